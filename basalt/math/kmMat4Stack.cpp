@@ -1,0 +1,57 @@
+#include "basalt/math/kmMat4Stack.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "basalt/platform/CCPlatformMacros.h"
+
+namespace basalt {
+
+static const int kInitialStackSize = 30;
+static const int kStackIncrement = 50;
+
+void km_mat4_stack_initialize(km_mat4_stack* stack)
+{
+    stack->stack = (kmMat4*)malloc(sizeof(kmMat4) * kInitialStackSize);
+    stack->item_count = 0;
+    stack->top = NULL;
+    stack->capacity = kInitialStackSize;
+}
+
+void km_mat4_stack_push(km_mat4_stack* stack, const kmMat4* item)
+{
+    // The item may lie in this stack's storage (pushing a copy of the top):
+    // copy it before any reallocation.
+    stack->top = &stack->stack[stack->item_count];
+    memcpy(stack->top, item, sizeof(kmMat4));
+    stack->item_count++;
+
+    if (stack->item_count >= stack->capacity)
+    {
+        kmMat4* temp = stack->stack;
+        stack->capacity += kStackIncrement;
+        stack->stack = (kmMat4*)malloc(sizeof(kmMat4) * stack->capacity);
+        memcpy(stack->stack, temp, sizeof(kmMat4) * (stack->capacity - kStackIncrement));
+        free(temp);
+        stack->top = &stack->stack[stack->item_count - 1];
+    }
+}
+
+void km_mat4_stack_pop(km_mat4_stack* stack)
+{
+    CCAssert(stack->item_count > 0, "Cannot pop an empty stack");
+    stack->item_count--;
+    // An emptied stack has no top rather than a pointer before its storage.
+    stack->top = stack->item_count > 0 ? &stack->stack[stack->item_count - 1] : NULL;
+}
+
+void km_mat4_stack_release(km_mat4_stack* stack)
+{
+    free(stack->stack);
+    stack->stack = NULL;
+    stack->top = NULL;
+    stack->item_count = 0;
+    stack->capacity = 0;
+}
+
+}  // namespace basalt
