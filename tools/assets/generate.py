@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Regenerate every runtime asset of the app into resources/.
+
+Usage: python3 tools/assets/generate.py [--out DIR] [--sheet PNG] [--only MODULE ...]
+
+The output is deterministic: running it twice changes no byte.
+"""
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+
+
+def _ensure_pillow():
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        # a private interpreter on PATH may lack the system's Pillow
+        system = "/usr/bin/python3"
+        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+            os.execv(system, [system] + sys.argv)
+        sys.exit("Pillow is missing: apt-get install python3-pil")
+
+
+_ensure_pillow()
+sys.path.insert(0, HERE)
+
+from common import Out  # noqa: E402
+import contact  # noqa: E402
+import manifest  # noqa: E402
+from art import ui, characters, arcade1, arcade2, swing, photo, data, sounds  # noqa: E402
+
+MODULES = [("ui", ui), ("characters", characters), ("arcade1", arcade1), ("arcade2", arcade2),
+           ("swing", swing), ("photo", photo), ("data", data), ("sounds", sounds)]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(REPO, "resources"))
+    ap.add_argument("--sheet", default=os.path.join(REPO, "build", "assets", "contact-sheet.png"))
+    ap.add_argument("--only", nargs="*", help="regenerate only these modules")
+    args = ap.parse_args()
+    out = Out(args.out)
+    for name, mod in MODULES:
+        if args.only and name not in args.only:
+            continue
+        mod.generate(out)
+    if not args.only:
+        required = set(manifest.required_files())
+        missing = sorted(required - set(out.written))
+        if missing:
+            sys.exit("generator did not write: " + ", ".join(missing))
+    contact.write(args.out, args.sheet, out.previews)
+    print("wrote %d files to %s; contact sheet %s" % (len(out.written), args.out, args.sheet))
+
+
+if __name__ == "__main__":
+    main()

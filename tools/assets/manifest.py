@@ -1,0 +1,129 @@
+"""The one list of what the app loads: file names, sheet frames, string keys.
+
+The generator writes these files and check.py verifies them; both read the
+lists from here so that they cannot drift apart.
+"""
+
+
+def _seq(fmt, lo, hi):
+    return [fmt % i for i in range(lo, hi + 1)]
+
+
+DATA = ["localstr.plist", "localstr_ch_s.plist", "aalevels.plist", "atlas.txt", "atlas.png"]
+
+LAUNCH = (
+    ["rolePlist.plist", "role_1.png"]
+    + _seq("rolePlist_%d.plist", 2, 6) + _seq("role_%d.png", 2, 6)
+    + ["nhanzo-ipadhd.plist", "nhanzo-ipadhd.pvr.ccz"]
+    + ["fly%d_%d.png" % (b, f) for b in range(1, 5) for f in range(1, 10)]
+    + _seq("b_%d.png", 1, 8)
+    + ["ball_%s.png" % c for c in ("red", "gray", "yellow", "purple", "blue", "orange", "green")]
+)
+
+SHARED = [
+    "mybg2.png", "button_bg.png", "button_bg2.png", "kuang.png", "kuang2.png", "black.png",
+    "white.png", "blackhalf.png", "xian.png", "RateButton.png", "redbtnbg.png", "recommendbtn.png",
+    "leaderBoardButton.png", "ready_tip.png", "ready_tile-hd.png", "tutorial_hand_left.png",
+    "tutorial_hand_right.png", "introHand.png", "streak.png", "gauge.png", "inside_gauge.png",
+    "num-hd.png", "stagelabel.fnt", "particle-car-red-explode.plist",
+    "particle-car-green-explode.plist",
+]
+
+GAMES = {
+    "car": ["IMG_9.png", "IMG_5.PNG", "IMG_6.PNG", "blue2.png", "line.png", "wan.png",
+            "vorkesh108.png", "bomb108.png"],
+    "barclimber": _seq("jinianbeibg%d.png", 1, 3) + ["faster.png", "graycircle.png"],
+    "onepixel": ["blackpoint.png"],
+    "dial": ["circlebg.png", "circlebg2.png"],
+    "flappy": ["back-hd.png", "Pipes01-hd3.png", "head.png", "bottomborder.png"]
+              + ["tuoyuan%d_0%d.png" % (k, h) for k in range(1, 5) for h in (1, 2)],
+    "pong": _seq("IMG_%d.PNG", 0, 8) + ["pong_circle.png", "pong_ball.png", "bar2.png"],
+    "lanes": _seq("bg%d.png", 1, 4) + ["circle.png", "circle1.png"],
+    "bubbles": ["absorb_bg_green_01.png", "absorb_bg_orange.png", "absorb_bg_purple.png",
+                "absorb_bg_red.png"] + _seq("bubble_%d.png", 0, 2)
+               + ["duet_block.png", "duet_block2.png", "clockwise-arrow.png",
+                  "counterclockwise-arrow.png"],
+    "matchcolour": _seq("creepblk%d.png", 1, 3) + ["block_red.png", "block_green.png",
+                                                   "creeps_red.png", "creeps_green.png"],
+    "quicksum": ["math123bg.png", "math123btnbgred.png"],
+    "keypad": ["green1.png", "blue1.png", "yellow1.png", "gray1.png", "kuangbg.png",
+               "kuangbg2.png", "stage_hole.png"],
+    "hexagon": ["hexbg.png", "hex.png"] + _seq("hex%d.png", 1, 6),
+    "chop": ["background.png", "background_winter.jpg", "grass_front_layer.png", "tree_foot.png",
+             "tap_left.png", "tap_right.png", "wood_left.png", "wood_left_2.png",
+             "wood_left_snow.png", "wood_left_2_snow.png", "wood_middle.png", "wood_middle_2.png",
+             "wood_right.png", "wood_right_2.png", "wood_right_snow.png", "wood_right_2_snow.png"],
+    "walljump": ["green.png", "blue.png", "red.png", "yellow.png"],
+    "pincircle": ["bg9_1.png", "aa_bigCircle.png", "aa_smallCircle.png", "aaline.png"],
+    "trapcat": ["bg.png", "pot1.png", "pot2.png", "sjm_blue.png"],
+    "swingcopter": _seq("cloud%d.png", 1, 3) + ["santa1.png"],
+    "fourninja": ["block.png"],
+    "inchworm": _seq("inchy_bg%d.png", 1, 4) + ["inchycircle.png", "Log2.png", "oval_right.png",
+                                                "segment_red2.png", "segment_green.png",
+                                                "segment_happy.png", "segment_sexy.png",
+                                                "segment_blue.png", "segment_expensive.png",
+                                                "mouth.png", "eye.png"],
+    "heptagon": ["7bianxing.png"],
+    "phototests": ["howoldbg.png", "facebg2.png", "facebg3.png", "btn_albumn.png",
+                   "btn_camera.png", "how_redbtnbg.png", "how_bluebtnbg.png", "kkkk.png",
+                   "men.png", "women.png", "dad_arrow1.png", "dad_arrow2.png"],
+    "portraits": _seq("old%d.png", 1, 12) + _seq("child%d.png", 1, 11)
+                 + _seq("ancestor%d.png", 1, 9) + _seq("fatboy%d.png", 1, 10)
+                 + _seq("fatboy%d.png", 20, 24) + _seq("cn_girl%d.png", 1, 4)
+                 + _seq("us_girl%d.png", 1, 3) + _seq("cn_boy%d.png", 1, 4)
+                 + _seq("us_boy%d.png", 1, 3),
+}
+
+SOUNDS = ["tap_1.mp3", "point.mp3", "die1.mp3", "die2.mp3", "NewHigh.mp3", "crash.mp3",
+          "flapSFX.mp3", "fallSFX.mp3", "start.mp3"]
+
+
+def required_files():
+    names = list(DATA) + list(LAUNCH) + list(SHARED) + list(SOUNDS)
+    for key in sorted(GAMES):
+        names.extend(GAMES[key])
+    return names
+
+
+# Sprite-sheet plists and the frames the app asks each of them for.
+SHEETS = {"rolePlist.plist": ("role_1.png", ["role1_%02d.png" % i for i in range(6)])}
+for _n in range(2, 7):
+    SHEETS["rolePlist_%d.plist" % _n] = ("role_%d.png" % _n, ["role%d_%02d.png" % (_n, i) for i in range(6)])
+SHEETS["nhanzo-ipadhd.plist"] = ("nhanzo-ipadhd.pvr.ccz",
+                                 ["hanzoidle01.png"] + ["hanzoattack%02d.png" % i for i in (1, 3, 5, 7)])
+
+RUNNER_FRAME = (42, 98)
+
+# Named rectangles of atlas.png that the swing-copter game and the launch look up.
+ATLAS_NAMES = (["bg_%d" % i for i in range(3)] + ["tree", "land", "crane", "hammer"]
+               + ["number_score_%02d" % i for i in range(10)] + ["wheels_%d" % i for i in range(4)])
+ATLAS_SIZE = 2048
+
+# Localised string keys and, for texts used as formats, the exact conversions
+# the app fills in (in order). Keys not listed in FORMATS must hold no '%'.
+STRING_KEYS = [
+    "appname", "onecarmode", "twocarmode", "threecarmode", "mygamehome",
+    "unlocktitle2", "rateok", "shareok", "ratecancel", "ratedesc", "ratedesc_howold",
+    "rateit", "hintshare", "hintshare_howold", "jinebuzu", "nowayavailable", "fail",
+    "totalcards", "backhome", "duihuan", "aanext", "aaretry", "restart",
+    "unlockchild", "unlockchild2", "unlockchildgo", "noface", "sharetext", "sharetexthowold",
+    "carshint1", "carshint2", "carshint3", "timedesc", "mode5hint", "mode6hint",
+    "onepixelhinta", "onepixelhintb", "onepixelhintc", "onepixelhint1", "dialhint",
+    "circleponghint1", "circleponghint2", "duethint1", "duethint2",
+    "analyze", "shareage", "waitingtext", "myphoto", "youchildhint", "pickphoto",
+    "takephoto", "rateus", "analyzegirl", "analyzeboy", "NoGirlfriendResult",
+    "matchcolorhint", "hexhint1", "timbermanhint1", "aahint1", "shenjingmao_desc",
+    "shenjingmao_stepsyoumade", "swingcoptershint1", "inchyhint", "crazybouncehint",
+]
+
+# key -> {table: [conversions]}; "*" applies to both tables.
+FORMATS = {
+    "sharetext": {"*": ["d"]},
+    "jinebuzu": {"*": ["f"]},
+    "NoGirlfriendResult": {"localstr.plist": ["f"], "localstr_ch_s.plist": ["f", "f"]},
+}
+
+STRING_TABLES = ["localstr.plist", "localstr_ch_s.plist"]
+
+NUM_GLYPH = (58, 65)  # num-hd.png: one cell per character from '0'
+NUM_CHARS = "0123456789"
