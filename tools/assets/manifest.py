@@ -82,7 +82,9 @@ def required_files():
     names = list(DATA) + list(LAUNCH) + list(SHARED) + list(SOUNDS)
     for key in sorted(GAMES):
         names.extend(GAMES[key])
-    return names
+    # some files serve two games (IMG_5.PNG, IMG_6.PNG): list each once
+    seen = set()
+    return [n for n in names if not (n in seen or seen.add(n))]
 
 
 # Sprite-sheet plists and the frames the app asks each of them for.

@@ -116,18 +116,22 @@ def branch_piece(side, variant, snow):
     trunk(a, tx, variant)
     by = 70 if variant == 1 else 96
     if side == "left":
-        pts = [(BRANCH + 4, by - 14), (20, by - 10), (0, by + 4), (20, by + 16), (BRANCH + 4, by + 24)]
-        leaf_x = 30
+        pts = [(BRANCH + 4, by - 26), (24, by - 16), (0, by + 4), (24, by + 24), (BRANCH + 4, by + 40)]
+        leaf_x = 40
     else:
-        pts = [(TRUNK_W - 4, by - 14), (w - 20, by - 10), (w, by + 4), (w - 20, by + 16), (TRUNK_W - 4, by + 24)]
-        leaf_x = w - 30
+        pts = [(TRUNK_W - 4, by - 26), (w - 24, by - 16), (w, by + 4), (w - 24, by + 24), (TRUNK_W - 4, by + 40)]
+        leaf_x = w - 40
     a.poly(pts, shade(C["wood"], 0.85))
-    a.circle(leaf_x, by - 10, 26, (60, 160, 70))
-    a.circle(leaf_x + (20 if side == "left" else -20), by - 24, 20, (80, 180, 80))
+    a.line([(pts[0][0], by + 8), (leaf_x, by + 4)], shade(C["wood"], 0.7), 4)
+    d = 1 if side == "left" else -1
+    a.circle(leaf_x, by - 14, 34, (60, 160, 70))
+    a.circle(leaf_x + d * 34, by - 30, 26, (80, 180, 80))
+    a.circle(leaf_x + d * 64, by - 12, 22, (60, 160, 70))
     if snow:
-        xs = (0, BRANCH + 10) if side == "left" else (TRUNK_W - 10, w)
-        a.rrect(xs[0] + 6, by - 24, xs[1] - 6, by - 12, 6, C["white"])
-        a.circle(leaf_x, by - 30, 18, C["white"])
+        p0, p1, p2 = pts[0], pts[1], pts[2]
+        a.poly([p0, p1, p2, (p1[0], p1[1] - 9), (p0[0], p0[1] - 10)], C["white"])
+        a.ellipse(leaf_x, by - 44, 28, 12, C["white"])
+        a.ellipse(leaf_x + (34 if side == "left" else -34), by - 54, 20, 9, C["white"])
     return a.done()
 
 

@@ -85,7 +85,7 @@ def ninja_frame(blade_angle, lean):
     a = Art(NINJA_W, NINJA_H)
     body = C["navy"]
     belt = C["red"]
-    cx = 90 + lean
+    cx = 70 + lean
     # legs
     a.line([(cx - 14, 180), (cx - 24, 246)], shade(body, 0.75), 22)
     a.line([(cx + 14, 180), (cx + 26, 246)], body, 22)
@@ -100,18 +100,18 @@ def ninja_frame(blade_angle, lean):
     a.circle(cx + 16, 68, 5, C["dark"])
     a.circle(cx + 32, 68, 5, C["dark"])
     a.rect(cx - 36, 42, cx + 42, 54, belt)
-    a.poly([(cx - 34, 44), (cx - 70, 30), (cx - 64, 50)], belt)
-    a.poly([(cx - 34, 52), (cx - 72, 62), (cx - 60, 44)], shade(belt, 0.8))
+    a.poly([(cx - 34, 44), (cx - 62, 32), (cx - 58, 50)], belt)
+    a.poly([(cx - 34, 52), (cx - 64, 62), (cx - 54, 44)], shade(belt, 0.8))
     # arm and axe, pivoting at the shoulder
     px, py = cx + 10, 120
     ang = math.radians(blade_angle)
     def rot(x, y):
         return (px + x * math.cos(ang) - y * math.sin(ang), py + x * math.sin(ang) + y * math.cos(ang))
-    handle = [rot(-5, 10), rot(5, 10), rot(5, -100), rot(-5, -100)]
+    handle = [rot(-5, 10), rot(5, 10), rot(5, -86), rot(-5, -86)]
     a.poly(handle, C["wood"])
-    head = [rot(4, -100), rot(46, -112), rot(50, -70), rot(4, -78)]
+    head = [rot(4, -86), rot(40, -96), rot(44, -60), rot(4, -66)]
     a.poly(head, (200, 206, 214))
-    a.poly([rot(40, -110), rot(50, -112), rot(54, -68), rot(44, -70)], C["white"])
+    a.poly([rot(34, -95), rot(44, -97), rot(48, -58), rot(38, -60)], C["white"])
     a.line([(px, py), rot(0, -30)], body, 18)
     a.circle(*rot(0, -30), 10, (246, 206, 165))
     return a.done()

@@ -63,7 +63,7 @@ def portrait(rng, kind, region="any"):
     if kind == "child":
         fw, fh = 56, 58
     if kind == "fat":
-        fw, fh = 70, 64
+        fw, fh = 80, 68
     fw += rng.randint(-4, 4)
     fh += rng.randint(-4, 4)
     cy = 128 if kind != "child" else 134
@@ -96,8 +96,11 @@ def portrait(rng, kind, region="any"):
     a.ellipse(cx + fw, cy + 4, 11, 15, shade(skin, 0.93))
     a.ellipse(cx, cy, fw, fh, skin)
     if kind == "fat":
-        a.ellipse(cx, cy + fh - 12, fw * 0.7, 20, shade(skin, 0.95))
-        a.ellipse(cx, cy + fh - 16, fw * 0.66, 16, skin)
+        # double chin and round cheeks
+        a.ellipse(cx, cy + fh - 6, fw * 0.62, 18, shade(skin, 0.9))
+        a.ellipse(cx, cy + fh - 12, fw * 0.6, 16, skin)
+        a.ellipse(cx - fw * 0.62, cy + 22, 22, 20, shade(skin, 1.06))
+        a.ellipse(cx + fw * 0.62, cy + 22, 22, 20, shade(skin, 1.06))
     _hair_front(a, style, hair, cx, top, fw, fh)
     # eyes
     ey = cy - 4 + rng.randint(-3, 3)
@@ -107,7 +110,7 @@ def portrait(rng, kind, region="any"):
         a.circle(cx + sx * ex, ey, eye_r, C["white"])
         a.circle(cx + sx * ex + 1, ey + 1, eye_r * 0.6, (40, 32, 30))
         a.circle(cx + sx * ex + 3, ey - 2, eye_r * 0.22, C["white"])
-        a.line([(cx + sx * ex - 10, ey - 16 - (4 if kind == "old" else 0)), (cx + sx * ex + 10, ey - 18)],
+        a.line([(cx + sx * (ex - 10), ey - 18), (cx + sx * (ex + 10), ey - 16 - (4 if kind == "old" else 0))],
                shade(hair, 0.8) if kind not in ("old", "ancestor") else (150, 150, 150), 3.5)
     if kind == "girl":
         for sx in (-1, 1):

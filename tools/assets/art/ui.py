@@ -33,19 +33,22 @@ def button(w, h, colour, radius=None):
 
 
 def hand(w, h, flip=False, colour=(255, 224, 189)):
-    """A pointing hand, finger up, with a tap ripple."""
+    """A hand pointing up with its index finger, with a tap ripple."""
     a = Art(w, h)
-    s = w / 120.0
+    sx, sy = w / 120.0, h / 140.0
     outline = (90, 60, 40)
-    a.arc(60 * s, 30 * s, 28 * s, 14 * s, 200, 340, C["white"], 4 * s)
-    a.arc(60 * s, 30 * s, 40 * s, 22 * s, 200, 340, (255, 255, 255, 160), 3 * s)
-    # palm and fingers
-    a.rrect(38 * s, 70 * h / 140.0, 92 * s, 132 * h / 140.0, 18 * s, colour, outline, 3 * s)
-    a.rrect(48 * s, 22 * h / 140.0, 66 * s, 96 * h / 140.0, 9 * s, colour, outline, 3 * s)
-    for i, x in enumerate((66, 78)):
-        a.rrect(x * s, (62 + 4 * i) * h / 140.0, (x + 14) * s, 92 * h / 140.0, 7 * s, colour, outline, 3 * s)
-    a.rrect(26 * s, 82 * h / 140.0, 44 * s, 112 * h / 140.0, 8 * s, colour, outline, 3 * s)
-    a.rrect(40 * s, 118 * h / 140.0, 90 * s, 138 * h / 140.0, 6 * s, C["blue"])
+
+    def R(x0, y0, x1, y1, r, fill, line=True):
+        a.rrect(x0 * sx, y0 * sy, x1 * sx, y1 * sy, r * sx, fill, outline if line else None, 3 * sx if line else 0)
+
+    a.arc(47 * sx, 22 * sy, 24 * sx, 12 * sy, 200, 340, C["white"], 4 * sx)
+    a.arc(47 * sx, 22 * sy, 36 * sx, 19 * sy, 200, 340, (255, 255, 255, 160), 3 * sx)
+    R(38, 18, 56, 90, 9, colour)             # index finger, up
+    R(36, 66, 98, 128, 20, colour)           # palm
+    for x in (56, 70, 84):                    # curled fingers: knuckles on top of the palm
+        R(x, 62, x + 15, 86, 7, colour)
+    R(22, 86, 66, 104, 9, colour)            # thumb folded across the front
+    R(40, 120, 94, 138, 6, C["blue"], False)  # cuff
     img = a.done()
     return img.transpose(Image.FLIP_LEFT_RIGHT) if flip else img
 
