@@ -91,7 +91,7 @@ CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)
     return pRet;
 }
 
-unsigned int CCDictionary::count()
+unsigned int CCDictionary::count() const
 {
     return m_pElements ? HASH_COUNT(m_pElements) : 0;
 }

@@ -79,7 +79,7 @@ public:
     // The same, owned by the caller; never touches the autorelease pool.
     static CCDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
 
-    unsigned int count();
+    unsigned int count() const;
 
     // The object for the key; NULL when absent, when the dictionary is empty
     // or when it holds the other kind of key.
