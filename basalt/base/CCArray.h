@@ -1,0 +1,75 @@
+#pragma once
+// Ordered container of retained objects.
+
+#include "basalt/base/CCObject.h"
+#include "basalt/support/data_support/ccCArray.h"
+
+// Visits the elements first to last, within the count taken when the walk
+// starts, stopping at the first NULL element. Nothing for a NULL or empty
+// array; elements added during the walk are not visited.
+#define CCARRAY_FOREACH(__array__, __object__) \
+    if ((__array__) && (__array__)->data->num > 0) \
+        for (unsigned int cc_foreach_i_ = 0, cc_foreach_n_ = (__array__)->data->num; \
+             cc_foreach_i_ < cc_foreach_n_ && \
+             (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != NULL); \
+             ++cc_foreach_i_)
+
+// The same walk from the last element to the first.
+#define CCARRAY_FOREACH_REVERSE(__array__, __object__) \
+    if ((__array__) && (__array__)->data->num > 0) \
+        for (unsigned int cc_foreach_i_ = (__array__)->data->num; \
+             cc_foreach_i_ > 0 && \
+             (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != NULL); \
+             --cc_foreach_i_)
+
+namespace basalt {
+
+class CCArray : public CCObject
+{
+public:
+    CCArray();
+    ~CCArray();
+
+    // An empty autoreleased array of capacity 1.
+    static CCArray* create();
+    // An autoreleased array of the NULL-terminated arguments in order; NULL
+    // when the first argument is NULL.
+    static CCArray* create(CCObject* pObject, ...);
+    // An autoreleased deep copy of otherArray.
+    static CCArray* createWithArray(CCArray* otherArray);
+    static CCArray* createWithCapacity(unsigned int capacity);
+
+    bool init();
+    // Releases everything held and starts over empty with the given capacity.
+    bool initWithCapacity(unsigned int capacity);
+
+    unsigned int count() const;
+    unsigned int capacity() const;
+    unsigned int indexOfObject(CCObject* object) const;
+    CCObject* objectAtIndex(unsigned int index);
+    CCObject* lastObject();
+    bool containsObject(CCObject* object) const;
+
+    void addObject(CCObject* object);
+    void addObjectsFromArray(CCArray* otherArray);
+    void insertObject(CCObject* object, unsigned int index);
+
+    void removeLastObject(bool bReleaseObj = true);
+    // Removes the first occurrence only; an absent object is ignored.
+    void removeObject(CCObject* object, bool bReleaseObj = true);
+    void removeObjectAtIndex(unsigned int index, bool bReleaseObj = true);
+    void removeAllObjects();
+
+    // Stores object at index and releases the element it replaces. Inserting
+    // before removing keeps a self-replacement alive.
+    void replaceObjectAtIndex(unsigned int uIndex, CCObject* pObject);
+
+    // Deep copy: every element is copied; the copy owns its elements.
+    virtual CCObject* copyWithZone(CCZone* pZone);
+    virtual void acceptVisitor(CCDataVisitor& visitor);
+
+public:
+    ccArray* data;
+};
+
+}  // namespace basalt

@@ -1,0 +1,31 @@
+#include "basalt/platform/CCCommon.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace basalt {
+
+void CCLog(const char* pszFormat, ...)
+{
+    char szBuf[kMaxLogLen + 1];
+
+    va_list ap;
+    va_start(ap, pszFormat);
+    vsnprintf(szBuf, sizeof(szBuf), pszFormat, ap);
+    va_end(ap);
+
+    // One write per line keeps lines whole when several streams share stdout.
+    fprintf(stdout, "Basalt: %s\n", szBuf);
+    fflush(stdout);
+}
+
+void ccAssertFailed(const char* cond, const char* msg, const char* file, int line)
+{
+    fprintf(stderr, "Basalt: assertion failed: %s (%s) at %s:%d\n",
+            cond, msg ? msg : "", file, line);
+    fflush(stderr);
+    abort();
+}
+
+}  // namespace basalt
