@@ -1,0 +1,517 @@
+#include "basalt/platform/CCFileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <typeinfo>
+
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/linux/CCFileUtilsLinux.h"
+
+namespace basalt {
+
+CCFileUtils* CCFileUtils::s_sharedFileUtils = nullptr;
+
+namespace {
+
+bool s_popupNotify = true;
+
+// zlib never expands data by more than about 1032 to 1.
+constexpr unsigned long long kMaxInflateRatio = 1032;
+
+}  // namespace
+
+CCFileUtils* CCFileUtils::sharedFileUtils()
+{
+    if (!s_sharedFileUtils) {
+        s_sharedFileUtils = new CCFileUtilsLinux();
+        s_sharedFileUtils->init();
+    }
+    return s_sharedFileUtils;
+}
+
+void CCFileUtils::purgeFileUtils()
+{
+    delete s_sharedFileUtils;
+    s_sharedFileUtils = nullptr;
+}
+
+CCFileUtils::CCFileUtils()
+    : m_pFilenameLookupDict(nullptr)
+{
+}
+
+CCFileUtils::~CCFileUtils()
+{
+    if (m_pFilenameLookupDict) {
+        m_pFilenameLookupDict->release();
+        m_pFilenameLookupDict = nullptr;
+    }
+}
+
+long CCFileUtils::getClassTypeInfo()
+{
+    // h = h * 16777619 ^ toupper(c) over the bytes of the type's name.
+    static const unsigned int id = [] {
+        unsigned int hash = 0;
+        for (const char* p = typeid(CCFileUtils).name(); *p; ++p) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<unsigned char>(c - 'a' + 'A');
+            }
+            hash = hash * 16777619u;
+            hash ^= c;
+        }
+        return hash;
+    }();
+    return id;
+}
+
+bool CCFileUtils::init()
+{
+    m_searchPathArray.clear();
+    m_searchPathArray.push_back(m_strDefaultResRootPath);
+    m_searchResolutionsOrderArray.clear();
+    m_searchResolutionsOrderArray.push_back("");
+    return true;
+}
+
+void CCFileUtils::purgeCachedEntries()
+{
+    m_fullPathCache.clear();
+}
+
+unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode,
+                                        unsigned long* pSize)
+{
+    if (pSize) {
+        *pSize = 0;
+    }
+    if (!pszFileName || !pszMode) {
+        return nullptr;
+    }
+    std::string fullPath = fullPathForFilename(pszFileName);
+    FILE* fp = std::fopen(fullPath.c_str(), pszMode);
+    if (!fp) {
+        return nullptr;
+    }
+    // Only regular files have a length to learn; a folder opens but cannot be read.
+    struct stat st;
+    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    std::fseek(fp, 0, SEEK_END);
+    long length = std::ftell(fp);
+    std::fseek(fp, 0, SEEK_SET);
+    if (length < 0) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    unsigned char* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
+    if (!buffer) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    size_t got = std::fread(buffer, 1, static_cast<size_t>(length), fp);
+    std::fclose(fp);
+    if (pSize) {
+        *pSize = got;
+    }
+    return buffer;
+}
+
+unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
+                                               unsigned long* pSize)
+{
+    if (pSize) {
+        *pSize = 0;
+    }
+    if (!pszZipFilePath || !pszFileName || pszZipFilePath[0] == '\0') {
+        return nullptr;
+    }
+    struct stat st;
+    if (stat(pszZipFilePath, &st) != 0) {
+        return nullptr;
+    }
+    unzFile zip = unzOpen(pszZipFilePath);
+    if (!zip) {
+        return nullptr;
+    }
+
+    unsigned char* buffer = nullptr;
+    bool opened = false;
+    bool ok = false;
+    do {
+        if (unzLocateFile(zip, pszFileName, 1) != UNZ_OK) {
+            break;
+        }
+        char name[260];
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            break;
+        }
+        // The directory's sizes are claims of the archive: refuse sizes that
+        // no member of this file could have before allocating for them.
+        unsigned long long compressed = info.compressed_size;
+        unsigned long long size = info.uncompressed_size;
+        if (compressed > static_cast<unsigned long long>(st.st_size) ||
+            size > (compressed + 1) * kMaxInflateRatio) {
+            break;
+        }
+        if (unzOpenCurrentFile(zip) != UNZ_OK) {
+            break;
+        }
+        opened = true;
+        buffer = new (std::nothrow) unsigned char[size > 0 ? size : 1];
+        if (!buffer) {
+            break;
+        }
+        // Read everything the member holds: exactly the promised size, then
+        // nothing more.
+        unsigned long long got = 0;
+        bool readFailed = false;
+        while (got < size) {
+            unsigned long long want = size - got;
+            unsigned int step = want > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(want);
+            int n = unzReadCurrentFile(zip, buffer + got, step);
+            if (n <= 0) {
+                readFailed = true;
+                break;
+            }
+            got += static_cast<unsigned int>(n);
+        }
+        if (readFailed || got != size) {
+            break;
+        }
+        unsigned char probe;
+        if (unzReadCurrentFile(zip, &probe, 1) != 0) {
+            break;
+        }
+        unsigned long crc = crc32(0L, Z_NULL, 0);
+        unsigned long long done = 0;
+        while (done < size) {
+            unsigned long long left = size - done;
+            uInt step = left > (1u << 30) ? (1u << 30) : static_cast<uInt>(left);
+            crc = crc32(crc, buffer + done, step);
+            done += step;
+        }
+        if (crc != info.crc) {
+            break;
+        }
+        opened = false;
+        if (unzCloseCurrentFile(zip) != UNZ_OK) {
+            break;
+        }
+        ok = true;
+        if (pSize) {
+            *pSize = static_cast<unsigned long>(size);
+        }
+    } while (false);
+
+    if (opened) {
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    if (!ok) {
+        delete[] buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
+std::string CCFileUtils::getNewFilename(const char* pszFileName)
+{
+    std::string name = pszFileName ? pszFileName : "";
+    if (m_pFilenameLookupDict) {
+        CCString* mapped = dynamic_cast<CCString*>(m_pFilenameLookupDict->objectForKey(name));
+        if (mapped && mapped->length() > 0) {
+            return mapped->getCString();
+        }
+    }
+    return name;
+}
+
+std::string CCFileUtils::getPathForFilename(const std::string& filename,
+                                            const std::string& resolutionDirectory,
+                                            const std::string& searchPath)
+{
+    std::string file = filename;
+    std::string filePath;
+    size_t slash = filename.find_last_of('/');
+    if (slash != std::string::npos) {
+        filePath = filename.substr(0, slash + 1);
+        file = filename.substr(slash + 1);
+    }
+    // The resolution directory goes after the name's own folders.
+    std::string directory = searchPath + filePath + resolutionDirectory;
+    return getFullPathForDirectoryAndFilename(directory, file);
+}
+
+std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
+{
+    if (!pszFileName) {
+        return "";
+    }
+    std::string requested = pszFileName;
+    if (isAbsolutePath(requested)) {
+        return requested;
+    }
+    auto cached = m_fullPathCache.find(requested);
+    if (cached != m_fullPathCache.end()) {
+        return cached->second;
+    }
+    std::string newName = getNewFilename(pszFileName);
+    for (const std::string& searchPath : m_searchPathArray) {
+        for (const std::string& resolution : m_searchResolutionsOrderArray) {
+            std::string candidate = getPathForFilename(newName, resolution, searchPath);
+            if (!candidate.empty()) {
+                m_fullPathCache[requested] = candidate;
+                return candidate;
+            }
+        }
+    }
+    return requested;
+}
+
+const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename,
+                                                  const char* pszRelativeFile)
+{
+    std::string relative = pszRelativeFile ? pszRelativeFile : "";
+    size_t slash = relative.find_last_of('/');
+    std::string result = slash == std::string::npos ? std::string() : relative.substr(0, slash + 1);
+    result += getNewFilename(pszFilename);
+    return CCString::create(result)->getCString();
+}
+
+std::string CCFileUtils::normalizeSearchPath(const char* path) const
+{
+    std::string entry = path ? path : "";
+    if (!const_cast<CCFileUtils*>(this)->isAbsolutePath(entry)) {
+        entry = m_strDefaultResRootPath + entry;
+    }
+    if (!entry.empty() && entry.back() != '/') {
+        entry += '/';
+    }
+    return entry;
+}
+
+void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
+{
+    m_fullPathCache.clear();
+    m_searchPathArray.clear();
+    bool hasDefaultRoot = false;
+    for (const std::string& path : searchPaths) {
+        std::string entry = normalizeSearchPath(path.c_str());
+        if (entry == m_strDefaultResRootPath) {
+            hasDefaultRoot = true;
+        }
+        m_searchPathArray.push_back(entry);
+    }
+    if (!hasDefaultRoot) {
+        m_searchPathArray.push_back(m_strDefaultResRootPath);
+    }
+}
+
+void CCFileUtils::addSearchPath(const char* path)
+{
+    m_searchPathArray.push_back(normalizeSearchPath(path));
+}
+
+void CCFileUtils::removeSearchPath(const char* path)
+{
+    std::string entry = normalizeSearchPath(path);
+    for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it) {
+        if (*it == entry) {
+            m_searchPathArray.erase(it);
+            return;
+        }
+    }
+}
+
+const std::vector<std::string>& CCFileUtils::getSearchPaths()
+{
+    return m_searchPathArray;
+}
+
+void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder)
+{
+    m_fullPathCache.clear();
+    m_searchResolutionsOrderArray.clear();
+    bool hasEmpty = false;
+    for (const std::string& directory : searchResolutionsOrder) {
+        std::string entry = directory;
+        if (entry.empty()) {
+            hasEmpty = true;
+        } else if (entry.back() != '/') {
+            entry += '/';
+        }
+        m_searchResolutionsOrderArray.push_back(entry);
+    }
+    // The plain directory is always tried last.
+    if (!hasEmpty) {
+        m_searchResolutionsOrderArray.push_back("");
+    }
+}
+
+void CCFileUtils::addSearchResolutionsOrder(const char* order)
+{
+    m_searchResolutionsOrderArray.push_back(order ? order : "");
+}
+
+const std::vector<std::string>& CCFileUtils::getSearchResolutionsOrder()
+{
+    return m_searchResolutionsOrderArray;
+}
+
+void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
+{
+    m_fullPathCache.clear();
+    if (pFilenameLookupDict) {
+        pFilenameLookupDict->retain();
+    }
+    if (m_pFilenameLookupDict) {
+        m_pFilenameLookupDict->release();
+    }
+    m_pFilenameLookupDict = pFilenameLookupDict;
+}
+
+void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
+{
+    std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) {
+        return;
+    }
+    CCDictionary* dict = createCCDictionaryWithContentsOfFile(fullPath);
+    if (!dict) {
+        return;
+    }
+    CCDictionary* metadata = dynamic_cast<CCDictionary*>(dict->objectForKey("metadata"));
+    CCString* version = metadata ? dynamic_cast<CCString*>(metadata->objectForKey("version"))
+                                 : nullptr;
+    if (version && version->intValue() == 1) {
+        setFilenameLookupDictionary(dynamic_cast<CCDictionary*>(dict->objectForKey("filenames")));
+    }
+    dict->release();
+}
+
+std::string CCFileUtils::getWritablePath()
+{
+    return "";
+}
+
+bool CCFileUtils::isFileExist(const std::string& strFilePath)
+{
+    (void)strFilePath;
+    return false;
+}
+
+bool CCFileUtils::isAbsolutePath(const std::string& strPath)
+{
+    return !strPath.empty() && strPath[0] == '/';
+}
+
+std::string CCFileUtils::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                            const std::string& strFilename)
+{
+    std::string path = strDirectory + strFilename;
+    return isFileExist(path) ? path : "";
+}
+
+void CCFileUtils::setPopupNotify(bool bNotify)
+{
+    s_popupNotify = bNotify;
+}
+
+bool CCFileUtils::isPopupNotify()
+{
+    return s_popupNotify;
+}
+
+CCDictionary* CCFileUtils::createCCDictionaryWithContentsOfFile(const std::string& filename)
+{
+    (void)filename;
+    return nullptr;
+}
+
+bool CCFileUtils::writeToFile(CCDictionary* dict, const std::string& fullPath)
+{
+    (void)dict;
+    (void)fullPath;
+    return false;
+}
+
+CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filename)
+{
+    (void)filename;
+    return nullptr;
+}
+
+bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length)
+{
+    if (path.empty() || (!data && length > 0)) {
+        return false;
+    }
+    std::string temp = path + ".tmp-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    size_t left = length;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // The new file gets the permissions a plainly created one would have.
+    mode_t mask = umask(0);
+    umask(mask);
+    if (ok && fchmod(fd, 0666 & ~mask) != 0) {
+        ok = false;
+    }
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+    }
+    if (::close(fd) != 0) {
+        ok = false;
+    }
+    if (ok && std::rename(name.data(), path.c_str()) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(name.data());
+        return false;
+    }
+    // Make the rename itself durable.
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace basalt

@@ -1,0 +1,117 @@
+#pragma once
+// Finds resource files by short name (through an optional lookup dictionary,
+// search paths and resolution directories, caching every hit) and reads
+// whole files into memory. One object per process, of the platform subclass;
+// main thread only.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace basalt {
+
+class CCArray;
+class CCDictionary;
+
+class CCFileUtils
+{
+public:
+    // The one object, created (platform subclass, then init) on first use.
+    static CCFileUtils* sharedFileUtils();
+    // Destroys it; the next sharedFileUtils builds a fresh one.
+    static void purgeFileUtils();
+
+    // A hash of the class's type name, computed once.
+    virtual long getClassTypeInfo();
+    virtual ~CCFileUtils();
+
+    // Forgets every cached lookup.
+    virtual void purgeCachedEntries();
+
+    // The whole file (name resolved through fullPathForFilename), opened with
+    // the given stdio mode: a new buffer (delete[]) that is not terminated,
+    // or NULL. *pSize gets the byte count, 0 on failure.
+    virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode,
+                                       unsigned long* pSize);
+    // One member of a zip archive, the same way. The member's size and CRC
+    // are checked; a member that does not read back whole gives NULL.
+    virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath,
+                                              const char* pszFileName, unsigned long* pSize);
+
+    // The full path of a resource, or the name unchanged when none is found.
+    virtual std::string fullPathForFilename(const char* pszFileName);
+
+    // Loads a lookup property list (metadata/version 1, filenames) and uses
+    // its "filenames" dictionary as the lookup dictionary.
+    virtual void loadFilenameLookupDictionaryFromFile(const char* filename);
+    virtual void setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict);
+
+    // The folder of pszRelativeFile followed by the (looked-up) file name, as
+    // the text of an autoreleased string.
+    virtual const char* fullPathFromRelativeFile(const char* pszFilename,
+                                                 const char* pszRelativeFile);
+
+    virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
+    virtual void addSearchResolutionsOrder(const char* order);
+    virtual const std::vector<std::string>& getSearchResolutionsOrder();
+
+    virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
+    virtual void addSearchPath(const char* path);
+    virtual void removeSearchPath(const char* path);
+    virtual const std::vector<std::string>& getSearchPaths();
+
+    // The per-user writable (documents) folder, ending in '/'.
+    virtual std::string getWritablePath();
+    virtual bool isFileExist(const std::string& strFilePath);
+    virtual bool isAbsolutePath(const std::string& strPath);
+
+    // A flag kept for callers; nothing here acts on it.
+    virtual void setPopupNotify(bool bNotify);
+    virtual bool isPopupNotify();
+
+    virtual bool init();
+
+    // The lookup dictionary's non-empty string for the name, else the name.
+    virtual std::string getNewFilename(const char* pszFileName);
+    // searchPath + the name's own folders + resolutionDirectory + file name,
+    // when that exists; else "".
+    virtual std::string getPathForFilename(const std::string& filename,
+                                           const std::string& resolutionDirectory,
+                                           const std::string& searchPath);
+    virtual std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                           const std::string& strFilename);
+
+    // Property lists. The dictionary and array are owned by the caller
+    // (count 1); the array is never NULL. writeToFile replaces the file only
+    // with a complete new one and reports whether that happened.
+    virtual CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename);
+    virtual bool writeToFile(CCDictionary* dict, const std::string& fullPath);
+    virtual CCArray* createCCArrayWithContentsOfFile(const std::string& filename);
+
+protected:
+    CCFileUtils();
+
+    // Requested name to the name on disk; retained, may be NULL.
+    CCDictionary* m_pFilenameLookupDict;
+    std::vector<std::string> m_searchResolutionsOrderArray;
+    std::vector<std::string> m_searchPathArray;
+    // Prefix of relative search paths; empty on this platform.
+    std::string m_strDefaultResRootPath;
+    // Requested name to the full path found for it.
+    std::map<std::string, std::string> m_fullPathCache;
+
+    static CCFileUtils* s_sharedFileUtils;
+
+private:
+    CCFileUtils(const CCFileUtils&) = delete;
+    CCFileUtils& operator=(const CCFileUtils&) = delete;
+
+    std::string normalizeSearchPath(const char* path) const;
+};
+
+// Writes data to path through a temporary file in the same folder, flushed
+// to disk before it replaces the old file, so that the path holds either the
+// old or the complete new content. Returns whether the new content is there.
+bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length);
+
+}  // namespace basalt

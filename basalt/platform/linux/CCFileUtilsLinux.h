@@ -1,0 +1,44 @@
+#pragma once
+// The Linux half of the file utilities: the resource folder stands in for the
+// application bundle, $KELMOR_HOME/Documents/ for the documents folder, and
+// libplist reads and writes property lists.
+
+#include <string>
+
+#include "basalt/platform/CCFileUtils.h"
+
+namespace basalt {
+
+class CCFileUtilsLinux : public CCFileUtils
+{
+public:
+    CCFileUtilsLinux();
+
+    virtual std::string getWritablePath() override;
+    virtual bool isFileExist(const std::string& strFilePath) override;
+    virtual bool isAbsolutePath(const std::string& strPath) override;
+    virtual std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                           const std::string& strFilename) override;
+
+    virtual CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename) override;
+    virtual bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
+    virtual CCArray* createCCArrayWithContentsOfFile(const std::string& filename) override;
+
+    // The resource folder, without a trailing '/': $KELMOR_RESOURCES, else a
+    // "resources" folder beside the executable, else the source tree's.
+    static std::string resourceRootPath();
+    // The per-user home folder, created on first use, without a trailing
+    // '/': $KELMOR_HOME, else $XDG_DATA_HOME/kelmor, else
+    // ~/.local/share/kelmor.
+    static std::string homePath();
+    // $KELMOR_HOME/Caches, created on first use, without a trailing '/'.
+    static std::string cachesPath();
+    // Creates a folder and its parents; true when it exists afterwards.
+    static bool makeDirectories(const std::string& path);
+
+private:
+    // Taken once per object: the bundle does not move while we run.
+    std::string m_strResourceRoot;
+};
+
+}  // namespace basalt

@@ -1,0 +1,141 @@
+#include "FilesTestSupport.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace basalt {
+namespace test {
+
+namespace {
+
+std::string makeTempFolder(const char* prefix)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return name.data();
+}
+
+// The process's home folder, made before main and removed at exit.
+struct TestHome
+{
+    std::string path;
+    pid_t owner;
+    TestHome()
+        : path(makeTempFolder("basalt-home-")), owner(getpid())
+    {
+        setenv("KELMOR_HOME", path.c_str(), 1);
+    }
+    ~TestHome()
+    {
+        // Forked children leave it to the process that made it.
+        if (getpid() == owner) {
+            removeTree(path);
+        }
+    }
+};
+
+TestHome& home()
+{
+    static TestHome instance;
+    return instance;
+}
+
+// Sets the variable before any test (and any singleton) runs.
+const bool s_homeReady = !home().path.empty();
+
+}  // namespace
+
+TempDir::TempDir()
+    : m_path(makeTempFolder("basalt-files-"))
+{
+}
+
+TempDir::~TempDir()
+{
+    removeTree(m_path);
+}
+
+std::string TempDir::file(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
+
+const std::string& testHome()
+{
+    (void)s_homeReady;
+    return home().path;
+}
+
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    return writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::vector<unsigned char> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void removeTree(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") {
+                    removeTree(path + "/" + name);
+                }
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+std::vector<size_t> truncationPoints(size_t size)
+{
+    std::vector<size_t> points = {0, 1, 4, 8, 12, 16, 24, 33, 64, size / 4, size / 2,
+                                  size * 3 / 4, size - 2, size - 1};
+    points.erase(std::remove_if(points.begin(), points.end(), [size](size_t p) { return p >= size; }),
+                 points.end());
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+}  // namespace test
+}  // namespace basalt

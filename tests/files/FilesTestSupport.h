@@ -1,0 +1,43 @@
+#pragma once
+// Helpers for the file, image and preferences tests: a private home folder
+// for the test process, temporary folders and whole-file reads and writes.
+
+#include <string>
+#include <vector>
+
+namespace basalt {
+namespace test {
+
+// A folder created empty and removed with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path() + "/" + name
+    std::string file(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// The home folder ($KELMOR_HOME) this test process got: set before any test
+// runs, so that no test touches the user's real preferences or documents.
+const std::string& testHome();
+
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+bool writeText(const std::string& path, const std::string& text);
+std::vector<unsigned char> readBytes(const std::string& path);
+bool fileExists(const std::string& path);
+void removeTree(const std::string& path);
+
+// Every prefix length of interest for truncation tables: 0, 1, a few
+// header-sized cuts, the middle and one byte short of the end.
+std::vector<size_t> truncationPoints(size_t size);
+
+}  // namespace test
+}  // namespace basalt
