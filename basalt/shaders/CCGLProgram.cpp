@@ -1,0 +1,359 @@
+#include "basalt/shaders/CCGLProgram.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <uthash.h>
+
+#include "basalt/director/CCDirector.h"
+#include "basalt/math/kmGLMatrix.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/shaders/ccGLStateCache.h"
+
+namespace basalt {
+
+// One cached uniform value: the bytes last uploaded to a location.
+typedef struct _hashUniformEntry
+{
+    GLint location;
+    unsigned int bytes;
+    GLvoid* value;
+    UT_hash_handle hh;
+} tHashUniformEntry;
+
+namespace {
+
+const char* kBuiltinBlock =
+    "uniform mat4 CC_PMatrix;\n"
+    "uniform mat4 CC_MVMatrix;\n"
+    "uniform mat4 CC_MVPMatrix;\n"
+    "uniform vec4 CC_Time;\n"
+    "uniform vec4 CC_SinTime;\n"
+    "uniform vec4 CC_CosTime;\n"
+    "uniform vec4 CC_Random01;\n"
+    "//CC INCLUDES END\n\n";
+
+std::string infoLog(GLuint object, bool isProgram)
+{
+    GLint length = 0;
+    if (isProgram)
+    {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    else
+    {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    if (length <= 0)
+    {
+        return std::string();
+    }
+    std::vector<GLchar> buffer(static_cast<size_t>(length) + 1, 0);
+    GLsizei written = 0;
+    if (isProgram)
+    {
+        glGetProgramInfoLog(object, length, &written, buffer.data());
+    }
+    else
+    {
+        glGetShaderInfoLog(object, length, &written, buffer.data());
+    }
+    return std::string(buffer.data(), static_cast<size_t>(written > 0 ? written : 0));
+}
+
+}  // namespace
+
+CCGLProgram::CCGLProgram()
+    : m_uProgram(0)
+    , m_uVertShader(0)
+    , m_uFragShader(0)
+    , m_pHashForUniforms(NULL)
+    , m_bUsesTime(false)
+{
+    memset(m_uUniforms, 0, sizeof(m_uUniforms));
+}
+
+CCGLProgram::~CCGLProgram()
+{
+    // Stages left over from a program that was never linked.
+    if (m_uVertShader)
+    {
+        glDeleteShader(m_uVertShader);
+    }
+    if (m_uFragShader)
+    {
+        glDeleteShader(m_uFragShader);
+    }
+    if (m_uProgram)
+    {
+        ccGLDeleteProgram(m_uProgram);
+    }
+    clearUniformCache();
+}
+
+void CCGLProgram::clearUniformCache()
+{
+    tHashUniformEntry* current;
+    tHashUniformEntry* tmp;
+    HASH_ITER(hh, m_pHashForUniforms, current, tmp)
+    {
+        HASH_DEL(m_pHashForUniforms, current);
+        free(current->value);
+        free(current);
+    }
+    m_pHashForUniforms = NULL;
+}
+
+bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray,
+                                                const GLchar* fShaderByteArray)
+{
+    m_uProgram = glCreateProgram();
+
+    m_uVertShader = m_uFragShader = 0;
+
+    if (vShaderByteArray)
+    {
+        if (!compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray))
+        {
+            return false;
+        }
+    }
+    if (fShaderByteArray)
+    {
+        if (!compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray))
+        {
+            return false;
+        }
+    }
+
+    if (m_uVertShader)
+    {
+        glAttachShader(m_uProgram, m_uVertShader);
+    }
+    if (m_uFragShader)
+    {
+        glAttachShader(m_uProgram, m_uFragShader);
+    }
+
+    clearUniformCache();
+    return true;
+}
+
+bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* source)
+{
+    if (!source)
+    {
+        return false;
+    }
+
+    const GLchar* sources[] = {
+        type == GL_VERTEX_SHADER ? "precision highp float;\n" : "precision mediump float;\n",
+        kBuiltinBlock,
+        source,
+    };
+
+    *shader = glCreateShader(type);
+    glShaderSource(*shader, sizeof(sources) / sizeof(*sources), sources, NULL);
+    glCompileShader(*shader);
+
+    GLint status = 0;
+    glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
+    if (!status)
+    {
+        GLint length = 0;
+        glGetShaderiv(*shader, GL_SHADER_SOURCE_LENGTH, &length);
+        std::vector<GLchar> text(static_cast<size_t>(length > 0 ? length : 0) + 1, 0);
+        glGetShaderSource(*shader, length, NULL, text.data());
+        CCLog("ERROR: Failed to compile %s shader:\n%s\n%s",
+              type == GL_VERTEX_SHADER ? "vertex" : "fragment", text.data(),
+              infoLog(*shader, false).c_str());
+        abort();
+    }
+    return status == GL_TRUE;
+}
+
+void CCGLProgram::addAttribute(const char* attributeName, GLuint index)
+{
+    glBindAttribLocation(m_uProgram, index, attributeName);
+}
+
+bool CCGLProgram::link()
+{
+    glLinkProgram(m_uProgram);
+
+    if (m_uVertShader)
+    {
+        glDeleteShader(m_uVertShader);
+    }
+    if (m_uFragShader)
+    {
+        glDeleteShader(m_uFragShader);
+    }
+    m_uVertShader = m_uFragShader = 0;
+
+    // A program that failed to link cannot draw anything: say so instead of
+    // handing out a program that silently renders nothing.
+    GLint status = GL_FALSE;
+    glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
+    {
+        CCLog("ERROR: Failed to link program %u: %s", m_uProgram, infoLog(m_uProgram, true).c_str());
+        ccGLDeleteProgram(m_uProgram);
+        m_uProgram = 0;
+        return false;
+    }
+    return true;
+}
+
+void CCGLProgram::updateUniforms()
+{
+    m_uUniforms[kCCUniformPMatrix] = glGetUniformLocation(m_uProgram, kCCUniformPMatrix_s);
+    m_uUniforms[kCCUniformMVMatrix] = glGetUniformLocation(m_uProgram, kCCUniformMVMatrix_s);
+    m_uUniforms[kCCUniformMVPMatrix] = glGetUniformLocation(m_uProgram, kCCUniformMVPMatrix_s);
+    m_uUniforms[kCCUniformTime] = glGetUniformLocation(m_uProgram, kCCUniformTime_s);
+    m_uUniforms[kCCUniformSinTime] = glGetUniformLocation(m_uProgram, kCCUniformSinTime_s);
+    m_uUniforms[kCCUniformCosTime] = glGetUniformLocation(m_uProgram, kCCUniformCosTime_s);
+    m_uUniforms[kCCUniformRandom01] = glGetUniformLocation(m_uProgram, kCCUniformRandom01_s);
+    m_uUniforms[kCCUniformSampler] = glGetUniformLocation(m_uProgram, kCCUniformSampler_s);
+
+    m_bUsesTime = (m_uUniforms[kCCUniformTime] != -1 || m_uUniforms[kCCUniformSinTime] != -1 ||
+                   m_uUniforms[kCCUniformCosTime] != -1);
+
+    use();
+
+    // Sampler on unit 0; a program without CC_Texture0 sends nothing.
+    setUniformLocationWith1i(m_uUniforms[kCCUniformSampler], 0);
+}
+
+void CCGLProgram::use()
+{
+    ccGLUseProgram(m_uProgram);
+}
+
+GLint CCGLProgram::getUniformLocationForName(const char* name) const
+{
+    if (!name || !m_uProgram)
+    {
+        return -1;
+    }
+    return glGetUniformLocation(m_uProgram, name);
+}
+
+bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
+{
+    if (location < 0)
+    {
+        return false;
+    }
+
+    tHashUniformEntry* element = NULL;
+    HASH_FIND_INT(m_pHashForUniforms, &location, element);
+
+    if (!element)
+    {
+        element = static_cast<tHashUniformEntry*>(malloc(sizeof(*element)));
+        element->location = location;
+        element->bytes = bytes;
+        element->value = malloc(bytes);
+        memcpy(element->value, data, bytes);
+        HASH_ADD_INT(m_pHashForUniforms, location, element);
+        return true;
+    }
+
+    if (element->bytes == bytes && memcmp(element->value, data, bytes) == 0)
+    {
+        return false;
+    }
+    // A location updated with a different size (say, a shorter array)
+    // gets storage of the new size instead of being compared past its end.
+    if (element->bytes != bytes)
+    {
+        free(element->value);
+        element->value = malloc(bytes);
+        element->bytes = bytes;
+    }
+    memcpy(element->value, data, bytes);
+    return true;
+}
+
+void CCGLProgram::setUniformLocationWith1i(GLint location, GLint i1)
+{
+    if (updateUniformLocation(location, &i1, sizeof(i1)))
+    {
+        glUniform1i(location, i1);
+    }
+}
+
+void CCGLProgram::setUniformLocationWith1f(GLint location, GLfloat f1)
+{
+    if (updateUniformLocation(location, &f1, sizeof(f1)))
+    {
+        glUniform1f(location, f1);
+    }
+}
+
+void CCGLProgram::setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4)
+{
+    GLfloat floats[4] = {f1, f2, f3, f4};
+    if (updateUniformLocation(location, floats, sizeof(floats)))
+    {
+        glUniform4f(location, f1, f2, f3, f4);
+    }
+}
+
+void CCGLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
+{
+    if (updateUniformLocation(location, floats, sizeof(float) * 4 * numberOfArrays))
+    {
+        glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
+    }
+}
+
+void CCGLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray,
+                                                  unsigned int numberOfMatrices)
+{
+    if (updateUniformLocation(location, matrixArray, sizeof(float) * 16 * numberOfMatrices))
+    {
+        glUniformMatrix4fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
+    }
+}
+
+void CCGLProgram::setUniformsForBuiltins()
+{
+    kmMat4 matrixP;
+    kmMat4 matrixMV;
+    kmMat4 matrixMVP;
+
+    kmGLGetMatrix(KM_GL_PROJECTION, &matrixP);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &matrixMV);
+    kmMat4Multiply(&matrixMVP, &matrixP, &matrixMV);
+
+    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformPMatrix], matrixP.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVMatrix], matrixMV.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVPMatrix], matrixMVP.mat, 1);
+
+    if (m_bUsesTime)
+    {
+        CCDirector* director = CCDirector::sharedDirector();
+        float time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+
+        setUniformLocationWith4f(m_uUniforms[kCCUniformTime], time / 10.0f, time, time * 2, time * 4);
+        setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f,
+                                 sinf(time));
+        setUniformLocationWith4f(m_uUniforms[kCCUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f,
+                                 cosf(time));
+    }
+
+    if (m_uUniforms[kCCUniformRandom01] != -1)
+    {
+        setUniformLocationWith4f(m_uUniforms[kCCUniformRandom01], rand() / 2147483648.0f,
+                                 rand() / 2147483648.0f, rand() / 2147483648.0f,
+                                 rand() / 2147483648.0f);
+    }
+}
+
+}  // namespace basalt

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base_nodes/CCCamera.h"
+#include "basalt/base_nodes/CCNode.h"
+#include "basalt/math/kmGLMatrix.h"
+#include "basalt/math/kmMat4.h"
+#include "basalt/math/kmVec3.h"
+
+using namespace basalt;
+
+namespace {
+
+class NodeTransformTest : public ::testing::Test {
+protected:
+    void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
+    void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
+};
+
+void expectPointNear(const CCPoint& actual, const CCPoint& expected, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+CCNode* node(const CCPoint& position, const CCSize& size, const CCPoint& anchor)
+{
+    CCNode* n = CCNode::create();
+    n->setContentSize(size);
+    n->setAnchorPoint(anchor);
+    n->setPosition(position);
+    return n;
+}
+
+}  // namespace
+
+// Where the node's own origin and unit axes land in its parent's space.
+TEST_F(NodeTransformTest, NodeToParentForEachTransformInput)
+{
+    struct Case {
+        const char* title;
+        void (*setup)(CCNode*);
+        CCPoint origin;  // image of (0, 0)
+        CCPoint xAxis;   // image of (1, 0) minus the origin
+        CCPoint yAxis;   // image of (0, 1) minus the origin
+    } cases[] = {
+        {"anchor folds into the translation",
+         [](CCNode* n) {
+             n->setContentSize(CCSize(100, 50));
+             n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             n->setPosition(200, 300);
+         },
+         CCPoint(150, 275), CCPoint(1, 0), CCPoint(0, 1)},
+        {"ignoring the anchor places the origin at the position",
+         [](CCNode* n) {
+             n->setContentSize(CCSize(100, 50));
+             n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             n->setPosition(200, 300);
+             n->ignoreAnchorPointForPosition(true);
+         },
+         CCPoint(200, 300), CCPoint(1, 0), CCPoint(0, 1)},
+        {"rotation is clockwise",
+         [](CCNode* n) { n->setRotation(90); },
+         CCPoint(0, 0), CCPoint(0, -1), CCPoint(1, 0)},
+        {"rotation turns about the anchor",
+         [](CCNode* n) {
+             n->setContentSize(CCSize(10, 10));
+             n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             n->setRotation(180);
+         },
+         CCPoint(5, 5), CCPoint(-1, 0), CCPoint(0, -1)},
+        {"scale stretches each axis",
+         [](CCNode* n) { n->setScale(2, 3); },
+         CCPoint(0, 0), CCPoint(2, 0), CCPoint(0, 3)},
+        {"rotation x alone shears",
+         [](CCNode* n) { n->setRotationX(30); },
+         CCPoint(0, 0), CCPoint(1, 0), CCPoint(0.5f, 0.8660254f)},
+        {"skew x leans the y axis",
+         [](CCNode* n) { n->setSkewX(45); },
+         CCPoint(0, 0), CCPoint(1, 0), CCPoint(1, 1)},
+        {"skew about the anchor keeps the anchor on the position",
+         [](CCNode* n) {
+             n->setContentSize(CCSize(10, 10));
+             n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             n->setPosition(20, 20);
+             n->setSkewY(45);
+         },
+         CCPoint(15, 10), CCPoint(1, 1), CCPoint(0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CCNode* n = CCNode::create();
+        c.setup(n);
+        CCAffineTransform t = n->nodeToParentTransform();
+        CCPoint o = CCPointApplyAffineTransform(CCPoint(0, 0), t);
+        expectPointNear(o, c.origin);
+        expectPointNear(CCPointApplyAffineTransform(CCPoint(1, 0), t) - o, c.xAxis);
+        expectPointNear(CCPointApplyAffineTransform(CCPoint(0, 1), t) - o, c.yAxis);
+    }
+}
+
+TEST_F(NodeTransformTest, CachedTransformAndDirtyRules)
+{
+    CCNode* n = node(CCPoint(10, 20), CCSize(40, 40), CCPoint(0.5f, 0.5f));
+    CCAffineTransform first = n->nodeToParentTransform();
+    EXPECT_FLOAT_EQ(first.tx, -10);
+
+    // The vertex z is applied when drawing, not in the 2D transform.
+    n->setVertexZ(5);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, first.tx);
+
+    // The same anchor or size again changes nothing.
+    n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    n->setContentSize(CCSize(40, 40));
+    EXPECT_FLOAT_EQ(n->getAnchorPointInPoints().x, 20);
+
+    n->setContentSize(CCSize(80, 40));
+    EXPECT_FLOAT_EQ(n->getAnchorPointInPoints().x, 40);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, -30);
+
+    // Inverse maps back.
+    CCAffineTransform inv = n->parentToNodeTransform();
+    expectPointNear(CCPointApplyAffineTransform(CCPoint(-30, 0), inv), CCPoint(0, 0));
+}
+
+// The additional transform is part of the next computation only; a later
+// property change recomputes without it. The inverse is not marked dirty
+// by it.
+TEST_F(NodeTransformTest, AdditionalTransformLifetime)
+{
+    CCNode* n = CCNode::create();
+    n->setPosition(5, 0);
+    CCAffineTransform before = n->parentToNodeTransform();
+
+    n->setAdditionalTransform(CCAffineTransformMake(1, 0, 0, 1, 100, 0));
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 105);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 105);  // cached with it
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, before.tx);
+
+    n->setPosition(6, 0);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 6);
+}
+
+TEST_F(NodeTransformTest, BoundingBoxEnclosesTheRotatedNode)
+{
+    CCNode* n = node(CCPoint(0, 0), CCSize(10, 10), CCPoint(0.5f, 0.5f));
+    CCRect upright = n->boundingBox();
+    EXPECT_FLOAT_EQ(upright.size.width, 10);
+    EXPECT_FLOAT_EQ(upright.origin.x, -5);
+
+    n->setRotation(45);
+    CCRect turned = n->boundingBox();
+    EXPECT_NEAR(turned.size.width, 10 * std::sqrt(2.0f), 1e-3);
+    EXPECT_NEAR(turned.origin.x, -5 * std::sqrt(2.0f), 1e-3);
+}
+
+// Points go to world space and back through chains of nodes with anchors,
+// layers-like nodes that ignore their anchor, rotations and scales.
+TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
+{
+    struct Level {
+        CCPoint position;
+        CCSize size;
+        CCPoint anchor;
+        bool ignoreAnchor;
+        float rotation;
+        float scale;
+    };
+    struct Case {
+        const char* title;
+        std::vector<Level> levels;  // root first
+        CCPoint local;              // a point in the deepest node
+        CCPoint world;              // where it lands
+    } cases[] = {
+        {"anchored node under an unmoved root",
+         {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
+          {CCPoint(200, 300), CCSize(100, 50), CCPoint(0.5f, 0.5f), false, 0, 1}},
+         CCPoint(0, 0), CCPoint(150, 275)},
+        {"layer-like parent moved",
+         {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
+          {CCPoint(40, 60), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
+          {CCPoint(10, 10), CCSize(20, 20), CCPoint(0, 0), false, 0, 1}},
+         CCPoint(5, 5), CCPoint(55, 75)},
+        {"rotated and scaled parent",
+         {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
+          {CCPoint(100, 100), CCSize(0, 0), CCPoint(0, 0), false, 90, 2},
+          {CCPoint(10, 0), CCSize(4, 4), CCPoint(0.5f, 0.5f), false, 0, 1}},
+         CCPoint(2, 2), CCPoint(100, 80)},
+        {"three levels with anchors everywhere",
+         {{CCPoint(320, 480), CCSize(640, 960), CCPoint(0.5f, 0.5f), false, 30, 1},
+          {CCPoint(50, 80), CCSize(100, 100), CCPoint(0.25f, 0.75f), false, -45, 0.5f},
+          {CCPoint(7, 9), CCSize(30, 10), CCPoint(1, 0), false, 10, 3}},
+         CCPoint(3, 4), CCPoint(NAN, NAN)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CCNode* parent = NULL;
+        CCNode* leaf = NULL;
+        CCNode* root = NULL;
+        for (const Level& l : c.levels) {
+            CCNode* n = node(l.position, l.size, l.anchor);
+            n->ignoreAnchorPointForPosition(l.ignoreAnchor);
+            n->setRotation(l.rotation);
+            n->setScale(l.scale);
+            if (parent) parent->addChild(n);
+            else root = n;
+            parent = leaf = n;
+        }
+        CCPoint world = leaf->convertToWorldSpace(c.local);
+        if (!std::isnan(c.world.x)) {
+            expectPointNear(world, c.world);
+        }
+        expectPointNear(leaf->convertToNodeSpace(world), c.local);
+        // The AR variants measure from the anchor.
+        expectPointNear(leaf->convertToNodeSpaceAR(world), c.local - leaf->getAnchorPointInPoints());
+        expectPointNear(leaf->convertToWorldSpaceAR(c.local - leaf->getAnchorPointInPoints()), world);
+        root->removeAllChildren();
+    }
+}
+
+TEST_F(NodeTransformTest, CameraIsMadeOnDemandAndStartsAsIdentity)
+{
+    CCNode* n = CCNode::create();
+    CCCamera* camera = n->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(n->getCamera(), camera);
+    EXPECT_FALSE(camera->isDirty());
+
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    camera->locate();
+    kmMat4 m;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    for (int i = 0; i < 16; i++) {
+        EXPECT_FLOAT_EQ(m.mat[i], (i % 5 == 0) ? 1.0f : 0.0f);
+    }
+
+    // Moving the eye makes the camera rebuild its look-at matrix.
+    camera->setEyeXYZ(0, 0, 10);
+    camera->setCenterXYZ(3, 0, 0);
+    EXPECT_TRUE(camera->isDirty());
+    kmGLLoadIdentity();
+    camera->locate();
+    EXPECT_FALSE(camera->isDirty());
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    EXPECT_GT(std::fabs(m.mat[8]), 0.1f);  // the view turned towards +x
+    kmGLPopMatrix();
+}
+
+// Visiting applies the node's camera about its anchor: a camera turned
+// half round about the z axis mirrors the node's content about the anchor.
+TEST_F(NodeTransformTest, VisitAppliesTheCameraAboutTheAnchor)
+{
+    struct Probe : CCNode {
+        kmMat4 seen;
+        void draw() override { kmGLGetMatrix(KM_GL_MODELVIEW, &seen); }
+    };
+    Probe* probe = new Probe();
+    probe->setContentSize(CCSize(10, 10));
+    probe->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    probe->setPosition(100, 100);
+    probe->getCamera()->setEyeXYZ(0, 0, 1);
+    probe->getCamera()->setUpXYZ(0, -1, 0);  // upside down
+
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    probe->visit();
+    kmGLPopMatrix();
+
+    kmVec3 corner = {0, 0, 0};
+    kmVec3 out;
+    kmVec3TransformCoord(&out, &corner, &probe->seen);
+    // The node's (0, 0) would be at (95, 95); the camera turns it about the
+    // anchor (100, 100) to the opposite corner.
+    EXPECT_NEAR(out.x, 105, 1e-3);
+    EXPECT_NEAR(out.y, 105, 1e-3);
+    probe->release();
+}
