@@ -66,3 +66,6 @@ public:
 };
 
 }  // namespace basalt
+
+// The callback member-pointer types that go with every object.
+#include "basalt/base/CCSelectors.h"

@@ -18,6 +18,7 @@ class CCSet;
 class CCNotificationCenter;
 class CCCallFunc;
 class CCAcceleration;
+class CCTimer;
 
 enum ccScriptType {
     kScriptTypeNone = 0,
@@ -62,6 +63,31 @@ private:
     bool m_bIsMultiTouches;
     int m_nPriority;
     bool m_bSwallowsTouches;
+};
+
+// A script function scheduled like a timer. Only a script engine creates
+// these; the scheduler ticks their timers and drops the entries marked for
+// deletion.
+class CCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry
+{
+public:
+    // Releases the timer (defined with the scheduler, which owns CCTimer).
+    virtual ~CCSchedulerScriptHandlerEntry(void);
+
+    CCTimer* getTimer(void) { return m_pTimer; }
+    bool isPaused(void) { return m_bPaused; }
+    void markedForDeletion(void) { m_bMarkedForDeletion = true; }
+    bool isMarkedForDeletion(void) { return m_bMarkedForDeletion; }
+
+protected:
+    explicit CCSchedulerScriptHandlerEntry(int nHandler)
+        : CCScriptHandlerEntry(nHandler), m_pTimer(NULL), m_bPaused(false), m_bMarkedForDeletion(false)
+    {
+    }
+
+    CCTimer* m_pTimer;
+    bool m_bPaused;
+    bool m_bMarkedForDeletion;
 };
 
 // What an embedded script engine offers the engine. The defaults do

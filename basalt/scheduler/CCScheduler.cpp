@@ -1,0 +1,672 @@
+#include "basalt/scheduler/CCScheduler.h"
+
+#include <cstdlib>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/script_support/CCScriptSupport.h"
+#include "basalt/support/data_support/ccCArray.h"
+
+// A hash table that cannot allocate ends the process.
+#ifndef uthash_fatal
+#define uthash_fatal(msg) exit(-1)
+#endif
+#include <uthash.h>
+#include <utlist.h>
+
+namespace basalt {
+
+// One update registration, linked into one of the three priority lists.
+typedef struct _listEntry
+{
+    struct _listEntry* prev;
+    struct _listEntry* next;
+    CCObject* target;
+    int priority;
+    bool paused;
+    bool markedForDeletion;
+} tListEntry;
+
+typedef struct _hashUpdateEntry
+{
+    tListEntry** list;
+    tListEntry* entry;
+    CCObject* target;    // retained for the entry's whole life; the key
+    UT_hash_handle hh;
+} tHashUpdateEntry;
+
+typedef struct _hashSelectorEntry
+{
+    ccArray* timers;
+    CCObject* target;    // retained for the element's whole life; the key
+    int timerIndex;
+    CCTimer* currentTimer;
+    bool currentTimerSalvaged;
+    bool paused;
+    UT_hash_handle hh;
+} tHashTimerEntry;
+
+// The scheduler whose tick is running. A timer that has used up its repeats
+// removes itself from it: timers only ever run inside their own scheduler's
+// tick, and in the running engine that is the director's scheduler.
+static CCScheduler* s_pTickingScheduler = NULL;
+
+// --- CCTimer ---------------------------------------------------------------
+
+CCTimer::CCTimer()
+    : m_pTarget(NULL)
+    , m_fElapsed(-1)
+    , m_bRunForever(false)
+    , m_bUseDelay(false)
+    , m_uTimesExecuted(0)
+    , m_uRepeat(0)
+    , m_fDelay(0.0f)
+    , m_fInterval(0.0f)
+    , m_pfnSelector(NULL)
+    , m_nScriptHandler(0)
+{
+}
+
+bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds,
+                             unsigned int nRepeat, float fDelay)
+{
+    m_pTarget = pTarget;
+    m_pfnSelector = pfnSelector;
+    m_fElapsed = -1;
+    m_fInterval = fSeconds;
+    m_fDelay = fDelay;
+    m_bUseDelay = (fDelay > 0.0f);
+    m_uRepeat = nRepeat;
+    m_bRunForever = (nRepeat == kCCRepeatForever);
+    m_nScriptHandler = 0;
+    return true;
+}
+
+float CCTimer::getInterval() const
+{
+    return m_fInterval;
+}
+
+void CCTimer::setInterval(float fInterval)
+{
+    m_fInterval = fInterval;
+}
+
+SEL_SCHEDULE CCTimer::getSelector() const
+{
+    return m_pfnSelector;
+}
+
+void CCTimer::fire()
+{
+    if (m_pTarget && m_pfnSelector)
+    {
+        (m_pTarget->*m_pfnSelector)(m_fElapsed);
+    }
+    if (m_nScriptHandler)
+    {
+        CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+        if (pEngine)
+        {
+            pEngine->executeSchedule(m_nScriptHandler, m_fElapsed);
+        }
+    }
+}
+
+void CCTimer::update(float dt)
+{
+    if (m_fElapsed == -1)
+    {
+        // The first tick only starts the clock.
+        m_fElapsed = 0;
+        m_uTimesExecuted = 0;
+        return;
+    }
+
+    // The callback may unschedule this timer; the scheduler keeps it alive
+    // until update returns, so reading the fields afterwards is safe.
+    if (m_bRunForever && !m_bUseDelay)
+    {
+        m_fElapsed += dt;
+        if (m_fElapsed >= m_fInterval)
+        {
+            fire();
+            m_fElapsed = 0;
+        }
+        return;
+    }
+
+    m_fElapsed += dt;
+    if (m_bUseDelay)
+    {
+        if (m_fElapsed >= m_fDelay)
+        {
+            fire();
+            // Unlike the interval, the delay keeps its overshoot.
+            m_fElapsed = m_fElapsed - m_fDelay;
+            m_uTimesExecuted += 1;
+            m_bUseDelay = false;
+        }
+    }
+    else
+    {
+        if (m_fElapsed >= m_fInterval)
+        {
+            fire();
+            m_fElapsed = 0;
+            m_uTimesExecuted += 1;
+        }
+    }
+
+    if (!m_bRunForever && m_uTimesExecuted > m_uRepeat)
+    {
+        if (s_pTickingScheduler)
+        {
+            s_pTickingScheduler->unscheduleSelector(m_pfnSelector, m_pTarget);
+        }
+    }
+}
+
+// --- CCSchedulerScriptHandlerEntry ------------------------------------------
+
+CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry(void)
+{
+    CC_SAFE_RELEASE(m_pTimer);
+}
+
+// --- CCScheduler -----------------------------------------------------------
+
+CCScheduler::CCScheduler()
+    : m_fTimeScale(1.0f)
+    , m_pUpdatesNegList(NULL)
+    , m_pUpdates0List(NULL)
+    , m_pUpdatesPosList(NULL)
+    , m_pHashForUpdates(NULL)
+    , m_pHashForTimers(NULL)
+    , m_pCurrentTarget(NULL)
+    , m_bCurrentTargetSalvaged(false)
+    , m_bUpdateHashLocked(false)
+    , m_pScriptHandlerEntries(NULL)
+{
+}
+
+CCScheduler::~CCScheduler()
+{
+    unscheduleAll();
+    CC_SAFE_RELEASE(m_pScriptHandlerEntries);
+}
+
+void CCScheduler::removeHashElement(tHashTimerEntry* pElement)
+{
+    CCObject* target = pElement->target;
+
+    ccArrayFree(pElement->timers);
+    HASH_DEL(m_pHashForTimers, pElement);
+    free(pElement);
+
+    // Released last: a target destroyed here may call back into the
+    // scheduler, which must no longer hold the element.
+    target->release();
+}
+
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
+                                   bool bPaused)
+{
+    scheduleSelector(pfnSelector, pTarget, fInterval, kCCRepeatForever, 0.0f, bPaused);
+}
+
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
+                                   unsigned int repeat, float delay, bool bPaused)
+{
+    tHashTimerEntry* pElement = NULL;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+
+    if (!pElement)
+    {
+        pElement = (tHashTimerEntry*)calloc(sizeof(*pElement), 1);
+        pElement->target = pTarget;
+        pTarget->retain();
+        HASH_ADD_PTR(m_pHashForTimers, target, pElement);
+
+        // An existing element keeps its paused state.
+        pElement->paused = bPaused;
+    }
+
+    if (pElement->timers == NULL)
+    {
+        pElement->timers = ccArrayNew(10);
+    }
+    else
+    {
+        for (unsigned int i = 0; i < pElement->timers->num; ++i)
+        {
+            CCTimer* timer = (CCTimer*)pElement->timers->arr[i];
+            if (pfnSelector == timer->getSelector())
+            {
+                timer->setInterval(fInterval);
+                return;
+            }
+        }
+        ccArrayEnsureExtraCapacity(pElement->timers, 1);
+    }
+
+    CCTimer* pTimer = new CCTimer();
+    pTimer->initWithTarget(pTarget, pfnSelector, fInterval, repeat, delay);
+    ccArrayAppendObject(pElement->timers, pTimer);
+    pTimer->release();
+}
+
+void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
+{
+    if (pTarget == NULL || pfnSelector == NULL)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = NULL;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (!pElement)
+    {
+        return;
+    }
+
+    for (unsigned int i = 0; i < pElement->timers->num; ++i)
+    {
+        CCTimer* pTimer = (CCTimer*)pElement->timers->arr[i];
+        if (pfnSelector != pTimer->getSelector())
+        {
+            continue;
+        }
+
+        // A timer removing itself from its own callback stays alive until
+        // the callback has returned.
+        if (pTimer == pElement->currentTimer && !pElement->currentTimerSalvaged)
+        {
+            pElement->currentTimer->retain();
+            pElement->currentTimerSalvaged = true;
+        }
+
+        ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
+
+        // The tick's walk over this array must not skip the next timer.
+        if (pElement->timerIndex >= (int)i)
+        {
+            pElement->timerIndex--;
+        }
+
+        if (pElement->timers->num == 0)
+        {
+            if (m_pCurrentTarget == pElement)
+            {
+                m_bCurrentTargetSalvaged = true;
+            }
+            else
+            {
+                removeHashElement(pElement);
+            }
+        }
+        return;
+    }
+}
+
+void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused)
+{
+    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    pListElement->target = pTarget;
+    pListElement->priority = nPriority;
+    pListElement->paused = bPaused;
+    pListElement->next = pListElement->prev = NULL;
+    pListElement->markedForDeletion = false;
+
+    if (!*ppList)
+    {
+        DL_APPEND(*ppList, pListElement);
+    }
+    else
+    {
+        bool bAdded = false;
+        for (tListEntry* pElement = *ppList; pElement; pElement = pElement->next)
+        {
+            // Strictly greater: equal priorities keep registration order.
+            if (nPriority < pElement->priority)
+            {
+                DL_PREPEND_ELEM(*ppList, pElement, pListElement);
+                bAdded = true;
+                break;
+            }
+        }
+        if (!bAdded)
+        {
+            DL_APPEND(*ppList, pListElement);
+        }
+    }
+
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
+{
+    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    pListElement->target = pTarget;
+    pListElement->priority = 0;
+    pListElement->paused = bPaused;
+    pListElement->next = pListElement->prev = NULL;
+    pListElement->markedForDeletion = false;
+
+    DL_APPEND(*ppList, pListElement);
+
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
+{
+    tHashUpdateEntry* pHashElement = NULL;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
+    if (pHashElement)
+    {
+        // Already registered (possibly unscheduled earlier in this tick):
+        // keep the place in the lists, take the new paused state.
+        pHashElement->entry->markedForDeletion = false;
+        pHashElement->entry->paused = bPaused;
+        return;
+    }
+
+    if (nPriority == 0)
+    {
+        appendIn(&m_pUpdates0List, pTarget, bPaused);
+    }
+    else if (nPriority < 0)
+    {
+        priorityIn(&m_pUpdatesNegList, pTarget, nPriority, bPaused);
+    }
+    else
+    {
+        priorityIn(&m_pUpdatesPosList, pTarget, nPriority, bPaused);
+    }
+}
+
+void CCScheduler::removeUpdateFromHash(tListEntry* entry)
+{
+    tHashUpdateEntry* element = NULL;
+    HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
+    if (element)
+    {
+        DL_DELETE(*element->list, element->entry);
+        free(element->entry);
+
+        CCObject* pTarget = element->target;
+        HASH_DEL(m_pHashForUpdates, element);
+        free(element);
+
+        // Released last, for the same reason as in removeHashElement.
+        pTarget->release();
+    }
+}
+
+void CCScheduler::unscheduleUpdateForTarget(const CCObject* pTarget)
+{
+    if (pTarget == NULL)
+    {
+        return;
+    }
+
+    tHashUpdateEntry* element = NULL;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, element);
+    if (element)
+    {
+        if (m_bUpdateHashLocked)
+        {
+            // The tick is walking the lists: remove at its end.
+            element->entry->markedForDeletion = true;
+        }
+        else
+        {
+            removeUpdateFromHash(element->entry);
+        }
+    }
+}
+
+void CCScheduler::unscheduleAll()
+{
+    unscheduleAllWithMinPriority(kCCPrioritySystem);
+}
+
+void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
+{
+    tHashTimerEntry* pElement = NULL;
+    tHashTimerEntry* pNextElement = NULL;
+    for (pElement = m_pHashForTimers; pElement != NULL; pElement = pNextElement)
+    {
+        // Read before the element can go away.
+        pNextElement = (tHashTimerEntry*)pElement->hh.next;
+        unscheduleAllForTarget(pElement->target);
+    }
+
+    tListEntry* pEntry;
+    tListEntry* pTmp;
+    if (nMinPriority < 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+        {
+            if (pEntry->priority >= nMinPriority)
+            {
+                unscheduleUpdateForTarget(pEntry->target);
+            }
+        }
+    }
+
+    if (nMinPriority <= 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+        {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (pEntry->priority >= nMinPriority)
+        {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+
+    if (m_pScriptHandlerEntries)
+    {
+        m_pScriptHandlerEntries->removeAllObjects();
+    }
+}
+
+void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
+{
+    if (pTarget == NULL)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = NULL;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+
+    if (pElement)
+    {
+        if (ccArrayContainsObject(pElement->timers, pElement->currentTimer)
+            && !pElement->currentTimerSalvaged)
+        {
+            pElement->currentTimer->retain();
+            pElement->currentTimerSalvaged = true;
+        }
+        ccArrayRemoveAllObjects(pElement->timers);
+
+        if (m_pCurrentTarget == pElement)
+        {
+            m_bCurrentTargetSalvaged = true;
+        }
+        else
+        {
+            removeHashElement(pElement);
+        }
+    }
+
+    unscheduleUpdateForTarget(pTarget);
+}
+
+void CCScheduler::resumeTarget(CCObject* pTarget)
+{
+    tHashTimerEntry* pElement = NULL;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement)
+    {
+        pElement->paused = false;
+    }
+
+    tHashUpdateEntry* pElementUpdate = NULL;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
+    if (pElementUpdate)
+    {
+        pElementUpdate->entry->paused = false;
+    }
+}
+
+void CCScheduler::pauseTarget(CCObject* pTarget)
+{
+    tHashTimerEntry* pElement = NULL;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement)
+    {
+        pElement->paused = true;
+    }
+
+    tHashUpdateEntry* pElementUpdate = NULL;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
+    if (pElementUpdate)
+    {
+        pElementUpdate->entry->paused = true;
+    }
+}
+
+void CCScheduler::update(float dt)
+{
+    m_bUpdateHashLocked = true;
+    CCScheduler* pPreviousTicking = s_pTickingScheduler;
+    s_pTickingScheduler = this;
+
+    if (m_fTimeScale != 1.0f)
+    {
+        dt *= m_fTimeScale;
+    }
+
+    // Update entries: each successor is read before the call; removals
+    // during the walk are only marked.
+    tListEntry* pEntry;
+    tListEntry* pTmp;
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+
+    // Timers, target by target in registration order.
+    for (tHashTimerEntry* elt = m_pHashForTimers; elt != NULL; )
+    {
+        m_pCurrentTarget = elt;
+        m_bCurrentTargetSalvaged = false;
+
+        if (!m_pCurrentTarget->paused)
+        {
+            // The array may shrink or grow during the calls: re-read its count.
+            for (elt->timerIndex = 0; elt->timerIndex < (int)elt->timers->num; ++(elt->timerIndex))
+            {
+                elt->currentTimer = (CCTimer*)(elt->timers->arr[elt->timerIndex]);
+                elt->currentTimerSalvaged = false;
+
+                elt->currentTimer->update(dt);
+
+                if (elt->currentTimerSalvaged)
+                {
+                    // Unscheduled during its own call: its last reference.
+                    elt->currentTimer->release();
+                }
+                elt->currentTimer = NULL;
+            }
+        }
+
+        elt = (tHashTimerEntry*)elt->hh.next;
+
+        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->timers->num == 0)
+        {
+            removeHashElement(m_pCurrentTarget);
+        }
+    }
+
+    // Script handler entries, newest first.
+    if (m_pScriptHandlerEntries)
+    {
+        for (int i = (int)m_pScriptHandlerEntries->count() - 1; i >= 0; i--)
+        {
+            CCSchedulerScriptHandlerEntry* pEntry =
+                static_cast<CCSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
+            if (pEntry->isMarkedForDeletion())
+            {
+                m_pScriptHandlerEntries->removeObjectAtIndex(i);
+            }
+            else if (!pEntry->isPaused())
+            {
+                pEntry->getTimer()->update(dt);
+            }
+        }
+    }
+
+    // Deferred removals of update entries.
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+
+    m_bUpdateHashLocked = false;
+    m_pCurrentTarget = NULL;
+    s_pTickingScheduler = pPreviousTicking;
+}
+
+}  // namespace basalt

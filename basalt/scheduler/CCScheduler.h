@@ -1,0 +1,123 @@
+#pragma once
+// The per-frame heartbeat: update entries called every frame in priority
+// order, and timers that call a member function of their target at an
+// interval, after an optional delay, a given number of times. Main thread
+// only; every callback may schedule or unschedule anything, itself included.
+
+#include <climits>
+
+#include "basalt/base/CCObject.h"
+#include "basalt/base/CCSelectors.h"
+
+namespace basalt {
+
+class CCArray;
+
+// The repeat count meaning "until unscheduled". Deliberately UINT_MAX - 1.
+#define kCCRepeatForever (UINT_MAX - 1)
+
+// Runs before every other update entry (the action manager uses it).
+enum {
+    kCCPrioritySystem = INT_MIN,
+};
+
+// One scheduled member function of one target. The target is not retained
+// by the timer: the scheduler's table holds it.
+class CCTimer : public CCObject
+{
+public:
+    CCTimer();
+
+    // repeat 0 runs once, n runs n + 1 times; kCCRepeatForever never stops.
+    bool initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds,
+                        unsigned int nRepeat, float fDelay);
+
+    float getInterval() const;
+    void setInterval(float fInterval);
+    SEL_SCHEDULE getSelector() const;
+
+    // Advances the timer by dt and calls the selector when it is due.
+    virtual void update(float dt);
+
+protected:
+    // Calls the selector, then the script handler when there is one.
+    void fire();
+
+    CCObject* m_pTarget;
+    float m_fElapsed;
+    bool m_bRunForever;
+    bool m_bUseDelay;
+    unsigned int m_uTimesExecuted;
+    unsigned int m_uRepeat;
+    float m_fDelay;
+    float m_fInterval;
+    SEL_SCHEDULE m_pfnSelector;
+    // Script handler id; 0 (none) unless a script engine set the timer up.
+    int m_nScriptHandler;
+};
+
+struct _listEntry;
+struct _hashSelectorEntry;
+struct _hashUpdateEntry;
+
+class CCScheduler : public CCObject
+{
+public:
+    CCScheduler();
+    ~CCScheduler();
+
+    // Scales the dt of every tick: 0.5 runs everything at half speed.
+    float getTimeScale() const { return m_fTimeScale; }
+    void setTimeScale(float fTimeScale) { m_fTimeScale = fTimeScale; }
+
+    // The frame tick: update entries (negative, zero, positive priorities),
+    // then timers target by target in registration order.
+    virtual void update(float dt);
+
+    // Schedules sel on pTarget. Scheduling a selector the target already has
+    // only changes that timer's interval. bPaused applies only when the
+    // target has no timers yet.
+    void scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
+                          unsigned int repeat, float delay, bool bPaused);
+    void scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, bool bPaused);
+
+    // Calls pTarget->update(dt) every frame. Lower priorities run first;
+    // equal priorities in registration order. A target already registered
+    // keeps its priority and only takes the new paused flag.
+    void scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused);
+
+    void unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget);
+    void unscheduleUpdateForTarget(const CCObject* pTarget);
+    void unscheduleAllForTarget(CCObject* pTarget);
+    void unscheduleAll();
+    // Removes every timer, and every update entry whose priority is at least
+    // nMinPriority.
+    void unscheduleAllWithMinPriority(int nMinPriority);
+
+    // Pausing stops the target's timers and update entry without moving
+    // them; paused timers do not accumulate time.
+    void pauseTarget(CCObject* pTarget);
+    void resumeTarget(CCObject* pTarget);
+
+private:
+    void removeHashElement(struct _hashSelectorEntry* pElement);
+    void removeUpdateFromHash(struct _listEntry* entry);
+    void priorityIn(struct _listEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused);
+    void appendIn(struct _listEntry** ppList, CCObject* pTarget, bool bPaused);
+
+protected:
+    float m_fTimeScale;
+
+    struct _listEntry* m_pUpdatesNegList;
+    struct _listEntry* m_pUpdates0List;
+    struct _listEntry* m_pUpdatesPosList;
+    struct _hashUpdateEntry* m_pHashForUpdates;
+    struct _hashSelectorEntry* m_pHashForTimers;
+    struct _hashSelectorEntry* m_pCurrentTarget;
+    bool m_bCurrentTargetSalvaged;
+    bool m_bUpdateHashLocked;
+    // CCSchedulerScriptHandlerEntry objects; only a script engine adds any.
+    CCArray* m_pScriptHandlerEntries;
+};
+
+}  // namespace basalt
