@@ -1,0 +1,290 @@
+#include "basalt/platform/CCImage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/linux/CCTextRendererLinux.h"
+
+namespace basalt {
+
+namespace {
+
+// Keeps the image's fields consistent: sizes that fit its 16-bit fields and
+// a buffer of width x height x 4 bytes.
+bool storableSize(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+}  // namespace
+
+CCImage::CCImage()
+    : m_nWidth(0),
+      m_nHeight(0),
+      m_nBitsPerComponent(0),
+      m_pData(nullptr),
+      m_bHasAlpha(false),
+      m_bPreMulti(false)
+{
+}
+
+CCImage::~CCImage()
+{
+    delete[] m_pData;
+}
+
+bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
+{
+    if (!strPath) {
+        return false;
+    }
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    std::string fullPath = fileUtils->fullPathForFilename(strPath);
+    unsigned long size = 0;
+    unsigned char* buffer = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
+    bool ok = false;
+    if (buffer && size > 0 && size <= static_cast<unsigned long>(INT_MAX)) {
+        ok = initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8);
+    }
+    delete[] buffer;
+    return ok;
+}
+
+bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt, int nWidth,
+                                int nHeight, int nBitsPerComponent)
+{
+    // Whatever the outcome, the image no longer shows what it held before.
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nBitsPerComponent = 0;
+    m_bHasAlpha = false;
+
+    if (!pData || nDataLen <= 0) {
+        return false;
+    }
+    switch (eFmt) {
+    case kFmtWebp:
+        return _initWithWebpData(pData, nDataLen);
+    case kFmtRawData:
+        return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent);
+    default:
+        return _initWithPlatformData(pData, nDataLen);
+    }
+}
+
+bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
+{
+    CCDecodedBitmap bitmap;
+    if (!ccDecodePlatformImage(static_cast<const unsigned char*>(pData),
+                               static_cast<size_t>(nDataLen), bitmap) ||
+        !storableSize(bitmap.width, bitmap.height)) {
+        return false;
+    }
+    m_nWidth = static_cast<unsigned short>(bitmap.width);
+    m_nHeight = static_cast<unsigned short>(bitmap.height);
+    m_nBitsPerComponent = 8;
+    m_bHasAlpha = true;
+    m_bPreMulti = bitmap.premultiplied;
+    m_pData = bitmap.pixels.release();
+    return true;
+}
+
+bool CCImage::_initWithWebpData(const void* pData, int nDataLen)
+{
+    CCDecodedBitmap bitmap;
+    if (!ccDecodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
+                      bitmap) ||
+        !storableSize(bitmap.width, bitmap.height)) {
+        return false;
+    }
+    m_nWidth = static_cast<unsigned short>(bitmap.width);
+    m_nHeight = static_cast<unsigned short>(bitmap.height);
+    m_nBitsPerComponent = 8;
+    m_bHasAlpha = true;
+    m_bPreMulti = false;
+    m_pData = bitmap.pixels.release();
+    return true;
+}
+
+bool CCImage::_initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight,
+                               int nBitsPerComponent)
+{
+    if (!storableSize(nWidth, nHeight)) {
+        return false;
+    }
+    // The caller's buffer is trusted only as far as the length it gave.
+    size_t needed = static_cast<size_t>(nWidth) * nHeight * 4;
+    if (nDataLen <= 0 || static_cast<size_t>(nDataLen) < needed) {
+        return false;
+    }
+    unsigned char* pixels = new (std::nothrow) unsigned char[needed];
+    if (!pixels) {
+        return false;
+    }
+    std::memcpy(pixels, pData, needed);
+    m_nBitsPerComponent = nBitsPerComponent;
+    m_nWidth = static_cast<unsigned short>(nWidth);
+    m_nHeight = static_cast<unsigned short>(nHeight);
+    m_bHasAlpha = true;
+    m_pData = pixels;
+    return true;
+}
+
+bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAlignMask,
+                             const char* pFontName, int nSize, float textTintR, float textTintG,
+                             float textTintB, bool shadow, float shadowOffsetX,
+                             float shadowOffsetY, float shadowOpacity, float shadowBlur,
+                             bool stroke, float strokeR, float strokeG, float strokeB,
+                             float strokeSize)
+{
+    (void)shadowOpacity;
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nBitsPerComponent = 0;
+    m_bHasAlpha = false;
+
+    if (!pText) {
+        return false;
+    }
+    CCTextRendererLinux& renderer = CCTextRendererLinux::instance();
+    if (!renderer.hasFont(pFontName, nSize)) {
+        return false;
+    }
+
+    int textWidth = 0;
+    int textHeight = 0;
+    if (!renderer.calculateStringSize(pText, pFontName, nSize, nWidth, nHeight, &textWidth,
+                                      &textHeight)) {
+        return false;
+    }
+
+    int startH = 0;
+    if (nHeight > textHeight) {
+        int vertical = (eAlignMask >> 4) & 0x0F;
+        if (vertical == 1) {
+            startH = 0;
+        } else if (vertical == 3) {
+            startH = static_cast<int>((nHeight - textHeight) * 0.5f);
+        } else {
+            startH = nHeight - textHeight;
+        }
+    }
+
+    int boxWidth = (nWidth != 0 && nWidth > textWidth) ? nWidth : textWidth;
+    int boxHeight = (nHeight != 0 && nHeight > textHeight) ? nHeight : textHeight;
+
+    int padX = 0;
+    int padY = 0;
+    if (stroke) {
+        padX = padY = static_cast<int>(std::ceil(strokeSize));
+    }
+    if (shadow) {
+        padX = std::max(padX, std::abs(static_cast<int>(shadowOffsetX)));
+        padY = std::max(padY, std::abs(static_cast<int>(shadowOffsetY)));
+    }
+    boxWidth += padX;
+    boxHeight += padY;
+    if (!storableSize(boxWidth, boxHeight)) {
+        return false;  // no drawing surface for an empty or oversized box
+    }
+
+    size_t bytes = static_cast<size_t>(boxWidth) * boxHeight * 4;
+    unsigned char* pixels = new (std::nothrow) unsigned char[bytes];
+    if (!pixels) {
+        return false;
+    }
+    std::memset(pixels, 0, bytes);
+
+    int horizontal = eAlignMask & 0x0F;
+    int alignment = horizontal == 2 ? 2 : (horizontal == 3 ? 1 : 0);
+
+    CCTextDrawStyle style;
+    style.fillR = textTintR;
+    style.fillG = textTintG;
+    style.fillB = textTintB;
+    style.shadow = shadow;
+    style.shadowOffsetX = shadowOffsetX;
+    style.shadowOffsetY = shadowOffsetY;
+    style.shadowBlur = shadowBlur;
+    style.stroke = stroke;
+    style.strokeR = strokeR;
+    style.strokeG = strokeG;
+    style.strokeB = strokeB;
+    style.strokeSize = strokeSize;
+
+    // The padding makes room on the side the shadow falls to: left for a
+    // negative x offset, above for a positive (upward) y offset.
+    float rectX = shadowOffsetX < 0 ? static_cast<float>(padX) : 0.0f;
+    float rectY = shadowOffsetY > 0 ? static_cast<float>(padY + startH) : static_cast<float>(startH);
+    if (!renderer.drawString(pText, pFontName, nSize, pixels, boxWidth, boxHeight, rectX, rectY,
+                             static_cast<float>(boxWidth - padX),
+                             static_cast<float>(boxHeight - padY), alignment, style)) {
+        delete[] pixels;
+        return false;
+    }
+
+    m_nWidth = static_cast<unsigned short>(boxWidth);
+    m_nHeight = static_cast<unsigned short>(boxHeight);
+    m_nBitsPerComponent = 8;
+    m_bHasAlpha = true;
+    m_bPreMulti = true;
+    m_pData = pixels;
+    return true;
+}
+
+bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
+{
+    if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0) {
+        return false;
+    }
+    const bool png = std::strstr(pszFilePath, ".png") != nullptr;
+    const size_t count = static_cast<size_t>(m_nWidth) * m_nHeight;
+    std::vector<unsigned char> encoded;
+    bool ok = false;
+
+    if (png && !bIsToRGB) {
+        // PNG stores straight alpha: undo the premultiplication.
+        std::vector<unsigned char> straight(m_pData, m_pData + count * 4);
+        if (m_bPreMulti) {
+            for (size_t i = 0; i < count; ++i) {
+                unsigned char* p = &straight[i * 4];
+                unsigned int a = p[3];
+                if (a != 0 && a != 255) {
+                    for (int c = 0; c < 3; ++c) {
+                        unsigned int v = (p[c] * 255u + a / 2) / a;
+                        p[c] = static_cast<unsigned char>(v > 255 ? 255 : v);
+                    }
+                }
+            }
+        }
+        ok = ccEncodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
+    } else {
+        std::vector<unsigned char> rgb(count * 3);
+        for (size_t i = 0; i < count; ++i) {
+            rgb[i * 3] = m_pData[i * 4];
+            rgb[i * 3 + 1] = m_pData[i * 4 + 1];
+            rgb[i * 3 + 2] = m_pData[i * 4 + 2];
+        }
+        ok = png ? ccEncodePng(rgb.data(), m_nWidth, m_nHeight, 3, encoded)
+                 : ccEncodeJpeg(rgb.data(), m_nWidth, m_nHeight, 100, encoded);
+    }
+    if (!ok) {
+        return false;
+    }
+    return ccWriteFileAtomically(pszFilePath, encoded.data(), encoded.size());
+}
+
+}  // namespace basalt

@@ -1,0 +1,96 @@
+#pragma once
+// A decoded bitmap in memory: 8 bits per component, 4 bytes per pixel
+// (R, G, B, A), rows top to bottom. Filled once, from an image file's bytes,
+// from raw RGBA pixels or by rendering a text with a system font; it can be
+// written back as PNG or JPEG. Main thread only.
+
+#include "basalt/base/CCObject.h"
+
+namespace basalt {
+
+class CCImage : public CCObject
+{
+public:
+    CCImage();
+    virtual ~CCImage();
+
+    typedef enum
+    {
+        kFmtJpg = 0,
+        kFmtPng,
+        kFmtTiff,
+        kFmtWebp,
+        kFmtRawData,
+        kFmtUnknown
+    } EImageFormat;
+
+    // Low nibble horizontal (1 left, 2 right, 3 centre), high nibble
+    // vertical (1 top, 2 bottom, 3 centre).
+    typedef enum
+    {
+        kAlignCenter = 0x33,
+        kAlignTop = 0x13,
+        kAlignTopRight = 0x12,
+        kAlignRight = 0x32,
+        kAlignBottomRight = 0x22,
+        kAlignBottom = 0x23,
+        kAlignBottomLeft = 0x21,
+        kAlignLeft = 0x31,
+        kAlignTopLeft = 0x11,
+    } ETextAlign;
+
+    // Reads the file (resolved through the file utilities) and decodes it.
+    bool initWithImageFile(const char* strPath, EImageFormat imageType = kFmtPng);
+
+    // Decodes nDataLen bytes. WebP goes to libwebp, raw data is copied
+    // (nWidth x nHeight x 4 bytes, which nDataLen must cover), every other
+    // format to the platform decoder, which recognises PNG, JPEG and TIFF by
+    // their content.
+    bool initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt = kFmtUnknown,
+                           int nWidth = 0, int nHeight = 0, int nBitsPerComponent = 8);
+
+    // Renders the text with a system font. Width and height 0 mean as large
+    // as the text needs; the alignment is an ETextAlign mask; colours are 0
+    // to 1; shadowOpacity is not used.
+    bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0,
+                        int eAlignMask = kAlignCenter, const char* pFontName = 0, int nSize = 0,
+                        float textTintR = 1, float textTintG = 1, float textTintB = 1,
+                        bool shadow = false, float shadowOffsetX = 0.0f,
+                        float shadowOffsetY = 0.0f, float shadowOpacity = 0.0f,
+                        float shadowBlur = 0.0f, bool stroke = false, float strokeR = 1,
+                        float strokeG = 1, float strokeB = 1, float strokeSize = 1);
+
+    // Writes PNG when the path contains ".png" (case-sensitive), else JPEG.
+    // bIsToRGB drops alpha from a PNG; JPEG never has it. The file is
+    // replaced only by a complete new one. Returns whether it was written.
+    bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
+
+    unsigned char* getData() { return m_pData; }
+    // width x height x 4.
+    int getDataLen() { return m_nWidth * m_nHeight * 4; }
+    bool hasAlpha() { return m_bHasAlpha; }
+    bool isPremultipliedAlpha() { return m_bPreMulti; }
+
+    unsigned short getWidth() const { return m_nWidth; }
+    unsigned short getHeight() const { return m_nHeight; }
+    int getBitsPerComponent() const { return m_nBitsPerComponent; }
+
+protected:
+    bool _initWithWebpData(const void* pData, int nDataLen);
+    bool _initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight,
+                          int nBitsPerComponent);
+    bool _initWithPlatformData(const void* pData, int nDataLen);
+
+    unsigned short m_nWidth;
+    unsigned short m_nHeight;
+    int m_nBitsPerComponent;
+    unsigned char* m_pData;
+    bool m_bHasAlpha;
+    bool m_bPreMulti;
+
+private:
+    CCImage(const CCImage&) = delete;
+    CCImage& operator=(const CCImage&) = delete;
+};
+
+}  // namespace basalt

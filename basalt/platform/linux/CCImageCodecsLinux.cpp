@@ -1,0 +1,574 @@
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
+
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace basalt {
+
+namespace {
+
+bool sizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+unsigned char* allocatePixels(int width, int height)
+{
+    return new (std::nothrow) unsigned char[static_cast<size_t>(width) * height * 4];
+}
+
+void premultiply(unsigned char* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char* p = pixels + i * 4;
+        unsigned int a = p[3];
+        if (a == 255) {
+            continue;
+        }
+        p[0] = static_cast<unsigned char>((p[0] * a + 127) / 255);
+        p[1] = static_cast<unsigned char>((p[1] * a + 127) / 255);
+        p[2] = static_cast<unsigned char>((p[2] * a + 127) / 255);
+    }
+}
+
+// ---- PNG ------------------------------------------------------------------
+
+struct PngSource
+{
+    const unsigned char* data;
+    size_t length;
+    size_t offset;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t count)
+{
+    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->length - source->offset) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, source->data + source->offset, count);
+    source->offset += count;
+}
+
+void pngFail(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngQuiet(png_structp, png_const_charp) {}
+
+struct PngWriteSink
+{
+    std::vector<unsigned char>* out;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t count)
+{
+    PngWriteSink* sink = static_cast<PngWriteSink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + count);
+}
+
+void pngFlush(png_structp) {}
+
+// ---- JPEG -----------------------------------------------------------------
+
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    int warnings;
+    // The encoder's output, kept here so that it survives a longjmp.
+    unsigned char* memBuffer;
+    unsigned long memSize;
+};
+
+void jpegFail(j_common_ptr info)
+{
+    JpegError* error = reinterpret_cast<JpegError*>(info->err);
+    longjmp(error->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    // Level -1 is a warning about damaged data (a premature end included):
+    // such a picture is not what the file meant to hold.
+    if (level < 0) {
+        reinterpret_cast<JpegError*>(info->err)->warnings++;
+    }
+}
+
+// ---- TIFF -----------------------------------------------------------------
+
+struct TiffSource
+{
+    const unsigned char* data;
+    toff_t length;
+    toff_t offset;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    TiffSource* source = static_cast<TiffSource*>(handle);
+    if (size <= 0 || source->offset >= source->length) {
+        return 0;
+    }
+    toff_t left = source->length - source->offset;
+    toff_t count = static_cast<toff_t>(size) < left ? static_cast<toff_t>(size) : left;
+    std::memcpy(buffer, source->data + source->offset, static_cast<size_t>(count));
+    source->offset += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    TiffSource* source = static_cast<TiffSource*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = source->offset;
+    } else if (whence == SEEK_END) {
+        base = source->length;
+    }
+    // Offsets past the end are allowed (reads there return nothing).
+    source->offset = base + offset;
+    return source->offset;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffSource*>(handle)->length;
+}
+
+int tiffMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void tiffUnmap(thandle_t, void*, toff_t) {}
+
+int tiffQuiet(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;  // handled: nothing reaches standard error
+}
+
+}  // namespace
+
+CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
+{
+    if (!data) {
+        return CCImageKind::Unknown;
+    }
+    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length >= 8 && std::memcmp(data, pngSignature, 8) == 0) {
+        return CCImageKind::Png;
+    }
+    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        return CCImageKind::Jpeg;
+    }
+    if (length >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                        (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
+        return CCImageKind::Tiff;
+    }
+    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        return CCImageKind::Webp;
+    }
+    return CCImageKind::Unknown;
+}
+
+bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    switch (ccDetectImageKind(data, length)) {
+    case CCImageKind::Png:
+        return ccDecodePng(data, length, out);
+    case CCImageKind::Jpeg:
+        return ccDecodeJpeg(data, length, out);
+    case CCImageKind::Tiff:
+        return ccDecodeTiff(data, length, out);
+    case CCImageKind::Webp: {
+        if (!ccDecodeWebp(data, length, out)) {
+            return false;
+        }
+        // Every source with alpha comes out of this path premultiplied.
+        premultiply(out.pixels.get(), static_cast<size_t>(out.width) * out.height);
+        out.premultiplied = true;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+
+    PngSource source{data, length, 0};
+    // Written between setjmp and a possible longjmp, hence volatile.
+    unsigned char* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    volatile bool hasAlpha = false;
+    volatile int width = 0;
+    volatile int height = 0;
+
+    if (setjmp(png_jmpbuf(png))) {
+        delete[] pixels;
+        delete[] rows;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+
+    png_set_read_fn(png, &source, pngRead);
+    png_read_info(png, info);
+
+    png_uint_32 w = png_get_image_width(png, info);
+    png_uint_32 h = png_get_image_height(png, info);
+    if (!sizeAllowed(w, h)) {
+        png_error(png, "size");
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+
+    int colorType = png_get_color_type(png, info);
+    bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+
+    // Everything becomes 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    if (!hasAlpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        png_error(png, "layout");
+    }
+
+    pixels = allocatePixels(width, height);
+    rows = new (std::nothrow) png_bytep[height];
+    if (!pixels || !rows) {
+        png_error(png, "memory");
+    }
+    for (int y = 0; y < height; ++y) {
+        rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+    }
+    png_read_image(png, rows);
+    // The rest of the file must be there and intact too.
+    png_read_end(png, nullptr);
+
+    delete[] rows;
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    if (hasAlpha) {
+        premultiply(pixels, static_cast<size_t>(width) * height);
+    }
+    out.width = width;
+    out.height = height;
+    out.premultiplied = hasAlpha;
+    out.pixels.reset(pixels);
+    return true;
+}
+
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    if (!data || length < 3) {
+        return false;
+    }
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    error.manager.emit_message = jpegMessage;
+    error.warnings = 0;
+    error.memBuffer = nullptr;
+    error.memSize = 0;
+
+    unsigned char* volatile pixels = nullptr;
+
+    if (setjmp(error.jump)) {
+        delete[] pixels;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    if (!sizeAllowed(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    if (!sizeAllowed(width, height) || info.output_components != 4) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    pixels = allocatePixels(width, height);
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * width * 4;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+            break;
+        }
+        if (cmyk) {
+            // Inverted CMYK, as the usual writers store it.
+            for (int x = 0; x < width; ++x) {
+                unsigned char* p = row + x * 4;
+                unsigned int k = p[3];
+                p[0] = static_cast<unsigned char>(p[0] * k / 255);
+                p[1] = static_cast<unsigned char>(p[1] * k / 255);
+                p[2] = static_cast<unsigned char>(p[2] * k / 255);
+                p[3] = 0xFF;
+            }
+        }
+    }
+    bool complete = info.output_scanline == info.output_height;
+    if (complete) {
+        jpeg_finish_decompress(&info);
+    }
+    bool damaged = error.warnings > 0;
+    jpeg_destroy_decompress(&info);
+    if (!complete || damaged) {
+        delete[] pixels;
+        return false;
+    }
+    out.width = width;
+    out.height = height;
+    out.premultiplied = false;
+    out.pixels.reset(pixels);
+    return true;
+}
+
+bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    if (!data || length < 8) {
+        return false;
+    }
+    TiffSource source{data, static_cast<toff_t>(length), 0};
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImagePixels) * 4);
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek,
+                                   tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff) {
+        return false;
+    }
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t extraSamples = 0;
+    uint16_t* sampleInfo = nullptr;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &sampleInfo);
+    if (!sizeAllowed(width, height)) {
+        TIFFClose(tiff);
+        return false;
+    }
+
+    char message[1024];
+    if (!TIFFRGBAImageOK(tiff, message)) {
+        TIFFClose(tiff);
+        return false;
+    }
+    unsigned char* pixels = allocatePixels(static_cast<int>(width), static_cast<int>(height));
+    if (!pixels) {
+        TIFFClose(tiff);
+        return false;
+    }
+    // libtiff's RGBA raster has alpha associated (premultiplied) already.
+    uint32_t* raster = reinterpret_cast<uint32_t*>(pixels);
+    int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tiff);
+    if (!ok) {
+        delete[] pixels;
+        return false;
+    }
+    size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t px = raster[i];
+        unsigned char* p = pixels + i * 4;
+        p[0] = static_cast<unsigned char>(TIFFGetR(px));
+        p[1] = static_cast<unsigned char>(TIFFGetG(px));
+        p[2] = static_cast<unsigned char>(TIFFGetB(px));
+        p[3] = static_cast<unsigned char>(TIFFGetA(px));
+    }
+    bool hasAlpha = extraSamples > 0;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.premultiplied = hasAlpha;
+    out.pixels.reset(pixels);
+    return true;
+}
+
+bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    if (!data || length == 0) {
+        return false;
+    }
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) {
+        return false;
+    }
+    if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK) {
+        return false;
+    }
+    int width = config.input.width;
+    int height = config.input.height;
+    if (!sizeAllowed(width, height)) {
+        return false;
+    }
+    unsigned char* pixels = allocatePixels(width, height);
+    if (!pixels) {
+        return false;
+    }
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels;
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
+    if (WebPDecode(data, length, &config) != VP8_STATUS_OK) {
+        WebPFreeDecBuffer(&config.output);
+        delete[] pixels;
+        return false;
+    }
+    WebPFreeDecBuffer(&config.output);
+    out.width = width;
+    out.height = height;
+    out.premultiplied = false;
+    out.pixels.reset(pixels);
+    return true;
+}
+
+bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels,
+                 std::vector<unsigned char>& out)
+{
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    PngWriteSink sink{&out};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * channels));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality,
+                  std::vector<unsigned char>& out)
+{
+    if (!rgb || width <= 0 || height <= 0) {
+        return false;
+    }
+    jpeg_compress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    error.manager.emit_message = jpegMessage;
+    error.warnings = 0;
+    error.memBuffer = nullptr;
+    error.memSize = 0;
+
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(error.memBuffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &error.memBuffer, &error.memSize);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (quality >= 90) {
+        // Full-resolution colour: at high quality, subsampling would be the
+        // largest loss left.
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    out.assign(error.memBuffer, error.memBuffer + error.memSize);
+    std::free(error.memBuffer);
+    return true;
+}
+
+}  // namespace basalt

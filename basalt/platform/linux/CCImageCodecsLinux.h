@@ -1,0 +1,56 @@
+#pragma once
+// Image decoding and encoding on Linux: libpng, libjpeg-turbo, libtiff and
+// libwebp behind one small interface. Every decoder takes a byte range and
+// never reads outside it; damaged or truncated data fails.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace basalt {
+
+// A decoded bitmap: width x height pixels of R, G, B, A bytes, rows top to
+// bottom.
+struct CCDecodedBitmap
+{
+    int width = 0;
+    int height = 0;
+    // Colour components are multiplied by alpha (sources with alpha only).
+    bool premultiplied = false;
+    std::unique_ptr<unsigned char[]> pixels;
+};
+
+enum class CCImageKind
+{
+    Unknown,
+    Png,
+    Jpeg,
+    Tiff,
+    Webp
+};
+
+// Largest bitmap we decode: the image keeps 16-bit sizes, and a total cap
+// keeps a hostile header from asking for gigabytes.
+constexpr int kMaxImageSide = 65535;
+constexpr long long kMaxImagePixels = 1LL << 27;
+
+// Recognises the format from the leading bytes.
+CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
+
+// The platform decoder: PNG, JPEG and TIFF (and WebP) by their content.
+// Sources with alpha come out premultiplied; others get an opaque alpha byte.
+bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+
+bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+// WebP keeps straight (not premultiplied) alpha.
+bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+
+// Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).
+bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels,
+                 std::vector<unsigned char>& out);
+bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality,
+                  std::vector<unsigned char>& out);
+
+}  // namespace basalt

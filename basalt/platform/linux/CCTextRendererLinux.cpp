@@ -1,0 +1,807 @@
+#include "basalt/platform/linux/CCTextRendererLinux.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "basalt/support/ConvertUTF/ConvertUTF.h"
+
+namespace basalt {
+
+namespace {
+
+// Characters between which a line may break without a space: ideographs,
+// kana, hangul and full-width forms.
+bool breaksAround(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+bool isBlank(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
+
+std::string lowered(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+
+std::vector<char32_t> decodeText(const char* text)
+{
+    std::vector<char32_t> result;
+    const UTF8* p = reinterpret_cast<const UTF8*>(text);
+    const UTF8* end = p + std::strlen(text);
+    while (p < end) {
+        UTF32 cp = 0;
+        if (decodeUTF8Sequence(&p, end, &cp) != conversionOK) {
+            cp = 0xFFFD;  // shown as the replacement character
+            ++p;
+        }
+        result.push_back(cp);
+    }
+    return result;
+}
+
+struct ResolvedFont
+{
+    FT_Face primary = nullptr;
+    // Every font fontconfig would use for the name, best first.
+    FcFontSet* fallbacks = nullptr;
+    std::unordered_map<char32_t, FT_Face> faceForChar;
+
+    ~ResolvedFont()
+    {
+        if (fallbacks) {
+            FcFontSetDestroy(fallbacks);
+        }
+    }
+};
+
+struct Glyph
+{
+    char32_t code;
+    FT_Face face;
+    FT_UInt index;
+    float advance;
+};
+
+struct Line
+{
+    size_t begin;
+    size_t end;
+    float width;   // without trailing blanks
+    float ascent;  // top to baseline
+    float height;
+};
+
+struct FaceMetrics
+{
+    float ascent;
+    float descent;
+    float height;
+};
+
+}  // namespace
+
+struct CCTextRendererLinux::Impl
+{
+    FT_Library library = nullptr;
+    bool fontconfigReady = false;
+    std::map<std::string, FT_Face> faces;  // by file and face index
+    std::map<FT_Face, int> faceSize;
+    std::map<std::string, std::unique_ptr<ResolvedFont>> fonts;  // by bare name
+    std::map<std::tuple<FT_Face, int, FT_UInt>, float> advances;
+
+    Impl()
+    {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+        }
+        fontconfigReady = FcInit() == FcTrue;
+    }
+
+    ~Impl()
+    {
+        fonts.clear();
+        for (auto& entry : faces) {
+            FT_Done_Face(entry.second);
+        }
+        if (library) {
+            FT_Done_FreeType(library);
+        }
+    }
+
+    FT_Face openFace(const char* file, int index)
+    {
+        if (!library || !file) {
+            return nullptr;
+        }
+        std::string key = std::string(file) + '\n' + std::to_string(index);
+        auto found = faces.find(key);
+        if (found != faces.end()) {
+            return found->second;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file, index, &face) != 0) {
+            face = nullptr;
+        }
+        faces[key] = face;  // failures are remembered too
+        return face;
+    }
+
+    FT_Face faceOfPattern(FcPattern* pattern)
+    {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) {
+            return nullptr;
+        }
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+        return openFace(reinterpret_cast<const char*>(file), index);
+    }
+
+    static bool familyIs(FcPattern* match, const std::string& name)
+    {
+        std::string wanted = lowered(name);
+        FcChar8* family = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+            if (lowered(reinterpret_cast<const char*>(family)) == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static FcPattern* makePattern(const std::string& family, const std::string& style)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        if (!family.empty()) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        }
+        std::string s = lowered(style);
+        if (s.find("black") != std::string::npos || s.find("heavy") != std::string::npos) {
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BLACK);
+        } else if (s.find("bold") != std::string::npos) {
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+        } else if (s.find("medium") != std::string::npos) {
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_MEDIUM);
+        } else if (s.find("light") != std::string::npos) {
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_LIGHT);
+        }
+        if (s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos) {
+            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+        }
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        return pattern;
+    }
+
+    ResolvedFont* resolve(const char* fontName)
+    {
+        std::string name = CCTextRendererLinux::bareFontName(fontName);
+        auto found = fonts.find(name);
+        if (found != fonts.end()) {
+            return found->second.get();
+        }
+        std::unique_ptr<ResolvedFont> font(new ResolvedFont());
+        if (fontconfigReady && library) {
+            FcPattern* pattern = makePattern(name, "");
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+            // "Family-Style" names (as the phone platform spells fonts) that
+            // are no family of their own: the family with that style.
+            size_t dash = name.find_last_of('-');
+            if (match && dash != std::string::npos && dash > 0 && !familyIs(match, name)) {
+                FcPattern* styled = makePattern(name.substr(0, dash), name.substr(dash + 1));
+                FcPattern* styledMatch = FcFontMatch(nullptr, styled, &result);
+                if (styledMatch) {
+                    FcPatternDestroy(pattern);
+                    FcPatternDestroy(match);
+                    pattern = styled;
+                    match = styledMatch;
+                } else {
+                    FcPatternDestroy(styled);
+                }
+            }
+            if (match) {
+                font->primary = faceOfPattern(match);
+                FcPatternDestroy(match);
+            }
+            font->fallbacks = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+            FcPatternDestroy(pattern);
+            if (!font->primary && font->fallbacks) {
+                for (int i = 0; i < font->fallbacks->nfont && !font->primary; ++i) {
+                    font->primary = faceOfPattern(font->fallbacks->fonts[i]);
+                }
+            }
+        }
+        ResolvedFont* result = font.get();
+        fonts[name] = std::move(font);
+        return result;
+    }
+
+    FT_Face faceFor(ResolvedFont* font, char32_t code)
+    {
+        if (FT_Get_Char_Index(font->primary, code) != 0) {
+            return font->primary;
+        }
+        auto cached = font->faceForChar.find(code);
+        if (cached != font->faceForChar.end()) {
+            return cached->second;
+        }
+        FT_Face chosen = font->primary;
+        if (font->fallbacks) {
+            for (int i = 0; i < font->fallbacks->nfont; ++i) {
+                FcPattern* candidate = font->fallbacks->fonts[i];
+                FcCharSet* charset = nullptr;
+                if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                    !FcCharSetHasChar(charset, code)) {
+                    continue;
+                }
+                FT_Face face = faceOfPattern(candidate);
+                if (face && FT_Get_Char_Index(face, code) != 0) {
+                    chosen = face;
+                    break;
+                }
+            }
+        }
+        font->faceForChar[code] = chosen;
+        return chosen;
+    }
+
+    void setSize(FT_Face face, int pixels)
+    {
+        auto current = faceSize.find(face);
+        if (current != faceSize.end() && current->second == pixels) {
+            return;
+        }
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0 &&
+            face->num_fixed_sizes > 0) {
+            FT_Select_Size(face, 0);  // a bitmap-only font: its first size
+        }
+        faceSize[face] = pixels;
+    }
+
+    FaceMetrics metrics(FT_Face face, int pixels)
+    {
+        setSize(face, pixels);
+        FaceMetrics m;
+        m.ascent = face->size->metrics.ascender / 64.0f;
+        m.descent = -face->size->metrics.descender / 64.0f;
+        m.height = std::max(face->size->metrics.height / 64.0f, m.ascent + m.descent);
+        return m;
+    }
+
+    static FT_Error loadGlyph(FT_Face face, FT_UInt index)
+    {
+        FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        if (error != 0) {
+            error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR);
+        }
+        return error;
+    }
+
+    float advance(FT_Face face, int pixels, FT_UInt index)
+    {
+        auto key = std::make_tuple(face, pixels, index);
+        auto found = advances.find(key);
+        if (found != advances.end()) {
+            return found->second;
+        }
+        setSize(face, pixels);
+        float value = 0;
+        if (loadGlyph(face, index) == 0) {
+            value = face->glyph->advance.x / 64.0f;
+        }
+        advances[key] = value;
+        return value;
+    }
+
+    // The glyphs of one paragraph (no '\n' inside).
+    std::vector<Glyph> shape(ResolvedFont* font, int pixels, const std::vector<char32_t>& text,
+                             size_t begin, size_t end)
+    {
+        std::vector<Glyph> glyphs;
+        glyphs.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            char32_t code = text[i] == '\t' ? U' ' : text[i];
+            if (code < 0x20 || code == 0x7F) {
+                continue;  // other control characters take no room
+            }
+            FT_Face face = faceFor(font, code);
+            FT_UInt index = FT_Get_Char_Index(face, code);
+            glyphs.push_back(Glyph{code, face, index, advance(face, pixels, index)});
+        }
+        return glyphs;
+    }
+
+    // Greedy line breaking: after blanks and around ideographs; a word wider
+    // than the line is broken between characters.
+    std::vector<Line> wrap(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs,
+                           float maxWidth)
+    {
+        std::vector<Line> lines;
+        const float slack = 0.01f;
+        size_t start = 0;
+        float width = 0;
+        size_t lastBreak = 0;  // 0 or start: no break opportunity yet
+        size_t i = 0;
+        while (i < glyphs.size()) {
+            const Glyph& g = glyphs[i];
+            if (isBlank(g.code)) {
+                width += g.advance;
+                lastBreak = i + 1;
+                ++i;
+                continue;
+            }
+            if (breaksAround(g.code) && i > start) {
+                lastBreak = i;
+            }
+            if (i > start && width + g.advance > maxWidth + slack) {
+                size_t breakAt = lastBreak > start ? lastBreak : i;
+                lines.push_back(makeLine(font, pixels, glyphs, start, breakAt));
+                start = breakAt;
+                while (start < glyphs.size() && isBlank(glyphs[start].code)) {
+                    ++start;
+                }
+                // Measure again what moved to the new line.
+                width = 0;
+                lastBreak = 0;
+                for (size_t k = start; k < i; ++k) {
+                    width += glyphs[k].advance;
+                    if (isBlank(glyphs[k].code)) {
+                        lastBreak = k + 1;
+                    } else if (breaksAround(glyphs[k].code)) {
+                        lastBreak = k + 1;
+                    }
+                }
+                if (i < start) {
+                    i = start;
+                }
+                continue;
+            }
+            width += g.advance;
+            if (breaksAround(g.code)) {
+                lastBreak = i + 1;
+            }
+            ++i;
+        }
+        lines.push_back(makeLine(font, pixels, glyphs, start, glyphs.size()));
+        return lines;
+    }
+
+    Line makeLine(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, size_t begin,
+                  size_t end)
+    {
+        Line line{begin, end, 0, 0, 0};
+        size_t visibleEnd = end;
+        while (visibleEnd > begin && isBlank(glyphs[visibleEnd - 1].code)) {
+            --visibleEnd;
+        }
+        for (size_t k = begin; k < visibleEnd; ++k) {
+            line.width += glyphs[k].advance;
+        }
+        // The line is as tall as the tallest font it uses.
+        FaceMetrics primary = metrics(font->primary, pixels);
+        float descent = primary.descent;
+        line.ascent = primary.ascent;
+        line.height = primary.height;
+        for (size_t k = begin; k < end; ++k) {
+            if (glyphs[k].face != font->primary) {
+                FaceMetrics m = metrics(glyphs[k].face, pixels);
+                line.ascent = std::max(line.ascent, m.ascent);
+                descent = std::max(descent, m.descent);
+                line.height = std::max(line.height, m.height);
+            }
+        }
+        line.height = std::max(line.height, line.ascent + descent);
+        return line;
+    }
+
+    // Paragraphs of the text, each laid out into lines.
+    std::vector<std::vector<Line>> layout(ResolvedFont* font, int pixels,
+                                          const std::vector<char32_t>& text, float maxWidth,
+                                          std::vector<std::vector<Glyph>>& paragraphs)
+    {
+        std::vector<std::vector<Line>> result;
+        size_t begin = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == '\n') {
+                paragraphs.push_back(shape(font, pixels, text, begin, i));
+                result.push_back(wrap(font, pixels, paragraphs.back(), maxWidth));
+                begin = i + 1;
+            }
+        }
+        return result;
+    }
+};
+
+namespace {
+
+// Adds one rendered glyph's coverage into a mask, keeping the larger value.
+void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsigned char>& mask,
+                  int width, int height)
+{
+    for (unsigned int row = 0; row < bitmap.rows; ++row) {
+        int y = top + static_cast<int>(row);
+        if (y < 0 || y >= height) {
+            continue;
+        }
+        const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+        for (unsigned int col = 0; col < bitmap.width; ++col) {
+            int x = left + static_cast<int>(col);
+            if (x < 0 || x >= width) {
+                continue;
+            }
+            unsigned char value = 0;
+            switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_GRAY:
+                value = source[col];
+                break;
+            case FT_PIXEL_MODE_MONO:
+                value = (source[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                value = source[col * 4 + 3];
+                break;
+            default:
+                break;
+            }
+            unsigned char& target = mask[static_cast<size_t>(y) * width + x];
+            target = std::max(target, value);
+        }
+    }
+}
+
+// Renders a glyph (optionally its stroked outline) into a mask at a pen
+// position whose x may be fractional.
+void renderGlyph(FT_Face face, FT_UInt index, float penX, int baseline, FT_Stroker stroker,
+                 std::vector<unsigned char>& mask, int width, int height)
+{
+    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (error != 0) {
+        error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR);
+    }
+    if (error != 0) {
+        return;
+    }
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
+        return;
+    }
+    int whole = static_cast<int>(std::floor(penX));
+    if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Pos fraction = static_cast<FT_Pos>(std::lround((penX - whole) * 64.0f));
+        FT_Outline_Translate(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, fraction, 0);
+        if (stroker) {
+            FT_Glyph_Stroke(&glyph, stroker, 1);
+        }
+    } else if (stroker) {
+        FT_Done_Glyph(glyph);
+        return;  // bitmap glyphs have no outline to stroke
+    }
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+        FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        blitCoverage(bitmap->bitmap, whole + bitmap->left, baseline - bitmap->top, mask, width,
+                     height);
+    }
+    FT_Done_Glyph(glyph);
+}
+
+// Three box blurs approximate a gaussian of the given radius.
+void blur(std::vector<float>& values, int width, int height, int radius)
+{
+    if (radius <= 0) {
+        return;
+    }
+    std::vector<float> temp(values.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    int xx = x + k;
+                    if (xx >= 0 && xx < width) {
+                        sum += values[static_cast<size_t>(y) * width + xx];
+                    }
+                }
+                temp[static_cast<size_t>(y) * width + x] = sum / (2 * radius + 1);
+            }
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    int yy = y + k;
+                    if (yy >= 0 && yy < height) {
+                        sum += temp[static_cast<size_t>(yy) * width + x];
+                    }
+                }
+                values[static_cast<size_t>(y) * width + x] = sum / (2 * radius + 1);
+            }
+        }
+    }
+}
+
+float clamp01(float v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+// Source-over of a premultiplied colour onto a premultiplied pixel.
+void over(float* dst, float r, float g, float b, float a)
+{
+    dst[0] = r * a + dst[0] * (1 - a);
+    dst[1] = g * a + dst[1] * (1 - a);
+    dst[2] = b * a + dst[2] * (1 - a);
+    dst[3] = a + dst[3] * (1 - a);
+}
+
+}  // namespace
+
+CCTextRendererLinux& CCTextRendererLinux::instance()
+{
+    // Lives for the process, like the fonts it keeps open.
+    static CCTextRendererLinux* renderer = new CCTextRendererLinux();
+    return *renderer;
+}
+
+CCTextRendererLinux::CCTextRendererLinux()
+    : m_impl(new Impl())
+{
+}
+
+CCTextRendererLinux::~CCTextRendererLinux()
+{
+    delete m_impl;
+}
+
+std::string CCTextRendererLinux::bareFontName(const char* fontName)
+{
+    std::string name = fontName ? fontName : "";
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) {
+        name = name.substr(slash + 1);
+    }
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        name = name.substr(0, dot);
+    }
+    return name;
+}
+
+bool CCTextRendererLinux::hasFont(const char* fontName, int fontSize)
+{
+    if (fontSize <= 0) {
+        return false;
+    }
+    return m_impl->resolve(fontName)->primary != nullptr;
+}
+
+int CCTextRendererLinux::lineHeight(const char* fontName, int fontSize)
+{
+    if (fontSize <= 0) {
+        return 0;
+    }
+    ResolvedFont* font = m_impl->resolve(fontName);
+    if (!font->primary) {
+        return 0;
+    }
+    return static_cast<int>(std::ceil(m_impl->metrics(font->primary, fontSize).height));
+}
+
+int CCTextRendererLinux::lineAscent(const char* fontName, int fontSize)
+{
+    if (fontSize <= 0) {
+        return 0;
+    }
+    ResolvedFont* font = m_impl->resolve(fontName);
+    if (!font->primary) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(m_impl->metrics(font->primary, fontSize).ascent));
+}
+
+std::string CCTextRendererLinux::fontFileForCharacter(const char* fontName, unsigned int codePoint)
+{
+    ResolvedFont* font = m_impl->resolve(fontName);
+    if (!font->primary) {
+        return "";
+    }
+    FT_Face face = m_impl->faceFor(font, codePoint);
+    for (const auto& entry : m_impl->faces) {
+        if (entry.second == face) {
+            return entry.first.substr(0, entry.first.find('\n'));
+        }
+    }
+    return "";
+}
+
+bool CCTextRendererLinux::calculateStringSize(const char* text, const char* fontName, int fontSize,
+                                              int constraintWidth, int constraintHeight,
+                                              int* width, int* height)
+{
+    if (width) {
+        *width = 0;
+    }
+    if (height) {
+        *height = 0;
+    }
+    if (!text || !hasFont(fontName, fontSize)) {
+        return false;
+    }
+    ResolvedFont* font = m_impl->resolve(fontName);
+    std::vector<char32_t> codes = decodeText(text);
+    if (codes.empty()) {
+        return true;
+    }
+    const float unlimited = 2147483647.0f;
+    float maxWidth = constraintWidth > 0 ? static_cast<float>(constraintWidth) : unlimited;
+    float maxHeight = constraintHeight > 0 ? static_cast<float>(constraintHeight) : unlimited;
+
+    std::vector<std::vector<Glyph>> paragraphs;
+    std::vector<std::vector<Line>> layout = m_impl->layout(font, fontSize, codes, maxWidth, paragraphs);
+    int totalWidth = 0;
+    int totalHeight = 0;
+    for (const std::vector<Line>& lines : layout) {
+        float partWidth = 0;
+        float partHeight = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            // Only whole lines that fit the constraint count (the first always).
+            if (i > 0 && partHeight + lines[i].height > maxHeight) {
+                break;
+            }
+            partWidth = std::max(partWidth, lines[i].width);
+            partHeight += lines[i].height;
+        }
+        totalWidth = std::max(totalWidth, static_cast<int>(std::ceil(partWidth)));
+        totalHeight += static_cast<int>(std::ceil(partHeight));
+    }
+    if (width) {
+        *width = totalWidth;
+    }
+    if (height) {
+        *height = totalHeight;
+    }
+    return true;
+}
+
+bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int fontSize,
+                                     unsigned char* rgba, int bufferWidth, int bufferHeight,
+                                     float rectX, float rectY, float rectWidth, float rectHeight,
+                                     int alignment, const CCTextDrawStyle& style)
+{
+    if (!text || !rgba || bufferWidth <= 0 || bufferHeight <= 0 || !hasFont(fontName, fontSize)) {
+        return false;
+    }
+    ResolvedFont* font = m_impl->resolve(fontName);
+    std::vector<char32_t> codes = decodeText(text);
+    std::vector<std::vector<Glyph>> paragraphs;
+    std::vector<std::vector<Line>> layout =
+        m_impl->layout(font, fontSize, codes, rectWidth > 0 ? rectWidth : 1.0f, paragraphs);
+
+    size_t pixelCount = static_cast<size_t>(bufferWidth) * bufferHeight;
+    std::vector<unsigned char> fill(pixelCount, 0);
+    std::vector<unsigned char> outline;
+    FT_Stroker stroker = nullptr;
+    bool stroked = style.stroke && style.strokeSize > 0 &&
+                   FT_Stroker_New(m_impl->library, &stroker) == 0;
+    if (stroked) {
+        outline.assign(pixelCount, 0);
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeSize * 32.0f),
+                       FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+
+    float top = rectY;
+    const float bottom = rectY + rectHeight;
+    for (size_t p = 0; p < layout.size(); ++p) {
+        const std::vector<Glyph>& glyphs = paragraphs[p];
+        for (const Line& line : layout[p]) {
+            if (top >= bottom) {
+                break;
+            }
+            float offset = 0;
+            if (alignment == 1) {
+                offset = (rectWidth - line.width) * 0.5f;
+            } else if (alignment == 2) {
+                offset = rectWidth - line.width;
+            }
+            int baseline = static_cast<int>(std::lround(top + line.ascent));
+            float pen = rectX + offset;
+            for (size_t k = line.begin; k < line.end; ++k) {
+                const Glyph& g = glyphs[k];
+                m_impl->setSize(g.face, fontSize);
+                if (!isBlank(g.code)) {
+                    renderGlyph(g.face, g.index, pen, baseline, nullptr, fill, bufferWidth,
+                                bufferHeight);
+                    if (stroked) {
+                        renderGlyph(g.face, g.index, pen, baseline, stroker, outline, bufferWidth,
+                                    bufferHeight);
+                    }
+                }
+                pen += g.advance;
+            }
+            top += line.height;
+        }
+    }
+    if (stroker) {
+        FT_Stroker_Done(stroker);
+    }
+
+    // Shadow: the drawn text's coverage, moved and blurred, in black at a
+    // third of full opacity beneath the text.
+    std::vector<float> shadow;
+    if (style.shadow) {
+        shadow.assign(pixelCount, 0);
+        int dx = static_cast<int>(std::lround(style.shadowOffsetX));
+        int dy = -static_cast<int>(std::lround(style.shadowOffsetY));
+        for (int y = 0; y < bufferHeight; ++y) {
+            int sy = y - dy;
+            if (sy < 0 || sy >= bufferHeight) {
+                continue;
+            }
+            for (int x = 0; x < bufferWidth; ++x) {
+                int sx = x - dx;
+                if (sx < 0 || sx >= bufferWidth) {
+                    continue;
+                }
+                size_t from = static_cast<size_t>(sy) * bufferWidth + sx;
+                unsigned char c = fill[from];
+                if (stroked) {
+                    c = std::max(c, outline[from]);
+                }
+                shadow[static_cast<size_t>(y) * bufferWidth + x] = c / 255.0f;
+            }
+        }
+        blur(shadow, bufferWidth, bufferHeight,
+             static_cast<int>(std::lround(std::max(0.0f, style.shadowBlur) * 0.5f)));
+    }
+
+    const float fr = clamp01(style.fillR), fg = clamp01(style.fillG), fb = clamp01(style.fillB);
+    const float sr = clamp01(style.strokeR), sg = clamp01(style.strokeG), sb = clamp01(style.strokeB);
+    for (size_t i = 0; i < pixelCount; ++i) {
+        unsigned char* out = rgba + i * 4;
+        float pixel[4] = {out[0] / 255.0f, out[1] / 255.0f, out[2] / 255.0f, out[3] / 255.0f};
+        bool touched = false;
+        if (!shadow.empty() && shadow[i] > 0) {
+            over(pixel, 0, 0, 0, shadow[i] / 3.0f);
+            touched = true;
+        }
+        if (fill[i] > 0) {
+            over(pixel, fr, fg, fb, fill[i] / 255.0f);
+            touched = true;
+        }
+        if (stroked && outline[i] > 0) {
+            over(pixel, sr, sg, sb, outline[i] / 255.0f);
+            touched = true;
+        }
+        if (touched) {
+            for (int c = 0; c < 4; ++c) {
+                out[c] = static_cast<unsigned char>(std::lround(clamp01(pixel[c]) * 255.0f));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace basalt

@@ -1,0 +1,72 @@
+#pragma once
+// System-font text on Linux: font names resolve through fontconfig (an
+// unknown name gets fontconfig's best match, the default font), characters
+// the font lacks come from the next font that has them, and FreeType
+// measures and draws. Faces are opened once per font file and kept.
+// Main thread only.
+
+#include <string>
+
+namespace basalt {
+
+// How the text is drawn; colours are 0 to 1.
+struct CCTextDrawStyle
+{
+    float fillR = 1, fillG = 1, fillB = 1;
+    bool shadow = false;
+    // Offsets in image space with y up: a positive y moves the shadow up.
+    float shadowOffsetX = 0, shadowOffsetY = 0;
+    float shadowBlur = 0;
+    bool stroke = false;
+    float strokeR = 0, strokeG = 0, strokeB = 0;
+    float strokeSize = 0;
+};
+
+class CCTextRendererLinux
+{
+public:
+    static CCTextRendererLinux& instance();
+
+    // Whether any font can be had for the name (with fontconfig there always
+    // is one unless no font is installed at all).
+    bool hasFont(const char* fontName, int fontSize);
+
+    // The size the text needs: it is split at '\n'; each part is wrapped to
+    // constraintWidth and keeps only the whole lines that fit
+    // constraintHeight (a constraint of 0 or less is unlimited). Width is the
+    // widest part, height the sum of the parts' heights, each rounded up.
+    // False when no font can be had.
+    bool calculateStringSize(const char* text, const char* fontName, int fontSize,
+                             int constraintWidth, int constraintHeight, int* width, int* height);
+
+    // Draws the text, premultiplied, into an RGBA buffer of bufferWidth x
+    // bufferHeight pixels (rows top to bottom), wrapped and aligned
+    // (0 left, 1 centre, 2 right) in the rectangle whose top left is
+    // (rectX, rectY), rows growing downward. Drawing is clipped to the buffer.
+    bool drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba,
+                    int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
+                    float rectHeight, int alignment, const CCTextDrawStyle& style);
+
+    // Height of one line of the font at the size, in pixels (rounded up);
+    // 0 when no font can be had.
+    int lineHeight(const char* fontName, int fontSize);
+    // Offset from a line's top to its baseline, in pixels.
+    int lineAscent(const char* fontName, int fontSize);
+    // The font file that draws the character for the name; empty when none.
+    std::string fontFileForCharacter(const char* fontName, unsigned int codePoint);
+
+    // The family a font name stands for: the last path component without
+    // its extension ("fonts/Marker Felt.ttf" is "Marker Felt").
+    static std::string bareFontName(const char* fontName);
+
+private:
+    CCTextRendererLinux();
+    ~CCTextRendererLinux();
+    CCTextRendererLinux(const CCTextRendererLinux&) = delete;
+    CCTextRendererLinux& operator=(const CCTextRendererLinux&) = delete;
+
+    struct Impl;
+    Impl* m_impl;
+};
+
+}  // namespace basalt

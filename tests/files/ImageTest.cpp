@@ -1,0 +1,418 @@
+// Decoding images from bytes and files, raw pixels, saving, and bad input:
+// every damaged file fails cleanly and leaves the image empty.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FilesTestSupport.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
+
+using namespace basalt;
+using basalt::test::TempDir;
+
+namespace {
+
+// A 4 x 3 picture: opaque red, half-transparent green, clear blue, and a
+// grey gradient; straight alpha.
+std::vector<unsigned char> samplePixels(int width, int height, bool withAlpha)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 60);
+            p[1] = static_cast<unsigned char>(200 - y * 50);
+            p[2] = static_cast<unsigned char>((x + y) * 30);
+            p[3] = withAlpha ? static_cast<unsigned char>(255 - (x * 3 + y) * 20) : 255;
+        }
+    }
+    return pixels;
+}
+
+std::vector<unsigned char> pngBytes(const std::vector<unsigned char>& rgba, int width, int height,
+                                    png_uint_32 format)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    // Convert the RGBA sample to the requested layout first.
+    std::vector<unsigned char> source;
+    int channels = PNG_IMAGE_PIXEL_CHANNELS(format);
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        if (channels == 1) {
+            source.push_back(rgba[i * 4 + 1]);
+        } else if (channels == 2) {
+            source.push_back(rgba[i * 4 + 1]);
+            source.push_back(rgba[i * 4 + 3]);
+        } else {
+            for (int c = 0; c < channels; ++c) {
+                source.push_back(rgba[i * 4 + c]);
+            }
+        }
+    }
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, source.data(), 0, nullptr));
+    std::vector<unsigned char> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, source.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+std::vector<unsigned char> jpegBytes(const std::vector<unsigned char>& rgba, int width, int height)
+{
+    std::vector<unsigned char> rgb;
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        rgb.insert(rgb.end(), {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]});
+    }
+    std::vector<unsigned char> out;
+    EXPECT_TRUE(ccEncodeJpeg(rgb.data(), width, height, 100, out));
+    return out;
+}
+
+std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height,
+                                     bool withAlpha, const std::string& scratch)
+{
+    TIFF* tiff = TIFFOpen(scratch.c_str(), "w");
+    EXPECT_NE(nullptr, tiff);
+    int channels = withAlpha ? 4 : 3;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    if (withAlpha) {
+        uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<unsigned char> row(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                row[x * channels + c] = rgba[(static_cast<size_t>(y) * width + x) * 4 + c];
+            }
+        }
+        EXPECT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0));
+    }
+    TIFFClose(tiff);
+    return basalt::test::readBytes(scratch);
+}
+
+std::vector<unsigned char> webpBytes(const std::vector<unsigned char>& rgba, int width, int height)
+{
+    uint8_t* output = nullptr;
+    size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output);
+    std::vector<unsigned char> out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+struct Decoded {
+    bool ok = false;
+    int width = 0, height = 0;
+    bool hasAlpha = false, premultiplied = false;
+    std::vector<unsigned char> pixels;
+};
+
+Decoded decode(const std::vector<unsigned char>& bytes, CCImage::EImageFormat format)
+{
+    CCImage* image = new CCImage();
+    Decoded d;
+    d.ok = image->initWithImageData(bytes.empty() ? nullptr : bytes.data(),
+                                    static_cast<int>(bytes.size()), format);
+    d.width = image->getWidth();
+    d.height = image->getHeight();
+    d.hasAlpha = image->hasAlpha();
+    d.premultiplied = image->isPremultipliedAlpha();
+    if (image->getData()) {
+        d.pixels.assign(image->getData(), image->getData() + image->getDataLen());
+    }
+    image->release();
+    return d;
+}
+
+unsigned char premultiplied(unsigned char c, unsigned char a)
+{
+    return static_cast<unsigned char>((c * a + 127) / 255);
+}
+
+}  // namespace
+
+TEST(ImageDecoding, EachFormatGivesRgbaWithTheRightAlphaRules)
+{
+    TempDir dir;
+    const int w = 4, h = 3;
+    std::vector<unsigned char> straight = samplePixels(w, h, true);
+    std::vector<unsigned char> opaque = samplePixels(w, h, false);
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        CCImage::EImageFormat format;
+        const std::vector<unsigned char>* expected;
+        bool premultiplied;
+        int tolerance;  // lossy formats
+    };
+    const Case cases[] = {
+        {"png rgba", pngBytes(straight, w, h, PNG_FORMAT_RGBA), CCImage::kFmtPng, &straight, true, 0},
+        {"png rgb", pngBytes(opaque, w, h, PNG_FORMAT_RGB), CCImage::kFmtPng, &opaque, false, 0},
+        {"png passed as unknown", pngBytes(straight, w, h, PNG_FORMAT_RGBA), CCImage::kFmtUnknown,
+         &straight, true, 0},
+        {"png passed as jpeg", pngBytes(opaque, w, h, PNG_FORMAT_RGB), CCImage::kFmtJpg, &opaque,
+         false, 0},
+        {"jpeg", jpegBytes(opaque, w, h), CCImage::kFmtJpg, &opaque, false, 5},
+        {"tiff rgba", tiffBytes(straight, w, h, true, dir.file("a.tif")), CCImage::kFmtTiff,
+         &straight, true, 1},
+        {"tiff rgb", tiffBytes(opaque, w, h, false, dir.file("b.tif")), CCImage::kFmtTiff, &opaque,
+         false, 0},
+        {"webp keeps straight alpha", webpBytes(straight, w, h), CCImage::kFmtWebp, &straight, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded d = decode(c.bytes, c.format);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(w, d.width);
+        EXPECT_EQ(h, d.height);
+        EXPECT_TRUE(d.hasAlpha);
+        EXPECT_EQ(c.premultiplied, d.premultiplied);
+        ASSERT_EQ(static_cast<size_t>(w * h * 4), d.pixels.size());
+        for (size_t i = 0; i < d.pixels.size(); i += 4) {
+            const unsigned char* want = &(*c.expected)[i];
+            unsigned char a = want[3];
+            for (int k = 0; k < 3; ++k) {
+                int expected = c.premultiplied ? premultiplied(want[k], a) : want[k];
+                EXPECT_NEAR(expected, d.pixels[i + k], c.tolerance) << "pixel " << i / 4 << " channel " << k;
+            }
+            EXPECT_EQ(a, d.pixels[i + 3]) << "pixel " << i / 4;
+        }
+    }
+}
+
+TEST(ImageDecoding, GreyAndPalettePngsExpandToRgba)
+{
+    const int w = 4, h = 3;
+    std::vector<unsigned char> straight = samplePixels(w, h, true);
+    Decoded grey = decode(pngBytes(straight, w, h, PNG_FORMAT_GRAY), CCImage::kFmtPng);
+    ASSERT_TRUE(grey.ok);
+    EXPECT_FALSE(grey.premultiplied);
+    EXPECT_EQ(straight[1], grey.pixels[0]);
+    EXPECT_EQ(straight[1], grey.pixels[2]);
+    EXPECT_EQ(255, grey.pixels[3]);
+
+    Decoded greyAlpha = decode(pngBytes(straight, w, h, PNG_FORMAT_GA), CCImage::kFmtPng);
+    ASSERT_TRUE(greyAlpha.ok);
+    EXPECT_TRUE(greyAlpha.premultiplied);
+    EXPECT_EQ(straight[7], greyAlpha.pixels[7]);
+    EXPECT_EQ(premultiplied(straight[5], straight[7]), greyAlpha.pixels[4]);
+}
+
+TEST(ImageDecoding, TruncatedAndDamagedFilesFailAndLeaveTheImageEmpty)
+{
+    TempDir dir;
+    const int w = 24, h = 16;
+    std::vector<unsigned char> straight = samplePixels(w, h, true);
+    for (size_t i = 0; i < straight.size(); ++i) {
+        straight[i] = static_cast<unsigned char>(straight[i] ^ (i * 37));  // less compressible
+    }
+    std::vector<unsigned char> opaque = samplePixels(w, h, false);
+
+    struct Format {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        CCImage::EImageFormat format;
+        std::vector<size_t> damage;  // offsets whose byte is inverted
+    };
+    std::vector<unsigned char> png = pngBytes(straight, w, h, PNG_FORMAT_RGBA);
+    std::vector<unsigned char> jpeg = jpegBytes(opaque, w, h);
+    std::vector<unsigned char> tiff = tiffBytes(straight, w, h, true, dir.file("t.tif"));
+    std::vector<unsigned char> webp = webpBytes(straight, w, h);
+    const Format formats[] = {
+        // Signature, IHDR size, IDAT body (caught by the chunk CRC).
+        {"png", png, CCImage::kFmtPng, {0, 17, png.size() / 2}},
+        // Start marker, frame header marker.
+        {"jpeg", jpeg, CCImage::kFmtJpg, {1, 3}},
+        // Byte order, magic, first directory offset.
+        {"tiff", tiff, CCImage::kFmtTiff, {0, 2, 4, 5}},
+        // RIFF tag, WEBP tag, chunk tag.
+        {"webp", webp, CCImage::kFmtWebp, {0, 8, 12}},
+    };
+    for (const Format& f : formats) {
+        for (size_t cut : basalt::test::truncationPoints(f.bytes.size())) {
+            SCOPED_TRACE(testing::Message() << f.what << " cut to " << cut);
+            // A copy of exactly that many bytes: the sanitizers see any read past it.
+            Decoded d = decode(std::vector<unsigned char>(f.bytes.begin(), f.bytes.begin() + cut),
+                               f.format);
+            EXPECT_FALSE(d.ok);
+            EXPECT_TRUE(d.pixels.empty());
+            EXPECT_EQ(0, d.width);
+        }
+        for (size_t at : f.damage) {
+            SCOPED_TRACE(testing::Message() << f.what << " damaged at " << at);
+            std::vector<unsigned char> bytes = f.bytes;
+            bytes[at] = static_cast<unsigned char>(~bytes[at]);
+            Decoded d = decode(bytes, f.format);
+            EXPECT_FALSE(d.ok);
+            EXPECT_TRUE(d.pixels.empty());
+        }
+    }
+    // Not an image at all, in every format slot.
+    std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'};
+    for (CCImage::EImageFormat format : {CCImage::kFmtJpg, CCImage::kFmtPng, CCImage::kFmtTiff,
+                                         CCImage::kFmtWebp, CCImage::kFmtUnknown}) {
+        EXPECT_FALSE(decode(text, format).ok) << format;
+    }
+}
+
+TEST(ImageDecoding, AHostileSizeIsRefusedBeforeAllocating)
+{
+    // A PNG header claiming 60000 x 60000 pixels followed by nothing useful.
+    std::vector<unsigned char> png = pngBytes(samplePixels(2, 2, true), 2, 2, PNG_FORMAT_RGBA);
+    auto put32 = [&](size_t at, unsigned int v) {
+        for (int i = 0; i < 4; ++i) {
+            png[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+        }
+    };
+    put32(16, 60000);
+    put32(20, 60000);
+    unsigned long crc = crc32(0, &png[12], 17);
+    put32(29, static_cast<unsigned int>(crc));
+    EXPECT_FALSE(decode(png, CCImage::kFmtPng).ok);
+}
+
+TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
+{
+    std::vector<unsigned char> pixels(2 * 3 * 4, 0xAB);
+    struct Case {
+        int length, width, height;
+        bool ok;
+    };
+    const Case cases[] = {
+        {24, 2, 3, true}, {100, 2, 3, true}, {23, 2, 3, false}, {24, 0, 3, false},
+        {24, 2, 0, false}, {24, -2, 3, false}, {4, 70000, 1, false}, {0, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes for " << c.width << " x " << c.height);
+        // Exactly `length` readable bytes behind the pointer.
+        std::vector<unsigned char> data(pixels.begin(), pixels.begin() + std::min<size_t>(c.length, pixels.size()));
+        data.resize(c.length, 0xAB);
+        CCImage* image = new CCImage();
+        bool ok = image->initWithImageData(data.empty() ? pixels.data() : data.data(), c.length,
+                                           CCImage::kFmtRawData, c.width, c.height, 8);
+        EXPECT_EQ(c.ok, ok);
+        if (ok) {
+            EXPECT_EQ(c.width, image->getWidth());
+            EXPECT_EQ(c.height, image->getHeight());
+            EXPECT_EQ(8, image->getBitsPerComponent());
+            EXPECT_TRUE(image->hasAlpha());
+            EXPECT_FALSE(image->isPremultipliedAlpha());
+            EXPECT_EQ(0, std::memcmp(image->getData(), pixels.data(), 24));
+        } else {
+            EXPECT_EQ(nullptr, image->getData());
+        }
+        image->release();
+    }
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageData(nullptr, 24, CCImage::kFmtRawData, 2, 3, 8));
+}
+
+TEST(ImageFiles, ReadsThroughTheFileUtilitiesAndRejectsMissingOrEmptyFiles)
+{
+    TempDir dir;
+    std::string good = dir.file("picture.png");
+    ASSERT_TRUE(basalt::test::writeBytes(good, pngBytes(samplePixels(4, 3, true), 4, 3, PNG_FORMAT_RGBA)));
+    std::string empty = dir.file("empty.png");
+    ASSERT_TRUE(basalt::test::writeBytes(empty, {}));
+
+    CCImage a;
+    EXPECT_TRUE(a.initWithImageFile(good.c_str(), CCImage::kFmtPng));
+    EXPECT_EQ(4, a.getWidth());
+    CCImage b;
+    EXPECT_FALSE(b.initWithImageFile(empty.c_str(), CCImage::kFmtPng));
+    CCImage c;
+    EXPECT_FALSE(c.initWithImageFile(dir.file("missing.png").c_str(), CCImage::kFmtPng));
+    EXPECT_FALSE(c.initWithImageFile(dir.path().c_str(), CCImage::kFmtPng));
+    EXPECT_EQ(nullptr, c.getData());
+}
+
+TEST(ImageSaving, FormatFollowsThePathAndFailuresAreReported)
+{
+    TempDir dir;
+    const int w = 5, h = 4;
+    std::vector<unsigned char> straight = samplePixels(w, h, true);
+    std::vector<unsigned char> premul = straight;
+    for (size_t i = 0; i < premul.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            premul[i + k] = premultiplied(straight[i + k], straight[i + 3]);
+        }
+    }
+    // A decoded PNG with transparency: premultiplied.
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageData(pngBytes(straight, w, h, PNG_FORMAT_RGBA).data(),
+                                        static_cast<int>(pngBytes(straight, w, h, PNG_FORMAT_RGBA).size()),
+                                        CCImage::kFmtPng));
+    ASSERT_TRUE(image.isPremultipliedAlpha());
+
+    struct Case {
+        const char* name;
+        bool toRGB;
+        bool png;
+    };
+    const Case cases[] = {
+        {"shot.png", false, true},   {"shot.png", true, true},   {"shot.jpg", false, false},
+        {"shot.PNG", false, false},  {"a.png.bak", true, true},  {"shot", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.toRGB ? " rgb" : " rgba"));
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(image.saveToFile(path.c_str(), c.toRGB));
+        std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+        ASSERT_GT(bytes.size(), 3u);
+        EXPECT_EQ(c.png ? CCImageKind::Png : CCImageKind::Jpeg, ccDetectImageKind(bytes.data(), bytes.size()));
+
+        Decoded back = decode(bytes, CCImage::kFmtUnknown);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(w, back.width);
+        EXPECT_EQ(h, back.height);
+        bool keepsAlpha = c.png && !c.toRGB;
+        EXPECT_EQ(keepsAlpha, back.premultiplied);
+        for (size_t i = 0; i < back.pixels.size(); i += 4) {
+            EXPECT_EQ(keepsAlpha ? straight[i + 3] : 255, back.pixels[i + 3]);
+            // Without alpha the stored colours are the premultiplied ones.
+            int tolerance = c.png ? 1 : 5;
+            EXPECT_NEAR(premul[i], back.pixels[i], tolerance) << "pixel " << i / 4;
+            EXPECT_NEAR(premul[i + 1], back.pixels[i + 1], tolerance) << "pixel " << i / 4;
+        }
+    }
+
+    // A folder that does not exist, a path that is a folder, an empty image.
+    EXPECT_FALSE(image.saveToFile(dir.file("no/such/folder/shot.png").c_str(), true));
+    EXPECT_FALSE(image.saveToFile(dir.path().c_str(), true));
+    CCImage blank;
+    EXPECT_FALSE(blank.saveToFile(dir.file("blank.png").c_str(), true));
+    EXPECT_FALSE(basalt::test::fileExists(dir.file("blank.png")));
+}
+
+TEST(ImageSaving, AFailedSaveLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    std::string path = dir.file("keep.png");
+    ASSERT_TRUE(basalt::test::writeText(path, "old content"));
+    CCImage blank;
+    EXPECT_FALSE(blank.saveToFile(path.c_str(), true));
+    EXPECT_TRUE(basalt::test::readBytes(path) ==
+                std::vector<unsigned char>({'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'}));
+}
