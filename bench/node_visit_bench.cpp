@@ -1,0 +1,119 @@
+// Cost of visiting the scene graph, reported per node: a tree of plain
+// nodes (transform and matrix-stack work only), and coloured layers drawn
+// headless through the shader and the GL state cache.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base_nodes/CCNode.h"
+#include "basalt/layers_scenes/CCLayer.h"
+#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/math/kmGLMatrix.h"
+#include "basalt/math/kmMat4.h"
+#include "support/HeadlessGL.h"
+
+using namespace basalt;
+
+namespace {
+
+// A tree of `count` plain nodes (root included): ten branches under the
+// root sharing the rest, so the walk has depth as well as breadth.
+CCNode* plainTree(int count)
+{
+    CCNode* root = new CCNode();
+    const int branches = 10;
+    int remaining = count - 1 - branches;
+    for (int b = 0; b < branches; ++b)
+    {
+        CCNode* branch = CCNode::create();
+        branch->setPosition(static_cast<float>(b * 10), 5.0f);
+        root->addChild(branch, b % 3);
+        int leaves = remaining / (branches - b);
+        remaining -= leaves;
+        for (int i = 0; i < leaves; ++i)
+        {
+            CCNode* leaf = CCNode::create();
+            leaf->setPosition(static_cast<float>(i % 640), static_cast<float>(i % 960));
+            leaf->setRotation(static_cast<float>(i % 360));
+            branch->addChild(leaf, i % 5 - 2);
+        }
+    }
+    return root;
+}
+
+void setOrthoProjection()
+{
+    kmMat4 ortho;
+    kmMat4OrthographicProjection(&ortho, 0, 640, 0, 960, -1024, 1024);
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLLoadIdentity();
+    kmGLMultMatrix(&ortho);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLLoadIdentity();
+}
+
+// Visit of 10,000 plain nodes; every frame also moves one node per branch
+// so some transforms are recomputed, as in a live scene.
+void BM_VisitPlainNodes(benchmark::State& state)
+{
+    CCPoolManager::sharedPoolManager()->push();
+    const int count = static_cast<int>(state.range(0));
+    CCNode* root = plainTree(count);
+    float x = 0;
+    for (auto _ : state)
+    {
+        CCObject* obj;
+        CCARRAY_FOREACH(root->getChildren(), obj)
+        {
+            static_cast<CCNode*>(obj)->setPositionX(x);
+        }
+        x += 1.0f;
+        kmGLPushMatrix();
+        root->visit();
+        kmGLPopMatrix();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+    root->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_VisitPlainNodes)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 small coloured layers drawn into the headless context; glFinish
+// makes the GL work count inside the timed frame.
+void BM_DrawColourLayers(benchmark::State& state)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    setOrthoProjection();
+    const int count = static_cast<int>(state.range(0));
+    CCScene* scene = new CCScene();
+    for (int i = 0; i < count; ++i)
+    {
+        CCLayerColor* layer = CCLayerColor::create(
+            ccc4(static_cast<GLubyte>(i * 7), static_cast<GLubyte>(i * 13), static_cast<GLubyte>(i * 29), 200), 32,
+            32);
+        layer->setPosition(static_cast<float>((i * 37) % 608), static_cast<float>((i * 53) % 928));
+        scene->addChild(layer);
+    }
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        kmGLPushMatrix();
+        scene->visit();
+        kmGLPopMatrix();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["us_per_layer"] = benchmark::Counter(
+        static_cast<double>(count) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    scene->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_DrawColourLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
