@@ -185,6 +185,8 @@ TEST(PVRFormat, HostileAndUnsupportedFilesAreRefused)
                      kAll});
     cases.push_back({"v2 bad tag", false, v2([](PVRv2Spec& s) { s.tag = "PVR?"; }), kAll});
     cases.push_back({"v2 data length past the end", false, v2([](PVRv2Spec& s) { s.dataLength = 65; }), kAll});
+    cases.push_back({"v2 data length claiming a whole level more than the file has", false,
+                     v2([](PVRv2Spec& s) { s.dataLength = 64 + 16; }), kAll});
     cases.push_back({"v2 data length huge", false, v2([](PVRv2Spec& s) { s.dataLength = 0xFFFFFFFF; }), kAll});
     cases.push_back({"v2 level cut short", false,
                      v2([](PVRv2Spec& s) { s.dataLength = s.payloadBytes = 64 + 8; }), kAll});

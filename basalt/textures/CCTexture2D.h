@@ -1,0 +1,80 @@
+#pragma once
+// One GL texture and what the renderer needs to know about it: pixel format,
+// size in pixels, the content size and the texture-coordinate extent the
+// content covers, whether its colours are premultiplied by alpha, and the
+// program that draws it plainly.
+
+#include <GLES2/gl2.h>
+
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/CCObject.h"
+#include "basalt/textures/ccTexturePixelFormat.h"
+
+namespace basalt {
+
+class CCImage;
+class CCGLProgram;
+
+class CCTexture2D : public CCObject
+{
+public:
+    CCTexture2D();
+    virtual ~CCTexture2D();
+
+    virtual CCTexture2DPixelFormat getPixelFormat();
+    virtual unsigned int getPixelsWide();
+    virtual unsigned int getPixelsHigh();
+    virtual GLuint getName();
+    virtual GLfloat getMaxS();
+    virtual void setMaxS(GLfloat maxS);
+    virtual GLfloat getMaxT();
+    virtual void setMaxT(GLfloat maxT);
+    // The content size in points (pixels divided by the content scale).
+    virtual CCSize getContentSize();
+    virtual CCGLProgram* getShaderProgram();
+    virtual void setShaderProgram(CCGLProgram* program);
+
+    const CCSize& getContentSizeInPixels();
+    bool hasPremultipliedAlpha();
+    bool hasMipmaps() const { return m_bHasMipmaps; }
+
+    // Uploads raw pixels of the format (nothing for the compressed formats).
+    bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                      unsigned int pixelsHigh, const CCSize& contentSize);
+    // Converts the image into the default alpha pixel format and uploads it.
+    // False for a null image, one larger than the GL allows, or a failed
+    // upload.
+    bool initWithImage(CCImage* image);
+    bool initWithPVRFile(const char* file);
+    bool initWithETCFile(const char* file);
+
+    // Nearest-neighbour sampling, for pixel-exact drawing.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format);
+    static CCTexture2DPixelFormat defaultAlphaPixelFormat();
+    static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+    static bool PVRImagesHavePremultipliedAlpha();
+
+    unsigned int bitsPerPixelForFormat();
+    static unsigned int bitsPerPixelForFormat(CCTexture2DPixelFormat format);
+
+private:
+    // Uploads `data` (already in `format`) and reports whether GL took it.
+    bool upload(const void* data, CCTexture2DPixelFormat format, unsigned int w, unsigned int h);
+
+protected:
+    CCTexture2DPixelFormat m_ePixelFormat;
+    unsigned int m_uPixelsWide;
+    unsigned int m_uPixelsHigh;
+    GLuint m_uName;
+    GLfloat m_fMaxS;
+    GLfloat m_fMaxT;
+    CCSize m_tContentSize;
+    bool m_bHasPremultipliedAlpha;
+    bool m_bHasMipmaps;
+    CCGLProgram* m_pShaderProgram;
+};
+
+}  // namespace basalt

@@ -1,0 +1,342 @@
+#include "basalt/textures/CCTextureAtlas.h"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "basalt/director/CCDirector.h"
+#include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/textures/CCTexture2D.h"
+
+namespace basalt {
+
+namespace {
+
+// The vertex-array-object and map-buffer entry points are extension
+// functions: looked up once from the GL.
+struct OESFunctions {
+    PFNGLGENVERTEXARRAYSOESPROC genVertexArrays;
+    PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArrays;
+    PFNGLMAPBUFFEROESPROC mapBuffer;
+    PFNGLUNMAPBUFFEROESPROC unmapBuffer;
+};
+
+const OESFunctions& oes()
+{
+    static const OESFunctions fns = {
+        reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES")),
+        reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES")),
+        reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES")),
+        reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(eglGetProcAddress("glUnmapBufferOES")),
+    };
+    return fns;
+}
+
+CCTextureAtlas::ReallocFunc g_reallocator = nullptr;
+
+void* reallocate(void* block, size_t bytes)
+{
+    return g_reallocator ? g_reallocator(block, bytes) : std::realloc(block, bytes);
+}
+
+const GLsizei kVertexSize = sizeof(ccV3F_C4B_T2F);
+const size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
+
+}  // namespace
+
+void CCTextureAtlas::setReallocatorForTesting(ReallocFunc reallocator) { g_reallocator = reallocator; }
+
+CCTextureAtlas::CCTextureAtlas()
+: m_pIndices(nullptr)
+, m_uVAOname(0)
+, m_bDirty(false)
+, m_uTotalQuads(0)
+, m_uCapacity(0)
+, m_pTexture(nullptr)
+, m_pQuads(nullptr)
+, m_uQuadsInBuffer(0)
+{
+    m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
+}
+
+CCTextureAtlas::~CCTextureAtlas()
+{
+    std::free(m_pQuads);
+    std::free(m_pIndices);
+    if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
+    if (m_uVAOname && oes().deleteVertexArrays) {
+        // The cache must not think a deleted name is still bound.
+        ccGLBindVAO(0);
+        oes().deleteVertexArrays(1, &m_uVAOname);
+    }
+    ccGLBindVAO(0);
+    CC_SAFE_RELEASE(m_pTexture);
+}
+
+CCTextureAtlas* CCTextureAtlas::createWithTexture(CCTexture2D* texture, unsigned int capacity)
+{
+    CCTextureAtlas* atlas = new (std::nothrow) CCTextureAtlas();
+    if (atlas && atlas->initWithTexture(texture, capacity)) {
+        atlas->autorelease();
+        return atlas;
+    }
+    delete atlas;
+    return nullptr;
+}
+
+bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity)
+{
+    m_uCapacity = capacity;
+    m_uTotalQuads = 0;
+    m_uQuadsInBuffer = 0;
+    CC_SAFE_RETAIN(texture);
+    CC_SAFE_RELEASE(m_pTexture);
+    m_pTexture = texture;
+
+    std::free(m_pQuads);
+    std::free(m_pIndices);
+    m_pQuads = static_cast<ccV3F_C4B_T2F_Quad*>(std::calloc(capacity, kQuadSize));
+    m_pIndices = static_cast<GLushort*>(std::calloc((size_t)capacity * 6, sizeof(GLushort)));
+    if (capacity > 0 && (!m_pQuads || !m_pIndices)) {
+        std::free(m_pQuads);
+        std::free(m_pIndices);
+        m_pQuads = nullptr;
+        m_pIndices = nullptr;
+        m_uCapacity = 0;
+        CC_SAFE_RELEASE_NULL(m_pTexture);
+        return false;
+    }
+
+    setupIndices();
+    setupVBOandVAO();
+    m_bDirty = true;
+    return true;
+}
+
+unsigned int CCTextureAtlas::getTotalQuads() { return m_uTotalQuads; }
+unsigned int CCTextureAtlas::getCapacity() { return m_uCapacity; }
+CCTexture2D* CCTextureAtlas::getTexture() { return m_pTexture; }
+
+void CCTextureAtlas::setTexture(CCTexture2D* texture)
+{
+    CC_SAFE_RETAIN(texture);
+    CC_SAFE_RELEASE(m_pTexture);
+    m_pTexture = texture;
+}
+
+ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
+{
+    m_bDirty = true;
+    return m_pQuads;
+}
+
+void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
+
+void CCTextureAtlas::setupIndices()
+{
+    // Quad i: (tl, bl, tr) and (br, tr, bl). Beyond one draw call's reach
+    // the pattern repeats, since each slice is drawn with its attributes
+    // pointing at the slice's first quad.
+    for (unsigned int i = 0; i < m_uCapacity; ++i) {
+        GLushort base = (GLushort)((i % kMaxQuadsPerDraw) * 4);
+        GLushort* idx = m_pIndices + (size_t)i * 6;
+        idx[0] = base;
+        idx[1] = (GLushort)(base + 1);
+        idx[2] = (GLushort)(base + 2);
+        idx[3] = (GLushort)(base + 3);
+        idx[4] = (GLushort)(base + 2);
+        idx[5] = (GLushort)(base + 1);
+    }
+}
+
+void CCTextureAtlas::pointAttributesAt(size_t firstQuad)
+{
+    const char* base = reinterpret_cast<const char*>(firstQuad * kQuadSize);
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
+                          base + offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
+                          base + offsetof(ccV3F_C4B_T2F, colors));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+}
+
+void CCTextureAtlas::setupVBOandVAO()
+{
+    if (!m_uVAOname && oes().genVertexArrays) oes().genVertexArrays(1, &m_uVAOname);
+    ccGLBindVAO(m_uVAOname);
+
+    if (!m_pBuffersVBO[0]) glGenBuffers(2, m_pBuffersVBO);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
+    pointAttributesAt(0);
+    glEnableVertexAttribArray(kCCVertexAttrib_Position);
+    glEnableVertexAttribArray(kCCVertexAttrib_Color);
+    glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(GLushort) * 6 * (size_t)m_uCapacity), m_pIndices,
+                 GL_STATIC_DRAW);
+
+    ccGLBindVAO(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_uQuadsInBuffer = m_uCapacity;
+}
+
+void CCTextureAtlas::mapBuffers()
+{
+    ccGLBindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(GLushort) * 6 * (size_t)m_uCapacity), m_pIndices,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_uQuadsInBuffer = m_uCapacity;
+}
+
+void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+{
+    if (!quad || index >= m_uCapacity) return;
+    m_pQuads[index] = *quad;
+    if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
+    m_bDirty = true;
+}
+
+void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+{
+    if (!quad || index > m_uTotalQuads || m_uTotalQuads + 1 > m_uCapacity) return;
+    unsigned int moving = m_uTotalQuads - index;
+    if (moving) std::memmove(&m_pQuads[index + 1], &m_pQuads[index], kQuadSize * moving);
+    m_uTotalQuads++;
+    m_pQuads[index] = *quad;
+    m_bDirty = true;
+}
+
+void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
+{
+    if (index >= m_uTotalQuads) return;
+    unsigned int moving = m_uTotalQuads - index - 1;
+    if (moving) std::memmove(&m_pQuads[index], &m_pQuads[index + 1], kQuadSize * moving);
+    m_uTotalQuads--;
+    m_bDirty = true;
+}
+
+void CCTextureAtlas::removeAllQuads() { m_uTotalQuads = 0; }
+
+void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
+{
+    // The count never claims more quads than the storage holds.
+    unsigned long total = (unsigned long)m_uTotalQuads + amount;
+    m_uTotalQuads = total > m_uCapacity ? m_uCapacity : (unsigned int)total;
+}
+
+bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
+{
+    if (newCapacity == m_uCapacity) return true;
+    unsigned int oldCapacity = m_uCapacity;
+
+    m_uTotalQuads = m_uTotalQuads < newCapacity ? m_uTotalQuads : newCapacity;
+    m_uCapacity = newCapacity;
+
+    ccV3F_C4B_T2F_Quad* quads = nullptr;
+    GLushort* indices = nullptr;
+    if (newCapacity > 0) {
+        quads = static_cast<ccV3F_C4B_T2F_Quad*>(reallocate(m_pQuads, kQuadSize * newCapacity));
+        if (quads) m_pQuads = quads;  // realloc keeps the old block on failure
+        indices = static_cast<GLushort*>(reallocate(m_pIndices, sizeof(GLushort) * 6 * (size_t)newCapacity));
+        if (indices) m_pIndices = indices;
+    } else {
+        std::free(m_pQuads);
+        std::free(m_pIndices);
+        m_pQuads = nullptr;
+        m_pIndices = nullptr;
+    }
+
+    if (newCapacity > 0 && (!quads || !indices)) {
+        std::free(m_pQuads);
+        std::free(m_pIndices);
+        m_pQuads = nullptr;
+        m_pIndices = nullptr;
+        m_uCapacity = 0;
+        m_uTotalQuads = 0;
+        m_uQuadsInBuffer = 0;
+        return false;
+    }
+
+    if (newCapacity > oldCapacity) {
+        std::memset(&m_pQuads[oldCapacity], 0, kQuadSize * (newCapacity - oldCapacity));
+    }
+    setupIndices();
+    mapBuffers();
+    m_bDirty = true;
+    return true;
+}
+
+void CCTextureAtlas::uploadQuads(unsigned int count)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    // Orphan the old storage so the driver need not wait for draws still
+    // reading it, then write the quads through a mapping.
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(kQuadSize * count), nullptr, GL_DYNAMIC_DRAW);
+    void* dst = oes().mapBuffer ? oes().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+    if (dst) {
+        std::memcpy(dst, m_pQuads, kQuadSize * count);
+        oes().unmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(kQuadSize * count), m_pQuads);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_uQuadsInBuffer = count;
+}
+
+void CCTextureAtlas::drawQuads() { drawNumberOfQuads(m_uTotalQuads, 0); }
+
+void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
+{
+    if (n == 0 || !m_pQuads) return;
+    // Never draw quads the storage does not hold.
+    if (start >= m_uCapacity) return;
+    if (n > m_uCapacity - start) n = m_uCapacity - start;
+    unsigned int end = start + n;
+
+    ccGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
+
+    // The buffer is refreshed when the quads changed, and also when a draw
+    // reaches quads past the ones it was last filled with.
+    if (m_bDirty || end > m_uQuadsInBuffer) {
+        uploadQuads(end);
+        m_bDirty = false;
+    }
+
+    ccGLBindVAO(m_uVAOname);
+    if (end <= kMaxQuadsPerDraw) {
+        glDrawElements(GL_TRIANGLES, (GLsizei)n * 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(sizeof(GLushort) * 6 * (size_t)start));
+        g_uNumberOfDraws++;
+        return;
+    }
+
+    // More quads than 16-bit indices reach: one draw per slice, with the
+    // attributes pointing at the slice's first quad.
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    for (unsigned int first = start; first < end;) {
+        unsigned int sliceBase = first - first % kMaxQuadsPerDraw;
+        unsigned int sliceEnd = sliceBase + kMaxQuadsPerDraw < end ? sliceBase + kMaxQuadsPerDraw : end;
+        pointAttributesAt(sliceBase);
+        glDrawElements(GL_TRIANGLES, (GLsizei)(sliceEnd - first) * 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(sizeof(GLushort) * 6 * (size_t)(first - sliceBase)));
+        g_uNumberOfDraws++;
+        first = sliceEnd;
+    }
+    pointAttributesAt(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace basalt

@@ -1,0 +1,176 @@
+#include "basalt/textures/CCTextureCache.h"
+
+#include <cctype>
+#include <new>
+#include <vector>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/textures/CCTexture2D.h"
+
+namespace basalt {
+
+namespace {
+
+CCTextureCache* g_sharedTextureCache = nullptr;
+
+std::string fullPath(const char* name)
+{
+    return CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+}
+
+bool contains(const std::string& haystack, const char* needle)
+{
+    return haystack.find(needle) != std::string::npos;
+}
+
+}  // namespace
+
+CCTextureCache::CCTextureCache() : m_pTextures(new CCDictionary()) {}
+
+CCTextureCache::~CCTextureCache() { CC_SAFE_RELEASE(m_pTextures); }
+
+CCTextureCache* CCTextureCache::sharedTextureCache()
+{
+    if (!g_sharedTextureCache) g_sharedTextureCache = new CCTextureCache();
+    return g_sharedTextureCache;
+}
+
+void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(g_sharedTextureCache); }
+
+unsigned int CCTextureCache::count() const { return m_pTextures->count(); }
+
+CCTexture2D* CCTextureCache::addImage(const char* path)
+{
+    if (!path) return nullptr;
+    std::string key = fullPath(path);
+    if (key.empty()) return nullptr;
+
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
+    if (texture) return texture;
+
+    std::string lower = key;
+    for (char& c : lower) c = (char)std::tolower((unsigned char)c);
+
+    if (contains(lower, ".pvr")) return addPVRImage(key.c_str());
+    if (contains(lower, ".pkm")) return addETCImage(key.c_str());
+
+    CCImage::EImageFormat format = CCImage::kFmtUnknown;
+    if (contains(lower, ".png")) format = CCImage::kFmtPng;
+    else if (contains(lower, ".jpg") || contains(lower, ".jpeg")) format = CCImage::kFmtJpg;
+    else if (contains(lower, ".tif") || contains(lower, ".tiff")) format = CCImage::kFmtTiff;
+    else if (contains(lower, ".webp")) format = CCImage::kFmtWebp;
+
+    CCImage* image = new (std::nothrow) CCImage();
+    if (!image) return nullptr;
+    if (image->initWithImageFile(key.c_str(), format)) {
+        texture = new (std::nothrow) CCTexture2D();
+        if (texture && texture->initWithImage(image)) {
+            m_pTextures->setObject(texture, key);
+            texture->release();  // the cache owns it now
+        } else {
+            CC_SAFE_RELEASE_NULL(texture);
+        }
+    }
+    image->release();
+    return texture;
+}
+
+CCTexture2D* CCTextureCache::addPVRImage(const char* path)
+{
+    if (!path) return nullptr;
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+    if (texture) return texture;
+
+    std::string full = fullPath(path);
+    texture = new (std::nothrow) CCTexture2D();
+    if (texture && texture->initWithPVRFile(full.c_str())) {
+        m_pTextures->setObject(texture, path);
+        texture->autorelease();
+        return texture;
+    }
+    CC_SAFE_RELEASE(texture);
+    return nullptr;
+}
+
+CCTexture2D* CCTextureCache::addETCImage(const char* path)
+{
+    if (!path) return nullptr;
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+    if (texture) return texture;
+
+    std::string full = fullPath(path);
+    texture = new (std::nothrow) CCTexture2D();
+    if (texture && texture->initWithETCFile(full.c_str())) {
+        m_pTextures->setObject(texture, path);
+        texture->autorelease();
+        return texture;
+    }
+    CC_SAFE_RELEASE(texture);
+    return nullptr;
+}
+
+CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
+{
+    std::string forKey;
+    if (key) {
+        forKey = fullPath(key);
+        CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(forKey));
+        if (cached) return cached;
+    }
+
+    CCTexture2D* texture = new (std::nothrow) CCTexture2D();
+    if (!texture) return nullptr;
+    // A texture that holds no image is no texture: it is not cached or
+    // handed out as if the upload had worked.
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    if (key) {
+        m_pTextures->setObject(texture, forKey);
+        texture->autorelease();
+    }
+    return texture;
+}
+
+CCTexture2D* CCTextureCache::textureForKey(const char* key)
+{
+    if (!key) return nullptr;
+    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(fullPath(key)));
+}
+
+void CCTextureCache::removeTextureForKey(const char* key)
+{
+    if (!key) return;
+    m_pTextures->removeObjectForKey(fullPath(key));
+}
+
+void CCTextureCache::removeUnusedTextures()
+{
+    std::vector<std::string> unused;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pTextures, element)
+    {
+        if (element->getObject()->retainCount() == 1) unused.push_back(element->getStrKey());
+    }
+    for (const std::string& key : unused) m_pTextures->removeObjectForKey(key);
+}
+
+void CCTextureCache::removeTexture(CCTexture2D* texture)
+{
+    if (!texture) return;
+    std::vector<std::string> keys;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pTextures, element)
+    {
+        if (element->getObject() == texture) keys.push_back(element->getStrKey());
+    }
+    for (const std::string& key : keys) m_pTextures->removeObjectForKey(key);
+}
+
+void CCTextureCache::removeAllTextures() { m_pTextures->removeAllObjects(); }
+
+}  // namespace basalt

@@ -1,0 +1,47 @@
+#pragma once
+// The process-wide store of textures loaded from files, keyed by full path,
+// so that everything naming the same image shares one GL texture. The
+// loader is chosen from the path: PVR containers, ETC files (unsupported
+// here) and everything else through the image decoder.
+
+#include <string>
+
+#include "basalt/base/CCObject.h"
+
+namespace basalt {
+
+class CCDictionary;
+class CCImage;
+class CCTexture2D;
+
+class CCTextureCache : public CCObject
+{
+public:
+    CCTextureCache();
+    virtual ~CCTextureCache();
+
+    static CCTextureCache* sharedTextureCache();
+    static void purgeSharedTextureCache();
+
+    // The cached or newly loaded texture (owned by the cache), or null.
+    CCTexture2D* addImage(const char* path);
+    CCTexture2D* addPVRImage(const char* path);
+    CCTexture2D* addETCImage(const char* path);
+    // With a key: cached under the key's full path. Without one: a new
+    // texture whose creation reference belongs to the caller.
+    CCTexture2D* addUIImage(CCImage* image, const char* key);
+
+    CCTexture2D* textureForKey(const char* key);
+    void removeTextureForKey(const char* key);
+    // Drops every texture that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeTexture(CCTexture2D* texture);
+    void removeAllTextures();
+
+    unsigned int count() const;
+
+protected:
+    CCDictionary* m_pTextures;
+};
+
+}  // namespace basalt

@@ -1,0 +1,184 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "PVRFixtures.h"
+#include "TextureTestSupport.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/textures/CCTextureCache.h"
+
+using namespace basalt;
+using namespace basalt::test;
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepareGL();
+        CCFileUtils::sharedFileUtils()->addSearchPath(scratchDir().c_str());
+        cache = CCTextureCache::sharedTextureCache();
+        cache->removeAllTextures();
+    }
+    void TearDown() override
+    {
+        cache->removeAllTextures();
+        CCFileUtils::sharedFileUtils()->removeSearchPath(scratchDir().c_str());
+        drainAutoreleasePool();
+    }
+
+    static std::string png(const std::string& name, uint8_t r, uint8_t g, uint8_t b)
+    {
+        std::string path = scratchPath(name);
+        EXPECT_TRUE(writePNG(path, 4, 2, solid(4, 2, r, g, b, 255)));
+        return path;
+    }
+
+    CCTextureCache* cache = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, SamePathSharesOneTexture)
+{
+    std::string path = png("shared.png", 10, 20, 30);
+    CCTexture2D* a = cache->addImage(path.c_str());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache->addImage(path.c_str()), a);
+    EXPECT_EQ(cache->addImage("shared.png"), a) << "a relative name resolves to the same full path";
+    EXPECT_EQ(cache->textureForKey("shared.png"), a);
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_EQ(a->getPixelsWide(), 4u);
+    EXPECT_EQ(a->getPixelsHigh(), 2u);
+}
+
+// The loader is chosen from the whole lowered path; every image goes to the
+// decoder, which recognises the bytes whatever the name says.
+TEST_F(TextureCacheTest, LoaderChosenByTheFileName)
+{
+    std::string upper = png("UPPER.PNG", 1, 2, 3);
+    std::string odd = png("noextension.img", 1, 2, 3);
+    mkdir(scratchPath("dir.png").c_str(), 0700);
+    std::string inDir = png("dir.png/picture.data", 1, 2, 3);
+    PVRv2Spec s;
+    s.dataLength = s.payloadBytes = 64;
+    std::string pvrccz = scratchPath("packed.PVR.CCZ");
+    writeFile(pvrccz, wrapCCZ(makePVRv2(s)));
+    std::string pkm = scratchPath("etc.pkm");
+    writeFile(pkm, std::vector<unsigned char>(64, 0));
+
+    struct Case { std::string path; bool loads; } cases[] = {
+        {upper, true}, {odd, true}, {inDir, true}, {pvrccz, true}, {pkm, false},
+    };
+    for (const Case& c : cases) {
+        CCTexture2D* texture = cache->addImage(c.path.c_str());
+        EXPECT_EQ(texture != nullptr, c.loads) << c.path;
+        if (texture) {
+            EXPECT_EQ(cache->textureForKey(c.path.c_str()), texture) << "key keeps the case: " << c.path;
+        }
+    }
+    EXPECT_EQ(cache->addETCImage(pkm.c_str()), nullptr);
+}
+
+TEST_F(TextureCacheTest, MissingAndCorruptFilesGiveNullAndAreTriedAgain)
+{
+    std::vector<unsigned char> pngBytes;
+    {
+        std::string good = png("good.png", 5, 5, 5);
+        FILE* f = std::fopen(good.c_str(), "rb");
+        int ch;
+        while ((ch = std::fgetc(f)) != EOF) pngBytes.push_back((unsigned char)ch);
+        std::fclose(f);
+    }
+    std::vector<unsigned char> truncated(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2);
+    std::vector<unsigned char> headerOnly(pngBytes.begin(), pngBytes.begin() + 8);
+    writeFile(scratchPath("truncated.png"), truncated);
+    writeFile(scratchPath("header.png"), headerOnly);
+    writeFile(scratchPath("garbage.png"), std::vector<unsigned char>(300, 0xAB));
+    writeFile(scratchPath("empty.png"), {});
+    writeFile(scratchPath("garbage.jpg"), std::vector<unsigned char>(300, 0xFF));
+
+    for (const char* name : {"missing.png", "truncated.png", "header.png", "garbage.png", "empty.png", "garbage.jpg"}) {
+        EXPECT_EQ(cache->addImage(name), nullptr) << name;
+        EXPECT_EQ(cache->addImage(scratchPath(name).c_str()), nullptr) << name;
+    }
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->addImage(nullptr), nullptr);
+    EXPECT_EQ(cache->addImage(""), nullptr);
+
+    // Nothing was remembered about the failure: once the file exists it loads.
+    png("missing.png", 1, 1, 1);
+    EXPECT_NE(cache->addImage("missing.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, UIImagesWithAndWithoutKey)
+{
+    CCImage* image = new CCImage();
+    std::vector<uint8_t> px = solid(2, 2, 255, 255, 255, 255);
+    ASSERT_TRUE(image->initWithImageData(px.data(), (int)px.size(), CCImage::kFmtRawData, 2, 2, 8));
+
+    CCTexture2D* a = cache->addUIImage(image, nullptr);
+    CCTexture2D* b = cache->addUIImage(image, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(cache->count(), 0u);
+    a->release();  // keyless textures belong to the caller
+    b->release();
+
+    CCTexture2D* keyed = cache->addUIImage(image, "white_key");
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(cache->addUIImage(image, "white_key"), keyed);
+    EXPECT_EQ(cache->textureForKey("white_key"), keyed);
+
+    // An image that holds nothing makes no texture, keyed or not.
+    CCImage empty;
+    EXPECT_EQ(cache->addUIImage(&empty, "empty_key"), nullptr);
+    EXPECT_EQ(cache->addUIImage(&empty, nullptr), nullptr);
+    EXPECT_EQ(cache->textureForKey("empty_key"), nullptr);
+    image->release();
+}
+
+TEST_F(TextureCacheTest, RemovingLeavesTexturesHeldElsewhereAlive)
+{
+    CCTexture2D* kept = cache->addImage(png("kept.png", 200, 0, 0).c_str());
+    CCTexture2D* dropped = cache->addImage(png("dropped.png", 0, 200, 0).c_str());
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    kept->retain();
+
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->textureForKey("kept.png"), kept);
+    EXPECT_EQ(cache->textureForKey("dropped.png"), nullptr);
+
+    cache->removeTextureForKey("kept.png");  // relative: removed by its full path
+    EXPECT_EQ(cache->textureForKey("kept.png"), nullptr);
+    cache->removeTextureForKey(nullptr);
+
+    // Still usable after the cache let go.
+    drawTexture(kept, 0, 0, 8, 8);
+    EXPECT_EQ(HeadlessGL::instance().readPixel(4, 4), (Pixel{200, 0, 0, 255}));
+    // Loading again makes a new texture.
+    CCTexture2D* again = cache->addImage("kept.png");
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(again, kept);
+    kept->release();
+}
+
+TEST_F(TextureCacheTest, PurgeReleasesTheCacheButNotHeldTextures)
+{
+    CCTexture2D* held = cache->addImage(png("held.png", 0, 0, 200).c_str());
+    ASSERT_NE(held, nullptr);
+    held->retain();
+    CCTextureCache::purgeSharedTextureCache();
+    cache = CCTextureCache::sharedTextureCache();
+    EXPECT_EQ(cache->count(), 0u);
+    drawTexture(held, 0, 0, 8, 8);
+    EXPECT_EQ(HeadlessGL::instance().readPixel(4, 4), (Pixel{0, 0, 200, 255}));
+    held->release();
+}
