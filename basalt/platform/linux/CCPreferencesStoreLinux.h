@@ -1,0 +1,55 @@
+#pragma once
+// The preferences store behind the user defaults: one property-list file in
+// the home folder ($KELMOR_HOME/preferences.plist). Every change is written
+// through at once (temporary file, fsync, rename), so that a value set
+// before a crash is still there afterwards. A damaged or empty file is kept
+// aside under a ".damaged" name and the store starts empty. Main thread only.
+
+#include <plist/plist.h>
+
+#include <string>
+
+namespace basalt {
+
+class CCPreferencesStoreLinux
+{
+public:
+    // Loads the store from path (the default file when empty).
+    explicit CCPreferencesStoreLinux(const std::string& path = std::string());
+    ~CCPreferencesStoreLinux();
+
+    // The default file: $KELMOR_HOME/preferences.plist.
+    static std::string defaultPath();
+
+    const std::string& path() const { return m_path; }
+
+    bool hasKey(const char* key) const;
+    // Stored numbers convert as the phone's store converts them: an integer
+    // read as bool is true when non-zero, a bool read as integer is 0 or 1.
+    bool boolForKey(const char* key, bool defaultValue) const;
+    int integerForKey(const char* key, int defaultValue) const;
+
+    // Store the value and write the file; false when it could not be written
+    // (the value is kept in memory and written again by the next change or
+    // synchronize).
+    bool setBool(const char* key, bool value);
+    bool setInteger(const char* key, int value);
+    bool removeKey(const char* key);
+
+    // Writes the file if anything is not on disk yet.
+    bool synchronize();
+
+private:
+    CCPreferencesStoreLinux(const CCPreferencesStoreLinux&) = delete;
+    CCPreferencesStoreLinux& operator=(const CCPreferencesStoreLinux&) = delete;
+
+    void load();
+    void setAside();
+    bool write();
+
+    std::string m_path;
+    plist_t m_root;
+    bool m_dirty;
+};
+
+}  // namespace basalt

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's persistent key-value store for small settings (booleans and
+// integers). Values live in the platform preferences store; an older XML
+// file, "UserDefault.xml" in the caches folder, may still hold values of
+// earlier versions: every read or write of a key first moves that key out of
+// the file into the store, and the emptied file is deleted. Main thread only.
+
+#include <string>
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+namespace basalt {
+
+class CCPreferencesStoreLinux;
+
+class CCUserDefault
+{
+public:
+    ~CCUserDefault();
+
+    bool getBoolForKey(const char* pKey);
+    bool getBoolForKey(const char* pKey, bool defaultValue);
+    int getIntegerForKey(const char* pKey);
+    int getIntegerForKey(const char* pKey, int defaultValue);
+
+    // A value set is on disk when the call returns: it survives a crash.
+    void setBoolForKey(const char* pKey, bool value);
+    void setIntegerForKey(const char* pKey, int value);
+
+    // Writes anything not yet on disk.
+    void flush();
+
+    static CCUserDefault* sharedUserDefault();
+    // Forgets the object; the next sharedUserDefault makes a new one, which
+    // reads the store from disk again.
+    static void purgeSharedUserDefault();
+
+    // The legacy file: the caches folder + "/UserDefault.xml", fixed at the
+    // first use in the process.
+    static const std::string& getXMLFilePath();
+    static bool isXMLFileExist();
+
+private:
+    CCUserDefault();
+    CCUserDefault(const CCUserDefault&) = delete;
+    CCUserDefault& operator=(const CCUserDefault&) = delete;
+
+    static void initXMLFilePath();
+    // The legacy element for the key, with the document that owns it in
+    // *doc (delete it, or pass both to deleteNode). NULL when there is none.
+    static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
+    // Removes the node, saves the legacy file and deletes the document.
+    static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+
+    CCPreferencesStoreLinux* m_pStore;
+
+    static CCUserDefault* m_spUserDefault;
+    static std::string m_sFilePath;
+    static bool m_sbIsFilePathInitialized;
+};
+
+}  // namespace basalt

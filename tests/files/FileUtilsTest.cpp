@@ -1,0 +1,271 @@
+// Resource lookup through search paths, resolution directories and the
+// lookup dictionary; whole-file reads; the Linux folders.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FilesTestSupport.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCFileUtils.h"
+
+using namespace basalt;
+using basalt::test::TempDir;
+
+namespace {
+
+class FileUtilsTest : public testing::Test
+{
+protected:
+    void SetUp() override { CCFileUtils::purgeFileUtils(); }
+    void TearDown() override
+    {
+        CCFileUtils::purgeFileUtils();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    CCFileUtils* files() { return CCFileUtils::sharedFileUtils(); }
+
+    // Creates the file (and its folders) below the scratch folder.
+    std::string make(const std::string& relative, const std::string& content = "x")
+    {
+        std::string path = dir.file(relative);
+        for (size_t slash = path.find('/', dir.path().size() + 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            mkdir(path.substr(0, slash).c_str(), 0755);
+        }
+        EXPECT_TRUE(basalt::test::writeText(path, content));
+        return path;
+    }
+
+    TempDir dir;
+};
+
+// Sets an environment variable for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (old) {
+            m_old = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had) {
+            setenv(m_name, m_old.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+}  // namespace
+
+TEST_F(FileUtilsTest, SearchListsAreNormalisedAsTheyAreSet)
+{
+    EXPECT_EQ(std::vector<std::string>{""}, files()->getSearchPaths());
+    EXPECT_EQ(std::vector<std::string>{""}, files()->getSearchResolutionsOrder());
+
+    struct Case {
+        std::vector<std::string> in, out;
+    };
+    const Case resolutions[] = {
+        {{"hd"}, {"hd/", ""}},
+        {{"", "hd"}, {"", "hd/"}},
+        {{"hd/", "sd"}, {"hd/", "sd/", ""}},
+        {{}, {""}},
+    };
+    for (const Case& c : resolutions) {
+        files()->setSearchResolutionsOrder(c.in);
+        EXPECT_EQ(c.out, files()->getSearchResolutionsOrder());
+    }
+    files()->addSearchResolutionsOrder("ipad");  // appended as given
+    EXPECT_EQ((std::vector<std::string>{"", "ipad"}), files()->getSearchResolutionsOrder());
+
+    const Case paths[] = {
+        {{"res"}, {"res/", ""}},
+        {{"/abs/dir", "res/"}, {"/abs/dir/", "res/", ""}},
+        {{"", "res"}, {"", "res/"}},
+        {{}, {""}},
+    };
+    for (const Case& c : paths) {
+        files()->setSearchPaths(c.in);
+        EXPECT_EQ(c.out, files()->getSearchPaths());
+    }
+    files()->addSearchPath("extra");
+    files()->addSearchPath("/abs");
+    EXPECT_EQ((std::vector<std::string>{"", "extra/", "/abs/"}), files()->getSearchPaths());
+    files()->removeSearchPath("extra/");
+    files()->removeSearchPath("not-there");
+    files()->removeSearchPath("/abs");
+    EXPECT_EQ(std::vector<std::string>{""}, files()->getSearchPaths());
+}
+
+TEST_F(FileUtilsTest, LookupTriesPathsThenResolutionsAndCachesHits)
+{
+    make("low/a/b.png", "low");
+    make("high/a/b.png", "high");
+    make("high/a/hd/b.png", "high hd");
+    make("low/only-low.txt", "only low");
+
+    files()->setSearchPaths({dir.file("high"), dir.file("low")});
+    files()->setSearchResolutionsOrder({"hd"});
+    // The resolution directory goes after the name's own folders.
+    EXPECT_EQ(dir.file("high/a/hd/b.png"), files()->fullPathForFilename("a/b.png"));
+    EXPECT_EQ(dir.file("low/only-low.txt"), files()->fullPathForFilename("only-low.txt"));
+    // Misses come back unchanged; absolute names are not looked up.
+    EXPECT_EQ("missing.png", files()->fullPathForFilename("missing.png"));
+    EXPECT_EQ("/no/such/file", files()->fullPathForFilename("/no/such/file"));
+
+    // A hit stays cached even when an earlier place would now win...
+    make("high/only-low.txt", "now high");
+    EXPECT_EQ(dir.file("low/only-low.txt"), files()->fullPathForFilename("only-low.txt"));
+    // ...until the cache is purged or the lists are set again.
+    files()->purgeCachedEntries();
+    EXPECT_EQ(dir.file("high/only-low.txt"), files()->fullPathForFilename("only-low.txt"));
+    files()->setSearchResolutionsOrder({""});
+    EXPECT_EQ(dir.file("high/a/b.png"), files()->fullPathForFilename("a/b.png"));
+    // Adding a search path does not purge.
+    files()->addSearchPath(dir.file("low").c_str());
+    EXPECT_EQ(dir.file("high/a/b.png"), files()->fullPathForFilename("a/b.png"));
+}
+
+TEST_F(FileUtilsTest, RelativeNamesResolveInTheResourceFolder)
+{
+    make("res/a/b.png");
+    make("res/c.txt");
+    ScopedEnv resources("KELMOR_RESOURCES", dir.file("res"));
+    CCFileUtils::purgeFileUtils();
+
+    EXPECT_TRUE(files()->isFileExist("c.txt"));
+    EXPECT_TRUE(files()->isFileExist("a/b.png"));
+    EXPECT_FALSE(files()->isFileExist("b.png"));
+    EXPECT_FALSE(files()->isFileExist(""));
+    EXPECT_TRUE(files()->isFileExist(dir.file("res/c.txt")));
+    EXPECT_EQ(dir.file("res/a/b.png"), files()->fullPathForFilename("a/b.png"));
+    EXPECT_EQ(dir.file("res/c.txt"), files()->fullPathForFilename("c.txt"));
+
+    EXPECT_TRUE(files()->isAbsolutePath("/x"));
+    EXPECT_TRUE(files()->isAbsolutePath("~/x"));
+    EXPECT_FALSE(files()->isAbsolutePath("x/y"));
+    EXPECT_FALSE(files()->isAbsolutePath(""));
+}
+
+TEST_F(FileUtilsTest, TheLookupDictionaryRenamesAndIsCachedUnderTheRequestedName)
+{
+    make("res/real-name.png", "real");
+    make("res/other.png", "other");
+    std::string plist =
+        "<plist version=\"1.0\"><dict>"
+        "<key>metadata</key><dict><key>version</key><integer>VERSION</integer></dict>"
+        "<key>filenames</key><dict><key>alias.png</key><string>real-name.png</string>"
+        "<key>blank.png</key><string></string></dict></dict></plist>";
+    std::string v2 = plist;
+    v2.replace(v2.find("VERSION"), 7, "2");
+    std::string v1 = plist;
+    v1.replace(v1.find("VERSION"), 7, "1");
+    make("res/lookup-v2.plist", v2);
+    make("res/lookup-v1.plist", v1);
+    make("res/lookup-none.plist", "<plist version=\"1.0\"><dict><key>filenames</key><dict>"
+                                  "<key>alias.png</key><string>other.png</string></dict></dict></plist>");
+    files()->setSearchPaths({dir.file("res")});
+
+    files()->loadFilenameLookupDictionaryFromFile("lookup-v2.plist");
+    files()->loadFilenameLookupDictionaryFromFile("lookup-none.plist");
+    files()->loadFilenameLookupDictionaryFromFile("missing.plist");
+    EXPECT_EQ("alias.png", files()->getNewFilename("alias.png"));
+    EXPECT_EQ("alias.png", files()->fullPathForFilename("alias.png"));
+
+    files()->loadFilenameLookupDictionaryFromFile("lookup-v1.plist");
+    EXPECT_EQ("real-name.png", files()->getNewFilename("alias.png"));
+    EXPECT_EQ("blank.png", files()->getNewFilename("blank.png"));
+    EXPECT_EQ(dir.file("res/real-name.png"), files()->fullPathForFilename("alias.png"));
+    EXPECT_EQ("maps/real-name.png",
+              std::string(files()->fullPathFromRelativeFile("alias.png", "maps/level1.tmx")));
+
+    // Cached under the requested name: clearing the dictionary purges it.
+    files()->setFilenameLookupDictionary(nullptr);
+    EXPECT_EQ("alias.png", files()->fullPathForFilename("alias.png"));
+}
+
+TEST_F(FileUtilsTest, RelativeFilesTakeTheFolderOfTheirNeighbour)
+{
+    struct Case {
+        const char* name;
+        const char* relative;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"b.png", "maps/level1.tmx", "maps/b.png"},
+        {"b.png", "/abs/maps/level1.tmx", "/abs/maps/b.png"},
+        {"b.png", "level1.tmx", "b.png"},
+        {"sub/b.png", "maps/", "maps/sub/b.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, std::string(files()->fullPathFromRelativeFile(c.name, c.relative)));
+    }
+}
+
+TEST_F(FileUtilsTest, WholeFilesReadWithTheirExactSize)
+{
+    std::string content(70000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 31);
+    }
+    const std::string full = make("data.bin", content);
+    const std::string empty = make("empty.bin", "");
+
+    unsigned long size = 99;
+    unsigned char* data = files()->getFileData(full.c_str(), "rb", &size);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(content.size(), size);
+    EXPECT_EQ(content, std::string(reinterpret_cast<char*>(data), size));
+    delete[] data;
+
+    size = 99;
+    data = files()->getFileData(empty.c_str(), "rb", &size);
+    EXPECT_NE(nullptr, data);
+    EXPECT_EQ(0u, size);
+    delete[] data;
+
+    for (const std::string& bad : {dir.file("missing.bin"), dir.path()}) {
+        size = 99;
+        EXPECT_EQ(nullptr, files()->getFileData(bad.c_str(), "rb", &size)) << bad;
+        EXPECT_EQ(0u, size);
+    }
+    EXPECT_EQ(nullptr, files()->getFileData(nullptr, "rb", &size));
+}
+
+TEST_F(FileUtilsTest, TheWritableFolderIsTheHomeDocumentsFolder)
+{
+    const std::string home = basalt::test::testHome();
+    EXPECT_EQ(home + "/Documents/", files()->getWritablePath());
+    struct stat st;
+    ASSERT_EQ(0, stat((home + "/Documents").c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    // Without $KELMOR_HOME: the XDG data folder's "kelmor".
+    TempDir other;
+    {
+        std::string saved = home;
+        unsetenv("KELMOR_HOME");
+        ScopedEnv xdg("XDG_DATA_HOME", other.path());
+        EXPECT_EQ(other.path() + "/kelmor/Documents/", files()->getWritablePath());
+        setenv("KELMOR_HOME", saved.c_str(), 1);
+    }
+    EXPECT_EQ(home + "/Documents/", files()->getWritablePath());
+}

@@ -1,0 +1,252 @@
+// Property lists to engine containers and back: the value mapping, both file
+// forms, failures reported, and damaged files failing cleanly.
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <string>
+#include <vector>
+
+#include "FilesTestSupport.h"
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCInteger.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCFileUtils.h"
+
+using namespace basalt;
+using basalt::test::TempDir;
+
+namespace {
+
+const char* const kSampleXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\"><dict>\n"
+    "  <key>name</key><string>Caf\xC3\xA9 &amp; co</string>\n"
+    "  <key>count</key><integer>5</integer>\n"
+    "  <key>negative</key><integer>-7</integer>\n"
+    "  <key>yes</key><true/>\n"
+    "  <key>no</key><false/>\n"
+    "  <key>half</key><real>0.5</real>\n"
+    "  <key>one</key><real>1.0</real>\n"
+    "  <key>tenth</key><real>0.1</real>\n"
+    "  <key>when</key><date>2014-05-01T10:00:00Z</date>\n"
+    "  <key>blob</key><data>AAEC</data>\n"
+    "  <key>frames</key><array>\n"
+    "    <dict><key>x</key><integer>1</integer><key>tags</key><array><string>a</string></array></dict>\n"
+    "    <dict><key>x</key><integer>2</integer></dict>\n"
+    "    <string>third</string><integer>4</integer><data>AAEC</data>\n"
+    "    <array><string>deep</string></array>\n"
+    "  </array>\n"
+    "  <key>nested</key><dict><key>inner</key><string>value</string></dict>\n"
+    "</dict></plist>\n";
+
+std::string text(CCObject* object)
+{
+    CCString* s = dynamic_cast<CCString*>(object);
+    return s ? s->getCString() : std::string("<not a string>");
+}
+
+std::vector<unsigned char> binaryOf(const std::string& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &root);
+    EXPECT_NE(nullptr, root);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    std::vector<unsigned char> bytes(bin, bin + length);
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return bytes;
+}
+
+class PropertyListTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CCFileUtils::purgeFileUtils();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    CCFileUtils* files() { return CCFileUtils::sharedFileUtils(); }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(PropertyListTest, XmlAndBinaryFilesMapToStringsArraysAndDictionaries)
+{
+    const std::string xmlPath = dir.file("sample.plist");
+    const std::string binPath = dir.file("sample-binary.plist");
+    ASSERT_TRUE(basalt::test::writeText(xmlPath, kSampleXml));
+    ASSERT_TRUE(basalt::test::writeBytes(binPath, binaryOf(kSampleXml)));
+
+    for (const std::string& path : {xmlPath, binPath}) {
+        SCOPED_TRACE(path);
+        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path);
+        ASSERT_NE(nullptr, dict);
+        EXPECT_EQ(1u, dict->retainCount());
+
+        struct Scalar {
+            const char* key;
+            const char* expected;
+        };
+        const Scalar scalars[] = {{"name", "Caf\xC3\xA9 & co"}, {"count", "5"}, {"negative", "-7"},
+                                  {"yes", "1"}, {"no", "0"}, {"half", "0.5"}, {"one", "1"},
+                                  {"tenth", "0.1"}};
+        for (const Scalar& s : scalars) {
+            EXPECT_EQ(s.expected, text(dict->objectForKey(s.key))) << s.key;
+        }
+        // Dates and data have no engine value.
+        EXPECT_EQ(nullptr, dict->objectForKey("when"));
+        EXPECT_EQ(nullptr, dict->objectForKey("blob"));
+        EXPECT_EQ(10u, dict->count());
+
+        CCArray* frames = dynamic_cast<CCArray*>(dict->objectForKey("frames"));
+        ASSERT_NE(nullptr, frames);
+        ASSERT_EQ(5u, frames->count());
+        CCDictionary* first = dynamic_cast<CCDictionary*>(frames->objectAtIndex(0));
+        CCDictionary* second = dynamic_cast<CCDictionary*>(frames->objectAtIndex(1));
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ("1", text(first->objectForKey("x")));
+        EXPECT_EQ("2", text(second->objectForKey("x")));
+        CCArray* tags = dynamic_cast<CCArray*>(first->objectForKey("tags"));
+        ASSERT_NE(nullptr, tags);
+        EXPECT_EQ("a", text(tags->objectAtIndex(0)));
+        EXPECT_EQ("third", text(frames->objectAtIndex(2)));
+        EXPECT_EQ("4", text(frames->objectAtIndex(3)));
+        CCArray* deep = dynamic_cast<CCArray*>(frames->objectAtIndex(4));
+        ASSERT_NE(nullptr, deep);
+        EXPECT_EQ("deep", text(deep->objectAtIndex(0)));
+
+        CCDictionary* nested = dynamic_cast<CCDictionary*>(dict->objectForKey("nested"));
+        ASSERT_NE(nullptr, nested);
+        EXPECT_EQ("value", text(nested->objectForKey("inner")));
+        dict->release();
+    }
+}
+
+TEST_F(PropertyListTest, ArraysReadFromArrayFilesOnlyAndAreNeverNull)
+{
+    const std::string arrayPath = dir.file("list.plist");
+    ASSERT_TRUE(basalt::test::writeText(
+        arrayPath, "<plist version=\"1.0\"><array><string>a</string><integer>2</integer>"
+                   "<dict><key>k</key><string>v</string></dict><date>2014-05-01T10:00:00Z</date>"
+                   "</array></plist>"));
+    const std::string dictPath = dir.file("dict.plist");
+    ASSERT_TRUE(basalt::test::writeText(dictPath, kSampleXml));
+
+    CCArray* array = files()->createCCArrayWithContentsOfFile(arrayPath);
+    ASSERT_NE(nullptr, array);
+    ASSERT_EQ(3u, array->count());
+    EXPECT_EQ("a", text(array->objectAtIndex(0)));
+    EXPECT_EQ("2", text(array->objectAtIndex(1)));
+    EXPECT_NE(nullptr, dynamic_cast<CCDictionary*>(array->objectAtIndex(2)));
+    array->release();
+
+    for (const std::string& path : {dictPath, dir.file("missing.plist")}) {
+        CCArray* empty = files()->createCCArrayWithContentsOfFile(path);
+        ASSERT_NE(nullptr, empty) << path;
+        EXPECT_EQ(0u, empty->count());
+        empty->release();
+    }
+    EXPECT_EQ(nullptr, files()->createCCDictionaryWithContentsOfFile(arrayPath));
+    EXPECT_EQ(nullptr, files()->createCCDictionaryWithContentsOfFile(dir.file("missing.plist")));
+}
+
+TEST_F(PropertyListTest, TruncatedAndDamagedFilesGiveNullOrAnEmptyArray)
+{
+    std::string xml = kSampleXml;
+    std::vector<unsigned char> xmlBytes(xml.begin(), xml.end());
+    std::vector<unsigned char> binary = binaryOf(xml);
+    std::vector<std::vector<unsigned char>> bad;
+    for (const std::vector<unsigned char>* whole : {&xmlBytes, &binary}) {
+        for (size_t cut : basalt::test::truncationPoints(whole->size())) {
+            bad.emplace_back(whole->begin(), whole->begin() + cut);
+        }
+    }
+    // Binary form: offset table pointing outside the file, object count
+    // absurd, header magic wrong.
+    std::vector<unsigned char> badOffsets = binary;
+    badOffsets[binary.size() - 9] = 0xFF;
+    bad.push_back(badOffsets);
+    std::vector<unsigned char> badCount = binary;
+    badCount[binary.size() - 20] = 0x7F;
+    bad.push_back(badCount);
+    std::vector<unsigned char> badMagic = binary;
+    badMagic[0] = 'x';
+    bad.push_back(badMagic);
+    // XML form: mismatched tags and a non-plist document.
+    std::string mismatched = xml;
+    mismatched.replace(mismatched.find("</string>"), 9, "</strung>");
+    bad.emplace_back(mismatched.begin(), mismatched.end());
+    std::string other = "<html><body>not a plist</body></html>";
+    bad.emplace_back(other.begin(), other.end());
+
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i << ", " << bad[i].size() << " bytes");
+        std::string path = dir.file("bad.plist");
+        ASSERT_TRUE(basalt::test::writeBytes(path, bad[i]));
+        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path);
+        // A damaged file may still hold a readable beginning; what comes
+        // back must then be a proper dictionary.
+        if (dict) {
+            EXPECT_LE(dict->count(), 10u);
+            dict->release();
+        }
+        CCArray* array = files()->createCCArrayWithContentsOfFile(path);
+        ASSERT_NE(nullptr, array);
+        EXPECT_EQ(0u, array->count());
+        array->release();
+    }
+}
+
+TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailure)
+{
+    CCDictionary* dict = new CCDictionary();
+    dict->setObject(CCString::create("hello"), "greeting");
+    dict->setObject(CCInteger::create(5), "count");  // not a property-list value here
+    CCDictionary* inner = CCDictionary::create();
+    inner->setObject(CCString::create("v"), "k");
+    dict->setObject(inner, "inner");
+    CCArray* list = CCArray::create();
+    list->addObject(CCString::create("first"));
+    list->addObject(CCInteger::create(2));
+    CCArray* sub = CCArray::create();
+    sub->addObject(CCString::create("deep"));
+    list->addObject(sub);
+    list->addObject(CCDictionary::create());
+    dict->setObject(list, "list");
+
+    const std::string path = dir.file("written.plist");
+    ASSERT_TRUE(files()->writeToFile(dict, path));
+
+    CCDictionary* back = files()->createCCDictionaryWithContentsOfFile(path);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(3u, back->count());
+    EXPECT_EQ("hello", text(back->objectForKey("greeting")));
+    EXPECT_EQ(nullptr, back->objectForKey("count"));
+    CCDictionary* innerBack = dynamic_cast<CCDictionary*>(back->objectForKey("inner"));
+    ASSERT_NE(nullptr, innerBack);
+    EXPECT_EQ("v", text(innerBack->objectForKey("k")));
+    CCArray* listBack = dynamic_cast<CCArray*>(back->objectForKey("list"));
+    ASSERT_NE(nullptr, listBack);
+    ASSERT_EQ(3u, listBack->count());
+    EXPECT_EQ("first", text(listBack->objectAtIndex(0)));
+    EXPECT_NE(nullptr, dynamic_cast<CCArray*>(listBack->objectAtIndex(1)));
+    EXPECT_NE(nullptr, dynamic_cast<CCDictionary*>(listBack->objectAtIndex(2)));
+    back->release();
+
+    // Failures are reported and leave an existing file as it was.
+    std::vector<unsigned char> before = basalt::test::readBytes(path);
+    EXPECT_FALSE(files()->writeToFile(dict, dir.file("no/such/folder/x.plist")));
+    EXPECT_FALSE(files()->writeToFile(dict, dir.path()));
+    EXPECT_FALSE(files()->writeToFile(nullptr, path));
+    EXPECT_TRUE(before == basalt::test::readBytes(path));
+    dict->release();
+}
