@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SpriteTestSupport.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/sprite_nodes/CCSpriteFrame.h"
+#include "basalt/sprite_nodes/CCSpriteFrameCache.h"
+
+using namespace basalt;
+using namespace basalt::test;
+
+namespace {
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+}
+
+std::string metadata(int format, const std::string& texture = "")
+{
+    std::string m = "<key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) + "</integer>";
+    if (!texture.empty()) m += "<key>textureFileName</key><string>" + texture + "</string>";
+    return m + "</dict>";
+}
+
+class SpriteFrameCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepareGL();
+        CCFileUtils::sharedFileUtils()->addSearchPath(scratchDir().c_str());
+        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        cache = CCSpriteFrameCache::sharedSpriteFrameCache();
+        ASSERT_TRUE(writePNG(scratchPath("sheet.png"), 4, 4, quadrants()));
+    }
+    void TearDown() override
+    {
+        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        CCFileUtils::sharedFileUtils()->removeSearchPath(scratchDir().c_str());
+        drainAutoreleasePool();
+    }
+
+    CCSpriteFrameCache* cache = nullptr;
+};
+
+}  // namespace
+
+// One frame per format, each with what the reader must make of it.
+TEST_F(SpriteFrameCacheTest, EveryFormatReadsRectOffsetSizeAndRotation)
+{
+    struct Case {
+        const char* name;
+        std::string sheet;
+        CCRect rect;
+        CCPoint offset;
+        CCSize original;
+        bool rotated;
+    };
+    const Case cases[] = {
+        {"f0", plist("<key>frames</key><dict><key>f0</key><dict>"
+                     "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>3</real>"
+                     "<key>height</key><real>2</real><key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
+                     "<key>originalWidth</key><integer>-40</integer><key>originalHeight</key><integer>30</integer>"
+                     "</dict></dict>"),  // no metadata: format 0
+         CCRectMake(1, 2, 3, 2), ccp(0.5f, -1), CCSizeMake(40, 30), false},
+        {"f1", plist("<key>frames</key><dict><key>f1</key><dict>"
+                     "<key>frame</key><string>{{0,2},{4,2}}</string><key>offset</key><string>{1,2}</string>"
+                     "<key>sourceSize</key><string>{6,4}</string><key>rotated</key><true/>"
+                     "</dict></dict>" + metadata(1)),
+         CCRectMake(0, 2, 4, 2), ccp(1, 2), CCSizeMake(6, 4), false},  // format 1 ignores "rotated"
+        {"f2", plist("<key>frames</key><dict><key>f2</key><dict>"
+                     "<key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}</string>"
+                     "<key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/>"
+                     "</dict></dict>" + metadata(2)),
+         CCRectMake(2, 0, 4, 2), ccp(0, 0), CCSizeMake(4, 2), true},  // keeps the unturned size
+        {"f3", plist("<key>frames</key><dict><key>f3</key><dict>"
+                     "<key>spriteSize</key><string>{2,3}</string><key>spriteOffset</key><string>{-1,1}</string>"
+                     "<key>spriteSourceSize</key><string>{8,8}</string><key>textureRect</key><string>{{1,1},{9,9}}</string>"
+                     "<key>textureRotated</key><false/><key>aliases</key><array><string>alias3</string></array>"
+                     "</dict></dict>" + metadata(3)),
+         CCRectMake(1, 1, 2, 3), ccp(-1, 1), CCSizeMake(8, 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = std::string(c.name) + ".plist";
+        writeText(scratchPath(name), c.sheet);
+        CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+        cache->addSpriteFramesWithFile(name.c_str(), texture);
+        CCSpriteFrame* frame = cache->spriteFrameByName(c.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->getRectInPixels().equals(c.rect));
+        EXPECT_TRUE(frame->getOffsetInPixels().equals(c.offset));
+        EXPECT_TRUE(frame->getOriginalSizeInPixels().equals(c.original));
+        EXPECT_EQ(frame->isRotated(), c.rotated);
+        EXPECT_EQ(frame->getTexture(), texture);
+    }
+    EXPECT_EQ(cache->spriteFrameByName("alias3"), cache->spriteFrameByName("f3"));
+    EXPECT_EQ(cache->spriteFrameByName("unknown"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, TextureNamedBySheetOrByPlistName)
+{
+    std::string frames = "<key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+                         "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
+    // "sheet.plist" finds "sheet.png" by its own name.
+    writeText(scratchPath("sheet.plist"), plist(frames + metadata(2)));
+    cache->addSpriteFramesWithFile("sheet.plist");
+    ASSERT_NE(cache->spriteFrameByName("a"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("a")->getTexture(), CCTextureCache::sharedTextureCache()->addImage("sheet.png"));
+
+    // A named texture is looked up beside the plist.
+    mkdir(scratchPath("sub").c_str(), 0700);
+    ASSERT_TRUE(writePNG(scratchPath("sub/art.png"), 2, 2, solid(2, 2, 9, 9, 9, 255)));
+    std::string framesB = "<key>frames</key><dict><key>b</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+                          "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
+    writeText(scratchPath("sub/named.plist"), plist(framesB + metadata(2, "art.png")));
+    cache->addSpriteFramesWithFile(scratchPath("sub/named.plist").c_str());
+    ASSERT_NE(cache->spriteFrameByName("b"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("b")->getTexture()->getPixelsWide(), 2u);
+
+    // Without a loadable texture nothing is added and nothing remembered.
+    writeText(scratchPath("lonely.plist"), plist(frames + metadata(2)));
+    cache->addSpriteFramesWithFile("lonely.plist");
+    EXPECT_FALSE(cache->isLoaded("lonely.plist"));
+}
+
+TEST_F(SpriteFrameCacheTest, LoadingTwiceRemovingAndReloading)
+{
+    auto sheet = [](int x) {
+        return plist("<key>frames</key><dict><key>shared</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+                     ",0},{1,1}}</string><key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{1,1}"
+                     "</string></dict></dict>" + metadata(2));
+    };
+    writeText(scratchPath("one.plist"), sheet(1));
+    writeText(scratchPath("two.plist"), sheet(2));
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    cache->addSpriteFramesWithFile("one.plist", texture);
+    CCSpriteFrame* first = cache->spriteFrameByName("shared");
+    ASSERT_NE(first, nullptr);
+    cache->addSpriteFramesWithFile("two.plist", texture);  // a name already known keeps its frame
+    EXPECT_EQ(cache->spriteFrameByName("shared"), first);
+    EXPECT_EQ(first->getRectInPixels().origin.x, 1);
+
+    first->retain();
+    cache->removeSpriteFramesFromFile("one.plist");
+    EXPECT_EQ(cache->spriteFrameByName("shared"), nullptr);
+    EXPECT_EQ(first->getRectInPixels().origin.x, 1) << "frames held elsewhere stay valid";
+    first->release();
+    cache->addSpriteFramesWithFile("two.plist", texture);  // remembered: not read again
+    EXPECT_EQ(cache->spriteFrameByName("shared"), nullptr);
+    cache->addSpriteFramesWithFile("one.plist", texture);  // forgotten by the removal: read again
+    ASSERT_NE(cache->spriteFrameByName("shared"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("shared")->getRectInPixels().origin.x, 1);
+}
+
+// Unreadable, malformed and unsupported sheets add nothing and do not crash.
+TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    struct Case { const char* file; std::string text; } cases[] = {
+        {"format9.plist", plist("<key>frames</key><dict><key>x9</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
+                                "</dict></dict>" + metadata(9))},
+        {"notxml.plist", "this is not a property list"},
+        {"noframes.plist", plist(metadata(2))},
+        {"framesnotdict.plist", plist("<key>frames</key><string>x</string>")},
+        {"framenotdict.plist", plist("<key>frames</key><dict><key>x2</key><string>oops</string></dict>" + metadata(2))},
+    };
+    for (const Case& c : cases) {
+        writeText(scratchPath(c.file), c.text);
+        cache->addSpriteFramesWithFile(c.file, texture);
+        cache->removeSpriteFramesFromFile(c.file);
+    }
+    cache->addSpriteFramesWithFile("missing.plist", texture);
+    cache->addSpriteFramesWithFile("missing.plist");
+    cache->removeSpriteFramesFromFile("missing.plist");
+    for (const char* name : {"x9", "x2"}) EXPECT_EQ(cache->spriteFrameByName(name), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, FramesInPointsFollowTheContentScale)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    float old = director->getContentScaleFactor();
+    director->setContentScaleFactor(2.0f);
+    CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(nullptr, CCRectMake(10, 20, 64, 32), false, ccp(4, 2),
+                                                            CCSizeMake(80, 40));
+    EXPECT_TRUE(frame->getRect().equals(CCRectMake(5, 10, 32, 16)));
+    EXPECT_TRUE(frame->getOffset().equals(ccp(2, 1)));
+    EXPECT_TRUE(frame->getOriginalSize().equals(CCSizeMake(40, 20)));
+    CCSpriteFrame* fromPoints = CCSpriteFrame::createWithTexture(nullptr, CCRectMake(5, 10, 32, 16));
+    EXPECT_TRUE(fromPoints->getRectInPixels().equals(CCRectMake(10, 20, 64, 32)));
+    director->setContentScaleFactor(old);
+}
+
+TEST_F(SpriteFrameCacheTest, FrameFromFileNameLoadsThroughTheCacheAndCopies)
+{
+    CCSpriteFrame* frame = CCSpriteFrame::create("sheet.png", CCRectMake(0, 0, 2, 2));
+    CCTexture2D* texture = frame->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(frame->getTexture(), texture);
+    EXPECT_EQ(CCSpriteFrame::create("missing.png", CCRectMake(0, 0, 1, 1))->getTexture(), nullptr);
+
+    CCSpriteFrame* withTexture = CCSpriteFrame::createWithTexture(texture, CCRectMake(1, 1, 2, 2), true, ccp(1, 0),
+                                                                  CCSizeMake(3, 3));
+    CCSpriteFrame* copy = static_cast<CCSpriteFrame*>(withTexture->copy());
+    EXPECT_NE(copy, withTexture);
+    EXPECT_EQ(copy->getTexture(), texture);
+    EXPECT_TRUE(copy->getRectInPixels().equals(CCRectMake(1, 1, 2, 2)));
+    EXPECT_TRUE(copy->isRotated());
+    EXPECT_TRUE(copy->getOffsetInPixels().equals(ccp(1, 0)));
+    EXPECT_TRUE(copy->getOriginalSizeInPixels().equals(CCSizeMake(3, 3)));
+    copy->release();
+}
+
+// A sprite made from a sheet frame draws that frame; a rotated one upright.
+TEST_F(SpriteFrameCacheTest, SpriteFromSheetFrameDrawsIt)
+{
+    writeText(scratchPath("draw.plist"),
+              plist("<key>frames</key><dict>"
+                    "<key>blue</key><dict><key>frame</key><string>{{0,2},{2,2}}</string><key>offset</key><string>{0,0}"
+                    "</string><key>sourceSize</key><string>{2,2}</string></dict>"
+                    "<key>turned</key><dict><key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}"
+                    "</string><key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/></dict>"
+                    "</dict>" + metadata(2, "sheet.png")));
+    cache->addSpriteFramesWithFile("draw.plist");
+    CCTextureCache::sharedTextureCache()->addImage("sheet.png")->setAliasTexParameters();
+    HeadlessGL& gl = HeadlessGL::instance();
+
+    CCSprite* blue = CCSprite::createWithSpriteFrameName("blue");
+    ASSERT_NE(blue, nullptr);
+    blue->setPosition(ccp(50, 50));
+    blue->setScale(10);
+    glClear(GL_COLOR_BUFFER_BIT);
+    blue->visit();
+    EXPECT_EQ(gl.readPixel(50, 50), (Pixel{0, 0, 255, 255}));
+
+    // The right column (green above white) stored turned: shown upright it
+    // is green on the left, white on the right.
+    CCSprite* turned = CCSprite::createWithSpriteFrameName("turned");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(turned->getContentSize().equals(CCSizeMake(4, 2)));
+    turned->setPosition(ccp(100, 100));
+    turned->setScale(10);
+    glClear(GL_COLOR_BUFFER_BIT);
+    turned->visit();
+    EXPECT_EQ(gl.readPixel(85, 100), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(gl.readPixel(115, 100), (Pixel{255, 255, 255, 255}));
+}
