@@ -74,6 +74,9 @@ void CCPreferencesStoreLinux::load()
             plist_free(parsed);
             setAside();
         }
+    } else if (pathExists(m_path)) {
+        // There but not readable: never let the next write replace it.
+        setAside();
     }
     if (!m_root) {
         m_root = plist_new_dict();
