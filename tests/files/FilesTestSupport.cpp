@@ -10,6 +10,15 @@
 #include <fstream>
 #include <iterator>
 
+// Fontconfig keeps allocations from parsing its configuration that the leak
+// checker cannot attribute (the shared suppressions file lists it too). The
+// file reaches a test only through the environment, so this program names
+// the library itself and its result does not depend on how it is started.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace basalt {
 namespace test {
 
