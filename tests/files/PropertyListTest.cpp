@@ -22,8 +22,6 @@ namespace {
 
 const char* const kSampleXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\"><dict>\n"
     "  <key>name</key><string>Caf\xC3\xA9 &amp; co</string>\n"
     "  <key>count</key><integer>5</integer>\n"
