@@ -1,14 +1,24 @@
-// Process entry of kelmor. Until the engine's platform view and the app are
-// in place this only brings up the view, clears it and runs a plain frame loop.
-#include <GLES2/gl2.h>
+// Process entry of kelmor: opens the platform view (a window, or a hidden one
+// without a display), starts the application and runs its frame loop.
+//
+//   --headless         no window on screen, even when a display exists
+//   --frames N         quit after N frames
+//   --screenshot FILE  write the last frame as a PNG
+//
+// Exit codes: 0 done, 1 the view or the screenshot failed, 2 bad arguments.
 #include <SDL.h>
-#include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
+
+#include "PlainAppDelegate.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCDirectorCaller.h"
+#include "basalt/platform/CCEGLView.h"
+
+using namespace basalt;
 
 namespace {
 
@@ -40,27 +50,16 @@ bool parseOptions(int argc, char** argv, Options& out) {
     return true;
 }
 
-bool writePNG(const std::string& path, int w, int h) {
-    std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
+// The window: the design size, shrunk to fit the screen when there is one.
+void windowSize(bool headless, int* w, int* h) {
+    *w = 640;
+    *h = 960;
+    SDL_Rect usable;
+    if (!headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        double scale = std::min(1.0, 0.9 * usable.h / 960.0);
+        *w = static_cast<int>(640 * scale);
+        *h = static_cast<int>(960 * scale);
     }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = h - 1; row >= 0; --row) png_write_row(png, data.data() + static_cast<size_t>(row) * w * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
 }
 
 }  // namespace
@@ -76,40 +75,55 @@ int main(int argc, char** argv) {
         fprintf(stderr, "kelmor: cannot start video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (opt.headless ? SDL_WINDOW_HIDDEN : 0);
-    SDL_Window* window = SDL_CreateWindow("kelmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 / 2,
-                                          960 / 2, flags);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        fprintf(stderr, "kelmor: cannot create an OpenGL ES 2.0 view: %s\n", SDL_GetError());
-        return 1;
-    }
-    bool running = true;
-    for (long frame = 0; running && (opt.frames < 0 || frame < opt.frames); ++frame) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) running = false;
-        }
+
+    int status = 0;
+    {
+        PlainAppDelegate app;
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.11f, 0.13f, 0.18f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bool last = opt.frames >= 0 && frame + 1 == opt.frames;
-        if (last && !opt.screenshot.empty() && !writePNG(opt.screenshot, w, h)) {
-            fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
+        windowSize(opt.headless, &w, &h);
+        if (!view->createWindow("kelmor", w, h, opt.headless)) {
+            fprintf(stderr, "kelmor: cannot create an OpenGL ES 2.0 view: %s\n", SDL_GetError());
             return 1;
         }
-        SDL_GL_SwapWindow(window);
-        if (!opt.headless) SDL_Delay(16);
+
+        app.run();
+
+        bool wantShot = !opt.screenshot.empty();
+        if (wantShot && opt.frames > 0) {
+            // The last frame is the one written.
+            long ran = app.runMainLoop(opt.frames - 1);
+            if (ran == opt.frames - 1 && !app.isQuitRequested()) {
+                view->requestScreenshot(opt.screenshot);
+                app.runMainLoop(1);
+            }
+        } else {
+            app.runMainLoop(opt.frames);
+        }
+
+        if (wantShot && (view->hasPendingScreenshot() || !view->lastScreenshotSucceeded())) {
+            // The loop ended before the frame was drawn (or nothing was
+            // drawn at all): draw one now for the picture.
+            CCDirectorCaller* caller = CCDirectorCaller::currentDirectorCaller();
+            if (caller && view->isOpenGLReady()) {
+                view->requestScreenshot(opt.screenshot);
+                view->makeCurrent();
+                CCDirector::sharedDirector()->drawScene();
+            }
+            if (view->hasPendingScreenshot() || !view->lastScreenshotSucceeded()) {
+                fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
+                status = 1;
+            }
+        }
+
+        // Ends the director (scenes, caches, display link, window) cleanly.
+        if (CCDirectorCaller::currentDirectorCaller()) {
+            CCDirector* director = CCDirector::sharedDirector();
+            director->end();
+            director->mainLoop();
+        }
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    // The window, SDL and the GL driver stay until the process ends:
+    // unloading the driver would orphan its own allocations.
+    return status;
 }

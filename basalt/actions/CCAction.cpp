@@ -1,0 +1,71 @@
+#include "basalt/actions/CCAction.h"
+
+namespace basalt {
+
+CCAction::CCAction()
+    : m_pOriginalTarget(NULL)
+    , m_pTarget(NULL)
+    , m_nTag(kCCActionTagInvalid)
+{
+}
+
+CCAction::~CCAction()
+{
+}
+
+CCAction* CCAction::create()
+{
+    CCAction* pRet = new CCAction();
+    pRet->autorelease();
+    return pRet;
+}
+
+CCObject* CCAction::copyWithZone(CCZone* pZone)
+{
+    CCZone* pNewZone = NULL;
+    CCAction* pRet = NULL;
+    if (pZone && pZone->m_pCopyObject)
+    {
+        pRet = static_cast<CCAction*>(pZone->m_pCopyObject);
+    }
+    else
+    {
+        pRet = new CCAction();
+        pNewZone = new CCZone(pRet);
+    }
+    pRet->m_nTag = m_nTag;
+    delete pNewZone;
+    return pRet;
+}
+
+void CCAction::startWithTarget(CCNode* aTarget)
+{
+    m_pOriginalTarget = m_pTarget = aTarget;
+}
+
+void CCAction::stop()
+{
+    m_pTarget = NULL;
+}
+
+bool CCAction::isDone()
+{
+    return true;
+}
+
+void CCAction::step(float dt)
+{
+    (void)dt;
+}
+
+void CCAction::update(float time)
+{
+    (void)time;
+}
+
+CCFiniteTimeAction* CCFiniteTimeAction::reverse()
+{
+    return NULL;
+}
+
+}  // namespace basalt

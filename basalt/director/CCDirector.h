@@ -1,0 +1,257 @@
+#pragma once
+// The frame driver: owns the scheduler, the action manager and the input
+// dispatchers, keeps the stack of scenes and switches the running scene
+// between frames, sets up the projection and draws one frame per display
+// tick.
+
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/CCObject.h"
+#include "basalt/platform/CCTypeInfo.h"
+
+namespace basalt {
+
+class CCArray;
+class CCNode;
+class CCScene;
+class CCScheduler;
+class CCActionManager;
+class CCTouchDispatcher;
+class CCKeypadDispatcher;
+class CCAccelerometer;
+class CCEGLView;
+class CCEGLViewProtocol;
+struct cc_timeval;
+
+// Every GL draw call adds one; the frame statistics show and reset it.
+extern unsigned int g_uNumberOfDraws;
+#define CC_INCREMENT_GL_DRAWS(__n__) ::basalt::g_uNumberOfDraws += (__n__)
+
+// Seconds between two updates of the frame statistics.
+#define CC_DIRECTOR_STATS_INTERVAL (0.5f)
+
+typedef enum {
+    // Orthographic projection over the design area.
+    kCCDirectorProjection2D,
+    // Perspective projection, 60 degree vertical field of view.
+    kCCDirectorProjection3D,
+    // Set up by the projection delegate.
+    kCCDirectorProjectionCustom,
+
+    kCCDirectorProjectionDefault = kCCDirectorProjection3D,
+} ccDirectorProjection;
+
+// Supplies a custom projection.
+class CCDirectorDelegate
+{
+public:
+    virtual ~CCDirectorDelegate() {}
+    virtual void updateProjection() = 0;
+};
+
+class CCDirector : public CCObject, public TypeInfo
+{
+public:
+    CCDirector();
+    virtual ~CCDirector();
+
+    virtual bool init();
+    virtual long getClassTypeInfo();
+
+    // The shared director; the first call creates it.
+    static CCDirector* sharedDirector();
+
+    // ------------------------------------------------------------ state
+    CCScene* getRunningScene() { return m_pRunningScene; }
+
+    double getAnimationInterval() { return m_dAnimationInterval; }
+    virtual void setAnimationInterval(double dValue) = 0;
+
+    bool isDisplayStats() { return m_bDisplayStats; }
+    void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }
+
+    float getSecondsPerFrame() { return m_fSecondsPerFrame; }
+    float getFrameRate() { return m_fFrameRate; }
+
+    CCEGLView* getOpenGLView() { return m_pobOpenGLView; }
+    // Takes the view (deleting the one it replaces) and sets up GL for it.
+    void setOpenGLView(CCEGLView* pobOpenGLView);
+
+    bool isNextDeltaTimeZero() { return m_bNextDeltaTimeZero; }
+    void setNextDeltaTimeZero(bool bNextDeltaTimeZero) { m_bNextDeltaTimeZero = bNextDeltaTimeZero; }
+
+    bool isPaused() { return m_bPaused; }
+    unsigned int getTotalFrames() { return m_uTotalFrames; }
+
+    ccDirectorProjection getProjection() { return m_eProjection; }
+    void setProjection(ccDirectorProjection kProjection);
+    // Distance of the eye from the z = 0 plane in the 3D projection.
+    float getZEye();
+
+    void setViewport();
+
+    // Whether the running scene gets cleanup() when it is replaced or popped.
+    bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
+
+    // A node visited after the running scene every frame; retained.
+    CCNode* getNotificationNode() { return m_pNotificationNode; }
+    void setNotificationNode(CCNode* node);
+
+    CCDirectorDelegate* getDelegate() const { return m_pProjectionDelegate; }
+    void setDelegate(CCDirectorDelegate* pDelegate) { m_pProjectionDelegate = pDelegate; }
+
+    // ---------------------------------------------------- window sizes
+    // The design size, in points.
+    CCSize getWinSize();
+    CCSize getWinSizeInPixels();
+    CCSize getVisibleSize();
+    CCPoint getVisibleOrigin();
+
+    // View point (origin top left, design units) to GL world coordinates.
+    CCPoint convertToGL(const CCPoint& obPoint);
+    // GL world coordinates back to a view point.
+    CCPoint convertToUI(const CCPoint& obPoint);
+
+    // ------------------------------------------------------ scene stack
+    // Runs the first scene; no scene may be running yet.
+    void runWithScene(CCScene* pScene);
+    // The pushed scene runs from the next frame on; the running one waits
+    // below it on the stack.
+    void pushScene(CCScene* pScene);
+    // The top scene goes away at the next frame; popping the last scene ends
+    // the director.
+    void popScene();
+    // The top scene is replaced (and cleaned up) at the next frame.
+    void replaceScene(CCScene* pScene);
+
+    // Purges the director at the next tick.
+    void end();
+    void pause();
+    void resume();
+
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+
+    // Draws one frame.
+    void drawScene();
+
+    void setDefaultValues();
+    void setGLDefaultValues();
+
+    virtual void mainLoop() = 0;
+
+    // Scale between design points and pixels.
+    void setContentScaleFactor(float scaleFactor);
+    float getContentScaleFactor() { return m_fContentScaleFactor; }
+
+    // -------------------------------------------------- owned services
+    virtual CCScheduler* getScheduler();
+    virtual void setScheduler(CCScheduler* pScheduler);
+    virtual CCActionManager* getActionManager();
+    virtual void setActionManager(CCActionManager* pActionManager);
+    virtual CCTouchDispatcher* getTouchDispatcher();
+    virtual void setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher);
+    virtual CCKeypadDispatcher* getKeypadDispatcher();
+    virtual void setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher);
+    virtual CCAccelerometer* getAccelerometer();
+    virtual void setAccelerometer(CCAccelerometer* pAccelerometer);
+    virtual float getDeltaTime();
+
+    // Scenes on the stack, bottom first.
+    CCArray* getScenesStack() { return m_pobScenesStack; }
+    CCScene* getNextScene() { return m_pNextScene; }
+
+    // Builds the statistics labels (nothing to build until the overlay exists).
+    void createStatsLabel();
+
+protected:
+    void purgeDirector();
+    bool m_bPurgeDirectorInNextLoop;
+
+    void setNextScene();
+
+    void showStats();
+    void calculateMPF();
+
+    void calculateDeltaTime();
+
+protected:
+    CCScheduler* m_pScheduler;
+    CCActionManager* m_pActionManager;
+    CCTouchDispatcher* m_pTouchDispatcher;
+    CCKeypadDispatcher* m_pKeypadDispatcher;
+    CCAccelerometer* m_pAccelerometer;
+
+    float m_fDeltaTime;
+
+    CCEGLView* m_pobOpenGLView;
+
+    double m_dAnimationInterval;
+    double m_dOldAnimationInterval;
+
+    bool m_bDisplayStats;
+    float m_fAccumDt;
+    float m_fFrameRate;
+
+    // The statistics labels (character-map labels once the overlay exists).
+    CCNode* m_pFPSLabel;
+    CCNode* m_pSPFLabel;
+    CCNode* m_pDrawsLabel;
+
+    bool m_bPaused;
+
+    unsigned int m_uTotalFrames;
+    unsigned int m_uFrames;
+    float m_fSecondsPerFrame;
+
+    CCScene* m_pRunningScene;
+    // Not retained: the stack holds it.
+    CCScene* m_pNextScene;
+    bool m_bSendCleanupToScene;
+
+    CCArray* m_pobScenesStack;
+
+    cc_timeval* m_pLastUpdate;
+
+    bool m_bNextDeltaTimeZero;
+
+    ccDirectorProjection m_eProjection;
+
+    CCSize m_obWinSizeInPoints;
+
+    float m_fContentScaleFactor;
+
+    char* m_pszFPS;
+
+    CCNode* m_pNotificationNode;
+
+    CCDirectorDelegate* m_pProjectionDelegate;
+
+    // The design size follows the view's design resolution.
+    friend class CCEGLViewProtocol;
+
+private:
+    static CCDirector* s_pSharedDirector;
+};
+
+// The director that the display link drives.
+class CCDisplayLinkDirector : public CCDirector
+{
+public:
+    CCDisplayLinkDirector()
+        : m_bInvalid(false)
+    {
+    }
+
+    virtual void mainLoop();
+    virtual void setAnimationInterval(double dValue);
+    virtual void startAnimation();
+    virtual void stopAnimation();
+
+    // True while the animation is stopped: ticks draw nothing.
+    bool isInvalid() const { return m_bInvalid; }
+
+protected:
+    bool m_bInvalid;
+};
+
+}  // namespace basalt

@@ -1,0 +1,3 @@
+#pragma once
+// The display link that calls the director once per frame.
+#include "basalt/platform/linux/CCDirectorCaller.h"

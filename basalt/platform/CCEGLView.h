@@ -1,0 +1,3 @@
+#pragma once
+// The platform GL view.
+#include "basalt/platform/linux/CCEGLView.h"

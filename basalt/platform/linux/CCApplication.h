@@ -1,0 +1,69 @@
+#pragma once
+// The application object on Linux. The game's delegate derives from it; the
+// process makes exactly one. run() performs the launch as the platform does
+// and starts the display link; runMainLoop() is the platform's run loop: it
+// delivers window events and display-link ticks until the app quits.
+
+#include "basalt/platform/CCApplicationProtocol.h"
+
+union SDL_Event;
+
+namespace basalt {
+
+class CCApplication : public CCApplicationProtocol
+{
+public:
+    CCApplication();
+    virtual ~CCApplication();
+
+    // Runs the launch hook; when it succeeds, starts the display link.
+    // Returns 0 either way.
+    int run();
+
+    // The one application object; calling it before one exists is fatal.
+    static CCApplication* sharedApplication();
+    // The application object, or NULL when none exists.
+    static CCApplication* currentApplication();
+
+    virtual void setAnimationInterval(double interval);
+    // From the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set.
+    virtual ccLanguageType getCurrentLanguage();
+    virtual TargetPlatform getTargetPlatform();
+
+    // The language of a locale name such as "de_CH.UTF-8", "pt-BR" or "zh";
+    // English for anything unknown, empty or NULL.
+    static ccLanguageType languageFromLocale(const char* locale);
+
+    // ------------------------------------------------------- run loop
+    // Runs display-link ticks until the app quits, the display link stops, or
+    // maxFrames ticks have run (no limit when negative). Returns the number
+    // of ticks run.
+    long runMainLoop(long maxFrames = -1);
+    // Delivers the pending window events; false once the app should quit.
+    bool pumpEvents();
+    // Handles one event: input goes to the GL view; minimising or hiding the
+    // window sends the app to the background, restoring or showing it brings
+    // it back, and closing it quits.
+    void handleEvent(const SDL_Event& event);
+
+    // The window gained or lost the keyboard focus (the app became active or
+    // inactive). Nothing happens by default.
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillResignActive() {}
+
+    void requestQuit() { m_bQuitRequested = true; }
+    bool isQuitRequested() const { return m_bQuitRequested; }
+    bool isInBackground() const { return m_bInBackground; }
+
+protected:
+    void enterBackground();
+    void enterForeground();
+    void handleLifecycleEvent(const SDL_Event& event);
+
+    static CCApplication* sm_pSharedApplication;
+
+    bool m_bQuitRequested;
+    bool m_bInBackground;
+};
+
+}  // namespace basalt

@@ -1,0 +1,577 @@
+#include "basalt/platform/linux/CCEGLView.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <png.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/linux/CCDirectorCaller.h"
+
+namespace basalt {
+
+namespace {
+
+// Touch report kinds, in the protocol's order.
+enum { kPhaseBegin, kPhaseMove, kPhaseEnd, kPhaseCancel, kPhaseNone };
+
+// Most touches one report carries, as the platform's touch arrays hold.
+const int kMaxTouchesPerReport = 10;
+
+// Fingers remembered at most; beyond that the oldest is forgotten (its up
+// event was lost).
+const size_t kMaxTrackedFingers = 64;
+
+bool writePNG(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba)
+{
+    FILE* fp = fopen(path.c_str(), "wb");
+    if (!fp)
+    {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png ? png_create_info_struct(png) : NULL;
+    if (!png || !info)
+    {
+        png_destroy_write_struct(&png, &info);
+        fclose(fp);
+        return false;
+    }
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // GL rows run bottom up; PNG rows top down.
+    for (int y = h - 1; y >= 0; --y)
+    {
+        const unsigned char* src = rgba.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x)
+        {
+            row[x * 3 + 0] = src[x * 4 + 0];
+            row[x * 3 + 1] = src[x * 4 + 1];
+            row[x * 3 + 2] = src[x * 4 + 2];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, NULL);
+    png_destroy_write_struct(&png, &info);
+    return fclose(fp) == 0;
+}
+
+}  // namespace
+
+struct CCEGLView::TouchBatch
+{
+    int phase;
+    int count;
+    int ids[kMaxTouchesPerReport];
+    float xs[kMaxTouchesPerReport];
+    float ys[kMaxTouchesPerReport];
+};
+
+CCEGLView::CCEGLView()
+    : m_pWindow(NULL)
+    , m_pContext(NULL)
+    , m_bOwnsWindow(false)
+    , m_bMouseDown(false)
+    , m_fMouseX(0)
+    , m_fMouseY(0)
+    , m_bIMEOpen(false)
+    , m_fPixelRatioX(1.0f)
+    , m_fPixelRatioY(1.0f)
+    , m_obRequestedDesignSize(CCSizeZero)
+    , m_pTextInput(NULL)
+    , m_bLastScreenshotOK(false)
+    , m_nNextFingerId(1)
+{
+}
+
+CCEGLView::~CCEGLView()
+{
+    closeWindow();
+}
+
+CCEGLView* CCEGLView::sharedOpenGLView()
+{
+    // Kept for the whole process and never torn down: destroying the last GL
+    // window unloads the GL driver, whose own allocations would then look
+    // like leaks.
+    static CCEGLView* s_pSharedView = new CCEGLView();
+    return s_pSharedView;
+}
+
+bool CCEGLView::isSharedOpenGLView(const CCEGLView* pView)
+{
+    return pView != NULL && pView == sharedOpenGLView();
+}
+
+bool CCEGLView::createWindow(const char* title, int width, int height, bool hidden)
+{
+    closeWindow();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        CCLog("cannot start video: %s", SDL_GetError());
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (hidden)
+    {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags);
+    if (!window)
+    {
+        CCLog("cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context)
+    {
+        CCLog("OpenGL ES 2.0 is required: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    // The display link paces frames; a swap never waits for a refresh.
+    SDL_GL_SetSwapInterval(0);
+
+    m_pWindow = window;
+    m_pContext = context;
+    m_bOwnsWindow = true;
+    makeCurrent();
+
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+    {
+        CCLog("OpenGL error 0x%04X after setting up the view", error);
+    }
+
+    // Typed text only flows while the engine asks for the keyboard.
+    SDL_StopTextInput();
+    m_bIMEOpen = false;
+
+    updateFrameSize();
+    return true;
+}
+
+bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
+{
+    if (!window || !context)
+    {
+        return false;
+    }
+    closeWindow();
+    m_pWindow = window;
+    m_pContext = context;
+    m_bOwnsWindow = false;
+    makeCurrent();
+    updateFrameSize();
+    return true;
+}
+
+void CCEGLView::closeWindow()
+{
+    if (m_bOwnsWindow && SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        if (m_pContext)
+        {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_pContext));
+        }
+        if (m_pWindow)
+        {
+            SDL_DestroyWindow(m_pWindow);
+        }
+    }
+    m_pWindow = NULL;
+    m_pContext = NULL;
+    m_bOwnsWindow = false;
+    m_bMouseDown = false;
+    m_vFingers.clear();
+}
+
+void CCEGLView::makeCurrent()
+{
+    if (m_pWindow && m_pContext)
+    {
+        SDL_GL_MakeCurrent(m_pWindow, static_cast<SDL_GLContext>(m_pContext));
+    }
+}
+
+void CCEGLView::updateFrameSize()
+{
+    if (!m_pWindow)
+    {
+        return;
+    }
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &w, &h);
+    SDL_GetWindowSize(m_pWindow, &ww, &wh);
+    if (w <= 0 || h <= 0)
+    {
+        return;
+    }
+    m_fPixelRatioX = ww > 0 ? static_cast<float>(w) / ww : 1.0f;
+    m_fPixelRatioY = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
+
+    if (m_eResolutionPolicy == kResolutionUnKnown)
+    {
+        setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    }
+    else
+    {
+        m_obScreenSize = CCSize(static_cast<float>(w), static_cast<float>(h));
+        setDesignResolutionSize(m_obRequestedDesignSize.width, m_obRequestedDesignSize.height,
+                                m_eResolutionPolicy);
+    }
+}
+
+void CCEGLView::end()
+{
+    // The display link stops and the window leaves the screen; the window
+    // and its context stay until closeWindow() or the view goes.
+    CCDirectorCaller::destroy();
+    if (m_bOwnsWindow && m_pWindow)
+    {
+        SDL_HideWindow(m_pWindow);
+    }
+}
+
+bool CCEGLView::isOpenGLReady()
+{
+    return m_pWindow != NULL && m_pContext != NULL;
+}
+
+void CCEGLView::swapBuffers()
+{
+    if (!m_sScreenshotPath.empty())
+    {
+        std::string path;
+        path.swap(m_sScreenshotPath);
+        m_bLastScreenshotOK = saveFramebufferPNG(path);
+        if (!m_bLastScreenshotOK)
+        {
+            CCLog("cannot write the screenshot %s", path.c_str());
+        }
+    }
+    if (m_pWindow)
+    {
+        SDL_GL_SwapWindow(m_pWindow);
+    }
+}
+
+void CCEGLView::setIMEKeyboardState(bool bOpen)
+{
+    m_bIMEOpen = bOpen;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        return;
+    }
+    if (bOpen)
+    {
+        SDL_StartTextInput();
+    }
+    else
+    {
+        SDL_StopTextInput();
+    }
+}
+
+bool CCEGLView::setContentScaleFactor(float contentScaleFactor)
+{
+    CCAssert(m_eResolutionPolicy == kResolutionUnKnown, "m_eResolutionPolicy == kResolutionUnKnown");
+    m_fScaleX = m_fScaleY = contentScaleFactor;
+    updateFrameSize();
+    return true;
+}
+
+void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy)
+{
+    if (width == 0.0f || height == 0.0f)
+    {
+        return;
+    }
+    m_obRequestedDesignSize = CCSize(width, height);
+    CCEGLViewProtocol::setDesignResolutionSize(width, height, resolutionPolicy);
+}
+
+void CCEGLView::requestScreenshot(const std::string& path)
+{
+    m_sScreenshotPath = path;
+    m_bLastScreenshotOK = false;
+}
+
+bool CCEGLView::saveFramebufferPNG(const std::string& path) const
+{
+    int w = static_cast<int>(m_obScreenSize.width);
+    int h = static_cast<int>(m_obScreenSize.height);
+    if (path.empty() || w <= 0 || h <= 0)
+    {
+        return false;
+    }
+    std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+    return writePNG(path, w, h, data);
+}
+
+// ------------------------------------------------------------------ input
+
+bool CCEGLView::isOwnWindow(unsigned int windowId) const
+{
+    // Events without a window (some touch devices) belong to the only view.
+    return windowId == 0 || (m_pWindow && windowId == SDL_GetWindowID(m_pWindow));
+}
+
+int CCEGLView::idForFinger(long long touchId, long long fingerId, bool create, float x, float y)
+{
+    for (size_t i = 0; i < m_vFingers.size(); ++i)
+    {
+        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId)
+        {
+            m_vFingers[i].x = x;
+            m_vFingers[i].y = y;
+            return m_vFingers[i].id;
+        }
+    }
+    if (!create)
+    {
+        return -1;
+    }
+    if (m_vFingers.size() >= kMaxTrackedFingers)
+    {
+        m_vFingers.erase(m_vFingers.begin());
+    }
+    FingerId entry;
+    entry.touchId = touchId;
+    entry.fingerId = fingerId;
+    entry.id = m_nNextFingerId;
+    entry.x = x;
+    entry.y = y;
+    // Ids stay positive and never collide with the mouse's.
+    m_nNextFingerId = (m_nNextFingerId == INT_MAX) ? 1 : m_nNextFingerId + 1;
+    m_vFingers.push_back(entry);
+    return entry.id;
+}
+
+void CCEGLView::releaseFinger(long long touchId, long long fingerId)
+{
+    for (size_t i = 0; i < m_vFingers.size(); ++i)
+    {
+        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId)
+        {
+            m_vFingers.erase(m_vFingers.begin() + i);
+            return;
+        }
+    }
+}
+
+void CCEGLView::flushBatch(TouchBatch& batch)
+{
+    if (batch.count > 0)
+    {
+        switch (batch.phase)
+        {
+        case kPhaseBegin:
+            handleTouchesBegin(batch.count, batch.ids, batch.xs, batch.ys);
+            break;
+        case kPhaseMove:
+            handleTouchesMove(batch.count, batch.ids, batch.xs, batch.ys);
+            break;
+        case kPhaseEnd:
+            handleTouchesEnd(batch.count, batch.ids, batch.xs, batch.ys);
+            break;
+        case kPhaseCancel:
+            handleTouchesCancel(batch.count, batch.ids, batch.xs, batch.ys);
+            break;
+        default:
+            break;
+        }
+    }
+    batch.count = 0;
+    batch.phase = kPhaseNone;
+}
+
+void CCEGLView::addToBatch(TouchBatch& batch, int phase, int id, float x, float y)
+{
+    // A report carries one kind of touch and at most ten of them: a full or
+    // different report goes out first, so the arrays never overflow.
+    if (batch.phase != phase || batch.count >= kMaxTouchesPerReport)
+    {
+        flushBatch(batch);
+    }
+    batch.phase = phase;
+    batch.ids[batch.count] = id;
+    batch.xs[batch.count] = x;
+    batch.ys[batch.count] = y;
+    ++batch.count;
+}
+
+void CCEGLView::handleEvent(const SDL_Event& event)
+{
+    handleEvents(&event, 1);
+}
+
+void CCEGLView::handleEvents(const SDL_Event* events, int count)
+{
+    if (!events || count <= 0)
+    {
+        return;
+    }
+    TouchBatch batch;
+    batch.phase = kPhaseNone;
+    batch.count = 0;
+
+    const float frameW = m_obScreenSize.width;
+    const float frameH = m_obScreenSize.height;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const SDL_Event& e = events[i];
+        switch (e.type)
+        {
+        case SDL_MOUSEBUTTONDOWN:
+            // Mouse events made up from fingers would report a finger twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !isOwnWindow(e.button.windowID) || m_bMouseDown)
+            {
+                break;
+            }
+            m_bMouseDown = true;
+            m_fMouseX = e.button.x * m_fPixelRatioX;
+            m_fMouseY = e.button.y * m_fPixelRatioY;
+            addToBatch(batch, kPhaseBegin, kMouseTouchId, m_fMouseX, m_fMouseY);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown || !isOwnWindow(e.motion.windowID))
+            {
+                break;
+            }
+            m_fMouseX = e.motion.x * m_fPixelRatioX;
+            m_fMouseY = e.motion.y * m_fPixelRatioY;
+            addToBatch(batch, kPhaseMove, kMouseTouchId, m_fMouseX, m_fMouseY);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_bMouseDown)
+            {
+                break;
+            }
+            m_bMouseDown = false;
+            m_fMouseX = e.button.x * m_fPixelRatioX;
+            m_fMouseY = e.button.y * m_fPixelRatioY;
+            addToBatch(batch, kPhaseEnd, kMouseTouchId, m_fMouseX, m_fMouseY);
+            break;
+        case SDL_FINGERDOWN:
+        {
+            if (!isOwnWindow(e.tfinger.windowID))
+            {
+                break;
+            }
+            float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
+            int id = idForFinger(e.tfinger.touchId, e.tfinger.fingerId, true, x, y);
+            addToBatch(batch, kPhaseBegin, id, x, y);
+            break;
+        }
+        case SDL_FINGERMOTION:
+        {
+            float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
+            int id = idForFinger(e.tfinger.touchId, e.tfinger.fingerId, false, x, y);
+            if (id < 0)
+            {
+                break;
+            }
+            addToBatch(batch, kPhaseMove, id, x, y);
+            break;
+        }
+        case SDL_FINGERUP:
+        {
+            float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
+            int id = idForFinger(e.tfinger.touchId, e.tfinger.fingerId, false, x, y);
+            if (id < 0)
+            {
+                break;
+            }
+            releaseFinger(e.tfinger.touchId, e.tfinger.fingerId);
+            addToBatch(batch, kPhaseEnd, id, x, y);
+            break;
+        }
+        case SDL_KEYDOWN:
+            flushBatch(batch);
+            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.key.windowID))
+            {
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_BACKSPACE)
+            {
+                m_pTextInput->deleteBackward();
+            }
+            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+            {
+                m_pTextInput->insertText("\n", 1);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            flushBatch(batch);
+            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.text.windowID))
+            {
+                break;
+            }
+            m_pTextInput->insertText(e.text.text, static_cast<int>(strnlen(e.text.text, sizeof(e.text.text))));
+            break;
+        case SDL_WINDOWEVENT:
+            flushBatch(batch);
+            if (!isOwnWindow(e.window.windowID))
+            {
+                break;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            {
+                updateFrameSize();
+            }
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+            {
+                // A window that goes away takes its touches with it: no up
+                // event will come for them.
+                if (m_bMouseDown)
+                {
+                    m_bMouseDown = false;
+                    addToBatch(batch, kPhaseCancel, kMouseTouchId, m_fMouseX, m_fMouseY);
+                }
+                for (size_t f = 0; f < m_vFingers.size(); ++f)
+                {
+                    addToBatch(batch, kPhaseCancel, m_vFingers[f].id, m_vFingers[f].x, m_vFingers[f].y);
+                }
+                m_vFingers.clear();
+                flushBatch(batch);
+            }
+            break;
+        default:
+            flushBatch(batch);
+            break;
+        }
+    }
+    flushBatch(batch);
+}
+
+}  // namespace basalt

@@ -1,0 +1,212 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCDirectorCaller.h"
+#include "basalt/platform/CCEGLView.h"
+#include "support/HeadlessGL.h"
+
+using namespace basalt;
+
+namespace {
+
+class TestApp : public CCApplication {
+public:
+    bool launchResult = true;
+    int launches = 0, backgrounds = 0, foregrounds = 0;
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        return launchResult;
+    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
+};
+
+// Sets environment variables for the scope and puts the old values back.
+class ScopedEnv {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = getenv(name);
+        saved.push_back({name, old ? old : "", old != nullptr});
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
+            else unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
+    std::vector<Saved> saved;
+};
+
+TEST(Application, LanguageFromTheLocaleCodeAlone) {
+    struct Case {
+        const char* locale;
+        ccLanguageType expected;
+    } cases[] = {
+        {"de_CH.UTF-8", kLanguageGerman},   {"pt_BR", kLanguagePortuguese}, {"sv_SE.UTF-8", kLanguageEnglish},
+        {"zh_TW.UTF-8", kLanguageChinese},  {"zh-Hans", kLanguageChinese},  {"ZH_cn", kLanguageChinese},
+        {"en_GB", kLanguageEnglish},        {"fr:de", kLanguageFrench},     {"ja_JP.eucJP", kLanguageJapanese},
+        {"nl_BE@euro", kLanguageDutch},     {"ar", kLanguageArabic},        {"hu_HU", kLanguageHungarian},
+        {"ko_KR", kLanguageKorean},         {"ru_RU.KOI8-R", kLanguageRussian},
+        {"it_IT", kLanguageItalian},        {"es_MX", kLanguageSpanish},
+        {"C", kLanguageEnglish},            {"POSIX", kLanguageEnglish},    {"", kLanguageEnglish},
+        {"zhx_CN", kLanguageEnglish},       {nullptr, kLanguageEnglish},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CCApplication::languageFromLocale(c.locale), c.expected) << (c.locale ? c.locale : "NULL");
+    }
+}
+
+TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet) {
+    TestApp app;
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        ccLanguageType expected;
+    } cases[] = {
+        {"it:de", "fr_FR", "es_ES", "ru_RU", kLanguageItalian},
+        {nullptr, "fr_FR", "es_ES", "ru_RU", kLanguageFrench},
+        {"", "", "es_ES", "ru_RU", kLanguageSpanish},  // empty counts as not set
+        {nullptr, nullptr, nullptr, "ko_KR.UTF-8", kLanguageKorean},
+        {nullptr, nullptr, nullptr, nullptr, kLanguageEnglish},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.set("LANGUAGE", c.language);
+        env.set("LC_ALL", c.lcAll);
+        env.set("LC_MESSAGES", c.lcMessages);
+        env.set("LANG", c.lang);
+        EXPECT_EQ(app.getCurrentLanguage(), c.expected);
+    }
+    EXPECT_EQ(app.getTargetPlatform(), kTargetIphone);
+}
+
+TEST(Application, OneApplicationObjectPerProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EQ(CCApplication::currentApplication(), nullptr);
+    {
+        TestApp app;
+        EXPECT_EQ(CCApplication::sharedApplication(), &app);
+        EXPECT_DEATH({ TestApp second; }, "sm_pSharedApplication");
+    }
+    EXPECT_EQ(CCApplication::currentApplication(), nullptr);
+    EXPECT_DEATH(CCApplication::sharedApplication(), "sm_pSharedApplication");
+}
+
+TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds) {
+    for (bool result : {false, true}) {
+        TestApp app;
+        app.launchResult = result;
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.launches, 1);
+        CCDirectorCaller* caller = CCDirectorCaller::currentDirectorCaller();
+        EXPECT_EQ(caller != nullptr && caller->isRunning(), result);
+        CCDirectorCaller::destroy();
+        EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
+    }
+}
+
+TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero) {
+    struct Case {
+        double seconds;
+        int refreshes;
+    } cases[] = {
+        {1.0 / 60, 1}, {1.0 / 30, 2}, {0.25, 15}, {1.0, 60},
+        // Shorter than one refresh still ticks every refresh.
+        {1.0 / 120, 1}, {0.0, 1}, {-1.0, 1}, {0.02, 1},
+    };
+    CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
+    for (const Case& c : cases) {
+        caller->setAnimationInterval(c.seconds);
+        EXPECT_EQ(caller->getInterval(), c.refreshes) << c.seconds;
+        EXPECT_TRUE(caller->isRunning());
+        EXPECT_NEAR(caller->getFramePeriod(), c.refreshes / 60.0, 1e-9);
+    }
+    caller->setInterval(0);
+    EXPECT_EQ(caller->getInterval(), 1);
+    caller->invalidate();
+    EXPECT_FALSE(caller->isRunning());
+    caller->startMainLoop();
+    EXPECT_TRUE(caller->isRunning());
+    CCDirectorCaller::destroy();
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        basalt::test::HeadlessGL& gl = basalt::test::HeadlessGL::instance();
+        view = CCEGLView::sharedOpenGLView();
+        ASSERT_TRUE(view->adoptWindow(static_cast<SDL_Window*>(gl.window()), gl.context()));
+        windowId = SDL_GetWindowID(view->getWindow());
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override { view->closeWindow(); }
+    void push(Uint32 id, Uint8 what) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    CCEGLView* view = nullptr;
+    Uint32 windowId = 0;
+};
+
+TEST_F(Lifecycle, MinimiseAndRestoreReachTheHooksOncePerChange) {
+    TestApp app;
+    push(windowId, SDL_WINDOWEVENT_MINIMIZED);
+    push(windowId, SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(app.pumpEvents());
+    EXPECT_TRUE(app.isInBackground());
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 0);
+
+    push(windowId, SDL_WINDOWEVENT_RESTORED);
+    push(windowId, SDL_WINDOWEVENT_SHOWN);
+    // Events of another window change nothing.
+    push(windowId + 1000, SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(app.pumpEvents());
+    EXPECT_FALSE(app.isInBackground());
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(Lifecycle, ClosingTheWindowQuits) {
+    TestApp app;
+    push(windowId, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(app.pumpEvents());
+    EXPECT_TRUE(app.isQuitRequested());
+    // A quitting app runs no more frames.
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    EXPECT_EQ(app.runMainLoop(10), 0);
+    CCDirectorCaller::destroy();
+}
+
+TEST_F(Lifecycle, QuitEventQuits) {
+    TestApp app;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_FALSE(app.pumpEvents());
+}
+
+TEST_F(Lifecycle, WithoutADisplayLinkTheLoopEndsAtOnce) {
+    TestApp app;
+    EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
+    EXPECT_EQ(app.runMainLoop(-1), 0);
+}
+
+}  // namespace
