@@ -2,6 +2,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/keypad_dispatcher/CCKeypadDispatcher.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;
@@ -216,6 +217,53 @@ TEST_F(DirectorTest, BackgroundAndForegroundFollowTheWindow) {
     }
     EXPECT_EQ(app->backgrounds, 1);
     EXPECT_EQ(app->foregrounds, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, StatisticsCountFramesAndResetTheDrawCounterOnlyWhenShown) {
+    director->runWithScene(scene("a"));
+    frame();
+    struct Case {
+        bool shown;
+        unsigned int drawsAfter;
+    } cases[] = {{false, 7u}, {true, 0u}};
+    for (const Case& c : cases) {
+        director->setDisplayStats(c.shown);
+        g_uNumberOfDraws = 7;
+        frame();
+        EXPECT_EQ(g_uNumberOfDraws, c.drawsAfter) << "shown " << c.shown;
+    }
+    // Time spent on the frame is measured after the swap; the clock did not
+    // move during it.
+    EXPECT_FLOAT_EQ(director->getSecondsPerFrame(), 0.0f);
+    director->setDisplayStats(false);
+    g_uNumberOfDraws = 0;
+}
+
+TEST_F(DirectorTest, OwnedServicesAreReplacedWithTheirReferences) {
+    CCScheduler* replacement = new CCScheduler();
+    CCScheduler* original = director->getScheduler();
+    original->retain();
+    director->setScheduler(director->getScheduler());  // the same one: nothing changes
+    EXPECT_EQ(original->retainCount(), 2u);
+    director->setScheduler(replacement);
+    EXPECT_EQ(director->getScheduler(), replacement);
+    EXPECT_EQ(replacement->retainCount(), 2u);
+    EXPECT_EQ(original->retainCount(), 1u);
+    director->setScheduler(original);
+    original->release();
+    replacement->release();
+
+    CCKeypadDispatcher* keypad = director->getKeypadDispatcher();
+    ASSERT_NE(keypad, nullptr);
+    director->setKeypadDispatcher(keypad);  // setting the same one keeps it alive
+    EXPECT_EQ(director->getKeypadDispatcher(), keypad);
+    EXPECT_NE(director->getAccelerometer(), nullptr);
+    EXPECT_NE(director->getTouchDispatcher(), nullptr);
+    EXPECT_NE(director->getActionManager(), nullptr);
 }
 
 }  // namespace
