@@ -1,6 +1,10 @@
 #pragma once
 // Plain data types shared by the renderer and the geometry helpers.
 
+#include <string>
+
+#include "basalt/base/CCGeometry.h"
+
 namespace basalt {
 
 // A GL vertex position.
@@ -204,5 +208,55 @@ static const ccBlendFunc kCCBlendFuncDisable = {1, 0};
 // Blend factors for premultiplied-alpha content: (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
 #define CC_BLEND_SRC 1        // GL_ONE
 #define CC_BLEND_DST 0x0303   // GL_ONE_MINUS_SRC_ALPHA
+
+// ------------------------------------------------------------- text
+
+// Horizontal alignment of labels, text rendering and label widgets.
+typedef enum {
+    kCCTextAlignmentLeft = 0,
+    kCCTextAlignmentCenter = 1,
+    kCCTextAlignmentRight = 2,
+} CCTextAlignment;
+
+// Vertical alignment of labels, text rendering and label widgets.
+typedef enum {
+    kCCVerticalTextAlignmentTop = 0,
+    kCCVerticalTextAlignmentCenter = 1,
+    kCCVerticalTextAlignmentBottom = 2,
+} CCVerticalTextAlignment;
+
+typedef struct _ccFontShadow {
+    _ccFontShadow() : m_shadowEnabled(false), m_shadowOffset(CCSizeZero), m_shadowBlur(0), m_shadowOpacity(0) {}
+    bool m_shadowEnabled;
+    CCSize m_shadowOffset;
+    float m_shadowBlur;
+    float m_shadowOpacity;
+} ccFontShadow;
+
+typedef struct _ccFontStroke {
+    _ccFontStroke() : m_strokeEnabled(false), m_strokeColor(ccc3(0, 0, 0)), m_strokeSize(0) {}
+    bool m_strokeEnabled;
+    ccColor3B m_strokeColor;
+    float m_strokeSize;
+} ccFontStroke;
+
+// Everything text rendering needs to draw a string: the font, its size,
+// the box and alignment, the fill colour, an optional shadow and stroke.
+typedef struct _ccFontDefinition {
+    _ccFontDefinition()
+        : m_fontSize(0),
+          m_alignment(kCCTextAlignmentCenter),
+          m_vertAlignment(kCCVerticalTextAlignmentTop),
+          m_dimensions(CCSizeZero),
+          m_fontFillColor(ccc3(255, 255, 255)) {}
+    std::string m_fontName;
+    int m_fontSize;
+    CCTextAlignment m_alignment;
+    CCVerticalTextAlignment m_vertAlignment;
+    CCSize m_dimensions;
+    ccColor3B m_fontFillColor;
+    ccFontShadow m_shadow;
+    ccFontStroke m_stroke;
+} ccFontDefinition;
 
 }  // namespace basalt

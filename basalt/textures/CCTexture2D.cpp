@@ -156,6 +156,41 @@ bool CCTexture2D::initWithImage(CCImage* image)
     return true;
 }
 
+bool CCTexture2D::initWithString(const char* text, ccFontDefinition* textDefinition)
+{
+    if (!text || !textDefinition) return false;
+
+    // The renderer takes one mask: the row in the high nibble (top 1,
+    // bottom 2, centre 3), the column in the low one (left 1, right 2,
+    // centre 3).
+    static const int kRow[] = {0x10, 0x30, 0x20};
+    static const int kColumn[] = {0x1, 0x3, 0x2};
+    int vertical = (int)textDefinition->m_vertAlignment;
+    int horizontal = (int)textDefinition->m_alignment;
+    if (vertical < 0 || vertical > 2 || horizontal < 0 || horizontal > 2) return false;
+    int alignment = kRow[vertical] | kColumn[horizontal];
+
+    const ccFontShadow& shadow = textDefinition->m_shadow;
+    const ccFontStroke& stroke = textDefinition->m_stroke;
+    const ccColor3B& fill = textDefinition->m_fontFillColor;
+    bool shadowOn = shadow.m_shadowEnabled;
+    bool strokeOn = stroke.m_strokeEnabled;
+
+    CCImage* image = new (std::nothrow) CCImage();
+    if (!image) return false;
+    bool ok = image->initWithString(
+        text, (int)textDefinition->m_dimensions.width, (int)textDefinition->m_dimensions.height, alignment,
+        textDefinition->m_fontName.c_str(), textDefinition->m_fontSize, fill.r / 255.0f, fill.g / 255.0f,
+        fill.b / 255.0f, shadowOn, shadowOn ? shadow.m_shadowOffset.width : 0.0f,
+        shadowOn ? shadow.m_shadowOffset.height : 0.0f, shadowOn ? shadow.m_shadowOpacity : 0.0f,
+        shadowOn ? shadow.m_shadowBlur : 0.0f, strokeOn, strokeOn ? stroke.m_strokeColor.r / 255.0f : 0.0f,
+        strokeOn ? stroke.m_strokeColor.g / 255.0f : 0.0f, strokeOn ? stroke.m_strokeColor.b / 255.0f : 0.0f,
+        strokeOn ? stroke.m_strokeSize : 0.0f);
+    if (ok) ok = initWithImage(image);
+    image->release();
+    return ok;
+}
+
 bool CCTexture2D::initWithPVRFile(const char* file)
 {
     CCTexturePVR* pvr = new (std::nothrow) CCTexturePVR();

@@ -8,6 +8,7 @@
 
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/textures/ccTexturePixelFormat.h"
 
 namespace basalt {
@@ -45,6 +46,10 @@ public:
     // False for a null image, one larger than the GL allows, or a failed
     // upload.
     bool initWithImage(CCImage* image);
+    // Renders the text with the definition's font, box, alignment, colour,
+    // shadow and stroke, and uploads the result. False for an unknown
+    // alignment or when the text cannot be rendered.
+    bool initWithString(const char* text, ccFontDefinition* textDefinition);
     bool initWithPVRFile(const char* file);
     bool initWithETCFile(const char* file);
 

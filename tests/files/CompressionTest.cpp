@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "support/TestFiles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/support/zip_support/ZipUtils.h"
 

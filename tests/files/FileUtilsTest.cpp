@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "support/TestFiles.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "support/TestFiles.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"
 

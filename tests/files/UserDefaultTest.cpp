@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "support/TestFiles.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 #include "basalt/support/user_default/CCUserDefault.h"
 

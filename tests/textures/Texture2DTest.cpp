@@ -1,6 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TextureTestSupport.h"
@@ -190,4 +191,54 @@ TEST_F(Texture2DTest, ProcessWideSettingsAreKept)
     EXPECT_EQ(CCTexture2D::defaultAlphaPixelFormat(), kCCTexture2DPixelFormat_RGBA4444);
     CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
     EXPECT_EQ(CCTexture2D::defaultAlphaPixelFormat(), kCCTexture2DPixelFormat_RGBA8888);
+}
+
+// Text becomes a texture of the size the renderer gives the same request,
+// in the definition's colour; a box fixes the size; an alignment outside the
+// nine is refused before anything is rendered.
+TEST_F(Texture2DTest, StringRendersThroughTheDefinition)
+{
+    ccFontDefinition def;
+    def.m_fontName = "DejaVu Sans";
+    def.m_fontSize = 40;
+    def.m_fontFillColor = ccc3(255, 0, 0);
+
+    CCImage reference;
+    ASSERT_TRUE(reference.initWithString("HH", 0, 0, CCImage::kAlignTop, "DejaVu Sans", 40, 1, 0, 0));
+
+    CCTexture2D* texture = new CCTexture2D();
+    ASSERT_TRUE(texture->initWithString("HH", &def));
+    EXPECT_EQ(texture->getContentSizeInPixels(), CCSizeMake(reference.getWidth(), reference.getHeight()));
+
+    // Drawn over black with its own blending, the glyphs' ink is pure red.
+    float w = texture->getContentSizeInPixels().width;
+    float h = texture->getContentSizeInPixels().height;
+    drawTexture(texture, 0, 0, w, h, texture->hasPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA,
+                GL_ONE_MINUS_SRC_ALPHA);
+    int reddest = 0;
+    for (int y = 0; y < (int)h; ++y) {
+        for (int x = 0; x < (int)w; ++x) {
+            Pixel p = HeadlessGL::instance().readPixel(x, y);
+            EXPECT_EQ(p.g, 0) << "at " << x << "," << y;
+            EXPECT_EQ(p.b, 0) << "at " << x << "," << y;
+            reddest = std::max(reddest, (int)p.r);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(reddest, 250);
+    texture->release();
+
+    def.m_dimensions = CCSizeMake(300.7f, 120.2f);
+    def.m_alignment = kCCTextAlignmentRight;
+    def.m_vertAlignment = kCCVerticalTextAlignmentBottom;
+    texture = new CCTexture2D();
+    ASSERT_TRUE(texture->initWithString("HH", &def));
+    EXPECT_EQ(texture->getContentSizeInPixels(), CCSizeMake(300, 120));
+    texture->release();
+
+    def.m_vertAlignment = (CCVerticalTextAlignment)3;
+    texture = new CCTexture2D();
+    EXPECT_FALSE(texture->initWithString("HH", &def));
+    EXPECT_EQ(texture->getName(), 0u);
+    texture->release();
 }

@@ -1,4 +1,4 @@
-#include "FilesTestSupport.h"
+#include "support/TestFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,15 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-
-// Fontconfig keeps allocations from parsing its configuration that the leak
-// checker cannot attribute (the shared suppressions file lists it too). The
-// file reaches a test only through the environment, so this program names
-// the library itself and its result does not depend on how it is started.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
 
 namespace basalt {
 namespace test {
@@ -46,6 +37,11 @@ struct TestHome
         : path(makeTempFolder("basalt-home-")), owner(getpid())
     {
         setenv("KELMOR_HOME", path.c_str(), 1);
+        // Headless and silent, and the source tree's resources, however the
+        // program is started.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("KELMOR_RESOURCES", BASALT_SOURCE_RESOURCES, 0);
     }
     ~TestHome()
     {
@@ -62,7 +58,7 @@ TestHome& home()
     return instance;
 }
 
-// Sets the variable before any test (and any singleton) runs.
+// Sets the variables before any test (and any singleton) runs.
 const bool s_homeReady = !home().path.empty();
 
 }  // namespace
@@ -148,3 +144,18 @@ std::vector<size_t> truncationPoints(size_t size)
 
 }  // namespace test
 }  // namespace basalt
+
+// Allocations the system's graphics, font and audio libraries keep for the
+// life of the process, which the leak checker cannot attribute. Built into
+// every test program, so the result does not depend on how it is started.
+// Our own code is never listed here.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libEGL_mesa\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri\n"
+           "leak:libLLVM\n"
+           "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libopenal\n";
+}

@@ -1,6 +1,9 @@
 #pragma once
-// Helpers for the file, image and preferences tests: a private home folder
-// for the test process, temporary folders and whole-file reads and writes.
+// Every test program gets a private home folder ($KELMOR_HOME, removed at
+// exit), runs headless (SDL_VIDEODRIVER=offscreen, ALSOFT_DRIVERS=null
+// unless set) with the source tree's resources, and suppresses the system
+// libraries' own lifetime allocations in the leak check. Also: temporary
+// folders and whole-file reads and writes.
 
 #include <string>
 #include <vector>
