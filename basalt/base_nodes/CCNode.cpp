@@ -686,25 +686,33 @@ void CCNode::sortAllChildren()
     }
     if (m_pChildren)
     {
-        // Stable insertion sort by z order, then arrival: cheap for the
-        // nearly sorted arrays that a few reorders leave.
-        int length = static_cast<int>(m_pChildren->data->num);
-        CCNode** x = reinterpret_cast<CCNode**>(m_pChildren->data->arr);
-        for (int i = 1; i < length; i++)
-        {
-            CCNode* tempItem = x[i];
-            int j = i - 1;
-            while (j >= 0 && (tempItem->m_nZOrder < x[j]->m_nZOrder ||
-                              (tempItem->m_nZOrder == x[j]->m_nZOrder &&
-                               tempItem->m_uOrderOfArrival < x[j]->m_uOrderOfArrival)))
-            {
-                x[j + 1] = x[j];
-                j = j - 1;
-            }
-            x[j + 1] = tempItem;
-        }
+        sortByZOrderAndArrival(m_pChildren);
     }
     m_bReorderChildDirty = false;
+}
+
+void CCNode::sortByZOrderAndArrival(CCArray* nodes)
+{
+    // Stable insertion sort by z order, then arrival: cheap for the
+    // nearly sorted arrays that a few reorders leave.
+    int length = static_cast<int>(nodes->data->num);
+    CCObject** x = nodes->data->arr;
+    for (int i = 1; i < length; i++)
+    {
+        CCNode* tempItem = static_cast<CCNode*>(x[i]);
+        int j = i - 1;
+        while (j >= 0)
+        {
+            CCNode* prev = static_cast<CCNode*>(x[j]);
+            bool before = tempItem->m_nZOrder < prev->m_nZOrder ||
+                          (tempItem->m_nZOrder == prev->m_nZOrder &&
+                           tempItem->m_uOrderOfArrival < prev->m_uOrderOfArrival);
+            if (!before) break;
+            x[j + 1] = x[j];
+            j = j - 1;
+        }
+        x[j + 1] = tempItem;
+    }
 }
 
 // ------------------------------------------------------------ life cycle

@@ -216,6 +216,10 @@ private:
     void markTransformDirty();
 
 protected:
+    // Orders nodes by z order, ties by order of arrival; stable, and cheap
+    // on nearly sorted arrays. Shared by every node that sorts its children.
+    static void sortByZOrderAndArrival(CCArray* nodes);
+
     float m_fRotationX;
     float m_fRotationY;
     float m_fScaleX;

@@ -598,22 +598,7 @@ void CCSprite::sortAllChildren()
 {
     if (!m_bReorderChildDirty) return;
     if (m_pChildren) {
-        CCObject** arr = m_pChildren->data->arr;
-        int length = (int)m_pChildren->data->num;
-        for (int i = 1; i < length; ++i) {
-            CCNode* tempItem = static_cast<CCNode*>(arr[i]);
-            int j = i - 1;
-            while (j >= 0) {
-                CCNode* prev = static_cast<CCNode*>(arr[j]);
-                bool before = tempItem->getZOrder() < prev->getZOrder() ||
-                              (tempItem->getZOrder() == prev->getZOrder() &&
-                               tempItem->getOrderOfArrival() < prev->getOrderOfArrival());
-                if (!before) break;
-                arr[j + 1] = arr[j];
-                --j;
-            }
-            arr[j + 1] = tempItem;
-        }
+        sortByZOrderAndArrival(m_pChildren);
         if (m_pobBatchNode) {
             CCObject* child = nullptr;
             CCARRAY_FOREACH(m_pChildren, child) { static_cast<CCNode*>(child)->sortAllChildren(); }
