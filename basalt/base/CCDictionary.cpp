@@ -284,7 +284,9 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
 
     CCDictionary* pNewDict = new CCDictionary();
     CCDictElement* pElement = NULL;
-    CCDICT_FOREACH(this, pElement)
+    // Through a plain pointer: the walk's NULL check on `this` is noise.
+    CCDictionary* self = this;
+    CCDICT_FOREACH(self, pElement)
     {
         CCObject* pCopy = pElement->m_pObject->copy();
         // A value that cannot be copied is left out rather than stored as NULL.
