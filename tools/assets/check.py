@@ -3,6 +3,22 @@
 
 Exits 0 when every file the app loads is present and well formed, 1 with
 one line per problem otherwise. Fast and offline.
+
+The engine's resource test (tests/assets) loads the same files through the
+engine's own loaders: every picture decoded and uploaded as a texture, the
+sprite sheets and their frames, the PVR sheet texture, every property list,
+the string tables' keys, the atlas rectangles, the bitmap-font pages, the
+level list, the particle files and the sounds' presence. It reads what to
+expect from required.txt, which manifest.py writes; this script fails while
+that file is stale.
+
+This script keeps the checks only Python can make, or makes independently
+of the loaders it is checking: names in their exact case (a case-insensitive
+file system or a lenient lookup would hide a wrong one), the placeholders
+of texts used as formats, the sheets' declared format and texture name and
+the runner frames' untrimmed size as written, the PVR container's exact
+layout, glyphs inside their font page, level ranges, particle settings and
+the MPEG framing of the sounds.
 """
 import os
 import plistlib
@@ -202,22 +218,26 @@ class Checker:
                     self.fail("%s: %s has a stray '%%'" % (table, key))
 
     def levels(self):
-        if not self.exists("aalevels.plist"):
+        name = manifest.LEVELS
+        if not self.exists(name):
             return
-        d = self.load_plist("aalevels.plist")
+        d = self.load_plist(name)
         lv = d.get("levels") if isinstance(d, dict) else None
         if not isinstance(lv, list) or not lv:
-            self.fail("aalevels.plist: no levels array")
+            self.fail("%s: no levels array" % name)
             return
         for i, s in enumerate(lv):
             parts = str(s).split(",")
             try:
                 fixed, shoot, speed, slow, rev = int(parts[0]), int(parts[1]), float(parts[2]), int(parts[3]), int(parts[4])
             except (ValueError, IndexError):
-                self.fail("aalevels.plist: level %d %r is not five numbers" % (i + 1, s))
+                self.fail("%s: level %d %r is not five numbers" % (name, i + 1, s))
                 continue
+            if len(parts) != manifest.LEVEL_FIELDS:
+                self.fail("%s: level %d %r has %d fields, expected %d"
+                          % (name, i + 1, s, len(parts), manifest.LEVEL_FIELDS))
             if fixed < 0 or shoot < 1 or speed <= 0 or slow not in (0, 1) or rev not in (0, 1):
-                self.fail("aalevels.plist: level %d %r out of range" % (i + 1, s))
+                self.fail("%s: level %d %r out of range" % (name, i + 1, s))
 
     def atlas(self):
         if not (self.exists("atlas.txt") and self.exists("atlas.png")):
@@ -279,7 +299,7 @@ class Checker:
                 self.fail("num-hd.png: %r is not a row of %dx%d cells for '0'..'9'" % (size, gw, gh))
 
     def particles(self):
-        for name in ("particle-car-red-explode.plist", "particle-car-green-explode.plist"):
+        for name in manifest.PARTICLES:
             if not self.exists(name):
                 continue
             d = self.load_plist(name)
@@ -303,7 +323,19 @@ class Checker:
                 if not data.startswith(b"ID3"):
                     self.fail("%s: not an MPEG audio stream" % name)
 
+    def engine_list(self):
+        # the engine test's copy of the manifest must say what manifest.py says
+        try:
+            with open(manifest.ENGINE_LIST, encoding="utf-8") as f:
+                current = f.read() == manifest.engine_text()
+        except OSError:
+            current = False
+        if not current:
+            self.fail("%s is stale: run python3 tools/assets/manifest.py --write"
+                      % os.path.relpath(manifest.ENGINE_LIST, REPO))
+
     def run(self):
+        self.engine_list()
         self.required()
         self.images()
         self.plists()

@@ -52,6 +52,7 @@ def main():
         missing = sorted(required - set(out.written))
         if missing:
             sys.exit("generator did not write: " + ", ".join(missing))
+    manifest.write_engine_list()
     contact.write(args.out, args.sheet, out.previews)
     print("wrote %d files to %s; contact sheet %s" % (len(out.written), args.out, args.sheet))
 

@@ -1,8 +1,17 @@
 """The one list of what the app loads: file names, sheet frames, string keys.
 
 The generator writes these files and check.py verifies them; both read the
-lists from here so that they cannot drift apart.
+lists from here so that they cannot drift apart. The engine's own resource
+test (tests/assets) cannot import Python, so this module also writes the
+lists it needs as plain text, "required.txt" beside this file:
+
+    python3 tools/assets/manifest.py           # print the list
+    python3 tools/assets/manifest.py --write   # rewrite required.txt
+
+check.py fails while required.txt differs from these lists.
 """
+import os
+import sys
 
 
 def _seq(fmt, lo, hi):
@@ -127,5 +136,78 @@ FORMATS = {
 
 STRING_TABLES = ["localstr.plist", "localstr_ch_s.plist"]
 
+LEVELS = "aalevels.plist"  # "levels": strings of five comma-separated numbers
+LEVEL_FIELDS = 5
+
+PARTICLES = ["particle-car-red-explode.plist", "particle-car-green-explode.plist"]
+
 NUM_GLYPH = (58, 65)  # num-hd.png: one cell per character from '0'
 NUM_CHARS = "0123456789"
+
+
+# ---------------------------------------------------------------- engine list
+ENGINE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "required.txt")
+
+
+def engine_lines():
+    """The lists as lines of space-separated words, one fact a line.
+
+    file NAME                    a file the app loads
+    sheet PLIST TEXTURE          a sprite sheet and the texture it names
+    frame PLIST NAME W H         a frame the app asks the sheet for; W H its
+                                 untrimmed size in pixels, 0 0 when not fixed
+    atlas IMAGE TEXT SIZE        the named-rectangle atlas, SIZE x SIZE pixels
+    rect NAME                    a rectangle the app looks up in the atlas
+    charmap IMAGE W H COUNT      a character map of COUNT cells of W x H
+    table PLIST                  a localised string table
+    key NAME                     a string key the app looks up in every table
+    levels PLIST FIELDS          the level list and its fields per level
+    particle PLIST               a particle system definition
+    sound NAME                   a sound effect
+    """
+    lines = ["file %s" % n for n in required_files()]
+    for plist, (texture, frames) in sorted(SHEETS.items()):
+        lines.append("sheet %s %s" % (plist, texture))
+        size = RUNNER_FRAME if plist.startswith("rolePlist") else (0, 0)
+        lines.extend("frame %s %s %d %d" % ((plist, f) + size) for f in frames)
+    lines.append("atlas atlas.png atlas.txt %d" % ATLAS_SIZE)
+    lines.extend("rect %s" % n for n in ATLAS_NAMES)
+    lines.append("charmap num-hd.png %d %d %d" % (NUM_GLYPH + (len(NUM_CHARS),)))
+    lines.extend("table %s" % t for t in STRING_TABLES)
+    lines.extend("key %s" % k for k in STRING_KEYS)
+    lines.append("levels %s %d" % (LEVELS, LEVEL_FIELDS))
+    lines.extend("particle %s" % p for p in PARTICLES)
+    lines.extend("sound %s" % s for s in SOUNDS)
+    for line in lines:
+        assert len(line.split()) == len(line.split(" ")), "no spaces in names: %r" % line
+    return lines
+
+
+def engine_text():
+    head = ["# What tests/assets loads through the engine. Written by manifest.py",
+            "# (python3 tools/assets/manifest.py --write) from its lists: edit those,",
+            "# never this file."]
+    return "\n".join(head + engine_lines()) + "\n"
+
+
+def write_engine_list(path=ENGINE_LIST):
+    text = engine_text()
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return False
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    return True
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--write"]:
+        changed = write_engine_list()
+        print("%s %s" % ("wrote" if changed else "unchanged:", ENGINE_LIST))
+    elif sys.argv[1:]:
+        sys.exit("usage: manifest.py [--write]")
+    else:
+        sys.stdout.write(engine_text())
