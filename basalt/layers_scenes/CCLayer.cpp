@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "basalt/base_nodes/CCRGBACascade.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/keypad_dispatcher/CCKeypadDispatcher.h"
 #include "basalt/platform/CCAccelerometer.h"
@@ -458,31 +459,17 @@ void CCLayerRGBA::setOpacity(GLubyte opacity)
 
     if (_cascadeOpacityEnabled)
     {
-        GLubyte parentOpacity = 255;
-        CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeOpacityEnabled())
-        {
-            parentOpacity = parent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
+        updateDisplayedOpacity(CCRGBACascade::inheritedOpacity(m_pParent));
     }
 }
 
 void CCLayerRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    _displayedOpacity = CCRGBACascade::tint(_realOpacity, parentOpacity);
 
     if (_cascadeOpacityEnabled)
     {
-        CCObject* obj = NULL;
-        CCARRAY_FOREACH(m_pChildren, obj)
-        {
-            CCRGBAProtocol* item = dynamic_cast<CCRGBAProtocol*>(obj);
-            if (item)
-            {
-                item->updateDisplayedOpacity(_displayedOpacity);
-            }
-        }
+        CCRGBACascade::passOpacityToChildren(m_pChildren, _displayedOpacity);
     }
 }
 
@@ -512,33 +499,17 @@ void CCLayerRGBA::setColor(const ccColor3B& color)
 
     if (_cascadeColorEnabled)
     {
-        ccColor3B parentColor = ccWHITE;
-        CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeColorEnabled())
-        {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
+        updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
     }
 }
 
 void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    _displayedColor = CCRGBACascade::tint(_realColor, parentColor);
 
     if (_cascadeColorEnabled)
     {
-        CCObject* obj = NULL;
-        CCARRAY_FOREACH(m_pChildren, obj)
-        {
-            CCRGBAProtocol* item = dynamic_cast<CCRGBAProtocol*>(obj);
-            if (item)
-            {
-                item->updateDisplayedColor(_displayedColor);
-            }
-        }
+        CCRGBACascade::passColorToChildren(m_pChildren, _displayedColor);
     }
 }
 
