@@ -11,7 +11,7 @@
 #include "basalt/layers_scenes/CCLayer.h"
 #include "basalt/layers_scenes/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/math/kmMat4.h"
+#include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
 
 using namespace basalt;
@@ -41,17 +41,6 @@ CCNode* plainTree(int count)
         }
     }
     return root;
-}
-
-void setOrthoProjection()
-{
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, 640, 0, 960, -1024, 1024);
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
 }
 
 // Visit of 10,000 plain nodes; every frame also moves one node per branch
@@ -89,7 +78,7 @@ void BM_DrawColourLayers(benchmark::State& state)
 {
     basalt::test::HeadlessGL::instance().makeCurrent();
     CCPoolManager::sharedPoolManager()->push();
-    setOrthoProjection();
+    basalt::test::set2DProjection(640, 960);
     const int count = static_cast<int>(state.range(0));
     CCScene* scene = new CCScene();
     for (int i = 0; i < count; ++i)

@@ -14,33 +14,14 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/math/kmGLMatrix.h"
-#include "basalt/math/kmMat4.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/sprite_nodes/CCSprite.h"
 #include "basalt/sprite_nodes/CCSpriteBatchNode.h"
 #include "basalt/textures/CCTexture2D.h"
-#include "support/HeadlessGL.h"
+#include "support/GLTestSetup.h"
 
 using namespace basalt;
 
 namespace {
-
-void prepare()
-{
-    test::HeadlessGL& gl = test::HeadlessGL::instance();
-    gl.makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    ccGLInvalidateStateCache();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, (float)gl.width(), 0, (float)gl.height(), -1024, 1024);
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
-}
 
 CCTexture2D* makeTexture()
 {
@@ -53,7 +34,7 @@ CCTexture2D* makeTexture()
 
 void runFrames(benchmark::State& state, bool batched, bool finish)
 {
-    prepare();
+    test::prepare2DProjection();
     int n = (int)state.range(0);
     CCTexture2D* texture = makeTexture();
     CCNode* root = batched ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, (unsigned)n))

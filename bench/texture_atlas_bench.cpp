@@ -13,34 +13,16 @@
 #include <vector>
 
 #include "basalt/base/ccTypes.h"
-#include "basalt/math/kmGLMatrix.h"
-#include "basalt/math/kmMat4.h"
-#include "basalt/platform/CCConfiguration.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
-#include "support/HeadlessGL.h"
+#include "support/GLTestSetup.h"
 
 using namespace basalt;
 
 namespace {
-
-void prepare()
-{
-    test::HeadlessGL& gl = test::HeadlessGL::instance();
-    gl.makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    ccGLInvalidateStateCache();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, (float)gl.width(), 0, (float)gl.height(), -1024, 1024);
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
-}
 
 CCTexture2D* makeTexture()
 {
@@ -82,7 +64,7 @@ void useProgram()
 
 void BM_AtlasDraw(benchmark::State& state, bool dirty)
 {
-    prepare();
+    test::prepare2DProjection();
     int n = (int)state.range(0);
     CCTexture2D* texture = makeTexture();
     CCTextureAtlas* atlas = new CCTextureAtlas();
@@ -107,7 +89,7 @@ void BM_AtlasDraw(benchmark::State& state, bool dirty)
 // one glDrawArrays call, with the GL state set once.
 void BM_RawGLDraw(benchmark::State& state, bool dirty)
 {
-    prepare();
+    test::prepare2DProjection();
     int n = (int)state.range(0);
     CCTexture2D* texture = makeTexture();
     std::vector<ccV3F_C4B_T2F_Quad> quads = makeQuads(n);

@@ -25,6 +25,7 @@
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
 
 namespace basalt {
@@ -39,17 +40,8 @@ namespace test {
 // sets a projection in which one unit is one window pixel.
 inline void prepareGL()
 {
+    prepare2DProjection();
     HeadlessGL& gl = HeadlessGL::instance();
-    gl.makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    ccGLInvalidateStateCache();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, (float)gl.width(), 0, (float)gl.height(), -1024, 1024);
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
     glViewport(0, 0, gl.width(), gl.height());
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
