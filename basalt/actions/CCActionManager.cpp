@@ -293,7 +293,16 @@ void CCActionManager::update(float dt)
                     // Not the current action any more, so the removal does
                     // not salvage it.
                     m_pCurrentTarget->currentAction = NULL;
-                    removeAction(pAction);
+                    if (m_pCurrentTarget->currentActionSalvaged)
+                    {
+                        // stop() removed it already, salvaging it: only the
+                        // extra reference is left to drop.
+                        pAction->release();
+                    }
+                    else
+                    {
+                        removeAction(pAction);
+                    }
                 }
 
                 m_pCurrentTarget->currentAction = NULL;

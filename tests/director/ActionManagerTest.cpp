@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
     bool isDone() override { return done >= limit; }
     void stop() override {
         log->push_back(name + ":stop");
+        if (onStop) onStop();
         CCAction::stop();
     }
 
@@ -43,6 +45,7 @@ public:
     int limit = 1, done = 0;
     std::vector<std::string>* log = nullptr;
     std::function<void()> onStep;
+    std::function<void()> onStop;
 };
 
 class ActionManagerTest : public ::testing::Test {
@@ -166,6 +169,95 @@ TEST_F(ActionManagerTest, DeletingTheManagerFreesActionsWithoutStoppingThem) {
     manager->release();
     manager = new CCActionManager();
     EXPECT_EQ(log, (Log{"a:freed"}));
+}
+
+
+TEST_F(ActionManagerTest, AFinishedActionWhoseStopRemovesActionsIsStillFreed) {
+    // stop() runs while the action is the one being stepped; whatever it
+    // removes, the finished action must still go (the sanitizer reports a
+    // leak otherwise).
+    struct Case {
+        const char* what;
+        std::function<void(CCActionManager*, CCAction*, CCNode*)> onStop;
+    } cases[] = {
+        {"itself", [](CCActionManager* m, CCAction* a, CCNode*) { m->removeAction(a); }},
+        {"all of its target", [](CCActionManager* m, CCAction*, CCNode* n) { m->removeAllActionsFromTarget(n); }},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        StepAction* a = StepAction::make("a", 1, &log);
+        a->onStop = [&, a] { c.onStop(manager, a, node); };
+        manager->addAction(a, node, false);
+        manager->addAction(StepAction::make("b", 9, &log), node, false);
+        CCPoolManager::sharedPoolManager()->pop();
+        tick();
+        EXPECT_NE(std::find(log.begin(), log.end(), "a:freed"), log.end()) << c.what;
+        manager->removeAllActionsFromTarget(node);
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u) << c.what;
+    }
+}
+
+TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny) {
+    // Targets t0, t1, t2 with actions added in that order; the action "t0.b"
+    // (the second of t0) does something during its step.
+    struct Case {
+        const char* what;
+        std::function<void(CCActionManager*, Log*, CCNode**)> during;
+        Log expected;
+    } cases[] = {
+        {"removes the action before it",
+         [](CCActionManager* m, Log*, CCNode** n) { m->removeActionByTag(1, n[0]); },
+         {"t0.a", "t0.b", "t0.c", "t1.a", "t2.a"}},
+        {"removes the action after it",
+         [](CCActionManager* m, Log*, CCNode** n) { m->removeActionByTag(3, n[0]); },
+         {"t0.a", "t0.b", "t1.a", "t2.a"}},
+        {"removes every action of a later target",
+         [](CCActionManager* m, Log*, CCNode** n) { m->removeAllActionsFromTarget(n[1]); },
+         {"t0.a", "t0.b", "t0.c", "t2.a"}},
+        {"removes every action of its own target",
+         [](CCActionManager* m, Log*, CCNode** n) { m->removeAllActionsFromTarget(n[0]); },
+         {"t0.a", "t0.b", "t1.a", "t2.a"}},
+        {"adds an action to a target that had none",
+         [](CCActionManager* m, Log* l, CCNode** n) {
+             m->addAction(StepAction::make("t3.a", 9, l), n[3], false);
+         },
+         {"t0.a", "t0.b", "t0.c", "t1.a", "t2.a", "t3.a"}},
+        {"adds an action to its own target",
+         [](CCActionManager* m, Log* l, CCNode** n) {
+             m->addAction(StepAction::make("t0.d", 9, l), n[0], false);
+         },
+         {"t0.a", "t0.b", "t0.c", "t0.d", "t1.a", "t2.a"}},
+    };
+    for (const Case& c : cases) {
+        CCNode* nodes[4];
+        for (CCNode*& n : nodes) {
+            n = new CCNode();
+            n->init();
+        }
+        log.clear();
+        const char* names[] = {"t0.a", "t0.b", "t0.c"};
+        for (int i = 0; i < 3; ++i) {
+            StepAction* a = StepAction::make(names[i], 9, &log);
+            a->setTag(i + 1);
+            if (i == 1) a->onStep = [&, nodes_ = &nodes[0]] { c.during(manager, &log, nodes_); };
+            manager->addAction(a, nodes[0], false);
+        }
+        manager->addAction(StepAction::make("t1.a", 9, &log), nodes[1], false);
+        manager->addAction(StepAction::make("t2.a", 9, &log), nodes[2], false);
+        CCPoolManager::sharedPoolManager()->pop();
+        manager->update(1.0f / 60);
+        Log stepped;
+        for (const std::string& e : log) {
+            if (e.size() > 5 && e.compare(e.size() - 5, 5, ":step") == 0) stepped.push_back(e.substr(0, e.size() - 5));
+        }
+        EXPECT_EQ(stepped, c.expected) << c.what;
+        for (CCNode* n : nodes) {
+            manager->removeAllActionsFromTarget(n);
+            EXPECT_EQ(manager->numberOfRunningActionsInTarget(n), 0u) << c.what;
+            n->release();
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 }  // namespace
