@@ -646,6 +646,12 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView)
     {
         m_pobOpenGLView->end();
+        // A view of the director's own goes with it, as when it is replaced;
+        // the shared platform view lives for the process.
+        if (!CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
+        {
+            delete m_pobOpenGLView;
+        }
     }
     m_pobOpenGLView = NULL;
 

@@ -151,6 +151,24 @@ TEST_F(DirectorTest, ASecondViewReplacesAndFreesTheFirstUnlessShared) {
     EXPECT_EQ(CCEGLView::sharedOpenGLView(), view);
 }
 
+TEST_F(DirectorTest, PurgingTheDirectorFreesItsOwnViewButKeepsTheSharedOne) {
+    class TrackedView : public CCEGLView {
+    public:
+        explicit TrackedView(bool* alive) : alive(alive) { *alive = true; }
+        ~TrackedView() override { *alive = false; }
+        bool* alive;
+    };
+    bool alive = false;
+    director->setOpenGLView(new TrackedView(&alive));
+    director->runWithScene(scene("a"));
+    frame();
+    endDirector();
+    EXPECT_FALSE(alive);
+    // The shared view outlives every director.
+    EXPECT_EQ(CCEGLView::sharedOpenGLView(), view);
+    EXPECT_EQ(view->getWindow(), gl->window());
+}
+
 TEST(DirectorWithoutView, VisibleAreaIsEmptyAndConversionsPassThrough) {
     basalt::test::HeadlessGL::instance().makeCurrent();
     CCDirector* director = CCDirector::sharedDirector();
