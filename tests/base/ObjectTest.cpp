@@ -204,7 +204,8 @@ TEST_F(PoolTest, DrainDestroysInReverseOrderOfAutorelease)
 }
 
 // An object destroyed while the pool drains may autorelease others; those
-// land in the same pool and live to the next drain.
+// land at the end of the pool being drained and are released by that same
+// drain, after the object whose destructor made them.
 class AutoreleasesInDestructor : public Tracked
 {
 public:
@@ -218,10 +219,16 @@ private:
 TEST_F(PoolTest, ObjectsAutoreleasedDuringDrainAreDrainedSafely)
 {
     pm()->push();
+    (new Tracked(&log, 2))->autorelease();
     (new AutoreleasesInDestructor(&log, 1))->autorelease();
+    (new Tracked(&log, 3))->autorelease();
     pm()->pop();
+    EXPECT_EQ(std::vector<int>({3, 1, 100, 2}), log);
+    EXPECT_EQ(0u, pm()->getCurReleasePool()->count());
+
+    // Nothing is left for the next drain to release a second time.
     pm()->pop();
-    EXPECT_EQ(std::vector<int>({1, 100}), log);
+    EXPECT_EQ(std::vector<int>({3, 1, 100, 2}), log);
 }
 
 TEST_F(PoolTest, PopBeforeAnyPushDoesNothing)
