@@ -127,6 +127,37 @@ void CCUserDefault::deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement*
     }
 }
 
+void CCUserDefault::removeXMLKey(const char* pKey)
+{
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
+    if (node) {
+        deleteNode(doc, node);
+    } else {
+        delete doc;
+    }
+}
+
+bool CCUserDefault::moveXMLValueToStore(const char* pKey, const std::function<void(const char*)>& store)
+{
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
+    if (!node) {
+        delete doc;
+        return false;
+    }
+    if (!node->FirstChild()) {
+        // An empty entry holds no value: it is only dropped.
+        deleteNode(doc, node);
+        return false;
+    }
+    // Moves the key: out of the file, into the store.
+    store(node->FirstChild()->Value());
+    flush();
+    deleteNode(doc, node);
+    return true;
+}
+
 bool CCUserDefault::getBoolForKey(const char* pKey)
 {
     return getBoolForKey(pKey, false);
@@ -134,23 +165,12 @@ bool CCUserDefault::getBoolForKey(const char* pKey)
 
 bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue)
 {
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    if (node) {
-        if (node->FirstChild()) {
-            const char* text = node->FirstChild()->Value();
-            bool value = text && std::strcmp(text, "true") == 0;
-            // Moves the key: out of the file, into the store.
-            setBoolForKey(pKey, value);
-            flush();
-            deleteNode(doc, node);
-            return value;
-        }
-        deleteNode(doc, node);
-    } else {
-        delete doc;
-    }
-    return m_pStore->boolForKey(pKey, defaultValue);
+    bool value = false;
+    bool moved = moveXMLValueToStore(pKey, [&](const char* text) {
+        value = text && std::strcmp(text, "true") == 0;
+        setBoolForKey(pKey, value);
+    });
+    return moved ? value : m_pStore->boolForKey(pKey, defaultValue);
 }
 
 int CCUserDefault::getIntegerForKey(const char* pKey)
@@ -160,22 +180,12 @@ int CCUserDefault::getIntegerForKey(const char* pKey)
 
 int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
 {
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    if (node) {
-        if (node->FirstChild()) {
-            const char* text = node->FirstChild()->Value();
-            int value = text ? std::atoi(text) : 0;
-            setIntegerForKey(pKey, value);
-            flush();
-            deleteNode(doc, node);
-            return value;
-        }
-        deleteNode(doc, node);
-    } else {
-        delete doc;
-    }
-    return m_pStore->integerForKey(pKey, defaultValue);
+    int value = 0;
+    bool moved = moveXMLValueToStore(pKey, [&](const char* text) {
+        value = text ? std::atoi(text) : 0;
+        setIntegerForKey(pKey, value);
+    });
+    return moved ? value : m_pStore->integerForKey(pKey, defaultValue);
 }
 
 void CCUserDefault::setBoolForKey(const char* pKey, bool value)
@@ -183,13 +193,7 @@ void CCUserDefault::setBoolForKey(const char* pKey, bool value)
     if (!pKey) {
         return;
     }
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    if (node) {
-        deleteNode(doc, node);
-    } else {
-        delete doc;
-    }
+    removeXMLKey(pKey);
     m_pStore->setBool(pKey, value);
 }
 
@@ -198,13 +202,7 @@ void CCUserDefault::setIntegerForKey(const char* pKey, int value)
     if (!pKey) {
         return;
     }
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    if (node) {
-        deleteNode(doc, node);
-    } else {
-        delete doc;
-    }
+    removeXMLKey(pKey);
     m_pStore->setInteger(pKey, value);
 }
 

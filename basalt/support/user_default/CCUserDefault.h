@@ -5,6 +5,7 @@
 // earlier versions: every read or write of a key first moves that key out of
 // the file into the store, and the emptied file is deleted. Main thread only.
 
+#include <functional>
 #include <string>
 
 namespace tinyxml2 {
@@ -54,6 +55,12 @@ private:
     static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
     // Removes the node, saves the legacy file and deletes the document.
     static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    // Drops the key from the legacy file, if the file holds it.
+    static void removeXMLKey(const char* pKey);
+    // If the legacy file holds a value for the key, hands its text to store
+    // (which parses it and sets it in the store), removes the key from the
+    // file and returns true. An entry without a value is removed, and false.
+    bool moveXMLValueToStore(const char* pKey, const std::function<void(const char*)>& store);
 
     CCPreferencesStoreLinux* m_pStore;
 
