@@ -328,9 +328,17 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
 
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
-    if (m_pobOpenGLView && !CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
+    if (m_pobOpenGLView)
     {
-        delete m_pobOpenGLView;
+        if (CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
+        {
+            // It stays alive, but its touches are no longer this director's.
+            m_pobOpenGLView->setTouchDelegate(NULL);
+        }
+        else
+        {
+            delete m_pobOpenGLView;
+        }
     }
     m_pobOpenGLView = pobOpenGLView;
 
@@ -645,6 +653,9 @@ void CCDirector::purgeDirector()
 
     if (m_pobOpenGLView)
     {
+        // The touch dispatcher goes with the director; a view that outlives
+        // it must not report touches to it.
+        m_pobOpenGLView->setTouchDelegate(NULL);
         m_pobOpenGLView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.

@@ -1,7 +1,11 @@
 #include "DirectorFixture.h"
 
 #include "basalt/base/CCArray.h"
+#include "basalt/layers_scenes/CCLayer.h"
 #include "basalt/scheduler/CCScheduler.h"
+#include "basalt/touch_dispatcher/CCTouch.h"
+#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "support/SyntheticTouch.h"
 
 using namespace basalt;
 using basalt::test::DirectorTest;
@@ -112,6 +116,43 @@ TEST_F(DirectorTest, ReplaceOrPopWithNothingOnTheStackIsHarmless) {
     director->replaceScene(scene("a"));
     frame();
     EXPECT_EQ(log, (Log{"a:enter", "a:enterDone"}));
+}
+
+
+TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher) {
+    // The shared view outlives the director: its touches must not reach the
+    // freed dispatcher (the sanitizer reports a use after free otherwise).
+    for (bool replacedFirst : {false, true}) {
+        director = CCDirector::sharedDirector();
+        director->setOpenGLView(view);
+        director->runWithScene(scene("a"));
+        frame();
+        if (replacedFirst) director->setOpenGLView(new CCEGLView());
+        director->end();
+        frame();  // purges; the director and its touch dispatcher are gone
+        director = nullptr;
+        basalt::test::SyntheticTouches fingers(view);
+        fingers.tap(1, 10, 10);
+    }
+    // A new director takes the view's touches again.
+    director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    std::vector<int> began;
+    struct Counter : public CCLayer {
+        std::vector<int>* began;
+        bool ccTouchBegan(CCTouch* t, CCEvent*) override {
+            began->push_back(t->getID());
+            return false;
+        }
+    };
+    Counter* c = new Counter();
+    c->init();
+    c->began = &began;
+    director->getTouchDispatcher()->addTargetedDelegate(c, 0, false);
+    c->release();
+    basalt::test::SyntheticTouches fingers(view);
+    fingers.tap(2, 10, 10);
+    EXPECT_EQ(began, (std::vector<int>{0}));
 }
 
 }  // namespace
