@@ -104,67 +104,16 @@ std::string stringValue(plist_t node)
     return text;
 }
 
-void addItemToCCArray(plist_t item, CCArray* array);
+CCObject* newCCObjectFromPlist(plist_t node);
 
-void fillDictionary(plist_t node, CCDictionary* dict);
-
-void addValueToCCDict(const std::string& key, plist_t value, CCDictionary* dict)
+void fillArray(plist_t node, CCArray* array)
 {
-    plist_type type = plist_get_node_type(value);
-    if (type == PLIST_DICT) {
-        CCDictionary* inner = new CCDictionary();
-        fillDictionary(value, inner);
-        dict->setObject(inner, key);
-        inner->release();
-    } else if (type == PLIST_STRING) {
-        CCString* text = new CCString(stringValue(value));
-        dict->setObject(text, key);
-        text->release();
-    } else if (isNumber(value)) {
-        CCString* text = new CCString(numberText(value));
-        dict->setObject(text, key);
-        text->release();
-    } else if (type == PLIST_ARRAY) {
-        CCArray* inner = new CCArray();
-        inner->init();
-        uint32_t count = plist_array_get_size(value);
-        for (uint32_t i = 0; i < count; ++i) {
-            addItemToCCArray(plist_array_get_item(value, i), inner);
+    uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (CCObject* item = newCCObjectFromPlist(plist_array_get_item(node, i))) {
+            array->addObject(item);
+            item->release();
         }
-        dict->setObject(inner, key);
-        inner->release();
-    }
-    // Dates, data and anything else have no engine value.
-}
-
-void addItemToCCArray(plist_t item, CCArray* array)
-{
-    if (!item) {
-        return;
-    }
-    plist_type type = plist_get_node_type(item);
-    if (type == PLIST_STRING) {
-        CCString* text = new CCString(stringValue(item));
-        array->addObject(text);
-        text->release();
-    } else if (isNumber(item)) {
-        CCString* text = new CCString(numberText(item));
-        array->addObject(text);
-        text->release();
-    } else if (type == PLIST_DICT) {
-        CCDictionary* inner = new CCDictionary();
-        fillDictionary(item, inner);
-        array->addObject(inner);
-        inner->release();
-    } else if (type == PLIST_ARRAY) {
-        CCArray* inner = new CCArray();
-        inner->init();
-        uint32_t count = plist_array_get_size(item);
-        for (uint32_t i = 0; i < count; ++i) {
-            addItemToCCArray(plist_array_get_item(item, i), inner);
-        }
-        array->addObject(inner);
-        inner->release();
     }
 }
 
@@ -184,11 +133,43 @@ void fillDictionary(plist_t node, CCDictionary* dict)
             break;
         }
         if (key) {
-            addValueToCCDict(key, value, dict);
+            if (CCObject* object = newCCObjectFromPlist(value)) {
+                dict->setObject(object, key);
+                object->release();
+            }
         }
         std::free(key);
     }
     std::free(it);
+}
+
+// The engine value of a node, which the caller owns: strings and numbers as
+// strings, dictionaries and arrays as containers. Dates, data and anything
+// else have no engine value: NULL.
+CCObject* newCCObjectFromPlist(plist_t node)
+{
+    if (!node) {
+        return nullptr;
+    }
+    plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        return new CCString(stringValue(node));
+    }
+    if (isNumber(node)) {
+        return new CCString(numberText(node));
+    }
+    if (type == PLIST_DICT) {
+        CCDictionary* inner = new CCDictionary();
+        fillDictionary(node, inner);
+        return inner;
+    }
+    if (type == PLIST_ARRAY) {
+        CCArray* inner = new CCArray();
+        inner->init();
+        fillArray(node, inner);
+        return inner;
+    }
+    return nullptr;
 }
 
 // Reads a whole property-list file, XML or binary; NULL when it is missing or
@@ -210,61 +191,45 @@ plist_t readPlistFile(const std::string& path)
 
 // ---- engine containers to property lists ----------------------------------
 
-void addCCObjectToNSArray(CCObject* object, plist_t array);
+plist_t plistFromCCObject(CCObject* object);
 
-void addCCObjectToNSDict(const std::string& key, CCObject* object, plist_t dict)
+plist_t plistFromCCDictionary(CCDictionary* dict)
 {
-    if (!object) {
-        return;
-    }
-    if (CCDictionary* inner = dynamic_cast<CCDictionary*>(object)) {
-        plist_t node = plist_new_dict();
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(inner, element)
-        {
-            std::string innerKey = inner->m_eDictType == CCDictionary::kCCDictInt
-                                       ? std::to_string(element->getIntKey())
-                                       : std::string(element->getStrKey());
-            addCCObjectToNSDict(innerKey, element->getObject(), node);
+    plist_t node = plist_new_dict();
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(dict, element)
+    {
+        std::string key = dict->m_eDictType == CCDictionary::kCCDictInt ? std::to_string(element->getIntKey())
+                                                                         : std::string(element->getStrKey());
+        if (plist_t value = plistFromCCObject(element->getObject())) {
+            plist_dict_set_item(node, key.c_str(), value);
         }
-        plist_dict_set_item(dict, key.c_str(), node);
-    } else if (CCString* text = dynamic_cast<CCString*>(object)) {
-        plist_dict_set_item(dict, key.c_str(), plist_new_string(text->getCString()));
-    } else if (CCArray* inner = dynamic_cast<CCArray*>(object)) {
-        plist_t node = plist_new_array();
-        CCObject* item = nullptr;
-        CCARRAY_FOREACH(inner, item)
-        {
-            addCCObjectToNSArray(item, node);
-        }
-        plist_dict_set_item(dict, key.c_str(), node);
     }
+    return node;
 }
 
-void addCCObjectToNSArray(CCObject* object, plist_t array)
+// A new node for a string, array or dictionary; NULL for anything else,
+// which a property list written by the engine leaves out.
+plist_t plistFromCCObject(CCObject* object)
 {
     if (CCString* text = dynamic_cast<CCString*>(object)) {
-        plist_array_append_item(array, plist_new_string(text->getCString()));
-    } else if (CCArray* inner = dynamic_cast<CCArray*>(object)) {
+        return plist_new_string(text->getCString());
+    }
+    if (CCArray* inner = dynamic_cast<CCArray*>(object)) {
         plist_t node = plist_new_array();
         CCObject* item = nullptr;
         CCARRAY_FOREACH(inner, item)
         {
-            addCCObjectToNSArray(item, node);
+            if (plist_t value = plistFromCCObject(item)) {
+                plist_array_append_item(node, value);
+            }
         }
-        plist_array_append_item(array, node);
-    } else if (CCDictionary* inner = dynamic_cast<CCDictionary*>(object)) {
-        plist_t node = plist_new_dict();
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(inner, element)
-        {
-            std::string innerKey = inner->m_eDictType == CCDictionary::kCCDictInt
-                                       ? std::to_string(element->getIntKey())
-                                       : std::string(element->getStrKey());
-            addCCObjectToNSDict(innerKey, element->getObject(), node);
-        }
-        plist_array_append_item(array, node);
+        return node;
     }
+    if (CCDictionary* inner = dynamic_cast<CCDictionary*>(object)) {
+        return plistFromCCDictionary(inner);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -410,10 +375,7 @@ CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& fi
         return array;
     }
     if (plist_get_node_type(root) == PLIST_ARRAY) {
-        uint32_t count = plist_array_get_size(root);
-        for (uint32_t i = 0; i < count; ++i) {
-            addItemToCCArray(plist_array_get_item(root, i), array);
-        }
+        fillArray(root, array);
     }
     plist_free(root);
     return array;
@@ -424,15 +386,7 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
     if (!dict || fullPath.empty()) {
         return false;
     }
-    plist_t root = plist_new_dict();
-    CCDictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element)
-    {
-        std::string key = dict->m_eDictType == CCDictionary::kCCDictInt
-                              ? std::to_string(element->getIntKey())
-                              : std::string(element->getStrKey());
-        addCCObjectToNSDict(key, element->getObject(), root);
-    }
+    plist_t root = plistFromCCDictionary(dict);
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(root, &xml, &length);
