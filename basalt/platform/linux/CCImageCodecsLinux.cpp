@@ -28,6 +28,16 @@ unsigned char* allocatePixels(int width, int height)
     return new (std::nothrow) unsigned char[static_cast<size_t>(width) * height * 4];
 }
 
+// Gives the decoded pixels to the caller's bitmap, which then owns them.
+bool handOver(CCDecodedBitmap& out, unsigned char* pixels, int width, int height, bool premultiplied)
+{
+    out.width = width;
+    out.height = height;
+    out.premultiplied = premultiplied;
+    out.pixels.reset(pixels);
+    return true;
+}
+
 void premultiply(unsigned char* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -296,11 +306,7 @@ bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out)
     if (hasAlpha) {
         premultiply(pixels, static_cast<size_t>(width) * height);
     }
-    out.width = width;
-    out.height = height;
-    out.premultiplied = hasAlpha;
-    out.pixels.reset(pixels);
-    return true;
+    return handOver(out, pixels, width, height, hasAlpha);
 }
 
 bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out)
@@ -377,11 +383,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
         delete[] pixels;
         return false;
     }
-    out.width = width;
-    out.height = height;
-    out.premultiplied = false;
-    out.pixels.reset(pixels);
-    return true;
+    return handOver(out, pixels, width, height, false);
 }
 
 bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out)
@@ -444,11 +446,7 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
         p[3] = static_cast<unsigned char>(TIFFGetA(px));
     }
     bool hasAlpha = extraSamples > 0;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.premultiplied = hasAlpha;
-    out.pixels.reset(pixels);
-    return true;
+    return handOver(out, pixels, static_cast<int>(width), static_cast<int>(height), hasAlpha);
 }
 
 bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out)
@@ -483,11 +481,7 @@ bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out
         return false;
     }
     WebPFreeDecBuffer(&config.output);
-    out.width = width;
-    out.height = height;
-    out.premultiplied = false;
-    out.pixels.reset(pixels);
-    return true;
+    return handOver(out, pixels, width, height, false);
 }
 
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels,
