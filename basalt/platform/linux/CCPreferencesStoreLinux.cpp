@@ -38,6 +38,37 @@ int clampToInt(long long value)
     return static_cast<int>(value);
 }
 
+// The scalar a node holds; each expects the node to be of its type.
+bool boolOf(plist_t node)
+{
+    uint8_t value = 0;
+    plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
+uint64_t uintOf(plist_t node)
+{
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    return value;
+}
+
+double realOf(plist_t node)
+{
+    double value = 0;
+    plist_get_real_val(node, &value);
+    return value;
+}
+
+std::string textOf(plist_t node)
+{
+    char* text = nullptr;
+    plist_get_string_val(node, &text);
+    std::string value = text ? text : "";
+    std::free(text);
+    return value;
+}
+
 }  // namespace
 
 CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
@@ -102,41 +133,31 @@ void CCPreferencesStoreLinux::setAside()
 
 bool CCPreferencesStoreLinux::hasKey(const char* key) const
 {
-    return key && plist_dict_get_item(m_root, key) != nullptr;
+    return nodeForKey(key) != nullptr;
+}
+
+plist_t CCPreferencesStoreLinux::nodeForKey(const char* key) const
+{
+    return key ? plist_dict_get_item(m_root, key) : nullptr;
 }
 
 bool CCPreferencesStoreLinux::boolForKey(const char* key, bool defaultValue) const
 {
-    if (!key) {
-        return defaultValue;
-    }
-    plist_t node = plist_dict_get_item(m_root, key);
+    plist_t node = nodeForKey(key);
     if (!node) {
         return defaultValue;
     }
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value != 0;
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return value != 0;
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value != 0;
-    }
+    case PLIST_BOOLEAN:
+        return boolOf(node);
+    case PLIST_UINT:
+        return uintOf(node) != 0;
+    case PLIST_REAL:
+        return realOf(node) != 0;
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        bool value = text && (std::atoi(text) != 0 || strcasecmp(text, "yes") == 0 ||
-                              strcasecmp(text, "true") == 0);
-        std::free(text);
-        return value;
+        std::string text = textOf(node);
+        return std::atoi(text.c_str()) != 0 || strcasecmp(text.c_str(), "yes") == 0 ||
+               strcasecmp(text.c_str(), "true") == 0;
     }
     default:
         return defaultValue;
@@ -145,40 +166,25 @@ bool CCPreferencesStoreLinux::boolForKey(const char* key, bool defaultValue) con
 
 int CCPreferencesStoreLinux::integerForKey(const char* key, int defaultValue) const
 {
-    if (!key) {
-        return defaultValue;
-    }
-    plist_t node = plist_dict_get_item(m_root, key);
+    plist_t node = nodeForKey(key);
     if (!node) {
         return defaultValue;
     }
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value ? 1 : 0;
-    }
-    case PLIST_UINT: {
+    case PLIST_BOOLEAN:
+        return boolOf(node) ? 1 : 0;
+    case PLIST_UINT:
         // 64 bits, negative numbers in two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return clampToInt(static_cast<long long>(value));
-    }
+        return clampToInt(static_cast<long long>(uintOf(node)));
     case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
+        double value = realOf(node);
         if (std::isnan(value)) {
             return 0;
         }
         return clampToInt(static_cast<long long>(std::fmax(std::fmin(value, 9e18), -9e18)));
     }
-    case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        int value = text ? std::atoi(text) : 0;
-        std::free(text);
-        return value;
-    }
+    case PLIST_STRING:
+        return std::atoi(textOf(node).c_str());
     default:
         return defaultValue;
     }

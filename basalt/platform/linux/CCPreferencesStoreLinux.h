@@ -45,6 +45,8 @@ private:
 
     void load();
     void setAside();
+    // The stored node for the key; NULL for no key or none stored.
+    plist_t nodeForKey(const char* key) const;
     bool write();
 
     std::string m_path;
