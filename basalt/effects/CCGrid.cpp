@@ -204,9 +204,9 @@ void CCGridBase::calculateVertexPoints(void)
 {
 }
 
-// ============================================================== CCGrid3D
+// ============================================================ CCGridMesh
 
-CCGrid3D::CCGrid3D()
+CCGridMesh::CCGridMesh()
     : m_pTexCoordinates(NULL)
     , m_pVertices(NULL)
     , m_pOriginalVertices(NULL)
@@ -214,12 +214,36 @@ CCGrid3D::CCGrid3D()
 {
 }
 
-CCGrid3D::~CCGrid3D(void)
+CCGridMesh::~CCGridMesh(void)
 {
     CC_SAFE_FREE(m_pTexCoordinates);
     CC_SAFE_FREE(m_pVertices);
     CC_SAFE_FREE(m_pIndices);
     CC_SAFE_FREE(m_pOriginalVertices);
+}
+
+void CCGridMesh::blit(void)
+{
+    int n = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
+
+    ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_TexCoords);
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 0, m_pVertices);
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, m_pTexCoordinates);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, m_pIndices);
+    CC_INCREMENT_GL_DRAWS(1);
+}
+
+// ============================================================== CCGrid3D
+
+CCGrid3D::CCGrid3D()
+{
+}
+
+CCGrid3D::~CCGrid3D(void)
+{
 }
 
 CCGrid3D* CCGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped)
@@ -250,20 +274,6 @@ bool CCGrid3D::inGrid(const CCPoint& pos) const
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x <= m_sGridSize.width && pos.y <= m_sGridSize.height &&
            m_pVertices != NULL;
-}
-
-void CCGrid3D::blit(void)
-{
-    int n = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
-
-    ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_TexCoords);
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
-
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 0, m_pVertices);
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, m_pTexCoordinates);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, m_pIndices);
-    CC_INCREMENT_GL_DRAWS(1);
 }
 
 void CCGrid3D::calculateVertexPoints(void)
@@ -345,20 +355,15 @@ void CCGrid3D::calculateVertexPoints(void)
 
 ccVertex3F CCGrid3D::vertex(const CCPoint& pos)
 {
-    ccVertex3F vert = {0, 0, 0};
-    if (!inGrid(pos))
-    {
-        return vert;
-    }
-    int index = static_cast<int>(pos.x * (m_sGridSize.height + 1) + pos.y) * 3;
-    float* vertArray = static_cast<float*>(m_pVertices);
-    vert.x = vertArray[index];
-    vert.y = vertArray[index + 1];
-    vert.z = vertArray[index + 2];
-    return vert;
+    return vertexIn(m_pVertices, pos);
 }
 
 ccVertex3F CCGrid3D::originalVertex(const CCPoint& pos)
+{
+    return vertexIn(m_pOriginalVertices, pos);
+}
+
+ccVertex3F CCGrid3D::vertexIn(const GLvoid* vertices, const CCPoint& pos) const
 {
     ccVertex3F vert = {0, 0, 0};
     if (!inGrid(pos))
@@ -366,7 +371,7 @@ ccVertex3F CCGrid3D::originalVertex(const CCPoint& pos)
         return vert;
     }
     int index = static_cast<int>(pos.x * (m_sGridSize.height + 1) + pos.y) * 3;
-    float* vertArray = static_cast<float*>(m_pOriginalVertices);
+    const float* vertArray = static_cast<const float*>(vertices);
     vert.x = vertArray[index];
     vert.y = vertArray[index + 1];
     vert.z = vertArray[index + 2];
@@ -400,19 +405,11 @@ void CCGrid3D::reuse(void)
 // ========================================================= CCTiledGrid3D
 
 CCTiledGrid3D::CCTiledGrid3D()
-    : m_pTexCoordinates(NULL)
-    , m_pVertices(NULL)
-    , m_pOriginalVertices(NULL)
-    , m_pIndices(NULL)
 {
 }
 
 CCTiledGrid3D::~CCTiledGrid3D(void)
 {
-    CC_SAFE_FREE(m_pTexCoordinates);
-    CC_SAFE_FREE(m_pVertices);
-    CC_SAFE_FREE(m_pOriginalVertices);
-    CC_SAFE_FREE(m_pIndices);
 }
 
 CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped)
@@ -443,20 +440,6 @@ bool CCTiledGrid3D::inGrid(const CCPoint& pos) const
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x < m_sGridSize.width && pos.y < m_sGridSize.height &&
            m_pVertices != NULL;
-}
-
-void CCTiledGrid3D::blit(void)
-{
-    int n = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
-
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
-
-    ccGLEnableVertexAttribs(kCCVertexAttribFlag_Position | kCCVertexAttribFlag_TexCoords);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, 0, m_pVertices);
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, m_pTexCoordinates);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, m_pIndices);
-    CC_INCREMENT_GL_DRAWS(1);
 }
 
 void CCTiledGrid3D::calculateVertexPoints(void)
@@ -548,19 +531,15 @@ void CCTiledGrid3D::setTile(const CCPoint& pos, const ccQuad3& coords)
 
 ccQuad3 CCTiledGrid3D::originalTile(const CCPoint& pos)
 {
-    ccQuad3 ret;
-    memset(&ret, 0, sizeof(ret));
-    if (!inGrid(pos))
-    {
-        return ret;
-    }
-    int idx = static_cast<int>(m_sGridSize.height * pos.x + pos.y) * 4 * 3;
-    float* vertArray = static_cast<float*>(m_pOriginalVertices);
-    memcpy(&ret, &vertArray[idx], sizeof(ccQuad3));
-    return ret;
+    return tileIn(m_pOriginalVertices, pos);
 }
 
 ccQuad3 CCTiledGrid3D::tile(const CCPoint& pos)
+{
+    return tileIn(m_pVertices, pos);
+}
+
+ccQuad3 CCTiledGrid3D::tileIn(const GLvoid* vertices, const CCPoint& pos) const
 {
     ccQuad3 ret;
     memset(&ret, 0, sizeof(ret));
@@ -569,7 +548,7 @@ ccQuad3 CCTiledGrid3D::tile(const CCPoint& pos)
         return ret;
     }
     int idx = static_cast<int>(m_sGridSize.height * pos.x + pos.y) * 4 * 3;
-    float* vertArray = static_cast<float*>(m_pVertices);
+    const float* vertArray = static_cast<const float*>(vertices);
     memcpy(&ret, &vertArray[idx], sizeof(ccQuad3));
     return ret;
 }

@@ -77,8 +77,26 @@ private:
     CCGridBase& operator=(const CCGridBase&) = delete;
 };
 
+// What both kinds of grid keep and draw: vertex, original-vertex,
+// texture-coordinate and index buffers, which calculateVertexPoints fills,
+// drawn as six indices (two triangles) per cell.
+class CCGridMesh : public CCGridBase
+{
+public:
+    virtual void blit(void);
+
+protected:
+    CCGridMesh();
+    virtual ~CCGridMesh(void);
+
+    GLvoid* m_pTexCoordinates;
+    GLvoid* m_pVertices;
+    GLvoid* m_pOriginalVertices;
+    GLushort* m_pIndices;
+};
+
 // A mesh of (w + 1) x (h + 1) shared vertices.
-class CCGrid3D : public CCGridBase
+class CCGrid3D : public CCGridMesh
 {
 public:
     CCGrid3D();
@@ -93,21 +111,17 @@ public:
     // Ignored outside the grid.
     void setVertex(const CCPoint& pos, const ccVertex3F& vertex);
 
-    virtual void blit(void);
     virtual void reuse(void);
     virtual void calculateVertexPoints(void);
 
 protected:
     bool inGrid(const CCPoint& pos) const;
-
-    GLvoid* m_pTexCoordinates;
-    GLvoid* m_pVertices;
-    GLvoid* m_pOriginalVertices;
-    GLushort* m_pIndices;
+    // The vertex at pos in the given vertex buffer (current or original).
+    ccVertex3F vertexIn(const GLvoid* vertices, const CCPoint& pos) const;
 };
 
 // Cells drawn as separate quads that can move apart.
-class CCTiledGrid3D : public CCGridBase
+class CCTiledGrid3D : public CCGridMesh
 {
 public:
     CCTiledGrid3D();
@@ -122,17 +136,13 @@ public:
     // Ignored outside the grid.
     void setTile(const CCPoint& pos, const ccQuad3& coords);
 
-    virtual void blit(void);
     virtual void reuse(void);
     virtual void calculateVertexPoints(void);
 
 protected:
     bool inGrid(const CCPoint& pos) const;
-
-    GLvoid* m_pTexCoordinates;
-    GLvoid* m_pVertices;
-    GLvoid* m_pOriginalVertices;
-    GLushort* m_pIndices;
+    // The quad of cell pos in the given vertex buffer (current or original).
+    ccQuad3 tileIn(const GLvoid* vertices, const CCPoint& pos) const;
 };
 
 }  // namespace basalt
