@@ -521,35 +521,28 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
 
 void CCScheduler::resumeTarget(CCObject* pTarget)
 {
-    tHashTimerEntry* pElement = NULL;
-    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
-    if (pElement)
-    {
-        pElement->paused = false;
-    }
-
-    tHashUpdateEntry* pElementUpdate = NULL;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
-    if (pElementUpdate)
-    {
-        pElementUpdate->entry->paused = false;
-    }
+    setTargetPaused(pTarget, false);
 }
 
 void CCScheduler::pauseTarget(CCObject* pTarget)
+{
+    setTargetPaused(pTarget, true);
+}
+
+void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 {
     tHashTimerEntry* pElement = NULL;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (pElement)
     {
-        pElement->paused = true;
+        pElement->paused = bPaused;
     }
 
     tHashUpdateEntry* pElementUpdate = NULL;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
     if (pElementUpdate)
     {
-        pElementUpdate->entry->paused = true;
+        pElementUpdate->entry->paused = bPaused;
     }
 }
 
@@ -564,29 +557,22 @@ void CCScheduler::update(float dt)
         dt *= m_fTimeScale;
     }
 
+    // The update lists in calling order. Each head is read only when its
+    // list's turn comes, so entries added by earlier calls are seen.
+    tListEntry** const updateLists[] = {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList};
+
     // Update entries: each successor is read before the call; removals
     // during the walk are only marked.
     tListEntry* pEntry;
     tListEntry* pTmp;
-    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    for (tListEntry** list : updateLists)
     {
-        if (!pEntry->paused && !pEntry->markedForDeletion)
+        DL_FOREACH_SAFE(*list, pEntry, pTmp)
         {
-            pEntry->target->update(dt);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
-    {
-        if (!pEntry->paused && !pEntry->markedForDeletion)
-        {
-            pEntry->target->update(dt);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
-    {
-        if (!pEntry->paused && !pEntry->markedForDeletion)
-        {
-            pEntry->target->update(dt);
+            if (!pEntry->paused && !pEntry->markedForDeletion)
+            {
+                pEntry->target->update(dt);
+            }
         }
     }
 
@@ -642,25 +628,14 @@ void CCScheduler::update(float dt)
     }
 
     // Deferred removals of update entries.
-    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    for (tListEntry** list : updateLists)
     {
-        if (pEntry->markedForDeletion)
+        DL_FOREACH_SAFE(*list, pEntry, pTmp)
         {
-            removeUpdateFromHash(pEntry);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
-    {
-        if (pEntry->markedForDeletion)
-        {
-            removeUpdateFromHash(pEntry);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
-    {
-        if (pEntry->markedForDeletion)
-        {
-            removeUpdateFromHash(pEntry);
+            if (pEntry->markedForDeletion)
+            {
+                removeUpdateFromHash(pEntry);
+            }
         }
     }
 

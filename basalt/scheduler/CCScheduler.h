@@ -100,6 +100,7 @@ public:
     void resumeTarget(CCObject* pTarget);
 
 private:
+    void setTargetPaused(CCObject* pTarget, bool bPaused);
     void removeHashElement(struct _hashSelectorEntry* pElement);
     void removeUpdateFromHash(struct _listEntry* entry);
     void priorityIn(struct _listEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused);
