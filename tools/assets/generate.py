@@ -13,19 +13,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 
 
-def _ensure_pillow():
-    try:
-        import PIL  # noqa: F401
-    except ImportError:
-        # a private interpreter on PATH may lack the system's Pillow
-        system = "/usr/bin/python3"
-        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
-            os.execv(system, [system] + sys.argv)
-        sys.exit("Pillow is missing: apt-get install python3-pil")
-
-
-_ensure_pillow()
 sys.path.insert(0, HERE)
+
+from pillow_check import ensure_pillow  # noqa: E402
+
+ensure_pillow()
 
 from common import Out  # noqa: E402
 import contact  # noqa: E402
