@@ -308,7 +308,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
     }
 }
 
-void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused)
+// A new, unlinked update entry; the scheduler frees it when it is removed.
+static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused)
 {
     tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
     pListElement->target = pTarget;
@@ -316,6 +317,23 @@ void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriori
     pListElement->paused = bPaused;
     pListElement->next = pListElement->prev = NULL;
     pListElement->markedForDeletion = false;
+    return pListElement;
+}
+
+void CCScheduler::addUpdateToHash(tListEntry** ppList, tListEntry* pListElement)
+{
+    CCObject* pTarget = pListElement->target;
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused)
+{
+    tListEntry* pListElement = newUpdateEntry(pTarget, nPriority, bPaused);
 
     if (!*ppList)
     {
@@ -340,31 +358,16 @@ void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriori
         }
     }
 
-    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
-    pHashElement->target = pTarget;
-    pTarget->retain();
-    pHashElement->list = ppList;
-    pHashElement->entry = pListElement;
-    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+    addUpdateToHash(ppList, pListElement);
 }
 
 void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
 {
-    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
-    pListElement->target = pTarget;
-    pListElement->priority = 0;
-    pListElement->paused = bPaused;
-    pListElement->next = pListElement->prev = NULL;
-    pListElement->markedForDeletion = false;
+    tListEntry* pListElement = newUpdateEntry(pTarget, 0, bPaused);
 
     DL_APPEND(*ppList, pListElement);
 
-    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
-    pHashElement->target = pTarget;
-    pTarget->retain();
-    pHashElement->list = ppList;
-    pHashElement->entry = pListElement;
-    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+    addUpdateToHash(ppList, pListElement);
 }
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)

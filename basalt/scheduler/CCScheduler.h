@@ -102,6 +102,8 @@ public:
 private:
     void setTargetPaused(CCObject* pTarget, bool bPaused);
     void removeHashElement(struct _hashSelectorEntry* pElement);
+    // Registers an entry just linked into *ppList; the target is retained.
+    void addUpdateToHash(struct _listEntry** ppList, struct _listEntry* entry);
     void removeUpdateFromHash(struct _listEntry* entry);
     void priorityIn(struct _listEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused);
     void appendIn(struct _listEntry** ppList, CCObject* pTarget, bool bPaused);
