@@ -118,6 +118,19 @@ void jpegMessage(j_common_ptr info, int level)
     }
 }
 
+// Resets error and returns its manager: errors jump to error.jump, warnings
+// are counted.
+jpeg_error_mgr* watchJpegErrors(JpegError& error)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    error.manager.emit_message = jpegMessage;
+    error.warnings = 0;
+    error.memBuffer = nullptr;
+    error.memSize = 0;
+    return manager;
+}
+
 // ---- TIFF -----------------------------------------------------------------
 
 struct TiffSource
@@ -316,12 +329,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     }
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegFail;
-    error.manager.emit_message = jpegMessage;
-    error.warnings = 0;
-    error.memBuffer = nullptr;
-    error.memSize = 0;
+    info.err = watchJpegErrors(error);
 
     unsigned char* volatile pixels = nullptr;
 
@@ -525,12 +533,7 @@ bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality,
     }
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegFail;
-    error.manager.emit_message = jpegMessage;
-    error.warnings = 0;
-    error.memBuffer = nullptr;
-    error.memSize = 0;
+    info.err = watchJpegErrors(error);
 
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
