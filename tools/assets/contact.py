@@ -32,6 +32,9 @@ def write(res_dir, sheet_path, previews):
             items.append(("atlas.png (used part)", im.convert("RGBA").crop(box)))
     for n in sorted(previews):
         items.append((n, previews[n]))
+    if not items:
+        # Nothing drawn (a data-only run into an empty folder): no sheet.
+        return False
     rows = (len(items) + COLS - 1) // COLS
     sheet = Image.new("RGBA", (COLS * CELL, rows * (CELL + LABEL)), (255, 255, 255, 255))
     font = ImageFont.truetype(FONT_SANS, 10)
@@ -46,3 +49,4 @@ def write(res_dir, sheet_path, previews):
         d.text((x + 3, y + CELL), n[:22], font=font, fill=(0, 0, 0, 255))
     os.makedirs(os.path.dirname(sheet_path), exist_ok=True)
     sheet.convert("RGB").save(sheet_path, "PNG", optimize=True)
+    return True

@@ -45,8 +45,10 @@ def main():
         if missing:
             sys.exit("generator did not write: " + ", ".join(missing))
     manifest.write_engine_list()
-    contact.write(args.out, args.sheet, out.previews)
-    print("wrote %d files to %s; contact sheet %s" % (len(out.written), args.out, args.sheet))
+    if not contact.write(args.out, args.sheet, out.previews):
+        print("wrote %d files to %s; no art, so no contact sheet" % (len(out.written), args.out))
+    else:
+        print("wrote %d files to %s; contact sheet %s" % (len(out.written), args.out, args.sheet))
 
 
 if __name__ == "__main__":
