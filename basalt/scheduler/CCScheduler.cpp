@@ -606,9 +606,14 @@ void CCScheduler::update(float dt)
 
         elt = (tHashTimerEntry*)elt->hh.next;
 
-        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->timers->num == 0)
+        // Its pass is over. An element emptied from here on, this one
+        // included, must go at once: still taken for the one being ticked,
+        // it would stay in the table with no timers and keep its target.
+        tHashTimerEntry* pDone = m_pCurrentTarget;
+        m_pCurrentTarget = NULL;
+        if (m_bCurrentTargetSalvaged && pDone->timers->num == 0)
         {
-            removeHashElement(m_pCurrentTarget);
+            removeHashElement(pDone);
         }
     }
 

@@ -92,6 +92,84 @@ TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleAnythingDuringTheTick)
          },
          {"1:a.update", "1:c.update", "2:a.update", "2:b.update", "2:c.update"}},
 
+        // New entries: the walk reads each successor before the call, and
+        // each list's head when that list's turn comes.
+        {"new updates: a passed priority waits, the zero list's end was read, a later list runs now",
+         [&] { update("a", 0); make("n"); make("z"); make("p"); },
+         [&] {
+             P["a"]->onUpdate = once([&](Probe*, float) {
+                 update("n", -3);
+                 update("z", 0);
+                 update("p", 4);
+             });
+         },
+         {"1:a.update", "1:p.update", "2:n.update", "2:a.update", "2:z.update", "2:p.update"}},
+
+        {"a new update appended while later entries remain runs in the same tick",
+         [&] { update("a", 0); update("b", 0); make("z"); },
+         [&] { P["a"]->onUpdate = once([&](Probe*, float) { update("z", 0); }); },
+         {"1:a.update", "1:b.update", "1:z.update", "2:a.update", "2:b.update", "2:z.update"}},
+
+        {"a new update inserted just after the running one waits for the next tick",
+         [&] { update("a", -5); update("b", -1); make("n"); },
+         [&] { P["a"]->onUpdate = once([&](Probe*, float) { update("n", -3); }); },
+         {"1:a.update", "1:b.update", "2:a.update", "2:n.update", "2:b.update"}},
+
+        {"a new update inserted beyond the running one's successor runs in the same tick",
+         [&] { update("a", -5); update("b", -4); update("c", -1); make("n"); },
+         [&] { P["a"]->onUpdate = once([&](Probe*, float) { update("n", -2); }); },
+         {"1:a.update", "1:b.update", "1:n.update", "1:c.update",
+          "2:a.update", "2:b.update", "2:n.update", "2:c.update"}},
+
+        {"an update pauses a later target: neither its update nor its timers run",
+         [&] { update("a", -1); update("b", 0); timer("b", tickSel()); },
+         [&] { P["a"]->onUpdate = once([&](Probe*, float) { sched->pauseTarget(P["b"]); }); },
+         {"1:a.update", "2:a.update"}},
+
+        {"an update resumes a later target: both run in the same tick, the timer starting its clock",
+         [&] {
+             update("a", -1);
+             sched->scheduleUpdateForTarget(make("b"), 0, true);
+             sched->scheduleSelector(tickSel(), P["b"], 0, true);
+         },
+         [&] { P["a"]->onUpdate = once([&](Probe*, float) { sched->resumeTarget(P["b"]); }); },
+         {"1:a.update", "1:b.update", "2:a.update", "2:b.update", "2:b.tick"}},
+
+        {"a timer pauses its own target and the next: its own pass still ends",
+         [&] { timer("p", tickSel()); timer("p", tockSel()); timer("q", tickSel()); },
+         [&] {
+             P["p"]->onTick = once([&](Probe* p, float) {
+                 sched->pauseTarget(p);
+                 sched->pauseTarget(P["q"]);
+             });
+         },
+         {"1:p.tick", "1:p.tock"}},
+
+        // A finished timer removes the first timer of its target with its
+        // selector, whatever the callback did to it.
+        {"a finished one-shot that schedules its selector again still goes",
+         [&] { sched->scheduleSelector(tickSel(), make("p"), 0, 0, 0, false); handOver("p"); },
+         [&] { P["p"]->onTick = [&](Probe*, float) { timer("p", tickSel()); }; },
+         {"1:p.tick", "1:p.dead"}},
+
+        {"a finished one-shot that unschedules and schedules its selector anew takes the new one along",
+         [&] { sched->scheduleSelector(tickSel(), make("p"), 0, 0, 0, false); handOver("p"); },
+         [&] {
+             P["p"]->onTick = [&](Probe* p, float) {
+                 sched->unscheduleSelector(tickSel(), p);
+                 timer("p", tickSel());
+             };
+         },
+         {"1:p.tick", "1:p.dead"}},
+
+        {"a target released at the end of the tick empties the last ticked element: it goes at once",
+         [&] { update("a", 0); update("u", 0); timer("t", tickSel()); handOver("u"); handOver("t"); },
+         [&] {
+             P["a"]->onUpdate = once([&](Probe*, float) { sched->unscheduleUpdateForTarget(P["u"]); });
+             P["u"]->onDestroy = [&](Probe*, float) { sched->unscheduleSelector(tickSel(), P["t"]); };
+         },
+         {"1:a.update", "1:t.tick", "1:u.dead", "1:t.dead", "2:a.update"}},
+
         {"a timer unschedules itself; the target's next timer still runs",
          [&] { timer("p", tickSel()); timer("p", tockSel()); },
          [&] { P["p"]->onTick = [&](Probe* p, float) { sched->unscheduleSelector(tickSel(), p); }; },
