@@ -172,6 +172,34 @@ TEST_F(SchedulerTest, TimeScaleScalesUpdatesAndTimers)
     }
 }
 
+// The scale applies to whole ticks: changed by a callback, it takes effect
+// on the next tick, for updates and timers alike.
+TEST_F(SchedulerTest, TheTimeScaleIsReadOncePerTick)
+{
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    sched->scheduleUpdateForTarget(a, 0, false);
+    sched->scheduleUpdateForTarget(b, 1, false);
+    sched->scheduleSelector(tickSel(), b, 0, false);
+    run(1, 0.25f);
+
+    a->onUpdate = [this](Probe*, float) { sched->setTimeScale(0.5f); };
+    run(2, 0.25f);
+
+    std::vector<std::string> seen;
+    for (const Call& c : log.calls)
+    {
+        if (c.tick > 0)
+        {
+            seen.push_back(std::to_string(c.tick) + ":" + c.what + "=" + std::to_string(c.value));
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "1:a.update=0.250000", "1:b.update=0.250000", "1:b.tick=0.250000",
+                        "2:a.update=0.125000", "2:b.update=0.125000", "2:b.tick=0.125000"}));
+    a->onUpdate = nullptr;
+}
+
 TEST_F(SchedulerTest, UnscheduleIgnoresNullAndUnknownArguments)
 {
     Probe* p = probe("p");
