@@ -91,15 +91,30 @@ uint64_t levelSize(BlockKind kind, uint32_t width, uint32_t height, unsigned bpp
     return wb * hb * (blockSize * bpp / 8);
 }
 
+// Bytes the GL reads for one level of w x h pixels. Uncompressed rows are
+// read tightly packed (unpack alignment 1); a compressed level is read
+// whole, at its block size.
+uint64_t bytesReadByUpload(const ccPVRTexturePixelFormatInfo* info, uint64_t blockedSize, uint32_t w, uint32_t h)
+{
+    if (info->compressed) return blockedSize;
+    return (uint64_t)w * h * info->bpp / 8;
+}
+
 // Records one level that starts at `offset` into `data` (whose usable end is
-// `end`) and must hold `size` bytes. False when the level does not fit or
-// the level table is full.
-bool addLevel(ccPVRParseResult* r, const unsigned char* data, uint64_t offset, uint64_t end, uint64_t size)
+// `end`). Its length is its block size, cut to what is left of the data:
+// the smallest levels of a plain format are stored at their true size,
+// smaller than the two-by-two blocks they are counted as. False when even
+// the cut level holds less than the upload will read (`needed`), or the
+// level table is full.
+bool addLevel(ccPVRParseResult* r, const unsigned char* data, uint64_t offset, uint64_t end, uint64_t size,
+              uint64_t needed)
 {
     if (r->numberOfMipmaps >= CC_PVRMIPMAP_MAX) return false;
-    if (offset > end || size > end - offset || size == 0) return false;
+    if (offset >= end) return false;
+    uint64_t len = size < end - offset ? size : end - offset;
+    if (len == 0 || len < needed) return false;
     r->mipmaps[r->numberOfMipmaps].address = data + offset;
-    r->mipmaps[r->numberOfMipmaps].len = (unsigned int)size;
+    r->mipmaps[r->numberOfMipmaps].len = (unsigned int)len;
     r->numberOfMipmaps++;
     return true;
 }
@@ -161,8 +176,8 @@ bool ccPVRParseV2(const unsigned char* data, unsigned long length, const ccPVRCa
     uint32_t w = width, h = height;
     while (offset < dataLength) {
         uint64_t size = levelSize(kind, w, h, info->bpp);
-        if (!addLevel(r, pixels, offset, dataLength, size)) return false;
-        offset += size;
+        if (!addLevel(r, pixels, offset, dataLength, size, bytesReadByUpload(info, size, w, h))) return false;
+        offset += r->mipmaps[r->numberOfMipmaps - 1].len;
         w = w / 2 > 1 ? w / 2 : 1;
         h = h / 2 > 1 ? h / 2 : 1;
     }
@@ -214,8 +229,8 @@ bool ccPVRParseV3(const unsigned char* data, unsigned long length, const ccPVRCa
     uint32_t w = width, h = height;
     for (uint32_t i = 0; i < mipmaps; ++i) {
         uint64_t size = levelSize(kind, w, h, info->bpp);
-        if (!addLevel(r, data, offset, length, size)) return false;
-        offset += size;
+        if (!addLevel(r, data, offset, length, size, bytesReadByUpload(info, size, w, h))) return false;
+        offset += r->mipmaps[r->numberOfMipmaps - 1].len;
         w = w / 2 > 1 ? w / 2 : 1;
         h = h / 2 > 1 ? h / 2 : 1;
     }

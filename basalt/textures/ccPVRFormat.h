@@ -65,8 +65,9 @@ static const uint32_t kCCPVRMaxDimension = 1u << 16;
 
 // Each returns false, leaving the result unspecified, for data that is not
 // a well-formed file of that version, uses a format the capabilities lack,
-// declares no level, more than CC_PVRMIPMAP_MAX levels, or a level that does
-// not lie wholly inside the data.
+// declares no level, more than CC_PVRMIPMAP_MAX levels, or a level of which
+// the data holds fewer bytes than its upload reads. A level is as long as
+// its block size, or as what is left of the data when that is less.
 bool ccPVRParseV2(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps,
                   ccPVRParseResult* result);
 bool ccPVRParseV3(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps,

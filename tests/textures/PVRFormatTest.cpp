@@ -170,6 +170,63 @@ TEST(PVRFormat, Version3FormatCodesAndAlpha)
     }
 }
 
+// The smallest levels of a plain format are stored at their true size,
+// which is less than the two-by-two blocks they are counted as: the last
+// level is cut to what the data holds, as long as that is all the upload
+// reads. One byte fewer is refused.
+TEST(PVRFormat, MipmapTailsAtTheirTrueSizeAreCutToTheData)
+{
+    const uint64_t kRGBA8888 = 0x0808080861626772ULL, kA8 = 0x0000000800000061ULL;
+    struct Case {
+        const char* what;
+        bool v3;
+        uint32_t code;     // version 2 format code
+        uint64_t code3;    // version 3 format code
+        uint32_t width, height, levels;
+        size_t payload;
+        std::vector<unsigned> lengths;  // empty: refused
+    } cases[] = {
+        {"v2 RGBA 4x4 ending in a 4-byte 1x1", false, 0x12, 0, 4, 4, 0, 64 + 16 + 4, {64, 16, 4}},
+        {"v2 RGB565 8x8 ending in a 2-byte 1x1", false, 0x13, 0, 8, 8, 0, 128 + 32 + 8 + 2, {128, 32, 8, 2}},
+        {"v2 RGBA 1x1 level one byte short", false, 0x12, 0, 4, 4, 0, 64 + 16 + 3, {}},
+        {"v2 RGBA 2x2 level cut below its pixels", false, 0x12, 0, 4, 4, 0, 64 + 15, {}},
+        {"v3 RGBA 4x4 ending in a 4-byte 1x1", true, 0, kRGBA8888, 4, 4, 3, 64 + 16 + 4, {64, 16, 4}},
+        {"v3 A8 4x4 ending in a 1-byte 1x1", true, 0, kA8, 4, 4, 3, 16 + 4 + 1, {16, 4, 1}},
+        {"v3 RGBA 1x1 level one byte short", true, 0, kRGBA8888, 4, 4, 3, 64 + 16 + 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> file;
+        if (c.v3) {
+            PVRv3Spec s;
+            s.pixelFormat = c.code3;
+            s.width = c.width;
+            s.height = c.height;
+            s.mipmaps = c.levels;
+            s.payloadBytes = c.payload;
+            file = makePVRv3(s);
+        } else {
+            PVRv2Spec s;
+            s.formatCode = c.code;
+            s.width = c.width;
+            s.height = c.height;
+            s.dataLength = s.payloadBytes = c.payload;
+            file = makePVRv2(s);
+        }
+        ccPVRParseResult r;
+        bool ok = parse(c.v3, file, kMesa, &r);
+        ASSERT_EQ(ok, !c.lengths.empty());
+        if (!ok) continue;
+        ASSERT_EQ(r.numberOfMipmaps, c.lengths.size());
+        size_t offset = 52;
+        for (unsigned i = 0; i < r.numberOfMipmaps; ++i) {
+            EXPECT_EQ(offsetOf(r.mipmaps[i]), offset) << i;
+            EXPECT_EQ(r.mipmaps[i].len, c.lengths[i]) << i;
+            offset += c.lengths[i];
+        }
+    }
+}
+
 // Files whose headers lie about their sizes, or that use what the GL lacks,
 // are refused; nothing is read outside the buffer (the sanitizer watches
 // the exact-size copies that parse() hands over).

@@ -49,16 +49,17 @@ std::string writeVariant(const std::string& stem, const std::vector<unsigned cha
 
 // Version 2 and 3, one level or three, plain, ".ccz" and gzip: each loads
 // through the cache and draws; magnified it shows level 0, shrunk to one
-// pixel the smallest level.
+// pixel the smallest level. The 1x1 level is stored either padded to the
+// 2x2 blocks it is counted as (96 bytes in all) or at its true 4 bytes (84).
 TEST_F(PVRTextureTest, EveryContainerVariantLoadsAndDraws)
 {
     HeadlessGL& gl = HeadlessGL::instance();
     for (int version : {2, 3})
-        for (bool mipmaps : {false, true})
+        for (size_t bytes : {64, 96, 84})
             for (Wrap wrap : {kPlain, kCCZ, kGzip}) {
-                SCOPED_TRACE(::testing::Message() << "v" << version << (mipmaps ? " mipmapped" : " single")
+                bool mipmaps = bytes > 64;
+                SCOPED_TRACE(::testing::Message() << "v" << version << " " << bytes << " bytes of levels"
                                                   << " wrap " << wrap);
-                size_t bytes = mipmaps ? 96 : 64;
                 std::vector<unsigned char> pvr;
                 if (version == 2) {
                     PVRv2Spec s;
@@ -71,7 +72,7 @@ TEST_F(PVRTextureTest, EveryContainerVariantLoadsAndDraws)
                     s.payloadBytes = bytes;
                     pvr = makePVRv3(s, levelByte);
                 }
-                std::string stem = "v" + std::to_string(version) + (mipmaps ? "m" : "s") + std::to_string(wrap);
+                std::string stem = "v" + std::to_string(version) + "b" + std::to_string(bytes) + "w" + std::to_string(wrap);
                 std::string path = writeVariant(stem, pvr, wrap);
 
                 CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
