@@ -26,8 +26,30 @@ CCSpriteBatchNode::CCSpriteBatchNode() : m_pobTextureAtlas(nullptr), m_pobDescen
 
 CCSpriteBatchNode::~CCSpriteBatchNode()
 {
+    // Sprites held elsewhere outlive this node: they must not keep pointers
+    // to it or to its atlas, and draw themselves again. Sprites whose quad
+    // was dropped are still in the tree though no longer descendants.
+    if (m_pobDescendants) {
+        CCObject* object = nullptr;
+        CCARRAY_FOREACH(m_pobDescendants, object) { detachSprites(static_cast<CCNode*>(object)); }
+    }
+    if (m_pChildren) {
+        CCObject* object = nullptr;
+        CCARRAY_FOREACH(m_pChildren, object) { detachSprites(static_cast<CCNode*>(object)); }
+    }
     CC_SAFE_RELEASE(m_pobTextureAtlas);
     CC_SAFE_RELEASE(m_pobDescendants);
+}
+
+void CCSpriteBatchNode::detachSprites(CCNode* node)
+{
+    CCSprite* sprite = dynamic_cast<CCSprite*>(node);
+    if (!sprite || sprite->getBatchNode() != this) return;
+    sprite->setBatchNode(nullptr);
+    CCArray* children = sprite->getChildren();
+    if (!children) return;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(children, object) { detachSprites(static_cast<CCNode*>(object)); }
 }
 
 CCSpriteBatchNode* CCSpriteBatchNode::createWithTexture(CCTexture2D* tex, unsigned int capacity)

@@ -75,6 +75,9 @@ protected:
     void updateBlendFunc();
     // After the atlas lost its storage: no sprite may keep an index into it.
     void dropAllQuads();
+    // Returns the node, if it is a sprite batched here, and its sprite
+    // descendants to drawing themselves.
+    void detachSprites(CCNode* node);
 
     CCTextureAtlas* m_pobTextureAtlas;
     ccBlendFunc m_blendFunc;

@@ -381,3 +381,39 @@ TEST_F(SpriteBatchNodeTest, FailedGrowthLeavesNoIndexPastTheAtlas)
     batch->removeChild(third, true);
     EXPECT_EQ(atlasOrder(batch), std::vector<CCSprite*>{fourth});
 }
+
+// Sprites kept alive after their batch node is gone, directly under it,
+// nested below another sprite, or left without a quad by a failed growth,
+// forget the node and its atlas and draw themselves again.
+TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheBatchDrawThemselves)
+{
+    CCSpriteBatchNode* batch = new CCSpriteBatchNode();
+    ASSERT_TRUE(batch->initWithTexture(texture, 1));
+    CCSprite* top = sprite(), *nested = sprite(), *dropped = sprite();
+    batch->addChild(top);
+    top->addChild(nested);  // the atlas is full: it grows from 1 to 2
+    CCTextureAtlas::setReallocatorForTesting([](void*, size_t) -> void* { return nullptr; });
+    batch->addChild(dropped);  // growth fails: every quad dropped
+    CCTextureAtlas::setReallocatorForTesting(nullptr);
+    ASSERT_EQ(dropped->getBatchNode(), batch);
+    std::vector<CCSprite*> kept = {top, nested, dropped};
+    for (CCSprite* s : kept) s->retain();
+    batch->release();
+
+    for (CCSprite* s : kept) {
+        EXPECT_EQ(s->getBatchNode(), nullptr);
+        EXPECT_EQ(s->getTextureAtlas(), nullptr);
+        EXPECT_EQ(s->getAtlasIndex(), CCSpriteIndexNotInitialized);
+    }
+    top->removeChild(nested, true);
+    for (CCSprite* s : kept) {
+        // Changing the frame reads the texture through the sprite, not the
+        // gone atlas; drawing is the sprite's own.
+        s->setTextureRect(CCRectMake(2, 2, 2, 2));
+        s->setPosition(ccp(50, 50));
+        unsigned before = g_uNumberOfDraws;
+        s->visit();
+        EXPECT_EQ(g_uNumberOfDraws - before, 1u);
+        s->release();
+    }
+}
