@@ -250,3 +250,46 @@ TEST_F(SpriteTest, BatchedVisibilityAndDirtyMarking)
         EXPECT_TRUE(s->isShouldBeHidden());
     }
 }
+
+// Texture coordinates of each corner for plain and rotated frames under
+// every flip. A rotated frame's horizontal flip swaps top and bottom of the
+// texture span and its vertical flip left and right.
+TEST_F(SpriteTest, TextureCoordinatesUnderFlipsOfPlainAndRotatedFrames)
+{
+    CCTexture2D* texture = rawTexture(4, 4, quadrants());
+    struct UV { float u, v; };
+    struct Case { bool rotated, flipX, flipY; UV bl, br, tl, tr; } cases[] = {
+        // Rectangle (0, 0, 4, 2): plain spans u 0..1, v 0..0.5.
+        {false, false, false, {0, 0.5f}, {1, 0.5f}, {0, 0}, {1, 0}},
+        {false, true, false, {1, 0.5f}, {0, 0.5f}, {1, 0}, {0, 0}},
+        {false, false, true, {0, 0}, {1, 0}, {0, 0.5f}, {1, 0.5f}},
+        {false, true, true, {1, 0}, {0, 0}, {1, 0.5f}, {0, 0.5f}},
+        // Rotated it spans u 0..0.5 (its height) and v 0..1 (its width).
+        {true, false, false, {0, 0}, {0, 1}, {0.5f, 0}, {0.5f, 1}},
+        {true, true, false, {0, 1}, {0, 0}, {0.5f, 1}, {0.5f, 0}},
+        {true, false, true, {0.5f, 0}, {0.5f, 1}, {0, 0}, {0, 1}},
+        {true, true, true, {0.5f, 1}, {0.5f, 0}, {0, 1}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.rotated ? "rotated" : "plain") << " flipX " << c.flipX << " flipY "
+                                          << c.flipY);
+        CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(texture, CCRectMake(0, 0, 4, 2), c.rotated,
+                                                                CCPointZero, CCSizeMake(4, 2));
+        CCSprite* sprite = CCSprite::createWithSpriteFrame(frame);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        ccV3F_C4B_T2F_Quad q = sprite->getQuad();
+        const std::pair<const ccV3F_C4B_T2F*, UV> corners[] = {{&q.bl, c.bl}, {&q.br, c.br}, {&q.tl, c.tl}, {&q.tr, c.tr}};
+        for (const auto& corner : corners) {
+            EXPECT_FLOAT_EQ(corner.first->texCoords.u, corner.second.u);
+            EXPECT_FLOAT_EQ(corner.first->texCoords.v, corner.second.v);
+        }
+        if (c.rotated && c.flipX && !c.flipY) {
+            // Upright the frame is red left, blue right; mirrored, the other way.
+            sprite->setPosition(ccp(100, 100));
+            sprite->setScale(10);
+            EXPECT_EQ(drawAndRead(sprite, 85, 100), kBlue);
+            EXPECT_EQ(drawAndRead(sprite, 115, 100), kRed);
+        }
+    }
+}
