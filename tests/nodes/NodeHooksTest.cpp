@@ -52,6 +52,15 @@ public:
     int tocks = 0;
 };
 
+// Counts the frames it is stepped; never finishes by itself.
+class CountingAction : public CCAction
+{
+public:
+    void step(float) override { steps++; }
+    bool isDone() override { return false; }
+    int steps = 0;
+};
+
 typedef std::vector<std::string> Names;
 
 }  // namespace
@@ -110,6 +119,43 @@ TEST_F(NodeHooksTest, ComponentsAttachDetachAndUpdateInOrder)
     b->release();
     twin->release();
     stranger->release();
+}
+
+// Removing all components ends the owner's own per-frame update as well,
+// but only once the owner has had a component: a container that never held
+// one leaves the update alone.
+TEST_F(NodeHooksTest, RemovingAllComponentsEndsTheOwnersUpdate)
+{
+    struct Case {
+        const char* title;
+        void (*prepare)(CCNode*, CCComponent*);
+        bool updatesAfter;
+    } cases[] = {
+        {"never held a component", [](CCNode*, CCComponent*) {}, true},
+        {"emptied earlier", [](CCNode* owner, CCComponent* c) {
+             owner->addComponent(c);
+             owner->removeComponent(c);
+         },
+         false},
+        {"holding a component", [](CCNode* owner, CCComponent* c) { owner->addComponent(c); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Names log;
+        CountingNode* owner = new CountingNode();
+        RecordingComponent* component = new RecordingComponent("a", &log);
+        owner->onEnter();
+        owner->scheduleUpdate();
+        c.prepare(owner, component);
+        owner->removeAllComponents();
+        EXPECT_EQ(component->getOwner(), nullptr);
+        tick(0.1f);
+        EXPECT_EQ(owner->updates, c.updatesAfter ? 1 : 0);
+        owner->onExit();
+        owner->unscheduleUpdate();
+        owner->release();
+        component->release();
+    }
 }
 
 // A node not yet running registers its update, timers and actions paused;
@@ -181,6 +227,41 @@ TEST_F(NodeHooksTest, ActionsRunPausedUntilTheNodeEnters)
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
     n->onExit();
     n->release();
+}
+
+// An action run on a node that is not running waits, paused, for the node
+// to enter; it is not stepped while the node is out of the tree, and one
+// run on a running node is stepped from the next frame.
+TEST_F(NodeHooksTest, ActionsAreSteppedOnlyWhileTheNodeRuns)
+{
+    CCNode* n = new CCNode();
+    CountingAction* early = new CountingAction();
+    CountingAction* late = new CountingAction();
+    struct Step {
+        const char* title;
+        void (*change)(CCNode*, CCAction* early, CCAction* late);
+        int earlySteps;  // after the change and one frame
+        int lateSteps;
+    } steps[] = {
+        {"run before entering: paused", [](CCNode* node, CCAction* a, CCAction*) { node->runAction(a); }, 0, 0},
+        {"entered: stepped", [](CCNode* node, CCAction*, CCAction*) { node->onEnter(); }, 1, 0},
+        {"run while running: stepped at once", [](CCNode* node, CCAction*, CCAction* b) { node->runAction(b); },
+         2, 1},
+        {"exited: paused again", [](CCNode* node, CCAction*, CCAction*) { node->onExit(); }, 2, 1},
+        {"entered again: resumed", [](CCNode* node, CCAction*, CCAction*) { node->onEnter(); }, 3, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.title);
+        s.change(n, early, late);
+        tick(0.1f);
+        EXPECT_EQ(early->steps, s.earlySteps);
+        EXPECT_EQ(late->steps, s.lateSteps);
+    }
+    n->cleanup();
+    n->onExit();
+    n->release();
+    early->release();
+    late->release();
 }
 
 // Cascading multiplies a parent's displayed colour and opacity into its

@@ -281,3 +281,54 @@ TEST_F(NodeTransformTest, VisitAppliesTheCameraAboutTheAnchor)
     EXPECT_NEAR(out.y, 105, 1e-3);
     probe->release();
 }
+
+// visit() multiplies each node's transform onto the model-view matrix with
+// the node's vertex z as the z translation, so z adds up down the tree
+// while the 2D transform ignores it.
+TEST_F(NodeTransformTest, VisitAppliesPositionAndVertexZDownTheTree)
+{
+    struct Probe : CCNode {
+        kmMat4 seen;
+        void draw() override { kmGLGetMatrix(KM_GL_MODELVIEW, &seen); }
+    };
+    struct Case {
+        const char* title;
+        CCPoint parentPosition;
+        float parentZ;
+        CCPoint childPosition;
+        float childZ;
+        float scale;  // of the parent
+        float x, y, z;  // translation the child draws with
+    } cases[] = {
+        {"no depth", CCPoint(10, 20), 0, CCPoint(1, 2), 0, 1, 11, 22, 0},
+        {"child depth only", CCPoint(0, 0), 0, CCPoint(5, 5), 7, 1, 5, 5, 7},
+        {"depths add up", CCPoint(3, 4), 2, CCPoint(0, 0), -5, 1, 3, 4, -3},
+        {"parent scale reaches the child's position, not its depth", CCPoint(0, 0), 1, CCPoint(10, 10), 4, 2, 20,
+         20, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Probe* parent = new Probe();
+        Probe* child = new Probe();
+        parent->setPosition(c.parentPosition);
+        parent->setVertexZ(c.parentZ);
+        parent->setScale(c.scale);
+        child->setPosition(c.childPosition);
+        child->setVertexZ(c.childZ);
+        parent->addChild(child);
+
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLPushMatrix();
+        kmGLLoadIdentity();
+        parent->visit();
+        kmGLPopMatrix();
+
+        EXPECT_NEAR(parent->seen.mat[14], c.parentZ, 1e-5);
+        EXPECT_NEAR(child->seen.mat[12], c.x, 1e-4);
+        EXPECT_NEAR(child->seen.mat[13], c.y, 1e-4);
+        EXPECT_NEAR(child->seen.mat[14], c.z, 1e-4);
+        EXPECT_FLOAT_EQ(child->nodeToParentTransform().tx, c.childPosition.x);
+        parent->release();
+        child->release();
+    }
+}
