@@ -204,6 +204,119 @@ TEST_F(PropertyListTest, TruncatedAndDamagedFilesGiveNullOrAnEmptyArray)
     }
 }
 
+namespace {
+
+void appendBigEndian(std::vector<unsigned char>& bytes, unsigned long long value, int size)
+{
+    for (int i = size - 1; i >= 0; --i) {
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+// A binary property list of `levels` arrays, each holding `refs` references
+// to the next one (the last one holds a string); with next == 0 the last
+// array refers back to the first instead. References and offsets are 4 bytes.
+std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, bool cycle = false)
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    for (unsigned i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        bytes.push_back(static_cast<unsigned char>(0xA0 | refs));
+        unsigned target = i + 1 < levels ? i + 1 : (cycle ? 0 : levels);
+        for (unsigned r = 0; r < refs; ++r) {
+            appendBigEndian(bytes, target, 4);
+        }
+    }
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x52, 'o', 'k'});  // ASCII string "ok"
+    unsigned long long table = bytes.size();
+    for (unsigned long long offset : offsets) {
+        appendBigEndian(bytes, offset, 4);
+    }
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 4});
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+std::string nestedXml(unsigned levels)
+{
+    std::string xml = "<plist version=\"1.0\"><dict><key>a</key>";
+    for (unsigned i = 0; i < levels; ++i) {
+        xml += "<array>";
+    }
+    xml += "<string>ok</string>";
+    for (unsigned i = 0; i < levels; ++i) {
+        xml += "</array>";
+    }
+    return xml + "</dict></plist>";
+}
+
+// Levels of arrays below the value, following first items.
+int arrayDepth(CCObject* value)
+{
+    int depth = 0;
+    while (CCArray* array = dynamic_cast<CCArray*>(value)) {
+        ++depth;
+        value = array->count() > 0 ? array->objectAtIndex(0) : nullptr;
+    }
+    return dynamic_cast<CCString*>(value) ? depth : -1;
+}
+
+}  // namespace
+
+TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
+{
+    // Binary: one array wrapping the chain, as the root must be read as an
+    // array; XML: a dictionary holding the chain under "a".
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool array;
+        int depth;  // array levels read back; -1: the file is refused
+    };
+    auto xmlBytes = [](unsigned levels) {
+        std::string xml = nestedXml(levels);
+        return std::vector<unsigned char>(xml.begin(), xml.end());
+    };
+    const Case cases[] = {
+        {"binary, 100 levels", nestedBinary(100, 1), true, 99},
+        {"binary, shared twice per level, 12 levels", nestedBinary(12, 2), true, 11},
+        {"binary, 300 levels", nestedBinary(300, 1), true, -1},
+        {"binary, 200000 levels", nestedBinary(200000, 1), true, -1},
+        {"binary, shared twice per level, 60 levels", nestedBinary(60, 2), true, -1},
+        {"binary, shared 15 times per level, 8 levels", nestedBinary(8, 15), true, -1},
+        {"binary, a cycle", nestedBinary(5, 1, true), true, -1},
+        {"xml, 100 levels", xmlBytes(100), false, 100},
+        {"xml, 300 levels", xmlBytes(300), false, -1},
+        {"xml, 50000 levels", xmlBytes(50000), false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("nested.plist");
+        ASSERT_TRUE(basalt::test::writeBytes(path, c.bytes));
+        CCArray* array = files()->createCCArrayWithContentsOfFile(path);
+        ASSERT_NE(nullptr, array);
+        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path);
+        if (c.depth < 0) {
+            EXPECT_EQ(0u, array->count());
+            EXPECT_EQ(nullptr, dict);
+        } else if (c.array) {
+            ASSERT_GE(array->count(), 1u);
+            EXPECT_EQ(c.depth, arrayDepth(array->objectAtIndex(0)));
+        } else {
+            ASSERT_NE(nullptr, dict);
+            EXPECT_EQ(c.depth, arrayDepth(dict->objectForKey("a")));
+        }
+        if (dict) {
+            dict->release();
+        }
+        array->release();
+    }
+}
+
 TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailure)
 {
     CCDictionary* dict = new CCDictionary();

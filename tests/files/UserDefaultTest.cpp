@@ -138,8 +138,21 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
         const char* what;
         std::string content;
     };
+    // Binary: 64 arrays, each referring to the next one twice: parsed naively
+    // it would expand to 2^64 values.
+    std::string shared = "bplist00";
+    for (int i = 0; i < 64; ++i) {
+        shared += std::string("\xA2") + static_cast<char>(i + 1) + static_cast<char>(i + 1);
+    }
+    shared += "\x51x";  // the string "x"
+    for (int i = 0; i <= 64; ++i) {
+        shared += static_cast<char>(8 + 3 * i);
+    }
+    shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" +
+              std::string(8, '\0') + std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
     const Case cases[] = {
         {"empty file", ""},
+        {"shared objects beyond any memory", shared},
         {"garbage", "\x01\x02 not a property list \xFF"},
         {"cut short", good.substr(0, good.size() / 2)},
         {"array at the root", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},

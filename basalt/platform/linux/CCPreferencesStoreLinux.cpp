@@ -95,10 +95,7 @@ void CCPreferencesStoreLinux::load()
     if (in) {
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
-        plist_t parsed = nullptr;
-        if (!bytes.empty() && bytes.size() <= UINT32_MAX) {
-            plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
-        }
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size());
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
         } else {
