@@ -282,6 +282,26 @@ TEST(TextRendering, WrapsToTheRequestedWidthInWholeLines)
                                              limited.width, limited.height, &w, &h));
     EXPECT_EQ(2 * line, h);
     EXPECT_LE(w, limited.width);
+
+    // Drawn in a box with room for two and a half lines, only the two whole
+    // lines show, wherever the spare room falls: no cut-off third line.
+    struct Boxed {
+        int align;
+        int firstLineTop;  // rows above the first line
+    };
+    const int spare = limited.height - 2 * line;
+    const Boxed boxes[] = {{CCImage::kAlignTopLeft, 0},
+                           {CCImage::kAlignLeft, spare / 2},
+                           {CCImage::kAlignBottomLeft, spare}};
+    for (const Boxed& b : boxes) {
+        SCOPED_TRACE(testing::Message() << std::hex << b.align);
+        limited.align = b.align;
+        Rendered two = render("one two three four five six", limited);
+        ASSERT_TRUE(two.ok);
+        EXPECT_EQ(limited.height, two.height);
+        EXPECT_LT(two.lastInkRow(), b.firstLineTop + 2 * line);
+        EXPECT_GE(two.firstInkRow(), b.firstLineTop);
+    }
 }
 
 TEST(TextRendering, FontNamesResolveWithFallbacks)

@@ -712,12 +712,17 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
                        FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     }
 
+    // Only whole lines that fit the rectangle are drawn (the first always),
+    // as only they were measured: a line that would be cut off is left out.
     float top = rectY;
     const float bottom = rectY + rectHeight;
-    for (size_t p = 0; p < layout.size(); ++p) {
+    const float slack = 0.01f;
+    bool full = false;
+    for (size_t p = 0; p < layout.size() && !full; ++p) {
         const std::vector<Glyph>& glyphs = paragraphs[p];
         for (const Line& line : layout[p]) {
-            if (top >= bottom) {
+            if (top > rectY && top + line.height > bottom + slack) {
+                full = true;
                 break;
             }
             float offset = 0;

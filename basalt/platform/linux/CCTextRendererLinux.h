@@ -42,7 +42,9 @@ public:
     // Draws the text, premultiplied, into an RGBA buffer of bufferWidth x
     // bufferHeight pixels (rows top to bottom), wrapped and aligned
     // (0 left, 1 centre, 2 right) in the rectangle whose top left is
-    // (rectX, rectY), rows growing downward. Drawing is clipped to the buffer.
+    // (rectX, rectY), rows growing downward. Lines that do not fit the
+    // rectangle whole are left out, except the first; drawing is clipped to
+    // the buffer.
     bool drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba,
                     int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
                     float rectHeight, int alignment, const CCTextDrawStyle& style);
