@@ -8,6 +8,7 @@
 #include "basalt/layers_scenes/CCScene.h"
 #include "basalt/platform/CCAccelerometer.h"
 #include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "basalt/script_support/CCScriptSupport.h"
 #include "basalt/touch_dispatcher/CCTouchHandler.h"
 
 using namespace basalt;
@@ -82,6 +83,41 @@ private:
 };
 
 typedef std::vector<std::string> Names;
+
+// A script engine that records the layer events it receives and answers
+// touch-began with a fixed claim.
+class LayerEventEngine : public CCScriptEngineProtocol
+{
+public:
+    LayerEventEngine(Names* log, ccScriptType type, int claim) : m_log(log), m_type(type), m_claim(claim) {}
+    ccScriptType getScriptType() override { return m_type; }
+    void removeScriptObjectByCCObject(CCObject*) override {}
+    int executeLayerTouchEvent(CCLayer*, int type, CCTouch*) override
+    {
+        m_log->push_back("touch " + std::to_string(type));
+        return m_claim;
+    }
+    int executeLayerTouchesEvent(CCLayer*, int type, CCSet*) override
+    {
+        m_log->push_back("touches " + std::to_string(type));
+        return 0;
+    }
+    int executeLayerKeypadEvent(CCLayer*, int key) override
+    {
+        m_log->push_back("key " + std::to_string(key));
+        return 0;
+    }
+    int executeAccelerometerEvent(CCLayer*, CCAcceleration*) override
+    {
+        m_log->push_back("accelerate");
+        return 0;
+    }
+
+private:
+    Names* m_log;
+    ccScriptType m_type;
+    int m_claim;
+};
 
 }  // namespace
 
@@ -246,4 +282,47 @@ TEST_F(LayerBehaviourTest, SceneEnterAndExitOrderAcrossPushPopAndReplace)
     m_director->drawScene();
     EXPECT_EQ(log, (Names{"start-exit e", "exit e", "cleanup e"}));
     for (LoggingScene* scene : {a, b, c, d, e}) scene->release();
+}
+
+// A layer made while a script engine is installed forwards its callbacks
+// to it, touch-began claiming what the engine claims; the back key goes to
+// a script engine only when it is of the script type that handles keys
+// without a keypad registration, the menu key only with one. Under an
+// engine of type none the layer keeps its defaults.
+TEST_F(LayerBehaviourTest, CallbacksForwardToAnInstalledScriptEngine)
+{
+    struct Case {
+        const char* title;
+        ccScriptType type;
+        int claim;
+        bool began;
+        Names expected;
+    } cases[] = {
+        {"engine claims", kScriptTypeJavascript, 1, true,
+         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3",
+          "accelerate", "key 1"}},
+        {"engine declines", kScriptTypeJavascript, 0, false,
+         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3",
+          "accelerate", "key 1"}},
+        {"engine of type none", kScriptTypeNone, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Names log;
+        CCScriptEngineManager::sharedManager()->setScriptEngine(new LayerEventEngine(&log, c.type, c.claim));
+        CCLayer* layer = CCLayer::create();
+        EXPECT_EQ(layer->ccTouchBegan(NULL, NULL), c.began);
+        layer->ccTouchMoved(NULL, NULL);
+        layer->ccTouchEnded(NULL, NULL);
+        layer->ccTouchCancelled(NULL, NULL);
+        layer->ccTouchesBegan(NULL, NULL);
+        layer->ccTouchesMoved(NULL, NULL);
+        layer->ccTouchesEnded(NULL, NULL);
+        layer->ccTouchesCancelled(NULL, NULL);
+        layer->didAccelerate(NULL);
+        layer->keyBackClicked();
+        layer->keyMenuClicked();
+        EXPECT_EQ(log, c.expected);
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
 }

@@ -63,6 +63,26 @@ public:
 
 typedef std::vector<std::string> Names;
 
+// A script engine that records the node events ("tag:event") and handler
+// removals it is asked for.
+class RecordingEngine : public CCScriptEngineProtocol
+{
+public:
+    RecordingEngine(Names* log, ccScriptType type) : m_log(log), m_type(type) {}
+    ccScriptType getScriptType() override { return m_type; }
+    void removeScriptObjectByCCObject(CCObject*) override {}
+    void removeScriptHandler(int handler) override { m_log->push_back("remove " + std::to_string(handler)); }
+    int executeNodeEvent(CCNode* node, int event) override
+    {
+        m_log->push_back(std::to_string(node->getTag()) + ":" + std::to_string(event));
+        return 0;
+    }
+
+private:
+    Names* m_log;
+    ccScriptType m_type;
+};
+
 }  // namespace
 
 TEST_F(NodeHooksTest, ComponentsAttachDetachAndUpdateInOrder)
@@ -332,4 +352,47 @@ TEST_F(NodeHooksTest, CascadeSkipsPlainNodesAndPullsFromTheParentOnOwnSet)
     top->setCascadeOpacityEnabled(false);
     direct->setOpacity(200);
     EXPECT_EQ(direct->getDisplayedOpacity(), 200);
+}
+
+// With a script engine installed, a node reports each life-cycle step with
+// its event code, parents and children in the order the steps reach them,
+// and hands back replaced and final handlers. An engine of type none, or
+// none at all, hears no node event.
+TEST_F(NodeHooksTest, ScriptEngineHearsNodeEventsInLifeCycleOrder)
+{
+    struct Case {
+        const char* title;
+        bool install;
+        ccScriptType type;
+        Names expected;
+    } cases[] = {
+        {"engine installed", true, kScriptTypeJavascript,
+         {"1:0", "2:0", "1:2", "2:2", "2:3", "1:3", "2:1", "1:1", "1:4", "2:4", "remove 5", "remove 6"}},
+        {"engine of type none", true, kScriptTypeNone, {"remove 5", "remove 6"}},
+        {"no engine", false, kScriptTypeNone, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Names log;
+        if (c.install) {
+            CCScriptEngineManager::sharedManager()->setScriptEngine(new RecordingEngine(&log, c.type));
+        }
+        CCNode* root = new CCNode();
+        CCNode* child = new CCNode();
+        root->setTag(1);
+        child->setTag(2);
+        root->addChild(child);
+        root->onEnter();
+        root->onEnterTransitionDidFinish();
+        root->onExitTransitionDidStart();
+        root->onExit();
+        root->cleanup();
+        root->registerScriptHandler(5);
+        root->registerScriptHandler(6);  // replaces 5
+        EXPECT_EQ(root->getScriptHandler(), 6);
+        root->release();
+        child->release();
+        EXPECT_EQ(log, c.expected);
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
 }
