@@ -453,6 +453,57 @@ TEST_F(ArrayTest, ForeachWalks)
     holed->data->arr[2] = hidden;
 }
 
+// A walk whose callback removes elements never meets one the array has
+// let go of: the slots vacated behind the count read as NULL and end it.
+TEST_F(ArrayTest, ForeachNeverReachesRemovedElements)
+{
+    struct Case {
+        const char* name;
+        bool reverse;
+        int removeAt;  // index removed when the walk is at its first element
+        bool removeAll;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {
+        {"forward, later element", false, 2, false, {0, 1, 3}},
+        {"forward, last element", false, 3, false, {0, 1, 2}},
+        {"forward, everything", false, -1, true, {0}},
+        {"reverse, current element", true, 3, false, {3, 2, 1, 0}},
+        {"reverse, everything", true, -1, true, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCArray* arr = new CCArray();
+        for (int i = 0; i < 4; ++i)
+        {
+            Tracked* t = new Tracked(nullptr, i);
+            arr->addObject(t);
+            t->release();
+        }
+        std::vector<int> visited;
+        bool first = true;
+        CCObject* obj = nullptr;
+        auto step = [&](CCObject* o) {
+            visited.push_back(static_cast<Tracked*>(o)->tag());
+            if (!first) return;
+            first = false;
+            if (c.removeAll) arr->removeAllObjects();
+            else arr->removeObjectAtIndex((unsigned int)c.removeAt);
+        };
+        if (c.reverse)
+        {
+            CCARRAY_FOREACH_REVERSE(arr, obj) { step(obj); }
+        }
+        else
+        {
+            CCARRAY_FOREACH(arr, obj) { step(obj); }
+        }
+        EXPECT_EQ(c.visited, visited);
+        arr->release();
+    }
+}
+
 TEST(CArrayTest, ObjectArrayBasics)
 {
     ccArray* arr = ccArrayNew(0);

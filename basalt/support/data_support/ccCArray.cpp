@@ -48,9 +48,12 @@ void ccArrayFree(ccArray*& arr)
 
 void ccArrayDoubleCapacity(ccArray* arr)
 {
+    unsigned int oldMax = arr->max;
     arr->max *= 2;
     size_t bytes = arr->max * sizeof(CCObject*);
     arr->arr = static_cast<CCObject**>(checkedAlloc(realloc(arr->arr, bytes), bytes));
+    // Every slot past the count stays NULL (see ccArrayRemoveObjectAtIndex).
+    memset(arr->arr + oldMax, 0, (arr->max - oldMax) * sizeof(CCObject*));
 }
 
 void ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra)
@@ -129,6 +132,7 @@ void ccArrayRemoveAllObjects(ccArray* arr)
     while (arr->num > 0)
     {
         CCObject* object = arr->arr[--arr->num];
+        arr->arr[arr->num] = NULL;
         CC_SAFE_RELEASE(object);
     }
 }
@@ -143,6 +147,10 @@ void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseO
     {
         memmove(&arr->arr[index], &arr->arr[index + 1], remaining * sizeof(CCObject*));
     }
+    // The vacated slot is cleared: a walk whose bounds were counted before
+    // the removal then ends at it instead of reading a pointer the array no
+    // longer holds (and may already have released).
+    arr->arr[arr->num] = NULL;
 
     // Released once the array is consistent again: the release may destroy
     // the object, and its destructor may touch this array.
