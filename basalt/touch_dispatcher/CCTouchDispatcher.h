@@ -74,6 +74,8 @@ public:
 protected:
     void forceRemoveDelegate(CCTouchDelegate* pDelegate);
     void forceAddHandler(CCTouchHandler* pHandler, CCArray* pArray);
+    // Adds now, or after the running dispatch when one is under way.
+    void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
     void forceRemoveAllDelegates();
 
 protected:
