@@ -27,6 +27,17 @@ CCScriptEngineProtocol* scriptEngine()
     return CCScriptEngineManager::sharedManager()->getScriptEngine();
 }
 
+// Tells the installed script engine about a life-cycle event of a node that
+// a script handles.
+void sendNodeEvent(CCNode* node, ccScriptType scriptType, int event)
+{
+    if (scriptType == kScriptTypeNone) return;
+    if (CCScriptEngineProtocol* engine = scriptEngine())
+    {
+        engine->executeNodeEvent(node, event);
+    }
+}
+
 }  // namespace
 
 CCNode::CCNode(void)
@@ -722,13 +733,7 @@ void CCNode::onEnter()
 {
     m_bRunning = true;
 
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeNodeEvent(this, kCCNodeOnEnter);
-        }
-    }
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnEnter);
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
@@ -748,13 +753,7 @@ void CCNode::onEnter()
 
 void CCNode::onEnterTransitionDidFinish()
 {
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeNodeEvent(this, kCCNodeOnEnterTransitionDidFinish);
-        }
-    }
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnEnterTransitionDidFinish);
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
@@ -777,13 +776,7 @@ void CCNode::onExitTransitionDidStart()
         }
     }
 
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeNodeEvent(this, kCCNodeOnExitTransitionDidStart);
-        }
-    }
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnExitTransitionDidStart);
 }
 
 void CCNode::onExit()
@@ -801,13 +794,7 @@ void CCNode::onExit()
         }
     }
 
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeNodeEvent(this, kCCNodeOnExit);
-        }
-    }
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnExit);
 }
 
 void CCNode::cleanup()
@@ -815,13 +802,7 @@ void CCNode::cleanup()
     stopAllActions();
     unscheduleAllSelectors();
 
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeNodeEvent(this, kCCNodeOnCleanup);
-        }
-    }
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnCleanup);
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
