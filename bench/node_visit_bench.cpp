@@ -7,9 +7,9 @@
 #include <GLES2/gl2.h>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCNode.h"
-#include "basalt/layers_scenes/CCLayer.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/nodes/CCNode.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"

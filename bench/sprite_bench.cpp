@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/sprite_nodes/CCSprite.h"
-#include "basalt/sprite_nodes/CCSpriteBatchNode.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "support/GLTestSetup.h"
 

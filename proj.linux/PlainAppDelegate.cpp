@@ -1,8 +1,8 @@
 #include "PlainAppDelegate.h"
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/layers_scenes/CCLayer.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCEGLView.h"
 
 using namespace basalt;

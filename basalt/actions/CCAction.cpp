@@ -3,8 +3,8 @@
 namespace basalt {
 
 CCAction::CCAction()
-    : m_pOriginalTarget(NULL)
-    , m_pTarget(NULL)
+    : m_pOriginalTarget(nullptr)
+    , m_pTarget(nullptr)
     , m_nTag(kCCActionTagInvalid)
 {
 }
@@ -22,8 +22,8 @@ CCAction* CCAction::create()
 
 CCObject* CCAction::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = NULL;
-    CCAction* pRet = NULL;
+    CCZone* pNewZone = nullptr;
+    CCAction* pRet = nullptr;
     if (pZone && pZone->m_pCopyObject)
     {
         pRet = static_cast<CCAction*>(pZone->m_pCopyObject);
@@ -45,7 +45,7 @@ void CCAction::startWithTarget(CCNode* aTarget)
 
 void CCAction::stop()
 {
-    m_pTarget = NULL;
+    m_pTarget = nullptr;
 }
 
 bool CCAction::isDone()
@@ -65,7 +65,7 @@ void CCAction::update(float time)
 
 CCFiniteTimeAction* CCFiniteTimeAction::reverse()
 {
-    return NULL;
+    return nullptr;
 }
 
 }  // namespace basalt

@@ -16,14 +16,14 @@ class CCAction : public CCObject
 {
 public:
     CCAction();
-    virtual ~CCAction();
+    ~CCAction() override;
 
     // Copies the tag only; a subclass passes itself in the zone and adds its
     // own fields.
-    virtual CCObject* copyWithZone(CCZone* pZone);
+    CCObject* copyWithZone(CCZone* pZone) override;
 
     // Normalised time: 0 at the start, 1 at the end.
-    virtual void update(float time);
+    void update(float time) override;
 
     virtual bool isDone();
     // Called once, when the action manager starts the action.
@@ -59,7 +59,7 @@ public:
         : m_fDuration(0)
     {
     }
-    virtual ~CCFiniteTimeAction() {}
+    ~CCFiniteTimeAction() override {}
 
     float getDuration() { return m_fDuration; }
     void setDuration(float duration) { m_fDuration = duration; }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "basalt/actions/CCAction.h"
-#include "basalt/base_nodes/CCNode.h"
-#include "basalt/support/data_support/ccCArray.h"
+#include "basalt/nodes/CCNode.h"
+#include "basalt/base/ccCArray.h"
 
 // An allocation failure inside the table ends the process.
 #define uthash_fatal(msg) exit(-1)
@@ -24,8 +24,8 @@ typedef struct _hashElement
 } tHashElement;
 
 CCActionManager::CCActionManager()
-    : m_pTargets(NULL)
-    , m_pCurrentTarget(NULL)
+    : m_pTargets(nullptr)
+    , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
 {
 }
@@ -47,7 +47,7 @@ void CCActionManager::deleteHashElement(tHashElement* pElement)
 
 void CCActionManager::actionAllocWithHashElement(tHashElement* pElement)
 {
-    if (pElement->actions == NULL)
+    if (pElement->actions == nullptr)
     {
         pElement->actions = ccArrayNew(4);
     }
@@ -92,7 +92,7 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, tHashElement* pEl
 
 void CCActionManager::pauseTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -102,7 +102,7 @@ void CCActionManager::pauseTarget(CCObject* pTarget)
 
 void CCActionManager::resumeTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -118,7 +118,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     }
 
     CCObject* pTargetObject = pTarget;
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTargetObject, pElement);
     if (!pElement)
     {
@@ -138,7 +138,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeAllActions()
 {
-    for (tHashElement* pElement = m_pTargets; pElement != NULL;)
+    for (tHashElement* pElement = m_pTargets; pElement != nullptr;)
     {
         CCObject* pTarget = pElement->target;
         pElement = static_cast<tHashElement*>(pElement->hh.next);
@@ -148,12 +148,12 @@ void CCActionManager::removeAllActions()
 
 void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
 {
-    if (pTarget == NULL)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (!pElement)
     {
@@ -183,13 +183,13 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
 
 void CCActionManager::removeAction(CCAction* pAction)
 {
-    if (pAction == NULL)
+    if (pAction == nullptr)
     {
         return;
     }
 
     CCObject* pTarget = pAction->getOriginalTarget();
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement && pElement->actions)
     {
@@ -203,7 +203,7 @@ void CCActionManager::removeAction(CCAction* pAction)
 
 void CCActionManager::removeActionByTag(int tag, CCObject* pTarget)
 {
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (!pElement || !pElement->actions)
     {
@@ -224,11 +224,11 @@ void CCActionManager::removeActionByTag(int tag, CCObject* pTarget)
 
 CCAction* CCActionManager::getActionByTag(int tag, CCObject* pTarget)
 {
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (!pElement || !pElement->actions)
     {
-        return NULL;
+        return nullptr;
     }
 
     unsigned int limit = pElement->actions->num;
@@ -240,12 +240,12 @@ CCAction* CCActionManager::getActionByTag(int tag, CCObject* pTarget)
             return pAction;
         }
     }
-    return NULL;
+    return nullptr;
 }
 
 unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = NULL;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -256,7 +256,7 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 
 void CCActionManager::update(float dt)
 {
-    for (tHashElement* elt = m_pTargets; elt != NULL;)
+    for (tHashElement* elt = m_pTargets; elt != nullptr;)
     {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
@@ -271,7 +271,7 @@ void CCActionManager::update(float dt)
             {
                 m_pCurrentTarget->currentAction =
                     static_cast<CCAction*>(m_pCurrentTarget->actions->arr[m_pCurrentTarget->actionIndex]);
-                if (m_pCurrentTarget->currentAction == NULL)
+                if (m_pCurrentTarget->currentAction == nullptr)
                 {
                     continue;
                 }
@@ -292,7 +292,7 @@ void CCActionManager::update(float dt)
                     CCAction* pAction = m_pCurrentTarget->currentAction;
                     // Not the current action any more, so the removal does
                     // not salvage it.
-                    m_pCurrentTarget->currentAction = NULL;
+                    m_pCurrentTarget->currentAction = nullptr;
                     if (m_pCurrentTarget->currentActionSalvaged)
                     {
                         // stop() removed it already, salvaging it: only the
@@ -305,7 +305,7 @@ void CCActionManager::update(float dt)
                     }
                 }
 
-                m_pCurrentTarget->currentAction = NULL;
+                m_pCurrentTarget->currentAction = nullptr;
             }
         }
 
@@ -318,7 +318,7 @@ void CCActionManager::update(float dt)
         }
     }
 
-    m_pCurrentTarget = NULL;
+    m_pCurrentTarget = nullptr;
 }
 
 }  // namespace basalt

@@ -14,7 +14,7 @@ class CCActionManager : public CCObject
 {
 public:
     CCActionManager();
-    ~CCActionManager();
+    ~CCActionManager() override;
 
     // Starts the action on the target. A target seen for the first time gets
     // its entry with the given paused state; an existing entry keeps its own.
@@ -36,7 +36,7 @@ public:
     void resumeTarget(CCObject* pTarget);
 
     // One frame: steps every action of every unpaused target.
-    virtual void update(float dt);
+    void update(float dt) override;
 
 protected:
     void removeActionAtIndex(unsigned int uIndex, struct _hashElement* pElement);

@@ -7,7 +7,7 @@
 namespace basalt {
 
 CCArray::CCArray()
-    : data(NULL)
+    : data(nullptr)
 {
     init();
 }
@@ -103,7 +103,7 @@ CCObject* CCArray::lastObject()
     {
         return data->arr[data->num - 1];
     }
-    return NULL;
+    return nullptr;
 }
 
 bool CCArray::containsObject(CCObject* object) const
@@ -160,7 +160,7 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
 
     // First to last, stopping at a NULL element, like every array walk.
-    for (unsigned int i = 0, n = data->num; i < n && data->arr[i] != NULL; ++i)
+    for (unsigned int i = 0, n = data->num; i < n && data->arr[i] != nullptr; ++i)
     {
         CCObject* pTmpObj = data->arr[i]->copy();
         // An element that cannot be copied is left out rather than stored

@@ -2,7 +2,7 @@
 // Ordered container of retained objects.
 
 #include "basalt/base/CCObject.h"
-#include "basalt/support/data_support/ccCArray.h"
+#include "basalt/base/ccCArray.h"
 
 // Visits the elements first to last, within the count taken when the walk
 // starts, stopping at the first NULL element. Nothing for a NULL or empty
@@ -11,7 +11,7 @@
     if ((__array__) && (__array__)->data->num > 0) \
         for (unsigned int cc_foreach_i_ = 0, cc_foreach_n_ = (__array__)->data->num; \
              cc_foreach_i_ < cc_foreach_n_ && \
-             (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != NULL); \
+             (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != nullptr); \
              ++cc_foreach_i_)
 
 // The same walk from the last element to the first.
@@ -19,7 +19,7 @@
     if ((__array__) && (__array__)->data->num > 0) \
         for (unsigned int cc_foreach_i_ = (__array__)->data->num; \
              cc_foreach_i_ > 0 && \
-             (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != NULL); \
+             (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != nullptr); \
              --cc_foreach_i_)
 
 namespace basalt {
@@ -28,7 +28,7 @@ class CCArray : public CCObject
 {
 public:
     CCArray();
-    ~CCArray();
+    ~CCArray() override;
 
     // An empty autoreleased array of capacity 1.
     static CCArray* create();
@@ -65,8 +65,8 @@ public:
     void replaceObjectAtIndex(unsigned int uIndex, CCObject* pObject);
 
     // Deep copy: every element is copied; the copy owns its elements.
-    virtual CCObject* copyWithZone(CCZone* pZone);
-    virtual void acceptVisitor(CCDataVisitor& visitor);
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void acceptVisitor(CCDataVisitor& visitor) override;
 
 public:
     ccArray* data;

@@ -4,7 +4,7 @@
 
 namespace basalt {
 
-static CCPoolManager* s_pPoolManager = NULL;
+static CCPoolManager* s_pPoolManager = nullptr;
 
 CCAutoreleasePool::CCAutoreleasePool()
 {
@@ -52,7 +52,7 @@ void CCAutoreleasePool::clear()
     {
         // Counts first: objects destroyed by the release below must not look
         // for entries that are about to vanish.
-        CCObject* pObj = NULL;
+        CCObject* pObj = nullptr;
         CCARRAY_FOREACH_REVERSE(m_pManagedObjectArray, pObj)
         {
             --(pObj->m_uAutoReleaseCount);
@@ -69,7 +69,7 @@ unsigned int CCAutoreleasePool::count() const
 
 CCPoolManager* CCPoolManager::sharedPoolManager()
 {
-    if (s_pPoolManager == NULL)
+    if (s_pPoolManager == nullptr)
     {
         s_pPoolManager = new CCPoolManager();
     }
@@ -81,21 +81,21 @@ void CCPoolManager::purgePoolManager()
     // The pointer stays valid while the manager drains: objects destroyed
     // then may still ask for it.
     delete s_pPoolManager;
-    s_pPoolManager = NULL;
+    s_pPoolManager = nullptr;
 }
 
 CCPoolManager::CCPoolManager()
 {
     m_pReleasePoolStack = new CCArray();
     m_pReleasePoolStack->initWithCapacity(1);
-    m_pCurReleasePool = NULL;
+    m_pCurReleasePool = nullptr;
 }
 
 CCPoolManager::~CCPoolManager()
 {
     finalize();
 
-    m_pCurReleasePool = NULL;
+    m_pCurReleasePool = nullptr;
     if (m_pReleasePoolStack->count() > 0)
     {
         m_pReleasePoolStack->removeObjectAtIndex(0);
@@ -108,7 +108,7 @@ void CCPoolManager::finalize()
 {
     if (m_pReleasePoolStack->count() > 0)
     {
-        CCObject* pObj = NULL;
+        CCObject* pObj = nullptr;
         CCARRAY_FOREACH(m_pReleasePoolStack, pObj)
         {
             static_cast<CCAutoreleasePool*>(pObj)->clear();

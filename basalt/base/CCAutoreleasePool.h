@@ -15,7 +15,7 @@ class CCAutoreleasePool : public CCObject
 
 public:
     CCAutoreleasePool();
-    ~CCAutoreleasePool();
+    ~CCAutoreleasePool() override;
 
     // Takes over the caller's reference to pObject.
     void addObject(CCObject* pObject);

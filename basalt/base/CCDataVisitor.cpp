@@ -69,7 +69,7 @@ std::string formatted(const char* format, ...)
     va_start(ap, format);
     va_list copy;
     va_copy(copy, ap);
-    int n = vsnprintf(NULL, 0, format, copy);
+    int n = vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out;
     if (n > 0)
@@ -150,7 +150,7 @@ void CCPrettyPrinter::visit(const CCArray* p)
 
     setIndentLevel(m_nIndentLevel + 1);
     CCArray* pArray = const_cast<CCArray*>(p);
-    CCObject* pObj = NULL;
+    CCObject* pObj = nullptr;
     int i = 0;
     CCARRAY_FOREACH(pArray, pObj)
     {
@@ -177,7 +177,7 @@ void CCPrettyPrinter::visit(const CCDictionary* p)
 
     setIndentLevel(m_nIndentLevel + 1);
     CCDictionary* pDict = const_cast<CCDictionary*>(p);
-    CCDictElement* pElement = NULL;
+    CCDictElement* pElement = nullptr;
     bool bFirst = true;
     CCDICT_FOREACH(pDict, pElement)
     {

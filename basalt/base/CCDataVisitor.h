@@ -45,15 +45,15 @@ public:
     virtual void clear();
     virtual std::string getResult();
 
-    virtual void visitObject(const CCObject* p);
-    virtual void visit(const CCBool* p);
-    virtual void visit(const CCInteger* p);
-    virtual void visit(const CCFloat* p);
-    virtual void visit(const CCDouble* p);
-    virtual void visit(const CCString* p);
-    virtual void visit(const CCArray* p);
-    virtual void visit(const CCDictionary* p);
-    virtual void visit(const CCSet* p);
+    void visitObject(const CCObject* p) override;
+    void visit(const CCBool* p) override;
+    void visit(const CCInteger* p) override;
+    void visit(const CCFloat* p) override;
+    void visit(const CCDouble* p) override;
+    void visit(const CCString* p) override;
+    void visit(const CCArray* p) override;
+    void visit(const CCDictionary* p) override;
+    void visit(const CCSet* p) override;
 
 private:
     // One tab per level; none for 0 or less.

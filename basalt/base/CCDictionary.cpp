@@ -44,7 +44,7 @@ CCObject* CCDictElement::getObject() const
 }
 
 CCDictionary::CCDictionary()
-    : m_pElements(NULL)
+    : m_pElements(nullptr)
     , m_eDictType(kCCDictUnknown)
 {
 }
@@ -63,9 +63,9 @@ CCDictionary* CCDictionary::create()
 
 CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
 {
-    if (srcDict == NULL)
+    if (srcDict == nullptr)
     {
-        return NULL;
+        return nullptr;
     }
     CCObject* pCopy = srcDict->copy();
     pCopy->autorelease();
@@ -74,9 +74,9 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
 
 CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)
 {
-    if (pFileName == NULL)
+    if (pFileName == nullptr)
     {
-        return NULL;
+        return nullptr;
     }
     return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName);
 }
@@ -84,7 +84,7 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)
 {
     CCDictionary* pRet = createWithContentsOfFileThreadSafe(pFileName);
-    if (pRet != NULL)
+    if (pRet != nullptr)
     {
         pRet->autorelease();
     }
@@ -98,8 +98,8 @@ unsigned int CCDictionary::count() const
 
 CCDictElement* CCDictionary::findElement(const char* pszKey, size_t len)
 {
-    CCDictElement* pElement = NULL;
-    if (m_eDictType == kCCDictStr && m_pElements != NULL)
+    CCDictElement* pElement = nullptr;
+    if (m_eDictType == kCCDictStr && m_pElements != nullptr)
     {
         HASH_FIND(hh, m_pElements, pszKey, static_cast<unsigned>(len), pElement);
     }
@@ -108,8 +108,8 @@ CCDictElement* CCDictionary::findElement(const char* pszKey, size_t len)
 
 CCDictElement* CCDictionary::findElement(intptr_t key)
 {
-    CCDictElement* pElement = NULL;
-    if (m_eDictType == kCCDictInt && m_pElements != NULL)
+    CCDictElement* pElement = nullptr;
+    if (m_eDictType == kCCDictInt && m_pElements != nullptr)
     {
         HASH_FIND(hh, m_pElements, &key, static_cast<unsigned>(sizeof(key)), pElement);
     }
@@ -120,13 +120,13 @@ CCObject* CCDictionary::objectForKey(const std::string& key)
 {
     const char* pszKey = key.c_str();
     CCDictElement* pElement = findElement(pszKey, strlen(pszKey));
-    return pElement ? pElement->m_pObject : NULL;
+    return pElement ? pElement->m_pObject : nullptr;
 }
 
 CCObject* CCDictionary::objectForKey(intptr_t key)
 {
     CCDictElement* pElement = findElement(key);
-    return pElement ? pElement->m_pObject : NULL;
+    return pElement ? pElement->m_pObject : nullptr;
 }
 
 const CCString* CCDictionary::valueForKey(const std::string& key)
@@ -161,7 +161,7 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
 {
     const char* pszKey = key.c_str();
     size_t len = strlen(pszKey);
-    if (pObject == NULL || len == 0)
+    if (pObject == nullptr || len == 0)
     {
         return;
     }
@@ -175,7 +175,7 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
     }
 
     CCDictElement* pElement = findElement(pszKey, len);
-    if (pElement == NULL)
+    if (pElement == nullptr)
     {
         setObjectUnSafe(pObject, key);
     }
@@ -193,7 +193,7 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
 
 void CCDictionary::setObject(CCObject* pObject, intptr_t key)
 {
-    if (pObject == NULL)
+    if (pObject == nullptr)
     {
         return;
     }
@@ -207,7 +207,7 @@ void CCDictionary::setObject(CCObject* pObject, intptr_t key)
     }
 
     CCDictElement* pElement = findElement(key);
-    if (pElement == NULL)
+    if (pElement == nullptr)
     {
         setObjectUnSafe(pObject, key);
     }
@@ -234,11 +234,11 @@ void CCDictionary::removeObjectForKey(intptr_t key)
 
 void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
 {
-    CCObject* pObj = NULL;
+    CCObject* pObj = nullptr;
     CCARRAY_FOREACH(pKeyArray, pObj)
     {
         CCString* pStr = dynamic_cast<CCString*>(pObj);
-        if (pStr != NULL)
+        if (pStr != nullptr)
         {
             removeObjectForKey(pStr->m_sString);
         }
@@ -247,7 +247,7 @@ void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
 
 void CCDictionary::removeObjectForElement(CCDictElement* pElement)
 {
-    if (pElement == NULL)
+    if (pElement == nullptr)
     {
         return;
     }
@@ -268,7 +268,7 @@ void CCDictionary::removeObjectForElement(CCDictElement* pElement)
 void CCDictionary::removeAllObjects()
 {
     // Always the current head: a releasing value may itself remove entries.
-    while (m_pElements != NULL)
+    while (m_pElements != nullptr)
     {
         CCDictElement* pElement = m_pElements;
         HASH_DEL(m_pElements, pElement);
@@ -283,14 +283,14 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
     CC_UNUSED_PARAM(pZone);
 
     CCDictionary* pNewDict = new CCDictionary();
-    CCDictElement* pElement = NULL;
+    CCDictElement* pElement = nullptr;
     // Through a plain pointer: the walk's NULL check on `this` is noise.
     CCDictionary* self = this;
     CCDICT_FOREACH(self, pElement)
     {
         CCObject* pCopy = pElement->m_pObject->copy();
         // A value that cannot be copied is left out rather than stored as NULL.
-        if (pCopy == NULL)
+        if (pCopy == nullptr)
         {
             continue;
         }

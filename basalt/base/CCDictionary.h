@@ -57,8 +57,8 @@ public:
 #define CC_DICT_JOIN_(a, b) CC_DICT_JOIN2_(a, b)
 #define CCDICT_FOREACH(__dict__, __el__) \
     for (::basalt::CCDictElement* CC_DICT_JOIN_(cc_dict_next_, __LINE__) = \
-             ((__el__) = ((__dict__) != NULL ? (__dict__)->m_pElements : NULL)) != NULL \
-                 ? static_cast< ::basalt::CCDictElement*>((__el__)->hh.next) : NULL; \
+             ((__el__) = ((__dict__) != nullptr ? (__dict__)->m_pElements : nullptr)) != nullptr \
+                 ? static_cast< ::basalt::CCDictElement*>((__el__)->hh.next) : nullptr; \
          (__el__) != NULL; \
          (__el__) = CC_DICT_JOIN_(cc_dict_next_, __LINE__), \
          CC_DICT_JOIN_(cc_dict_next_, __LINE__) = (__el__) != NULL \
@@ -68,7 +68,7 @@ class CCDictionary : public CCObject
 {
 public:
     CCDictionary();
-    virtual ~CCDictionary();
+    ~CCDictionary() override;
 
     static CCDictionary* create();
     // An autoreleased deep copy of srcDict.
@@ -109,8 +109,8 @@ public:
 
     // A deep copy (count 1) of the same key kind: every object is copied.
     // Objects that cannot be copied are left out.
-    virtual CCObject* copyWithZone(CCZone* pZone);
-    virtual void acceptVisitor(CCDataVisitor& visitor);
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void acceptVisitor(CCDataVisitor& visitor) override;
 
 private:
     CCDictionary(const CCDictionary&) = delete;

@@ -27,7 +27,7 @@ public:
         return pRet;
     }
 
-    virtual void acceptVisitor(CCDataVisitor& visitor)
+    void acceptVisitor(CCDataVisitor& visitor) override
     {
         visitor.visit(this);
     }

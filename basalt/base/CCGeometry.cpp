@@ -140,7 +140,7 @@ bool splitWithForm(const char* pStr, std::vector<std::string>& strs)
 {
     strs.clear();
 
-    if (pStr == NULL)
+    if (pStr == nullptr)
     {
         return false;
     }
@@ -215,7 +215,7 @@ CCSize CCSizeFromString(const char* pszContent)
 
 CCRect CCRectFromString(const char* pszContent)
 {
-    if (pszContent == NULL)
+    if (pszContent == nullptr)
     {
         return CCRectZero;
     }

@@ -2,7 +2,7 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDataVisitor.h"
-#include "basalt/script_support/CCScriptSupport.h"
+#include "basalt/script/CCScriptSupport.h"
 
 namespace basalt {
 
@@ -12,7 +12,7 @@ static unsigned int s_uObjectCount = 0;
 CCObject* CCCopying::copyWithZone(CCZone* pZone)
 {
     CC_UNUSED_PARAM(pZone);
-    return NULL;
+    return nullptr;
 }
 
 CCZone::CCZone(CCObject* pObject)
@@ -74,7 +74,7 @@ CCObject* CCObject::autorelease()
 
 CCObject* CCObject::copy()
 {
-    return copyWithZone(NULL);
+    return copyWithZone(nullptr);
 }
 
 unsigned int CCObject::retainCount() const

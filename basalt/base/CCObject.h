@@ -15,6 +15,7 @@ class CCDataVisitor;
 class CCCopying
 {
 public:
+    virtual ~CCCopying() {}
     virtual CCObject* copyWithZone(CCZone* pZone);
 };
 
@@ -22,7 +23,7 @@ public:
 class CCZone
 {
 public:
-    CCZone(CCObject* pObject = NULL);
+    CCZone(CCObject* pObject = nullptr);
 
 public:
     CCObject* m_pCopyObject;

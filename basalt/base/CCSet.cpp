@@ -42,7 +42,7 @@ int CCSet::count() const
 
 void CCSet::addObject(CCObject* pObject)
 {
-    if (pObject != NULL && m_pSet->insert(pObject).second)
+    if (pObject != nullptr && m_pSet->insert(pObject).second)
     {
         pObject->retain();
     }

@@ -16,7 +16,7 @@ public:
     CCSet();
     // The same members, each retained once more.
     CCSet(const CCSet& rSetObject);
-    virtual ~CCSet();
+    ~CCSet() override;
 
     // New sets owned by the caller (not autoreleased).
     CCSet* copy();
@@ -35,7 +35,7 @@ public:
     CCSetIterator begin() const;
     CCSetIterator end() const;
 
-    virtual void acceptVisitor(CCDataVisitor& visitor);
+    void acceptVisitor(CCDataVisitor& visitor) override;
 
 private:
     CCSet& operator=(const CCSet&) = delete;

@@ -68,7 +68,7 @@ int CCString::intValue() const
         return 0;
     }
     // atoi's result is undefined outside the int range; strtol reports it.
-    long v = strtol(m_sString.c_str(), NULL, 10);
+    long v = strtol(m_sString.c_str(), nullptr, 10);
     if (v > INT_MAX)
     {
         return INT_MAX;
@@ -115,7 +115,7 @@ bool CCString::initWithFormatAndValist(const char* format, va_list ap)
         return false;
     }
     char* pBuf = new (std::nothrow) char[kMaxStringLen];
-    if (pBuf == NULL)
+    if (pBuf == nullptr)
     {
         return false;
     }
@@ -150,7 +150,7 @@ CCObject* CCString::copyWithZone(CCZone* pZone)
 bool CCString::isEqual(const CCObject* pObject)
 {
     const CCString* pStr = dynamic_cast<const CCString*>(pObject);
-    return pStr != NULL && m_sString == pStr->m_sString;
+    return pStr != nullptr && m_sString == pStr->m_sString;
 }
 
 void CCString::acceptVisitor(CCDataVisitor& visitor)
@@ -177,9 +177,9 @@ CCString* CCString::createWithFormat(const char* format, ...)
 
 CCString* CCString::createWithData(const unsigned char* pData, unsigned long nLen)
 {
-    if (pData == NULL)
+    if (pData == nullptr)
     {
-        return NULL;
+        return nullptr;
     }
     const char* p = reinterpret_cast<const char*>(pData);
     // The text stops at the first zero byte, wherever the data ends.
@@ -190,9 +190,9 @@ CCString* CCString::createWithContentsOfFile(const char* pszFileName)
 {
     unsigned long size = 0;
     unsigned char* pData = CCFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size);
-    if (pData == NULL)
+    if (pData == nullptr)
     {
-        return NULL;
+        return nullptr;
     }
     CCString* pRet = CCString::createWithData(pData, size);
     delete[] pData;

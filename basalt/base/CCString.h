@@ -22,7 +22,7 @@ public:
     // A new object (count 1) with the same text; the reference count and id
     // are never copied.
     CCString(const CCString& str);
-    virtual ~CCString();
+    ~CCString() override;
 
     // Replaces the text only.
     CCString& operator=(const CCString& other);
@@ -50,10 +50,10 @@ public:
         __attribute__((format(printf, 2, 3)));
 
     // A new string (count 1) with the same text, up to its first zero byte.
-    virtual CCObject* copyWithZone(CCZone* pZone);
+    CCObject* copyWithZone(CCZone* pZone) override;
     // True for a CCString with byte-for-byte the same text.
-    virtual bool isEqual(const CCObject* pObject);
-    virtual void acceptVisitor(CCDataVisitor& visitor);
+    bool isEqual(const CCObject* pObject) override;
+    void acceptVisitor(CCDataVisitor& visitor) override;
 
     // All autoreleased.
     static CCString* create(const std::string& str);

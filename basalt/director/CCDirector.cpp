@@ -7,9 +7,9 @@
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCNode.h"
-#include "basalt/keypad_dispatcher/CCKeypadDispatcher.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/nodes/CCNode.h"
+#include "basalt/keypad/CCKeypadDispatcher.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
@@ -22,19 +22,19 @@
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
-#include "basalt/sprite_nodes/CCAnimationCache.h"
-#include "basalt/sprite_nodes/CCSpriteFrameCache.h"
+#include "basalt/sprites/CCAnimationCache.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/CCNotificationCenter.h"
-#include "basalt/support/user_default/CCUserDefault.h"
+#include "basalt/platform/CCUserDefault.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouchDispatcher.h"
 
 namespace basalt {
 
 unsigned int g_uNumberOfDraws = 0;
 
-CCDirector* CCDirector::s_pSharedDirector = NULL;
+CCDirector* CCDirector::s_pSharedDirector = nullptr;
 
 namespace {
 
@@ -67,37 +67,37 @@ CCDirector* CCDirector::sharedDirector()
 
 CCDirector::CCDirector()
     : m_bPurgeDirectorInNextLoop(false)
-    , m_pScheduler(NULL)
-    , m_pActionManager(NULL)
-    , m_pTouchDispatcher(NULL)
-    , m_pKeypadDispatcher(NULL)
-    , m_pAccelerometer(NULL)
+    , m_pScheduler(nullptr)
+    , m_pActionManager(nullptr)
+    , m_pTouchDispatcher(nullptr)
+    , m_pKeypadDispatcher(nullptr)
+    , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
-    , m_pobOpenGLView(NULL)
+    , m_pobOpenGLView(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
     , m_fAccumDt(0.0f)
     , m_fFrameRate(0.0f)
-    , m_pFPSLabel(NULL)
-    , m_pSPFLabel(NULL)
-    , m_pDrawsLabel(NULL)
+    , m_pFPSLabel(nullptr)
+    , m_pSPFLabel(nullptr)
+    , m_pDrawsLabel(nullptr)
     , m_bPaused(false)
     , m_uTotalFrames(0)
     , m_uFrames(0)
     , m_fSecondsPerFrame(0.0f)
-    , m_pRunningScene(NULL)
-    , m_pNextScene(NULL)
+    , m_pRunningScene(nullptr)
+    , m_pNextScene(nullptr)
     , m_bSendCleanupToScene(false)
-    , m_pobScenesStack(NULL)
-    , m_pLastUpdate(NULL)
+    , m_pobScenesStack(nullptr)
+    , m_pLastUpdate(nullptr)
     , m_bNextDeltaTimeZero(false)
     , m_eProjection(kCCDirectorProjectionDefault)
     , m_obWinSizeInPoints(CCSizeZero)
     , m_fContentScaleFactor(1.0f)
-    , m_pszFPS(NULL)
-    , m_pNotificationNode(NULL)
-    , m_pProjectionDelegate(NULL)
+    , m_pszFPS(nullptr)
+    , m_pNotificationNode(nullptr)
+    , m_pProjectionDelegate(nullptr)
 {
 }
 
@@ -105,20 +105,20 @@ bool CCDirector::init()
 {
     setDefaultValues();
 
-    m_pRunningScene = NULL;
-    m_pNextScene = NULL;
-    m_pNotificationNode = NULL;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
 
     m_pobScenesStack = new CCArray();
     m_pobScenesStack->initWithCapacity(1);
 
-    m_pProjectionDelegate = NULL;
+    m_pProjectionDelegate = nullptr;
 
     m_fAccumDt = 0.0f;
     m_fFrameRate = 0.0f;
-    m_pFPSLabel = NULL;
-    m_pSPFLabel = NULL;
-    m_pDrawsLabel = NULL;
+    m_pFPSLabel = nullptr;
+    m_pSPFLabel = nullptr;
+    m_pDrawsLabel = nullptr;
     m_uTotalFrames = m_uFrames = 0;
     m_pszFPS = new char[kFPSBufferSize];
     memset(m_pszFPS, 0, kFPSBufferSize);
@@ -131,7 +131,7 @@ bool CCDirector::init()
 
     m_obWinSizeInPoints = CCSizeZero;
 
-    m_pobOpenGLView = NULL;
+    m_pobOpenGLView = nullptr;
 
     m_fContentScaleFactor = 1.0f;
 
@@ -174,7 +174,7 @@ CCDirector::~CCDirector()
 
     if (s_pSharedDirector == this)
     {
-        s_pSharedDirector = NULL;
+        s_pSharedDirector = nullptr;
     }
 }
 
@@ -289,7 +289,7 @@ void CCDirector::drawScene()
 void CCDirector::calculateDeltaTime()
 {
     cc_timeval now;
-    CCTime::gettimeofdayBasalt(&now, NULL);
+    CCTime::gettimeofdayBasalt(&now, nullptr);
 
     if (m_bNextDeltaTimeZero)
     {
@@ -333,7 +333,7 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
         if (CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
         {
             // It stays alive, but its touches are no longer this director's.
-            m_pobOpenGLView->setTouchDelegate(NULL);
+            m_pobOpenGLView->setTouchDelegate(nullptr);
         }
         else
         {
@@ -389,7 +389,7 @@ void CCDirector::setNextScene()
     }
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();
-    m_pNextScene = NULL;
+    m_pNextScene = nullptr;
 
     if (!runningIsTransition && m_pRunningScene)
     {
@@ -552,8 +552,8 @@ CCPoint CCDirector::getVisibleOrigin()
 
 void CCDirector::runWithScene(CCScene* pScene)
 {
-    CCAssert(pScene != NULL, "This command can only be used to start the CCDirector. There is already a scene present.");
-    CCAssert(m_pRunningScene == NULL, "m_pRunningScene should be null");
+    CCAssert(pScene != nullptr, "This command can only be used to start the CCDirector. There is already a scene present.");
+    CCAssert(m_pRunningScene == nullptr, "m_pRunningScene should be null");
 
     pushScene(pScene);
     startAnimation();
@@ -561,7 +561,7 @@ void CCDirector::runWithScene(CCScene* pScene)
 
 void CCDirector::replaceScene(CCScene* pScene)
 {
-    CCAssert(pScene != NULL, "the scene should not be null");
+    CCAssert(pScene != nullptr, "the scene should not be null");
 
     unsigned int index = m_pobScenesStack->count();
     if (index == 0)
@@ -628,8 +628,8 @@ void CCDirector::purgeDirector()
         m_pRunningScene->release();
     }
 
-    m_pRunningScene = NULL;
-    m_pNextScene = NULL;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
 
     m_pobScenesStack->removeAllObjects();
 
@@ -655,7 +655,7 @@ void CCDirector::purgeDirector()
     {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
-        m_pobOpenGLView->setTouchDelegate(NULL);
+        m_pobOpenGLView->setTouchDelegate(nullptr);
         m_pobOpenGLView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
@@ -664,7 +664,7 @@ void CCDirector::purgeDirector()
             delete m_pobOpenGLView;
         }
     }
-    m_pobOpenGLView = NULL;
+    m_pobOpenGLView = nullptr;
 
     // Deletes the director.
     release();
@@ -693,7 +693,7 @@ void CCDirector::resume()
 
     setAnimationInterval(m_dOldAnimationInterval);
 
-    CCTime::gettimeofdayBasalt(m_pLastUpdate, NULL);
+    CCTime::gettimeofdayBasalt(m_pLastUpdate, nullptr);
 
     m_bPaused = false;
     m_fDeltaTime = 0;
@@ -717,7 +717,7 @@ void CCDirector::showStats()
 void CCDirector::calculateMPF()
 {
     cc_timeval now;
-    CCTime::gettimeofdayBasalt(&now, NULL);
+    CCTime::gettimeofdayBasalt(&now, nullptr);
 
     m_fSecondsPerFrame = static_cast<float>((now.tv_sec - m_pLastUpdate->tv_sec) +
                                             (now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0);
@@ -817,7 +817,7 @@ CCAccelerometer* CCDirector::getAccelerometer()
 
 void CCDisplayLinkDirector::startAnimation()
 {
-    CCTime::gettimeofdayBasalt(m_pLastUpdate, NULL);
+    CCTime::gettimeofdayBasalt(m_pLastUpdate, nullptr);
 
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is

@@ -52,10 +52,10 @@ class CCDirector : public CCObject, public TypeInfo
 {
 public:
     CCDirector();
-    virtual ~CCDirector();
+    ~CCDirector() override;
 
     virtual bool init();
-    virtual long getClassTypeInfo();
+    long getClassTypeInfo() override;
 
     // The shared director; the first call creates it.
     static CCDirector* sharedDirector();
@@ -242,10 +242,10 @@ public:
     {
     }
 
-    virtual void mainLoop();
-    virtual void setAnimationInterval(double dValue);
-    virtual void startAnimation();
-    virtual void stopAnimation();
+    void mainLoop() override;
+    void setAnimationInterval(double dValue) override;
+    void startAnimation() override;
+    void stopAnimation() override;
 
     // True while the animation is stopped: ticks draw nothing.
     bool isInvalid() const { return m_bInvalid; }

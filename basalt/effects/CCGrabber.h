@@ -14,7 +14,7 @@ class CCGrabber : public CCObject
 {
 public:
     CCGrabber(void);
-    virtual ~CCGrabber(void);
+    ~CCGrabber(void) override;
 
     // Attaches the texture to the grabber's framebuffer. False when GL
     // reports the framebuffer incomplete.

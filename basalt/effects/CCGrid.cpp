@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/base_nodes/CCCamera.h"
-#include "basalt/base_nodes/CCNode.h"
+#include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCNode.h"
 #include "basalt/effects/CCGrabber.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -36,10 +36,10 @@ bool validGridSize(const CCSize& gridSize)
 CCGridBase::CCGridBase()
     : m_bActive(false)
     , m_nReuseGrid(0)
-    , m_pTexture(NULL)
-    , m_pGrabber(NULL)
+    , m_pTexture(nullptr)
+    , m_pGrabber(nullptr)
     , m_bIsTextureFlipped(false)
-    , m_pShaderProgram(NULL)
+    , m_pShaderProgram(nullptr)
     , m_directorProjection(kCCDirectorProjectionDefault)
 {
 }
@@ -207,10 +207,10 @@ void CCGridBase::calculateVertexPoints(void)
 // ============================================================ CCGridMesh
 
 CCGridMesh::CCGridMesh()
-    : m_pTexCoordinates(NULL)
-    , m_pVertices(NULL)
-    , m_pOriginalVertices(NULL)
-    , m_pIndices(NULL)
+    : m_pTexCoordinates(nullptr)
+    , m_pVertices(nullptr)
+    , m_pOriginalVertices(nullptr)
+    , m_pIndices(nullptr)
 {
 }
 
@@ -255,7 +255,7 @@ CCGrid3D* CCGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool b
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 CCGrid3D* CCGrid3D::create(const CCSize& gridSize)
@@ -267,13 +267,13 @@ CCGrid3D* CCGrid3D::create(const CCSize& gridSize)
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 bool CCGrid3D::inGrid(const CCPoint& pos) const
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x <= m_sGridSize.width && pos.y <= m_sGridSize.height &&
-           m_pVertices != NULL;
+           m_pVertices != nullptr;
 }
 
 void CCGrid3D::calculateVertexPoints(void)
@@ -421,7 +421,7 @@ CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize, CCTexture2D* pTextu
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize)
@@ -433,13 +433,13 @@ CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize)
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 bool CCTiledGrid3D::inGrid(const CCPoint& pos) const
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x < m_sGridSize.width && pos.y < m_sGridSize.height &&
-           m_pVertices != NULL;
+           m_pVertices != nullptr;
 }
 
 void CCTiledGrid3D::calculateVertexPoints(void)

@@ -22,7 +22,7 @@ class CCGridBase : public CCObject
 {
 public:
     CCGridBase();
-    virtual ~CCGridBase(void);
+    ~CCGridBase(void) override;
 
     // Draws the mesh with the bound texture.
     virtual void blit(void);
@@ -83,11 +83,11 @@ private:
 class CCGridMesh : public CCGridBase
 {
 public:
-    virtual void blit(void);
+    void blit(void) override;
 
 protected:
     CCGridMesh();
-    virtual ~CCGridMesh(void);
+    ~CCGridMesh(void) override;
 
     GLvoid* m_pTexCoordinates;
     GLvoid* m_pVertices;
@@ -100,7 +100,7 @@ class CCGrid3D : public CCGridMesh
 {
 public:
     CCGrid3D();
-    ~CCGrid3D(void);
+    ~CCGrid3D(void) override;
 
     static CCGrid3D* create(const CCSize& gridSize);
     static CCGrid3D* create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped);
@@ -111,8 +111,8 @@ public:
     // Ignored outside the grid.
     void setVertex(const CCPoint& pos, const ccVertex3F& vertex);
 
-    virtual void reuse(void);
-    virtual void calculateVertexPoints(void);
+    void reuse(void) override;
+    void calculateVertexPoints(void) override;
 
 protected:
     bool inGrid(const CCPoint& pos) const;
@@ -125,7 +125,7 @@ class CCTiledGrid3D : public CCGridMesh
 {
 public:
     CCTiledGrid3D();
-    ~CCTiledGrid3D(void);
+    ~CCTiledGrid3D(void) override;
 
     static CCTiledGrid3D* create(const CCSize& gridSize);
     static CCTiledGrid3D* create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped);
@@ -136,8 +136,8 @@ public:
     // Ignored outside the grid.
     void setTile(const CCPoint& pos, const ccQuad3& coords);
 
-    virtual void reuse(void);
-    virtual void calculateVertexPoints(void);
+    void reuse(void) override;
+    void calculateVertexPoints(void) override;
 
 protected:
     bool inGrid(const CCPoint& pos) const;

@@ -7,7 +7,7 @@ namespace basalt {
 km_mat4_stack modelview_matrix_stack;
 km_mat4_stack projection_matrix_stack;
 km_mat4_stack texture_matrix_stack;
-km_mat4_stack* current_stack = NULL;
+km_mat4_stack* current_stack = nullptr;
 
 static bool s_bInitialized = false;
 
@@ -15,7 +15,7 @@ static bool s_bInitialized = false;
 // top would corrupt memory rather than fail.
 static kmMat4* currentTop()
 {
-    CCAssert(current_stack != NULL && current_stack->top != NULL, "Matrix stack is empty");
+    CCAssert(current_stack != nullptr && current_stack->top != nullptr, "Matrix stack is empty");
     return current_stack->top;
 }
 
@@ -48,7 +48,7 @@ void kmGLFreeAll()
     km_mat4_stack_release(&texture_matrix_stack);
 
     s_bInitialized = false;
-    current_stack = NULL;
+    current_stack = nullptr;
 }
 
 void kmGLMatrixMode(kmGLEnum mode)

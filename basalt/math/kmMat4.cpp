@@ -94,7 +94,7 @@ kmMat4* kmMat4PerspectiveProjection(kmMat4* pOut, kmScalar fovY, kmScalar aspect
 
     if (deltaZ == 0 || s == 0 || aspect == 0)
     {
-        return NULL;
+        return nullptr;
     }
 
     kmScalar cotangent = cosf(r) / s;
@@ -232,7 +232,7 @@ kmMat4* kmMat4Inverse(kmMat4* pOut, const kmMat4* pM)
     kmMat4 inv = *pM;
     if (!kmGaussJordan(&inv))
     {
-        return NULL;
+        return nullptr;
     }
     memcpy(pOut->mat, inv.mat, sizeof(inv.mat));
     return pOut;

@@ -14,7 +14,7 @@ void km_mat4_stack_initialize(km_mat4_stack* stack)
 {
     stack->stack = (kmMat4*)malloc(sizeof(kmMat4) * kInitialStackSize);
     stack->item_count = 0;
-    stack->top = NULL;
+    stack->top = nullptr;
     stack->capacity = kInitialStackSize;
 }
 
@@ -42,14 +42,14 @@ void km_mat4_stack_pop(km_mat4_stack* stack)
     CCAssert(stack->item_count > 0, "Cannot pop an empty stack");
     stack->item_count--;
     // An emptied stack has no top rather than a pointer before its storage.
-    stack->top = stack->item_count > 0 ? &stack->stack[stack->item_count - 1] : NULL;
+    stack->top = stack->item_count > 0 ? &stack->stack[stack->item_count - 1] : nullptr;
 }
 
 void km_mat4_stack_release(km_mat4_stack* stack)
 {
     free(stack->stack);
-    stack->stack = NULL;
-    stack->top = NULL;
+    stack->stack = nullptr;
+    stack->top = nullptr;
     stack->item_count = 0;
     stack->capacity = 0;
 }

@@ -16,6 +16,7 @@ struct CCAcceleration
 class CCAccelerometerDelegate
 {
 public:
+    virtual ~CCAccelerometerDelegate() {}
     virtual void didAccelerate(CCAcceleration* pAccelerationValue) { (void)pAccelerationValue; }
 };
 

@@ -16,7 +16,7 @@ namespace basalt {
 // the query, which then leaves the value at 0.
 static const GLenum kGLMaxSamplesApple = 0x8D57;
 
-CCConfiguration* CCConfiguration::s_sharedConfiguration = NULL;
+CCConfiguration* CCConfiguration::s_sharedConfiguration = nullptr;
 
 namespace {
 
@@ -46,8 +46,8 @@ CCConfiguration::CCConfiguration()
     , m_bSupportsShareableVAO(false)
     , m_nMaxSamplesAllowed(0)
     , m_nMaxTextureUnits(0)
-    , m_pGlExtensions(NULL)
-    , m_pValueDict(NULL)
+    , m_pGlExtensions(nullptr)
+    , m_pValueDict(nullptr)
 {
 }
 
@@ -121,16 +121,16 @@ void CCConfiguration::gatherGPUInfo()
 
 CCObject* CCConfiguration::lookup(const char* key) const
 {
-    if (key == NULL || m_pValueDict == NULL)
+    if (key == nullptr || m_pValueDict == nullptr)
     {
-        return NULL;
+        return nullptr;
     }
     return m_pValueDict->objectForKey(std::string(key));
 }
 
 bool CCConfiguration::checkForGLExtension(const std::string& name) const
 {
-    return m_pGlExtensions != NULL && strstr(m_pGlExtensions, name.c_str()) != NULL;
+    return m_pGlExtensions != nullptr && strstr(m_pGlExtensions, name.c_str()) != nullptr;
 }
 
 int CCConfiguration::getMaxTextureSize() const

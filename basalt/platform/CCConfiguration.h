@@ -21,7 +21,7 @@ public:
     // Destroys the instance; the next sharedConfiguration starts afresh.
     static void purgeConfiguration();
 
-    virtual ~CCConfiguration();
+    ~CCConfiguration() override;
 
     // Creates the value dictionary with the engine's own entries.
     bool init();
@@ -40,7 +40,7 @@ public:
     bool supportsBGRA8888() const;
 
     // The text of a string value; pDefault for anything else.
-    const char* getCString(const char* key, const char* pDefault = NULL) const;
+    const char* getCString(const char* key, const char* pDefault = nullptr) const;
     // A boolean value, or a string value read as a boolean; else bDefault.
     bool getBool(const char* key, bool bDefault = false) const;
     // A double or integer value, or a string value read as a number; else dDefault.

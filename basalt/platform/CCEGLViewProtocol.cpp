@@ -10,8 +10,8 @@
 #include "basalt/base/CCSet.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCEGLView.h"
-#include "basalt/touch_dispatcher/CCTouch.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
 
 namespace basalt {
 
@@ -19,11 +19,11 @@ namespace {
 
 // The fingers followed now, process-wide: a slot holds the touch's creation
 // reference from its begin to its end or cancel.
-CCTouch* s_pTouches[CC_MAX_TOUCHES] = {NULL};
+CCTouch* s_pTouches[CC_MAX_TOUCHES] = {nullptr};
 // Bit i set while slot i is in use.
 unsigned int s_indexBitsUsed = 0;
 // Platform touch id -> CCInteger holding the slot. Kept for the process.
-CCDictionary* s_TouchesIntegerDict = NULL;
+CCDictionary* s_TouchesIntegerDict = nullptr;
 
 CCDictionary* touchesIntegerDict()
 {
@@ -78,7 +78,7 @@ bool validReport(int num, int ids[], float xs[], float ys[])
 }  // namespace
 
 CCEGLViewProtocol::CCEGLViewProtocol()
-    : m_pDelegate(NULL)
+    : m_pDelegate(nullptr)
     , m_obScreenSize(CCSizeZero)
     , m_obDesignResolutionSize(CCSizeZero)
     , m_obViewPortRect(CCRectZero)
@@ -217,7 +217,7 @@ CCRect CCEGLViewProtocol::getScissorRect()
 
 void CCEGLViewProtocol::setViewName(const char* pszViewName)
 {
-    if (pszViewName != NULL && pszViewName[0] != '\0')
+    if (pszViewName != nullptr && pszViewName[0] != '\0')
     {
         // Always terminated: a name of 50 or more characters keeps its first 49.
         strncpy(m_szViewName, pszViewName, sizeof(m_szViewName) - 1);
@@ -239,7 +239,7 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
         for (int i = 0; i < num; ++i)
         {
             int id = ids[i];
-            if (pDict->objectForKey(static_cast<intptr_t>(id)) != NULL)
+            if (pDict->objectForKey(static_cast<intptr_t>(id)) != nullptr)
             {
                 // Already down: a repeated begin is ignored.
                 continue;
@@ -269,7 +269,7 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
     }
     if (m_pDelegate)
     {
-        m_pDelegate->touchesBegan(&set, NULL);
+        m_pDelegate->touchesBegan(&set, nullptr);
     }
 }
 
@@ -304,7 +304,7 @@ void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float 
     }
     if (m_pDelegate)
     {
-        m_pDelegate->touchesMoved(&set, NULL);
+        m_pDelegate->touchesMoved(&set, nullptr);
     }
 }
 
@@ -335,7 +335,7 @@ void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(CCSet& set, int num, int ids[
         // The set keeps the touch alive through the dispatch.
         set.addObject(pTouch);
         s_pTouches[slot]->release();
-        s_pTouches[slot] = NULL;
+        s_pTouches[slot] = nullptr;
         removeUsedIndexBit(slot);
 
         pDict->removeObjectForKey(static_cast<intptr_t>(id));
@@ -348,7 +348,7 @@ void CCEGLViewProtocol::handleTouchesEnd(int num, int ids[], float xs[], float y
     getSetOfTouchesEndOrCancel(set, num, ids, xs, ys);
     if (m_pDelegate)
     {
-        m_pDelegate->touchesEnded(&set, NULL);
+        m_pDelegate->touchesEnded(&set, nullptr);
     }
 }
 
@@ -358,7 +358,7 @@ void CCEGLViewProtocol::handleTouchesCancel(int num, int ids[], float xs[], floa
     getSetOfTouchesEndOrCancel(set, num, ids, xs, ys);
     if (m_pDelegate)
     {
-        m_pDelegate->touchesCancelled(&set, NULL);
+        m_pDelegate->touchesCancelled(&set, nullptr);
     }
 }
 

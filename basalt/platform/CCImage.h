@@ -12,7 +12,7 @@ class CCImage : public CCObject
 {
 public:
     CCImage();
-    virtual ~CCImage();
+    ~CCImage() override;
 
     typedef enum
     {
@@ -53,7 +53,7 @@ public:
     // as the text needs; the alignment is an ETextAlign mask; colours are 0
     // to 1; shadowOpacity is not used.
     bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0,
-                        int eAlignMask = kAlignCenter, const char* pFontName = 0, int nSize = 0,
+                        int eAlignMask = kAlignCenter, const char* pFontName = nullptr, int nSize = 0,
                         float textTintR = 1, float textTintG = 1, float textTintB = 1,
                         bool shadow = false, float shadowOffsetX = 0.0f,
                         float shadowOffsetY = 0.0f, float shadowOpacity = 0.0f,

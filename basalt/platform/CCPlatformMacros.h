@@ -17,11 +17,11 @@
 #define CC_REQUIRES_NULL_TERMINATION
 #endif
 
-#define CC_SAFE_DELETE(p)        do { delete (p); (p) = 0; } while (0)
-#define CC_SAFE_DELETE_ARRAY(p)  do { delete[] (p); (p) = 0; } while (0)
-#define CC_SAFE_FREE(p)          do { if (p) { ::free(p); (p) = 0; } } while (0)
+#define CC_SAFE_DELETE(p)        do { delete (p); (p) = nullptr; } while (0)
+#define CC_SAFE_DELETE_ARRAY(p)  do { delete[] (p); (p) = nullptr; } while (0)
+#define CC_SAFE_FREE(p)          do { if (p) { ::free(p); (p) = nullptr; } } while (0)
 #define CC_SAFE_RELEASE(p)       do { if (p) { (p)->release(); } } while (0)
-#define CC_SAFE_RELEASE_NULL(p)  do { if (p) { (p)->release(); (p) = 0; } } while (0)
+#define CC_SAFE_RELEASE_NULL(p)  do { if (p) { (p)->release(); (p) = nullptr; } } while (0)
 #define CC_SAFE_RETAIN(p)        do { if (p) { (p)->retain(); } } while (0)
 #define CC_BREAK_IF(cond)        if (cond) break
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)

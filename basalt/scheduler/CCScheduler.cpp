@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/script_support/CCScriptSupport.h"
-#include "basalt/support/data_support/ccCArray.h"
+#include "basalt/script/CCScriptSupport.h"
+#include "basalt/base/ccCArray.h"
 
 // A hash table that cannot allocate ends the process.
 #ifndef uthash_fatal
@@ -48,12 +48,12 @@ typedef struct _hashSelectorEntry
 // The scheduler whose tick is running. A timer that has used up its repeats
 // removes itself from it: timers only ever run inside their own scheduler's
 // tick, and in the running engine that is the director's scheduler.
-static CCScheduler* s_pTickingScheduler = NULL;
+static CCScheduler* s_pTickingScheduler = nullptr;
 
 // --- CCTimer ---------------------------------------------------------------
 
 CCTimer::CCTimer()
-    : m_pTarget(NULL)
+    : m_pTarget(nullptr)
     , m_fElapsed(-1)
     , m_bRunForever(false)
     , m_bUseDelay(false)
@@ -61,7 +61,7 @@ CCTimer::CCTimer()
     , m_uRepeat(0)
     , m_fDelay(0.0f)
     , m_fInterval(0.0f)
-    , m_pfnSelector(NULL)
+    , m_pfnSelector(nullptr)
     , m_nScriptHandler(0)
 {
 }
@@ -177,15 +177,15 @@ CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry(void)
 
 CCScheduler::CCScheduler()
     : m_fTimeScale(1.0f)
-    , m_pUpdatesNegList(NULL)
-    , m_pUpdates0List(NULL)
-    , m_pUpdatesPosList(NULL)
-    , m_pHashForUpdates(NULL)
-    , m_pHashForTimers(NULL)
-    , m_pCurrentTarget(NULL)
+    , m_pUpdatesNegList(nullptr)
+    , m_pUpdates0List(nullptr)
+    , m_pUpdatesPosList(nullptr)
+    , m_pHashForUpdates(nullptr)
+    , m_pHashForTimers(nullptr)
+    , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
     , m_bUpdateHashLocked(false)
-    , m_pScriptHandlerEntries(NULL)
+    , m_pScriptHandlerEntries(nullptr)
 {
 }
 
@@ -217,7 +217,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
                                    unsigned int repeat, float delay, bool bPaused)
 {
-    tHashTimerEntry* pElement = NULL;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
     if (!pElement)
@@ -231,7 +231,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
         pElement->paused = bPaused;
     }
 
-    if (pElement->timers == NULL)
+    if (pElement->timers == nullptr)
     {
         pElement->timers = ccArrayNew(10);
     }
@@ -257,12 +257,12 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
 {
-    if (pTarget == NULL || pfnSelector == NULL)
+    if (pTarget == nullptr || pfnSelector == nullptr)
     {
         return;
     }
 
-    tHashTimerEntry* pElement = NULL;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (!pElement)
     {
@@ -315,7 +315,7 @@ static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
-    pListElement->next = pListElement->prev = NULL;
+    pListElement->next = pListElement->prev = nullptr;
     pListElement->markedForDeletion = false;
     return pListElement;
 }
@@ -372,7 +372,7 @@ void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
 {
-    tHashUpdateEntry* pHashElement = NULL;
+    tHashUpdateEntry* pHashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
     if (pHashElement)
     {
@@ -399,7 +399,7 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool
 
 void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 {
-    tHashUpdateEntry* element = NULL;
+    tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
     if (element)
     {
@@ -417,12 +417,12 @@ void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 
 void CCScheduler::unscheduleUpdateForTarget(const CCObject* pTarget)
 {
-    if (pTarget == NULL)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashUpdateEntry* element = NULL;
+    tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, element);
     if (element)
     {
@@ -445,9 +445,9 @@ void CCScheduler::unscheduleAll()
 
 void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 {
-    tHashTimerEntry* pElement = NULL;
-    tHashTimerEntry* pNextElement = NULL;
-    for (pElement = m_pHashForTimers; pElement != NULL; pElement = pNextElement)
+    tHashTimerEntry* pElement = nullptr;
+    tHashTimerEntry* pNextElement = nullptr;
+    for (pElement = m_pHashForTimers; pElement != nullptr; pElement = pNextElement)
     {
         // Read before the element can go away.
         pNextElement = (tHashTimerEntry*)pElement->hh.next;
@@ -491,12 +491,12 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 
 void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
 {
-    if (pTarget == NULL)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashTimerEntry* pElement = NULL;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
     if (pElement)
@@ -534,14 +534,14 @@ void CCScheduler::pauseTarget(CCObject* pTarget)
 
 void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 {
-    tHashTimerEntry* pElement = NULL;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (pElement)
     {
         pElement->paused = bPaused;
     }
 
-    tHashUpdateEntry* pElementUpdate = NULL;
+    tHashUpdateEntry* pElementUpdate = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
     if (pElementUpdate)
     {
@@ -580,7 +580,7 @@ void CCScheduler::update(float dt)
     }
 
     // Timers, target by target in registration order.
-    for (tHashTimerEntry* elt = m_pHashForTimers; elt != NULL; )
+    for (tHashTimerEntry* elt = m_pHashForTimers; elt != nullptr; )
     {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
@@ -600,7 +600,7 @@ void CCScheduler::update(float dt)
                     // Unscheduled during its own call: its last reference.
                     elt->currentTimer->release();
                 }
-                elt->currentTimer = NULL;
+                elt->currentTimer = nullptr;
             }
         }
 
@@ -610,7 +610,7 @@ void CCScheduler::update(float dt)
         // included, must go at once: still taken for the one being ticked,
         // it would stay in the table with no timers and keep its target.
         tHashTimerEntry* pDone = m_pCurrentTarget;
-        m_pCurrentTarget = NULL;
+        m_pCurrentTarget = nullptr;
         if (m_bCurrentTargetSalvaged && pDone->timers->num == 0)
         {
             removeHashElement(pDone);
@@ -648,7 +648,7 @@ void CCScheduler::update(float dt)
     }
 
     m_bUpdateHashLocked = false;
-    m_pCurrentTarget = NULL;
+    m_pCurrentTarget = nullptr;
     s_pTickingScheduler = pPreviousTicking;
 }
 

@@ -37,7 +37,7 @@ public:
     SEL_SCHEDULE getSelector() const;
 
     // Advances the timer by dt and calls the selector when it is due.
-    virtual void update(float dt);
+    void update(float dt) override;
 
 protected:
     // Calls the selector, then the script handler when there is one.
@@ -64,7 +64,7 @@ class CCScheduler : public CCObject
 {
 public:
     CCScheduler();
-    ~CCScheduler();
+    ~CCScheduler() override;
 
     // Scales the dt of every tick: 0.5 runs everything at half speed.
     float getTimeScale() const { return m_fTimeScale; }
@@ -72,7 +72,7 @@ public:
 
     // The frame tick: update entries (negative, zero, positive priorities),
     // then timers target by target in registration order.
-    virtual void update(float dt);
+    void update(float dt) override;
 
     // Schedules sel on pTarget. Scheduling a selector the target already has
     // only changes that timer's interval. bPaused applies only when the

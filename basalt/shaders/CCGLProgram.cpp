@@ -71,7 +71,7 @@ CCGLProgram::CCGLProgram()
     : m_uProgram(0)
     , m_uVertShader(0)
     , m_uFragShader(0)
-    , m_pHashForUniforms(NULL)
+    , m_pHashForUniforms(nullptr)
     , m_bUsesTime(false)
 {
     memset(m_uUniforms, 0, sizeof(m_uUniforms));
@@ -105,7 +105,7 @@ void CCGLProgram::clearUniformCache()
         free(current->value);
         free(current);
     }
-    m_pHashForUniforms = NULL;
+    m_pHashForUniforms = nullptr;
 }
 
 bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray,
@@ -157,7 +157,7 @@ bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
     };
 
     *shader = glCreateShader(type);
-    glShaderSource(*shader, sizeof(sources) / sizeof(*sources), sources, NULL);
+    glShaderSource(*shader, sizeof(sources) / sizeof(*sources), sources, nullptr);
     glCompileShader(*shader);
 
     GLint status = 0;
@@ -167,7 +167,7 @@ bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
         GLint length = 0;
         glGetShaderiv(*shader, GL_SHADER_SOURCE_LENGTH, &length);
         std::vector<GLchar> text(static_cast<size_t>(length > 0 ? length : 0) + 1, 0);
-        glGetShaderSource(*shader, length, NULL, text.data());
+        glGetShaderSource(*shader, length, nullptr, text.data());
         CCLog("ERROR: Failed to compile %s shader:\n%s\n%s",
               type == GL_VERTEX_SHADER ? "vertex" : "fragment", text.data(),
               infoLog(*shader, false).c_str());
@@ -250,7 +250,7 @@ bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsi
         return false;
     }
 
-    tHashUniformEntry* element = NULL;
+    tHashUniformEntry* element = nullptr;
     HASH_FIND_INT(m_pHashForUniforms, &location, element);
 
     if (!element)

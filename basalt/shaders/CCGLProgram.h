@@ -57,7 +57,7 @@ class CCGLProgram : public CCObject
 {
 public:
     CCGLProgram();
-    virtual ~CCGLProgram();
+    ~CCGLProgram() override;
 
     // Creates the program and compiles and attaches each non-null stage.
     // False when a stage fails to compile (which first stops the process:

@@ -86,7 +86,7 @@ const DefaultProgram kDefaultPrograms[kCCShaderType_MAX] = {
      3},
 };
 
-CCShaderCache* s_pSharedShaderCache = NULL;
+CCShaderCache* s_pSharedShaderCache = nullptr;
 
 }  // namespace
 
@@ -106,12 +106,12 @@ CCShaderCache* CCShaderCache::sharedShaderCache()
 void CCShaderCache::purgeSharedShaderCache()
 {
     CCShaderCache* cache = s_pSharedShaderCache;
-    s_pSharedShaderCache = NULL;
+    s_pSharedShaderCache = nullptr;
     CC_SAFE_RELEASE(cache);
 }
 
 CCShaderCache::CCShaderCache()
-    : m_pPrograms(NULL)
+    : m_pPrograms(nullptr)
 {
 }
 
@@ -162,7 +162,7 @@ CCGLProgram* CCShaderCache::programForKey(const char* key)
 {
     if (!key || !m_pPrograms)
     {
-        return NULL;
+        return nullptr;
     }
     return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(key));
 }

@@ -13,7 +13,7 @@ class CCShaderCache : public CCObject
 {
 public:
     CCShaderCache();
-    virtual ~CCShaderCache();
+    ~CCShaderCache() override;
 
     // The process-wide cache; the first call compiles the built-in programs.
     static CCShaderCache* sharedShaderCache();

@@ -1,9 +1,7 @@
 #include "basalt/shaders/ccGLStateCache.h"
 
-#include <EGL/egl.h>
-#include <GLES2/gl2ext.h>
-
 #include "basalt/math/kmGLMatrix.h"
+#include "basalt/platform/CCGLExtensions.h"
 
 namespace basalt {
 
@@ -24,14 +22,6 @@ bool s_bVertexAttribPosition = false;
 bool s_bVertexAttribColor = false;
 bool s_bVertexAttribTexCoords = false;
 GLuint s_uVAO = 0;
-
-// The VAO entry point is an extension function: looked up once.
-PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayOES()
-{
-    static PFNGLBINDVERTEXARRAYOESPROC s_fn = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(
-        eglGetProcAddress("glBindVertexArrayOES"));
-    return s_fn;
-}
 
 void setAttrib(bool& cached, bool wanted, GLuint index)
 {
@@ -161,7 +151,7 @@ void ccGLBindVAO(GLuint vaoId)
 {
     if (s_uVAO != vaoId)
     {
-        PFNGLBINDVERTEXARRAYOESPROC bind = bindVertexArrayOES();
+        PFNGLBINDVERTEXARRAYOESPROC bind = ccGLExtensions().bindVertexArray;
         if (!bind)
         {
             return;

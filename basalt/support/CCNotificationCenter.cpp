@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/script_support/CCScriptSupport.h"
+#include "basalt/script/CCScriptSupport.h"
 
 namespace basalt {
 

@@ -16,7 +16,7 @@ public:
     // Keeps a copy of the name; the target and object are not retained.
     CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
                            CCObject* obj);
-    ~CCNotificationObserver();
+    ~CCNotificationObserver() override;
 
     // Calls target->selector with the posted object, or with this observer's
     // own object when the post carries none. Nothing once the target is gone.
@@ -46,7 +46,7 @@ class CCNotificationCenter : public CCObject
 {
 public:
     CCNotificationCenter();
-    ~CCNotificationCenter();
+    ~CCNotificationCenter() override;
 
     static CCNotificationCenter* sharedNotificationCenter();
     // Releases the center and forgets it.

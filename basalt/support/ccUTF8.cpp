@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "basalt/support/ConvertUTF/ConvertUTF.h"
+#include "basalt/support/ConvertUTF.h"
 
 namespace basalt {
 

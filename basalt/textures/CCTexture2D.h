@@ -20,7 +20,7 @@ class CCTexture2D : public CCObject
 {
 public:
     CCTexture2D();
-    virtual ~CCTexture2D();
+    ~CCTexture2D() override;
 
     virtual CCTexture2DPixelFormat getPixelFormat();
     virtual unsigned int getPixelsWide();

@@ -1,39 +1,17 @@
 #include "basalt/textures/CCTextureAtlas.h"
 
-#include <EGL/egl.h>
-#include <GLES2/gl2ext.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCGLExtensions.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 
 namespace basalt {
 
 namespace {
-
-// The vertex-array-object and map-buffer entry points are extension
-// functions: looked up once from the GL.
-struct OESFunctions {
-    PFNGLGENVERTEXARRAYSOESPROC genVertexArrays;
-    PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArrays;
-    PFNGLMAPBUFFEROESPROC mapBuffer;
-    PFNGLUNMAPBUFFEROESPROC unmapBuffer;
-};
-
-const OESFunctions& oes()
-{
-    static const OESFunctions fns = {
-        reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES")),
-        reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES")),
-        reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES")),
-        reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(eglGetProcAddress("glUnmapBufferOES")),
-    };
-    return fns;
-}
 
 CCTextureAtlas::ReallocFunc g_reallocator = nullptr;
 
@@ -67,10 +45,10 @@ CCTextureAtlas::~CCTextureAtlas()
     std::free(m_pQuads);
     std::free(m_pIndices);
     if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-    if (m_uVAOname && oes().deleteVertexArrays) {
+    if (m_uVAOname && ccGLExtensions().deleteVertexArrays) {
         // The cache must not think a deleted name is still bound.
         ccGLBindVAO(0);
-        oes().deleteVertexArrays(1, &m_uVAOname);
+        ccGLExtensions().deleteVertexArrays(1, &m_uVAOname);
     }
     ccGLBindVAO(0);
     CC_SAFE_RELEASE(m_pTexture);
@@ -165,7 +143,7 @@ void CCTextureAtlas::pointAttributesAt(size_t firstQuad)
 
 void CCTextureAtlas::setupVBOandVAO()
 {
-    if (!m_uVAOname && oes().genVertexArrays) oes().genVertexArrays(1, &m_uVAOname);
+    if (!m_uVAOname && ccGLExtensions().genVertexArrays) ccGLExtensions().genVertexArrays(1, &m_uVAOname);
     ccGLBindVAO(m_uVAOname);
 
     if (!m_pBuffersVBO[0]) glGenBuffers(2, m_pBuffersVBO);
@@ -285,10 +263,10 @@ void CCTextureAtlas::uploadQuads(unsigned int count)
     // Orphan the old storage so the driver need not wait for draws still
     // reading it, then write the quads through a mapping.
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(kQuadSize * count), nullptr, GL_DYNAMIC_DRAW);
-    void* dst = oes().mapBuffer ? oes().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+    void* dst = ccGLExtensions().mapBuffer ? ccGLExtensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
     if (dst) {
         std::memcpy(dst, m_pQuads, kQuadSize * count);
-        oes().unmapBuffer(GL_ARRAY_BUFFER);
+        ccGLExtensions().unmapBuffer(GL_ARRAY_BUFFER);
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(kQuadSize * count), m_pQuads);
     }

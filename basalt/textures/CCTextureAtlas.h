@@ -22,7 +22,7 @@ public:
     static const unsigned int kMaxQuadsPerDraw = 16384;
 
     CCTextureAtlas();
-    virtual ~CCTextureAtlas();
+    ~CCTextureAtlas() override;
 
     static CCTextureAtlas* createWithTexture(CCTexture2D* texture, unsigned int capacity);
     bool initWithTexture(CCTexture2D* texture, unsigned int capacity);

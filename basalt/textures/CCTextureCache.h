@@ -18,7 +18,7 @@ class CCTextureCache : public CCObject
 {
 public:
     CCTextureCache();
-    virtual ~CCTextureCache();
+    ~CCTextureCache() override;
 
     static CCTextureCache* sharedTextureCache();
     static void purgeSharedTextureCache();

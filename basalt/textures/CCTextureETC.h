@@ -13,7 +13,7 @@ class CCTextureETC : public CCObject
 {
 public:
     CCTextureETC();
-    virtual ~CCTextureETC();
+    ~CCTextureETC() override;
 
     // Always false; nothing is read.
     bool initWithFile(const char* file);

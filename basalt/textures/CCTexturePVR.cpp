@@ -11,7 +11,7 @@
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/shaders/ccGLStateCache.h"
-#include "basalt/support/zip_support/ZipUtils.h"
+#include "basalt/support/ZipUtils.h"
 
 namespace basalt {
 

@@ -14,7 +14,7 @@ class CCTexturePVR : public CCObject
 {
 public:
     CCTexturePVR();
-    virtual ~CCTexturePVR();
+    ~CCTexturePVR() override;
 
     // Reads, parses and uploads the file. On failure the object has
     // released itself: the caller must not touch or release it again.

@@ -2,7 +2,7 @@
 // Nodes that draw with a texture and a settable blend function (sprites,
 // batch nodes, atlas nodes, particle systems).
 
-#include "basalt/base_nodes/CCProtocols.h"
+#include "basalt/nodes/CCProtocols.h"
 
 namespace basalt {
 

@@ -4,7 +4,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/support/data_support/ccCArray.h"
+#include "basalt/base/ccCArray.h"
 
 #include <gtest/gtest.h>
 

@@ -130,7 +130,7 @@ TEST(String, CreateWithDataStopsAtTheFirstZeroByteAndTheGivenLength)
         EXPECT_STREQ(c.text, s->getCString());
         EXPECT_EQ(strlen(c.text), s->length());
     }
-    EXPECT_EQ(NULL, CCString::createWithData(NULL, 4));
+    EXPECT_EQ(nullptr, CCString::createWithData(nullptr, 4));
     CCPoolManager::sharedPoolManager()->pop();
 }
 
@@ -168,9 +168,9 @@ TEST(String, EqualityAndComparison)
     CCString s("5");
     CCInteger five(5);
     EXPECT_FALSE(s.isEqual(&five));
-    EXPECT_FALSE(s.isEqual(NULL));
-    EXPECT_GT(s.compare(NULL), 0);
-    EXPECT_EQ(0, CCString("").compare(NULL));
+    EXPECT_FALSE(s.isEqual(nullptr));
+    EXPECT_GT(s.compare(nullptr), 0);
+    EXPECT_EQ(0, CCString("").compare(nullptr));
 }
 
 TEST(String, CopiesAreNewObjectsWithTheCText)
@@ -197,7 +197,7 @@ TEST(String, CopiesAreNewObjectsWithTheCText)
     s->release();
     s->release();
 
-    CCString fromNull(static_cast<const char*>(NULL));
+    CCString fromNull(static_cast<const char*>(nullptr));
     EXPECT_STREQ("", fromNull.getCString());
 }
 
@@ -216,7 +216,7 @@ TEST(String, ReadsAWholeFile)
     EXPECT_STREQ(content, s->getCString());
     unlink(path);
 
-    EXPECT_EQ(NULL, CCString::createWithContentsOfFile("/nonexistent/basalt/none.txt"));
+    EXPECT_EQ(nullptr, CCString::createWithContentsOfFile("/nonexistent/basalt/none.txt"));
     CCPoolManager::sharedPoolManager()->pop();
 }
 
@@ -240,7 +240,7 @@ TEST(BoxedValue, ScalarsKeepTheirValueAndCompareByIdentity)
     // None of them can be copied.
     for (CCObject* o : std::initializer_list<CCObject*>{i, t, d, fl})
     {
-        EXPECT_EQ(NULL, o->copy());
+        EXPECT_EQ(nullptr, o->copy());
     }
     CCPoolManager::sharedPoolManager()->pop();
 }

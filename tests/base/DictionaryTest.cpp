@@ -53,7 +53,7 @@ private:
 std::vector<std::string> keysInOrder(CCDictionary* dict)
 {
     std::vector<std::string> keys;
-    CCDictElement* el = NULL;
+    CCDictElement* el = nullptr;
     CCDICT_FOREACH(dict, el)
     {
         keys.push_back(el->getStrKey());
@@ -64,7 +64,7 @@ std::vector<std::string> keysInOrder(CCDictionary* dict)
 std::vector<intptr_t> intKeysInOrder(CCDictionary* dict)
 {
     std::vector<intptr_t> keys;
-    CCDictElement* el = NULL;
+    CCDictElement* el = nullptr;
     CCDICT_FOREACH(dict, el)
     {
         keys.push_back(el->getIntKey());
@@ -109,8 +109,8 @@ TEST(Dictionary, FreshDictionaryIsEmptyForEveryLookup)
 {
     CCDictionary* d = new CCDictionary();
     EXPECT_EQ(0u, d->count());
-    EXPECT_EQ(NULL, d->objectForKey("k"));
-    EXPECT_EQ(NULL, d->objectForKey(static_cast<intptr_t>(0)));
+    EXPECT_EQ(nullptr, d->objectForKey("k"));
+    EXPECT_EQ(nullptr, d->objectForKey(static_cast<intptr_t>(0)));
     d->removeObjectForKey("k");
     d->removeObjectForKey(static_cast<intptr_t>(7));
     EXPECT_EQ(CCDictionary::kCCDictUnknown, d->m_eDictType);
@@ -166,7 +166,7 @@ TEST_P(DictionaryKeyKindTest, RemovalReleasesOnceAndOnlyTheNamedKey)
     remove(d, 42);  // never there
     EXPECT_EQ(std::vector<int>({1}), destroyed);
     EXPECT_EQ(2u, d->count());
-    EXPECT_EQ(NULL, get(d, 1));
+    EXPECT_EQ(nullptr, get(d, 1));
     EXPECT_NE(nullptr, get(d, 0));
     EXPECT_NE(nullptr, get(d, 2));
 
@@ -208,7 +208,7 @@ TEST_P(DictionaryKeyKindTest, ManyKeysIterateInInsertionOrderThroughTableGrowth)
     }
     ASSERT_EQ(500u, d->count());
     std::vector<int> seen;
-    CCDictElement* el = NULL;
+    CCDictElement* el = nullptr;
     CCDICT_FOREACH(d, el)
     {
         seen.push_back(static_cast<CCInteger*>(el->getObject())->getValue());
@@ -234,7 +234,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
     }
     // Remove every other element as the walk reaches it.
     int visited = 0;
-    CCDictElement* el = NULL;
+    CCDictElement* el = nullptr;
     CCDICT_FOREACH(d, el)
     {
         if (visited % 2 == 0)
@@ -263,7 +263,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
     }
     EXPECT_EQ(5, visited);
     EXPECT_EQ(0u, d->count());
-    EXPECT_EQ(NULL, d->m_pElements);
+    EXPECT_EQ(nullptr, d->m_pElements);
     d->release();
 }
 
@@ -292,7 +292,7 @@ TEST(Dictionary, OldValueDestructorSeesTheNewValueInPlace)
     w2->release();
     d->removeObjectForKey("w2");
     ASSERT_EQ(2u, seen.size());
-    EXPECT_EQ(NULL, seen[1]);
+    EXPECT_EQ(nullptr, seen[1]);
     EXPECT_EQ(1u, counts[1]);
     b->release();
     d->release();
@@ -328,7 +328,7 @@ TEST(Dictionary, InsertionOrderAndReinsertionGoesToTheEnd)
 
 TEST(Dictionary, WalkOfNullOrEmptyDictionaryVisitsNothing)
 {
-    CCDictionary* none = NULL;
+    CCDictionary* none = nullptr;
     EXPECT_TRUE(keysInOrder(none).empty());
     CCDictionary* d = new CCDictionary();
     EXPECT_TRUE(keysInOrder(d).empty());
@@ -360,8 +360,8 @@ TEST(Dictionary, LongKeysAreKeptWhole)
         EXPECT_EQ(a, d->objectForKey(k1));
         EXPECT_EQ(b, d->objectForKey(k2));
         // Neither a prefix nor a suffix of a key finds it.
-        EXPECT_EQ(NULL, d->objectForKey(k1.substr(1)));
-        EXPECT_EQ(NULL, d->objectForKey(k1.substr(0, c.length - 1)));
+        EXPECT_EQ(nullptr, d->objectForKey(k1.substr(1)));
+        EXPECT_EQ(nullptr, d->objectForKey(k1.substr(0, c.length - 1)));
         EXPECT_EQ(std::vector<std::string>({k1, k2}), keysInOrder(d));
 
         d->removeObjectForKey(k1);
@@ -390,7 +390,7 @@ TEST(Dictionary, IntegerKeysUseTheWholeValue)
         ASSERT_NE(nullptr, v) << k;
         EXPECT_EQ(static_cast<int>(k & 0x7fff), v->getValue());
     }
-    EXPECT_EQ(NULL, d->objectForKey(static_cast<intptr_t>(2)));
+    EXPECT_EQ(nullptr, d->objectForKey(static_cast<intptr_t>(2)));
     EXPECT_EQ(std::vector<intptr_t>(std::begin(keys), std::end(keys)), intKeysInOrder(d));
     // Integer-keyed elements have an empty key text.
     EXPECT_STREQ("", d->m_pElements->getStrKey());
@@ -448,7 +448,7 @@ TEST(Dictionary, RefusedInsertionsChangeNothing)
             d->setObject(first, static_cast<intptr_t>(1));
         else
             d->setObject(first, "first");
-        CCObject* o = c.nullObject ? NULL : new CCObject();
+        CCObject* o = c.nullObject ? nullptr : new CCObject();
         if (c.intKey)
             d->setObject(o, static_cast<intptr_t>(9));
         else
@@ -470,20 +470,20 @@ TEST(Dictionary, LookupsOfTheOtherKeyKindFindNothing)
     CCDictionary* ints = new CCDictionary();
     CCObject* o = new CCObject();
     ints->setObject(o, static_cast<intptr_t>(0x61));  // the bytes of "a" padded
-    EXPECT_EQ(NULL, ints->objectForKey("a"));
+    EXPECT_EQ(nullptr, ints->objectForKey("a"));
     ints->removeObjectForKey("a");
     EXPECT_EQ(1u, ints->count());
 
     CCDictionary* strs = new CCDictionary();
     strs->setObject(o, "a");
-    EXPECT_EQ(NULL, strs->objectForKey(static_cast<intptr_t>(0x61)));
+    EXPECT_EQ(nullptr, strs->objectForKey(static_cast<intptr_t>(0x61)));
     strs->removeObjectForKey(static_cast<intptr_t>(0x61));
     EXPECT_EQ(1u, strs->count());
 
     // An element of another dictionary is not unlinked from this one.
     strs->removeObjectForElement(ints->m_pElements);
     ints->removeObjectForElement(strs->m_pElements);
-    ints->removeObjectForElement(NULL);
+    ints->removeObjectForElement(nullptr);
     EXPECT_EQ(1u, strs->count());
     EXPECT_EQ(1u, ints->count());
     EXPECT_EQ(3u, o->retainCount());
@@ -534,7 +534,7 @@ TEST(Dictionary, RemoveObjectsForKeysTakesStringsUntilTheFirstNull)
     {
         d->setObject(o, k);
     }
-    d->removeObjectsForKeys(NULL);
+    d->removeObjectsForKeys(nullptr);
     EXPECT_EQ(4u, d->count());
 
     CCArray* keys = CCArray::create();
@@ -630,7 +630,7 @@ TEST(Dictionary, CreateFunctionsAutorelease)
     CCDictionary* cp = CCDictionary::createWithDictionary(src);
     ASSERT_NE(nullptr, cp);
     cp->retain();
-    EXPECT_EQ(NULL, CCDictionary::createWithDictionary(NULL));
+    EXPECT_EQ(nullptr, CCDictionary::createWithDictionary(nullptr));
     CCPoolManager::sharedPoolManager()->pop();
 
     EXPECT_EQ(1u, src->retainCount());
@@ -643,7 +643,7 @@ TEST(Dictionary, CreateFunctionsAutorelease)
 
 TEST(Dictionary, ReadingAMissingFileGivesNull)
 {
-    EXPECT_EQ(NULL, CCDictionary::createWithContentsOfFile("/nonexistent/basalt/no-such.plist"));
-    EXPECT_EQ(NULL, CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"));
-    EXPECT_EQ(NULL, CCDictionary::createWithContentsOfFile(NULL));
+    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFile("/nonexistent/basalt/no-such.plist"));
+    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"));
+    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFile(nullptr));
 }

@@ -6,7 +6,7 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDataVisitor.h"
 #include "basalt/base/CCObject.h"
-#include "basalt/script_support/CCScriptSupport.h"
+#include "basalt/script/CCScriptSupport.h"
 
 #include <gtest/gtest.h>
 

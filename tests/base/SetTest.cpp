@@ -51,8 +51,8 @@ TEST(Set, AddingTwiceKeepsOneMemberAndOneReference)
 
     // Removing a non-member and adding NULL change nothing.
     s->removeObject(o);
-    s->removeObject(NULL);
-    s->addObject(NULL);
+    s->removeObject(nullptr);
+    s->addObject(nullptr);
     EXPECT_EQ(0, s->count());
     EXPECT_EQ(1u, o->retainCount());
     s->release();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCApplication.h"
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"

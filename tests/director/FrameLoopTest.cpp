@@ -2,7 +2,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/keypad_dispatcher/CCKeypadDispatcher.h"
+#include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;

@@ -2,12 +2,12 @@
 
 #include <GLES2/gl2.h>
 
-#include "basalt/layers_scenes/CCLayer.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/platform/CCTypeInfo.h"
-#include "basalt/touch_dispatcher/CCTouch.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
 #include "support/SyntheticTouch.h"
 
 using namespace basalt;

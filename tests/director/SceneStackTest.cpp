@@ -1,10 +1,10 @@
 #include "DirectorFixture.h"
 
 #include "basalt/base/CCArray.h"
-#include "basalt/layers_scenes/CCLayer.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/scheduler/CCScheduler.h"
-#include "basalt/touch_dispatcher/CCTouch.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
 #include "support/SyntheticTouch.h"
 
 using namespace basalt;

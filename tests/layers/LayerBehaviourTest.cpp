@@ -3,13 +3,13 @@
 
 #include "LayerTestSupport.h"
 #include "basalt/base/CCArray.h"
-#include "basalt/keypad_dispatcher/CCKeypadDispatcher.h"
-#include "basalt/layers_scenes/CCLayer.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/keypad/CCKeypadDispatcher.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCAccelerometer.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
-#include "basalt/script_support/CCScriptSupport.h"
-#include "basalt/touch_dispatcher/CCTouchHandler.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "basalt/script/CCScriptSupport.h"
+#include "basalt/touch/CCTouchHandler.h"
 
 using namespace basalt;
 using layers_test::DirectorTest;
@@ -29,7 +29,7 @@ protected:
             CCTouchHandler* handler = static_cast<CCTouchHandler*>(obj);
             if (handler->getDelegate() == static_cast<CCTouchDelegate*>(layer)) return handler;
         }
-        return NULL;
+        return nullptr;
     }
     CCTouchHandler* targeted(CCLayer* layer) { return handlerFor(touches()->getTargetedHandlers(), layer); }
     CCTouchHandler* standard(CCLayer* layer) { return handlerFor(touches()->getStandardHandlers(), layer); }
@@ -190,7 +190,7 @@ TEST_F(LayerBehaviourTest, TouchRegistration)
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->getPriority(), -7);
     EXPECT_TRUE(static_cast<CCTargetedTouchHandler*>(handler)->isSwallowsTouches());
-    EXPECT_TRUE(layer->ccTouchBegan(NULL, NULL));
+    EXPECT_TRUE(layer->ccTouchBegan(nullptr, nullptr));
 
     // Disabled: the priority is only stored.
     layer->setTouchEnabled(false);
@@ -248,14 +248,14 @@ TEST_F(LayerBehaviourTest, SceneEnterAndExitOrderAcrossPushPopAndReplace)
         Names expected;
         unsigned int stackSize;
     } steps[] = {
-        {"push the first scene", [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); }, a, NULL,
+        {"push the first scene", [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); }, a, nullptr,
          {"enter a", "finish a"}, 1},
         {"push keeps the old scene without cleanup", [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); },
-         b, NULL, {"start-exit a", "exit a", "enter b", "finish b"}, 2},
-        {"pop cleans up the popped scene", [](CCDirector* dir, CCScene*, CCScene*) { dir->popScene(); }, NULL, NULL,
+         b, nullptr, {"start-exit a", "exit a", "enter b", "finish b"}, 2},
+        {"pop cleans up the popped scene", [](CCDirector* dir, CCScene*, CCScene*) { dir->popScene(); }, nullptr, nullptr,
          {"start-exit b", "exit b", "cleanup b", "enter a", "finish a"}, 1},
         {"replace cleans up the replaced scene",
-         [](CCDirector* dir, CCScene* s, CCScene*) { dir->replaceScene(s); }, c, NULL,
+         [](CCDirector* dir, CCScene* s, CCScene*) { dir->replaceScene(s); }, c, nullptr,
          {"start-exit a", "exit a", "cleanup a", "enter c", "finish c"}, 1},
         {"two replaces in a frame enter only the second",
          [](CCDirector* dir, CCScene* s, CCScene* t) {
@@ -311,15 +311,15 @@ TEST_F(LayerBehaviourTest, CallbacksForwardToAnInstalledScriptEngine)
         Names log;
         CCScriptEngineManager::sharedManager()->setScriptEngine(new LayerEventEngine(&log, c.type, c.claim));
         CCLayer* layer = CCLayer::create();
-        EXPECT_EQ(layer->ccTouchBegan(NULL, NULL), c.began);
-        layer->ccTouchMoved(NULL, NULL);
-        layer->ccTouchEnded(NULL, NULL);
-        layer->ccTouchCancelled(NULL, NULL);
-        layer->ccTouchesBegan(NULL, NULL);
-        layer->ccTouchesMoved(NULL, NULL);
-        layer->ccTouchesEnded(NULL, NULL);
-        layer->ccTouchesCancelled(NULL, NULL);
-        layer->didAccelerate(NULL);
+        EXPECT_EQ(layer->ccTouchBegan(nullptr, nullptr), c.began);
+        layer->ccTouchMoved(nullptr, nullptr);
+        layer->ccTouchEnded(nullptr, nullptr);
+        layer->ccTouchCancelled(nullptr, nullptr);
+        layer->ccTouchesBegan(nullptr, nullptr);
+        layer->ccTouchesMoved(nullptr, nullptr);
+        layer->ccTouchesEnded(nullptr, nullptr);
+        layer->ccTouchesCancelled(nullptr, nullptr);
+        layer->didAccelerate(nullptr);
         layer->keyBackClicked();
         layer->keyMenuClicked();
         EXPECT_EQ(log, c.expected);

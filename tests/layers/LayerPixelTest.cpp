@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "LayerTestSupport.h"
-#include "basalt/layers_scenes/CCLayer.h"
-#include "basalt/layers_scenes/CCScene.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/ccGLStateCache.h"
 

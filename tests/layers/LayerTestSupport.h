@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCNode.h"
+#include "basalt/nodes/CCNode.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/platform/CCEGLView.h"

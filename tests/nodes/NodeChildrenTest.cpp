@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCNode.h"
+#include "basalt/nodes/CCNode.h"
 
 using namespace basalt;
 

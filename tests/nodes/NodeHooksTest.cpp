@@ -5,11 +5,11 @@
 
 #include "basalt/actions/CCAction.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCNode.h"
+#include "basalt/nodes/CCNode.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
-#include "basalt/support/component/CCComponent.h"
-#include "basalt/support/component/CCComponentContainer.h"
+#include "basalt/components/CCComponent.h"
+#include "basalt/components/CCComponentContainer.h"
 
 using namespace basalt;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/base_nodes/CCCamera.h"
-#include "basalt/base_nodes/CCNode.h"
+#include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCNode.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
@@ -197,9 +197,9 @@ TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        CCNode* parent = NULL;
-        CCNode* leaf = NULL;
-        CCNode* root = NULL;
+        CCNode* parent = nullptr;
+        CCNode* leaf = nullptr;
+        CCNode* root = nullptr;
         for (const Level& l : c.levels) {
             CCNode* n = node(l.position, l.size, l.anchor);
             n->ignoreAnchorPointForPosition(l.ignoreAnchor);

@@ -207,13 +207,13 @@ TEST_F(SchedulerTest, UnscheduleIgnoresNullAndUnknownArguments)
     sched->scheduleSelector(tickSel(), p, 0, false);
     sched->scheduleUpdateForTarget(p, 0, false);
 
-    sched->unscheduleSelector(NULL, p);
-    sched->unscheduleSelector(tickSel(), NULL);
+    sched->unscheduleSelector(nullptr, p);
+    sched->unscheduleSelector(tickSel(), nullptr);
     sched->unscheduleSelector(tickSel(), stranger);
     sched->unscheduleSelector(tockSel(), p);
-    sched->unscheduleUpdateForTarget(NULL);
+    sched->unscheduleUpdateForTarget(nullptr);
     sched->unscheduleUpdateForTarget(stranger);
-    sched->unscheduleAllForTarget(NULL);
+    sched->unscheduleAllForTarget(nullptr);
     sched->unscheduleAllForTarget(stranger);
     sched->pauseTarget(stranger);
     sched->resumeTarget(stranger);

@@ -57,11 +57,11 @@ TEST_F(ShaderProgramTest, BuiltInProgramsLinkWithFixedAttributeIndices)
     } cases[] = {
         {kCCShader_PositionTextureColor, {"a_position", "a_color", "a_texCoord"}, true},
         {kCCShader_PositionTextureColorAlphaTest, {"a_position", "a_color", "a_texCoord"}, true},
-        {kCCShader_PositionColor, {"a_position", "a_color", NULL}, false},
-        {kCCShader_PositionTexture, {"a_position", NULL, "a_texCoord"}, true},
-        {kCCShader_PositionTexture_uColor, {"a_position", NULL, "a_texCoord"}, true},
+        {kCCShader_PositionColor, {"a_position", "a_color", nullptr}, false},
+        {kCCShader_PositionTexture, {"a_position", nullptr, "a_texCoord"}, true},
+        {kCCShader_PositionTexture_uColor, {"a_position", nullptr, "a_texCoord"}, true},
         {kCCShader_PositionTextureA8Color, {"a_position", "a_color", "a_texCoord"}, true},
-        {kCCShader_Position_uColor, {"a_position", NULL, NULL}, false},
+        {kCCShader_Position_uColor, {"a_position", nullptr, nullptr}, false},
         {kCCShader_PositionLengthTexureColor, {"a_position", "a_color", "a_texcoord"}, false},
         {kCCShader_ControlSwitch, {"a_position", "a_color", "a_texCoord"}, false},
     };
@@ -85,7 +85,7 @@ TEST_F(ShaderProgramTest, BuiltInProgramsLinkWithFixedAttributeIndices)
         EXPECT_FALSE(program->usesTime());
     }
     EXPECT_EQ(cache->programForKey("NoSuchProgram"), nullptr);
-    EXPECT_EQ(cache->programForKey(NULL), nullptr);
+    EXPECT_EQ(cache->programForKey(nullptr), nullptr);
 }
 
 TEST_F(ShaderProgramTest, CacheHandsOutOneProgramPerKeyUntilPurged)

@@ -2,9 +2,9 @@
 
 #include "SpriteTestSupport.h"
 #include "basalt/base/CCArray.h"
-#include "basalt/sprite_nodes/CCAnimation.h"
-#include "basalt/sprite_nodes/CCAnimationCache.h"
-#include "basalt/sprite_nodes/CCSpriteFrame.h"
+#include "basalt/sprites/CCAnimation.h"
+#include "basalt/sprites/CCAnimationCache.h"
+#include "basalt/sprites/CCSpriteFrame.h"
 
 using namespace basalt;
 using namespace basalt::test;

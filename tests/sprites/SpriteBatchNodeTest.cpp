@@ -10,7 +10,7 @@
 #include "SpriteTestSupport.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/sprite_nodes/CCSpriteBatchNode.h"
+#include "basalt/sprites/CCSpriteBatchNode.h"
 
 using namespace basalt;
 using namespace basalt::test;

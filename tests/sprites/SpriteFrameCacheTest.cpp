@@ -5,8 +5,8 @@
 #include "SpriteTestSupport.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCFileUtils.h"
-#include "basalt/sprite_nodes/CCSpriteFrame.h"
-#include "basalt/sprite_nodes/CCSpriteFrameCache.h"
+#include "basalt/sprites/CCSpriteFrame.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
 
 using namespace basalt;
 using namespace basalt::test;

@@ -5,8 +5,8 @@
 
 #include "SpriteTestSupport.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/sprite_nodes/CCSpriteBatchNode.h"
-#include "basalt/sprite_nodes/CCSpriteFrame.h"
+#include "basalt/sprites/CCSpriteBatchNode.h"
+#include "basalt/sprites/CCSpriteFrame.h"
 
 using namespace basalt;
 using namespace basalt::test;

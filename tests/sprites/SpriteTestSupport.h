@@ -12,7 +12,7 @@
 
 #include "basalt/platform/CCImage.h"
 #include "basalt/support/CCPointExtension.h"
-#include "basalt/sprite_nodes/CCSprite.h"
+#include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "textures/TextureTestSupport.h"
 

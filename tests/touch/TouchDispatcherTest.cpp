@@ -7,9 +7,9 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCSet.h"
-#include "basalt/touch_dispatcher/CCTouch.h"
-#include "basalt/touch_dispatcher/CCTouchDispatcher.h"
-#include "basalt/touch_dispatcher/CCTouchHandler.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouchHandler.h"
 
 using namespace basalt;
 

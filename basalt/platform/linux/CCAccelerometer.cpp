@@ -3,7 +3,7 @@
 namespace basalt {
 
 CCAccelerometer::CCAccelerometer()
-    : m_pDelegate(0)
+    : m_pDelegate(nullptr)
     , m_fInterval(0.0f)
 {
     m_obAcceleration.x = m_obAcceleration.y = m_obAcceleration.z = 0;

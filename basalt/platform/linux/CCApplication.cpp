@@ -13,7 +13,7 @@
 
 namespace basalt {
 
-CCApplication* CCApplication::sm_pSharedApplication = 0;
+CCApplication* CCApplication::sm_pSharedApplication = nullptr;
 
 namespace {
 
@@ -33,7 +33,7 @@ CCApplication::CCApplication()
 CCApplication::~CCApplication()
 {
     CCAssert(this == sm_pSharedApplication, "this == sm_pSharedApplication");
-    sm_pSharedApplication = 0;
+    sm_pSharedApplication = nullptr;
 }
 
 CCApplication* CCApplication::sharedApplication()

@@ -14,7 +14,7 @@ class CCApplication : public CCApplicationProtocol
 {
 public:
     CCApplication();
-    virtual ~CCApplication();
+    ~CCApplication() override;
 
     // Runs the launch hook; when it succeeds, starts the display link.
     // Returns 0 either way.
@@ -25,10 +25,10 @@ public:
     // The application object, or NULL when none exists.
     static CCApplication* currentApplication();
 
-    virtual void setAnimationInterval(double interval);
+    void setAnimationInterval(double interval) override;
     // From the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set.
-    virtual ccLanguageType getCurrentLanguage();
-    virtual TargetPlatform getTargetPlatform();
+    ccLanguageType getCurrentLanguage() override;
+    TargetPlatform getTargetPlatform() override;
 
     // The language of a locale name such as "de_CH.UTF-8", "pt-BR" or "zh";
     // English for anything unknown, empty or NULL.

@@ -8,12 +8,12 @@ namespace basalt {
 
 namespace {
 
-CCDirectorCaller* s_pSharedDirectorCaller = 0;
+CCDirectorCaller* s_pSharedDirectorCaller = nullptr;
 
 long long clockMicroseconds()
 {
     cc_timeval now;
-    CCTime::gettimeofdayBasalt(&now, 0);
+    CCTime::gettimeofdayBasalt(&now, nullptr);
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_usec;
 }
 
@@ -49,7 +49,7 @@ CCDirectorCaller* CCDirectorCaller::currentDirectorCaller()
 void CCDirectorCaller::destroy()
 {
     CCDirectorCaller* pCaller = s_pSharedDirectorCaller;
-    s_pSharedDirectorCaller = 0;
+    s_pSharedDirectorCaller = nullptr;
     if (!pCaller)
     {
         return;

@@ -32,8 +32,8 @@ bool writePNG(const std::string& path, int w, int h, const std::vector<unsigned 
     {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-    png_infop info = png ? png_create_info_struct(png) : NULL;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info)
     {
         png_destroy_write_struct(&png, &info);
@@ -63,7 +63,7 @@ bool writePNG(const std::string& path, int w, int h, const std::vector<unsigned 
         }
         png_write_row(png, row.data());
     }
-    png_write_end(png, NULL);
+    png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(fp) == 0;
 }
@@ -80,8 +80,8 @@ struct CCEGLView::TouchBatch
 };
 
 CCEGLView::CCEGLView()
-    : m_pWindow(NULL)
-    , m_pContext(NULL)
+    : m_pWindow(nullptr)
+    , m_pContext(nullptr)
     , m_bOwnsWindow(false)
     , m_bMouseDown(false)
     , m_fMouseX(0)
@@ -90,7 +90,7 @@ CCEGLView::CCEGLView()
     , m_fPixelRatioX(1.0f)
     , m_fPixelRatioY(1.0f)
     , m_obRequestedDesignSize(CCSizeZero)
-    , m_pTextInput(NULL)
+    , m_pTextInput(nullptr)
     , m_bLastScreenshotOK(false)
     , m_nNextFingerId(1)
 {
@@ -112,7 +112,7 @@ CCEGLView* CCEGLView::sharedOpenGLView()
 
 bool CCEGLView::isSharedOpenGLView(const CCEGLView* pView)
 {
-    return pView != NULL && pView == sharedOpenGLView();
+    return pView != nullptr && pView == sharedOpenGLView();
 }
 
 bool CCEGLView::createWindow(const char* title, int width, int height, bool hidden)
@@ -204,8 +204,8 @@ void CCEGLView::closeWindow()
             SDL_DestroyWindow(m_pWindow);
         }
     }
-    m_pWindow = NULL;
-    m_pContext = NULL;
+    m_pWindow = nullptr;
+    m_pContext = nullptr;
     m_bOwnsWindow = false;
     m_bMouseDown = false;
     m_vFingers.clear();
@@ -260,7 +260,7 @@ void CCEGLView::end()
 
 bool CCEGLView::isOpenGLReady()
 {
-    return m_pWindow != NULL && m_pContext != NULL;
+    return m_pWindow != nullptr && m_pContext != nullptr;
 }
 
 void CCEGLView::swapBuffers()

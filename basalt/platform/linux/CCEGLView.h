@@ -29,7 +29,7 @@ class CCEGLView : public CCEGLViewProtocol
 {
 public:
     CCEGLView();
-    virtual ~CCEGLView();
+    ~CCEGLView() override;
 
     // The platform's view, made on first call (without a window) and kept for
     // the process.
@@ -53,16 +53,16 @@ public:
     void updateFrameSize();
 
     // Platform operations.
-    virtual void end();
-    virtual bool isOpenGLReady();
-    virtual void swapBuffers();
-    virtual void setIMEKeyboardState(bool bOpen);
+    void end() override;
+    bool isOpenGLReady() override;
+    void swapBuffers() override;
+    void setIMEKeyboardState(bool bOpen) override;
     bool isIMEKeyboardOpen() const { return m_bIMEOpen; }
 
     // Allowed only before a design resolution is set.
     virtual bool setContentScaleFactor(float contentScaleFactor);
 
-    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
 
     // Input and resize events of this view's window; the rest is ignored.
     // Consecutive touch events of one kind are reported to the protocol

@@ -17,15 +17,15 @@ class CCFileUtilsLinux : public CCFileUtils
 public:
     CCFileUtilsLinux();
 
-    virtual std::string getWritablePath() override;
-    virtual bool isFileExist(const std::string& strFilePath) override;
-    virtual bool isAbsolutePath(const std::string& strPath) override;
-    virtual std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+    std::string getWritablePath() override;
+    bool isFileExist(const std::string& strFilePath) override;
+    bool isAbsolutePath(const std::string& strPath) override;
+    std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                            const std::string& strFilename) override;
 
-    virtual CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename) override;
-    virtual bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
-    virtual CCArray* createCCArrayWithContentsOfFile(const std::string& filename) override;
+    CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename) override;
+    bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
+    CCArray* createCCArrayWithContentsOfFile(const std::string& filename) override;
 
     // The resource folder, without a trailing '/': $KELMOR_RESOURCES, else a
     // "resources" folder beside the executable, else the source tree's.

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "basalt/support/ConvertUTF/ConvertUTF.h"
+#include "basalt/support/ConvertUTF.h"
 
 namespace basalt {
 

@@ -27,8 +27,8 @@ public:
 class CCSteadyClock : public CCClock
 {
 public:
-    virtual cc_timeval now();
-    virtual void sleepUntil(const cc_timeval& when);
+    cc_timeval now() override;
+    void sleepUntil(const cc_timeval& when) override;
 };
 
 // Time that moves only when told to: sleeping jumps straight to the wake-up
@@ -40,8 +40,8 @@ public:
     CCSettableClock();
     explicit CCSettableClock(const cc_timeval& start);
 
-    virtual cc_timeval now();
-    virtual void sleepUntil(const cc_timeval& when);
+    cc_timeval now() override;
+    void sleepUntil(const cc_timeval& when) override;
 
     void set(const cc_timeval& t) { m_tNow = t; }
     // Moves by the given seconds; negative values move it back.

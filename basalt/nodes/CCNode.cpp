@@ -1,0 +1,1369 @@
+#include "basalt/nodes/CCNode.h"
+
+#include <cmath>
+
+#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCRGBACascade.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/effects/CCGrid.h"
+#include "basalt/math/kmGLMatrix.h"
+#include "basalt/shaders/CCGLProgram.h"
+#include "basalt/components/CCComponentContainer.h"
+
+namespace basalt {
+
+// Stamps children as they are added or reordered; ties in z order are drawn
+// in stamp order. Never reset.
+static unsigned int s_globalOrderOfArrival = 1;
+
+// Degrees to radians, the factor every transform uses.
+static const float kDegToRad = 0.017453292f;
+
+namespace {
+
+CCScriptEngineProtocol* scriptEngine()
+{
+    return CCScriptEngineManager::sharedManager()->getScriptEngine();
+}
+
+// Tells the installed script engine about a life-cycle event of a node that
+// a script handles.
+void sendNodeEvent(CCNode* node, ccScriptType scriptType, int event)
+{
+    if (scriptType == kScriptTypeNone) return;
+    if (CCScriptEngineProtocol* engine = scriptEngine())
+    {
+        engine->executeNodeEvent(node, event);
+    }
+}
+
+}  // namespace
+
+CCNode::CCNode(void)
+    : m_fRotationX(0.0f)
+    , m_fRotationY(0.0f)
+    , m_fScaleX(1.0f)
+    , m_fScaleY(1.0f)
+    , m_fVertexZ(0.0f)
+    , m_obPosition(CCPointZero)
+    , m_fSkewX(0.0f)
+    , m_fSkewY(0.0f)
+    , m_obAnchorPointInPoints(CCPointZero)
+    , m_obAnchorPoint(CCPointZero)
+    , m_obContentSize(CCSizeZero)
+    , m_sAdditionalTransform(CCAffineTransformIdentity)
+    , m_sTransform(CCAffineTransformIdentity)
+    , m_sInverse(CCAffineTransformIdentity)
+    , m_pCamera(nullptr)
+    , m_pGrid(nullptr)
+    , m_nZOrder(0)
+    , m_pChildren(nullptr)
+    , m_pParent(nullptr)
+    , m_nTag(kCCNodeTagInvalid)
+    , m_pUserData(nullptr)
+    , m_pUserObject(nullptr)
+    , m_pShaderProgram(nullptr)
+    , m_eGLServerState(ccGLServerState(0))
+    , m_uOrderOfArrival(0)
+    , m_pScheduler(nullptr)
+    , m_pActionManager(nullptr)
+    , m_bRunning(false)
+    , m_bTransformDirty(true)
+    , m_bInverseDirty(true)
+    , m_bAdditionalTransformDirty(false)
+    , m_bVisible(true)
+    , m_bIgnoreAnchorPointForPosition(false)
+    , m_bReorderChildDirty(false)
+    , m_nScriptHandler(0)
+    , m_nUpdateScriptHandler(0)
+    , m_eScriptType(kScriptTypeNone)
+    , m_pComponentContainer(nullptr)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    m_pActionManager = director->getActionManager();
+    CC_SAFE_RETAIN(m_pActionManager);
+    m_pScheduler = director->getScheduler();
+    CC_SAFE_RETAIN(m_pScheduler);
+
+    CCScriptEngineProtocol* engine = scriptEngine();
+    m_eScriptType = engine != nullptr ? engine->getScriptType() : kScriptTypeNone;
+    m_pComponentContainer = new CCComponentContainer(this);
+}
+
+CCNode::~CCNode(void)
+{
+    unregisterScriptHandler();
+    if (m_nUpdateScriptHandler)
+    {
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+        {
+            engine->removeScriptHandler(m_nUpdateScriptHandler);
+        }
+    }
+
+    // Components go first: detaching them ends the node's update entry,
+    // which needs the scheduler still held.
+    m_pComponentContainer->removeAll();
+    CC_SAFE_DELETE(m_pComponentContainer);
+
+    CC_SAFE_RELEASE(m_pActionManager);
+    CC_SAFE_RELEASE(m_pScheduler);
+    CC_SAFE_RELEASE(m_pCamera);
+    CC_SAFE_RELEASE(m_pGrid);
+    CC_SAFE_RELEASE(m_pShaderProgram);
+    CC_SAFE_RELEASE(m_pUserObject);
+
+    // Surviving children (held elsewhere) lose their parent; they are not
+    // exited or cleaned up.
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            CCNode* pChild = static_cast<CCNode*>(child);
+            if (pChild)
+            {
+                pChild->m_pParent = nullptr;
+            }
+        }
+    }
+    CC_SAFE_RELEASE(m_pChildren);
+}
+
+bool CCNode::init()
+{
+    return true;
+}
+
+CCNode* CCNode::create(void)
+{
+    CCNode* pRet = new CCNode();
+    if (pRet->init())
+    {
+        pRet->autorelease();
+        return pRet;
+    }
+    CC_SAFE_DELETE(pRet);
+    return nullptr;
+}
+
+unsigned int CCNode::globalOrderOfArrival()
+{
+    return s_globalOrderOfArrival;
+}
+
+void CCNode::markTransformDirty()
+{
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+// ------------------------------------------------------------ properties
+
+void CCNode::setZOrder(int z)
+{
+    setZOrderValue(z);
+    if (m_pParent)
+    {
+        m_pParent->reorderChild(this, z);
+    }
+}
+
+void CCNode::setZOrderValue(int z)
+{
+    m_nZOrder = z;
+}
+
+int CCNode::getZOrder()
+{
+    return m_nZOrder;
+}
+
+void CCNode::setVertexZ(float vertexZ)
+{
+    m_fVertexZ = vertexZ;
+}
+
+float CCNode::getVertexZ()
+{
+    return m_fVertexZ;
+}
+
+void CCNode::setScaleX(float newScaleX)
+{
+    m_fScaleX = newScaleX;
+    markTransformDirty();
+}
+
+float CCNode::getScaleX()
+{
+    return m_fScaleX;
+}
+
+void CCNode::setScaleY(float newScaleY)
+{
+    m_fScaleY = newScaleY;
+    markTransformDirty();
+}
+
+float CCNode::getScaleY()
+{
+    return m_fScaleY;
+}
+
+void CCNode::setScale(float scale)
+{
+    m_fScaleX = m_fScaleY = scale;
+    markTransformDirty();
+}
+
+float CCNode::getScale(void)
+{
+    return m_fScaleX;
+}
+
+void CCNode::setScale(float fScaleX, float fScaleY)
+{
+    m_fScaleX = fScaleX;
+    m_fScaleY = fScaleY;
+    markTransformDirty();
+}
+
+void CCNode::setPosition(const CCPoint& newPosition)
+{
+    m_obPosition = newPosition;
+    markTransformDirty();
+}
+
+const CCPoint& CCNode::getPosition()
+{
+    return m_obPosition;
+}
+
+void CCNode::setPosition(float x, float y)
+{
+    setPosition(CCPoint(x, y));
+}
+
+void CCNode::getPosition(float* x, float* y)
+{
+    *x = m_obPosition.x;
+    *y = m_obPosition.y;
+}
+
+void CCNode::setPositionX(float x)
+{
+    setPosition(CCPoint(x, m_obPosition.y));
+}
+
+float CCNode::getPositionX(void)
+{
+    return m_obPosition.x;
+}
+
+void CCNode::setPositionY(float y)
+{
+    setPosition(CCPoint(m_obPosition.x, y));
+}
+
+float CCNode::getPositionY(void)
+{
+    return m_obPosition.y;
+}
+
+void CCNode::setSkewX(float newSkewX)
+{
+    m_fSkewX = newSkewX;
+    markTransformDirty();
+}
+
+float CCNode::getSkewX()
+{
+    return m_fSkewX;
+}
+
+void CCNode::setSkewY(float newSkewY)
+{
+    m_fSkewY = newSkewY;
+    markTransformDirty();
+}
+
+float CCNode::getSkewY()
+{
+    return m_fSkewY;
+}
+
+void CCNode::setAnchorPoint(const CCPoint& point)
+{
+    if (!point.equals(m_obAnchorPoint))
+    {
+        m_obAnchorPoint = point;
+        m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
+                                          m_obContentSize.height * m_obAnchorPoint.y);
+        markTransformDirty();
+    }
+}
+
+const CCPoint& CCNode::getAnchorPoint()
+{
+    return m_obAnchorPoint;
+}
+
+const CCPoint& CCNode::getAnchorPointInPoints()
+{
+    return m_obAnchorPointInPoints;
+}
+
+void CCNode::setContentSize(const CCSize& size)
+{
+    if (!size.equals(m_obContentSize))
+    {
+        m_obContentSize = size;
+        m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
+                                          m_obContentSize.height * m_obAnchorPoint.y);
+        markTransformDirty();
+    }
+}
+
+const CCSize& CCNode::getContentSize() const
+{
+    return m_obContentSize;
+}
+
+void CCNode::setVisible(bool var)
+{
+    m_bVisible = var;
+}
+
+bool CCNode::isVisible()
+{
+    return m_bVisible;
+}
+
+void CCNode::setRotation(float newRotation)
+{
+    m_fRotationX = m_fRotationY = newRotation;
+    markTransformDirty();
+}
+
+float CCNode::getRotation()
+{
+    return m_fRotationX;
+}
+
+void CCNode::setRotationX(float fRotationX)
+{
+    m_fRotationX = fRotationX;
+    markTransformDirty();
+}
+
+float CCNode::getRotationX()
+{
+    return m_fRotationX;
+}
+
+void CCNode::setRotationY(float fRotationY)
+{
+    m_fRotationY = fRotationY;
+    markTransformDirty();
+}
+
+float CCNode::getRotationY()
+{
+    return m_fRotationY;
+}
+
+void CCNode::setOrderOfArrival(unsigned int uOrderOfArrival)
+{
+    m_uOrderOfArrival = uOrderOfArrival;
+}
+
+unsigned int CCNode::getOrderOfArrival()
+{
+    return m_uOrderOfArrival;
+}
+
+void CCNode::setGLServerState(ccGLServerState glServerState)
+{
+    m_eGLServerState = glServerState;
+}
+
+ccGLServerState CCNode::getGLServerState()
+{
+    return m_eGLServerState;
+}
+
+void CCNode::ignoreAnchorPointForPosition(bool newValue)
+{
+    if (newValue != m_bIgnoreAnchorPointForPosition)
+    {
+        m_bIgnoreAnchorPointForPosition = newValue;
+        markTransformDirty();
+    }
+}
+
+bool CCNode::isIgnoreAnchorPointForPosition()
+{
+    return m_bIgnoreAnchorPointForPosition;
+}
+
+CCGridBase* CCNode::getGrid()
+{
+    return m_pGrid;
+}
+
+void CCNode::setGrid(CCGridBase* pGrid)
+{
+    CC_SAFE_RETAIN(pGrid);
+    CC_SAFE_RELEASE(m_pGrid);
+    m_pGrid = pGrid;
+}
+
+int CCNode::getTag() const
+{
+    return m_nTag;
+}
+
+void CCNode::setTag(int var)
+{
+    m_nTag = var;
+}
+
+void* CCNode::getUserData()
+{
+    return m_pUserData;
+}
+
+void CCNode::setUserData(void* var)
+{
+    m_pUserData = var;
+}
+
+CCObject* CCNode::getUserObject()
+{
+    return m_pUserObject;
+}
+
+void CCNode::setUserObject(CCObject* pUserObject)
+{
+    CC_SAFE_RETAIN(pUserObject);
+    CC_SAFE_RELEASE(m_pUserObject);
+    m_pUserObject = pUserObject;
+}
+
+CCGLProgram* CCNode::getShaderProgram()
+{
+    return m_pShaderProgram;
+}
+
+void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
+{
+    CC_SAFE_RETAIN(pShaderProgram);
+    CC_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = pShaderProgram;
+}
+
+CCCamera* CCNode::getCamera()
+{
+    if (!m_pCamera)
+    {
+        m_pCamera = new CCCamera();
+    }
+    return m_pCamera;
+}
+
+bool CCNode::isRunning()
+{
+    return m_bRunning;
+}
+
+void CCNode::registerScriptHandler(int nHandler)
+{
+    unregisterScriptHandler();
+    m_nScriptHandler = nHandler;
+}
+
+void CCNode::unregisterScriptHandler(void)
+{
+    if (m_nScriptHandler)
+    {
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+        {
+            engine->removeScriptHandler(m_nScriptHandler);
+        }
+        m_nScriptHandler = 0;
+    }
+}
+
+// -------------------------------------------------------------- children
+
+void CCNode::childrenAlloc(void)
+{
+    m_pChildren = CCArray::createWithCapacity(4);
+    m_pChildren->retain();
+}
+
+void CCNode::addChild(CCNode* child, int zOrder, int tag)
+{
+    if (!child)
+    {
+        return;
+    }
+    if (!m_pChildren)
+    {
+        childrenAlloc();
+    }
+
+    insertChild(child, zOrder);
+
+    child->m_nTag = tag;
+    child->setParent(this);
+    child->setOrderOfArrival(s_globalOrderOfArrival++);
+
+    if (m_bRunning)
+    {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void CCNode::addChild(CCNode* child, int zOrder)
+{
+    if (!child)
+    {
+        return;
+    }
+    addChild(child, zOrder, child->m_nTag);
+}
+
+void CCNode::addChild(CCNode* child)
+{
+    if (!child)
+    {
+        return;
+    }
+    addChild(child, child->m_nZOrder, child->m_nTag);
+}
+
+void CCNode::insertChild(CCNode* child, int z)
+{
+    m_bReorderChildDirty = true;
+    m_pChildren->addObject(child);
+    child->setZOrderValue(z);
+}
+
+CCNode* CCNode::getChildByTag(int aTag)
+{
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            CCNode* pNode = static_cast<CCNode*>(child);
+            if (pNode && pNode->m_nTag == aTag)
+            {
+                return pNode;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CCArray* CCNode::getChildren()
+{
+    return m_pChildren;
+}
+
+unsigned int CCNode::getChildrenCount(void) const
+{
+    return m_pChildren ? m_pChildren->count() : 0;
+}
+
+void CCNode::setParent(CCNode* var)
+{
+    m_pParent = var;
+}
+
+CCNode* CCNode::getParent()
+{
+    return m_pParent;
+}
+
+void CCNode::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
+
+void CCNode::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_pParent != nullptr)
+    {
+        m_pParent->removeChild(this, cleanup);
+    }
+}
+
+void CCNode::removeChild(CCNode* child)
+{
+    removeChild(child, true);
+}
+
+void CCNode::removeChild(CCNode* child, bool cleanup)
+{
+    if (m_pChildren == nullptr || child == nullptr)
+    {
+        return;
+    }
+    if (m_pChildren->containsObject(child))
+    {
+        detachChild(child, cleanup);
+    }
+}
+
+void CCNode::removeChildByTag(int tag)
+{
+    removeChildByTag(tag, true);
+}
+
+void CCNode::removeChildByTag(int tag, bool cleanup)
+{
+    CCNode* child = getChildByTag(tag);
+    if (child)
+    {
+        removeChild(child, cleanup);
+    }
+}
+
+void CCNode::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void CCNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            CCNode* pNode = static_cast<CCNode*>(child);
+            if (pNode)
+            {
+                if (m_bRunning)
+                {
+                    pNode->onExitTransitionDidStart();
+                    pNode->onExit();
+                }
+                if (cleanup)
+                {
+                    pNode->cleanup();
+                }
+                pNode->setParent(nullptr);
+            }
+        }
+        m_pChildren->removeAllObjects();
+    }
+}
+
+void CCNode::detachChild(CCNode* child, bool doCleanup)
+{
+    if (m_bRunning)
+    {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (doCleanup)
+    {
+        child->cleanup();
+    }
+    child->setParent(nullptr);
+    m_pChildren->removeObject(child);
+}
+
+void CCNode::reorderChild(CCNode* child, int zOrder)
+{
+    if (!child)
+    {
+        return;
+    }
+    m_bReorderChildDirty = true;
+    child->setOrderOfArrival(s_globalOrderOfArrival++);
+    child->setZOrderValue(zOrder);
+}
+
+void CCNode::sortAllChildren()
+{
+    if (!m_bReorderChildDirty)
+    {
+        return;
+    }
+    if (m_pChildren)
+    {
+        sortByZOrderAndArrival(m_pChildren);
+    }
+    m_bReorderChildDirty = false;
+}
+
+void CCNode::sortByZOrderAndArrival(CCArray* nodes)
+{
+    // Stable insertion sort by z order, then arrival: cheap for the
+    // nearly sorted arrays that a few reorders leave.
+    int length = static_cast<int>(nodes->data->num);
+    CCObject** x = nodes->data->arr;
+    for (int i = 1; i < length; i++)
+    {
+        CCNode* tempItem = static_cast<CCNode*>(x[i]);
+        int j = i - 1;
+        while (j >= 0)
+        {
+            CCNode* prev = static_cast<CCNode*>(x[j]);
+            bool before = tempItem->m_nZOrder < prev->m_nZOrder ||
+                          (tempItem->m_nZOrder == prev->m_nZOrder &&
+                           tempItem->m_uOrderOfArrival < prev->m_uOrderOfArrival);
+            if (!before) break;
+            x[j + 1] = x[j];
+            j = j - 1;
+        }
+        x[j + 1] = tempItem;
+    }
+}
+
+// ------------------------------------------------------------ life cycle
+
+void CCNode::onEnter()
+{
+    m_bRunning = true;
+
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnEnter);
+
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            CCNode* pNode = static_cast<CCNode*>(child);
+            if (!pNode->isRunning())
+            {
+                pNode->onEnter();
+            }
+        }
+    }
+
+    resumeSchedulerAndActions();
+}
+
+void CCNode::onEnterTransitionDidFinish()
+{
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnEnterTransitionDidFinish);
+
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->onEnterTransitionDidFinish();
+        }
+    }
+}
+
+void CCNode::onExitTransitionDidStart()
+{
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->onExitTransitionDidStart();
+        }
+    }
+
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnExitTransitionDidStart);
+}
+
+void CCNode::onExit()
+{
+    pauseSchedulerAndActions();
+
+    m_bRunning = false;
+
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->onExit();
+        }
+    }
+
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnExit);
+}
+
+void CCNode::cleanup()
+{
+    stopAllActions();
+    unscheduleAllSelectors();
+
+    sendNodeEvent(this, m_eScriptType, kCCNodeOnCleanup);
+
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->cleanup();
+        }
+    }
+}
+
+// --------------------------------------------------------------- drawing
+
+void CCNode::draw()
+{
+}
+
+void CCNode::visit()
+{
+    if (!m_bVisible)
+    {
+        return;
+    }
+    kmGLPushMatrix();
+
+    if (m_pGrid && m_pGrid->isActive())
+    {
+        m_pGrid->beforeDraw();
+    }
+
+    transform();
+
+    CCNode* pNode = nullptr;
+    unsigned int i = 0;
+
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        sortAllChildren();
+        // The count is read again at every step: children added while the
+        // walk runs are drawn in the same pass. Each child is held while it
+        // draws, so one that removes itself (or is removed) is not destroyed
+        // under its own visit.
+        ccArray* arrayData = m_pChildren->data;
+        for (; i < arrayData->num; i++)
+        {
+            pNode = static_cast<CCNode*>(arrayData->arr[i]);
+            if (pNode && pNode->m_nZOrder < 0)
+            {
+                pNode->retain();
+                pNode->visit();
+                pNode->release();
+            }
+            else
+            {
+                break;
+            }
+        }
+        draw();
+
+        for (; i < arrayData->num; i++)
+        {
+            pNode = static_cast<CCNode*>(arrayData->arr[i]);
+            if (pNode)
+            {
+                pNode->retain();
+                pNode->visit();
+                pNode->release();
+            }
+        }
+    }
+    else
+    {
+        draw();
+    }
+
+    m_uOrderOfArrival = 0;
+
+    if (m_pGrid && m_pGrid->isActive())
+    {
+        m_pGrid->afterDraw(this);
+    }
+
+    kmGLPopMatrix();
+}
+
+void CCNode::transformAncestors()
+{
+    if (m_pParent != nullptr)
+    {
+        m_pParent->transformAncestors();
+        m_pParent->transform();
+    }
+}
+
+void CCNode::transform()
+{
+    kmMat4 transfrom4x4;
+
+    CCAffineTransform tmpAffine = nodeToParentTransform();
+    CCAffineTransformToGLMatrix(tmpAffine, transfrom4x4.mat);
+
+    // The node's own z goes straight into the matrix.
+    transfrom4x4.mat[14] = m_fVertexZ;
+
+    kmGLMultMatrix(&transfrom4x4);
+
+    // The camera turns the node about its anchor point.
+    if (m_pCamera != nullptr && !(m_pGrid != nullptr && m_pGrid->isActive()))
+    {
+        bool translate = (m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f);
+        if (translate)
+        {
+            kmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0);
+        }
+        m_pCamera->locate();
+        if (translate)
+        {
+            kmGLTranslatef(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y, 0);
+        }
+    }
+}
+
+CCRect CCNode::boundingBox()
+{
+    CCRect rect = CCRect(0, 0, m_obContentSize.width, m_obContentSize.height);
+    return CCRectApplyAffineTransform(rect, nodeToParentTransform());
+}
+
+// --------------------------------------------------------------- actions
+
+void CCNode::setActionManager(CCActionManager* actionManager)
+{
+    if (actionManager != m_pActionManager)
+    {
+        stopAllActions();
+        CC_SAFE_RETAIN(actionManager);
+        CC_SAFE_RELEASE(m_pActionManager);
+        m_pActionManager = actionManager;
+    }
+}
+
+CCActionManager* CCNode::getActionManager()
+{
+    return m_pActionManager;
+}
+
+CCAction* CCNode::runAction(CCAction* action)
+{
+    m_pActionManager->addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void CCNode::stopAllActions()
+{
+    if (m_pActionManager)
+    {
+        m_pActionManager->removeAllActionsFromTarget(this);
+    }
+}
+
+void CCNode::stopAction(CCAction* action)
+{
+    m_pActionManager->removeAction(action);
+}
+
+void CCNode::stopActionByTag(int tag)
+{
+    m_pActionManager->removeActionByTag(tag, this);
+}
+
+CCAction* CCNode::getActionByTag(int tag)
+{
+    return m_pActionManager->getActionByTag(tag, this);
+}
+
+unsigned int CCNode::numberOfRunningActions()
+{
+    return m_pActionManager->numberOfRunningActionsInTarget(this);
+}
+
+// ------------------------------------------------------------ scheduling
+
+void CCNode::setScheduler(CCScheduler* scheduler)
+{
+    if (scheduler != m_pScheduler)
+    {
+        unscheduleAllSelectors();
+        CC_SAFE_RETAIN(scheduler);
+        CC_SAFE_RELEASE(m_pScheduler);
+        m_pScheduler = scheduler;
+    }
+}
+
+CCScheduler* CCNode::getScheduler()
+{
+    return m_pScheduler;
+}
+
+void CCNode::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void CCNode::scheduleUpdateWithPriority(int priority)
+{
+    m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
+}
+
+void CCNode::unscheduleUpdate()
+{
+    m_pScheduler->unscheduleUpdateForTarget(this);
+    if (m_nUpdateScriptHandler)
+    {
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+        {
+            engine->removeScriptHandler(m_nUpdateScriptHandler);
+        }
+        m_nUpdateScriptHandler = 0;
+    }
+}
+
+void CCNode::schedule(SEL_SCHEDULE selector)
+{
+    schedule(selector, 0.0f, kCCRepeatForever, 0.0f);
+}
+
+void CCNode::schedule(SEL_SCHEDULE selector, float interval)
+{
+    schedule(selector, interval, kCCRepeatForever, 0.0f);
+}
+
+void CCNode::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay)
+{
+    if (!selector)
+    {
+        return;
+    }
+    m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
+}
+
+void CCNode::scheduleOnce(SEL_SCHEDULE selector, float delay)
+{
+    schedule(selector, 0.0f, 0, delay);
+}
+
+void CCNode::unschedule(SEL_SCHEDULE selector)
+{
+    if (!selector)
+    {
+        return;
+    }
+    m_pScheduler->unscheduleSelector(selector, this);
+}
+
+void CCNode::unscheduleAllSelectors()
+{
+    if (m_pScheduler)
+    {
+        m_pScheduler->unscheduleAllForTarget(this);
+    }
+}
+
+void CCNode::resumeSchedulerAndActions()
+{
+    m_pScheduler->resumeTarget(this);
+    m_pActionManager->resumeTarget(this);
+}
+
+void CCNode::pauseSchedulerAndActions()
+{
+    m_pScheduler->pauseTarget(this);
+    m_pActionManager->pauseTarget(this);
+}
+
+void CCNode::update(float fDelta)
+{
+    if (m_nUpdateScriptHandler)
+    {
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+        {
+            engine->executeSchedule(m_nUpdateScriptHandler, fDelta, this);
+        }
+    }
+    if (m_pComponentContainer && !m_pComponentContainer->isEmpty())
+    {
+        m_pComponentContainer->visit(fDelta);
+    }
+}
+
+// ------------------------------------------------------------ transforms
+
+void CCNode::updateTransform()
+{
+    if (m_pChildren && m_pChildren->count() > 0)
+    {
+        CCObject* child;
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->updateTransform();
+        }
+    }
+}
+
+CCAffineTransform CCNode::nodeToParentTransform(void)
+{
+    if (m_bTransformDirty)
+    {
+        float x = m_obPosition.x;
+        float y = m_obPosition.y;
+
+        if (m_bIgnoreAnchorPointForPosition)
+        {
+            x += m_obAnchorPointInPoints.x;
+            y += m_obAnchorPointInPoints.y;
+        }
+
+        // Rotation about x and y: equal angles rotate, different ones shear.
+        float cx = 1, sx = 0, cy = 1, sy = 0;
+        if (m_fRotationX != 0.0f || m_fRotationY != 0.0f)
+        {
+            float radiansX = -m_fRotationX * kDegToRad;
+            float radiansY = -m_fRotationY * kDegToRad;
+            cx = cosf(radiansX);
+            sx = sinf(radiansX);
+            cy = cosf(radiansY);
+            sy = sinf(radiansY);
+        }
+
+        bool needsSkewMatrix = (m_fSkewX != 0.0f || m_fSkewY != 0.0f);
+
+        // Without skew the anchor offset folds into the translation.
+        if (!needsSkewMatrix && !m_obAnchorPointInPoints.equals(CCPointZero))
+        {
+            x += cy * -m_obAnchorPointInPoints.x * m_fScaleX + -sx * -m_obAnchorPointInPoints.y * m_fScaleY;
+            y += sy * -m_obAnchorPointInPoints.x * m_fScaleX + cx * -m_obAnchorPointInPoints.y * m_fScaleY;
+        }
+
+        m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
+
+        if (needsSkewMatrix)
+        {
+            CCAffineTransform skewMatrix = CCAffineTransformMake(
+                1.0f, tanf(m_fSkewY * kDegToRad), tanf(m_fSkewX * kDegToRad), 1.0f, 0.0f, 0.0f);
+            m_sTransform = CCAffineTransformConcat(skewMatrix, m_sTransform);
+
+            if (!m_obAnchorPointInPoints.equals(CCPointZero))
+            {
+                m_sTransform = CCAffineTransformTranslate(m_sTransform, -m_obAnchorPointInPoints.x,
+                                                          -m_obAnchorPointInPoints.y);
+            }
+        }
+
+        if (m_bAdditionalTransformDirty)
+        {
+            m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
+            m_bAdditionalTransformDirty = false;
+        }
+
+        m_bTransformDirty = false;
+    }
+
+    return m_sTransform;
+}
+
+void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform)
+{
+    m_sAdditionalTransform = additionalTransform;
+    m_bTransformDirty = true;
+    m_bAdditionalTransformDirty = true;
+}
+
+CCAffineTransform CCNode::parentToNodeTransform(void)
+{
+    if (m_bInverseDirty)
+    {
+        m_sInverse = CCAffineTransformInvert(nodeToParentTransform());
+        m_bInverseDirty = false;
+    }
+    return m_sInverse;
+}
+
+CCAffineTransform CCNode::nodeToWorldTransform()
+{
+    CCAffineTransform t = nodeToParentTransform();
+    for (CCNode* p = m_pParent; p != nullptr; p = p->getParent())
+    {
+        t = CCAffineTransformConcat(t, p->nodeToParentTransform());
+    }
+    return t;
+}
+
+CCAffineTransform CCNode::worldToNodeTransform(void)
+{
+    return CCAffineTransformInvert(nodeToWorldTransform());
+}
+
+CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint)
+{
+    return CCPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+}
+
+CCPoint CCNode::convertToWorldSpace(const CCPoint& nodePoint)
+{
+    return CCPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
+}
+
+CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint)
+{
+    return convertToNodeSpace(worldPoint) - m_obAnchorPointInPoints;
+}
+
+CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint)
+{
+    return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+// ------------------------------------------------------------ components
+
+CCComponent* CCNode::getComponent(const char* pName) const
+{
+    return m_pComponentContainer->get(pName);
+}
+
+bool CCNode::addComponent(CCComponent* pComponent)
+{
+    return m_pComponentContainer->add(pComponent);
+}
+
+bool CCNode::removeComponent(const char* pName)
+{
+    return m_pComponentContainer->remove(pName);
+}
+
+bool CCNode::removeComponent(CCComponent* pComponent)
+{
+    return m_pComponentContainer->remove(pComponent);
+}
+
+void CCNode::removeAllComponents()
+{
+    m_pComponentContainer->removeAll();
+}
+
+// ============================================================ CCNodeRGBA
+
+CCNodeRGBA::CCNodeRGBA()
+    : _displayedOpacity(255)
+    , _realOpacity(255)
+    , _displayedColor(ccWHITE)
+    , _realColor(ccWHITE)
+    , _cascadeColorEnabled(false)
+    , _cascadeOpacityEnabled(false)
+{
+}
+
+CCNodeRGBA::~CCNodeRGBA()
+{
+}
+
+bool CCNodeRGBA::init()
+{
+    if (CCNode::init())
+    {
+        _displayedOpacity = _realOpacity = 255;
+        _displayedColor = _realColor = ccWHITE;
+        _cascadeOpacityEnabled = _cascadeColorEnabled = false;
+        return true;
+    }
+    return false;
+}
+
+CCNodeRGBA* CCNodeRGBA::create(void)
+{
+    CCNodeRGBA* pRet = new CCNodeRGBA();
+    if (pRet->init())
+    {
+        pRet->autorelease();
+        return pRet;
+    }
+    CC_SAFE_DELETE(pRet);
+    return nullptr;
+}
+
+GLubyte CCNodeRGBA::getOpacity(void)
+{
+    return _realOpacity;
+}
+
+GLubyte CCNodeRGBA::getDisplayedOpacity(void)
+{
+    return _displayedOpacity;
+}
+
+void CCNodeRGBA::setOpacity(GLubyte opacity)
+{
+    _displayedOpacity = _realOpacity = opacity;
+
+    if (_cascadeOpacityEnabled)
+    {
+        updateDisplayedOpacity(CCRGBACascade::inheritedOpacity(m_pParent));
+    }
+}
+
+void CCNodeRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
+{
+    _displayedOpacity = CCRGBACascade::tint(_realOpacity, parentOpacity);
+
+    if (_cascadeOpacityEnabled)
+    {
+        CCRGBACascade::passOpacityToChildren(m_pChildren, _displayedOpacity);
+    }
+}
+
+bool CCNodeRGBA::isCascadeOpacityEnabled(void)
+{
+    return _cascadeOpacityEnabled;
+}
+
+void CCNodeRGBA::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
+{
+    _cascadeOpacityEnabled = cascadeOpacityEnabled;
+}
+
+const ccColor3B& CCNodeRGBA::getColor(void)
+{
+    return _realColor;
+}
+
+const ccColor3B& CCNodeRGBA::getDisplayedColor()
+{
+    return _displayedColor;
+}
+
+void CCNodeRGBA::setColor(const ccColor3B& color)
+{
+    _displayedColor = _realColor = color;
+
+    if (_cascadeColorEnabled)
+    {
+        updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
+    }
+}
+
+void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
+{
+    _displayedColor = CCRGBACascade::tint(_realColor, parentColor);
+
+    if (_cascadeColorEnabled)
+    {
+        CCRGBACascade::passColorToChildren(m_pChildren, _displayedColor);
+    }
+}
+
+bool CCNodeRGBA::isCascadeColorEnabled(void)
+{
+    return _cascadeColorEnabled;
+}
+
+void CCNodeRGBA::setCascadeColorEnabled(bool cascadeColorEnabled)
+{
+    _cascadeColorEnabled = cascadeColorEnabled;
+}
+
+}  // namespace basalt

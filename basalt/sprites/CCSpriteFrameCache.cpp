@@ -1,0 +1,273 @@
+#include "basalt/sprites/CCSpriteFrameCache.h"
+
+#include <cmath>
+#include <new>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/sprites/CCSpriteFrame.h"
+#include "basalt/textures/CCTexture2D.h"
+#include "basalt/textures/CCTextureCache.h"
+
+namespace basalt {
+
+namespace {
+
+CCSpriteFrameCache* g_sharedSpriteFrameCache = nullptr;
+
+// The sheet's dictionary read from the plist, owned by the caller, or null.
+CCDictionary* readSheet(const char* plist)
+{
+    if (!plist) return nullptr;
+    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    return CCDictionary::createWithContentsOfFileThreadSafe(path.c_str());
+}
+
+CCDictionary* asDictionary(CCObject* object) { return dynamic_cast<CCDictionary*>(object); }
+
+// The "format" of the sheet: 0 without metadata.
+int sheetFormat(CCDictionary* dictionary)
+{
+    CCDictionary* metadata = asDictionary(dictionary->objectForKey("metadata"));
+    return metadata ? metadata->valueForKey("format")->intValue() : 0;
+}
+
+}  // namespace
+
+CCSpriteFrameCache::CCSpriteFrameCache()
+: m_pSpriteFrames(nullptr), m_pSpriteFramesAliases(nullptr), m_pLoadedFileNames(nullptr)
+{
+}
+
+CCSpriteFrameCache::~CCSpriteFrameCache()
+{
+    CC_SAFE_RELEASE(m_pSpriteFrames);
+    CC_SAFE_RELEASE(m_pSpriteFramesAliases);
+    delete m_pLoadedFileNames;
+}
+
+bool CCSpriteFrameCache::init()
+{
+    m_pSpriteFrames = new CCDictionary();
+    m_pSpriteFramesAliases = new CCDictionary();
+    m_pLoadedFileNames = new std::set<std::string>();
+    return true;
+}
+
+CCSpriteFrameCache* CCSpriteFrameCache::sharedSpriteFrameCache()
+{
+    if (!g_sharedSpriteFrameCache) {
+        g_sharedSpriteFrameCache = new CCSpriteFrameCache();
+        g_sharedSpriteFrameCache->init();
+    }
+    return g_sharedSpriteFrameCache;
+}
+
+void CCSpriteFrameCache::purgeSharedSpriteFrameCache() { CC_SAFE_RELEASE_NULL(g_sharedSpriteFrameCache); }
+
+bool CCSpriteFrameCache::isLoaded(const char* plist) const
+{
+    return plist && m_pLoadedFileNames->count(plist) != 0;
+}
+
+void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary, CCTexture2D* texture)
+{
+    if (!dictionary) return;
+    CCDictionary* frames = asDictionary(dictionary->objectForKey("frames"));
+    if (!frames || frames->count() == 0) return;
+
+    int format = sheetFormat(dictionary);
+    if (format < 0 || format > 3) {
+        // A layout this reader does not know: its numbers would be
+        // misread, so none of its frames is taken.
+        CCLog("sprite sheet format %d is not supported", format);
+        return;
+    }
+
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(frames, element)
+    {
+        CCDictionary* frameDict = asDictionary(element->getObject());
+        const char* name = element->getStrKey();
+        if (!frameDict || !name) continue;
+        if (m_pSpriteFrames->objectForKey(name)) continue;  // the first sheet to name a frame wins
+
+        CCRect rect;
+        CCPoint offset;
+        CCSize original;
+        bool rotated = false;
+        if (format == 0) {
+            rect = CCRectMake(frameDict->valueForKey("x")->floatValue(), frameDict->valueForKey("y")->floatValue(),
+                              frameDict->valueForKey("width")->floatValue(),
+                              frameDict->valueForKey("height")->floatValue());
+            offset = CCPointMake(frameDict->valueForKey("offsetX")->floatValue(),
+                                 frameDict->valueForKey("offsetY")->floatValue());
+            int ow = frameDict->valueForKey("originalWidth")->intValue();
+            int oh = frameDict->valueForKey("originalHeight")->intValue();
+            original = CCSizeMake((float)std::abs(ow), (float)std::abs(oh));
+        } else if (format == 1 || format == 2) {
+            rect = CCRectFromString(frameDict->valueForKey("frame")->getCString());
+            if (format == 2) rotated = frameDict->valueForKey("rotated")->boolValue();
+            offset = CCPointFromString(frameDict->valueForKey("offset")->getCString());
+            original = CCSizeFromString(frameDict->valueForKey("sourceSize")->getCString());
+        } else {
+            CCSize spriteSize = CCSizeFromString(frameDict->valueForKey("spriteSize")->getCString());
+            CCRect textureRect = CCRectFromString(frameDict->valueForKey("textureRect")->getCString());
+            rect = CCRectMake(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height);
+            rotated = frameDict->valueForKey("textureRotated")->boolValue();
+            offset = CCPointFromString(frameDict->valueForKey("spriteOffset")->getCString());
+            original = CCSizeFromString(frameDict->valueForKey("spriteSourceSize")->getCString());
+
+            CCArray* aliases = dynamic_cast<CCArray*>(frameDict->objectForKey("aliases"));
+            if (aliases && aliases->count() > 0) {
+                CCString* frameName = CCString::create(name);
+                CCObject* item = nullptr;
+                CCARRAY_FOREACH(aliases, item)
+                {
+                    CCString* alias = dynamic_cast<CCString*>(item);
+                    if (alias && alias->getCString()[0]) {
+                        m_pSpriteFramesAliases->setObject(frameName, alias->getCString());
+                    }
+                }
+            }
+        }
+
+        CCSpriteFrame* frame = new CCSpriteFrame();
+        frame->initWithTexture(texture, rect, rotated, offset, original);
+        m_pSpriteFrames->setObject(frame, name);
+        frame->release();
+    }
+}
+
+void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D* texture)
+{
+    if (!plist || isLoaded(plist)) return;
+    CCDictionary* dictionary = readSheet(plist);
+    if (!dictionary) {
+        CCLog("cannot read sprite sheet %s", plist);
+        return;
+    }
+    addSpriteFramesWithDictionary(dictionary, texture);
+    m_pLoadedFileNames->insert(plist);
+    dictionary->release();
+}
+
+void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* textureFileName)
+{
+    if (!plist || !textureFileName) return;
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(textureFileName);
+    if (!texture) {
+        CCLog("cannot load texture %s for sprite sheet %s", textureFileName, plist);
+        return;
+    }
+    addSpriteFramesWithFile(plist, texture);
+}
+
+void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
+{
+    if (!plist || isLoaded(plist)) return;
+    CCDictionary* dictionary = readSheet(plist);
+    if (!dictionary) {
+        CCLog("cannot read sprite sheet %s", plist);
+        return;
+    }
+
+    std::string texturePath;
+    CCDictionary* metadata = asDictionary(dictionary->objectForKey("metadata"));
+    if (metadata) {
+        const char* textureFileName = metadata->valueForKey("textureFileName")->getCString();
+        if (textureFileName[0]) {
+            texturePath = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(textureFileName, plist);
+        }
+    }
+    if (texturePath.empty()) {
+        // ui.plist uses ui.png; a name without an extension gets ".png"
+        // appended. Only a dot in the last path component counts.
+        texturePath = plist;
+        size_t dot = texturePath.rfind('.');
+        size_t slash = texturePath.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) texturePath.erase(dot);
+        texturePath += ".png";
+    }
+
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
+    if (texture) {
+        addSpriteFramesWithDictionary(dictionary, texture);
+        m_pLoadedFileNames->insert(plist);
+    } else {
+        CCLog("cannot load texture %s for sprite sheet %s", texturePath.c_str(), plist);
+    }
+    dictionary->release();
+}
+
+void CCSpriteFrameCache::addSpriteFrame(CCSpriteFrame* frame, const char* frameName)
+{
+    if (!frame || !frameName) return;
+    m_pSpriteFrames->setObject(frame, frameName);
+}
+
+void CCSpriteFrameCache::removeSpriteFramesFromDictionary(CCDictionary* dictionary)
+{
+    if (!dictionary) return;
+    CCDictionary* frames = asDictionary(dictionary->objectForKey("frames"));
+    if (!frames) return;
+    CCArray* keysToRemove = CCArray::create();
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(frames, element)
+    {
+        if (element->getStrKey() && m_pSpriteFrames->objectForKey(element->getStrKey())) {
+            keysToRemove->addObject(CCString::create(element->getStrKey()));
+        }
+    }
+    m_pSpriteFrames->removeObjectsForKeys(keysToRemove);
+}
+
+void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
+{
+    if (!plist) return;
+    CCDictionary* dictionary = readSheet(plist);
+    if (!dictionary) {
+        CCLog("cannot read sprite sheet %s", plist);
+        return;
+    }
+    removeSpriteFramesFromDictionary(dictionary);
+    m_pLoadedFileNames->erase(plist);
+    dictionary->release();
+}
+
+void CCSpriteFrameCache::removeSpriteFrameByName(const char* name)
+{
+    if (!name) return;
+    CCString* aliased = dynamic_cast<CCString*>(m_pSpriteFramesAliases->objectForKey(name));
+    if (aliased) {
+        std::string target = aliased->getCString();
+        m_pSpriteFramesAliases->removeObjectForKey(name);
+        m_pSpriteFrames->removeObjectForKey(target);
+    } else {
+        m_pSpriteFrames->removeObjectForKey(name);
+    }
+    // Sheets that held the frame may be loaded again.
+    m_pLoadedFileNames->clear();
+}
+
+void CCSpriteFrameCache::removeSpriteFrames()
+{
+    m_pSpriteFrames->removeAllObjects();
+    m_pSpriteFramesAliases->removeAllObjects();
+    m_pLoadedFileNames->clear();
+}
+
+CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const char* name)
+{
+    if (!name) return nullptr;
+    CCSpriteFrame* frame = static_cast<CCSpriteFrame*>(m_pSpriteFrames->objectForKey(name));
+    if (frame) return frame;
+    CCString* aliased = dynamic_cast<CCString*>(m_pSpriteFramesAliases->objectForKey(name));
+    if (!aliased) return nullptr;
+    return static_cast<CCSpriteFrame*>(m_pSpriteFrames->objectForKey(aliased->getCString()));
+}
+
+}  // namespace basalt

@@ -1,0 +1,28 @@
+# Fails the configuration when a source outside basalt/platform/ includes the
+# Linux backend or one of the backend's libraries directly.
+function(basalt_check_layering root)
+  file(GLOB_RECURSE sources ${root}/*.cpp ${root}/*.c ${root}/*.h)
+  set(forbidden
+    "basalt/platform/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
+    "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
+  set(violations)
+  foreach(src ${sources})
+    file(RELATIVE_PATH rel ${root} ${src})
+    if(rel MATCHES "^platform/")
+      continue()
+    endif()
+    file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      foreach(pattern ${forbidden})
+        string(FIND "${line}" "${pattern}" at)
+        if(NOT at EQUAL -1)
+          list(APPEND violations "basalt/${rel}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Engine code outside basalt/platform/ includes the platform backend:\n  ${text}")
+  endif()
+endfunction()

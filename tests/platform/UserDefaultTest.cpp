@@ -1,0 +1,272 @@
+// The persistent preferences: values survive a restart and a crash, a
+// damaged store starts empty without losing the damaged file, and legacy
+// XML values migrate key by key.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/CCUserDefault.h"
+
+using namespace basalt;
+
+namespace {
+
+class UserDefaultTest : public testing::Test
+{
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    void reset()
+    {
+        CCUserDefault::purgeSharedUserDefault();
+        basalt::test::removeTree(storePath());
+        basalt::test::removeTree(CCUserDefault::getXMLFilePath());
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
+            basalt::test::removeTree(storePath() + suffix);
+        }
+    }
+
+    static std::string storePath() { return CCPreferencesStoreLinux::defaultPath(); }
+
+    // What another process would find on disk right now.
+    static bool storedBool(const char* key, bool fallback)
+    {
+        CCPreferencesStoreLinux store;
+        return store.boolForKey(key, fallback);
+    }
+    static bool storeHas(const char* key)
+    {
+        CCPreferencesStoreLinux store;
+        return store.hasKey(key);
+    }
+
+    // Runs body in a child process that ends with _exit: no destructors, no
+    // flush. Returns the child's exit status.
+    template <typename Body>
+    static int inChild(Body body)
+    {
+        CCUserDefault::purgeSharedUserDefault();
+        pid_t pid = fork();
+        if (pid == 0) {
+            int status = body();
+            _exit(status);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    CCUserDefault* prefs() { return CCUserDefault::sharedUserDefault(); }
+};
+
+}  // namespace
+
+TEST_F(UserDefaultTest, ValuesReadBackWithDefaultsAndConversions)
+{
+    EXPECT_FALSE(prefs()->getBoolForKey("absent"));
+    EXPECT_TRUE(prefs()->getBoolForKey("absent", true));
+    EXPECT_EQ(0, prefs()->getIntegerForKey("absent"));
+    EXPECT_EQ(-3, prefs()->getIntegerForKey("absent", -3));
+    // Reading an absent key stores nothing.
+    EXPECT_FALSE(storeHas("absent"));
+
+    struct Case {
+        const char* key;
+        int value;
+        bool asBool;
+    };
+    const Case cases[] = {{"zero", 0, false}, {"one", 1, true}, {"big", INT_MAX, true},
+                          {"small", INT_MIN, true}, {"negative", -42, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        prefs()->setIntegerForKey(c.key, c.value);
+        EXPECT_EQ(c.value, prefs()->getIntegerForKey(c.key, 7));
+        EXPECT_EQ(c.asBool, prefs()->getBoolForKey(c.key, !c.asBool));
+    }
+    prefs()->setBoolForKey("flag", true);
+    EXPECT_TRUE(prefs()->getBoolForKey("flag"));
+    EXPECT_EQ(1, prefs()->getIntegerForKey("flag"));
+    prefs()->setBoolForKey("flag", false);
+    EXPECT_FALSE(prefs()->getBoolForKey("flag", true));
+    EXPECT_EQ(0, prefs()->getIntegerForKey("flag", 5));
+
+    // The same values come back from disk in a new object.
+    CCUserDefault::purgeSharedUserDefault();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value, prefs()->getIntegerForKey(c.key, 7)) << c.key;
+    }
+    EXPECT_FALSE(prefs()->getBoolForKey("flag", true));
+}
+
+TEST_F(UserDefaultTest, AValueSetSurvivesACrashAndARestart)
+{
+    // The writer dies abruptly right after setting, without flushing.
+    int wrote = inChild([] {
+        CCUserDefault* p = CCUserDefault::sharedUserDefault();
+        p->setIntegerForKey("vorkeshkey", 1234);
+        p->setBoolForKey("hasrate100", true);
+        p->setIntegerForKey("vorkeshkey", 1235);
+        return 0;
+    });
+    ASSERT_EQ(0, wrote);
+
+    // A fresh process sees every value.
+    int read = inChild([] {
+        CCUserDefault* p = CCUserDefault::sharedUserDefault();
+        bool ok = p->getIntegerForKey("vorkeshkey") == 1235 && p->getBoolForKey("hasrate100");
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(0, read);
+    EXPECT_EQ(1235, prefs()->getIntegerForKey("vorkeshkey"));
+    EXPECT_TRUE(prefs()->getBoolForKey("hasrate100"));
+}
+
+TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
+{
+    const std::string good =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>kept</key><integer>9</integer></dict></plist>\n";
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    // Binary: 64 arrays, each referring to the next one twice: parsed naively
+    // it would expand to 2^64 values.
+    std::string shared = "bplist00";
+    for (int i = 0; i < 64; ++i) {
+        shared += std::string("\xA2") + static_cast<char>(i + 1) + static_cast<char>(i + 1);
+    }
+    shared += "\x51x";  // the string "x"
+    for (int i = 0; i <= 64; ++i) {
+        shared += static_cast<char>(8 + 3 * i);
+    }
+    shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" +
+              std::string(8, '\0') + std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
+    const Case cases[] = {
+        {"empty file", ""},
+        {"shared objects beyond any memory", shared},
+        {"garbage", "\x01\x02 not a property list \xFF"},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"array at the root", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
+        {"binary header only", "bplist00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(basalt::test::writeText(storePath(), c.content));
+        EXPECT_EQ(-1, prefs()->getIntegerForKey("kept", -1));
+        // The damaged bytes are still there, under another name.
+        std::vector<unsigned char> aside = basalt::test::readBytes(storePath() + ".damaged");
+        EXPECT_EQ(c.content, std::string(aside.begin(), aside.end()));
+        EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
+        // The store works again from the next value on.
+        prefs()->setIntegerForKey("fresh", 3);
+        CCUserDefault::purgeSharedUserDefault();
+        EXPECT_EQ(3, prefs()->getIntegerForKey("fresh"));
+    }
+
+    // A second damaged file does not replace the first one kept aside.
+    reset();
+    ASSERT_TRUE(basalt::test::writeText(storePath(), "first"));
+    prefs()->getIntegerForKey("x");
+    CCUserDefault::purgeSharedUserDefault();
+    ASSERT_TRUE(basalt::test::writeText(storePath(), "second"));
+    prefs()->getIntegerForKey("x");
+    std::vector<unsigned char> first = basalt::test::readBytes(storePath() + ".damaged");
+    std::vector<unsigned char> second = basalt::test::readBytes(storePath() + ".damaged.1");
+    EXPECT_EQ("first", std::string(first.begin(), first.end()));
+    EXPECT_EQ("second", std::string(second.begin(), second.end()));
+
+    // A good file loads as it is.
+    reset();
+    ASSERT_TRUE(basalt::test::writeText(storePath(), good));
+    EXPECT_EQ(9, prefs()->getIntegerForKey("kept"));
+    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
+
+namespace {
+
+std::string legacy(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>" + body +
+           "</userDefaultRoot>\n";
+}
+
+std::string fileText(const std::string& path)
+{
+    std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
+{
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    ASSERT_TRUE(basalt::test::writeText(
+        xml, legacy("<hasrate100>true</hasrate100><level>12abc</level><other>false</other>"
+                    "<score>7</score>")));
+    // A store value of the same key loses to the legacy one.
+    prefs()->getIntegerForKey("unrelated");
+    CCPreferencesStoreLinux(storePath()).setInteger("score", 100);
+    CCUserDefault::purgeSharedUserDefault();
+
+    EXPECT_TRUE(prefs()->getBoolForKey("hasrate100"));
+    EXPECT_EQ(std::string::npos, fileText(xml).find("hasrate100"));
+    EXPECT_TRUE(storedBool("hasrate100", false));
+    EXPECT_TRUE(prefs()->getBoolForKey("hasrate100"));
+
+    EXPECT_EQ(12, prefs()->getIntegerForKey("level"));
+    EXPECT_EQ(7, prefs()->getIntegerForKey("score"));
+    EXPECT_EQ(7, CCPreferencesStoreLinux(storePath()).integerForKey("score", 0));
+
+    // Setting a legacy key replaces it and takes it out of the file.
+    prefs()->setBoolForKey("other", true);
+    EXPECT_EQ(std::string::npos, fileText(xml).find("other"));
+
+    // The file holds no key now: the next lookup of any key deletes it.
+    EXPECT_TRUE(basalt::test::fileExists(xml));
+    EXPECT_EQ(5, prefs()->getIntegerForKey("nothing", 5));
+    EXPECT_FALSE(basalt::test::fileExists(xml));
+    EXPECT_TRUE(prefs()->getBoolForKey("other"));
+    EXPECT_FALSE(storeHas("nothing"));
+    EXPECT_EQ(12, prefs()->getIntegerForKey("level"));
+}
+
+TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
+{
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    prefs()->setIntegerForKey("kept", 4);
+
+    struct Case {
+        const char* what;
+        std::string content;
+        bool fileRemains;
+    };
+    const Case cases[] = {
+        {"key without text", legacy("<kept/><x>1</x>"), true},
+        {"empty file", "", true},
+        {"no root element", "<?xml version=\"1.0\"?>", true},
+        {"not xml", "\x01\x02\x03 <<<", true},
+        {"root without keys", legacy(""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(basalt::test::writeText(xml, c.content));
+        EXPECT_EQ(4, prefs()->getIntegerForKey("kept", -1));
+        EXPECT_EQ(c.fileRemains, basalt::test::fileExists(xml));
+    }
+    // The element without text was removed from the file.
+    ASSERT_TRUE(basalt::test::writeText(xml, legacy("<kept/><x>1</x>")));
+    prefs()->getIntegerForKey("kept");
+    EXPECT_EQ(std::string::npos, fileText(xml).find("kept"));
+    EXPECT_NE(std::string::npos, fileText(xml).find("<x>1</x>"));
+}

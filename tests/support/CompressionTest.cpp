@@ -1,0 +1,385 @@
+// Inflation of memory buffers, gzip files, CCZ files and zip members: good
+// data comes back byte for byte, damaged data fails cleanly.
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/support/ZipUtils.h"
+
+using namespace basalt;
+using basalt::test::TempDir;
+
+namespace {
+
+// Text that compresses but is not one repeated byte.
+std::vector<unsigned char> sampleBytes(size_t size, unsigned seed = 7)
+{
+    std::vector<unsigned char> bytes(size);
+    unsigned state = seed;
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<unsigned char>("basalt engine "[(state >> 16) % 14]);
+    }
+    return bytes;
+}
+
+// windowBits 15: zlib wrapper; 31: gzip wrapper.
+std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& input, int windowBits)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY));
+    std::vector<unsigned char> out(deflateBound(&stream, input.size()) + 64);
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::vector<unsigned char> inflateWith(const std::vector<unsigned char>& in, unsigned int hint,
+                                       unsigned int* length)
+{
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    *length = ZipUtils::ccInflateMemoryWithHint(in.data(), static_cast<unsigned int>(in.size()),
+                                                &out, hint);
+    std::vector<unsigned char> result;
+    if (out) {
+        result.assign(out, out + *length);
+        delete[] out;
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(InflateMemory, ZlibAndGzipStreamsInflateAlikeWhateverTheHint)
+{
+    struct Case {
+        size_t size;
+        int windowBits;
+        unsigned int hint;
+    };
+    // 300 KB through the 256 KB default hint needs one growth; a tiny hint
+    // needs many; a zero hint must still grow.
+    const Case cases[] = {
+        {300 * 1024, 15, 256 * 1024}, {300 * 1024, 31, 256 * 1024}, {5000, 15, 1},
+        {5000, 31, 0},                {1, 15, 256 * 1024},          {256 * 1024, 15, 256 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " bits " << c.windowBits
+                                        << " hint " << c.hint);
+        std::vector<unsigned char> original = sampleBytes(c.size);
+        unsigned int length = 0;
+        std::vector<unsigned char> result =
+            inflateWith(deflateBytes(original, c.windowBits), c.hint, &length);
+        EXPECT_EQ(c.size, length);
+        EXPECT_TRUE(result == original);
+    }
+
+    // The plain form uses the default hint.
+    std::vector<unsigned char> original = sampleBytes(300 * 1024);
+    std::vector<unsigned char> packed = deflateBytes(original, 31);
+    unsigned char* out = nullptr;
+    unsigned int length =
+        ZipUtils::ccInflateMemory(packed.data(), static_cast<unsigned int>(packed.size()), &out);
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(original.size(), length);
+    EXPECT_EQ(0, std::memcmp(out, original.data(), original.size()));
+    delete[] out;
+}
+
+TEST(InflateMemory, DamagedStreamsGiveZeroAndNoBuffer)
+{
+    std::vector<unsigned char> good = deflateBytes(sampleBytes(20000), 15);
+    std::vector<std::vector<unsigned char>> bad;
+    for (size_t cut : basalt::test::truncationPoints(good.size())) {
+        bad.emplace_back(good.begin(), good.begin() + cut);
+    }
+    std::vector<unsigned char> badHeader = good;
+    badHeader[0] = 0x12;
+    bad.push_back(badHeader);
+    std::vector<unsigned char> badChecksum = good;
+    badChecksum.back() ^= 0xFF;
+    bad.push_back(badChecksum);
+    bad.push_back(std::vector<unsigned char>{'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'});
+
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i << " size " << bad[i].size());
+        // A small hint: a truncated stream must not make the buffer grow
+        // for ever while waiting for input that never comes.
+        for (unsigned int hint : {16u, 256u * 1024u}) {
+            unsigned int length = 99;
+            std::vector<unsigned char> result = inflateWith(bad[i], hint, &length);
+            EXPECT_EQ(0u, length);
+            EXPECT_TRUE(result.empty());
+        }
+    }
+}
+
+TEST(InflateGZipFile, EveryByteIsReadWhateverTheFileSize)
+{
+    TempDir dir;
+    // Sizes around the reader's 512 KB first chunk and its doubling.
+    const size_t sizes[] = {0, 1, 1000, 512 * 1024 - 1, 512 * 1024, 512 * 1024 + 1,
+                            3 * 512 * 1024 + 17};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        std::vector<unsigned char> original = sampleBytes(size, static_cast<unsigned>(size));
+        std::string path = dir.file("data.gz");
+        ASSERT_TRUE(basalt::test::writeBytes(path, deflateBytes(original, 31)));
+        unsigned char* out = nullptr;
+        int length = ZipUtils::ccInflateGZipFile(path.c_str(), &out);
+        ASSERT_EQ(static_cast<int>(size), length);
+        ASSERT_NE(nullptr, out);
+        EXPECT_TRUE(std::vector<unsigned char>(out, out + size) == original);
+        std::free(out);
+    }
+}
+
+TEST(InflateGZipFile, MissingTruncatedDamagedAndPlainFilesFail)
+{
+    TempDir dir;
+    std::vector<unsigned char> good = deflateBytes(sampleBytes(70000), 31);
+    std::vector<std::vector<unsigned char>> bad;
+    for (size_t cut : basalt::test::truncationPoints(good.size())) {
+        if (cut > 0) {
+            bad.emplace_back(good.begin(), good.begin() + cut);
+        }
+    }
+    std::vector<unsigned char> badCrc = good;
+    badCrc[badCrc.size() - 6] ^= 0x5A;  // inside the trailing CRC
+    bad.push_back(badCrc);
+    std::vector<unsigned char> badBody = good;
+    badBody[good.size() / 2] ^= 0xFF;
+    bad.push_back(badBody);
+    // Not gzip at all: zlib would pass it through unchanged.
+    bad.push_back(sampleBytes(3000));
+
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i << " size " << bad[i].size());
+        std::string path = dir.file("bad.gz");
+        ASSERT_TRUE(basalt::test::writeBytes(path, bad[i]));
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        EXPECT_EQ(-1, ZipUtils::ccInflateGZipFile(path.c_str(), &out));
+        EXPECT_EQ(nullptr, out);
+    }
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(-1, ZipUtils::ccInflateGZipFile(dir.file("missing.gz").c_str(), &out));
+    EXPECT_EQ(nullptr, out);
+}
+
+namespace {
+
+std::vector<unsigned char> cczFile(const char* magic, unsigned short type, unsigned short version,
+                                   unsigned int declaredLength,
+                                   const std::vector<unsigned char>& body)
+{
+    std::vector<unsigned char> file(magic, magic + 4);
+    file.push_back(static_cast<unsigned char>(type >> 8));
+    file.push_back(static_cast<unsigned char>(type));
+    file.push_back(static_cast<unsigned char>(version >> 8));
+    file.push_back(static_cast<unsigned char>(version));
+    file.insert(file.end(), {0, 0, 0, 0});
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        file.push_back(static_cast<unsigned char>(declaredLength >> shift));
+    }
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+}  // namespace
+
+TEST(InflateCCZFile, HeaderRulesDecideAndTheBodyMustMatchTheLength)
+{
+    TempDir dir;
+    std::vector<unsigned char> content = sampleBytes(40000);
+    std::vector<unsigned char> body = deflateBytes(content, 15);
+    std::vector<unsigned char> truncatedBody(body.begin(), body.begin() + body.size() / 2);
+    const unsigned int n = static_cast<unsigned int>(content.size());
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> file;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"version 0", cczFile("CCZ!", 0, 0, n, body), true},
+        {"version 2", cczFile("CCZ!", 0, 2, n, body), true},
+        {"version 3", cczFile("CCZ!", 0, 3, n, body), false},
+        {"compression type 1", cczFile("CCZ!", 1, 0, n, body), false},
+        {"enciphered variant", cczFile("CCZp", 0, 0, n, body), false},
+        {"unknown magic", cczFile("CCZ?", 0, 0, n, body), false},
+        {"header only", cczFile("CCZ!", 0, 0, n, {}), false},
+        {"short header", std::vector<unsigned char>{'C', 'C', 'Z', '!', 0, 0, 0}, false},
+        {"truncated body", cczFile("CCZ!", 0, 0, n, truncatedBody), false},
+        {"body longer than declared", cczFile("CCZ!", 0, 0, n - 1, body), false},
+        {"body shorter than declared", cczFile("CCZ!", 0, 0, n + 1, body), false},
+        {"absurd declared length", cczFile("CCZ!", 0, 0, 0xFFFFFFF0u, body), false},
+        {"empty file", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("texture.pvr.ccz");
+        ASSERT_TRUE(basalt::test::writeBytes(path, c.file));
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        int length = ZipUtils::ccInflateCCZFile(path.c_str(), &out);
+        if (c.ok) {
+            ASSERT_EQ(static_cast<int>(n), length);
+            ASSERT_NE(nullptr, out);
+            EXPECT_EQ(0, std::memcmp(out, content.data(), n));
+            std::free(out);
+        } else {
+            EXPECT_EQ(-1, length);
+            EXPECT_EQ(nullptr, out);
+        }
+    }
+}
+
+namespace {
+
+// Writes a zip archive with the given members; method 0 stores, 8 deflates.
+void writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::vector<unsigned char>>>& members,
+              int method)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(nullptr, zip);
+    for (const auto& member : members) {
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof(info));
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0,
+                                              nullptr, 0, nullptr, method,
+                                              method ? Z_DEFAULT_COMPRESSION : 0));
+        if (!member.second.empty()) {
+            ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, member.second.data(),
+                                                  static_cast<unsigned>(member.second.size())));
+        }
+        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+    }
+    ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
+}
+
+size_t findBytes(const std::vector<unsigned char>& data, const std::string& needle, size_t from = 0)
+{
+    for (size_t i = from; i + needle.size() <= data.size(); ++i) {
+        if (std::memcmp(&data[i], needle.data(), needle.size()) == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+void putLittle32(std::vector<unsigned char>& data, size_t at, unsigned int value)
+{
+    for (int i = 0; i < 4; ++i) {
+        data[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+std::vector<unsigned char> readMember(const std::string& zip, const char* name, unsigned long* size)
+{
+    *size = 12345;
+    unsigned char* data =
+        CCFileUtils::sharedFileUtils()->getFileDataFromZip(zip.c_str(), name, size);
+    std::vector<unsigned char> result;
+    if (data) {
+        result.assign(data, data + *size);
+        delete[] data;
+    } else {
+        EXPECT_EQ(0u, *size);
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(FileDataFromZip, MembersReadWholeByExactName)
+{
+    TempDir dir;
+    std::vector<unsigned char> first = sampleBytes(50000, 1);
+    std::vector<unsigned char> second = sampleBytes(333, 2);
+    for (int method : {0, Z_DEFLATED}) {
+        SCOPED_TRACE(testing::Message() << "method " << method);
+        std::string path = dir.file("pack.zip");
+        writeZip(path, {{"a/first.bin", first}, {"second.txt", second}, {"empty", {}}}, method);
+        unsigned long size = 0;
+        EXPECT_TRUE(readMember(path, "a/first.bin", &size) == first);
+        EXPECT_TRUE(readMember(path, "second.txt", &size) == second);
+        EXPECT_TRUE(readMember(path, "empty", &size).empty());
+        EXPECT_EQ(0u, size);
+        // Names match case-sensitively; absent members and bad arguments give NULL.
+        EXPECT_TRUE(readMember(path, "SECOND.TXT", &size).empty());
+        EXPECT_TRUE(readMember(path, "third", &size).empty());
+        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip("", "x", &size));
+        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(nullptr, "x", &size));
+        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(path.c_str(), nullptr, &size));
+        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(
+                               dir.file("none.zip").c_str(), "second.txt", &size));
+    }
+}
+
+TEST(FileDataFromZip, DamagedArchivesAndMembersGiveNull)
+{
+    TempDir dir;
+    std::vector<unsigned char> content = sampleBytes(20000, 3);
+    struct Case {
+        const char* what;
+        int method;
+        void (*damage)(std::vector<unsigned char>&);
+    };
+    const Case cases[] = {
+        // A stored member is read as it is: only the CRC can notice.
+        {"stored data changed", 0,
+         [](std::vector<unsigned char>& z) { z[findBytes(z, "data.bin") + 8 + 100] ^= 0x01; }},
+        {"deflated data changed", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) { z[findBytes(z, "data.bin") + 8 + 200] ^= 0x20; }},
+        {"recorded CRC changed", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) {
+             size_t central = findBytes(z, "PK\x01\x02");
+             z[central + 16] ^= 0xFF;
+             size_t local = findBytes(z, "PK\x03\x04");
+             z[local + 14] ^= 0xFF;
+         }},
+        {"size recorded smaller", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) {
+             putLittle32(z, findBytes(z, "PK\x01\x02") + 24, 19000);
+             putLittle32(z, findBytes(z, "PK\x03\x04") + 22, 19000);
+         }},
+        {"size recorded larger", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) {
+             putLittle32(z, findBytes(z, "PK\x01\x02") + 24, 21000);
+             putLittle32(z, findBytes(z, "PK\x03\x04") + 22, 21000);
+         }},
+        {"absurd size recorded", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) {
+             putLittle32(z, findBytes(z, "PK\x01\x02") + 24, 0xFFFFFFF0u);
+         }},
+        {"cut in the middle", Z_DEFLATED,
+         [](std::vector<unsigned char>& z) { z.resize(z.size() / 2); }},
+        {"cut before the end record", 0,
+         [](std::vector<unsigned char>& z) { z.resize(z.size() - 10); }},
+        {"not a zip", 0, [](std::vector<unsigned char>& z) { z.assign(64, 'x'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("pack.zip");
+        writeZip(path, {{"data.bin", content}}, c.method);
+        std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+        c.damage(bytes);
+        ASSERT_TRUE(basalt::test::writeBytes(path, bytes));
+        unsigned long size = 0;
+        EXPECT_TRUE(readMember(path, "data.bin", &size).empty());
+    }
+}
