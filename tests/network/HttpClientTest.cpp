@@ -627,3 +627,36 @@ TEST_F(HttpClientTest, NullRequestIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The process may end while a transfer is under way: the worker is stopped
+// before the process's static state goes away, and exit neither hangs for
+// the time-out nor crashes.
+TEST(HttpClientExitTest, ProcessExitsWhileATransferIsUnderWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Kept reachable: nothing here is torn down before exit.
+            static LoopbackServer* server = new LoopbackServer();
+            server->holdForever("GET", "/hold");
+            if (!server->start())
+            {
+                std::exit(2);
+            }
+            CCHttpRequest* request = new CCHttpRequest();
+            request->setRequestType(kHttpGet);
+            request->setUrl(server->url("/hold").c_str());
+            CCHttpClient::getInstance()->send(request);
+            request->release();
+            if (!server->waitForRequests(1))
+            {
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
