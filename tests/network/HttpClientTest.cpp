@@ -136,6 +136,20 @@ protected:
         return true;
     }
 
+    // Sends a GET that says when it goes away, answered on target (if any).
+    void sendTracked(const std::string& url, bool* gone, CCObject* target)
+    {
+        CCHttpRequest* request = new TrackedRequest(gone);
+        request->setRequestType(kHttpGet);
+        request->setUrl(url.c_str());
+        if (target)
+        {
+            request->setResponseCallback(target, httpresponse_selector(Receiver::onResponse));
+        }
+        client->send(request);
+        request->release();
+    }
+
     bool deliveredCount(size_t n)
     {
         return tickUntil([&] { return log.size() >= n; });
@@ -143,13 +157,9 @@ protected:
 
     // Sends a request answered on receiver, giving up the caller's reference.
     void send(HttpRequestType type, const std::string& url, const std::string& tag,
-              const std::string& body = "", const std::vector<std::string>& headers = {},
-              CCHttpRequest* request = nullptr)
+              const std::string& body = "", const std::vector<std::string>& headers = {})
     {
-        if (!request)
-        {
-            request = new CCHttpRequest();
-        }
+        CCHttpRequest* request = new CCHttpRequest();
         request->setRequestType(type);
         request->setUrl(url.c_str());
         request->setTag(tag.c_str());
@@ -226,9 +236,7 @@ TEST_F(HttpClientTest, MethodsCarryHeadersAndBinaryBodiesBothWays)
 TEST_F(HttpClientTest, EmptyPostBodyIsSentEmpty)
 {
     LoopbackServer server;
-    server.on("POST", "/p", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.answer("POST", "/p", "ok");
     ASSERT_TRUE(server.start());
     send(kHttpPost, server.url("/p"), "empty");
     ASSERT_TRUE(deliveredCount(1));
@@ -323,9 +331,7 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(60, client->getTimeoutForRead());
     LoopbackServer server;
     server.holdForever("GET", "/silent");
-    server.on("GET", "/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.answer("GET", "/ok", "ok");
     ASSERT_TRUE(server.start());
 
     client->setTimeoutForRead(1);
@@ -379,20 +385,13 @@ TEST_F(HttpClientTest, ManyRequestsDeliveredInOrderOnePerFrame)
 TEST_F(HttpClientTest, TargetDroppedByCallerLivesUntilItsAnswer)
 {
     LoopbackServer server;
-    server.on("GET", "/t", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("t", "text/plain");
-    });
+    server.answer("GET", "/t", "t");
     ASSERT_TRUE(server.start());
 
     bool targetGone = false;
     bool requestGone = false;
     Receiver* target = new Receiver(&log, &frame, &targetGone);
-    CCHttpRequest* request = new TrackedRequest(&requestGone);
-    request->setRequestType(kHttpGet);
-    request->setUrl(server.url("/t").c_str());
-    request->setResponseCallback(target, httpresponse_selector(Receiver::onResponse));
-    client->send(request);
-    request->release();
+    sendTracked(server.url("/t"), &requestGone, target);
     target->release();
     EXPECT_FALSE(targetGone);
 
@@ -406,16 +405,10 @@ TEST_F(HttpClientTest, TargetDroppedByCallerLivesUntilItsAnswer)
 TEST_F(HttpClientTest, RequestWithoutTargetIsReleasedWithoutCallback)
 {
     LoopbackServer server;
-    server.on("GET", "/t", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("t", "text/plain");
-    });
+    server.answer("GET", "/t", "t");
     ASSERT_TRUE(server.start());
     bool requestGone = false;
-    CCHttpRequest* request = new TrackedRequest(&requestGone);
-    request->setRequestType(kHttpGet);
-    request->setUrl(server.url("/t").c_str());
-    client->send(request);
-    request->release();
+    sendTracked(server.url("/t"), &requestGone, nullptr);
     ASSERT_TRUE(tickUntil([&] { return requestGone; }));
     EXPECT_TRUE(log.empty());
 }
@@ -426,9 +419,7 @@ TEST_F(HttpClientTest, DestroyedClientReleasesQueuedRequests)
 {
     LoopbackServer server;
     server.holdForever("GET", "/hold");
-    server.on("GET", "/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.answer("GET", "/ok", "ok");
     ASSERT_TRUE(server.start());
 
     bool requestGone[4] = {};
@@ -436,12 +427,7 @@ TEST_F(HttpClientTest, DestroyedClientReleasesQueuedRequests)
     Receiver* target = new Receiver(&log, &frame, &targetGone);
     for (int i = 0; i < 4; ++i)
     {
-        CCHttpRequest* request = new TrackedRequest(&requestGone[i]);
-        request->setRequestType(kHttpGet);
-        request->setUrl(server.url(i == 0 ? "/hold" : "/ok").c_str());
-        request->setResponseCallback(target, httpresponse_selector(Receiver::onResponse));
-        client->send(request);
-        request->release();
+        sendTracked(server.url(i == 0 ? "/hold" : "/ok"), &requestGone[i], target);
     }
     target->release();
     ASSERT_TRUE(server.waitForRequests(1));
@@ -469,14 +455,12 @@ TEST_F(HttpClientTest, DestroyedClientReleasesQueuedRequests)
 TEST_F(HttpClientTest, CallbackMayDestroyTheClient)
 {
     LoopbackServer server;
-    server.on("GET", "/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.answer("GET", "/ok", "ok");
     ASSERT_TRUE(server.start());
     receiver->then = [] { CCHttpClient::destroyInstance(); };
     bool secondGone = false;
     send(kHttpGet, server.url("/ok"), "first");
-    send(kHttpGet, server.url("/ok"), "second", "", {}, new TrackedRequest(&secondGone));
+    sendTracked(server.url("/ok"), &secondGone, receiver);
     ASSERT_TRUE(deliveredCount(1));
     EXPECT_TRUE(secondGone);
     for (int i = 0; i < 5; ++i)
@@ -492,9 +476,7 @@ TEST_F(HttpClientTest, CallbackMayDestroyTheClient)
 TEST_F(HttpClientTest, RequestWithoutTypeFails)
 {
     LoopbackServer server;
-    server.on("GET", "/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.answer("GET", "/ok", "ok");
     ASSERT_TRUE(server.start());
     CCHttpRequest* request = new CCHttpRequest();
     request->setUrl(server.url("/ok").c_str());
@@ -517,9 +499,7 @@ TEST_F(HttpClientTest, RequestWithoutTypeFails)
 TEST_F(HttpClientTest, SelfSignedCertificateIsRefused)
 {
     LoopbackServer server(LoopbackServer::Scheme::HttpsSelfSigned);
-    server.on("GET", "/secret", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("secret", "text/plain");
-    });
+    server.answer("GET", "/secret", "secret");
     ASSERT_TRUE(server.start());
 
     basalt::test::TempDir dir;

@@ -142,6 +142,14 @@ void LoopbackServer::on(const std::string& method, const std::string& path, Hand
     }
 }
 
+void LoopbackServer::answer(const std::string& method, const std::string& path,
+                            const std::string& body)
+{
+    on(method, path, [body](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/plain");
+    });
+}
+
 void LoopbackServer::holdForever(const std::string& method, const std::string& path)
 {
     on(method, path, [this](const httplib::Request&, httplib::Response& res) {

@@ -43,6 +43,8 @@ public:
     // Handlers, registered before start(); every request they serve is
     // recorded first. method is "GET", "POST", "PUT" or "DELETE".
     void on(const std::string& method, const std::string& path, Handler handler);
+    // A path answered with a fixed text body.
+    void answer(const std::string& method, const std::string& path, const std::string& body);
     // A path whose requests get no answer until releaseHeld() (or the
     // server's end).
     void holdForever(const std::string& method, const std::string& path);
