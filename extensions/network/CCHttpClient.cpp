@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -236,7 +239,8 @@ private:
             && setOption(CURLOPT_FORBID_REUSE, true)
             // An announced length above the limit is refused before any
             // byte arrives; writeBytes catches the rest.
-            && setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(task.maxResponseSize));
+            && setOption(CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<size_t>(task.maxResponseSize, std::numeric_limits<curl_off_t>::max())));
     }
 
     CURL* m_curl;
@@ -376,6 +380,26 @@ CCHttpClient::~CCHttpClient()
         curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
     }
     m_pScheduler->release();
+}
+
+void CCHttpClient::setTimeoutForConnect(int seconds)
+{
+    if (seconds < 0)
+    {
+        CCLog("HTTP connect time-out refused: %d seconds is negative", seconds);
+        return;
+    }
+    m_nTimeoutForConnect = seconds;
+}
+
+void CCHttpClient::setTimeoutForRead(int seconds)
+{
+    if (seconds < 0)
+    {
+        CCLog("HTTP read time-out refused: %d seconds is negative", seconds);
+        return;
+    }
+    m_nTimeoutForRead = seconds;
 }
 
 bool CCHttpClient::lazyInitThreadSemaphore()

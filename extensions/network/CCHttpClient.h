@@ -44,12 +44,12 @@ public:
     // A null request is refused.
     void send(CCHttpRequest* request);
 
-    // Seconds allowed to connect and for the whole transfer. They apply to
-    // requests sent afterwards.
+    // Seconds allowed to connect and for the whole transfer (0: no limit).
+    // They apply to requests sent afterwards; a negative value is refused.
     int getTimeoutForConnect() const { return m_nTimeoutForConnect; }
-    void setTimeoutForConnect(int seconds) { m_nTimeoutForConnect = seconds; }
+    void setTimeoutForConnect(int seconds);
     int getTimeoutForRead() const { return m_nTimeoutForRead; }
-    void setTimeoutForRead(int seconds) { m_nTimeoutForRead = seconds; }
+    void setTimeoutForRead(int seconds);
 
     // The largest body (and, separately, header block) accepted, in bytes;
     // a larger answer fails instead of exhausting memory. Applies to

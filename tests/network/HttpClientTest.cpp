@@ -329,6 +329,10 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut)
 {
     EXPECT_EQ(30, client->getTimeoutForConnect());
     EXPECT_EQ(60, client->getTimeoutForRead());
+    client->setTimeoutForConnect(-1);
+    client->setTimeoutForRead(-1);
+    EXPECT_EQ(30, client->getTimeoutForConnect());
+    EXPECT_EQ(60, client->getTimeoutForRead());
     LoopbackServer server;
     server.holdForever("GET", "/silent");
     server.answer("GET", "/ok", "ok");
