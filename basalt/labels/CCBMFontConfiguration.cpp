@@ -63,6 +63,19 @@ bool readFloat(const std::string& line, const char* key, float* value)
     return true;
 }
 
+// Frees every element of a table and leaves it empty.
+template <typename Element>
+void freeTable(Element** table)
+{
+    Element* current = nullptr;
+    Element* tmp = nullptr;
+    HASH_ITER(hh, *table, current, tmp)
+    {
+        HASH_DEL(*table, current);
+        free(current);
+    }
+}
+
 bool startsWith(const std::string& line, const char* prefix)
 {
     return line.compare(0, std::strlen(prefix), prefix) == 0;
@@ -165,27 +178,9 @@ int CCBMFontConfiguration::kerningAmountForKey(unsigned int key) const
     return element ? element->amount : 0;
 }
 
-void CCBMFontConfiguration::purgeKerningDictionary()
-{
-    _KerningHashElement* current = nullptr;
-    _KerningHashElement* tmp = nullptr;
-    HASH_ITER(hh, m_pKerningDictionary, current, tmp)
-    {
-        HASH_DEL(m_pKerningDictionary, current);
-        free(current);
-    }
-}
+void CCBMFontConfiguration::purgeKerningDictionary() { freeTable(&m_pKerningDictionary); }
 
-void CCBMFontConfiguration::purgeFontDefDictionary()
-{
-    _FontDefHashElement* current = nullptr;
-    _FontDefHashElement* tmp = nullptr;
-    HASH_ITER(hh, m_pFontDefDictionary, current, tmp)
-    {
-        HASH_DEL(m_pFontDefDictionary, current);
-        free(current);
-    }
-}
+void CCBMFontConfiguration::purgeFontDefDictionary() { freeTable(&m_pFontDefDictionary); }
 
 // ----------------------------------------------------------------- parsing
 

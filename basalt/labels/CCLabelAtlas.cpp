@@ -54,7 +54,7 @@ bool CCLabelAtlas::initWithString(const char* string, CCTexture2D* texture, unsi
         return false;
     }
     m_uMapStartChar = startCharMap;
-    setString(string);
+    applyString(string);
     return true;
 }
 
@@ -120,6 +120,13 @@ void CCLabelAtlas::setString(const char* label)
         CCLog("character-map label text refused: the label was never initialised");
         return;
     }
+    // The text it already shows: the quads are as they should be.
+    if (m_sString.compare(label) == 0) return;
+    applyString(label);
+}
+
+void CCLabelAtlas::applyString(const char* label)
+{
     unsigned int len = (unsigned int)std::strlen(label);
     if (len > m_pTextureAtlas->getTotalQuads()) {
         if (!m_pTextureAtlas->resizeCapacity(len)) {

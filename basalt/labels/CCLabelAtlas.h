@@ -26,11 +26,14 @@ public:
 
     void updateAtlasValues() override;
 
-    // CCLabelProtocol
+    // CCLabelProtocol. The text it already shows changes nothing.
     void setString(const char* label) override;
     const char* getString(void) override;
 
 protected:
+    // Stores the text and fills one quad per byte.
+    void applyString(const char* label);
+
     std::string m_sString;
     unsigned int m_uMapStartChar;
 };

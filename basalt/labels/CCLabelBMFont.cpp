@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
+#include "basalt/nodes/CCRGBACascade.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
@@ -316,17 +317,23 @@ void CCLabelBMFont::wrapLines()
     bool start_line = false, start_word = false;
     float startOfLine = -1, startOfWord = -1;
 
+    // The word ends its line: its trailing white space goes, a line break
+    // follows it, and the next character starts a new word and line.
+    auto endLineAfterWord = [&]() {
+        cc_utf8_trim_ws(&last_word);
+        last_word.push_back('\n');
+        multiline_string.insert(multiline_string.end(), last_word.begin(), last_word.end());
+        last_word.clear();
+        start_word = start_line = false;
+        startOfWord = startOfLine = -1;
+    };
+
     int i = 0;
     while (i < stringLength) {
         unsigned short character = m_sString[i];
 
         if (character == '\n') {
-            cc_utf8_trim_ws(&last_word);
-            last_word.push_back('\n');
-            multiline_string.insert(multiline_string.end(), last_word.begin(), last_word.end());
-            last_word.clear();
-            start_word = start_line = false;
-            startOfWord = startOfLine = -1;
+            endLineAfterWord();
             ++i;
             continue;
         }
@@ -382,12 +389,7 @@ void CCLabelBMFont::wrapLines()
                 last_word.push_back(character);
                 ++i;
             } else {
-                cc_utf8_trim_ws(&last_word);
-                last_word.push_back('\n');
-                multiline_string.insert(multiline_string.end(), last_word.begin(), last_word.end());
-                last_word.clear();
-                start_word = start_line = false;
-                startOfWord = startOfLine = -1;
+                endLineAfterWord();
                 // The same character is looked at again, on the new line.
             }
             continue;
@@ -491,12 +493,7 @@ const ccColor3B& CCLabelBMFont::getDisplayedColor() { return m_tDisplayedColor; 
 void CCLabelBMFont::setColor(const ccColor3B& color)
 {
     m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled) {
-        ccColor3B parentColor = ccWHITE;
-        CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-        updateDisplayedColor(parentColor);
-    }
+    if (m_bCascadeColorEnabled) updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
 }
 
 GLubyte CCLabelBMFont::getOpacity() { return m_cRealOpacity; }
@@ -506,12 +503,7 @@ GLubyte CCLabelBMFont::getDisplayedOpacity() { return m_cDisplayedOpacity; }
 void CCLabelBMFont::setOpacity(GLubyte opacity)
 {
     m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        GLubyte parentOpacity = 255;
-        CCRGBAProtocol* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-        updateDisplayedOpacity(parentOpacity);
-    }
+    if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(CCRGBACascade::inheritedOpacity(m_pParent));
 }
 
 void CCLabelBMFont::setOpacityModifyRGB(bool var)
@@ -529,26 +521,18 @@ void CCLabelBMFont::setOpacityModifyRGB(bool var)
 
 bool CCLabelBMFont::isOpacityModifyRGB() { return m_bIsOpacityModifyRGB; }
 
+// The glyphs get the label's displayed values directly: the label tells
+// its parent it does not cascade, but it does to its own glyphs.
 void CCLabelBMFont::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    m_cDisplayedOpacity = (GLubyte)(m_cRealOpacity * parentOpacity / 255.0);
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        static_cast<CCSprite*>(child)->updateDisplayedOpacity(m_cDisplayedOpacity);
-    }
+    m_cDisplayedOpacity = CCRGBACascade::tint(m_cRealOpacity, parentOpacity);
+    CCRGBACascade::passOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 
 void CCLabelBMFont::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    m_tDisplayedColor.r = (GLubyte)(m_tRealColor.r * parentColor.r / 255.0);
-    m_tDisplayedColor.g = (GLubyte)(m_tRealColor.g * parentColor.g / 255.0);
-    m_tDisplayedColor.b = (GLubyte)(m_tRealColor.b * parentColor.b / 255.0);
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        static_cast<CCSprite*>(child)->updateDisplayedColor(m_tDisplayedColor);
-    }
+    m_tDisplayedColor = CCRGBACascade::tint(m_tRealColor, parentColor);
+    CCRGBACascade::passColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 bool CCLabelBMFont::isCascadeColorEnabled() { return false; }

@@ -169,3 +169,17 @@ TEST_F(LabelAtlasTest, DrawsEachCellInItsPlace)
     EXPECT_GE(cyan.g, 250);
     EXPECT_LE(cyan.b, 3);
 }
+
+// The text it already shows is not laid out again: a quad changed by hand
+// stays as it is until the text really changes.
+TEST_F(LabelAtlasTest, SameTextIsNotLaidOutAgain)
+{
+    CCLabelAtlas* label = CCLabelAtlas::create("12", mapPath.c_str(), 8, 8, '0');
+    ASSERT_NE(label, nullptr);
+    CCTextureAtlas* atlas = label->getTextureAtlas();
+    atlas->getQuads()[0].bl.vertices.x = -99;
+    label->setString("12");
+    EXPECT_FLOAT_EQ(atlas->getQuads()[0].bl.vertices.x, -99);
+    label->setString("13");
+    EXPECT_FLOAT_EQ(atlas->getQuads()[0].bl.vertices.x, 0);
+}
