@@ -245,28 +245,21 @@ void CCMenuItemSprite::setNormalImage(CCNode* pImage)
     updateImagesVisibility();
 }
 
+void CCMenuItemSprite::setSelectedImage(CCNode* pImage) { setSecondaryImage(&m_pSelectedImage, pImage, kSelectedTag); }
+
+void CCMenuItemSprite::setDisabledImage(CCNode* pImage) { setSecondaryImage(&m_pDisabledImage, pImage, kDisableTag); }
+
 // An image that already plays a role of this item, or belongs to another
 // parent, is not taken again: adding it would fail and the removal that
 // follows would take it away.
-void CCMenuItemSprite::setSelectedImage(CCNode* pImage)
+void CCMenuItemSprite::setSecondaryImage(CCNode** slot, CCNode* pImage, int tag)
 {
-    if (pImage == m_pNormalImage || pImage == m_pSelectedImage) return;
+    if (pImage == m_pNormalImage || pImage == *slot) return;
     if (pImage && pImage->getParent()) {
         CCLog("menu item image refused: the image already has a parent");
         return;
     }
-    replaceImage(&m_pSelectedImage, pImage, kSelectedTag);
-    updateImagesVisibility();
-}
-
-void CCMenuItemSprite::setDisabledImage(CCNode* pImage)
-{
-    if (pImage == m_pNormalImage || pImage == m_pDisabledImage) return;
-    if (pImage && pImage->getParent()) {
-        CCLog("menu item image refused: the image already has a parent");
-        return;
-    }
-    replaceImage(&m_pDisabledImage, pImage, kDisableTag);
+    replaceImage(slot, pImage, tag);
     updateImagesVisibility();
 }
 

@@ -111,6 +111,8 @@ protected:
     virtual void updateImagesVisibility();
     // Swaps the image held in one role (a child with the role's tag).
     void replaceImage(CCNode** slot, CCNode* pImage, int tag);
+    // The selected or disabled image: replaced, without touching the size.
+    void setSecondaryImage(CCNode** slot, CCNode* pImage, int tag);
 
     CCNode* m_pNormalImage;
     CCNode* m_pSelectedImage;
