@@ -147,7 +147,9 @@ TEST_F(LabelAtlasTest, DrawsEachCellInItsPlace)
     label->setAnchorPoint(CCPointZero);
     label->setPosition(ccp(100, 100));
     label->setScale(4);
+    g_uNumberOfDraws = 0;
     const InkBox ink = drawAndFindInk(label);
+    EXPECT_EQ(g_uNumberOfDraws, 1u) << "four quads, one draw call";
     EXPECT_EQ(ink.left, 100) << ink;
     EXPECT_EQ(ink.right, 227) << ink;
     EXPECT_EQ(ink.bottom, 100) << ink;

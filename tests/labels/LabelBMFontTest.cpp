@@ -283,3 +283,16 @@ TEST_F(LabelBMFontTest, InkLiesWhereAnchorAndAlignmentPutIt)
     EXPECT_EQ(gl.readPixel(105, 110).r, 0) << "nothing at the left of the second line";
     EXPECT_GT(gl.readPixel(105, 130).r, 200) << "A of the first line";
 }
+
+// Every label draws with one call, whatever its length, and counts it.
+TEST_F(LabelBMFontTest, EachLabelIsOneDrawCall)
+{
+    CCLabelBMFont* label = boxLabel("AB AB AB AB AB AB AB AB AB AB");
+    ASSERT_NE(label, nullptr);
+    g_uNumberOfDraws = 0;
+    drawAndFindInk(label);
+    EXPECT_EQ(g_uNumberOfDraws, 1u);
+    // Hidden glyphs keep their quads but show nothing.
+    label->setString("");
+    EXPECT_TRUE(drawAndFindInk(label).empty());
+}

@@ -223,3 +223,12 @@ TEST_F(LabelTTFTest, InkLiesWhereAlignmentBoxAndAnchorPutIt)
         EXPECT_EQ(centred.bottom, ink.bottom - (int)(boxH / 2)) << centred;
     }
 }
+
+TEST_F(LabelTTFTest, OneDrawCallCounted)
+{
+    CCLabelTTF* label = CCLabelTTF::create("Draw me", kFont, 20);
+    ASSERT_NE(label, nullptr);
+    g_uNumberOfDraws = 0;
+    drawAndFindInk(label);
+    EXPECT_EQ(g_uNumberOfDraws, 1u);
+}
