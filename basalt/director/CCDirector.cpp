@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "basalt/actions/CCActionManager.h"
@@ -9,17 +11,23 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
+#include "basalt/labels/CCLabelAtlas.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/labels/ccFPSImages.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
 #include "basalt/platform/CCAccelerometer.h"
 #include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCTime.h"
 #include "basalt/scheduler/CCScheduler.h"
+#include "basalt/support/CCPointExtension.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/sprites/CCAnimationCache.h"
@@ -40,6 +48,16 @@ namespace {
 
 // Text buffer size of the statistics labels.
 const int kFPSBufferSize = 10;
+
+// Formats one statistics text into the labels' buffer, cut to its size.
+void formatStat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void formatStat(char* buffer, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, kFPSBufferSize, format, args);
+    va_end(args);
+}
 
 // Projection x model-view: world coordinates to clip coordinates.
 void GLToClipTransform(kmMat4* transformOut)
@@ -639,8 +657,9 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    // Caches go in a fixed order. The bitmap-font cache and the draw
-    // primitives' state join here once they exist.
+    // Caches go in a fixed order. The draw primitives' state joins here
+    // once it exists.
+    CCLabelBMFont::purgeCachedData();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
@@ -708,7 +727,25 @@ void CCDirector::showStats()
 
     if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel)
     {
-        // The labels arrive with the statistics overlay.
+        if (m_fAccumDt > CC_DIRECTOR_STATS_INTERVAL)
+        {
+            formatStat(m_pszFPS, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
+
+            m_fFrameRate = m_uFrames / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0;
+
+            formatStat(m_pszFPS, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
+
+            formatStat(m_pszFPS, "%4lu", (unsigned long)g_uNumberOfDraws);
+            m_pDrawsLabel->setString(m_pszFPS);
+        }
+
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
     }
 
     g_uNumberOfDraws = 0;
@@ -725,9 +762,69 @@ void CCDirector::calculateMPF()
 
 void CCDirector::createStatsLabel()
 {
-    // The overlay's labels and their digits texture are built by the
-    // statistics overlay; until it exists the statistics draw nothing and
-    // only the counters run.
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    if (m_pFPSLabel && m_pSPFLabel)
+    {
+        CC_SAFE_RELEASE_NULL(m_pFPSLabel);
+        CC_SAFE_RELEASE_NULL(m_pSPFLabel);
+        CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
+        textures->removeTextureForKey("cc_fps_images");
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    // The labels are sized to the view's design resolution.
+    if (!m_pobOpenGLView)
+    {
+        return;
+    }
+
+    CCTexture2DPixelFormat currentFormat = CCTexture2D::defaultAlphaPixelFormat();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+
+    unsigned int length = 0;
+    const unsigned char* data = getFPSImageData(&length);
+    CCImage* image = new CCImage();
+    bool isOK = image->initWithImageData(data, (int)length);
+    if (!isOK)
+    {
+        image->release();
+        CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+        CCLog("statistics digits image cannot be decoded: no statistics shown");
+        return;
+    }
+    CCTexture2D* texture = textures->addUIImage(image, "cc_fps_images");
+    image->release();
+    if (!texture)
+    {
+        CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+        CCLog("statistics digits texture cannot be made: no statistics shown");
+        return;
+    }
+
+    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+    CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
+    const char* texts[] = {"00.0", "0.000", "000"};
+    for (int i = 0; i < 3; ++i)
+    {
+        CCLabelAtlas* label = new CCLabelAtlas();
+        label->setIgnoreContentScaleFactor(true);
+        if (!label->initWithString(texts[i], texture, 12, 32, '.'))
+        {
+            label->release();
+            label = nullptr;
+        }
+        else
+        {
+            label->setScale(factor);
+        }
+        *labels[i] = label;
+    }
+
+    CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+
+    const CCPoint origin = getVisibleOrigin();
+    if (m_pDrawsLabel) m_pDrawsLabel->setPosition(ccpAdd(ccp(0, 34 * factor), origin));
+    if (m_pSPFLabel) m_pSPFLabel->setPosition(ccpAdd(ccp(0, 17 * factor), origin));
+    if (m_pFPSLabel) m_pFPSLabel->setPosition(origin);
 }
 
 void CCDirector::setContentScaleFactor(float scaleFactor)

@@ -20,6 +20,7 @@ class CCKeypadDispatcher;
 class CCAccelerometer;
 class CCEGLView;
 class CCEGLViewProtocol;
+class CCLabelAtlas;
 struct cc_timeval;
 
 // Every GL draw call adds one; the frame statistics show and reset it.
@@ -160,7 +161,8 @@ public:
     CCArray* getScenesStack() { return m_pobScenesStack; }
     CCScene* getNextScene() { return m_pNextScene; }
 
-    // Builds the statistics labels (nothing to build until the overlay exists).
+    // Builds the three statistics labels over the built-in digits image
+    // (again after a design-resolution change); none without a view.
     void createStatsLabel();
 
 protected:
@@ -192,10 +194,10 @@ protected:
     float m_fAccumDt;
     float m_fFrameRate;
 
-    // The statistics labels (character-map labels once the overlay exists).
-    CCNode* m_pFPSLabel;
-    CCNode* m_pSPFLabel;
-    CCNode* m_pDrawsLabel;
+    // The statistics labels, drawn after the scene; retained.
+    CCLabelAtlas* m_pFPSLabel;
+    CCLabelAtlas* m_pSPFLabel;
+    CCLabelAtlas* m_pDrawsLabel;
 
     bool m_bPaused;
 

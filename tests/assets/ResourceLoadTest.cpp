@@ -20,6 +20,8 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
+#include "basalt/labels/CCBMFontConfiguration.h"
+#include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
@@ -429,39 +431,46 @@ TEST_F(ResourceAtlas, EveryRectangleLiesInsideTheAtlas)
 
 // ---------------------------------------------------------------- fonts and sounds
 
-// The bitmap-font reader comes later; until then the page images its
-// descriptions name must exist beside them and load as textures.
-TEST_F(ResourceFonts, EveryPageImageLoadsAsATexture)
+// Every bitmap font reads through the engine's own reader: it names a page
+// beside it that loads as a texture, defines characters whose rectangles
+// lie inside that page, and makes a label showing them.
+TEST_F(ResourceFonts, EveryFontReadsAndItsGlyphsLieOnItsPage)
 {
     const std::vector<std::string> fonts = resourceFilesEndingIn({".fnt"});
     ASSERT_FALSE(fonts.empty()) << "no bitmap fonts in " << resourceFolder();
     for (const std::string& font : fonts) {
-        bool found = false;
-        const std::string text = readResource(font, &found);
-        if (!found) {
-            ADD_FAILURE() << font << ": cannot be read";
+        CCBMFontConfiguration* conf = FNTConfigLoadFile(font.c_str());
+        if (!conf) {
+            ADD_FAILURE() << font << ": the bitmap-font reader refuses it";
             continue;
         }
-        int pages = 0;
-        for (const std::string& line : splitAt(text, '\n')) {
-            if (line.compare(0, 5, "page ") != 0) continue;
-            ++pages;
-            size_t start = line.find("file=\"");
-            size_t end = start == std::string::npos ? start : line.find('"', start + 6);
-            if (end == std::string::npos) {
-                ADD_FAILURE() << font << ": page line without a file: " << line;
-                continue;
-            }
-            const std::string page = line.substr(start + 6, end - start - 6);
-            const char* path = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(page.c_str(), font.c_str());
-            if (!isResourceFile(path)) {
-                ADD_FAILURE() << font << ": page image " << page << " not found";
-                continue;
-            }
-            EXPECT_NE(textures()->addImage(path), nullptr) << font << ": page image " << page << " does not load";
+        const std::string page = conf->getAtlasName();
+        if (!isResourceFile(page)) {
+            ADD_FAILURE() << font << ": page image " << page << " not found";
+            continue;
         }
-        EXPECT_GT(pages, 0) << font << ": no page line";
+        CCTexture2D* texture = textures()->addImage(page.c_str());
+        if (!texture) {
+            ADD_FAILURE() << font << ": page image " << page << " does not load";
+            continue;
+        }
+        EXPECT_GT(conf->getCommonHeight(), 0) << font << ": no line height";
+        ASSERT_FALSE(conf->getCharacterSet()->empty()) << font << ": no characters";
+        std::string text;
+        for (unsigned int id : *conf->getCharacterSet()) {
+            const ccBMFontDef* def = conf->fontDefForChar(id);
+            ASSERT_NE(def, nullptr) << font << ": character " << id;
+            const CCRect& r = def->rect;
+            EXPECT_TRUE(r.getMaxX() <= texture->getPixelsWide() && r.getMaxY() <= texture->getPixelsHigh())
+                << font << ": character " << id << " lies outside its " << texture->getPixelsWide() << " x "
+                << texture->getPixelsHigh() << " page";
+            if (id > 32 && id < 127 && text.size() < 8) text += (char)id;
+        }
+        CCLabelBMFont* label = CCLabelBMFont::create(text.c_str(), font.c_str());
+        ASSERT_NE(label, nullptr) << font;
+        EXPECT_EQ(label->getChildrenCount(), text.size()) << font << ": glyphs of " << text;
     }
+    CCLabelBMFont::purgeCachedData();
 }
 
 // The sound engine comes later; until then every effect must at least be

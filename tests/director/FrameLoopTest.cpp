@@ -247,12 +247,14 @@ TEST_F(DirectorTest, OwnedServicesAreReplacedWithTheirReferences) {
     CCScheduler* replacement = new CCScheduler();
     CCScheduler* original = director->getScheduler();
     original->retain();
+    // Nodes made so far (the statistics labels) hold the scheduler too.
+    const unsigned int held = original->retainCount();
     director->setScheduler(director->getScheduler());  // the same one: nothing changes
-    EXPECT_EQ(original->retainCount(), 2u);
+    EXPECT_EQ(original->retainCount(), held);
     director->setScheduler(replacement);
     EXPECT_EQ(director->getScheduler(), replacement);
     EXPECT_EQ(replacement->retainCount(), 2u);
-    EXPECT_EQ(original->retainCount(), 1u);
+    EXPECT_EQ(original->retainCount(), held - 1);
     director->setScheduler(original);
     original->release();
     replacement->release();
