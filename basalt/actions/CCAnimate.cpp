@@ -159,7 +159,7 @@ void CCAnimate::update(float t)
                                                          static_cast<unsigned int>(m_pSplitTimes->size()));
     for (unsigned int i = m_nNextFrame; i < numberOfFrames; i++)
     {
-        if ((*m_pSplitTimes)[i] > t)
+        if (!((*m_pSplitTimes)[i] <= t))
         {
             break;
         }
