@@ -87,7 +87,9 @@ void CCCallFunc::execute()
 {
     if (ccCanCall(m_pCallFunc != nullptr, m_pSelectorTarget))
     {
-        (m_pSelectorTarget->*m_pCallFunc)();
+        CCObject* pSelectorTarget = m_pSelectorTarget;
+        SEL_CallFunc selector = m_pCallFunc;
+        (pSelectorTarget->*selector)();
     }
 }
 
@@ -136,7 +138,12 @@ void CCCallFuncN::execute()
 {
     if (ccCanCall(m_pCallFuncN != nullptr, m_pSelectorTarget))
     {
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+        // Everything the call needs is read first: the member function may
+        // stop or release this action.
+        CCObject* pSelectorTarget = m_pSelectorTarget;
+        SEL_CallFuncN selector = m_pCallFuncN;
+        CCNode* pNode = m_pTarget;
+        (pSelectorTarget->*selector)(pNode);
     }
 }
 
