@@ -1,5 +1,6 @@
 #include "basalt/actions/CCActionManager.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "basalt/actions/CCAction.h"
@@ -173,6 +174,11 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     }
     if (m_pCurrentTarget == pElement)
     {
+        // During the element's own pass: the pass goes on from the first
+        // place (the index wraps and the pass's increment brings it to 0),
+        // so that an action added after the removal, in the same step, is
+        // stepped in this pass like any other added action.
+        pElement->actionIndex = UINT_MAX;
         m_bCurrentTargetSalvaged = true;
     }
     else
