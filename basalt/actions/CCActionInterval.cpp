@@ -512,10 +512,7 @@ CCActionInterval* CCRepeatForever::reverse()
 
 CCDelayTime* CCDelayTime::create(float d)
 {
-    CCDelayTime* pRet = new CCDelayTime();
-    pRet->initWithDuration(d);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCDelayTime>(d);
 }
 
 CCDelayTime::~CCDelayTime()

@@ -146,4 +146,15 @@ public:
     CCActionInterval* reverse() override;
 };
 
+// A new T initialised with initWithDuration(args...), autoreleased: the
+// body of the interval actions' create functions.
+template <class T, class... Args>
+T* ccIntervalCreate(Args... args)
+{
+    T* pRet = new T();
+    pRet->initWithDuration(args...);
+    pRet->autorelease();
+    return pRet;
+}
+
 }  // namespace basalt

@@ -18,10 +18,7 @@ CCBlink::~CCBlink()
 
 CCBlink* CCBlink::create(float duration, unsigned int uBlinks)
 {
-    CCBlink* pRet = new CCBlink();
-    pRet->initWithDuration(duration, uBlinks);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCBlink>(duration, uBlinks);
 }
 
 bool CCBlink::initWithDuration(float duration, unsigned int uBlinks)

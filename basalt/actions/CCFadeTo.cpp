@@ -12,15 +12,6 @@ CCRGBAProtocol* ccColoured(CCNode* pTarget)
     return dynamic_cast<CCRGBAProtocol*>(pTarget);
 }
 
-template <class T>
-T* ccCreateTimed(float d)
-{
-    T* pRet = new T();
-    pRet->initWithDuration(d);
-    pRet->autorelease();
-    return pRet;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- fade in
@@ -31,7 +22,7 @@ CCFadeIn::~CCFadeIn()
 
 CCFadeIn* CCFadeIn::create(float d)
 {
-    return ccCreateTimed<CCFadeIn>(d);
+    return ccIntervalCreate<CCFadeIn>(d);
 }
 
 CCObject* CCFadeIn::copyWithZone(CCZone* pZone)
@@ -62,7 +53,7 @@ CCFadeOut::~CCFadeOut()
 
 CCFadeOut* CCFadeOut::create(float d)
 {
-    return ccCreateTimed<CCFadeOut>(d);
+    return ccIntervalCreate<CCFadeOut>(d);
 }
 
 CCObject* CCFadeOut::copyWithZone(CCZone* pZone)
@@ -99,10 +90,7 @@ CCFadeTo::~CCFadeTo()
 
 CCFadeTo* CCFadeTo::create(float duration, GLubyte opacity)
 {
-    CCFadeTo* pRet = new CCFadeTo();
-    pRet->initWithDuration(duration, opacity);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCFadeTo>(duration, opacity);
 }
 
 bool CCFadeTo::initWithDuration(float duration, GLubyte opacity)

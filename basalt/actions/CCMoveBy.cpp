@@ -17,10 +17,7 @@ CCMoveBy::~CCMoveBy()
 
 CCMoveBy* CCMoveBy::create(float duration, const CCPoint& deltaPosition)
 {
-    CCMoveBy* pRet = new CCMoveBy();
-    pRet->initWithDuration(duration, deltaPosition);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCMoveBy>(duration, deltaPosition);
 }
 
 bool CCMoveBy::initWithDuration(float duration, const CCPoint& deltaPosition)
@@ -77,10 +74,7 @@ CCMoveTo::~CCMoveTo()
 
 CCMoveTo* CCMoveTo::create(float duration, const CCPoint& position)
 {
-    CCMoveTo* pRet = new CCMoveTo();
-    pRet->initWithDuration(duration, position);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCMoveTo>(duration, position);
 }
 
 bool CCMoveTo::initWithDuration(float duration, const CCPoint& position)

@@ -44,10 +44,7 @@ CCRotateTo::~CCRotateTo()
 
 CCRotateTo* CCRotateTo::create(float fDuration, float fDeltaAngle)
 {
-    CCRotateTo* pRet = new CCRotateTo();
-    pRet->initWithDuration(fDuration, fDeltaAngle, fDeltaAngle);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCRotateTo>(fDuration, fDeltaAngle, fDeltaAngle);
 }
 
 bool CCRotateTo::initWithDuration(float fDuration, float fDeltaAngleX, float fDeltaAngleY)
@@ -107,10 +104,7 @@ CCRotateBy* CCRotateBy::create(float fDuration, float fDeltaAngle)
 
 CCRotateBy* CCRotateBy::create(float fDuration, float fDeltaAngleX, float fDeltaAngleY)
 {
-    CCRotateBy* pRet = new CCRotateBy();
-    pRet->initWithDuration(fDuration, fDeltaAngleX, fDeltaAngleY);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCRotateBy>(fDuration, fDeltaAngleX, fDeltaAngleY);
 }
 
 bool CCRotateBy::initWithDuration(float fDuration, float fDeltaAngleX, float fDeltaAngleY)

@@ -25,10 +25,7 @@ CCScaleTo* CCScaleTo::create(float duration, float s)
 
 CCScaleTo* CCScaleTo::create(float duration, float sx, float sy)
 {
-    CCScaleTo* pRet = new CCScaleTo();
-    pRet->initWithDuration(duration, sx, sy);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCScaleTo>(duration, sx, sy);
 }
 
 bool CCScaleTo::initWithDuration(float duration, float sx, float sy)

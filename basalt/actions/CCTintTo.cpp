@@ -18,10 +18,7 @@ CCTintTo::~CCTintTo()
 
 CCTintTo* CCTintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue)
 {
-    CCTintTo* pRet = new CCTintTo();
-    pRet->initWithDuration(duration, red, green, blue);
-    pRet->autorelease();
-    return pRet;
+    return ccIntervalCreate<CCTintTo>(duration, red, green, blue);
 }
 
 bool CCTintTo::initWithDuration(float duration, GLubyte red, GLubyte green, GLubyte blue)
