@@ -248,7 +248,9 @@ CCObject* CCSequence::copyWithZone(CCZone* pZone)
 void CCSequence::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    m_split = m_pActions[0]->getDuration() / m_fDuration;
+    // A duration set to 0 afterwards must not divide by zero; the split
+    // stays within the sequence.
+    m_split = std::min(m_pActions[0]->getDuration() / std::max(m_fDuration, FLT_EPSILON), 1.0f);
     m_last = -1;
 }
 
@@ -272,8 +274,14 @@ void CCSequence::update(float t)
         new_t = m_split != 0 ? t / m_split : 1;
         if (m_last == 1)
         {
-            // Time went back across the split (an eased time can).
-            m_pActions[1]->update(0);
+            // Time went back across the split (an eased time can): the
+            // second action goes back to its start. An instant action has
+            // no start to go back to, and updating a call-back would call
+            // it again.
+            if (!m_pActions[1]->isDone())
+            {
+                m_pActions[1]->update(0);
+            }
             m_pActions[1]->stop();
         }
     }

@@ -141,6 +141,42 @@ TEST_F(IntervalActionTest, SequenceUpdatesFollowTheTimeTheyAreHanded)
     }
 }
 
+TEST_F(IntervalActionTest, ACallBackPassedIsNotCalledAgainWhenTimeGoesBack)
+{
+    Listener* l = Listener::create();
+    l->log = &log;
+    CCSequence* s = CCSequence::create(Probe::create(1, "a", &log), l->callFunc(), nullptr);
+    s->startWithTarget(node);
+    struct Row
+    {
+        float t;
+        Log expected;
+    } rows[] = {
+        {1, {"a:start", "a:1", "a:stop", "cb:call"}},
+        // Back below the split (an elastic or back curve does this): the
+        // call-back is stopped, not called with 0.
+        {0.5f, {"a:start", "a:0.5"}},
+        // Reaching it again is a new pass over it.
+        {1, {"a:1", "a:stop", "cb:call"}},
+        {1, {}},
+    };
+    for (const Row& r : rows) {
+        log.clear();
+        s->update(r.t);
+        EXPECT_EQ(log, r.expected) << "t = " << r.t;
+    }
+}
+
+TEST_F(IntervalActionTest, ASequenceWhoseDurationIsSetToZeroStillSplits)
+{
+    CCSequence* s = CCSequence::create(Probe::create(0.5f, "a", &log), Probe::create(0.5f, "b", &log), nullptr);
+    s->setDuration(0);
+    s->startWithTarget(node);
+    s->update(0.5f);
+    s->update(1);
+    EXPECT_EQ(log, (Log{"a:start", "a:0.5", "a:1", "a:stop", "b:start", "b:1"}));
+}
+
 TEST_F(IntervalActionTest, ListsNestToTheLeftAndPadASingleAction)
 {
     Probe* a = Probe::create(0.5f, "a", &log);
