@@ -6,6 +6,7 @@
 #include "basalt/actions/CCAction.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/base/ccCArray.h"
+#include "basalt/platform/CCCommon.h"
 
 // An allocation failure inside the table ends the process.
 #define uthash_fatal(msg) exit(-1)
@@ -115,6 +116,17 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
     if (!pAction || !pTarget)
     {
+        CCLog("CCActionManager::addAction refused: the %s is NULL", pAction ? "target" : "action");
+        return;
+    }
+    // Running already (it would be stepped twice a frame): it is in the list
+    // of the node it was last started on.
+    CCObject* pRunningOn = pAction->getOriginalTarget();
+    tHashElement* pRunning = nullptr;
+    HASH_FIND_PTR(m_pTargets, &pRunningOn, pRunning);
+    if (pRunning && pRunning->actions && ccArrayContainsObject(pRunning->actions, pAction))
+    {
+        CCLog("CCActionManager::addAction refused: the action is running already");
         return;
     }
 
