@@ -85,7 +85,10 @@ CCObject* CCAnimate::copyWithZone(CCZone* pZone)
 {
     CCZoneCopy<CCAnimate> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    copy.object()->initWithAnimation(static_cast<CCAnimation*>(m_pAnimation->copy()->autorelease()));
+    if (m_pAnimation)
+    {
+        copy.object()->initWithAnimation(static_cast<CCAnimation*>(m_pAnimation->copy()->autorelease()));
+    }
     return copy.object();
 }
 
@@ -175,6 +178,10 @@ void CCAnimate::update(float t)
 
 CCActionInterval* CCAnimate::reverse()
 {
+    if (!m_pAnimation)
+    {
+        return nullptr;
+    }
     CCArray* pOldArray = m_pAnimation->getFrames();
     CCArray* pNewArray = CCArray::createWithCapacity(pOldArray ? pOldArray->count() : 0);
     CCObject* pObj = nullptr;
