@@ -22,20 +22,9 @@ CCAction* CCAction::create()
 
 CCObject* CCAction::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = nullptr;
-    CCAction* pRet = nullptr;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pRet = static_cast<CCAction*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pRet = new CCAction();
-        pNewZone = new CCZone(pRet);
-    }
-    pRet->m_nTag = m_nTag;
-    delete pNewZone;
-    return pRet;
+    CCZoneCopy<CCAction> copy(pZone);
+    copy.object()->m_nTag = m_nTag;
+    return copy.object();
 }
 
 void CCAction::startWithTarget(CCNode* aTarget)

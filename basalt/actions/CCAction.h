@@ -71,4 +71,22 @@ protected:
     float m_fDuration;
 };
 
+// The object a copyWithZone fills in: the one the zone carries when a
+// subclass is copying itself, else a new T. zone() hands it on to the base
+// class's copy so that each level adds its own fields to the same object.
+template <class T>
+class CCZoneCopy
+{
+public:
+    explicit CCZoneCopy(CCZone* pZone)
+        : m_zone(pZone && pZone->m_pCopyObject ? pZone->m_pCopyObject : new T())
+    {
+    }
+    T* object() { return static_cast<T*>(m_zone.m_pCopyObject); }
+    CCZone* zone() { return &m_zone; }
+
+private:
+    CCZone m_zone;
+};
+
 }  // namespace basalt

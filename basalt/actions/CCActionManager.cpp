@@ -1,10 +1,12 @@
 #include "basalt/actions/CCActionManager.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "basalt/actions/CCAction.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/base/ccCArray.h"
+#include "basalt/platform/CCCommon.h"
 
 // An allocation failure inside the table ends the process.
 #define uthash_fatal(msg) exit(-1)
@@ -114,6 +116,17 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
     if (!pAction || !pTarget)
     {
+        CCLog("CCActionManager::addAction refused: the %s is NULL", pAction ? "target" : "action");
+        return;
+    }
+    // Running already (it would be stepped twice a frame): it is in the list
+    // of the node it was last started on.
+    CCObject* pRunningOn = pAction->getOriginalTarget();
+    tHashElement* pRunning = nullptr;
+    HASH_FIND_PTR(m_pTargets, &pRunningOn, pRunning);
+    if (pRunning && pRunning->actions && ccArrayContainsObject(pRunning->actions, pAction))
+    {
+        CCLog("CCActionManager::addAction refused: the action is running already");
         return;
     }
 
@@ -173,6 +186,11 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     }
     if (m_pCurrentTarget == pElement)
     {
+        // During the element's own pass: the pass goes on from the first
+        // place (the index wraps and the pass's increment brings it to 0),
+        // so that an action added after the removal, in the same step, is
+        // stepped in this pass like any other added action.
+        pElement->actionIndex = UINT_MAX;
         m_bCurrentTargetSalvaged = true;
     }
     else

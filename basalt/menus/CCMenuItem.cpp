@@ -3,6 +3,7 @@
 #include <new>
 
 #include "basalt/actions/CCAction.h"
+#include "basalt/actions/CCScaleTo.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/sprites/CCSprite.h"
@@ -133,7 +134,9 @@ void CCMenuItemLabel::setDisabledColor(const ccColor3B& color) { m_tDisabledColo
 void CCMenuItemLabel::zoomTo(float scale)
 {
     stopActionByTag(kZoomActionTag);
-    setScale(scale);
+    CCAction* zoom = CCScaleTo::create(0.1f, scale);
+    zoom->setTag(kZoomActionTag);
+    runAction(zoom);
 }
 
 void CCMenuItemLabel::activate()

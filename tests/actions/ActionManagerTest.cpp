@@ -163,6 +163,30 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstMatchOnly) {
     other->release();
 }
 
+TEST_F(ActionManagerTest, AnActionAlreadyRunningOrMissingIsRefused)
+{
+    StepAction* a = StepAction::make("a", 9, &log);
+    manager->addAction(a, node, false);
+    CCNode* other = new CCNode();
+    // Once on its node, once elsewhere: both refused, so it steps once.
+    manager->addAction(a, node, false);
+    manager->addAction(a, other, false);
+    manager->addAction(nullptr, node, false);
+    manager->addAction(StepAction::make("b", 9, &log), nullptr, false);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(other), 0u);
+    tick();
+    EXPECT_EQ(a->done, 1);
+    // Finished and removed, it may run again.
+    a->retain();
+    manager->removeAction(a);
+    manager->addAction(a, other, false);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(other), 1u);
+    manager->removeAllActionsFromTarget(other);
+    a->release();
+    other->release();
+}
+
 TEST_F(ActionManagerTest, DeletingTheManagerFreesActionsWithoutStoppingThem) {
     manager->addAction(StepAction::make("a", 9, &log), node, false);
     CCPoolManager::sharedPoolManager()->pop();

@@ -484,12 +484,21 @@ TEST_F(MenuItemTest, LabelItemZoomsAndTints)
     float seenScale = 0;
     listener->onFire = [&](CCObject*) { seenScale = item->getScale(); };
     item->setScale(2);
+    // The zoom is a 0.1 s scale action; its first frame only starts its clock.
+    auto tick = [](float dt) { CCDirector::sharedDirector()->getScheduler()->update(dt); };
+    auto settle = [&] { tick(0); tick(0.2f); };
     begin(320, 280);
     EXPECT_TRUE(item->isSelected());
+    settle();
     EXPECT_FLOAT_EQ(item->getScale(), 2.4f);
     move(320, 700);
+    settle();
     EXPECT_FLOAT_EQ(item->getScale(), 2.0f);
     move(320, 280);
+    tick(0);
+    tick(0.05f);
+    EXPECT_FLOAT_EQ(item->getScale(), 2.2f);
+    settle();
     EXPECT_FLOAT_EQ(item->getScale(), 2.4f);
     end(320, 280);
     EXPECT_EQ(listener->fired, std::vector<int>{9});
