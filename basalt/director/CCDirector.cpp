@@ -8,6 +8,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
+#include "basalt/draw/CCDrawingPrimitives.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
@@ -639,8 +640,9 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    // Caches go in a fixed order. The bitmap-font cache and the draw
-    // primitives' state join here once they exist.
+    // Caches go in a fixed order. The bitmap-font cache joins here once it
+    // exists.
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
