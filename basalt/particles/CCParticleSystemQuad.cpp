@@ -53,11 +53,18 @@ CCParticleSystemQuad::~CCParticleSystemQuad()
 {
     CC_SAFE_FREE(m_pQuads);
     CC_SAFE_FREE(m_pIndices);
+    deleteGLObjects();
+}
+
+void CCParticleSystemQuad::deleteGLObjects()
+{
     if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
+    m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
     if (m_uVAOname && ccGLExtensions().deleteVertexArrays) {
         ccGLBindVAO(0);
         ccGLExtensions().deleteVertexArrays(1, &m_uVAOname);
     }
+    m_uVAOname = 0;
     ccGLBindVAO(0);
 }
 
@@ -114,14 +121,7 @@ void CCParticleSystemQuad::pointAttributes()
 
 void CCParticleSystemQuad::setupVBOandVAO()
 {
-    if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-    m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
-    if (m_uVAOname && ccGLExtensions().deleteVertexArrays) {
-        ccGLBindVAO(0);
-        ccGLExtensions().deleteVertexArrays(1, &m_uVAOname);
-    }
-    m_uVAOname = 0;
-    ccGLBindVAO(0);
+    deleteGLObjects();
 
     if (ccGLExtensions().genVertexArrays) ccGLExtensions().genVertexArrays(1, &m_uVAOname);
     ccGLBindVAO(m_uVAOname);

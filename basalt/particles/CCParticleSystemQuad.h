@@ -41,6 +41,8 @@ protected:
     void setupVBOandVAO();
     // Points the three attributes into the bound vertex buffer.
     void pointAttributes();
+    // Deletes the vertex-array object and both buffers.
+    void deleteGLObjects();
 
     ccV3F_C4B_T2F_Quad* m_pQuads;
     GLushort* m_pIndices;

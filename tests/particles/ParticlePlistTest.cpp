@@ -14,6 +14,7 @@
 
 #include "ParticleTestSupport.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/TestFiles.h"
 

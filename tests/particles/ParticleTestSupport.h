@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCImage.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "layers/LayerTestSupport.h"
+#include "textures/TextureTestSupport.h"
 
 namespace particles_test {
 
@@ -45,17 +45,9 @@ inline void step(CCParticleSystem* system, float dt, int times = 1)
 // A w x h texture of one straight-alpha colour.
 inline CCTexture2D* solidTexture(int w, int h, GLubyte r, GLubyte g, GLubyte b, GLubyte a)
 {
-    std::vector<GLubyte> pixels((size_t)w * h * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-        pixels[i + 3] = a;
-    }
-    CCImage image;
-    EXPECT_TRUE(image.initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, w, h, 8));
     CCTexture2D* texture = new CCTexture2D();
-    EXPECT_TRUE(texture->initWithImage(&image));
+    EXPECT_TRUE(texture->initWithData(basalt::test::solid(w, h, r, g, b, a).data(), kCCTexture2DPixelFormat_RGBA8888,
+                                      (unsigned)w, (unsigned)h, CCSizeMake((float)w, (float)h)));
     texture->autorelease();
     return texture;
 }
