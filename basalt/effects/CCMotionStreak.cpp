@@ -28,12 +28,6 @@ CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, c
                                        const char* path)
 {
     CCTexture2D* texture = path ? CCTextureCache::sharedTextureCache()->addImage(path) : nullptr;
-    return create(fade, minSeg, stroke, color, texture);
-}
-
-CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, const ccColor3B& color,
-                                       CCTexture2D* texture)
-{
     CCMotionStreak* streak = new CCMotionStreak();
     if (streak->initWithFade(fade, minSeg, stroke, color, texture)) {
         streak->autorelease();

@@ -22,8 +22,6 @@ public:
     // made.
     static CCMotionStreak* create(float fade, float minSeg, float stroke, const ccColor3B& color,
                                   const char* path);
-    static CCMotionStreak* create(float fade, float minSeg, float stroke, const ccColor3B& color,
-                                  CCTexture2D* texture);
 
     CCMotionStreak();
     ~CCMotionStreak() override;

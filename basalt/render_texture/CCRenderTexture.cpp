@@ -47,18 +47,8 @@ CCTexture2D* newBlankTexture(CCTexture2DPixelFormat format, unsigned int wide, u
 
 CCRenderTexture* CCRenderTexture::create(int w, int h)
 {
-    return create(w, h, kCCTexture2DPixelFormat_RGBA8888, 0);
-}
-
-CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat format)
-{
-    return create(w, h, format, 0);
-}
-
-CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat)
-{
     CCRenderTexture* texture = new CCRenderTexture();
-    if (texture->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
+    if (texture->initWithWidthAndHeight(w, h, kCCTexture2DPixelFormat_RGBA8888, 0)) {
         texture->autorelease();
         return texture;
     }

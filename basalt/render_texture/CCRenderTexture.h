@@ -25,8 +25,6 @@ class CCRenderTexture : public CCNode
 public:
     // w and h in points; RGBA8888, no depth buffer. Null on failure.
     static CCRenderTexture* create(int w, int h);
-    static CCRenderTexture* create(int w, int h, CCTexture2DPixelFormat format);
-    static CCRenderTexture* create(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat);
 
     CCRenderTexture();
     ~CCRenderTexture() override;

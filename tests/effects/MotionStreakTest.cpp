@@ -19,6 +19,17 @@ class MotionStreakTest : public layers_test::DirectorTest
 {
 protected:
     CCTexture2D* white() { return basalt::test::rawTexture(2, 2, std::vector<uint8_t>(16, 255)); }
+    // A streak of a white texture; null when it cannot be made.
+    CCMotionStreak* streak(float fade, float minSeg, float stroke, const ccColor3B& color)
+    {
+        CCMotionStreak* s = new CCMotionStreak();
+        if (!s->initWithFade(fade, minSeg, stroke, color, white())) {
+            delete s;
+            return nullptr;
+        }
+        s->autorelease();
+        return s;
+    }
     static bool nearRGB(const Pixel& a, const Pixel& b, int tolerance = 3)
     {
         return basalt::test::near(Pixel{a.r, a.g, a.b, 0}, Pixel{b.r, b.g, b.b, 0}, tolerance);
@@ -29,7 +40,7 @@ protected:
 
 TEST_F(MotionStreakTest, SetUpFromFadeMinimumSegmentAndStroke)
 {
-    CCMotionStreak* streak = CCMotionStreak::create(0.5f, -1, 20, ccc3(255, 0, 0), white());
+    CCMotionStreak* streak = this->streak(0.5f, -1, 20, ccc3(255, 0, 0));
     ASSERT_NE(streak, nullptr);
     EXPECT_FLOAT_EQ(streak->getMinSegSquared(), 16) << "a fifth of the stroke, squared";
     EXPECT_EQ(streak->getMaxPoints(), 32u) << "the fade at 60 frames a second, plus two";
@@ -49,14 +60,14 @@ TEST_F(MotionStreakTest, SetUpFromFadeMinimumSegmentAndStroke)
     EXPECT_TRUE(streak->getPosition().equals(CCPointZero));
     EXPECT_TRUE(streak->isStartingPositionInitialized());
 
-    EXPECT_EQ(CCMotionStreak::create(0, 1, 10, ccc3(255, 255, 255), white()), nullptr) << "no fade time";
-    EXPECT_EQ(CCMotionStreak::create(-1, 1, 10, ccc3(255, 255, 255), white()), nullptr);
-    EXPECT_EQ(CCMotionStreak::create(1e30f, 1, 10, ccc3(255, 255, 255), white()), nullptr) << "absurd fade";
+    EXPECT_EQ(this->streak(0, 1, 10, ccc3(255, 255, 255)), nullptr) << "no fade time";
+    EXPECT_EQ(this->streak(-1, 1, 10, ccc3(255, 255, 255)), nullptr);
+    EXPECT_EQ(this->streak(1e30f, 1, 10, ccc3(255, 255, 255)), nullptr) << "absurd fade";
 }
 
 TEST_F(MotionStreakTest, HeadBecomesAPointOnlyOnceFarEnoughFromTheNewestTwo)
 {
-    CCMotionStreak* streak = CCMotionStreak::create(10, 10, 4, ccc3(255, 255, 255), white());
+    CCMotionStreak* streak = this->streak(10, 10, 4, ccc3(255, 255, 255));
     streak->update(0.01f);
     EXPECT_EQ(streak->getNumberOfPoints(), 0u) << "nothing before the head is set";
 
@@ -85,7 +96,7 @@ TEST_F(MotionStreakTest, HeadBecomesAPointOnlyOnceFarEnoughFromTheNewestTwo)
 
 TEST_F(MotionStreakTest, PointsFadeOverTheFadeTimeAndLeave)
 {
-    CCMotionStreak* streak = CCMotionStreak::create(1, 1, 4, ccc3(255, 0, 0), white());
+    CCMotionStreak* streak = this->streak(1, 1, 4, ccc3(255, 0, 0));
     streak->setPosition(ccp(0, 0));
     streak->update(0);
     streak->setPosition(ccp(10, 0));
@@ -111,7 +122,7 @@ TEST_F(MotionStreakTest, PointsFadeOverTheFadeTimeAndLeave)
 
 TEST_F(MotionStreakTest, FullStreakWaitsForOldPointsToFade)
 {
-    CCMotionStreak* streak = CCMotionStreak::create(0.05f, 1, 4, ccc3(255, 255, 255), white());
+    CCMotionStreak* streak = this->streak(0.05f, 1, 4, ccc3(255, 255, 255));
     ASSERT_EQ(streak->getMaxPoints(), 5u);
     for (int i = 0; i < 10; ++i) {
         streak->setPosition(ccp(i * 10.0f, 0));
@@ -123,7 +134,7 @@ TEST_F(MotionStreakTest, FullStreakWaitsForOldPointsToFade)
 
 TEST_F(MotionStreakTest, ColourChangesReachOnlyNewPoints)
 {
-    CCMotionStreak* streak = CCMotionStreak::create(5, 1, 4, ccc3(255, 0, 0), white());
+    CCMotionStreak* streak = this->streak(5, 1, 4, ccc3(255, 0, 0));
     streak->setPosition(ccp(0, 0));
     streak->update(0);
     streak->setColor(ccc3(0, 0, 255));
@@ -139,7 +150,7 @@ TEST_F(MotionStreakTest, ColourChangesReachOnlyNewPoints)
 TEST_F(MotionStreakTest, RibbonDrawsAlongThePath)
 {
     CCNode* root = CCNode::create();
-    CCMotionStreak* streak = CCMotionStreak::create(10, 2, 20, ccc3(255, 0, 0), white());
+    CCMotionStreak* streak = this->streak(10, 2, 20, ccc3(255, 0, 0));
     root->addChild(streak);
     for (int x = 100; x <= 400; x += 20) {
         streak->setPosition(ccp((float)x, 300));

@@ -46,6 +46,18 @@ Pixel pixelOf(CCImage* image, int x, int y)
 
 const Pixel kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
 
+// A render texture of any format and depth buffer; null when refused.
+CCRenderTexture* makeRenderTexture(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat)
+{
+    CCRenderTexture* rt = new CCRenderTexture();
+    if (!rt->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
 class RenderTextureTest : public layers_test::DirectorTest
 {
 protected:
@@ -96,7 +108,7 @@ TEST_F(RenderTextureTest, MadeWithATextureOfItsSizeShownByAFlippedSprite)
 
 TEST_F(RenderTextureTest, BeginAndEndLeaveTheScreenStateAsTheyFoundIt)
 {
-    CCRenderTexture* rt = CCRenderTexture::create(100, 50, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    CCRenderTexture* rt = makeRenderTexture(100, 50, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
     ASSERT_NE(rt, nullptr);
     EXPECT_NE(rt->getDepthRenderBuffer(), 0u);
 
@@ -272,7 +284,7 @@ TEST_F(RenderTextureTest, IncompleteFramebufferIsRefused)
         {"a negative size", -4, 16, kCCTexture2DPixelFormat_RGBA8888, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CCRenderTexture::create(c.w, c.h, c.format, c.depth), nullptr) << c.what;
+        EXPECT_EQ(makeRenderTexture(c.w, c.h, c.format, c.depth), nullptr) << c.what;
         EXPECT_EQ(glGetError() == GL_OUT_OF_MEMORY, false) << c.what;
     }
     // The screen framebuffer is bound again after a refusal.
