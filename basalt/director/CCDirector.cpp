@@ -10,6 +10,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
+#include "basalt/draw/CCDrawingPrimitives.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelBMFont.h"
@@ -657,9 +658,9 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    // Caches go in a fixed order. The draw primitives' state joins here
-    // once it exists.
+    // Caches go in a fixed order.
     CCLabelBMFont::purgeCachedData();
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

@@ -9,6 +9,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/labels/CCBMFontConfiguration.h"
 #include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
@@ -385,6 +387,34 @@ TEST_F(ResourceParticles, TextureLoadsFromItsFileAndFromItsEmbeddedImage)
             delete[] deflated;
             delete[] png;
         }
+    }
+}
+
+// The games create their explosions from these files through the particle
+// system: each loads, with a texture, and emits and moves particles.
+TEST_F(ResourceParticles, LoadAndRunThroughTheParticleSystem)
+{
+    for (const std::string& name : list().particles) {
+        CCParticleSystemQuad* system = CCParticleSystemQuad::create(name.c_str());
+        if (!system) {
+            ADD_FAILURE() << name << ": the particle system does not load it";
+            continue;
+        }
+        EXPECT_NE(system->getTexture(), nullptr) << name << ": no texture";
+        EXPECT_GT(system->getTotalParticles(), 0u) << name;
+        EXPECT_GT(system->getEmissionRate(), 0.0f) << name;
+        unsigned int most = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            system->update(1.0f / 60);
+            most = std::max(most, system->getParticleCount());
+            ASSERT_LE(system->getParticleCount(), system->getTotalParticles()) << name;
+        }
+        EXPECT_GT(most, 0u) << name << ": emits nothing in a second";
+        // The games stop it at once and reset it for each explosion.
+        system->stopSystem();
+        system->resetSystem();
+        system->update(1.0f / 60);
+        EXPECT_TRUE(system->isActive()) << name;
     }
 }
 
