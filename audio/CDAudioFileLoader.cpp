@@ -39,7 +39,7 @@ private:
 
 void* refuse(const char* path, const char* reason)
 {
-    CCLog("Basalt: sound file %s not loaded: %s", path ? path : "(null)", reason);
+    CCLog("sound file %s not loaded: %s", path ? path : "(null)", reason);
     return nullptr;
 }
 
@@ -52,7 +52,7 @@ bool openChecked(SoundFile& file, const char* path)
         return false;
     }
     if (!file.get()) {
-        CCLog("Basalt: sound file %s not loaded: %s", path, sf_strerror(nullptr));
+        CCLog("sound file %s not loaded: %s", path, sf_strerror(nullptr));
         return false;
     }
     const SF_INFO& info = file.info();

@@ -209,7 +209,7 @@ bool CDAudioManager::audioSessionSetCategory(const std::string& category)
 CDLongAudioSource* CDAudioManager::audioSourceForChannel(int channel)
 {
     if (channel < 0 || channel >= (int)m_audioSourceChannels.size()) {
-        CCLog("Basalt: audio channel %d refused: out of range", channel);
+        CCLog("audio channel %d refused: out of range", channel);
         return nullptr;
     }
     return m_audioSourceChannels[(size_t)channel];
@@ -367,7 +367,7 @@ void CDAudioManager::audioSessionResumed()
         s_retryWait(kSessionRetryWait);
         active = audioSessionSetActive(true);
     }
-    if (!active) CCLog("Basalt: audio session not reactivated after an interruption");
+    if (!active) CCLog("audio session not reactivated after an interruption");
     if (!alcGetCurrentContext() && m_soundEngine->openALContext())
         alcMakeContextCurrent(m_soundEngine->openALContext());
 }

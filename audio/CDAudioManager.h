@@ -15,7 +15,7 @@ namespace basalt {
 
 class CDSoundEngine;
 
-enum tAudioManagerMode
+enum tAudioManagerMode : int
 {
     kAMM_FxOnly = 0,                 // other apps' music plays on; no music of ours
     kAMM_FxPlusMusic = 1,            // our music replaces theirs
@@ -31,7 +31,7 @@ enum tAudioManagerState
     kAMStateInitialised = 2,
 };
 
-enum tAudioManagerResignBehavior
+enum tAudioManagerResignBehavior : int
 {
     kAMRBDoNothing = 0,
     kAMRBStopPlay = 1,   // stop playing channels, resume them on return

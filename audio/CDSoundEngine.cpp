@@ -21,8 +21,7 @@ namespace {
 
 float s_mixerOutputRate = CD_SAMPLE_RATE_DEFAULT;
 bool s_mixerRateSet = false;
-std::string s_deviceName;
-bool s_deviceNameSet = false;
+CDSoundEngine::DeviceOpener s_deviceOpener = nullptr;
 
 // The vendor's mixer-rate setter, looked up once per process; absent on
 // most OpenAL implementations, and then the rate has no effect.
@@ -42,10 +41,9 @@ void CDSoundEngine::setMixerSampleRate(float sampleRate)
     s_mixerRateSet = true;
 }
 
-void CDSoundEngine::setDeviceName(const char* deviceName)
+void CDSoundEngine::setDeviceOpener(DeviceOpener opener)
 {
-    s_deviceNameSet = deviceName != nullptr;
-    s_deviceName = deviceName ? deviceName : "";
+    s_deviceOpener = opener;
 }
 
 CDSoundEngine::CDSoundEngine()
@@ -70,7 +68,7 @@ CDSoundEngine::CDSoundEngine()
 {
     m_buffers = static_cast<_bufferInfo*>(std::calloc(CD_BUFFERS_START, sizeof(_bufferInfo)));
     if (!m_buffers) {
-        CCLog("Basalt: sound effects off: out of memory for the buffer table");
+        CCLog("sound effects off: out of memory for the buffer table");
         return;
     }
     m_bufferTotal = CD_BUFFERS_START;
@@ -101,16 +99,16 @@ bool CDSoundEngine::initOpenAL()
     const float rate = s_mixerRateSet ? s_mixerOutputRate : CD_SAMPLE_RATE_DEFAULT;
     if (MixerOutputRateProc proc = mixerOutputRateProc()) proc(rate);
 
-    m_device = alcOpenDevice(s_deviceNameSet ? s_deviceName.c_str() : nullptr);
+    m_device = s_deviceOpener ? s_deviceOpener() : alcOpenDevice(nullptr);
     if (!m_device) {
-        CCLog("Basalt: sound effects off: no audio device could be opened");
+        CCLog("sound effects off: no audio device could be opened");
         return false;
     }
     // Without a current context nothing could play: the start fails, and the
     // device is given back.
     m_context = alcCreateContext(m_device, nullptr);
     if (!m_context || alcMakeContextCurrent(m_context) != ALC_TRUE) {
-        CCLog("Basalt: sound effects off: no OpenAL context could be made current");
+        CCLog("sound effects off: no OpenAL context could be made current");
         if (m_context) alcDestroyContext(m_context);
         m_context = nullptr;
         alcCloseDevice(m_device);
@@ -142,7 +140,7 @@ void CDSoundEngine::generateSources()
     m_sources = static_cast<_sourceInfo*>(std::calloc(CD_SOURCE_LIMIT, sizeof(_sourceInfo)));
     m_sourceTotal = 0;
     if (!m_sources) {
-        CCLog("Basalt: sound effects without sources: out of memory");
+        CCLog("sound effects without sources: out of memory");
         return;
     }
     alGetError();
@@ -236,7 +234,7 @@ bool CDSoundEngine::growBufferTable(int soundId)
     const int newTotal = m_bufferTotal + steps * CD_BUFFERS_INCREMENT;
     void* grown = std::realloc(m_buffers, (size_t)newTotal * sizeof(_bufferInfo));
     if (!grown) {
-        CCLog("Basalt: sound buffer %d refused: out of memory for the buffer table", soundId);
+        CCLog("sound buffer %d refused: out of memory for the buffer table", soundId);
         return false;
     }
     m_buffers = static_cast<_bufferInfo*>(grown);
@@ -254,7 +252,7 @@ bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
     // Ids far beyond any real table are a caller's mistake, not a reason to
     // allocate millions of records.
     if (soundId >= (1 << 20)) {
-        CCLog("Basalt: sound buffer %d refused: id out of range", soundId);
+        CCLog("sound buffer %d refused: id out of range", soundId);
         return false;
     }
     if (soundId >= m_bufferTotal && !growBufferTable(soundId)) return false;
@@ -310,7 +308,7 @@ bool CDSoundEngine::unloadBufferLocked(int soundId)
         }
     }
     if (held) {
-        CCLog("Basalt: sound buffer %d unload refused: a source still holds it", soundId);
+        CCLog("sound buffer %d unload refused: a source still holds it", soundId);
         return false;
     }
 
@@ -430,7 +428,7 @@ void CDSoundEngine::defineSourceGroups(CCArray* sourceGroupDefinitions)
     const unsigned int count = sourceGroupDefinitions ? sourceGroupDefinitions->count() : 0;
     int* counts = static_cast<int*>(std::calloc(count > 0 ? count : 1, sizeof(int)));
     if (!counts) {
-        CCLog("Basalt: source groups refused: out of memory");
+        CCLog("source groups refused: out of memory");
         return;
     }
     for (unsigned int i = 0; i < count; ++i)
@@ -443,26 +441,26 @@ void CDSoundEngine::defineSourceGroups(CCArray* sourceGroupDefinitions)
 void CDSoundEngine::defineSourceGroups(const int* sourceGroupDefinitions, int total)
 {
     if (total < 0 || (total > 0 && !sourceGroupDefinitions)) {
-        CCLog("Basalt: source groups refused: no definitions");
+        CCLog("source groups refused: no definitions");
         return;
     }
     long sum = 0;
     for (int i = 0; i < total; ++i) {
         if (sourceGroupDefinitions[i] < 0) {
-            CCLog("Basalt: source groups refused: group %d has a negative count", i);
+            CCLog("source groups refused: group %d has a negative count", i);
             return;
         }
         sum += sourceGroupDefinitions[i];
     }
     if (sum > m_sourceTotal) {
-        CCLog("Basalt: source groups refused: %ld sources asked for, %d exist", sum, m_sourceTotal);
+        CCLog("source groups refused: %ld sources asked for, %d exist", sum, m_sourceTotal);
         return;
     }
     _sourceGroup* groups = nullptr;
     if (total > 0) {
         groups = static_cast<_sourceGroup*>(std::calloc((size_t)total, sizeof(_sourceGroup)));
         if (!groups) {
-            CCLog("Basalt: source groups refused: out of memory");
+            CCLog("source groups refused: out of memory");
             return;
         }
         for (int i = 0; i < total; ++i) {
@@ -471,7 +469,7 @@ void CDSoundEngine::defineSourceGroups(const int* sourceGroupDefinitions, int to
             if (!groups[i].entries) {
                 for (int j = 0; j < i; ++j) std::free(groups[j].entries);
                 std::free(groups);
-                CCLog("Basalt: source groups refused: out of memory");
+                CCLog("source groups refused: out of memory");
                 return;
             }
         }
@@ -589,7 +587,7 @@ ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, flo
 bool CDSoundEngine::attachBuffer(int sourceIndex, int soundId)
 {
     if (!validateBufferId(soundId)) {
-        CCLog("Basalt: sound source binding refused: sound %d is not loaded", soundId);
+        CCLog("sound source binding refused: sound %d is not loaded", soundId);
         return false;
     }
     _sourceInfo& source = m_sources[sourceIndex];

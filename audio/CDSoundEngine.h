@@ -54,10 +54,11 @@ class CDSoundEngine : public CDAudioInterruptProtocol
 public:
     // Remembers the mixer output rate for the next engine's start.
     static void setMixerSampleRate(float sampleRate);
-    // The output device the next engine opens; null (the default) is the
-    // system's default device. A device that does not exist leaves the
-    // engine not functioning.
-    static void setDeviceName(const char* deviceName);
+    // How the next engine opens its output device; null (the default) opens
+    // the system's default device. Tests open devices that do not exist or
+    // cannot take a context.
+    typedef ALCdevice* (*DeviceOpener)();
+    static void setDeviceOpener(DeviceOpener opener);
 
     // Opens OpenAL. Without a device, or when no context can be made
     // current, the engine is not functioning: every play is refused and

@@ -187,11 +187,11 @@ CDAudioInterruptTargetGroup::~CDAudioInterruptTargetGroup()
 void CDAudioInterruptTargetGroup::addAudioInterruptTarget(CDAudioInterruptProtocol* target)
 {
     if (!target) {
-        CCLog("Basalt: interrupt target refused: null");
+        CCLog("interrupt target refused: null");
         return;
     }
     if (target == this) {
-        CCLog("Basalt: interrupt target refused: a group cannot hold itself");
+        CCLog("interrupt target refused: a group cannot hold itself");
         return;
     }
     target->setMute(m_mute);

@@ -24,7 +24,7 @@ std::string fullPath(const char* path)
 bool refusedNull(const char* path, const char* what)
 {
     if (path) return false;
-    basalt::CCLog("Basalt: %s refused: no file name", what);
+    basalt::CCLog("%s refused: no file name", what);
     return true;
 }
 

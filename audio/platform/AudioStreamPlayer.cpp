@@ -10,9 +10,6 @@ namespace basalt {
 
 namespace {
 
-std::string s_deviceName;
-bool s_deviceNameSet = false;
-
 // The music's own device and context, opened on first use and kept for the
 // process. Null when no device could be opened.
 ALCcontext* musicContext()
@@ -21,14 +18,14 @@ ALCcontext* musicContext()
     static ALCcontext* context = nullptr;
     if (tried) return context;
     tried = true;
-    ALCdevice* device = alcOpenDevice(s_deviceNameSet ? s_deviceName.c_str() : nullptr);
+    ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        CCLog("Basalt: music off: no audio device could be opened");
+        CCLog("music off: no audio device could be opened");
         return nullptr;
     }
     context = alcCreateContext(device, nullptr);
     if (!context) {
-        CCLog("Basalt: music off: no OpenAL context could be created");
+        CCLog("music off: no OpenAL context could be created");
         alcCloseDevice(device);
     }
     return context;
@@ -58,23 +55,17 @@ private:
 
 }  // namespace
 
-void AudioStreamPlayer::setDeviceName(const char* deviceName)
-{
-    s_deviceNameSet = deviceName != nullptr;
-    s_deviceName = deviceName ? deviceName : "";
-}
-
 AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
     SNDFILE* file = path.empty() ? nullptr : sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        CCLog("Basalt: music %s not opened: %s", path.c_str(), sf_strerror(nullptr));
+        CCLog("music %s not opened: %s", path.c_str(), sf_strerror(nullptr));
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-        CCLog("Basalt: music %s not opened: %s", path.c_str(),
+        CCLog("music %s not opened: %s", path.c_str(),
               info.samplerate <= 0 ? "no sample rate" : "more than two channels");
         sf_close(file);
         return nullptr;

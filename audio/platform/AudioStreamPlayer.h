@@ -37,9 +37,6 @@ public:
     static constexpr int kBufferCount = 4;
     static constexpr int kFramesPerBuffer = 8192;
 
-    // The output device players open; null is the system's default.
-    static void setDeviceName(const char* deviceName);
-
     // A player on the file, or null (one log line) when it cannot be read
     // as audio of one or two channels. Autoreleased.
     static AudioStreamPlayer* create(const std::string& path);
