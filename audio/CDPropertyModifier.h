@@ -76,64 +76,31 @@ private:
     bool m_stopTargetWhenComplete;
 };
 
+// The five modifiers differ only in their target's kind, the property they
+// drive and the target's stop action.
+#define CD_DECLARE_PROPERTY_MODIFIER(Class, TargetType)                          \
+    class Class : public CDPropertyModifier                                      \
+    {                                                                            \
+    public:                                                                      \
+        Class(TargetType* target, int type, float startVal, float endVal);       \
+                                                                                 \
+    protected:                                                                   \
+        void setTargetProperty(float value) override;                           \
+        float getTargetProperty() override;                                      \
+        void stopTarget() override;                                              \
+    };
+
 // Gain of a sound source; stops it.
-class CDSoundSourceFader : public CDPropertyModifier
-{
-public:
-    CDSoundSourceFader(CDSoundSource* target, int type, float startVal, float endVal);
-
-protected:
-    void setTargetProperty(float value) override;
-    float getTargetProperty() override;
-    void stopTarget() override;
-};
-
+CD_DECLARE_PROPERTY_MODIFIER(CDSoundSourceFader, CDSoundSource)
 // Pan of a sound source; stops it.
-class CDSoundSourcePanner : public CDPropertyModifier
-{
-public:
-    CDSoundSourcePanner(CDSoundSource* target, int type, float startVal, float endVal);
-
-protected:
-    void setTargetProperty(float value) override;
-    float getTargetProperty() override;
-    void stopTarget() override;
-};
-
+CD_DECLARE_PROPERTY_MODIFIER(CDSoundSourcePanner, CDSoundSource)
 // Pitch of a sound source; stops it.
-class CDSoundSourcePitchBender : public CDPropertyModifier
-{
-public:
-    CDSoundSourcePitchBender(CDSoundSource* target, int type, float startVal, float endVal);
-
-protected:
-    void setTargetProperty(float value) override;
-    float getTargetProperty() override;
-    void stopTarget() override;
-};
-
+CD_DECLARE_PROPERTY_MODIFIER(CDSoundSourcePitchBender, CDSoundSource)
 // Master gain of the effect engine; stops every sound.
-class CDSoundEngineFader : public CDPropertyModifier
-{
-public:
-    CDSoundEngineFader(CDSoundEngine* target, int type, float startVal, float endVal);
-
-protected:
-    void setTargetProperty(float value) override;
-    float getTargetProperty() override;
-    void stopTarget() override;
-};
-
+CD_DECLARE_PROPERTY_MODIFIER(CDSoundEngineFader, CDSoundEngine)
 // Volume of a long-sound channel; pauses it.
-class CDLongAudioSourceFader : public CDPropertyModifier
-{
-public:
-    CDLongAudioSourceFader(CDLongAudioSource* target, int type, float startVal, float endVal);
+CD_DECLARE_PROPERTY_MODIFIER(CDLongAudioSourceFader, CDLongAudioSource)
 
-protected:
-    void setTargetProperty(float value) override;
-    float getTargetProperty() override;
-    void stopTarget() override;
-};
+#undef CD_DECLARE_PROPERTY_MODIFIER
 
 }  // namespace basalt

@@ -5,11 +5,13 @@
 #include <AL/alext.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
+#include "audio/CDBufferManager.h"
 #include "audio/CDSoundEngine.h"
 #include "audio/CDSoundSource.h"
 #include "basalt/base/CCArray.h"
@@ -273,6 +275,45 @@ TEST_F(SoundEngine, PlayWithoutAContextPostsBadContext)
     CCNotificationCenter::sharedNotificationCenter()->removeObserver(&listener, kCDN_BadAlContext);
     EXPECT_EQ(listener.heard, 1);
     EXPECT_NE(play(0), kCDSoundNoSource);
+}
+
+// The bulk loader fills the requested ids on its own thread; the
+// completion is posted from the engine's update on the calling thread.
+TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
+{
+    struct Listener : CCObject
+    {
+        int heard = 0;
+        void onComplete(CCObject*) { ++heard; }
+    } listener;
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(
+        &listener, callfuncO_selector(Listener::onComplete), kCDN_AsynchLoadComplete, nullptr);
+    CCArray* requests = CCArray::create();
+    for (int id : {5, 70}) {
+        auto* request = new CDBufferLoadRequest(id, shortTone);
+        requests->addObject(request);
+        request->release();
+    }
+    auto* broken = new CDBufferLoadRequest(6, dir.file("missing.wav"));
+    requests->addObject(broken);
+    broken->release();
+
+    engine->loadBuffersAsynchronously(requests);
+    EXPECT_EQ(engine->bufferTotal(), 80);  // grown before the thread starts
+    // The loader does a bounded amount of work; wait for it, not for time.
+    for (int spin = 0; listener.heard == 0 && spin < 10000000; ++spin) {
+        engine->update(0.0f);
+        std::this_thread::yield();
+    }
+    CCNotificationCenter::sharedNotificationCenter()->removeObserver(&listener, kCDN_AsynchLoadComplete);
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(engine->validateBufferId(5));
+    EXPECT_TRUE(engine->validateBufferId(70));
+    EXPECT_FALSE(engine->validateBufferId(6));
+    EXPECT_NE(play(70), kCDSoundRefused);
+    engine->update(0.0f);
+    EXPECT_EQ(listener.heard, 1);
 }
 
 // ---------------------------------------------------------------- without a working output
