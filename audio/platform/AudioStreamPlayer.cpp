@@ -10,6 +10,10 @@ namespace basalt {
 
 namespace {
 
+AudioStreamPlayer::DeviceOpener s_opener = nullptr;
+const ALCint* s_contextAttributes = nullptr;
+ALCdevice* s_device = nullptr;
+
 // The music's own device and context, opened on first use and kept for the
 // process. Null when no device could be opened.
 ALCcontext* musicContext()
@@ -18,16 +22,18 @@ ALCcontext* musicContext()
     static ALCcontext* context = nullptr;
     if (tried) return context;
     tried = true;
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = s_opener ? s_opener() : alcOpenDevice(nullptr);
     if (!device) {
         CCLog("music off: no audio device could be opened");
         return nullptr;
     }
-    context = alcCreateContext(device, nullptr);
+    context = alcCreateContext(device, s_contextAttributes);
     if (!context) {
         CCLog("music off: no OpenAL context could be created");
         alcCloseDevice(device);
+        return nullptr;
     }
+    s_device = device;
     return context;
 }
 
@@ -54,6 +60,17 @@ private:
 };
 
 }  // namespace
+
+void AudioStreamPlayer::setOutputDevice(DeviceOpener opener, const ALCint* contextAttributes)
+{
+    s_opener = opener;
+    s_contextAttributes = contextAttributes;
+}
+
+ALCdevice* AudioStreamPlayer::outputDevice()
+{
+    return s_device;
+}
 
 AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
 {

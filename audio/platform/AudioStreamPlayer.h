@@ -37,6 +37,14 @@ public:
     static constexpr int kBufferCount = 4;
     static constexpr int kFramesPerBuffer = 8192;
 
+    // How the music output is opened: null (the default) opens the system's
+    // default device with a default context. Only the first music use opens
+    // it; tests set a device they can render by hand before that.
+    typedef ALCdevice* (*DeviceOpener)();
+    static void setOutputDevice(DeviceOpener opener, const ALCint* contextAttributes);
+    // The music's device once opened, else null.
+    static ALCdevice* outputDevice();
+
     // A player on the file, or null (one log line) when it cannot be read
     // as audio of one or two channels. Autoreleased.
     static AudioStreamPlayer* create(const std::string& path);
