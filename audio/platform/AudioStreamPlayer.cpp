@@ -327,7 +327,9 @@ void AudioStreamPlayer::finish()
 
 void AudioStreamPlayer::setScheduled(bool scheduled)
 {
-    if (scheduled == m_scheduled) return;
+    // Scheduling again is harmless and puts the refills back should the
+    // scheduler have been emptied meanwhile.
+    if (!scheduled && !m_scheduled) return;
     m_scheduled = scheduled;
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     if (scheduled) scheduler->scheduleUpdateForTarget(this, 0, false);
