@@ -109,6 +109,11 @@ void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataForm
     if (!openChecked(file, path)) return nullptr;
     const SF_INFO& info = file.info();
     const int subtype = info.format & SF_FORMAT_SUBMASK;
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    // Compressed containers report the sample size they decode to; their
+    // bytes are not PCM.
+    if (container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG || container == SF_FORMAT_MPEG)
+        return refuse(path, "not linear PCM");
     int bits = 0;
     if (subtype == SF_FORMAT_PCM_16) bits = 16;
     else if (subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8) bits = 8;
