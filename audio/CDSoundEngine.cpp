@@ -176,7 +176,7 @@ CDSoundEngine::~CDSoundEngine()
             m_lastErrorCode = alGetError();
         }
         for (int i = 0; i < m_bufferTotal; ++i) {
-            if (m_buffers[i].state != CD_BS_FAILED) alDeleteBuffers(1, &m_buffers[i].bufferName);
+            if (m_buffers[i].bufferName != 0) alDeleteBuffers(1, &m_buffers[i].bufferName);
         }
         alGetError();
         // Another engine's context stays current; ours goes.

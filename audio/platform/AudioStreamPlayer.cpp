@@ -254,11 +254,15 @@ void AudioStreamPlayer::setCurrentTime(double seconds)
     }
     m_decodeFrame = frame;
     if (wasPrepared) prepareToPlay();
-    if (wasPlaying) {
-        MusicScope scope(musicContext());
-        alSourcePlay(m_source);
-        alGetError();
+    if (!wasPlaying) return;
+    if (!m_prepared) {
+        // Moved past the end of the last loop: the song is over.
+        finish();
+        return;
     }
+    MusicScope scope(musicContext());
+    alSourcePlay(m_source);
+    alGetError();
 }
 
 double AudioStreamPlayer::duration() const

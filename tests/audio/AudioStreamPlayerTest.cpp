@@ -112,6 +112,14 @@ void loopsThenEnds(const std::string& path)
     check(player->play(), "plays again");
     const long again = playToTheEnd(player, delegate, 20000, false);
     check(again >= 3000 && again <= 3000 + 512 + 1, "loops again");
+
+    // Moved past the end while playing, the song ends there.
+    delegate.finished = 0;
+    player->setNumberOfLoops(0);
+    check(player->play(), "plays a third time");
+    player->setCurrentTime(10.0);
+    check(delegate.finished == 1, "seeking past the end ends it");
+    check(!player->isPlaying(), "not playing past the end");
     player->release();
     std::exit(s_failures);
 }
