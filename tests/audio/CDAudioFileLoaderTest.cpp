@@ -195,6 +195,32 @@ TEST(AudioFileLoader, TruncatedFilesFailOrGiveWholeFrames)
     }
 }
 
+// Single damaged bytes all through the headers of a compressed file: every
+// one fails or gives whole frames. (The decoder library leaks a little on
+// some of these; that leak is its own and suppressed in the leak check.)
+TEST(AudioFileLoader, DamagedOggVorbisFailsCleanly)
+{
+    TempDir dir;
+    const std::string source = dir.file("whole.ogg");
+    ASSERT_TRUE(writeTone(source, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 400));
+    const std::vector<unsigned char> whole = readBytes(source);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string path = dir.file("damaged.ogg");
+    for (size_t offset = 0; offset < whole.size(); offset += 11) {
+        for (int delta : {-1, 1, 0x80}) {
+            std::vector<unsigned char> bytes = whole;
+            bytes[offset] = (unsigned char)(bytes[offset] + delta);
+            ASSERT_TRUE(writeBytes(path, bytes));
+            Pcm pcm;
+            load(cdLoadAudioFile, path, pcm);
+            if (!pcm.data) continue;
+            EXPECT_EQ(pcm.format, AL_FORMAT_MONO16) << offset;
+            EXPECT_EQ(pcm.size % 2, 0) << offset;
+            EXPECT_GT(pcm.size, 0) << offset;
+        }
+    }
+}
+
 // A header that claims far more data than the file holds does not make the
 // reader allocate or read beyond what is there.
 TEST(AudioFileLoader, HeaderClaimingHugeDataIsBoundedByTheFile)
