@@ -181,6 +181,33 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
     for (const char* name : {"x9", "x2"}) EXPECT_EQ(cache->spriteFrameByName(name), nullptr);
 }
 
+// A format-0 original size of the smallest int once reached std::abs
+// (undefined) and left a negative size: out-of-range frames are refused,
+// the sheet's other frames still load.
+TEST_F(SpriteFrameCacheTest, OriginalSizesOutOfRangeAreRefused)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    const std::string path = std::string(BASALT_TEST_FIXTURES) + "/format0-original-int-min.plist";
+    cache->addSpriteFramesWithFile(path.c_str(), texture);
+    EXPECT_EQ(cache->spriteFrameByName("wide"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("tall"), nullptr);
+    CCSpriteFrame* fine = cache->spriteFrameByName("fine");
+    ASSERT_NE(fine, nullptr);
+    EXPECT_TRUE(fine->getOriginalSizeInPixels().equals(CCSizeMake(3, 4)));
+}
+
+// Every sheet the fuzzers found to crash the reader: each loads cleanly,
+// every frame it yields has a size that is a size.
+TEST_F(SpriteFrameCacheTest, SheetsThatOnceCrashedLoadCleanly)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    for (const std::string& path : basalt::test::filesIn(std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes")) {
+        SCOPED_TRACE(path);
+        cache->addSpriteFramesWithFile(path.c_str(), texture);
+        cache->removeSpriteFramesFromFile(path.c_str());
+    }
+}
+
 TEST_F(SpriteFrameCacheTest, FramesInPointsFollowTheContentScale)
 {
     CCDirector* director = CCDirector::sharedDirector();

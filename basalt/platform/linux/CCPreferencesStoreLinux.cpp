@@ -16,6 +16,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 
 namespace basalt {
 
@@ -60,13 +61,10 @@ double realOf(plist_t node)
     return value;
 }
 
+// With its length: a stored string may hold zero characters.
 std::string textOf(plist_t node)
 {
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string value = text ? text : "";
-    std::free(text);
-    return value;
+    return ccPropertyListString(node);
 }
 
 }  // namespace
