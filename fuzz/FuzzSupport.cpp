@@ -32,7 +32,8 @@ void removeTree(const std::string& path)
 
 const std::string& scratchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string* folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/basalt-fuzz-XXXXXX";
         char* made = mkdtemp(&pattern[0]);
@@ -42,9 +43,9 @@ const std::string& scratchFolder()
         }
         setenv("KELMOR_HOME", made, 1);
         std::atexit([] { removeTree(scratchFolder()); });
-        return std::string(made);
+        return new std::string(made);
     }();
-    return folder;
+    return *folder;
 }
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)

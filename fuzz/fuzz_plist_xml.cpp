@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     }
     basalt::fuzz::readPropertyList(data, size);
+    basalt::fuzz::checkXmlDepth(data, size);
     return 0;
 }

@@ -63,6 +63,13 @@ def plists():
         put("fuzz_plist_xml", name, data)
         put("fuzz_plist_binary", name.replace(".plist", ".bplist"),
             plistlib.dumps(plistlib.loads(data), fmt=plistlib.FMT_BINARY))
+    # Markup the parser skips or reads specially: instructions, the document
+    # type with an internal subset, comments, CDATA, quoted attributes.
+    put("fuzz_plist_xml", "markup.plist",
+        b'<?xml version="1.0" note="?>"?>\n<!DOCTYPE plist [ <!ENTITY x "]>"> ]>\n'
+        b'<plist version="1.0"><!-- <array> --><dict a=">">'
+        b'<key>k<!--c--></key><string>a<![CDATA[<b>]]>&amp;&#65;</string>'
+        b'<key>e</key><array/><key>d</key><dict></dict x=">"></dict></plist>\n')
     for name, sheet in SHEETS.items():
         put("fuzz_sprite_sheet", name, plistlib.dumps(sheet, fmt=plistlib.FMT_XML))
     put("fuzz_sprite_sheet", "nhanzo-ipadhd.plist", resource("nhanzo-ipadhd.plist"))
@@ -80,9 +87,9 @@ def preferences():
 def compression():
     text = resource("atlas.txt")[:600]
     put("fuzz_compression", "zlib", b"\x00" + zlib.compress(text))
-    put("fuzz_compression", "gzip-memory", b"\x00" + gzip.compress(text))
+    put("fuzz_compression", "gzip-memory", b"\x00" + gzip.compress(text, mtime=0))
     put("fuzz_compression", "zlib-hint", b"\x01" + zlib.compress(text))
-    put("fuzz_compression", "gzip-file", b"\x02" + gzip.compress(text))
+    put("fuzz_compression", "gzip-file", b"\x02" + gzip.compress(text, mtime=0))
     body = zlib.compress(text)
     put("fuzz_compression", "ccz-file",
         b"\x03CCZ!" + struct.pack(">HHII", 0, 2, 0, len(text)) + body)
@@ -92,8 +99,9 @@ def zips():
     for method, name in ((zipfile.ZIP_STORED, "stored.zip"), (zipfile.ZIP_DEFLATED, "deflated.zip")):
         out = io.BytesIO()
         with zipfile.ZipFile(out, "w", method) as z:
-            z.writestr("a.txt", "hello from a zip member\n")
-            z.writestr("dir/b.bin", bytes(range(64)))
+            # A fixed date keeps the seeds the same from run to run.
+            z.writestr(zipfile.ZipInfo("a.txt", (2020, 1, 1, 0, 0, 0)), "hello from a zip member\n", method)
+            z.writestr(zipfile.ZipInfo("dir/b.bin", (2020, 1, 1, 0, 0, 0)), bytes(range(64)), method)
         put("fuzz_zip_member", name, out.getvalue())
 
 

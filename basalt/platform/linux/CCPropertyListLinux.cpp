@@ -373,17 +373,21 @@ const char* pastUnquoted(const char* p, const char* end, const char* what)
     return end;
 }
 
-// Whether the element nesting of an XML text stays within `limit`, counted
-// the way the parser reads the text: comments, CDATA sections, processing
-// instructions and the document type (with its internal subset) are
-// skipped, a start tag not ending in "/>" opens a level and an end tag
+}  // namespace
+
+// Counted the way the parser reads the text: comments, CDATA sections,
+// processing instructions and the document type (with its internal subset)
+// are skipped, a start tag not ending in "/>" opens a level and an end tag
 // closes one. Elements of every kind count, so the value tree the parser
 // builds is never deeper than this. The parser builds deep trees without
-// recursion, but frees them, after an error too, by recursion: the text must
-// be refused before it gets there.
-bool xmlNestingWithin(const char* p, const char* end, int limit)
+// recursion but frees them, after an error too, by recursion: too deep a
+// text must be refused before it gets there.
+int ccXmlElementDepth(const char* data, size_t length, int limit)
 {
+    const char* p = data;
+    const char* end = data + length;
     int depth = 0;
+    int deepest = 0;
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
         if (!open) {
@@ -417,13 +421,18 @@ bool xmlNestingWithin(const char* p, const char* end, int limit)
             const char* close = pastUnquoted(p, end, ">");
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             p = close;
-            if (!empty && ++depth > limit) {
-                return false;
+            if (!empty && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) {
+                    break;
+                }
             }
         }
     }
-    return true;
+    return deepest;
 }
+
+namespace {
 
 // The same limits over a parsed tree, walked without recursion.
 bool treeWithinLimits(plist_t root)
@@ -509,7 +518,7 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
         } else {
             why = "binary form: " + why;
         }
-    } else if (!xmlNestingWithin(data, data + length, kMaxPropertyListDepth + 1)) {
+    } else if (ccXmlElementDepth(data, length, kMaxPropertyListDepth + 1) > kMaxPropertyListDepth + 1) {
         why = "elements nested beyond the limit";
     } else {
         plist_from_memory(data, static_cast<uint32_t>(length), &root);

@@ -29,6 +29,12 @@ constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
 // memory.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
 
+// The deepest element nesting of an XML text as the parser reads it,
+// counted up to limit + 1 (the count stops there). No value tree parsed from
+// the text is deeper. Text nested beyond kMaxPropertyListDepth + 1 (the
+// <plist> element around the values) is refused before it is parsed.
+int ccXmlElementDepth(const char* data, size_t length, int limit);
+
 // Reads and parses a whole file; NULL, after one log line with the path and
 // the reason, when it cannot be read or parsed.
 plist_t ccPropertyListFromFile(const std::string& path);
