@@ -9,8 +9,8 @@
 namespace basalt {
 namespace fuzz {
 
-// A folder of this process, created on first use under $TMPDIR (or /tmp)
-// and used as $KELMOR_HOME, so that no run touches the user's files.
+// A folder of this process under $TMPDIR (or /tmp), removed at exit and
+// used as $KELMOR_HOME, so that no run touches the user's files.
 const std::string& scratchFolder();
 
 // Writes the bytes to scratchFolder()/name, replacing what was there; the

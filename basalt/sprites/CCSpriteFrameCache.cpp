@@ -18,7 +18,7 @@ namespace {
 
 CCSpriteFrameCache* g_sharedSpriteFrameCache = nullptr;
 
-// The largest side an original size may give, far beyond any texture; every
+// The largest side an original size may have, far beyond any texture; every
 // int up to it is exact as a float.
 constexpr int kMaxOriginalSide = 1 << 24;
 
@@ -145,6 +145,15 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
                     }
                 }
             }
+        }
+
+        // A negative, endless or absurd original size is no size: such a
+        // frame would lay its sprite out inside out.
+        if (!(original.width >= 0 && original.width <= kMaxOriginalSide && original.height >= 0 &&
+              original.height <= kMaxOriginalSide)) {
+            CCLog("sprite frame %s refused: original size %g x %g out of range", name, original.width,
+                  original.height);
+            continue;
         }
 
         CCSpriteFrame* frame = new CCSpriteFrame();

@@ -449,3 +449,36 @@ TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)
         array->release();
     }
 }
+
+// The nesting counted before parsing: markup the parser skips does not
+// count, empty elements do, and no parsed tree is ever deeper than the
+// count (the fuzz target checks that; these are the cases it taught).
+TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"an empty root value", "\n<true/></", 1},
+        {"empty values inside", "<plist><array><array/><dict/></array></plist>", 3},
+        {"a comment", "<plist><!-- <array><array> --><array/></plist>", 2},
+        {"CDATA inside a string", "<plist><string><![CDATA[<array><array>]]></string></plist>", 2},
+        {"a quoted '?>' in an instruction", "<?xml a=\"?><array>\"?><plist/>", 1},
+        {"a document type with a subset", "<!DOCTYPE p [ <!ENTITY x \"]><a>\"> ]><plist/>", 1},
+        {"a quoted '>' in a tag", "<plist a=\">\"><array x=\"/>\"><true/></array></plist>", 3},
+        {"end tags close", "<plist><array></array><array><true/></array></plist>", 3},
+        {"unclosed", "<plist><array><array><array>", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.depth, ccXmlElementDepth(c.text.data(), c.text.size(), 100));
+    }
+    // The count stops past the limit.
+    std::string deep(100000 * 7, ' ');
+    for (size_t i = 0; i < 100000; ++i) {
+        deep.replace(i * 7, 7, "<array>");
+    }
+    EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
+}

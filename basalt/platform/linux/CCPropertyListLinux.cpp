@@ -378,10 +378,10 @@ const char* pastUnquoted(const char* p, const char* end, const char* what)
 // Counted the way the parser reads the text: comments, CDATA sections,
 // processing instructions and the document type (with its internal subset)
 // are skipped, a start tag not ending in "/>" opens a level and an end tag
-// closes one. Elements of every kind count, so the value tree the parser
-// builds is never deeper than this. The parser builds deep trees without
-// recursion but frees them, after an error too, by recursion: too deep a
-// text must be refused before it gets there.
+// closes one. Elements of every kind count, empty ones too, so the value
+// tree the parser builds is never deeper than this. The parser builds deep
+// trees without recursion but frees them, after an error too, by recursion:
+// too deep a text must be refused before it gets there.
 int ccXmlElementDepth(const char* data, size_t length, int limit)
 {
     const char* p = data;
@@ -418,14 +418,17 @@ int ccXmlElementDepth(const char* data, size_t length, int limit)
             p = pastUnquoted(p, end, ">");
             depth = std::max(depth - 1, 0);
         } else {
+            // An empty element (<true/>, <array/>) is a value one level
+            // down that opens nothing.
             const char* close = pastUnquoted(p, end, ">");
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             p = close;
-            if (!empty && ++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) {
-                    break;
-                }
+            deepest = std::max(deepest, depth + 1);
+            if (!empty) {
+                ++depth;
+            }
+            if (deepest > limit) {
+                break;
             }
         }
     }
