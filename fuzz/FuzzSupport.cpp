@@ -14,6 +14,17 @@ const std::string& scratchFolder()
     return test::testHome();
 }
 
+int takeChoice(const uint8_t*& data, size_t& size, int choices)
+{
+    if (size == 0) {
+        return -1;
+    }
+    int choice = data[0] % choices;
+    data += 1;
+    size -= 1;
+    return choice;
+}
+
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
 {
     std::string path = scratchFolder() + "/" + name;

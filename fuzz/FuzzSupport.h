@@ -13,6 +13,10 @@ namespace fuzz {
 // used as $KELMOR_HOME, so that no run touches the user's files.
 const std::string& scratchFolder();
 
+// Takes the first byte of the input as a choice among `choices`, leaving
+// the rest as the input; -1 for an empty input.
+int takeChoice(const uint8_t*& data, size_t& size, int choices);
+
 // Writes the bytes to scratchFolder()/name, replacing what was there; the
 // full path, or an empty string when it could not be written.
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size);

@@ -12,13 +12,11 @@ using basalt::ZipUtils;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1) {
+    // The first byte picks the reader.
+    const int mode = basalt::fuzz::takeChoice(data, size, 4);
+    if (mode < 0) {
         return -1;
     }
-    // The first byte picks the reader.
-    const uint8_t mode = data[0] % 4;
-    data += 1;
-    size -= 1;
     unsigned char* out = nullptr;
     switch (mode) {
     case 0: {

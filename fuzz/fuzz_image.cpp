@@ -4,20 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzSupport.h"
 #include "basalt/platform/CCImage.h"
 
 using basalt::CCImage;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1) {
-        return -1;
-    }
     // The first byte picks the call: detection by content (PNG, JPEG, TIFF),
     // WebP, or raw RGBA of a width and height taken from the next bytes.
-    const uint8_t mode = data[0] % 3;
-    data += 1;
-    size -= 1;
+    const int mode = basalt::fuzz::takeChoice(data, size, 3);
+    if (mode < 0) {
+        return -1;
+    }
     CCImage* image = new CCImage();
     bool ok = false;
     if (mode == 0) {

@@ -21,13 +21,12 @@ const char* const kKeys[] = {"level", "sound", "score", "name", "absent"};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1) {
+    // The first byte picks the file: the store or the legacy XML.
+    const int choice = fuzz::takeChoice(data, size, 2);
+    if (choice < 0) {
         return -1;
     }
-    // The first byte picks the file: the store or the legacy XML.
-    const bool legacy = data[0] & 1;
-    data += 1;
-    size -= 1;
+    const bool legacy = choice == 1;
     if (!legacy) {
         std::string path = fuzz::writeScratchFile("preferences.plist", data, size);
         {

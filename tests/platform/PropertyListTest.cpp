@@ -401,7 +401,7 @@ TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
     // once aborted the process inside the library's string getter.
     // The binary form keeps every character; the XML parser keeps the
     // length but not what follows the zero byte, which is no XML anyway.
-    for (const char* name : {"string-zero-byte.plist", "string-zero-utf16.bplist"}) {
+    for (const char* name : {"plist-crashes/string-zero-byte.plist", "plist-crashes/string-zero-utf16.bplist"}) {
         SCOPED_TRACE(name);
         CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(fixture(name));
         ASSERT_NE(nullptr, dict);
@@ -411,7 +411,8 @@ TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
         EXPECT_EQ("ok", bytesOf(dict->objectForKey("plain")));
         dict->release();
     }
-    CCDictionary* binary = files()->createCCDictionaryWithContentsOfFile(fixture("string-zero-utf16.bplist"));
+    CCDictionary* binary =
+        files()->createCCDictionaryWithContentsOfFile(fixture("plist-crashes/string-zero-utf16.bplist"));
     ASSERT_NE(nullptr, binary);
     EXPECT_EQ(std::string("a\0b", 3), bytesOf(binary->objectForKey("name")));
     binary->release();
@@ -421,7 +422,7 @@ TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
 {
     // The library cannot hand out such a key without aborting, and the
     // engine's own limit walk once asked it to.
-    const std::string path = fixture("key-zero-utf16.bplist");
+    const std::string path = fixture("plist-crashes/key-zero-utf16.bplist");
     EXPECT_EQ(nullptr, files()->createCCDictionaryWithContentsOfFile(path));
     CCArray* array = files()->createCCArrayWithContentsOfFile(path);
     ASSERT_NE(nullptr, array);

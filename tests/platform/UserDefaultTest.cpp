@@ -287,7 +287,7 @@ TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterReadUpToIt)
 {
     // Such a file parses, so it is never set aside: every read of the key
     // once aborted the process.
-    ASSERT_TRUE(copyFixture("preferences-string-zero.plist", storePath()));
+    ASSERT_TRUE(copyFixture("preferences-crashes/preferences-string-zero.plist", storePath()));
     EXPECT_EQ(7, prefs()->getIntegerForKey("level", -1));
     EXPECT_TRUE(prefs()->getBoolForKey("sound", false));
     EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
@@ -297,7 +297,7 @@ TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterReadUpToIt)
 TEST_F(UserDefaultTest, AStoreWithAKeyHoldingAZeroCharacterIsSetAside)
 {
     // It once crashed the app at every start.
-    ASSERT_TRUE(copyFixture("preferences-key-zero.bplist", storePath()));
+    ASSERT_TRUE(copyFixture("preferences-crashes/preferences-key-zero.bplist", storePath()));
     EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
     EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
     prefs()->setIntegerForKey("level", 2);

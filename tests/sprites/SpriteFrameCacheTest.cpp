@@ -188,7 +188,7 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
 TEST_F(SpriteFrameCacheTest, OriginalSizesOutOfRangeAreRefused)
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
-    const std::string path = std::string(BASALT_TEST_FIXTURES) + "/format0-original-int-min.plist";
+    const std::string path = std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes/format0-original-int-min.plist";
     cache->addSpriteFramesWithFile(path.c_str(), texture);
     EXPECT_EQ(cache->spriteFrameByName("wide"), nullptr);
     EXPECT_EQ(cache->spriteFrameByName("tall"), nullptr);
