@@ -311,6 +311,9 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         // before the parser sees it, closed or not.
         {"xml, 200000 levels", xmlBytes(200000), false, -1},
         {"xml, 200000 levels never closed", unclosed(200000), false, -1},
+        // An instruction closed by its own '?' once hid everything after it
+        // from the count.
+        {"xml, 200000 levels after \"<?>\"", bytesOf("<?>" + nestedXml(200000)), false, -1},
         // Markup the parser skips does not count.
         {"xml, 300 levels inside a comment", commented(300), false, 0},
     };
@@ -466,6 +469,7 @@ TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
         {"empty values inside", "<plist><array><array/><dict/></array></plist>", 3},
         {"a comment", "<plist><!-- <array><array> --><array/></plist>", 2},
         {"CDATA inside a string", "<plist><string><![CDATA[<array><array>]]></string></plist>", 2},
+        {"an instruction closed by its own '?'", "<?><plist><array><true/></array></plist>", 3},
         {"a quoted '?>' in an instruction", "<?xml a=\"?><array>\"?><plist/>", 1},
         {"a document type with a subset", "<!DOCTYPE p [ <!ENTITY x \"]><a>\"> ]><plist/>", 1},
         {"a quoted '>' in a tag", "<plist a=\">\"><array x=\"/>\"><true/></array></plist>", 3},

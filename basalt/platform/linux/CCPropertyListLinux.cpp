@@ -399,7 +399,8 @@ int ccXmlElementDepth(const char* data, size_t length, int limit)
         } else if (startsWith(p, end, "![CDATA[")) {
             p = pastText(p + 8, end, "]]>");
         } else if (p < end && *p == '?') {
-            p = pastUnquoted(p + 1, end, "?>");
+            // The '?' that opens an instruction may close it too: "<?>".
+            p = pastUnquoted(p, end, "?>");
         } else if (startsWith(p, end, "!DOCTYPE")) {
             // Up to '>', or from a '[' to "]>", outside double quotes.
             bool quoted = false;
