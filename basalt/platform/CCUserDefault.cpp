@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
@@ -115,7 +116,16 @@ void CCUserDefault::deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement*
         return;
     }
     if (doc) {
-        node->Parent()->DeleteChild(node);
+        // A file may name a key twice; the first entry is the one read, and
+        // every later one goes with it, or it would come back on the next
+        // read over a value set since.
+        const std::string key = node->Value();
+        tinyxml2::XMLNode* parent = node->Parent();
+        while (node) {
+            tinyxml2::XMLElement* next = node->NextSiblingElement(key.c_str());
+            parent->DeleteChild(node);
+            node = next;
+        }
         tinyxml2::XMLPrinter printer(nullptr, false);
         doc->Print(&printer);
         // CStrSize counts the terminating zero.

@@ -53,7 +53,8 @@ private:
     // The legacy element for the key, with the document that owns it in
     // *doc (delete it, or pass both to deleteNode). NULL when there is none.
     static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
-    // Removes the node, saves the legacy file and deletes the document.
+    // Removes the node and every later entry of its key, saves the legacy
+    // file and deletes the document.
     static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
     // Drops the key from the legacy file, if the file holds it.
     static void removeXMLKey(const char* pKey);

@@ -18,6 +18,10 @@ namespace {
 
 CCSpriteFrameCache* g_sharedSpriteFrameCache = nullptr;
 
+// The largest side an original size may have, far beyond any texture; every
+// int up to it is exact as a float.
+constexpr int kMaxOriginalSide = 1 << 24;
+
 // The sheet's dictionary read from the plist, owned by the caller, or null.
 CCDictionary* readSheet(const char* plist)
 {
@@ -105,8 +109,16 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
                               frameDict->valueForKey("height")->floatValue());
             offset = CCPointMake(frameDict->valueForKey("offsetX")->floatValue(),
                                  frameDict->valueForKey("offsetY")->floatValue());
+            // Older tools wrote some original sizes negative; the size is
+            // their magnitude. Beyond kMaxOriginalSide a side is no size at
+            // all (and the magnitude of the smallest int does not exist).
             int ow = frameDict->valueForKey("originalWidth")->intValue();
             int oh = frameDict->valueForKey("originalHeight")->intValue();
+            if (ow < -kMaxOriginalSide || ow > kMaxOriginalSide || oh < -kMaxOriginalSide ||
+                oh > kMaxOriginalSide) {
+                CCLog("sprite frame %s refused: original size %d x %d out of range", name, ow, oh);
+                continue;
+            }
             original = CCSizeMake((float)std::abs(ow), (float)std::abs(oh));
         } else if (format == 1 || format == 2) {
             rect = CCRectFromString(frameDict->valueForKey("frame")->getCString());
@@ -133,6 +145,15 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
                     }
                 }
             }
+        }
+
+        // A negative, endless or absurd original size is no size: such a
+        // frame would lay its sprite out inside out.
+        if (!(original.width >= 0 && original.width <= kMaxOriginalSide && original.height >= 0 &&
+              original.height <= kMaxOriginalSide)) {
+            CCLog("sprite frame %s refused: original size %g x %g out of range", name, original.width,
+                  original.height);
+            continue;
         }
 
         CCSpriteFrame* frame = new CCSpriteFrame();

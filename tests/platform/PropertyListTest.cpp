@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
@@ -277,9 +278,23 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         bool array;
         int depth;  // array levels read back; -1: the file is refused
     };
-    auto xmlBytes = [](unsigned levels) {
-        std::string xml = nestedXml(levels);
-        return std::vector<unsigned char>(xml.begin(), xml.end());
+    auto bytesOf = [](const std::string& xml) { return std::vector<unsigned char>(xml.begin(), xml.end()); };
+    auto xmlBytes = [&](unsigned levels) { return bytesOf(nestedXml(levels)); };
+    auto unclosed = [&](unsigned levels) {
+        std::string xml = "<plist version=\"1.0\"><dict><key>a</key>";
+        for (unsigned i = 0; i < levels; ++i) {
+            xml += "<dict>";
+        }
+        return bytesOf(xml);
+    };
+    auto commented = [&](unsigned levels) {
+        std::string hidden;
+        for (unsigned i = 0; i < levels; ++i) {
+            hidden += "<array>";
+        }
+        return bytesOf("<?xml version=\"1.0\" note=\"?><array>\"?><plist version=\"1.0\"><dict>"
+                       "<!-- " + hidden + " --><key>a</key><string>ok<![CDATA[" + hidden +
+                       "]]></string></dict></plist>");
     };
     const Case cases[] = {
         {"binary, 100 levels", nestedBinary(100, 1), true, 99},
@@ -292,6 +307,15 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         {"xml, 100 levels", xmlBytes(100), false, 100},
         {"xml, 300 levels", xmlBytes(300), false, -1},
         {"xml, 50000 levels", xmlBytes(50000), false, -1},
+        // Deep enough to overflow the parser's recursive clean-up: refused
+        // before the parser sees it, closed or not.
+        {"xml, 200000 levels", xmlBytes(200000), false, -1},
+        {"xml, 200000 levels never closed", unclosed(200000), false, -1},
+        // An instruction closed by its own '?' once hid everything after it
+        // from the count.
+        {"xml, 200000 levels after \"<?>\"", bytesOf("<?>" + nestedXml(200000)), false, -1},
+        // Markup the parser skips does not count.
+        {"xml, 300 levels inside a comment", commented(300), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,4 +384,106 @@ TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailu
     EXPECT_FALSE(files()->writeToFile(nullptr, path));
     EXPECT_TRUE(before == basalt::test::readBytes(path));
     dict->release();
+}
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(BASALT_TEST_FIXTURES) + "/" + name; }
+
+std::string bytesOf(CCObject* object)
+{
+    CCString* s = dynamic_cast<CCString*>(object);
+    return s ? s->m_sString : std::string("<not a string>");
+}
+
+}  // namespace
+
+TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
+{
+    // A raw zero byte in XML text, U+0000 in a binary UTF-16 string: both
+    // once aborted the process inside the library's string getter.
+    // The binary form keeps every character; the XML parser keeps the
+    // length but not what follows the zero byte, which is no XML anyway.
+    for (const char* name : {"plist-crashes/string-zero-byte.plist", "plist-crashes/string-zero-utf16.bplist"}) {
+        SCOPED_TRACE(name);
+        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(fixture(name));
+        ASSERT_NE(nullptr, dict);
+        std::string value = bytesOf(dict->objectForKey("name"));
+        EXPECT_EQ(3u, value.size());
+        EXPECT_STREQ("a", value.c_str());
+        EXPECT_EQ("ok", bytesOf(dict->objectForKey("plain")));
+        dict->release();
+    }
+    CCDictionary* binary =
+        files()->createCCDictionaryWithContentsOfFile(fixture("plist-crashes/string-zero-utf16.bplist"));
+    ASSERT_NE(nullptr, binary);
+    EXPECT_EQ(std::string("a\0b", 3), bytesOf(binary->objectForKey("name")));
+    binary->release();
+}
+
+TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
+{
+    // The library cannot hand out such a key without aborting, and the
+    // engine's own limit walk once asked it to.
+    const std::string path = fixture("plist-crashes/key-zero-utf16.bplist");
+    EXPECT_EQ(nullptr, files()->createCCDictionaryWithContentsOfFile(path));
+    CCArray* array = files()->createCCArrayWithContentsOfFile(path);
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(0u, array->count());
+    array->release();
+
+    std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+    std::string reason;
+    EXPECT_EQ(nullptr, ccPropertyListFromMemory(reinterpret_cast<const char*>(bytes.data()),
+                                                bytes.size(), &reason));
+    EXPECT_NE(std::string::npos, reason.find("zero character")) << reason;
+}
+
+// Every input the fuzzers found to crash or hang the reader, kept: each
+// loads through the engine and fails (or reads) cleanly.
+TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)
+{
+    for (const std::string& path : basalt::test::filesIn(fixture("plist-crashes"))) {
+        SCOPED_TRACE(path);
+        if (CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path)) {
+            dict->release();
+        }
+        CCArray* array = files()->createCCArrayWithContentsOfFile(path);
+        ASSERT_NE(nullptr, array);
+        array->release();
+    }
+}
+
+// The nesting counted before parsing: markup the parser skips does not
+// count, empty elements do, and no parsed tree is ever deeper than the
+// count (the fuzz target checks that; these are the cases it taught).
+TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"an empty root value", "\n<true/></", 1},
+        {"empty values inside", "<plist><array><array/><dict/></array></plist>", 3},
+        {"a comment", "<plist><!-- <array><array> --><array/></plist>", 2},
+        {"CDATA inside a string", "<plist><string><![CDATA[<array><array>]]></string></plist>", 2},
+        {"an instruction closed by its own '?'", "<?><plist><array><true/></array></plist>", 3},
+        {"a quoted '?>' in an instruction", "<?xml a=\"?><array>\"?><plist/>", 1},
+        {"a document type with a subset", "<!DOCTYPE p [ <!ENTITY x \"]><a>\"> ]><plist/>", 1},
+        {"a quoted '>' in a tag", "<plist a=\">\"><array x=\"/>\"><true/></array></plist>", 3},
+        {"end tags close", "<plist><array></array><array><true/></array></plist>", 3},
+        {"unclosed", "<plist><array><array><array>", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.depth, ccXmlElementDepth(c.text.data(), c.text.size(), 100));
+    }
+    // The count stops past the limit.
+    std::string deep(100000 * 7, ' ');
+    for (size_t i = 0; i < 100000; ++i) {
+        deep.replace(i * 7, 7, "<array>");
+    }
+    EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
 }

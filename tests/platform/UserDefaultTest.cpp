@@ -270,3 +270,79 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
     EXPECT_EQ(std::string::npos, fileText(xml).find("kept"));
     EXPECT_NE(std::string::npos, fileText(xml).find("<x>1</x>"));
 }
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(BASALT_TEST_FIXTURES) + "/" + name; }
+
+bool copyFixture(const std::string& name, const std::string& to)
+{
+    std::vector<unsigned char> bytes = basalt::test::readBytes(fixture(name));
+    return !bytes.empty() && basalt::test::writeBytes(to, bytes);
+}
+
+}  // namespace
+
+TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterReadUpToIt)
+{
+    // Such a file parses, so it is never set aside: every read of the key
+    // once aborted the process.
+    ASSERT_TRUE(copyFixture("preferences-crashes/preferences-string-zero.plist", storePath()));
+    EXPECT_EQ(7, prefs()->getIntegerForKey("level", -1));
+    EXPECT_TRUE(prefs()->getBoolForKey("sound", false));
+    EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
+    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
+
+TEST_F(UserDefaultTest, AStoreWithAKeyHoldingAZeroCharacterIsSetAside)
+{
+    // It once crashed the app at every start.
+    ASSERT_TRUE(copyFixture("preferences-crashes/preferences-key-zero.bplist", storePath()));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
+    EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
+    prefs()->setIntegerForKey("level", 2);
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(2, prefs()->getIntegerForKey("level", -1));
+}
+
+TEST_F(UserDefaultTest, ALegacyKeyNamedTwiceGoesWhole)
+{
+    // The file names "score" three times. Whether it is first read or first
+    // set, no later read brings an old duplicate back over the value.
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    for (bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "read first" : "set first");
+        reset();
+        ASSERT_TRUE(copyFixture("UserDefault-duplicate-keys.xml", xml));
+        if (readFirst) {
+            EXPECT_EQ(1, prefs()->getIntegerForKey("score", -1));  // the first entry is the value
+            EXPECT_EQ(std::string::npos, fileText(xml).find("score"));
+        }
+        prefs()->setIntegerForKey("score", 9);
+        EXPECT_EQ(std::string::npos, fileText(xml).find("score"));
+        EXPECT_EQ(9, prefs()->getIntegerForKey("score", -1));
+        EXPECT_EQ(9, prefs()->getIntegerForKey("score", -1));
+        // The other keys stay in the file until their turn.
+        EXPECT_NE(std::string::npos, fileText(xml).find("<level>3</level>"));
+        EXPECT_TRUE(prefs()->getBoolForKey("sound", false));
+        EXPECT_EQ(3, prefs()->getIntegerForKey("level", -1));
+        CCUserDefault::purgeSharedUserDefault();
+        EXPECT_EQ(9, prefs()->getIntegerForKey("score", -1));
+    }
+}
+
+// Every store file the fuzzers found to crash the store: each loads
+// cleanly, set aside or read.
+TEST_F(UserDefaultTest, StoresThatOnceCrashedLoadCleanly)
+{
+    for (const std::string& path : basalt::test::filesIn(fixture("preferences-crashes"))) {
+        SCOPED_TRACE(path);
+        reset();
+        std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+        prefs()->getIntegerForKey("level", 0);
+        prefs()->getBoolForKey("sound", false);
+        prefs()->setIntegerForKey("level", 2);
+        EXPECT_EQ(2, prefs()->getIntegerForKey("level", -1));
+    }
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SpriteTestSupport.h"
+#include "basalt/base/CCDictionary.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
@@ -179,6 +180,46 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
     cache->addSpriteFramesWithFile("missing.plist");
     cache->removeSpriteFramesFromFile("missing.plist");
     for (const char* name : {"x9", "x2"}) EXPECT_EQ(cache->spriteFrameByName(name), nullptr);
+}
+
+// A format-0 original size of the smallest int once reached std::abs
+// (undefined) and left a negative size: out-of-range frames are refused,
+// the sheet's other frames still load.
+TEST_F(SpriteFrameCacheTest, OriginalSizesOutOfRangeAreRefused)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    const std::string path = std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes/format0-original-int-min.plist";
+    cache->addSpriteFramesWithFile(path.c_str(), texture);
+    EXPECT_EQ(cache->spriteFrameByName("wide"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("tall"), nullptr);
+    CCSpriteFrame* fine = cache->spriteFrameByName("fine");
+    ASSERT_NE(fine, nullptr);
+    EXPECT_TRUE(fine->getOriginalSizeInPixels().equals(CCSizeMake(3, 4)));
+}
+
+// Every sheet the fuzzers found to break the reader: each loads cleanly,
+// and every frame it yields has an original size that is a size.
+TEST_F(SpriteFrameCacheTest, SheetsThatOnceBrokeTheReaderLoadCleanly)
+{
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
+    for (const std::string& path : basalt::test::filesIn(std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes")) {
+        SCOPED_TRACE(path);
+        cache->addSpriteFramesWithFile(path.c_str(), texture);
+        CCDictionary* sheet = CCDictionary::createWithContentsOfFile(path.c_str());
+        CCDictionary* frames = sheet ? dynamic_cast<CCDictionary*>(sheet->objectForKey("frames")) : nullptr;
+        CCDictElement* element = nullptr;
+        if (frames) {
+            CCDICT_FOREACH(frames, element)
+            {
+                if (CCSpriteFrame* frame = cache->spriteFrameByName(element->getStrKey())) {
+                    CCSize original = frame->getOriginalSizeInPixels();
+                    EXPECT_GE(original.width, 0) << element->getStrKey();
+                    EXPECT_GE(original.height, 0) << element->getStrKey();
+                }
+            }
+        }
+        cache->removeSpriteFramesFromFile(path.c_str());
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, FramesInPointsFollowTheContentScale)

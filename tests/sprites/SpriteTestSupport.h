@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/sprites/CCSprite.h"
@@ -48,12 +49,6 @@ inline std::vector<uint8_t> quadrants()
             p[3] = 255;
         }
     return px;
-}
-
-inline void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 }  // namespace test

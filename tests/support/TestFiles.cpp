@@ -131,6 +131,23 @@ void removeTree(const std::string& path)
     }
 }
 
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string path = folder + "/" + entry->d_name;
+            struct stat st;
+            if (entry->d_name[0] != '.' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                paths.push_back(path);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 std::vector<size_t> truncationPoints(size_t size)
 {
     std::vector<size_t> points = {0, 1, 4, 8, 12, 16, 24, 33, 64, size / 4, size / 2,

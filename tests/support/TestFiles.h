@@ -38,6 +38,10 @@ std::vector<unsigned char> readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 void removeTree(const std::string& path);
 
+// The regular files directly in a folder, full paths in name order; empty
+// when the folder is missing.
+std::vector<std::string> filesIn(const std::string& folder);
+
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
 std::vector<size_t> truncationPoints(size_t size);

@@ -1,11 +1,8 @@
 #pragma once
 // The Linux half of the file utilities: the resource folder stands in for the
-// application bundle, $KELMOR_HOME/Documents/ for the documents folder, and
-// libplist reads and writes property lists.
+// application bundle, $KELMOR_HOME/Documents/ for the documents folder;
+// property lists go through CCPropertyListLinux.
 
-#include <plist/plist.h>
-
-#include <cstddef>
 #include <string>
 
 #include "basalt/platform/CCFileUtils.h"
@@ -43,17 +40,5 @@ private:
     // Taken once per object: the bundle does not move while we run.
     std::string m_strResourceRoot;
 };
-
-// Deepest nesting of arrays and dictionaries a property list may have, and
-// the most values it may hold once shared objects of the binary form are
-// copied out: far beyond any real file, far below what exhausts the stack or
-// the memory.
-constexpr int kMaxPropertyListDepth = 256;
-constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
-
-// Parses a property list, XML or binary, from memory. NULL when it does not
-// parse or goes beyond the limits above; a binary file is checked before it
-// is parsed, as parsing alone can already exhaust the stack or the memory.
-plist_t ccPropertyListFromMemory(const char* data, size_t length);
 
 }  // namespace basalt

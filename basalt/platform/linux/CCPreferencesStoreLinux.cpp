@@ -16,6 +16,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 
 namespace basalt {
 
@@ -60,13 +61,10 @@ double realOf(plist_t node)
     return value;
 }
 
+// With its length: a stored string may hold zero characters.
 std::string textOf(plist_t node)
 {
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string value = text ? text : "";
-    std::free(text);
-    return value;
+    return ccPropertyListString(node);
 }
 
 }  // namespace
@@ -95,23 +93,24 @@ void CCPreferencesStoreLinux::load()
     if (in) {
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
-        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size());
+        std::string reason;
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
         } else {
             plist_free(parsed);
-            setAside();
+            setAside(parsed ? "not a dictionary" : reason);
         }
     } else if (pathExists(m_path)) {
         // There but not readable: never let the next write replace it.
-        setAside();
+        setAside(std::strerror(errno));
     }
     if (!m_root) {
         m_root = plist_new_dict();
     }
 }
 
-void CCPreferencesStoreLinux::setAside()
+void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
     // Keep what we could not read for whoever wants to look at it; never
     // overwrite an earlier damaged copy.
@@ -123,8 +122,8 @@ void CCPreferencesStoreLinux::setAside()
         CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(),
               std::strerror(errno));
     } else {
-        CCLog("preferences: %s could not be read; kept as %s, starting empty", m_path.c_str(),
-              target.c_str());
+        CCLog("preferences: %s could not be read (%s); kept as %s, starting empty", m_path.c_str(),
+              reason.c_str(), target.c_str());
     }
 }
 

@@ -44,7 +44,7 @@ private:
     CCPreferencesStoreLinux& operator=(const CCPreferencesStoreLinux&) = delete;
 
     void load();
-    void setAside();
+    void setAside(const std::string& reason);
     // The stored node for the key; NULL for no key or none stored.
     plist_t nodeForKey(const char* key) const;
     bool write();

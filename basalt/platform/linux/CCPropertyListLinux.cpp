@@ -1,0 +1,598 @@
+#include "basalt/platform/linux/CCPropertyListLinux.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+
+namespace basalt {
+
+namespace {
+
+// ---- property lists to engine containers ----------------------------------
+
+// The decimal text of a number the way the platform writes it: integers as
+// their digits, reals as the shortest text that reads back the same value.
+std::string numberText(plist_t node)
+{
+    char text[64];
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value ? "1" : "0";
+    }
+    case PLIST_UINT: {
+        // Stored as 64 bits; negative integers arrive in two's complement.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        std::snprintf(text, sizeof(text), "%" PRId64, static_cast<int64_t>(value));
+        return text;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        for (int precision = 15; precision <= 17; ++precision) {
+            std::snprintf(text, sizeof(text), "%.*g", precision, value);
+            if (std::strtod(text, nullptr) == value) {
+                break;
+            }
+        }
+        return text;
+    }
+    default:
+        return "";
+    }
+}
+
+bool isNumber(plist_t node)
+{
+    plist_type type = plist_get_node_type(node);
+    return type == PLIST_BOOLEAN || type == PLIST_UINT || type == PLIST_REAL;
+}
+
+// Calls visit(key, value) for every entry of a dictionary node; key is NULL
+// when the walk does not ask for keys. The library hands out no key length,
+// and its key getter aborts on a key holding a zero character: the checks
+// before parsing refuse every file that could make such a key.
+template <typename Visit>
+void forEachEntry(plist_t node, bool withKeys, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    if (!it) {
+        return;
+    }
+    for (;;) {
+        plist_t value = nullptr;
+        plist_dict_next_item(node, it, nullptr, &value);
+        if (!value) {
+            break;
+        }
+        char* key = nullptr;
+        if (withKeys) {
+            plist_get_key_val(plist_dict_item_get_key(value), &key);
+        }
+        visit(key, value);
+        std::free(key);
+    }
+    std::free(it);
+}
+
+CCObject* newCCObjectFromPlist(plist_t node);
+
+void fillArray(plist_t node, CCArray* array)
+{
+    uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (CCObject* item = newCCObjectFromPlist(plist_array_get_item(node, i))) {
+            array->addObject(item);
+            item->release();
+        }
+    }
+}
+
+void fillDictionary(plist_t node, CCDictionary* dict)
+{
+    forEachEntry(node, true, [dict](const char* key, plist_t value) {
+        if (!key) {
+            return;
+        }
+        if (CCObject* object = newCCObjectFromPlist(value)) {
+            dict->setObject(object, key);
+            object->release();
+        }
+    });
+}
+
+// The engine value of a node, which the caller owns: strings and numbers as
+// strings, dictionaries and arrays as containers. Dates, data and anything
+// else have no engine value: NULL.
+CCObject* newCCObjectFromPlist(plist_t node)
+{
+    if (!node) {
+        return nullptr;
+    }
+    plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        return new CCString(ccPropertyListString(node));
+    }
+    if (isNumber(node)) {
+        return new CCString(numberText(node));
+    }
+    if (type == PLIST_DICT) {
+        CCDictionary* inner = new CCDictionary();
+        fillDictionary(node, inner);
+        return inner;
+    }
+    if (type == PLIST_ARRAY) {
+        CCArray* inner = new CCArray();
+        inner->init();
+        fillArray(node, inner);
+        return inner;
+    }
+    return nullptr;
+}
+
+// ---- limits on what a property list may hold ------------------------------
+
+uint64_t readBigEndian(const unsigned char* p, unsigned int size)
+{
+    uint64_t value = 0;
+    for (unsigned int i = 0; i < size; ++i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+// Walks the object graph of a binary property list without building it. The
+// parser copies an object once for every reference to it, so a few shared
+// arrays referring to each other expand exponentially; and it recurses once
+// per level. True when every reference leads to an object before the offset
+// table, there is no cycle, no dictionary key holds a zero character, and
+// the expanded tree keeps within the limits.
+bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::string& reason)
+{
+    const uint64_t kHeader = 8;
+    const uint64_t kTrailer = 32;
+    if (length < kHeader + kTrailer) {
+        reason = "too short for a binary property list";
+        return false;
+    }
+    const unsigned char* trailer = data + length - kTrailer;
+    const unsigned int offsetSize = trailer[6];
+    const unsigned int refSize = trailer[7];
+    const uint64_t count = readBigEndian(trailer + 8, 8);
+    const uint64_t top = readBigEndian(trailer + 16, 8);
+    const uint64_t table = readBigEndian(trailer + 24, 8);
+    const uint64_t tableEnd = length - kTrailer;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 ||
+        top >= count || table < kHeader || table > tableEnd ||
+        count > (tableEnd - table) / offsetSize) {
+        reason = "damaged trailer";
+        return false;
+    }
+
+    // The object's offset, its type, and for the types that have one the
+    // count its marker declares and where its contents start; false when any
+    // of it lies outside the object area.
+    struct Object
+    {
+        unsigned int type;
+        uint64_t number;
+        uint64_t contents;
+    };
+    auto locate = [&](uint64_t index, Object& object) {
+        uint64_t offset = readBigEndian(data + table + index * offsetSize, offsetSize);
+        if (offset < kHeader || offset >= table) {
+            return false;
+        }
+        object.type = data[offset] >> 4;
+        object.number = data[offset] & 0x0F;
+        object.contents = offset + 1;
+        // Data, strings, arrays, sets and dictionaries give a count of 15
+        // or more as an integer object after the marker.
+        const bool counted = (object.type >= 0x4 && object.type <= 0x6) || object.type == 0xA ||
+                             object.type == 0xC || object.type == 0xD;
+        if (counted && object.number == 0x0F) {
+            uint64_t at = object.contents;
+            if (at >= table || (data[at] >> 4) != 0x1 || (data[at] & 0x0F) > 3) {
+                return false;
+            }
+            unsigned int bytes = 1u << (data[at] & 0x0F);
+            if (bytes > table - at - 1) {
+                return false;
+            }
+            object.number = readBigEndian(data + at + 1, bytes);
+            object.contents = at + 1 + bytes;
+        }
+        return true;
+    };
+    // A UTF-16 key holding U+0000 parses into a key the library's own getter
+    // aborts on; no API reads a key with its length.
+    auto keyHoldsZero = [&](uint64_t index) {
+        Object key;
+        if (!locate(index, key)) {
+            return true;
+        }
+        if (key.type != 0x6) {
+            return false;
+        }
+        if (key.number > (table - key.contents) / 2) {
+            return true;
+        }
+        for (uint64_t i = 0; i < key.number; ++i) {
+            if (data[key.contents + 2 * i] == 0 && data[key.contents + 2 * i + 1] == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    struct Frame
+    {
+        uint64_t index;
+        uint64_t refs;    // offset of the first reference
+        uint64_t number;  // references to follow
+        uint64_t keys;    // the first `keys` references are dictionary keys
+        uint64_t next;
+        uint64_t values;  // this object and what its children expand to
+        uint64_t height;  // levels below this object
+    };
+    // The references an object holds: arrays and sets their items,
+    // dictionaries their keys and values; other objects none.
+    auto open = [&](uint64_t index, Frame& frame) {
+        frame = Frame{index, 0, 0, 0, 0, 1, 0};
+        Object object;
+        if (!locate(index, object)) {
+            return false;
+        }
+        if (object.type != 0xA && object.type != 0xC && object.type != 0xD) {
+            return true;
+        }
+        uint64_t number = object.number;
+        if (object.type == 0xD) {
+            if (number > UINT64_MAX / 2) {
+                return false;
+            }
+            frame.keys = number;
+            number *= 2;
+        }
+        if (number > (table - object.contents) / refSize) {
+            return false;
+        }
+        frame.refs = object.contents;
+        frame.number = number;
+        return true;
+    };
+
+    enum : unsigned char { kUnseen, kOnPath, kDone };
+    std::vector<unsigned char> state(count, kUnseen);
+    std::vector<uint64_t> values(count, 0);
+    std::vector<uint64_t> heights(count, 0);
+    std::vector<Frame> path;
+    path.reserve(kMaxPropertyListDepth);
+    Frame frame;
+    reason = "object references outside the file";
+    if (!open(top, frame)) {
+        return false;
+    }
+    state[top] = kOnPath;
+    path.push_back(frame);
+    while (!path.empty()) {
+        Frame& current = path.back();
+        if (current.next < current.number) {
+            uint64_t child = readBigEndian(data + current.refs + current.next * refSize, refSize);
+            bool isKey = current.next < current.keys;
+            ++current.next;
+            if (child >= count || state[child] == kOnPath) {
+                reason = child >= count ? "reference to no object" : "cyclic references";
+                return false;
+            }
+            if (isKey && keyHoldsZero(child)) {
+                reason = "a dictionary key holds a zero character";
+                return false;
+            }
+            if (state[child] == kDone) {
+                current.values += values[child];
+                current.height = std::max(current.height, heights[child] + 1);
+                if (current.values > kMaxPropertyListValues ||
+                    path.size() + heights[child] >= static_cast<uint64_t>(kMaxPropertyListDepth)) {
+                    reason = "nested or shared beyond the limits";
+                    return false;
+                }
+                continue;
+            }
+            if (path.size() >= static_cast<size_t>(kMaxPropertyListDepth)) {
+                reason = "nested beyond the limit";
+                return false;
+            }
+            if (!open(child, frame)) {
+                reason = "object outside the file";
+                return false;
+            }
+            state[child] = kOnPath;
+            path.push_back(frame);
+            continue;
+        }
+        Frame finished = current;
+        path.pop_back();
+        state[finished.index] = kDone;
+        values[finished.index] = finished.values;
+        heights[finished.index] = finished.height;
+        if (!path.empty()) {
+            Frame& parent = path.back();
+            parent.values += finished.values;
+            parent.height = std::max(parent.height, finished.height + 1);
+            if (parent.values > kMaxPropertyListValues) {
+                reason = "shared objects expand beyond the limit";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool startsWith(const char* p, const char* end, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+// Just past the first `what` at or after p, or end.
+const char* pastText(const char* p, const char* end, const char* what)
+{
+    size_t n = std::strlen(what);
+    const void* at = memmem(p, static_cast<size_t>(end - p), what, n);
+    return at ? static_cast<const char*>(at) + n : end;
+}
+
+// Just past the first `what` at or after p outside double quotes, or end:
+// the parser skips double-quoted values in tags, instructions and document
+// types whole (single quotes mean nothing to it).
+const char* pastUnquoted(const char* p, const char* end, const char* what)
+{
+    size_t n = std::strlen(what);
+    bool quoted = false;
+    for (; p < end; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+        } else if (!quoted && startsWith(p, end, what)) {
+            return p + n;
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
+// Counted the way the parser reads the text: comments, CDATA sections,
+// processing instructions and the document type (with its internal subset)
+// are skipped, a start tag not ending in "/>" opens a level and an end tag
+// closes one. Elements of every kind count, empty ones too, so the value
+// tree the parser builds is never deeper than this. The parser builds deep
+// trees without recursion but frees them, after an error too, by recursion:
+// too deep a text must be refused before it gets there.
+int ccXmlElementDepth(const char* data, size_t length, int limit)
+{
+    const char* p = data;
+    const char* end = data + length;
+    int depth = 0;
+    int deepest = 0;
+    while (p < end) {
+        const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
+        if (!open) {
+            break;
+        }
+        p = static_cast<const char*>(open) + 1;
+        if (startsWith(p, end, "!--")) {
+            p = pastText(p + 3, end, "-->");
+        } else if (startsWith(p, end, "![CDATA[")) {
+            p = pastText(p + 8, end, "]]>");
+        } else if (p < end && *p == '?') {
+            // The '?' that opens an instruction may close it too: "<?>".
+            p = pastUnquoted(p, end, "?>");
+        } else if (startsWith(p, end, "!DOCTYPE")) {
+            // Up to '>', or from a '[' to "]>", outside double quotes.
+            bool quoted = false;
+            for (p += 8; p < end; ++p) {
+                if (*p == '"') {
+                    quoted = !quoted;
+                } else if (!quoted && *p == '>') {
+                    ++p;
+                    break;
+                } else if (!quoted && *p == '[') {
+                    p = pastUnquoted(p + 1, end, "]>");
+                    break;
+                }
+            }
+        } else if (p < end && *p == '/') {
+            p = pastUnquoted(p, end, ">");
+            depth = std::max(depth - 1, 0);
+        } else {
+            // An empty element (<true/>, <array/>) is a value one level
+            // down that opens nothing.
+            const char* close = pastUnquoted(p, end, ">");
+            bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+            p = close;
+            deepest = std::max(deepest, depth + 1);
+            if (!empty) {
+                ++depth;
+            }
+            if (deepest > limit) {
+                break;
+            }
+        }
+    }
+    return deepest;
+}
+
+namespace {
+
+// The same limits over a parsed tree, walked without recursion.
+bool treeWithinLimits(plist_t root)
+{
+    struct Item
+    {
+        plist_t node;
+        int depth;
+    };
+    std::vector<Item> pending{{root, 1}};
+    unsigned long long seen = 0;
+    while (!pending.empty()) {
+        Item item = pending.back();
+        pending.pop_back();
+        if (item.depth > kMaxPropertyListDepth || ++seen > kMaxPropertyListValues) {
+            return false;
+        }
+        plist_type type = plist_get_node_type(item.node);
+        if (type == PLIST_ARRAY) {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(item.node, &it);
+            if (!it) {
+                continue;
+            }
+            for (;;) {
+                plist_t child = nullptr;
+                plist_array_next_item(item.node, it, &child);
+                if (!child) {
+                    break;
+                }
+                pending.push_back({child, item.depth + 1});
+            }
+            std::free(it);
+        } else if (type == PLIST_DICT) {
+            forEachEntry(item.node, false, [&](const char*, plist_t child) {
+                pending.push_back({child, item.depth + 1});
+            });
+        }
+    }
+    return true;
+}
+
+// ---- engine containers to property lists ----------------------------------
+
+plist_t plistFromCCObject(CCObject* object)
+{
+    if (CCString* text = dynamic_cast<CCString*>(object)) {
+        return plist_new_string(text->getCString());
+    }
+    if (CCArray* inner = dynamic_cast<CCArray*>(object)) {
+        plist_t node = plist_new_array();
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(inner, item)
+        {
+            if (plist_t value = plistFromCCObject(item)) {
+                plist_array_append_item(node, value);
+            }
+        }
+        return node;
+    }
+    if (CCDictionary* inner = dynamic_cast<CCDictionary*>(object)) {
+        return ccPropertyListFromDictionary(inner);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason)
+{
+    std::string why;
+    plist_t root = nullptr;
+    if (!data || length == 0) {
+        why = "empty";
+    } else if (length > UINT32_MAX) {
+        why = "too large";
+    } else if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
+        // The parser takes the binary form by this magic, everything else
+        // as XML.
+        if (binaryPlistWithinLimits(reinterpret_cast<const unsigned char*>(data), length, why)) {
+            why.clear();
+            plist_from_memory(data, static_cast<uint32_t>(length), &root);
+        } else {
+            why = "binary form: " + why;
+        }
+    } else if (ccXmlElementDepth(data, length, kMaxPropertyListDepth + 1) > kMaxPropertyListDepth + 1) {
+        why = "elements nested beyond the limit";
+    } else {
+        plist_from_memory(data, static_cast<uint32_t>(length), &root);
+    }
+    if (root && !treeWithinLimits(root)) {
+        plist_free(root);
+        root = nullptr;
+        why = "nested or sized beyond the limits";
+    } else if (!root && why.empty()) {
+        why = "does not parse";
+    }
+    if (reason) {
+        *reason = root ? std::string() : why;
+    }
+    return root;
+}
+
+plist_t ccPropertyListFromFile(const std::string& path)
+{
+    unsigned long size = 0;
+    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    if (!data) {
+        return nullptr;
+    }
+    std::string reason;
+    plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(data), size, &reason);
+    delete[] data;
+    if (!root) {
+        CCLog("property list %s refused: %s", path.c_str(), reason.c_str());
+    }
+    return root;
+}
+
+std::string ccPropertyListString(plist_t node)
+{
+    uint64_t length = 0;
+    const char* text = node ? plist_get_string_ptr(node, &length) : nullptr;
+    return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+CCDictionary* ccDictionaryFromPropertyList(plist_t root)
+{
+    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+        return nullptr;
+    }
+    CCDictionary* dict = new CCDictionary();
+    fillDictionary(root, dict);
+    return dict;
+}
+
+void ccAppendPropertyListItems(plist_t root, CCArray* array)
+{
+    if (root && array && plist_get_node_type(root) == PLIST_ARRAY) {
+        fillArray(root, array);
+    }
+}
+
+plist_t ccPropertyListFromDictionary(CCDictionary* dict)
+{
+    plist_t node = plist_new_dict();
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(dict, element)
+    {
+        std::string key = dict->m_eDictType == CCDictionary::kCCDictInt ? std::to_string(element->getIntKey())
+                                                                         : std::string(element->getStrKey());
+        if (plist_t value = plistFromCCObject(element->getObject())) {
+            plist_dict_set_item(node, key.c_str(), value);
+        }
+    }
+    return node;
+}
+
+}  // namespace basalt

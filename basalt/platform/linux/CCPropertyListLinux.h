@@ -1,0 +1,59 @@
+#pragma once
+// Property lists, XML or binary, read and written by libplist: parsing from
+// memory within limits that keep hostile files away from the library's
+// recursion, string values read with their length, and the mapping between
+// property lists and engine containers used by the file utilities and the
+// preferences store.
+
+#include <plist/plist.h>
+
+#include <cstddef>
+#include <string>
+
+namespace basalt {
+
+class CCArray;
+class CCDictionary;
+
+// Deepest nesting of arrays and dictionaries a property list may have, and
+// the most values it may hold once shared objects of the binary form are
+// copied out: far beyond any real file, far below what exhausts the stack or
+// the memory.
+constexpr int kMaxPropertyListDepth = 256;
+constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
+
+// Parses a property list, XML or binary, from memory. NULL when it does not
+// parse or goes beyond the limits above, with the reason in *reason when
+// given. Both forms are checked before they are parsed, as parsing (and
+// freeing what a failed parse built) can already exhaust the stack or the
+// memory.
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
+
+// The deepest element nesting of an XML text as the parser reads it,
+// counted up to limit + 1 (the count stops there). No value tree parsed from
+// the text is deeper. Text nested beyond kMaxPropertyListDepth + 1 (the
+// <plist> element around the values) is refused before it is parsed.
+int ccXmlElementDepth(const char* data, size_t length, int limit);
+
+// Reads and parses a whole file; NULL, after one log line with the path and
+// the reason, when it cannot be read or parsed.
+plist_t ccPropertyListFromFile(const std::string& path);
+
+// The text of a string node, zero characters included; empty for any other
+// node.
+std::string ccPropertyListString(plist_t node);
+
+// The engine value of a dictionary root: a new dictionary the caller owns,
+// or NULL when the root is not a dictionary. Strings and numbers become
+// strings, arrays and dictionaries containers; dates, data and anything
+// else are left out.
+CCDictionary* ccDictionaryFromPropertyList(plist_t root);
+// Appends the items of an array root, mapped as above; nothing for any
+// other root.
+void ccAppendPropertyListItems(plist_t root, CCArray* array);
+
+// A new property-list dictionary of the strings, arrays and dictionaries in
+// dict; other values are left out.
+plist_t ccPropertyListFromDictionary(CCDictionary* dict);
+
+}  // namespace basalt

@@ -1,0 +1,44 @@
+#include "FuzzSupport.h"
+
+#include <vector>
+
+#include "support/TestFiles.h"
+
+namespace basalt {
+namespace fuzz {
+
+const std::string& scratchFolder()
+{
+    // The test harness's private home folder: made before main, removed at
+    // exit, and already $KELMOR_HOME.
+    return test::testHome();
+}
+
+int takeChoice(const uint8_t*& data, size_t& size, int choices)
+{
+    if (size == 0) {
+        return -1;
+    }
+    int choice = data[0] % choices;
+    data += 1;
+    size -= 1;
+    return choice;
+}
+
+std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    std::string path = scratchFolder() + "/" + name;
+    return test::writeBytes(path, std::vector<unsigned char>(data, data + size)) ? path : "";
+}
+
+void removeScratchFiles(const std::string& name)
+{
+    for (const std::string& path : test::filesIn(scratchFolder())) {
+        if (path.compare(scratchFolder().size() + 1, name.size(), name) == 0) {
+            test::removeTree(path);
+        }
+    }
+}
+
+}  // namespace fuzz
+}  // namespace basalt

@@ -1,0 +1,28 @@
+#pragma once
+// Shared by the fuzz targets: a private scratch folder for readers that only
+// take a path, and the one-time set-up every target needs.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace basalt {
+namespace fuzz {
+
+// A folder of this process under $TMPDIR (or /tmp), removed at exit and
+// used as $KELMOR_HOME, so that no run touches the user's files.
+const std::string& scratchFolder();
+
+// Takes the first byte of the input as a choice among `choices`, leaving
+// the rest as the input; -1 for an empty input.
+int takeChoice(const uint8_t*& data, size_t& size, int choices);
+
+// Writes the bytes to scratchFolder()/name, replacing what was there; the
+// full path, or an empty string when it could not be written.
+std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size);
+
+// Removes scratchFolder()/name and any ".damaged" copies of it.
+void removeScratchFiles(const std::string& name);
+
+}  // namespace fuzz
+}  // namespace basalt

@@ -1,0 +1,42 @@
+// Image files (PNG, JPEG, TIFF, WebP) and raw pixel buffers through
+// CCImage::initWithImageData, and the decoded image written back out.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "basalt/platform/CCImage.h"
+
+using basalt::CCImage;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The first byte picks the call: detection by content (PNG, JPEG, TIFF),
+    // WebP, or raw RGBA of a width and height taken from the next bytes.
+    const int mode = basalt::fuzz::takeChoice(data, size, 3);
+    if (mode < 0) {
+        return -1;
+    }
+    CCImage* image = new CCImage();
+    bool ok = false;
+    if (mode == 0) {
+        ok = image->initWithImageData(data, static_cast<int>(size), CCImage::kFmtUnknown);
+    } else if (mode == 1) {
+        ok = image->initWithImageData(data, static_cast<int>(size), CCImage::kFmtWebp);
+    } else if (size >= 2) {
+        ok = image->initWithImageData(data + 2, static_cast<int>(size - 2), CCImage::kFmtRawData,
+                                      data[0], data[1], 8);
+    }
+    if (ok) {
+        // Every pixel of what was decoded is there to read.
+        const unsigned char* pixels = image->getData();
+        size_t bytes = static_cast<size_t>(image->getDataLen());
+        volatile unsigned char sum = 0;
+        for (size_t i = 0; i < bytes; i += 97) {
+            sum = static_cast<unsigned char>(sum + pixels[i]);
+        }
+        (void)sum;
+    }
+    image->release();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// The preferences: the store file read at start (and set aside when
+// damaged), read and written through; and the legacy "UserDefault.xml"
+// whose keys move into the store one by one.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+
+using namespace basalt;
+
+namespace {
+
+// The keys the seeds use, and one no file holds.
+const char* const kKeys[] = {"level", "sound", "score", "name", "absent"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The first byte picks the file: the store or the legacy XML.
+    const int choice = fuzz::takeChoice(data, size, 2);
+    if (choice < 0) {
+        return -1;
+    }
+    const bool legacy = choice == 1;
+    if (!legacy) {
+        std::string path = fuzz::writeScratchFile("preferences.plist", data, size);
+        {
+            CCPreferencesStoreLinux store(path);
+            for (const char* key : kKeys) {
+                store.hasKey(key);
+                store.boolForKey(key, false);
+                store.integerForKey(key, 0);
+            }
+            store.setInteger("score", 5);
+            if (store.integerForKey("score", 0) != 5) {
+                __builtin_trap();
+            }
+            store.removeKey("level");
+        }
+        fuzz::removeScratchFiles("preferences.plist");
+        return 0;
+    }
+
+    // The scratch folder is the home folder before the legacy file's path,
+    // fixed at its first use, is taken; the store starts empty every run.
+    fuzz::scratchFolder();
+    CCUserDefault::getXMLFilePath();
+    CCUserDefault::purgeSharedUserDefault();
+    fuzz::removeScratchFiles("preferences.plist");
+    if (fuzz::writeScratchFile("Caches/UserDefault.xml", data, size).empty()) {
+        return 0;
+    }
+    CCUserDefault* prefs = CCUserDefault::sharedUserDefault();
+    for (const char* key : kKeys) {
+        prefs->getIntegerForKey(key, 0);
+        prefs->getBoolForKey(key, false);
+    }
+    // A value set is the value read, whatever the file still held.
+    prefs->setIntegerForKey("score", 7);
+    if (prefs->getIntegerForKey("score", 0) != 7) {
+        __builtin_trap();
+    }
+    CCUserDefault::purgeSharedUserDefault();
+    return 0;
+}

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzz/corpus/<target>/ from resources/ and from
+small files made here. Run from anywhere; the image seeds other than PNG are
+passed as files on the command line (see README.md)."""
+
+import gzip
+import io
+import os
+import plistlib
+import struct
+import sys
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RES = os.path.join(HERE, "..", "resources")
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def put(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def resource(name):
+    with open(os.path.join(RES, name), "rb") as f:
+        return f.read()
+
+
+# A small dictionary holding every kind of value.
+SAMPLE = {
+    "name": "Caf\u00e9 & co",
+    "count": 5,
+    "negative": -7,
+    "yes": True,
+    "half": 0.5,
+    "blob": b"\x00\x01\x02",
+    "frames": [{"x": 1, "tags": ["a"]}, "third", [["deep"]]],
+    "nested": {"inner": "value"},
+}
+SHEETS = {
+    "sheet-format0.plist": {"frames": {"f0": {"x": 1.0, "y": 2.0, "width": 3.0, "height": 2.0,
+                                              "offsetX": 0.5, "offsetY": -1.0,
+                                              "originalWidth": -40, "originalHeight": 30}}},
+    "sheet-format2.plist": {"frames": {"f2": {"frame": "{{2,0},{4,2}}", "offset": "{0,0}",
+                                              "sourceSize": "{4,2}", "rotated": True}},
+                            "metadata": {"format": 2, "textureFileName": "sheet.png"}},
+    "sheet-format3.plist": {"frames": {"f3": {"spriteSize": "{2,3}", "spriteOffset": "{-1,1}",
+                                              "spriteSourceSize": "{8,8}", "textureRect": "{{1,1},{9,9}}",
+                                              "textureRotated": False, "aliases": ["alias3"]}},
+                            "metadata": {"format": 3}},
+}
+PLISTS = ["aalevels.plist", "nhanzo-ipadhd.plist", "rolePlist.plist", "particle-car-red-explode.plist"]
+
+
+def plists():
+    xml = {"sample.plist": plistlib.dumps(SAMPLE, fmt=plistlib.FMT_XML)}
+    for name in PLISTS:
+        xml[name] = resource(name)
+    for name, data in xml.items():
+        put("fuzz_plist_xml", name, data)
+        put("fuzz_plist_binary", name.replace(".plist", ".bplist"),
+            plistlib.dumps(plistlib.loads(data), fmt=plistlib.FMT_BINARY))
+    # Markup the parser skips or reads specially: instructions, the document
+    # type with an internal subset, comments, CDATA, quoted attributes.
+    put("fuzz_plist_xml", "markup.plist",
+        b'<?xml version="1.0" note="?>"?>\n<!DOCTYPE plist [ <!ENTITY x "]>"> ]>\n'
+        b'<plist version="1.0"><!-- <array> --><dict a=">">'
+        b'<key>k<!--c--></key><string>a<![CDATA[<b>]]>&amp;&#65;</string>'
+        b'<key>e</key><array/><key>d</key><dict></dict x=">"></dict></plist>\n')
+    for name, sheet in SHEETS.items():
+        put("fuzz_sprite_sheet", name, plistlib.dumps(sheet, fmt=plistlib.FMT_XML))
+    put("fuzz_sprite_sheet", "nhanzo-ipadhd.plist", resource("nhanzo-ipadhd.plist"))
+
+
+def preferences():
+    store = {"level": 3, "sound": True, "score": "12", "name": "kelmor"}
+    put("fuzz_preferences", "store.plist", b"\x00" + plistlib.dumps(store, fmt=plistlib.FMT_XML))
+    put("fuzz_preferences", "store.bplist", b"\x00" + plistlib.dumps(store, fmt=plistlib.FMT_BINARY))
+    put("fuzz_preferences", "legacy.xml",
+        b"\x01<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot><level>3</level>"
+        b"<sound>true</sound><score>12</score><score>4</score></userDefaultRoot>\n")
+
+
+def compression():
+    text = resource("atlas.txt")[:600]
+    put("fuzz_compression", "zlib", b"\x00" + zlib.compress(text))
+    put("fuzz_compression", "gzip-memory", b"\x00" + gzip.compress(text, mtime=0))
+    put("fuzz_compression", "zlib-hint", b"\x01" + zlib.compress(text))
+    put("fuzz_compression", "gzip-file", b"\x02" + gzip.compress(text, mtime=0))
+    body = zlib.compress(text)
+    put("fuzz_compression", "ccz-file",
+        b"\x03CCZ!" + struct.pack(">HHII", 0, 2, 0, len(text)) + body)
+
+
+def zips():
+    for method, name in ((zipfile.ZIP_STORED, "stored.zip"), (zipfile.ZIP_DEFLATED, "deflated.zip")):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w", method) as z:
+            # A fixed date keeps the seeds the same from run to run.
+            z.writestr(zipfile.ZipInfo("a.txt", (2020, 1, 1, 0, 0, 0)), "hello from a zip member\n", method)
+            z.writestr(zipfile.ZipInfo("dir/b.bin", (2020, 1, 1, 0, 0, 0)), bytes(range(64)), method)
+        put("fuzz_zip_member", name, out.getvalue())
+
+
+def pvr():
+    pixels = bytes((i * 7 + 1) & 0xFF for i in range(4 * 4 * 4))
+    # Version 2: header length, height, width, mipmaps, flags (format), data
+    # length, bpp, masks, tag "PVR!", surfaces.
+    v2 = struct.pack("<IIIIIIIIIII4sI", 52, 4, 4, 0, 0x12, len(pixels), 32,
+                     0xFF, 0xFF00, 0xFF0000, 0xFF000000, b"PVR!", 1) + pixels
+    put("fuzz_pvr", "v2-rgba8888.pvr", b"\x07" + v2)
+    # Version 3: RGBA 8888, one level, no metadata; and with two levels.
+    def v3(mipmaps, payload, fmt=0x0808080861626772, meta=b""):
+        return struct.pack("<IIQIIIIIIII", 0x03525650, 0, fmt, 0, 0, 4, 4, 1, 1, 1, mipmaps) + \
+            struct.pack("<I", len(meta)) + meta + payload
+    put("fuzz_pvr", "v3-rgba8888.pvr", b"\x07" + v3(1, pixels))
+    put("fuzz_pvr", "v3-mipmaps.pvr", b"\x07" + v3(3, pixels + pixels[:16] + pixels[:4]))
+    # PVRTC 4 bpp RGBA (format 3), 8x8: 32 bytes.
+    put("fuzz_pvr", "v3-pvrtc.pvr", b"\x07" + struct.pack("<IIQIIIIIIIII", 0x03525650, 0, 3, 0, 0, 8, 8,
+                                                          1, 1, 1, 1, 0) + bytes(32))
+
+
+def images(extra):
+    for name in ("white.png", "blackpoint.png", "xian.png"):
+        put("fuzz_image", name, b"\x00" + resource(name))
+    for path in extra:
+        name = os.path.basename(path)
+        with open(path, "rb") as f:
+            data = f.read()
+        put("fuzz_image", name, (b"\x01" if name.endswith(".webp") else b"\x00") + data)
+    put("fuzz_image", "raw-2x2", b"\x02\x02\x02" + bytes(range(16)))
+
+
+plists()
+preferences()
+compression()
+zips()
+pvr()
+images(sys.argv[1:])
