@@ -38,9 +38,6 @@ CCDirector* CCDirector::s_pSharedDirector = nullptr;
 
 namespace {
 
-// Text buffer size of the statistics labels.
-const int kFPSBufferSize = 10;
-
 // Projection x model-view: world coordinates to clip coordinates.
 void GLToClipTransform(kmMat4* transformOut)
 {
@@ -95,7 +92,6 @@ CCDirector::CCDirector()
     , m_eProjection(kCCDirectorProjectionDefault)
     , m_obWinSizeInPoints(CCSizeZero)
     , m_fContentScaleFactor(1.0f)
-    , m_pszFPS(nullptr)
     , m_pNotificationNode(nullptr)
     , m_pProjectionDelegate(nullptr)
 {
@@ -120,8 +116,6 @@ bool CCDirector::init()
     m_pSPFLabel = nullptr;
     m_pDrawsLabel = nullptr;
     m_uTotalFrames = m_uFrames = 0;
-    m_pszFPS = new char[kFPSBufferSize];
-    memset(m_pszFPS, 0, kFPSBufferSize);
     m_pLastUpdate = new cc_timeval();
     m_pLastUpdate->tv_sec = 0;
     m_pLastUpdate->tv_usec = 0;
@@ -170,7 +164,6 @@ CCDirector::~CCDirector()
     CCPoolManager::purgePoolManager();
 
     CC_SAFE_DELETE(m_pLastUpdate);
-    CC_SAFE_DELETE_ARRAY(m_pszFPS);
 
     if (s_pSharedDirector == this)
     {

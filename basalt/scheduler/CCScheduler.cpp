@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/base/ccCArray.h"
 
@@ -62,7 +63,6 @@ CCTimer::CCTimer()
     , m_fDelay(0.0f)
     , m_fInterval(0.0f)
     , m_pfnSelector(nullptr)
-    , m_nScriptHandler(0)
 {
 }
 
@@ -77,7 +77,6 @@ bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float 
     m_bUseDelay = (fDelay > 0.0f);
     m_uRepeat = nRepeat;
     m_bRunForever = (nRepeat == kCCRepeatForever);
-    m_nScriptHandler = 0;
     return true;
 }
 
@@ -101,14 +100,6 @@ void CCTimer::fire()
     if (m_pTarget && m_pfnSelector)
     {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
-    }
-    if (m_nScriptHandler)
-    {
-        CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-        if (pEngine)
-        {
-            pEngine->executeSchedule(m_nScriptHandler, m_fElapsed);
-        }
     }
 }
 
@@ -185,14 +176,23 @@ CCScheduler::CCScheduler()
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
     , m_bUpdateHashLocked(false)
-    , m_pScriptHandlerEntries(nullptr)
 {
 }
 
 CCScheduler::~CCScheduler()
 {
     unscheduleAll();
-    CC_SAFE_RELEASE(m_pScriptHandlerEntries);
+}
+
+void CCScheduler::performFunctionInMainThread(std::function<void()> fn)
+{
+    if (!fn)
+    {
+        CCLog("CCScheduler::performFunctionInMainThread refused: the function is empty");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_performMutex);
+    m_performQueue.push_back(std::move(fn));
 }
 
 void CCScheduler::removeHashElement(tHashTimerEntry* pElement)
@@ -482,11 +482,6 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
             unscheduleUpdateForTarget(pEntry->target);
         }
     }
-
-    if (m_pScriptHandlerEntries)
-    {
-        m_pScriptHandlerEntries->removeAllObjects();
-    }
 }
 
 void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
@@ -551,6 +546,19 @@ void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 
 void CCScheduler::update(float dt)
 {
+    // Functions handed over by other threads, first. The queue is taken
+    // whole under the lock and run outside it, so a function may queue
+    // another (it runs next tick) and workers never wait on a callback.
+    std::vector<std::function<void()>> handedOver;
+    {
+        std::lock_guard<std::mutex> lock(m_performMutex);
+        handedOver.swap(m_performQueue);
+    }
+    for (std::function<void()>& fn : handedOver)
+    {
+        fn();
+    }
+
     m_bUpdateHashLocked = true;
     CCScheduler* pPreviousTicking = s_pTickingScheduler;
     s_pTickingScheduler = this;
@@ -614,24 +622,6 @@ void CCScheduler::update(float dt)
         if (m_bCurrentTargetSalvaged && pDone->timers->num == 0)
         {
             removeHashElement(pDone);
-        }
-    }
-
-    // Script handler entries, newest first.
-    if (m_pScriptHandlerEntries)
-    {
-        for (int i = (int)m_pScriptHandlerEntries->count() - 1; i >= 0; i--)
-        {
-            CCSchedulerScriptHandlerEntry* pEntry =
-                static_cast<CCSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
-            if (pEntry->isMarkedForDeletion())
-            {
-                m_pScriptHandlerEntries->removeObjectAtIndex(i);
-            }
-            else if (!pEntry->isPaused())
-            {
-                pEntry->getTimer()->update(dt);
-            }
         }
     }
 
