@@ -1,9 +1,12 @@
 # Runs the kelmor executable as a person would and checks what it says and
 # the exit code it ends with. Run by CTest:
-#   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -P KelmorCommandLine.cmake
+#   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs>
+#         -P KelmorCommandLine.cmake
+# "arguments" never starts the engine and takes a moment; "runs" starts it a
+# few times, each start paying for the GL driver.
 
-if(NOT KELMOR OR NOT WORK)
-  message(FATAL_ERROR "KELMOR and WORK must be set")
+if(NOT KELMOR OR NOT WORK OR NOT GROUP)
+  message(FATAL_ERROR "KELMOR, WORK and GROUP must be set")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -43,6 +46,7 @@ function(kelmor_case)
   endif()
 endfunction()
 
+if(GROUP STREQUAL "arguments")
 kelmor_case(NAME help ARGS --help CODE 0
   STDOUT "--frames N.*--screenshot FILE.*Exit codes: 0 done; 1 .* 2 bad arguments")
 
@@ -56,8 +60,18 @@ kelmor_case(NAME missing-frames ARGS --frames CODE 2 STDERR "--frames needs a va
 kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR "must end in .png, .jpg or .jpeg")
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
 
+endif()
+if(NOT GROUP STREQUAL "runs")
+  return()
+endif()
+
 # A JPEG screenshot is a JPEG file.
-kelmor_case(NAME jpeg-screenshot ARGS --headless --frames 3 --screenshot ${WORK}/shot.JPG CODE 0)
+# The same run shows KELMOR_HOME taking effect: the folder is made.
+kelmor_case(NAME jpeg-screenshot ARGS --headless --frames 3 --screenshot ${WORK}/shot.JPG
+  ENV KELMOR_HOME=${WORK}/fresh-home CODE 0)
+if(NOT IS_DIRECTORY ${WORK}/fresh-home)
+  message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
+endif()
 if(EXISTS ${WORK}/shot.JPG)
   file(READ ${WORK}/shot.JPG magic LIMIT 3 HEX)
   if(NOT magic STREQUAL "ffd8ff")
@@ -66,8 +80,6 @@ if(EXISTS ${WORK}/shot.JPG)
 else()
   message(SEND_ERROR "jpeg-screenshot: no file written")
 endif()
-kelmor_case(NAME unwritable-screenshot ARGS --headless --frames 2 --screenshot ${WORK}/no/such/folder/shot.png CODE 1
-  STDERR "cannot write")
 
 # No usable display: said once, with how to stop it; the app still runs.
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
@@ -79,13 +91,9 @@ kelmor_case(NAME unreachable-display ARGS --frames 2
   ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp CODE 0
   STDERR "display cannot be reached" STDERR_ONCE "running headless")
 
-# Folders from the environment take effect, and trouble with them is said.
+# Folders from the environment that cannot be used are reported and the app
+# still runs; a screenshot that cannot be written ends it with exit code 1.
 file(WRITE ${WORK}/a-file "")
-kelmor_case(NAME unusable-home ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/a-file/home CODE 0
-  STDERR "home folder .*a-file/home cannot be created or written.*KELMOR_HOME")
-kelmor_case(NAME used-home ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/fresh-home CODE 0)
-if(NOT IS_DIRECTORY ${WORK}/fresh-home)
-  message(SEND_ERROR "used-home: KELMOR_HOME was not created")
-endif()
-kelmor_case(NAME missing-resources ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 0
-  STDERR "resource folder .*no-resources cannot be read.*KELMOR_RESOURCES")
+kelmor_case(NAME unusable-folders ARGS --headless --frames 2 --screenshot ${WORK}/no/such/folder/shot.png
+  ENV KELMOR_HOME=${WORK}/a-file/home KELMOR_RESOURCES=${WORK}/no-resources CODE 1
+  STDERR "resource folder .*no-resources cannot be read.*KELMOR_RESOURCES.*home folder .*a-file/home cannot be created or written.*KELMOR_HOME.*cannot write .*shot.png")
