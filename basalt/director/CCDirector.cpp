@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <typeinfo>
 
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
@@ -173,7 +174,7 @@ CCDirector::~CCDirector()
 
 long CCDirector::getClassTypeInfo()
 {
-    static const long id = getHashCodeByString("N6basalt10CCDirectorE");
+    static const long id = getHashCodeByString(typeid(CCDirector).name());
     return id;
 }
 

@@ -103,10 +103,12 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
         texture->autorelease();
         return texture;
     }
+    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", full.c_str());
     CC_SAFE_RELEASE(texture);
     return nullptr;
 }
 
+// A failed ETC load is reported by the loader, which knows why.
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
     if (!path) return nullptr;
