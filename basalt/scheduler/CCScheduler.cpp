@@ -7,11 +7,7 @@
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/base/ccCArray.h"
 
-// A hash table that cannot allocate ends the process.
-#ifndef uthash_fatal
-#define uthash_fatal(msg) exit(-1)
-#endif
-#include <uthash.h>
+#include "basalt/base/ccUthash.h"
 #include <utlist.h>
 
 namespace basalt {
@@ -222,7 +218,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
     if (!pElement)
     {
-        pElement = (tHashTimerEntry*)calloc(sizeof(*pElement), 1);
+        pElement = (tHashTimerEntry*)ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement), "a timer target entry");
         pElement->target = pTarget;
         pTarget->retain();
         HASH_ADD_PTR(m_pHashForTimers, target, pElement);
@@ -311,7 +307,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
 // A new, unlinked update entry; the scheduler frees it when it is removed.
 static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused)
 {
-    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    tListEntry* pListElement =
+        (tListEntry*)ccCheckedAlloc(malloc(sizeof(tListEntry)), sizeof(tListEntry), "an update entry");
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
@@ -323,7 +320,8 @@ static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused
 void CCScheduler::addUpdateToHash(tListEntry** ppList, tListEntry* pListElement)
 {
     CCObject* pTarget = pListElement->target;
-    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)ccCheckedAlloc(
+        calloc(sizeof(tHashUpdateEntry), 1), sizeof(tHashUpdateEntry), "an update target entry");
     pHashElement->target = pTarget;
     pTarget->retain();
     pHashElement->list = ppList;
