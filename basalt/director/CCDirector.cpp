@@ -8,6 +8,7 @@
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/layers/CCScene.h"
@@ -546,8 +547,12 @@ CCPoint CCDirector::getVisibleOrigin()
 
 void CCDirector::runWithScene(CCScene* pScene)
 {
-    CCAssert(pScene != nullptr, "This command can only be used to start the CCDirector. There is already a scene present.");
-    CCAssert(m_pRunningScene == nullptr, "m_pRunningScene should be null");
+    if (!pScene || m_pRunningScene || m_pobScenesStack->count() > 0)
+    {
+        CCLog("CCDirector::runWithScene refused: %s",
+              pScene ? "a scene already runs; replace or push it instead" : "the scene is NULL");
+        return;
+    }
 
     pushScene(pScene);
     startAnimation();
@@ -555,7 +560,11 @@ void CCDirector::runWithScene(CCScene* pScene)
 
 void CCDirector::replaceScene(CCScene* pScene)
 {
-    CCAssert(pScene != nullptr, "the scene should not be null");
+    if (!pScene)
+    {
+        CCLog("CCDirector::replaceScene refused: the scene is NULL");
+        return;
+    }
 
     unsigned int index = m_pobScenesStack->count();
     if (index == 0)
@@ -573,7 +582,11 @@ void CCDirector::replaceScene(CCScene* pScene)
 
 void CCDirector::pushScene(CCScene* pScene)
 {
-    CCAssert(pScene, "the scene should not null");
+    if (!pScene)
+    {
+        CCLog("CCDirector::pushScene refused: the scene is NULL");
+        return;
+    }
 
     m_bSendCleanupToScene = false;
 
