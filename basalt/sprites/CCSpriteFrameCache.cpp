@@ -146,10 +146,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D*
 {
     if (!plist || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
     addSpriteFramesWithDictionary(dictionary, texture);
     m_pLoadedFileNames->insert(plist);
     dictionary->release();
@@ -170,10 +167,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 {
     if (!plist || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
 
     std::string texturePath;
     CCDictionary* metadata = asDictionary(dictionary->objectForKey("metadata"));
@@ -229,10 +223,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
 {
     if (!plist) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
     removeSpriteFramesFromDictionary(dictionary);
     m_pLoadedFileNames->erase(plist);
     dictionary->release();
