@@ -5,6 +5,7 @@
 #include "basalt/actions/CCAction.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/base/ccCArray.h"
+#include "basalt/platform/CCCommon.h"
 
 #include "basalt/base/ccUthash.h"
 
@@ -112,6 +113,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
     if (!pAction || !pTarget)
     {
+        CCLog("CCActionManager::addAction refused: %s", pAction ? "the target is NULL" : "the action is NULL");
         return;
     }
 
