@@ -196,7 +196,7 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
     }
     struct Case { std::string path; std::string line; };
     const Case cases[] = {
-        {scratchPath("absent.png"), "Basalt: cannot load image " + scratchPath("absent.png") + ": the file not found\n"},
+        {scratchPath("absent.png"), "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
         {scratchPath("garbage.png"), "Basalt: cannot load image " + scratchPath("garbage.png") +
                                          ": the file is not an image this build can decode, or is damaged\n"},
         {scratchPath("empty.jpg"), "Basalt: cannot load image " + scratchPath("empty.jpg") + ": the file is empty\n"},
