@@ -1,5 +1,7 @@
 #include "basalt/base/CCDictionary.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDataVisitor.h"
 #include "basalt/base/CCString.h"
@@ -76,8 +78,10 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
 {
     if (pFileName == nullptr)
     {
+        CCLog("CCDictionary::createWithContentsOfFile refused: the path is NULL");
         return nullptr;
     }
+    // The file utilities report an unreadable file, once, with the reason.
     return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName);
 }
 

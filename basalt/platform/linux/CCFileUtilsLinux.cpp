@@ -169,8 +169,12 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
 
 CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
 {
-    plist_t root = ccPropertyListFromFile(fullPathForFilename(filename.c_str()));
+    const std::string path = fullPathForFilename(filename.c_str());
+    plist_t root = ccPropertyListFromFile(path);
     CCDictionary* dict = ccDictionaryFromPropertyList(root);
+    if (root && !dict) {
+        CCLog("property list %s refused: it does not hold a dictionary", path.c_str());
+    }
     plist_free(root);
     return dict;
 }

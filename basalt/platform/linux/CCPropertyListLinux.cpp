@@ -543,8 +543,13 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
 plist_t ccPropertyListFromFile(const std::string& path)
 {
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    unsigned char* data = fileUtils->getFileData(path.c_str(), "rb", &size);
     if (!data) {
+        // The one report of an unreadable property list: the loaders above
+        // (dictionaries, sprite sheets, animations...) add nothing to it.
+        CCLog("property list %s refused: %s", path.c_str(),
+              fileUtils->isFileExist(path) ? "cannot be read" : "no such file");
         return nullptr;
     }
     std::string reason;
