@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "MemoryTuning.h"
 #include "PlainAppDelegate.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCDirectorCaller.h"
@@ -65,6 +66,7 @@ void windowSize(bool headless, int* w, int* h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForTheFrameLoop();
     Options opt;
     if (!parseOptions(argc, argv, opt)) return 2;
     if (opt.headless || (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))) {
