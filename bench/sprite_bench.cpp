@@ -11,7 +11,9 @@
 //   engine_ms, raw_ms          whole-frame times
 //   engine_cpu_ms, raw_cpu_ms  the part before glFinish
 //   engine_allocs, raw_allocs  heap allocations (malloc, calloc, realloc,
-//                              operator new, every thread)
+//                              operator new, every thread, the GL driver's
+//                              included)
+//   engine_own_allocs          those the engine's own code made
 //   engine_faults, raw_faults  minor page faults of the process
 //   malloc_tuned               1 when the allocator keeps freed memory the
 //                              way the app sets it at start; run with
@@ -25,7 +27,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -40,50 +41,9 @@
 #include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "proj.linux/MemoryTuning.h"
+#include "sprites/AllocationCounter.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
-
-// ------------------------------------------------------ allocation counting
-// Every heap allocation of the process passes through here and is counted;
-// the blocks themselves come from the C library's allocator as usual.
-// Under the address sanitizer, which owns the allocator, nothing is counted.
-#ifndef KELMOR_SANITIZED_ALLOCATOR
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void __libc_free(void* block);
-}
-
-#endif
-
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}
-
-#ifndef KELMOR_SANITIZED_ALLOCATOR
-
-extern "C" void* malloc(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* block, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
-
-extern "C" void free(void* block) { __libc_free(block); }
-#endif
 
 using namespace basalt;
 
@@ -365,6 +325,7 @@ struct FrameCost {
     double seconds = 0, cpuSeconds = 0;
     unsigned long allocations = 0;
     long faults = 0;
+    test::AllocationRecorder own;
 };
 
 template <typename Draw>
@@ -372,13 +333,15 @@ void timeFrame(FrameCost& total, Draw draw)
 {
     typedef std::chrono::steady_clock Clock;
     long faults = minorFaults();
-    unsigned long allocations = g_allocations.load();
+    unsigned long allocations = test::allocationsByAllThreads();
+    total.own.start();
     Clock::time_point start = Clock::now();
     draw();
     Clock::time_point queued = Clock::now();
     glFinish();
     Clock::time_point done = Clock::now();
-    total.allocations += g_allocations.load() - allocations;
+    total.own.stop();
+    total.allocations += test::allocationsByAllThreads() - allocations;
     total.faults += minorFaults() - faults;
     total.seconds += std::chrono::duration<double>(done - start).count();
     total.cpuSeconds += std::chrono::duration<double>(queued - start).count();
@@ -437,9 +400,9 @@ void BM_SpritesAgainstRawGL(benchmark::State& state, bool batched)
 
         FrameCost engineCost, rawCost;
         for (auto _ : state) {
-            FrameCost before = engineCost;
+            double before = engineCost.seconds;
             timeFrame(engineCost, [&] { engine.frame(); });
-            state.SetIterationTime(engineCost.seconds - before.seconds);
+            state.SetIterationTime(engineCost.seconds - before);
             RawScene::takeFromEngine();
             timeFrame(rawCost, [&] { raw.frame(); });
             RawScene::leaveToEngine();
@@ -454,6 +417,7 @@ void BM_SpritesAgainstRawGL(benchmark::State& state, bool batched)
             state.counters["raw_cpu_ms"] = 1e3 * rawCost.cpuSeconds / frames;
             state.counters["engine_allocs"] = (double)engineCost.allocations / frames;
             state.counters["raw_allocs"] = (double)rawCost.allocations / frames;
+            state.counters["engine_own_allocs"] = (double)engineCost.own.byThisProgram() / frames;
             state.counters["engine_faults"] = (double)engineCost.faults / frames;
             state.counters["raw_faults"] = (double)rawCost.faults / frames;
         }
