@@ -58,7 +58,7 @@ private:
 
 namespace {
 
-const std::size_t kMaxRecorded = 4096;
+const std::size_t kMaxRecorded = 1 << 16;
 
 std::size_t g_allAllocations = 0;  // updated atomically
 thread_local bool t_recording = false;
