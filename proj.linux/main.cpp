@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "MemoryTuning.h"
 #include "PlainAppDelegate.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCDirectorCaller.h"
@@ -179,6 +180,7 @@ void checkFolders() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForTheFrameLoop();
     Options opt;
     if (!parseOptions(argc, argv, opt)) return 2;
     if (opt.help) {

@@ -35,7 +35,8 @@ CCTextureAtlas::CCTextureAtlas()
 , m_uCapacity(0)
 , m_pTexture(nullptr)
 , m_pQuads(nullptr)
-, m_uQuadsInBuffer(0)
+, m_uChangedFrom(0)
+, m_uChangedTo(0)
 {
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
 }
@@ -69,7 +70,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 {
     m_uCapacity = capacity;
     m_uTotalQuads = 0;
-    m_uQuadsInBuffer = 0;
+    m_uChangedFrom = m_uChangedTo = 0;
     CC_SAFE_RETAIN(texture);
     CC_SAFE_RELEASE(m_pTexture);
     m_pTexture = texture;
@@ -89,6 +90,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     }
 
     setupIndices();
+    // The new buffer starts from the quads as they are now.
     setupVBOandVAO();
     m_bDirty = true;
     return true;
@@ -107,8 +109,33 @@ void CCTextureAtlas::setTexture(CCTexture2D* texture)
 
 ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
 {
-    m_bDirty = true;
+    // The caller may write anywhere in the array.
+    setDirty(true);
     return m_pQuads;
+}
+
+void CCTextureAtlas::setDirty(bool dirty)
+{
+    if (dirty) {
+        markChanged(0, m_uCapacity);
+    } else {
+        m_uChangedFrom = m_uChangedTo = 0;
+    }
+    m_bDirty = dirty;
+}
+
+void CCTextureAtlas::markChanged(unsigned int from, unsigned int to)
+{
+    // One span covering every change: a frame of moving sprites changes
+    // one run of quads, and the driver takes one write better than many.
+    if (m_uChangedFrom >= m_uChangedTo) {
+        m_uChangedFrom = from;
+        m_uChangedTo = to;
+    } else {
+        if (from < m_uChangedFrom) m_uChangedFrom = from;
+        if (to > m_uChangedTo) m_uChangedTo = to;
+    }
+    m_bDirty = true;
 }
 
 void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
@@ -162,7 +189,6 @@ void CCTextureAtlas::setupVBOandVAO()
     ccGLBindVAO(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_uQuadsInBuffer = m_uCapacity;
 }
 
 void CCTextureAtlas::mapBuffers()
@@ -176,7 +202,6 @@ void CCTextureAtlas::mapBuffers()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(GLushort) * 6 * (size_t)m_uCapacity), m_pIndices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_uQuadsInBuffer = m_uCapacity;
 }
 
 void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -184,7 +209,7 @@ void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
     if (!quad || index >= m_uCapacity) return;
     m_pQuads[index] = *quad;
     if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
-    m_bDirty = true;
+    markChanged(index, index + 1);
 }
 
 void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -194,7 +219,7 @@ void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
     if (moving) std::memmove(&m_pQuads[index + 1], &m_pQuads[index], kQuadSize * moving);
     m_uTotalQuads++;
     m_pQuads[index] = *quad;
-    m_bDirty = true;
+    markChanged(index, m_uTotalQuads);
 }
 
 void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
@@ -202,8 +227,8 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
     if (index >= m_uTotalQuads) return;
     unsigned int moving = m_uTotalQuads - index - 1;
     if (moving) std::memmove(&m_pQuads[index], &m_pQuads[index + 1], kQuadSize * moving);
+    markChanged(index, m_uTotalQuads);
     m_uTotalQuads--;
-    m_bDirty = true;
 }
 
 void CCTextureAtlas::removeAllQuads() { m_uTotalQuads = 0; }
@@ -244,7 +269,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
         m_pIndices = nullptr;
         m_uCapacity = 0;
         m_uTotalQuads = 0;
-        m_uQuadsInBuffer = 0;
+        m_uChangedFrom = m_uChangedTo = 0;
         return false;
     }
 
@@ -252,26 +277,32 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
         std::memset(&m_pQuads[oldCapacity], 0, kQuadSize * (newCapacity - oldCapacity));
     }
     setupIndices();
+    // The new buffer starts from the quads as they are now.
     mapBuffers();
+    m_uChangedFrom = m_uChangedTo = 0;
     m_bDirty = true;
     return true;
 }
 
-void CCTextureAtlas::uploadQuads(unsigned int count)
+void CCTextureAtlas::uploadQuads()
 {
+    unsigned int from = m_uChangedFrom;
+    unsigned int to = m_uChangedTo < m_uCapacity ? m_uChangedTo : m_uCapacity;
+    m_uChangedFrom = m_uChangedTo = 0;
+    m_bDirty = false;
+    if (from >= to) return;
+    // When most quads changed, the whole range up to the last change is
+    // written: a write of the whole buffer lets the driver give it fresh
+    // storage instead of waiting for draws still reading the old one.
+    if ((to - from) * 2 > to) from = 0;
+
+    // The buffer keeps its storage between frames: re-creating it each
+    // frame costs a fresh, zero-filled store from the driver and memory
+    // handed back to the system and faulted in again.
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    // Orphan the old storage so the driver need not wait for draws still
-    // reading it, then write the quads through a mapping.
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(kQuadSize * count), nullptr, GL_DYNAMIC_DRAW);
-    void* dst = ccGLExtensions().mapBuffer ? ccGLExtensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
-    if (dst) {
-        std::memcpy(dst, m_pQuads, kQuadSize * count);
-        ccGLExtensions().unmapBuffer(GL_ARRAY_BUFFER);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(kQuadSize * count), m_pQuads);
-    }
+    glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(kQuadSize * from), (GLsizeiptr)(kQuadSize * (to - from)),
+                    m_pQuads + from);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_uQuadsInBuffer = count;
 }
 
 void CCTextureAtlas::drawQuads() { drawNumberOfQuads(m_uTotalQuads, 0); }
@@ -286,12 +317,10 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
 
     ccGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
 
-    // The buffer is refreshed when the quads changed, and also when a draw
-    // reaches quads past the ones it was last filled with.
-    if (m_bDirty || end > m_uQuadsInBuffer) {
-        uploadQuads(end);
-        m_bDirty = false;
-    }
+    // The buffer holds every quad as it was when the buffer was made, plus
+    // the changes written since: only the changes still pending are
+    // written.
+    if (m_bDirty) uploadQuads();
 
     ccGLBindVAO(m_uVAOname);
     if (end <= kMaxQuadsPerDraw) {

@@ -1,7 +1,8 @@
 #pragma once
 // A growable array of textured quads of one texture, drawn with a single
-// indexed draw call. The quads live in client memory; the GL vertex buffer
-// is refreshed from them only when they changed since the last draw.
+// indexed draw call. The quads live in client memory and in a GL vertex
+// buffer of the atlas's capacity that lives as long as that capacity: each
+// draw writes into it only the quads changed since the last one.
 
 #include <GLES2/gl2.h>
 
@@ -49,7 +50,9 @@ public:
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 
     bool isDirty() const { return m_bDirty; }
-    void setDirty(bool dirty) { m_bDirty = dirty; }
+    // Marking dirty means every quad is written again at the next draw;
+    // marking clean forgets the pending changes.
+    void setDirty(bool dirty);
 
     const GLushort* getIndices() const { return m_pIndices; }
 
@@ -64,7 +67,8 @@ private:
     void setupVBOandVAO();
     void mapBuffers();
     void pointAttributesAt(size_t firstQuad);
-    void uploadQuads(unsigned int count);
+    void uploadQuads();
+    void markChanged(unsigned int from, unsigned int to);
 
 protected:
     GLushort* m_pIndices;
@@ -77,8 +81,11 @@ protected:
     ccV3F_C4B_T2F_Quad* m_pQuads;
 
 private:
-    // Quads whose current contents the GL vertex buffer holds.
-    unsigned int m_uQuadsInBuffer;
+    // The quads changed since they were last written to the GL vertex
+    // buffer lie in [m_uChangedFrom, m_uChangedTo); the buffer holds the
+    // rest as they are.
+    unsigned int m_uChangedFrom;
+    unsigned int m_uChangedTo;
 };
 
 }  // namespace basalt

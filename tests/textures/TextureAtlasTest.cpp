@@ -209,8 +209,8 @@ TEST_F(TextureAtlasTest, RemoveAllThenDrawDrawsNothing)
     EXPECT_EQ(HeadlessGL::instance().readPixel(5, 5), (Pixel{0, 0, 0, 255}));
 }
 
-// A draw that reaches further than the last one re-reads the quads even
-// when nothing was marked changed, so it never shows stale vertices.
+// Changes past the reach of a short draw stay pending until a draw reaches
+// them, so a longer draw never shows stale vertices.
 TEST_F(TextureAtlasTest, LongerDrawAfterShortOneUploadsTheRest)
 {
     CCTextureAtlas* atlas = CCTextureAtlas::createWithTexture(texture, 2);
@@ -251,4 +251,111 @@ TEST_F(TextureAtlasTest, AtlasBeyondSixteenBitIndicesDrawsEveryQuad)
     EXPECT_EQ(gl.readPixel(25, 5), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(gl.readPixel(45, 5), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(gl.readPixel(65, 5), (Pixel{0, 0, 0, 255}));
+}
+
+// The vertex buffer lives across draws and takes only the changed quads:
+// after every kind of edit the pixels show exactly the quads the atlas
+// holds. Each quad covers its own 10-pixel cell of a row, red or green; a
+// change that missed the buffer leaves a cell in its old colour.
+TEST_F(TextureAtlasTest, PixelsFollowEveryEditBetweenDraws)
+{
+    struct Cell { int column; bool green; };
+    auto quadOf = [](const Cell& c) {
+        float x = (float)c.column * 10;
+        return c.green ? quadAt(x, 0, 10, 10, 0.5f, 0, 1, 1) : quadAt(x, 0, 10, 10, 0, 0, 0.5f, 1);
+    };
+    const int kColumns = 12;
+    CCTextureAtlas* atlas = CCTextureAtlas::createWithTexture(texture, 8);
+    std::vector<Cell> model;  // what the atlas must hold, slot by slot
+
+    struct Step { const char* what; std::function<void()> edit; };
+    std::vector<Step> steps = {
+        {"fill six slots", [&] {
+             for (int i = 0; i < 6; ++i) {
+                 model.push_back({i, i % 2 == 1});
+                 ccV3F_C4B_T2F_Quad q = quadOf(model.back());
+                 atlas->updateQuad(&q, i);
+             }
+         }},
+        {"update one slot in the middle", [&] {
+             model[2].green = !model[2].green;
+             ccV3F_C4B_T2F_Quad q = quadOf(model[2]);
+             atlas->updateQuad(&q, 2);
+         }},
+        {"update the last slot only", [&] {
+             model[5].green = !model[5].green;
+             ccV3F_C4B_T2F_Quad q = quadOf(model[5]);
+             atlas->updateQuad(&q, 5);
+         }},
+        {"insert at the front shifts every quad", [&] {
+             model.insert(model.begin(), Cell{6, true});
+             ccV3F_C4B_T2F_Quad q = quadOf(model.front());
+             atlas->insertQuad(&q, 0);
+         }},
+        {"remove in the middle closes the gap", [&] {
+             model.erase(model.begin() + 3);
+             atlas->removeQuadAtIndex(3);
+         }},
+        {"remove the last quad", [&] {
+             model.pop_back();
+             atlas->removeQuadAtIndex((unsigned)model.size());
+         }},
+        {"write through the quad array", [&] {
+             model[1].green = !model[1].green;
+             atlas->getQuads()[1] = quadOf(model[1]);
+         }},
+        {"grow the capacity, then append", [&] {
+             ASSERT_TRUE(atlas->resizeCapacity(20));
+             model.push_back({7, false});
+             ccV3F_C4B_T2F_Quad q = quadOf(model.back());
+             atlas->updateQuad(&q, (unsigned)model.size() - 1);
+         }},
+        {"change every quad", [&] {
+             for (size_t i = 0; i < model.size(); ++i) {
+                 model[i].green = !model[i].green;
+                 ccV3F_C4B_T2F_Quad q = quadOf(model[i]);
+                 atlas->updateQuad(&q, (unsigned)i);
+             }
+         }},
+        {"change the first and the last quad", [&] {
+             for (size_t i : {size_t(0), model.size() - 1}) {
+                 model[i].green = !model[i].green;
+                 ccV3F_C4B_T2F_Quad q = quadOf(model[i]);
+                 atlas->updateQuad(&q, (unsigned)i);
+             }
+         }},
+        {"shrink the capacity below the count", [&] {
+             ASSERT_TRUE(atlas->resizeCapacity(3));
+             model.resize(3);
+         }},
+        {"remove all, then start again with other quads", [&] {
+             atlas->removeAllQuads();
+             model = {{9, true}, {10, false}};
+             for (size_t i = 0; i < model.size(); ++i) {
+                 ccV3F_C4B_T2F_Quad q = quadOf(model[i]);
+                 atlas->updateQuad(&q, (unsigned)i);
+             }
+         }},
+    };
+
+    HeadlessGL& gl = HeadlessGL::instance();
+    const Pixel red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, black = {0, 0, 0, 255};
+    for (const Step& s : steps) {
+        s.edit();
+        ASSERT_EQ(atlas->getTotalQuads(), model.size()) << s.what;
+        // Twice: the second draw, with nothing changed, must show the same.
+        for (int pass = 0; pass < 2; ++pass) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawAtlas(atlas);
+            EXPECT_FALSE(atlas->isDirty()) << s.what;
+            for (int column = 0; column < kColumns; ++column) {
+                Pixel expected = black;
+                for (const Cell& c : model) {
+                    if (c.column == column) expected = c.green ? green : red;
+                }
+                EXPECT_EQ(gl.readPixel(column * 10 + 5, 5), expected) << s.what << ", column " << column
+                                                                       << ", pass " << pass;
+            }
+        }
+    }
 }
