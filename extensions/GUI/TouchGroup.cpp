@@ -91,7 +91,8 @@ void TouchGroup::ccTouchMoved(CCTouch* touch, CCEvent* event)
 {
     // A listener may change the selection; walk a snapshot that keeps
     // every widget alive until it has been called.
-    CCArray* snapshot = CCArray::createWithArray(m_pSelectedWidgets);
+    CCArray* snapshot = CCArray::create();
+    snapshot->addObjectsFromArray(m_pSelectedWidgets);
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(snapshot, obj)
     {

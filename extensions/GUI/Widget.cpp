@@ -558,6 +558,16 @@ bool Widget::hitTest(const CCPoint& worldPoint)
     return p.x >= left && p.x <= left + m_size.width && p.y >= bottom && p.y <= bottom + m_size.height;
 }
 
+bool Widget::isShownOnScreen()
+{
+    for (CCNode* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Widget::clippingParentAreaContainPoint(const CCPoint& worldPoint)
 {
     m_bAffectByClipping = false;
@@ -582,7 +592,7 @@ bool Widget::clippingParentAreaContainPoint(const CCPoint& worldPoint)
 bool Widget::onTouchBegan(CCTouch* touch, CCEvent*)
 {
     m_bHitted = false;
-    if (m_bEnabled && m_bTouchEnabled) {
+    if (m_bEnabled && m_bTouchEnabled && isShownOnScreen()) {
         m_touchStartPos = touch->getLocation();
         if (hitTest(m_touchStartPos) && clippingParentAreaContainPoint(m_touchStartPos)) {
             m_bHitted = true;

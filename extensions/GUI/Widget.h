@@ -248,6 +248,9 @@ protected:
 
 private:
     void sendTouchEvent(TouchEventType type);
+    // A hidden widget, or one under a hidden node, takes no touch: what
+    // cannot be seen cannot be pressed.
+    bool isShownOnScreen();
 };
 
 }  // namespace ui
