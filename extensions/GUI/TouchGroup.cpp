@@ -17,16 +17,7 @@ TouchGroup::~TouchGroup()
     CC_SAFE_RELEASE(m_pRootWidget);
 }
 
-TouchGroup* TouchGroup::create()
-{
-    TouchGroup* group = new TouchGroup();
-    if (group->init()) {
-        group->autorelease();
-        return group;
-    }
-    delete group;
-    return nullptr;
-}
+TouchGroup* TouchGroup::create() { return createInitialised<TouchGroup>(); }
 
 bool TouchGroup::init()
 {

@@ -18,6 +18,7 @@
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "support/SyntheticTouch.h"
+#include "touch/UnderneathLayer.h"
 
 using namespace basalt;
 using namespace basalt::ui;
@@ -34,26 +35,6 @@ public:
         events.push_back(std::string(static_cast<Widget*>(sender)->getName()) + ":" + kNames[type]);
     }
     std::vector<std::string> events;
-};
-
-// A layer under the group that takes every touch it is offered.
-class Underneath : public CCLayer {
-public:
-    static Underneath* make()
-    {
-        Underneath* l = new Underneath();
-        l->init();
-        l->autorelease();
-        l->setTouchMode(kCCTouchesOneByOne);
-        l->setTouchEnabled(true);
-        return l;
-    }
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 // A touchable container that records what its children report to it.
