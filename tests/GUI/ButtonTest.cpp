@@ -164,6 +164,11 @@ TEST_F(ButtonTest, EachStateShowsItsImage)
         {"pressed without a pressed image, nine-slice, turns gray",
          [&] { Button* b = placed(normal, "", disabled); b->setScale9Enabled(true); b->setSize(CCSizeMake(40, 40)); return b; },
          [](Button* b) { b->setFocused(true); }, gray, 40},
+        {"tinted by the widget colour", [&] { return placed(normal, pressed, disabled); },
+         [](Button* b) { b->setColor(ccc3(128, 255, 255)); b->setFocused(true); b->setFocused(false); },
+         Pixel{128, 0, 0, 255}, 40},
+        {"not enabled: not drawn", [&] { return placed(normal, pressed, disabled); },
+         [](Button* b) { b->setEnabled(false); }, black, 0},
         {"and back to its colour",
          [&] { Button* b = placed(normal, "", disabled); b->setScale9Enabled(true); b->setSize(CCSizeMake(40, 40)); return b; },
          [](Button* b) { b->setFocused(true); b->setFocused(false); }, red, 40},
@@ -180,6 +185,17 @@ TEST_F(ButtonTest, EachStateShowsItsImage)
             EXPECT_NEAR(ink.centerY(), 200, 1) << c.what;
         }
     }
+}
+
+TEST_F(ButtonTest, ADisabledContainerDrawsNoneOfItsWidgets)
+{
+    Widget* box = Widget::create();
+    Button* b = placed(normal, pressed, disabled);
+    box->addChild(b);
+    ASSERT_FALSE(drawAndFindInk(box).empty());
+    box->setEnabled(false);
+    EXPECT_TRUE(drawAndFindInk(box).empty());
+    EXPECT_FALSE(b->isEnabled());
 }
 
 TEST_F(ButtonTest, TheVirtualRendererFollowsTheState)
