@@ -49,8 +49,6 @@ void TouchGroup::onEnterTransitionDidFinish() { CCLayer::onEnterTransitionDidFin
 
 void TouchGroup::addWidget(Widget* widget) { m_pRootWidget->addChild(widget); }
 
-void TouchGroup::removeWidget(Widget* widget) { m_pRootWidget->removeChild(widget); }
-
 void TouchGroup::clear() { m_pRootWidget->removeAllChildren(); }
 
 bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
