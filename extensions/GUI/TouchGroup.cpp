@@ -62,11 +62,15 @@ bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
             return true;
         }
     }
+    // A listener may take the widget out of the tree as the touch begins;
+    // keep it alive until it has been looked at and selected.
+    root->retain();
     bool result = root->onTouchBegan(touch, event);
     if (root->isHitted()) {
         m_pSelectedWidgets->addObject(root);
-        return true;
+        result = true;
     }
+    root->release();
     return result;
 }
 

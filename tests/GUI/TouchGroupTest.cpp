@@ -265,6 +265,33 @@ TEST_F(TouchGroupTest, WidgetRemovedDuringItsTouchGetsTheEnd)
     }
 }
 
+namespace {
+// Takes the widget out of its tree as soon as it is pressed.
+class Remover : public Recorder {
+public:
+    void onTouchRemoving(CCObject* sender, TouchEventType type)
+    {
+        onTouch(sender, type);
+        if (type == TOUCH_EVENT_BEGAN) static_cast<Widget*>(sender)->removeFromParent();
+    }
+};
+}  // namespace
+
+TEST_F(TouchGroupTest, WidgetRemovedByItsOwnListenerAsTheTouchBegins)
+{
+    Remover remover;
+    Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), &remover);
+    a->addTouchEventListener(&remover, toucheventselector(Remover::onTouchRemoving));
+    group->addWidget(a);
+    frame();  // the tree alone holds the widget
+    begin(ccp(200, 200));
+    EXPECT_EQ(group->getRootWidget()->getChildrenCount(), 0u);
+    EXPECT_EQ(below->began, 0) << "the touch was claimed";
+    move(ccp(210, 200));
+    end(ccp(210, 200));
+    EXPECT_EQ(remover.events, (Events{"a:began", "a:moved", "a:ended"}));
+}
+
 TEST_F(TouchGroupTest, ButtonsAndTheirClones)
 {
     Button* button = Button::create();
