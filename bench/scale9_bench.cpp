@@ -18,40 +18,16 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "extensions/GUI/CCScale9Sprite.h"
-#include "support/GLTestSetup.h"
+#include "BenchTiming.h"
 
 using namespace basalt;
 using namespace basalt::extension;
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
+using bench::Clock;
+using bench::secondsPerCall;
 const char* const kImage = "bar2.png";
-
-void setUp()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    test::prepare2DProjection();
-    CCDirector::sharedDirector();
-    CCPoolManager::sharedPoolManager()->push();
-}
-
-template <typename Fn>
-double secondsPerCall(Fn fn)
-{
-    for (int i = 0; i < 5; ++i) fn(i);
-    long calls = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0;
-    do {
-        fn((int)calls);
-        ++calls;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.05);
-    return elapsed / (double)calls;
-}
 
 void visit(CCNode* node)
 {
@@ -62,7 +38,7 @@ void visit(CCNode* node)
 
 void BM_Scale9ResizeAndDraw(benchmark::State& state)
 {
-    setUp();
+    bench::setUpDrawing();
     CCScale9Sprite* nine = CCScale9Sprite::create(kImage);
     CCSprite* plain = CCSprite::create(kImage);
     if (!nine || !plain) {
