@@ -159,13 +159,16 @@ void CCTextureAtlas::setupIndices()
 
 void CCTextureAtlas::pointAttributesAt(size_t firstQuad)
 {
-    const char* base = reinterpret_cast<const char*>(firstQuad * kQuadSize);
+    // Offsets into the bound buffer, passed as GL wants them: as pointers
+    // made from whole numbers (no arithmetic on a null pointer).
+    const size_t base = firstQuad * kQuadSize;
+    auto at = [base](size_t member) { return reinterpret_cast<const void*>(base + member); };
     glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
+                          at(offsetof(ccV3F_C4B_T2F, vertices)));
     glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
+                          at(offsetof(ccV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+                          at(offsetof(ccV3F_C4B_T2F, texCoords)));
 }
 
 void CCTextureAtlas::setupVBOandVAO()
