@@ -42,6 +42,9 @@ struct TestHome
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("KELMOR_RESOURCES", BASALT_SOURCE_RESOURCES, 0);
+        // Parallel test programs must not fight over the accelerometer's
+        // port: each takes one the system picks.
+        setenv("KELMOR_ACCEL_PORT", "0", 0);
     }
     ~TestHome()
     {
