@@ -111,6 +111,11 @@ bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
         std::snprintf(m_szLastError, sizeof(m_szLastError), "no root element");
         return false;
     }
+    if (doc.RootElement()->NextSiblingElement())
+    {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "more than one root element");
+        return false;
+    }
 
     XmlSaxHander handler(this);
     return doc.Accept(&handler);
@@ -130,15 +135,10 @@ bool CCSAXParser::parse(const char* pszFile)
     {
         delete[] data;
         std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");
-        CCLog("cannot read XML file %s", pszFile);
         return false;
     }
     bool ok = size <= 0xFFFFFFFFul && parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size));
     delete[] data;
-    if (!ok && m_pDelegator)
-    {
-        CCLog("cannot parse XML file %s: %s", pszFile, m_szLastError);
-    }
     return ok;
 }
 

@@ -283,7 +283,7 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
     m_vFileStack.pop_back();
     if (!ok && m_sError.empty())
     {
-        fail(std::string("cannot read ") + path + (parser.getLastError()[0] ? std::string(": ") + parser.getLastError() : ""));
+        fail(path + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
     }
     return ok && m_sError.empty();
 }
