@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -132,6 +133,22 @@ void removeTree(const std::string& path)
     } else {
         unlink(path.c_str());
     }
+}
+
+std::string base64Encode(const std::vector<unsigned char>& bytes)
+{
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = (uint32_t)bytes[i] << 16;
+        if (i + 1 < bytes.size()) n |= (uint32_t)bytes[i + 1] << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        out += table[(n >> 18) & 63];
+        out += table[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? table[n & 63] : '=';
+    }
+    return out;
 }
 
 std::vector<size_t> truncationPoints(size_t size)

@@ -258,7 +258,7 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
         {"compressed data shorter", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}, Encoding::Zlib))},
         {"gzip data longer", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {1, 2}, Encoding::Gzip))},
         {"odd byte count", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
-                                       "<data encoding=\"base64\">" + base64({1, 0, 0}) + "</data></layer>")},
+                                       "<data encoding=\"base64\">" + basalt::test::base64Encode({1, 0, 0}) + "</data></layer>")},
         {"unknown orientation", mapDocument("staggered", 1, 1, 8, 8, ts)},
         {"no orientation", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>"},
         {"unknown encoding", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"

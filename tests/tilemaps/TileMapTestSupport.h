@@ -19,6 +19,7 @@
 namespace tilemaps_test {
 
 using basalt::test::Pixel;
+using basalt::test::base64Encode;
 
 inline const std::vector<Pixel>& palette()
 {
@@ -43,22 +44,6 @@ inline bool writeSolidTileset(const std::string& path, int columns, int rows, in
             p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
         }
     return basalt::test::writePNG(path, w, h, px);
-}
-
-inline std::string base64(const std::vector<unsigned char>& bytes)
-{
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = (uint32_t)bytes[i] << 16;
-        if (i + 1 < bytes.size()) n |= (uint32_t)bytes[i + 1] << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? table[n & 63] : '=';
-    }
-    return out;
 }
 
 inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids)
@@ -93,11 +78,11 @@ inline std::string dataElement(const std::vector<uint32_t>& gids, Encoding enc)
     std::vector<unsigned char> raw = gidBytes(gids);
     switch (enc) {
         case Encoding::Zlib:
-            return "<data encoding=\"base64\" compression=\"zlib\">" + base64(deflateBytes(raw, 15)) + "</data>";
+            return "<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(deflateBytes(raw, 15)) + "</data>";
         case Encoding::Gzip:
-            return "<data encoding=\"base64\" compression=\"gzip\">" + base64(deflateBytes(raw, 31)) + "</data>";
+            return "<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(deflateBytes(raw, 31)) + "</data>";
         default:
-            return "<data encoding=\"base64\">\n   " + base64(raw) + "\n</data>";
+            return "<data encoding=\"base64\">\n   " + base64Encode(raw) + "\n</data>";
     }
 }
 
