@@ -84,6 +84,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
             return false;
         }
     }
+    // A layer without tiles never holds a quad: it takes no room for them.
+    if (!tilesetInfo)
+    {
+        capacity = 1;
+        totalNumberOfTiles = 1;
+    }
     if (!CCSpriteBatchNode::initWithTexture(texture, (unsigned int)capacity))
     {
         return false;

@@ -194,6 +194,7 @@ void AccelerometerSimulation::stop()
 void AccelerometerSimulation::threadLoop()
 {
     char buffer[kMaxDatagramText + 1];
+    bool reportedBadDatagram = false;
     for (;;)
     {
         pollfd fds[2];
@@ -228,6 +229,13 @@ void AccelerometerSimulation::threadLoop()
         CCAcceleration sample;
         if (!parseDatagram(buffer, (size_t)n, &sample))
         {
+            // Said once: a sender of bad datagrams must not flood the log.
+            if (!reportedBadDatagram)
+            {
+                reportedBadDatagram = true;
+                CCLog("accelerometer simulation: dropped a datagram of %d bytes that is not "
+                      "label,timestamp,x,y,z (later ones are dropped silently)", (int)n);
+            }
             continue;
         }
         {
