@@ -74,6 +74,14 @@ CCNode* makeSprites(CCTexture2D* texture, int n)
     return root;
 }
 
+void reportPerCell(benchmark::State& state, int n, double mapSeconds, double spriteSeconds)
+{
+    const double cells = (double)n * n * state.iterations();
+    state.counters["map_ns_per_cell"] = mapSeconds * 1e9 / cells;
+    state.counters["sprites_ns_per_cell"] = spriteSeconds * 1e9 / cells;
+    state.counters["map_vs_sprites"] = mapSeconds / spriteSeconds;
+}
+
 void BM_TileMapLoad(benchmark::State& state)
 {
     test::prepare2DProjection();
@@ -100,10 +108,7 @@ void BM_TileMapLoad(benchmark::State& state)
         mapSeconds += secondsOf(t1 - t0);
         spriteSeconds += secondsOf(t2 - t1);
     }
-    const double cells = (double)n * n * state.iterations();
-    state.counters["map_ns_per_cell"] = mapSeconds * 1e9 / cells;
-    state.counters["sprites_ns_per_cell"] = spriteSeconds * 1e9 / cells;
-    state.counters["map_vs_sprites"] = mapSeconds / spriteSeconds;
+    reportPerCell(state, n, mapSeconds, spriteSeconds);
     texture->release();
     CCTextureCache::sharedTextureCache()->removeAllTextures();
 }
@@ -140,10 +145,7 @@ void BM_TileMapDraw(benchmark::State& state)
         mapSeconds += secondsOf(t1 - t0);
         spriteSeconds += secondsOf(t2 - t1);
     }
-    const double cells = (double)n * n * state.iterations();
-    state.counters["map_ns_per_cell"] = mapSeconds * 1e9 / cells;
-    state.counters["sprites_ns_per_cell"] = spriteSeconds * 1e9 / cells;
-    state.counters["map_vs_sprites"] = mapSeconds / spriteSeconds;
+    reportPerCell(state, n, mapSeconds, spriteSeconds);
     map->release();
     sprites->release();
     CCTextureCache::sharedTextureCache()->removeAllTextures();
