@@ -1,5 +1,6 @@
 #include "basalt/textures/CCTextureAtlas.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>

@@ -41,6 +41,8 @@ void removeTree(const std::string& path);
 // The regular files directly in a folder, full paths in name order; empty
 // when the folder is missing.
 std::vector<std::string> filesIn(const std::string& folder);
+// Standard base64 with padding, for writing encoded fixtures.
+std::string base64Encode(const std::vector<unsigned char>& bytes);
 
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
