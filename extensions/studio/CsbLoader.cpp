@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "basalt/platform/CCCommon.h"
@@ -17,6 +18,8 @@ namespace {
 // that claims more is lying, and nothing this engine reads comes near the cap.
 const uint64_t kMaxInflateRatio = 1032;
 const uint64_t kMaxDataSize = 256u * 1024u * 1024u;
+// Readers walk the tree recursively; no document nests anywhere near this.
+const int kMaxDepth = 256;
 
 uint32_t readU32(const unsigned char* p)
 {
@@ -300,11 +303,18 @@ bool CsbLoader::validate()
         }
         const uint64_t nodeArea = h->GetNodeAreaOffset();
         std::vector<bool> seen((size_t)size, false);
-        std::vector<uint64_t> pending(1, nodeArea);
+        // (record offset, depth)
+        std::vector<std::pair<uint64_t, int>> pending(1, std::make_pair(nodeArea, 0));
         while (!pending.empty() && !why)
         {
-            uint64_t at = pending.back();
+            uint64_t at = pending.back().first;
+            int depth = pending.back().second;
             pending.pop_back();
+            if (depth > kMaxDepth)
+            {
+                why = "the tree nests too deep";
+                break;
+            }
             if (seen[(size_t)at])
             {
                 why = "a node is reached twice (a cycle)";
@@ -327,7 +337,7 @@ bool CsbLoader::validate()
             }
             for (int i = count - 1; i >= 0; --i)
             {
-                pending.push_back(first + (uint64_t)i * kCsbNodeSize);
+                pending.push_back(std::make_pair(first + (uint64_t)i * kCsbNodeSize, depth + 1));
             }
         }
     }

@@ -105,7 +105,8 @@ public:
     // alive and writable while the loader lives. A bound loader stays bound:
     // later calls change nothing and return true. A damaged file (too short,
     // failing to inflate, an offset, index or text outside the data, a
-    // cycle) gives false and leaves the loader unbound.
+    // cycle, a tree nested more than 256 deep) gives false and leaves the
+    // loader unbound.
     bool ReadCsbBinBuff(char* buffer, size_t size);
 
     CsbFileHeader* GetFileHeader() const { return m_pHeader; }

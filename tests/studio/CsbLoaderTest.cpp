@@ -256,3 +256,17 @@ TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
     EXPECT_FALSE(loader.ReadCsbBinBuff(nullptr, 100));
     EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
 }
+
+TEST(CsbLoaderTest, TreesNestedTooDeepAreRefused)
+{
+    for (int depth : {200, 300})
+    {
+        Doc root = arr("");
+        Doc* at = &root;
+        for (int i = 0; i < depth; ++i) at = &at->add(arr("a"));
+        CsbWriter w;
+        bool ok = false;
+        readTree(w.write(root), &ok);
+        EXPECT_EQ(ok, depth <= 256) << depth;
+    }
+}
