@@ -40,7 +40,28 @@ void dump(CsbLoader* loader, CsbNode* node, const std::string& indent, std::stri
     for (int i = 0; i < node->GetChildNum(); ++i) dump(loader, children + i, indent + " ", out);
 }
 
-std::string readTree(std::vector<unsigned char> bytes, bool* ok = nullptr)
+std::string readTree(std::vector<unsigned char> bytes, bool* ok = nullptr);
+
+struct Damage
+{
+    const char* what;
+    std::function<void(std::vector<unsigned char>&)> damage;
+};
+
+// Each damage applied to its own copy of a good file must be refused.
+void expectRefused(const std::vector<unsigned char>& good, const std::vector<Damage>& cases)
+{
+    for (const Damage& c : cases)
+    {
+        std::vector<unsigned char> bad = good;
+        c.damage(bad);
+        bool ok = true;
+        readTree(bad, &ok);
+        EXPECT_FALSE(ok) << c.what;
+    }
+}
+
+std::string readTree(std::vector<unsigned char> bytes, bool* ok)
 {
     CsbLoader loader;
     bool bound = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
@@ -182,14 +203,10 @@ TEST(CsbLoaderTest, DamagedFilesAreRefused)
     const std::vector<unsigned char> good = w.write(sample());
     const size_t data = 88;
     const size_t nodes = data + CsbWriter::get32(good, 80);
-    const size_t strings = data + CsbWriter::get32(good, 84);
     // Node records: root at nodes, its 7 members after it; the list is the
     // 7th member (index 7 overall), its elements at 8 and 9.
     auto node = [&](int i) { return nodes + (size_t)i * 16; };
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<unsigned char>&)> damage;
-    } cases[] = {
+    expectRefused(good, {
         {"data size past the file", [&](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size()); }},
         {"node area past the data", [&](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
         {"string area past the data", [&](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
@@ -212,40 +229,20 @@ TEST(CsbLoaderTest, DamagedFilesAreRefused)
              // to the end of the data.
              b.back() = 'x';
          }},
-    };
-    (void)strings;
-    for (const Case& c : cases)
-    {
-        std::vector<unsigned char> bad = good;
-        c.damage(bad);
-        bool ok = true;
-        readTree(bad, &ok);
-        EXPECT_FALSE(ok) << c.what;
-    }
+    });
 }
 
 TEST(CsbLoaderTest, CompressedDataThatDoesNotInflateIsRefused)
 {
     CsbWriter w;
     const std::vector<unsigned char> good = w.write(sample(), true);
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<unsigned char>&)> damage;
-    } cases[] = {
+    expectRefused(good, {
         {"compressed size past the file", [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size()); }},
         {"data size larger than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) + 1); }},
         {"data size smaller than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) - 1); }},
         {"an absurd data size", [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFFFu); }},
         {"a corrupt stream", [](auto& b) { b[88 + 4] ^= 0xFF; b[88 + 5] ^= 0xFF; }},
-    };
-    for (const Case& c : cases)
-    {
-        std::vector<unsigned char> bad = good;
-        c.damage(bad);
-        bool ok = true;
-        readTree(bad, &ok);
-        EXPECT_FALSE(ok) << c.what;
-    }
+    });
 }
 
 TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)

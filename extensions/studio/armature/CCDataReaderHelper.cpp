@@ -259,6 +259,17 @@ void CCDataReaderHelper::addClosingFrame(CCMovementBoneData* movBoneData)
     closing->release();
 }
 
+void CCDataReaderHelper::addSpriteSheet(const char* path, _DataInfo* dataInfo)
+{
+    std::string rest = path;
+    size_t dot = rest.find_last_of('.');
+    if (dot != std::string::npos) rest.erase(dot);
+    std::string plist = dataInfo->baseFilePath + rest + ".plist";
+    std::string image = dataInfo->baseFilePath + rest + ".png";
+    CCArmatureDataManager::sharedArmatureDataManager()->addSpriteFrameFromFile(plist.c_str(), image.c_str(),
+                                                                               dataInfo->filename.c_str());
+}
+
 void CCDataReaderHelper::finishFrames(CCMovementBoneData* movBoneData, _DataInfo* dataInfo)
 {
     if (dataInfo->dataVersion >= VERSION_COMBINED) sortFrames(movBoneData);

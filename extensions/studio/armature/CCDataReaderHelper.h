@@ -116,6 +116,10 @@ public:
     static void unwrapSkews(CCMovementBoneData* movBoneData);
     static void addClosingFrame(CCMovementBoneData* movBoneData);
 
+    // A sprite sheet named by "config_file_path": its extension becomes
+    // ".plist" and ".png" beside the file's folder.
+    static void addSpriteSheet(const char* path, _DataInfo* dataInfo);
+
     static float getPositionReadScale() { return s_PositionReadScale; }
 
 private:

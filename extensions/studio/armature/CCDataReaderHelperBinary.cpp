@@ -46,21 +46,6 @@ CsbNode* child(CsbLoader* loader, CsbNode* node, int index)
     return node->GetChildArray(loader) + index;
 }
 
-// Sprite sheets named by a "config_file_path" member.
-void loadSheets(CsbLoader* loader, CsbNode* list, _DataInfo* dataInfo)
-{
-    CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
-    for (int i = 0; i < list->GetChildNum(); ++i)
-    {
-        std::string rest = child(loader, list, i)->GetValue(loader);
-        size_t dot = rest.find_last_of('.');
-        if (dot != std::string::npos) rest.erase(dot);
-        std::string plist = dataInfo->baseFilePath + rest + ".plist";
-        std::string image = dataInfo->baseFilePath + rest + ".png";
-        manager->addSpriteFrameFromFile(plist.c_str(), image.c_str(), dataInfo->filename.c_str());
-    }
-}
-
 // a, r, g, b from the first four members of an object of exactly four.
 void readColor(CCBaseData* node, CsbLoader* loader, CsbNode* color)
 {
@@ -134,7 +119,11 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
     if (!manager->isAutoLoadSpriteFile()) return;
     for (int i = 0; i < root->GetChildNum(); ++i)
     {
-        if (is(members[i].GetName(&loader), "config_file_path")) loadSheets(&loader, members + i, dataInfo);
+        if (!is(members[i].GetName(&loader), "config_file_path")) continue;
+        for (int j = 0; j < members[i].GetChildNum(); ++j)
+        {
+            addSpriteSheet(child(&loader, members + i, j)->GetValue(&loader), dataInfo);
+        }
     }
 }
 

@@ -119,12 +119,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
     {
         const char* path = dic()->getStringValueFromArray(json, CONFIG_FILE_PATH, i);
         if (!path) break;
-        std::string rest = path;
-        size_t dot = rest.find_last_of('.');
-        if (dot != std::string::npos) rest.erase(dot);
-        std::string plist = dataInfo->baseFilePath + rest + ".plist";
-        std::string image = dataInfo->baseFilePath + rest + ".png";
-        manager->addSpriteFrameFromFile(plist.c_str(), image.c_str(), file);
+        addSpriteSheet(path, dataInfo);
     }
 }
 

@@ -6,42 +6,24 @@
 #include <typeinfo>
 #include <vector>
 
-#include "basalt/actions/CCActionInterval.h"
+#include "actions/ActionTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "extensions/studio/armature/CCEaseExtraActions.h"
 
 using namespace basalt;
 using namespace basalt::extension;
+using namespace basalt::test;
 
 namespace {
 
-// Writes down every time it is handed.
-class TimeRecorder : public CCActionInterval
+// An inner action that writes down every time it is handed; its reverse is
+// named "inner'" and its copy "inner+".
+Probe* recorder(float duration, std::vector<float>* times, Log* log)
 {
-public:
-    static TimeRecorder* create(float d)
-    {
-        TimeRecorder* r = new TimeRecorder();
-        r->initWithDuration(d);
-        r->autorelease();
-        return r;
-    }
-    void update(float t) override { times.push_back(t); }
-    CCActionInterval* reverse() override
-    {
-        TimeRecorder* r = create(m_fDuration);
-        r->reversed = true;
-        return r;
-    }
-    CCObject* copyWithZone(CCZone* zone) override
-    {
-        CCZoneCopy<TimeRecorder> copy(zone);
-        CCActionInterval::copyWithZone(copy.zone());
-        return copy.object();
-    }
-    std::vector<float> times;
-    bool reversed = false;
-};
+    Probe* p = Probe::create(duration, "inner", log);
+    p->onUpdate = [times](float t) { times->push_back(t); };
+    return p;
+}
 
 struct Curve
 {
@@ -109,15 +91,15 @@ TEST(EaseExtraActionsTest, EveryCurveAsATable)
 {
     for (const Curve& c : curves())
     {
-        TimeRecorder* inner = TimeRecorder::create(2);
-        CCActionEase* ease = c.make(inner);
+        std::vector<float> times;
+        CCActionEase* ease = c.make(recorder(2, &times, nullptr));
         ASSERT_NE(ease, nullptr) << c.name;
         EXPECT_FLOAT_EQ(ease->getDuration(), 2) << c.name;
         for (float t : kTimes) ease->update(t);
-        ASSERT_EQ(inner->times.size(), 5u);
+        ASSERT_EQ(times.size(), 5u);
         for (int i = 0; i < 5; ++i)
         {
-            EXPECT_NEAR(inner->times[(size_t)i], c.values[i], 2e-6) << c.name << " at t=" << kTimes[i];
+            EXPECT_NEAR(times[(size_t)i], c.values[i], 2e-6) << c.name << " at t=" << kTimes[i];
         }
     }
     CCPoolManager::sharedPoolManager()->pop();
@@ -127,13 +109,15 @@ TEST(EaseExtraActionsTest, ReverseKeepsTheClassAroundTheReversedInner)
 {
     for (const Curve& c : curves())
     {
-        CCActionEase* ease = c.make(TimeRecorder::create(1));
+        std::vector<float> times;
+        CCActionEase* ease = c.make(recorder(1, &times, nullptr));
         CCActionEase* reversed = static_cast<CCActionEase*>(ease->reverse());
         ASSERT_NE(reversed, nullptr) << c.name;
         EXPECT_EQ(typeid(*reversed), typeid(*ease)) << c.name;
-        EXPECT_TRUE(static_cast<TimeRecorder*>(reversed->getInnerAction())->reversed) << c.name;
+        EXPECT_EQ(static_cast<Probe*>(reversed->getInnerAction())->name, "inner'") << c.name;
     }
-    CCEaseBezierAction* bezier = CCEaseBezierAction::create(TimeRecorder::create(1));
+    std::vector<float> times;
+    CCEaseBezierAction* bezier = CCEaseBezierAction::create(recorder(1, &times, nullptr));
     bezier->setControlValues(0, 0.2f, 0.7f, 1);
     CCEaseBezierAction* back = static_cast<CCEaseBezierAction*>(bezier->reverse());
     EXPECT_EQ(back->getP0(), 1);
@@ -147,11 +131,11 @@ TEST(EaseExtraActionsTest, CopyWrapsACopyOfTheInnerAction)
 {
     for (const Curve& c : curves())
     {
-        TimeRecorder* inner = TimeRecorder::create(3);
-        CCActionEase* ease = c.make(inner);
+        std::vector<float> times;
+        CCActionEase* ease = c.make(recorder(3, &times, nullptr));
         CCActionEase* copy = static_cast<CCActionEase*>(ease->copy());
         EXPECT_EQ(typeid(*copy), typeid(*ease)) << c.name;
-        EXPECT_NE(copy->getInnerAction(), inner) << c.name;
+        EXPECT_EQ(static_cast<Probe*>(copy->getInnerAction())->name, "inner+") << c.name;
         EXPECT_FLOAT_EQ(copy->getDuration(), 3) << c.name;
         copy->release();
     }
