@@ -270,6 +270,17 @@ void CCDataReaderHelper::addSpriteSheet(const char* path, _DataInfo* dataInfo)
                                                                                dataInfo->filename.c_str());
 }
 
+void CCDataReaderHelper::addFrame(CCMovementBoneData* movBoneData, CCFrameData* frame, _DataInfo* dataInfo)
+{
+    movBoneData->addFrameData(frame);
+    frame->release();
+    if (dataInfo->dataVersion < VERSION_COMBINED)
+    {
+        frame->frameIndex = armatureClampToInt(movBoneData->duration);
+        movBoneData->duration += frame->duration;
+    }
+}
+
 void CCDataReaderHelper::finishFrames(CCMovementBoneData* movBoneData, _DataInfo* dataInfo)
 {
     if (dataInfo->dataVersion >= VERSION_COMBINED) sortFrames(movBoneData);

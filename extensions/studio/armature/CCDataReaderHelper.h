@@ -108,6 +108,9 @@ public:
     static CCContourData* decodeContour(CsbLoader* loader, CsbNode* node);
     static void decodeNode(CCBaseData* node, CsbLoader* loader, CsbNode* csbNode, _DataInfo* dataInfo);
 
+    // Shared by the JSON and ".csb" readers: appends a new frame (taking over
+    // its reference); old data places it after the frames before it.
+    static void addFrame(CCMovementBoneData* movBoneData, CCFrameData* frame, _DataInfo* dataInfo);
     // Shared by the JSON and ".csb" readers once a movement bone's frames
     // are read: old data gets its skews unwrapped and a closing frame.
     static void finishFrames(CCMovementBoneData* movBoneData, _DataInfo* dataInfo);

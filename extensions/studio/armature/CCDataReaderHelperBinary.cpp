@@ -327,14 +327,7 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(CsbLoader* loader, Cs
         {
             for (int j = 0; j < member->GetChildNum(); ++j)
             {
-                CCFrameData* frame = decodeFrame(loader, child(loader, member, j), dataInfo);
-                movBone->addFrameData(frame);
-                frame->release();
-                if (dataInfo->dataVersion < VERSION_COMBINED)
-                {
-                    frame->frameIndex = armatureClampToInt(movBone->duration);
-                    movBone->duration += frame->duration;
-                }
+                addFrame(movBone, decodeFrame(loader, child(loader, member, j), dataInfo), dataInfo);
             }
         }
     }

@@ -281,14 +281,7 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(const rapidjson::Valu
     int count = dic()->getArrayCount(json, FRAME_DATA);
     for (int i = 0; i < count; ++i)
     {
-        CCFrameData* frame = decodeFrame(dic()->getDictionaryFromArray(json, FRAME_DATA, i), dataInfo);
-        movBone->addFrameData(frame);
-        frame->release();
-        if (dataInfo->dataVersion < VERSION_COMBINED)
-        {
-            frame->frameIndex = armatureClampToInt(movBone->duration);
-            movBone->duration += frame->duration;
-        }
+        addFrame(movBone, decodeFrame(dic()->getDictionaryFromArray(json, FRAME_DATA, i), dataInfo), dataInfo);
     }
     finishFrames(movBone, dataInfo);
     return movBone;
