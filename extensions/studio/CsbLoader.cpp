@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "basalt/platform/CCCommon.h"
 
 namespace basalt {
 namespace extension {
@@ -148,6 +147,7 @@ CsbLoader::CsbLoader()
     , m_pInflated(nullptr)
     , m_uDataSize(0)
     , m_uTextLimit(0)
+    , m_pError(nullptr)
 {
 }
 
@@ -176,7 +176,7 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
     if (m_pData) return true;
     if (!buffer || size < (size_t)kCsbHeaderSize)
     {
-        CCLog("Basalt: csb data refused: %zu bytes, shorter than the header", size);
+        m_pError = "shorter than the header";
         return false;
     }
     CsbFileHeader* header = reinterpret_cast<CsbFileHeader*>(buffer);
@@ -189,22 +189,20 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
     {
         if (compressed > available || dataSize > compressed * kMaxInflateRatio || dataSize > kMaxDataSize)
         {
-            CCLog("Basalt: csb data refused: compressed size %llu or data size %llu does not fit the file",
-                  (unsigned long long)compressed, (unsigned long long)dataSize);
+            m_pError = "the compressed or data size does not fit the file";
             return false;
         }
         inflated = (unsigned char*)std::malloc(dataSize ? (size_t)dataSize : 1);
         if (!inflated)
         {
-            CCLog("Basalt: csb data refused: cannot allocate %llu bytes", (unsigned long long)dataSize);
+            m_pError = "no memory for the inflated data";
             return false;
         }
         uLongf outLen = (uLongf)dataSize;
         int rc = uncompress(inflated, &outLen, reinterpret_cast<const Bytef*>(data), (uLong)compressed);
         if (rc != Z_OK || outLen != dataSize)
         {
-            CCLog("Basalt: csb data refused: the data area does not inflate to %llu bytes",
-                  (unsigned long long)dataSize);
+            m_pError = "the data area does not inflate to its data size";
             std::free(inflated);
             return false;
         }
@@ -212,8 +210,7 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
     }
     else if (dataSize > available)
     {
-        CCLog("Basalt: csb data refused: data size %llu, but only %llu bytes follow the header",
-              (unsigned long long)dataSize, (unsigned long long)available);
+        m_pError = "the data size runs past the file";
         return false;
     }
 
@@ -343,7 +340,7 @@ bool CsbLoader::validate()
     }
     if (why)
     {
-        CCLog("Basalt: csb data refused: %s", why);
+        m_pError = why;
         return false;
     }
     m_pRoot = reinterpret_cast<CsbNode*>(m_pData + h->GetNodeAreaOffset());

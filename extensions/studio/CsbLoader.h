@@ -116,6 +116,10 @@ public:
     char* GetMemoryAddr_CsbNode() const;
     char* GetMemoryAddr_String() const;
 
+    // Why the last ReadCsbBinBuff refused the file (null when it did not);
+    // the caller, which knows the file's path, reports it.
+    const char* GetError() const { return m_pError; }
+
     // Size of the data area (inflated), once bound.
     size_t GetDataSize() const { return m_uDataSize; }
 
@@ -134,6 +138,7 @@ private:
     // text at string offset s ends inside the data iff its start lies
     // before that.
     uint64_t m_uTextLimit;
+    const char* m_pError;
 };
 
 }  // namespace extension

@@ -66,7 +66,12 @@ std::string readTree(std::vector<unsigned char> bytes, bool* ok)
     CsbLoader loader;
     bool bound = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
     if (ok) *ok = bound;
-    if (!bound) return "refused";
+    if (!bound)
+    {
+        EXPECT_NE(loader.GetError(), nullptr);
+        return "refused";
+    }
+    EXPECT_EQ(loader.GetError(), nullptr);
     std::string out;
     dump(&loader, loader.GetRootCsbNode(), "", out);
     return out;

@@ -144,7 +144,7 @@ void CCArmatureDataManager::addArmatureFileInfo(const char* configFilePath)
 {
     if (!configFilePath)
     {
-        CCLog("Basalt: CCArmatureDataManager::addArmatureFileInfo refused: the path is null");
+        CCLog("CCArmatureDataManager::addArmatureFileInfo refused: the path is null");
         return;
     }
     addRelativeData(configFilePath);
@@ -156,7 +156,7 @@ void CCArmatureDataManager::removeArmatureFileInfo(const char* configFilePath)
 {
     if (!configFilePath)
     {
-        CCLog("Basalt: CCArmatureDataManager::removeArmatureFileInfo refused: the path is null");
+        CCLog("CCArmatureDataManager::removeArmatureFileInfo refused: the path is null");
         return;
     }
     // A copy: removing the data must not depend on the entry staying put.

@@ -151,7 +151,7 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
 {
     if (!filePath)
     {
-        CCLog("Basalt: CCDataReaderHelper::addDataFromFile refused: the path is null");
+        CCLog("CCDataReaderHelper::addDataFromFile refused: the path is null");
         return;
     }
     if (isConfigFileLoaded(filePath)) return;
@@ -170,7 +170,7 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), mode, &size);
     if (!bytes)
     {
-        CCLog("Basalt: armature file %s not loaded: it cannot be read", filePath);
+        CCLog("armature file %s not loaded: it cannot be read", filePath);
     }
 
     _DataInfo dataInfo;
@@ -296,7 +296,7 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(pFileContent) != tinyxml2::XML_SUCCESS)
     {
-        CCLog("Basalt: armature file %s not loaded: XML error: %s", dataInfo->filename.c_str(),
+        CCLog("armature file %s not loaded: XML error: %s", dataInfo->filename.c_str(),
               document.ErrorStr() ? document.ErrorStr() : "unknown");
         return;
     }

@@ -67,13 +67,14 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
     CsbLoader loader;
     if (!loader.ReadCsbBinBuff(&bytes[0], bytes.size()))
     {
-        CCLog("Basalt: armature file %s not loaded: damaged .csb data", dataInfo->filename.c_str());
+        CCLog("armature file %s not loaded: damaged .csb data: %s", dataInfo->filename.c_str(),
+              loader.GetError() ? loader.GetError() : "unknown");
         return;
     }
     CsbNode* root = loader.GetRootCsbNode();
     if (root->GetType(&loader) != kCsbObject)
     {
-        CCLog("Basalt: armature file %s not loaded: the .csb root is no object", dataInfo->filename.c_str());
+        CCLog("armature file %s not loaded: the .csb root is no object", dataInfo->filename.c_str());
         return;
     }
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();

@@ -81,7 +81,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
     json.Parse<rapidjson::kParseIterativeFlag>(fileContent);
     if (json.HasParseError())
     {
-        CCLog("Basalt: armature file %s not loaded: JSON error at %zu: %s", dataInfo->filename.c_str(),
+        CCLog("armature file %s not loaded: JSON error at %zu: %s", dataInfo->filename.c_str(),
               (size_t)json.GetErrorOffset(), rapidjson::GetParseError_En(json.GetParseError()));
         return;
     }

@@ -14,7 +14,7 @@ T* extraEaseCreate(CCActionInterval* action, const char* what)
 {
     if (!action)
     {
-        CCLog("Basalt: %s::create refused: the inner action is null", what);
+        CCLog("%s::create refused: the inner action is null", what);
         return nullptr;
     }
     T* ease = new T();

@@ -10,7 +10,7 @@ bool CCUtilMath::spriteContainsPoint(CCSprite* sprite, const CCPoint& point, CCP
 {
     if (!sprite)
     {
-        CCLog("Basalt: CCUtilMath::spriteContainsPoint refused: the sprite is null");
+        CCLog("CCUtilMath::spriteContainsPoint refused: the sprite is null");
         return false;
     }
     outPoint = sprite->convertToNodeSpace(point);
