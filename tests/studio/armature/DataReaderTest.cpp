@@ -423,6 +423,15 @@ TEST_F(DataReaderTest, HostileXmlFiles)
         {"absurd durations",
          "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f dr=\"2147483647\"/><f dr=\"2147483647\"/><f dr=\"2147483647\"/></b></mov></animation></animations></skeleton>",
          "  bone b dl0 sc1 dr6.442e+09"},
+        {"a deep nest", "<skeleton>" + [] {
+             std::string open, close;
+             for (int i = 0; i < 20000; ++i)
+             {
+                 open += "<armatures>";
+                 close += "</armatures>";
+             }
+             return open + close;
+         }() + "</skeleton>", ""},
         {"a second bone of one name",
          "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f x=\"1\"/></b><b name=\"b\"><f x=\"2\"/></b></mov></animation></animations></skeleton>",
          "evt= x1 "},
