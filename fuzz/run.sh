@@ -9,6 +9,8 @@ seconds=${1:-240}
 [ $# -gt 0 ] && shift
 targets=${*:-$(cd "$here" && ls fuzz_*.cpp | sed 's/\.cpp$//')}
 out=$bin/../findings
+# rapidjson's own stack arithmetic trips clang's pointer-overflow check.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$here/ubsan.supp}
 mkdir -p "$out"
 run_one() {
     name=$1

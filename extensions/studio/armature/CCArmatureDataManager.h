@@ -1,0 +1,86 @@
+#pragma once
+// The process-wide store of decoded armature files: armature, animation and
+// sub-texture data kept by name, and for every file loaded the names and
+// sprite sheets it brought in, so that the file can be unloaded again.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCObject.h"
+
+namespace basalt {
+namespace extension {
+
+class CCArmatureData;
+class CCAnimationData;
+class CCTextureData;
+
+struct CCRelativeData
+{
+    std::vector<std::string> plistNames;
+    std::vector<std::string> armatureNames;
+    std::vector<std::string> animationNames;
+    std::vector<std::string> textureNames;
+};
+
+// Forwards sprite-sheet loading to the sprite-frame cache.
+class SpriteFrameFileHelper
+{
+public:
+    static SpriteFrameFileHelper* sharedHelper();
+    void addSpriteFramesFromFile(const char* plistPath, const char* imagePath);
+
+private:
+    SpriteFrameFileHelper() {}
+};
+
+class CCArmatureDataManager : public CCObject
+{
+public:
+    static CCArmatureDataManager* sharedArmatureDataManager();
+
+    CCArmatureDataManager();
+    ~CCArmatureDataManager() override;
+
+    virtual bool init();
+
+    void addArmatureData(const char* name, CCArmatureData* armatureData, const char* configFilePath = "");
+    CCArmatureData* getArmatureData(const char* name);
+    void removeArmatureData(const char* name);
+
+    void addAnimationData(const char* name, CCAnimationData* animationData, const char* configFilePath = "");
+    CCAnimationData* getAnimationData(const char* name);
+    void removeAnimationData(const char* name);
+
+    void addTextureData(const char* name, CCTextureData* textureData, const char* configFilePath = "");
+    CCTextureData* getTextureData(const char* name);
+    void removeTextureData(const char* name);
+
+    // Loads an armature file (XML, JSON or ".csb") once per path.
+    void addArmatureFileInfo(const char* configFilePath);
+    // Removes everything the file stored and the sprite sheets it loaded.
+    virtual void removeArmatureFileInfo(const char* configFilePath);
+
+    void addSpriteFrameFromFile(const char* plistPath, const char* imagePath, const char* configFilePath = "");
+    bool isAutoLoadSpriteFile() const { return m_bAutoLoadSpriteFile; }
+
+    void addRelativeData(const char* configFilePath);
+    CCRelativeData* getRelativeData(const char* configFilePath);
+    bool hasRelativeData(const char* configFilePath) const;
+
+    CCDictionary* getArmatureDatas() const { return m_pArmatureDataDic; }
+    CCDictionary* getAnimationDatas() const { return m_pAnimationDataDic; }
+    CCDictionary* getTextureDatas() const { return m_pTextureDataDic; }
+
+private:
+    CCDictionary* m_pArmatureDataDic;
+    CCDictionary* m_pAnimationDataDic;
+    CCDictionary* m_pTextureDataDic;
+    bool m_bAutoLoadSpriteFile;
+    std::map<std::string, CCRelativeData> m_sRelativeDatas;
+};
+
+}  // namespace extension
+}  // namespace basalt

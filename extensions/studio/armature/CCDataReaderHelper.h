@@ -1,0 +1,139 @@
+#pragma once
+// Turns armature configuration files into armature, animation and texture
+// records and hands them to the armature data manager. Three encodings of
+// one content: XML, JSON (".json", ".ExportJson") and the ".csb" container.
+// Each path is read once per process until it is removed again.
+//
+// The files come from outside: a file that does not parse gives nothing, a
+// member of the wrong type reads as its default, and whatever is sound in a
+// damaged file is kept.
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <tinyxml2.h>
+
+#include "basalt/base/CCObject.h"
+
+namespace basalt {
+namespace extension {
+
+class CCArmatureData;
+class CCBoneData;
+class CCDisplayData;
+class CCAnimationData;
+class CCMovementData;
+class CCMovementBoneData;
+class CCFrameData;
+class CCTextureData;
+class CCContourData;
+class CCBaseData;
+class CsbLoader;
+struct CsbNode;
+
+// From this data version on, key-frame values are relative to the bone's
+// rest values and frames carry their start frame.
+#define VERSION_COMBINED 0.3f
+#define VERSION_ROTATION_RANGE 1.0f
+#define VERSION_COLOR_MEMBER 1.1f
+
+// The state of one file read.
+struct _DataInfo
+{
+    _DataInfo()
+        : contentScale(1.0f)
+        , xmlVersion(0.0f)
+        , dataVersion(0.1f)
+    {
+    }
+    std::string filename;
+    std::string baseFilePath;
+    float contentScale;
+    float xmlVersion;
+    float dataVersion;
+};
+
+class CCDataReaderHelper : public CCObject
+{
+public:
+    static CCDataReaderHelper* sharedDataReaderHelper();
+
+    ~CCDataReaderHelper() override;
+
+    void addDataFromFile(const char* filePath);
+    void removeConfigFile(const char* configFile);
+    bool isConfigFileLoaded(const char* configFile) const;
+
+    // The three decoders: the whole file's content and the read's state.
+    static void addDataFromCache(const char* pFileContent, _DataInfo* dataInfo);
+    static void addDataFromJsonCache(const char* fileContent, _DataInfo* dataInfo);
+    static void addDataFromBinaryCache(const char* fileContent, size_t size, _DataInfo* dataInfo);
+
+    // XML records.
+    static CCArmatureData* decodeArmature(tinyxml2::XMLElement* armatureXML, _DataInfo* dataInfo);
+    static CCBoneData* decodeBone(tinyxml2::XMLElement* boneXML, _DataInfo* dataInfo);
+    static CCDisplayData* decodeBoneDisplay(tinyxml2::XMLElement* displayXML, _DataInfo* dataInfo);
+    static CCAnimationData* decodeAnimation(tinyxml2::XMLElement* animationXML, _DataInfo* dataInfo);
+    static CCMovementData* decodeMovement(tinyxml2::XMLElement* movementXML, CCArmatureData* armatureData,
+                                          _DataInfo* dataInfo);
+    static CCMovementBoneData* decodeMovementBone(tinyxml2::XMLElement* movBoneXml,
+                                                  tinyxml2::XMLElement* parentXml, _DataInfo* dataInfo);
+    static CCFrameData* decodeFrame(tinyxml2::XMLElement* frameXML, tinyxml2::XMLElement* parentFrameXml,
+                                    _DataInfo* dataInfo);
+    static CCTextureData* decodeTexture(tinyxml2::XMLElement* textureXML, _DataInfo* dataInfo);
+    static CCContourData* decodeContour(tinyxml2::XMLElement* contourXML, _DataInfo* dataInfo);
+
+    // JSON records.
+    static CCArmatureData* decodeArmature(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCBoneData* decodeBone(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCDisplayData* decodeBoneDisplay(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCAnimationData* decodeAnimation(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCMovementData* decodeMovement(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCMovementBoneData* decodeMovementBone(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCFrameData* decodeFrame(const rapidjson::Value& json, _DataInfo* dataInfo);
+    static CCTextureData* decodeTexture(const rapidjson::Value& json);
+    static CCContourData* decodeContour(const rapidjson::Value& json);
+    static void decodeNode(CCBaseData* node, const rapidjson::Value& json, _DataInfo* dataInfo);
+
+    // ".csb" records.
+    static CCArmatureData* decodeArmature(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCBoneData* decodeBone(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCDisplayData* decodeBoneDisplay(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCAnimationData* decodeAnimation(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCMovementData* decodeMovement(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCMovementBoneData* decodeMovementBone(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCFrameData* decodeFrame(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo);
+    static CCTextureData* decodeTexture(CsbLoader* loader, CsbNode* node);
+    static CCContourData* decodeContour(CsbLoader* loader, CsbNode* node);
+    static void decodeNode(CCBaseData* node, CsbLoader* loader, CsbNode* csbNode, _DataInfo* dataInfo);
+
+    // Shared by the JSON and ".csb" readers: appends a new frame (taking over
+    // its reference); old data places it after the frames before it.
+    static void addFrame(CCMovementBoneData* movBoneData, CCFrameData* frame, _DataInfo* dataInfo);
+    // Shared by the JSON and ".csb" readers once a movement bone's frames
+    // are read: old data gets its skews unwrapped and a closing frame.
+    static void finishFrames(CCMovementBoneData* movBoneData, _DataInfo* dataInfo);
+    // Shared by all readers: key frames in ascending frame index.
+    static void sortFrames(CCMovementBoneData* movBoneData);
+    static void unwrapSkews(CCMovementBoneData* movBoneData);
+    static void addClosingFrame(CCMovementBoneData* movBoneData);
+
+    // A sprite sheet named by "config_file_path": its extension becomes
+    // ".plist" and ".png" beside the file's folder.
+    static void addSpriteSheet(const char* path, _DataInfo* dataInfo);
+
+    static float getPositionReadScale() { return s_PositionReadScale; }
+
+private:
+    CCDataReaderHelper() {}
+
+    static float s_PositionReadScale;
+    std::vector<std::string> m_configFileList;
+};
+
+// A float from a file, as an int without overflow (saturating; NaN gives 0).
+int armatureClampToInt(double value);
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DocTree.h"
+#include "extensions/studio/CsbLoader.h"
+#include "support/TestFiles.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+using namespace basalt::test;
+
+namespace {
+
+Doc sample()
+{
+    Doc root = obj("");
+    root.add(str("name", "hero"));
+    root.add(num("count", 3));
+    root.add(boolean("on", true));
+    root.add(boolean("off", false));
+    root.add(str("empty", "null"));
+    root.add(num("nully", "null"));
+    Doc list = arr("list");
+    list.add(num("", 1.5));
+    list.add(obj("", {str("k", "v")}));
+    root.add(list);
+    return root;
+}
+
+// Reads every node reachable from the root into one line per node, so that
+// trees compare as text and every read happens under the sanitizers.
+void dump(CsbLoader* loader, CsbNode* node, const std::string& indent, std::string& out)
+{
+    out += indent + node->GetName(loader) + "=" + node->GetValue(loader) + " t" +
+           std::to_string(node->GetType(loader)) + "\n";
+    CsbNode* children = node->GetChildArray(loader);
+    for (int i = 0; i < node->GetChildNum(); ++i) dump(loader, children + i, indent + " ", out);
+}
+
+std::string readTree(std::vector<unsigned char> bytes, bool* ok = nullptr);
+
+struct Damage
+{
+    const char* what;
+    std::function<void(std::vector<unsigned char>&)> damage;
+};
+
+// Each damage applied to its own copy of a good file must be refused.
+void expectRefused(const std::vector<unsigned char>& good, const std::vector<Damage>& cases)
+{
+    for (const Damage& c : cases)
+    {
+        std::vector<unsigned char> bad = good;
+        c.damage(bad);
+        bool ok = true;
+        readTree(bad, &ok);
+        EXPECT_FALSE(ok) << c.what;
+    }
+}
+
+std::string readTree(std::vector<unsigned char> bytes, bool* ok)
+{
+    CsbLoader loader;
+    bool bound = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    if (ok) *ok = bound;
+    if (!bound)
+    {
+        EXPECT_NE(loader.GetError(), nullptr);
+        return "refused";
+    }
+    EXPECT_EQ(loader.GetError(), nullptr);
+    std::string out;
+    dump(&loader, loader.GetRootCsbNode(), "", out);
+    return out;
+}
+
+}  // namespace
+
+TEST(CsbLoaderTest, StoredAndCompressedFilesGiveTheSameTree)
+{
+    CsbWriter w;
+    std::string stored = readTree(w.write(sample(), false));
+    std::string packed = readTree(w.write(sample(), true));
+    EXPECT_EQ(stored, packed);
+    // The root object has no key and takes its descriptor's empty name.
+    EXPECT_EQ(stored,
+              "= t3\n"
+              " name=hero t5\n"
+              " count=3 t6\n"
+              " on=1 t2\n"
+              " off=0 t1\n"
+              " empty= t5\n"
+              " nully=null t6\n"
+              " list=list t4\n"  // an array's key is its value text
+              "  =1.5 t6\n"
+              "  = t3\n"
+              "   k=v t5\n");
+}
+
+TEST(CsbLoaderTest, NullStringIsEmptiedInPlaceAndStaysEmpty)
+{
+    CsbWriter w;
+    std::vector<unsigned char> bytes = w.write(sample());
+    CsbLoader loader;
+    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    CsbNode* members = loader.GetRootCsbNode()->GetChildArray(&loader);
+    EXPECT_STREQ(members[4].GetValue(&loader), "");
+    EXPECT_STREQ(members[4].GetValue(&loader), "");
+    EXPECT_STREQ(members[5].GetValue(&loader), "null");  // a number keeps its text
+}
+
+TEST(CsbLoaderTest, BoundLoaderIgnoresASecondBuffer)
+{
+    CsbWriter w;
+    std::vector<unsigned char> first = w.write(sample());
+    std::vector<unsigned char> second = w.write(obj("", {str("other", "x")}));
+    CsbLoader loader;
+    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(first.data()), first.size()));
+    CsbNode* root = loader.GetRootCsbNode();
+    EXPECT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(second.data()), second.size()));
+    EXPECT_EQ(loader.GetRootCsbNode(), root);
+    EXPECT_EQ(root->GetChildNum(), 7);
+}
+
+TEST(CsbLoaderTest, AttributeNodesTakeTypeFromLetterAndBooleansFromText)
+{
+    struct Case {
+        char letter;
+        const char* text;
+        int type;
+    } cases[] = {
+        {'O', "0", 1}, {'O', "1", 2}, {'P', "0", 1}, {'P', "yes", 2}, {'S', "abc", 5}, {'T', "2", 6}, {'N', "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        CsbWriter w;
+        w.attribs = {{c.letter, "attr"}};
+        Doc root = obj("");
+        Doc a = str("ignored", c.text);
+        a.attribute = 0;
+        root.add(a);
+        std::vector<unsigned char> bytes = w.write(root);
+        CsbLoader loader;
+        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        CsbNode* member = loader.GetRootCsbNode()->GetChildArray(&loader);
+        EXPECT_EQ(member->GetType(&loader), c.type) << c.letter << " " << c.text;
+        EXPECT_STREQ(member->GetName(&loader), "attr");
+    }
+}
+
+TEST(CsbLoaderTest, ObjectTakesItsValueTextOrElseItsDescriptorName)
+{
+    CsbWriter w;
+    Doc root = obj("");
+    root.add(obj("named"));
+    root.add(obj(""));
+    std::vector<unsigned char> bytes = w.write(root);
+    // Give descriptor 0 the name "Desc": append it to the strings.
+    size_t stringArea = 88 + CsbWriter::get32(bytes, 84);
+    uint32_t at = (uint32_t)(bytes.size() - stringArea);
+    const char desc[] = "Desc";
+    bytes.insert(bytes.end(), desc, desc + sizeof desc);
+    CsbWriter::set32(bytes, 64, CsbWriter::get32(bytes, 64) + (uint32_t)sizeof desc);
+    CsbWriter::set32(bytes, 88 + 4, at);
+    CsbLoader loader;
+    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    CsbNode* members = loader.GetRootCsbNode()->GetChildArray(&loader);
+    EXPECT_STREQ(members[0].GetName(&loader), "named");
+    EXPECT_STREQ(members[1].GetName(&loader), "Desc");
+}
+
+TEST(CsbLoaderTest, NodeWith255ChildrenListsThemAll)
+{
+    Doc root = obj("");
+    for (int i = 0; i < 255; ++i) root.add(num("n" + std::to_string(i), i));
+    CsbWriter w;
+    std::vector<unsigned char> bytes = w.write(root);
+    CsbLoader loader;
+    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    CsbNode* root2 = loader.GetRootCsbNode();
+    ASSERT_EQ(root2->GetChildNum(), 255);
+    EXPECT_STREQ(root2->GetChildArray(&loader)[254].GetName(&loader), "n254");
+}
+
+// Every prefix of a sound file falls short of the sizes its header gives.
+TEST(CsbLoaderTest, TruncatedFilesAreRefused)
+{
+    CsbWriter w;
+    for (bool compress : {false, true})
+    {
+        std::vector<unsigned char> full = w.write(sample(), compress);
+        for (size_t cut : truncationPoints(full.size()))
+        {
+            std::vector<unsigned char> part(full.begin(), full.begin() + (long)cut);
+            bool ok = true;
+            readTree(part, &ok);
+            EXPECT_FALSE(ok) << "cut at " << cut << (compress ? " compressed" : " stored");
+        }
+    }
+}
+
+TEST(CsbLoaderTest, DamagedFilesAreRefused)
+{
+    CsbWriter w;
+    const std::vector<unsigned char> good = w.write(sample());
+    const size_t data = 88;
+    const size_t nodes = data + CsbWriter::get32(good, 80);
+    // Node records: root at nodes, its 7 members after it; the list is the
+    // 7th member (index 7 overall), its elements at 8 and 9.
+    auto node = [&](int i) { return nodes + (size_t)i * 16; };
+    expectRefused(good, {
+        {"data size past the file", [&](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size()); }},
+        {"node area past the data", [&](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
+        {"string area past the data", [&](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
+        {"attribute area past the data", [&](auto& b) { CsbWriter::set32(b, 76, 0x7FFFFFFFu); }},
+        {"child array past the data", [&](auto& b) { CsbWriter::set32(b, node(0) + 12, 0xFFFFFF00u); }},
+        {"child count running past the data", [&](auto& b) { b[node(7) + 4] = 255; }},
+        {"child offset wrapping around", [&](auto& b) { CsbWriter::set32(b, node(7) + 12, 0xFFFFFFF0u); }},
+        {"a cycle back to the root", [&](auto& b) { CsbWriter::set32(b, node(9) + 12, 0); b[node(9) + 4] = 1; }},
+        {"two parents sharing children", [&](auto& b) { CsbWriter::set32(b, node(9) + 12, 16); b[node(9) + 4] = 2; }},
+        {"value text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 8, 0x7FFFFFFFu); }},
+        {"name text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 12, 0xFFFFFFFFu); }},
+        {"object index past the descriptors", [&](auto& b) { CsbWriter::set16(b, node(0), 0x7FFF); }},
+        {"attribute index past the descriptors", [&](auto& b) {
+             CsbWriter::set16(b, node(1), 0);
+             CsbWriter::set16(b, node(1) + 2, 0x7FFF);
+         }},
+        {"a value type out of range", [&](auto& b) { b[node(1) + 4] = 9; }},
+        {"a text without its end", [&](auto& b) {
+             // Overwrite the terminator of the last text ("v"): it then runs
+             // to the end of the data.
+             b.back() = 'x';
+         }},
+    });
+}
+
+TEST(CsbLoaderTest, CompressedDataThatDoesNotInflateIsRefused)
+{
+    CsbWriter w;
+    const std::vector<unsigned char> good = w.write(sample(), true);
+    expectRefused(good, {
+        {"compressed size past the file", [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size()); }},
+        {"data size larger than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) + 1); }},
+        {"data size smaller than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) - 1); }},
+        {"an absurd data size", [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFFFu); }},
+        {"a corrupt stream", [](auto& b) { b[88 + 4] ^= 0xFF; b[88 + 5] ^= 0xFF; }},
+    });
+}
+
+TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
+{
+    CsbLoader loader;
+    char small[10] = {};
+    EXPECT_FALSE(loader.ReadCsbBinBuff(small, sizeof small));
+    EXPECT_FALSE(loader.ReadCsbBinBuff(nullptr, 100));
+    EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
+}
+
+TEST(CsbLoaderTest, TreesNestedTooDeepAreRefused)
+{
+    for (int depth : {200, 300})
+    {
+        Doc root = arr("");
+        Doc* at = &root;
+        for (int i = 0; i < depth; ++i) at = &at->add(arr("a"));
+        CsbWriter w;
+        bool ok = false;
+        readTree(w.write(root), &ok);
+        EXPECT_EQ(ok, depth <= 256) << depth;
+    }
+}

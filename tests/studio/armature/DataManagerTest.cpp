@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "ArmatureTestSupport.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "extensions/studio/armature/CCDataReaderHelper.h"
+#include "textures/TextureTestSupport.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+using namespace basalt::test;
+
+namespace {
+
+std::string sheetPlist(const std::string& frame)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" + frame +
+           "</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+           "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
+           "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
+}
+
+class DataManagerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+// A file's armatures, animations, sub-textures and sprite sheets load with
+// it and go again when it is unloaded; another file's stay.
+TEST_F(DataManagerTest, UnloadingAFileRemovesItsDataAndSheets)
+{
+    prepareGL();
+    mkdir(dir.file("sheets").c_str(), 0700);
+    ASSERT_TRUE(writePNG(dir.file("sheets/hero.png"), 4, 4, solid(4, 4, 255, 0, 0, 255)));
+    writeText(dir.file("sheets/hero.plist"), sheetPlist("arm.png"));
+    ASSERT_TRUE(writePNG(dir.file("sheets/foe.png"), 4, 4, solid(4, 4, 255, 0, 0, 255)));
+    writeText(dir.file("sheets/foe.plist"), sheetPlist("claw.png"));
+    writeText(dir.file("hero.json"),
+        R"({"armature_data": [{"name": "hero"}], "animation_data": [{"name": "hero"}],
+            "texture_data": [{"name": "arm.png"}], "config_file_path": ["sheets/hero.png"]})");
+    writeText(dir.file("foe.json"),
+        R"({"armature_data": [{"name": "foe"}], "texture_data": [{"name": "claw.png"}],
+            "config_file_path": ["sheets/foe.png"]})");
+
+    CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    const std::string hero = dir.file("hero.json");
+    const std::string foe = dir.file("foe.json");
+    m->addArmatureFileInfo(hero.c_str());
+    m->addArmatureFileInfo(foe.c_str());
+    EXPECT_TRUE(m->isAutoLoadSpriteFile());
+    ASSERT_NE(m->getArmatureData("hero"), nullptr);
+    ASSERT_NE(m->getAnimationData("hero"), nullptr);
+    ASSERT_NE(m->getTextureData("arm.png"), nullptr);
+    ASSERT_NE(frames->spriteFrameByName("arm.png"), nullptr);
+    ASSERT_NE(frames->spriteFrameByName("claw.png"), nullptr);
+    CCRelativeData* rel = m->getRelativeData(hero.c_str());
+    EXPECT_EQ(rel->plistNames, std::vector<std::string>{dir.file("sheets/hero.plist")});
+    EXPECT_EQ(rel->armatureNames, std::vector<std::string>{"hero"});
+
+    m->removeArmatureFileInfo(hero.c_str());
+    EXPECT_EQ(m->getArmatureData("hero"), nullptr);
+    EXPECT_EQ(m->getAnimationData("hero"), nullptr);
+    EXPECT_EQ(m->getTextureData("arm.png"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("arm.png"), nullptr);
+    EXPECT_FALSE(m->hasRelativeData(hero.c_str()));
+    EXPECT_FALSE(CCDataReaderHelper::sharedDataReaderHelper()->isConfigFileLoaded(hero.c_str()));
+    EXPECT_NE(m->getArmatureData("foe"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("claw.png"), nullptr);
+
+    // Loaded again after the unload: read afresh, sheet included.
+    m->addArmatureFileInfo(hero.c_str());
+    EXPECT_NE(m->getArmatureData("hero"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("arm.png"), nullptr);
+    m->removeArmatureFileInfo(hero.c_str());
+    m->removeArmatureFileInfo(foe.c_str());
+    EXPECT_EQ(frames->spriteFrameByName("claw.png"), nullptr);
+}
+
+TEST_F(DataManagerTest, StoreKeepsTheLastRecordOfANameAndListsItTwice)
+{
+    CCArmatureDataManager* m = new CCArmatureDataManager();
+    ASSERT_TRUE(m->init());
+    EXPECT_FALSE(m->isAutoLoadSpriteFile());
+    CCArmatureData* first = new CCArmatureData();
+    CCArmatureData* second = new CCArmatureData();
+    m->addArmatureData("a", first, "f");
+    m->addArmatureData("a", second, "f");
+    EXPECT_EQ(first->retainCount(), 1u);  // released by the store
+    EXPECT_EQ(m->getArmatureData("a"), second);
+    EXPECT_EQ(m->getRelativeData("f")->armatureNames, (std::vector<std::string>{"a", "a"}));
+
+    // Data under the empty path goes with the empty path.
+    CCAnimationData* anim = new CCAnimationData();
+    m->addAnimationData("loose", anim);
+    m->removeArmatureFileInfo("");
+    EXPECT_EQ(m->getAnimationData("loose"), nullptr);
+
+    // A path never seen: an empty record, then nothing removed.
+    EXPECT_FALSE(m->hasRelativeData("never"));
+    EXPECT_TRUE(m->getRelativeData("never")->armatureNames.empty());
+    EXPECT_TRUE(m->hasRelativeData("never"));
+    m->removeArmatureFileInfo("never");
+    EXPECT_FALSE(m->hasRelativeData("never"));
+    EXPECT_EQ(m->getArmatureData("a"), second);
+
+    // Misuse is refused without a crash.
+    m->addArmatureData("x", nullptr, "f");
+    m->addArmatureFileInfo(nullptr);
+    m->removeArmatureFileInfo(nullptr);
+    EXPECT_EQ(m->getArmatureData(nullptr), nullptr);
+
+    first->release();
+    second->release();
+    anim->release();
+    m->release();
+}
+
+TEST_F(DataManagerTest, BeforeInitNothingIsStored)
+{
+    CCArmatureDataManager* m = new CCArmatureDataManager();
+    CCTextureData* t = new CCTextureData();
+    m->addTextureData("t", t, "f");
+    EXPECT_EQ(m->getTextureData("t"), nullptr);
+    EXPECT_FALSE(m->hasRelativeData("f"));
+    m->removeTextureData("t");
+    t->release();
+    m->release();
+}
+
+// An unreadable file still switches sheet loading on and leaves an (empty)
+// record of what it brought.
+TEST_F(DataManagerTest, AutoLoadTurnsOnWithTheFirstFileEvenWhenUnreadable)
+{
+    CCArmatureDataManager* m = new CCArmatureDataManager();
+    m->init();
+    EXPECT_FALSE(m->isAutoLoadSpriteFile());
+    m->addArmatureFileInfo(dir.file("missing.json").c_str());
+    EXPECT_TRUE(m->isAutoLoadSpriteFile());
+    EXPECT_TRUE(m->hasRelativeData(dir.file("missing.json").c_str()));
+    m->removeArmatureFileInfo(dir.file("missing.json").c_str());
+    m->release();
+}

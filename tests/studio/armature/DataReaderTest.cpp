@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ArmatureTestSupport.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "extensions/studio/armature/CCDataReaderHelper.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+using namespace basalt::test;
+
+namespace {
+
+const float kDeg = 0.017453292f;
+
+struct Options
+{
+    double version = 0.1;
+    bool xmlComparable = true;  // only what the XML encoding can say
+};
+
+Doc frame(const Options& o, int start, int duration, std::vector<Doc> extra)
+{
+    // "dI" first: below version 1.1 a ".csb" record's first member would
+    // otherwise be taken for its colour.
+    Doc f = obj("", {num("dI", 0)});
+    f.add(num("x", 0));
+    f.add(num("y", 0));
+    f.add(num("z", 0));
+    f.add(num("kX", 0));
+    f.add(num("kY", 0));
+    f.add(num("cX", 1));
+    f.add(num("cY", 1));
+    f.add(num("twE", 0));
+    f.add(num("bd_src", 1));
+    f.add(num("bd_dst", 771));
+    f.add(boolean("tweenFrame", true));
+    if (o.version < 0.3) f.add(num("dr", duration));
+    else f.add(num("fi", start));
+    for (Doc& e : extra)
+    {
+        bool replaced = false;
+        for (Doc& m : f.items)
+            if (m.key == e.key)
+            {
+                m = e;
+                replaced = true;
+            }
+        if (!replaced) f.add(e);
+    }
+    return f;
+}
+
+Doc color(int a, int r, int g, int b)
+{
+    return obj("color", {num("a", a), num("r", r), num("g", g), num("b", b)});
+}
+
+Doc bone(const Options& o, const std::string& name, const std::string& parent, int z, std::vector<Doc> displays)
+{
+    Doc b = obj("", {str("name", name)});
+    if (!o.xmlComparable)
+    {
+        b.add(num("x", 3));
+        b.add(num("y", -4));
+        b.add(num("kX", 0.25));
+        b.add(num("kY", -0.25));
+        b.add(num("cX", 1.5));
+        b.add(num("cY", 0.5));
+        if (o.version >= 1.1) b.add(color(128, 255, 0, 64));
+    }
+    b.add(num("z", z));
+    if (!parent.empty()) b.add(str("parent", parent));
+    b.add(arr("display_data", std::move(displays)));
+    return b;
+}
+
+// The armature "hero": a body and an arm whose parent ("ghost") does not
+// exist; a walk of 9 frames whose arm frames turn from 170 to -170 degrees
+// (an unwrapped jump in old data); a sub-texture with one contour.
+Doc heroDoc(const Options& o)
+{
+    Doc root = obj("");
+    root.add(num("content_scale", 1));
+
+    Doc skin = obj("", {num("x", 0), num("y", 0), num("cX", 1), num("cY", 1), num("kX", 0), num("kY", 0)});
+    if (!o.xmlComparable) skin = obj("", {num("x", 2), num("y", 3), num("cX", 2), num("cY", 1), num("kX", 0.5), num("kY", 0)});
+    std::vector<Doc> bodyDisplays = {obj("", {str("name", "body.png"), num("displayType", 0), arr("skin_data", {skin})})};
+    std::vector<Doc> armDisplays = {
+        obj("", {str("name", "arm.png"), num("displayType", 0), arr("skin_data", {skin})}),
+        obj("", {str("name", "sword"), num("displayType", 1)}),
+    };
+    if (!o.xmlComparable)
+    {
+        armDisplays.push_back(obj("", {str("name", ""), num("displayType", 2), str("plist", "fire.plist")}));
+    }
+    root.add(arr("armature_data", {obj("", {str("__type", "ArmatureData"), num("version", o.version),
+                                             str("name", "hero"),
+                                             arr("bone_data", {bone(o, "body", "", 0, bodyDisplays),
+                                                               bone(o, "arm", "ghost", 2, armDisplays)})})}));
+
+    std::vector<Doc> f1 = {num("x", 10), num("y", -20), num("kX", 170 * kDeg), num("twE", 5), str("evt", "step"),
+                           num("bd_src", 770), num("bd_dst", 1), num("z", 1)};
+    if (!o.xmlComparable)
+    {
+        f1.push_back(arr("twEP", {num("", 0.1), num("", 0.2), num("", 0.3), num("", 0.4)}));
+        if (o.version >= 1.1) f1.push_back(color(100, 10, 20, 30));
+    }
+    std::vector<Doc> armFrames = {
+        frame(o, 0, 2, f1),
+        frame(o, 2, 3, {num("kX", -170 * kDeg), num("cX", 2), num("dI", 1), boolean("tweenFrame", false)}),
+        frame(o, 5, 4, {num("x", 5)}),
+    };
+    Doc movement = obj("", {str("name", "walk"), num("dr", 9), num("to", 2), num("drTW", 12), boolean("lp", true),
+                            num("sc", 1), num("twE", 5)});
+    movement.add(arr("mov_bone_data", {obj("", {str("name", "arm"), num("dl", 0.5), arr("frame_data", armFrames)}),
+                                       obj("", {str("name", "body"), num("dl", 0), arr("frame_data", {frame(o, 0, 9, {})})})}));
+    root.add(arr("animation_data", {obj("", {str("name", "hero"), arr("mov_data", {movement})})}));
+
+    Doc texture = obj("", {str("name", "body.png"), num("pX", 0.25), num("pY", 0.5)});
+    if (!o.xmlComparable)
+    {
+        texture.add(num("width", 40));
+        texture.add(num("height", 60));
+    }
+    texture.add(arr("contour_data",
+                    {obj("", {arr("vertex", {obj("", {num("x", 5), num("y", 6)}), obj("", {num("x", 3), num("y", 4)}),
+                                             obj("", {num("x", 1), num("y", 2)})})})}));
+    root.add(arr("texture_data", {texture}));
+    return root;
+}
+
+const char* kHeroXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<skeleton name="hero" version="1.9">
+ <armatures>
+  <armature name="hero">
+   <b name="body" z="0"><d name="body.png"/></b>
+   <b name="arm" parent="ghost" z="2"><d name="arm.png" isArmature="0"/><d name="sword" isArmature="1"/></b>
+  </armature>
+ </armatures>
+ <animations>
+  <animation name="hero">
+   <mov name="walk" dr="9" to="2" drTW="12" lp="1" twE="5">
+    <b name="arm" dl="1.5">
+     <f x="10" y="20" kX="170" dr="2" twE="5" tweenFrame="true" evt="step" bd="8" z="1"/>
+     <f kX="-170" cX="2" dr="3" dI="1" tweenFrame="false"/>
+     <f x="5" dr="4"/>
+    </b>
+    <b name="body"><f dr="9"/></b>
+   </mov>
+  </animation>
+ </animations>
+ <TextureAtlas>
+  <SubTexture name="body.png" pX="10" pY="30" width="40" height="60">
+   <con><con_vt x="1" y="-2"/><con_vt x="3" y="-4"/><con_vt x="5" y="-6"/></con>
+  </SubTexture>
+ </TextureAtlas>
+</skeleton>
+)";
+
+std::string writeCsb(const TempDir& dir, const std::string& name, const Doc& doc, bool compress)
+{
+    CsbWriter w;
+    std::string path = dir.file(name);
+    EXPECT_TRUE(writeBytes(path, w.write(doc, compress)));
+    return path;
+}
+
+std::string writeFile(const TempDir& dir, const std::string& name, const std::string& text)
+{
+    std::string path = dir.file(name);
+    EXPECT_TRUE(writeText(path, text));
+    return path;
+}
+
+class DataReaderTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(DataReaderTest, OneArmatureInThreeEncodingsGivesTheSameRecords)
+{
+    Options o;
+    std::string xml = loadAndDump(writeFile(dir, "hero.xml", kHeroXml));
+    std::string json = loadAndDump(writeFile(dir, "hero.json", toJson(heroDoc(o))));
+    std::string exportJson = loadAndDump(writeFile(dir, "hero.ExportJson", toJson(heroDoc(o))));
+    std::string csb = loadAndDump(writeCsb(dir, "hero.csb", heroDoc(o), false));
+    std::string csbPacked = loadAndDump(writeCsb(dir, "packed.csb", heroDoc(o), true));
+    EXPECT_EQ(json, xml);
+    EXPECT_EQ(exportJson, xml);
+    EXPECT_EQ(csb, xml);
+    EXPECT_EQ(csbPacked, xml);
+    // Old data: frame starts add up the durations, a closing copy of the
+    // last frame ends the list, and the jump from 170 to -170 degrees is
+    // unwrapped on the earlier frame.
+    const float unwrapped = (float)(170 * kDeg - 2 * 3.14159265358979);
+    EXPECT_EQ(xml,
+              "armature hero v0.1\n"
+              " bone arm parent=ghost x0 y0 z2 k0,0 s1,1 twR0\n"
+              "  display t0 arm.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
+              "  display t1 sword\n"
+              " bone body parent= x0 y0 z0 k0,0 s1,1 twR0\n"
+              "  display t0 body.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
+              "animation hero\n"
+              " movement walk dr9 to2 drTW12 lp1 sc1 twE5\n"
+              "  bone arm dl0.5 sc1 dr9\n"
+              "   frame fi0 dr2 twE5 tw1 dI0 bd770,1 evt=step x10 y-20 z1 k" + f4(unwrapped) + ",0 s1,1 twR0\n"
+              "   frame fi2 dr3 twE0 tw0 dI1 bd1,771 evt= x0 y0 z0 k-2.967,0 s2,1 twR0\n"
+              "   frame fi5 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
+              "   frame fi9 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
+              "  bone body dl0 sc1 dr9\n"
+              "   frame fi0 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
+              "   frame fi9 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
+              "texture body.png w0 h0 p0.25,0.5\n"
+              " contour (1,2) (3,4) (5,6)\n");
+}
+
+// JSON and ".csb" carry more than XML: bone transforms, skins, particles,
+// easing parameters, sizes and, from 1.1 on, colours. Across the data
+// versions both give the same records, and the version rules show.
+TEST_F(DataReaderTest, JsonAndCsbAgreeAcrossDataVersions)
+{
+    for (double version : {0.2, 0.5, 0.9, 1.0, 1.1})
+    {
+        Options o;
+        o.version = version;
+        o.xmlComparable = false;
+        std::string tag = std::to_string(version);
+        std::string json = loadAndDump(writeFile(dir, "v" + tag + ".json", toJson(heroDoc(o))));
+        std::string csb = loadAndDump(writeCsb(dir, "v" + tag + ".csb", heroDoc(o), false));
+        EXPECT_EQ(csb, json) << "version " << version;
+
+        const bool old = version < 0.3;
+        // Closing frames only below 0.3; frame starts as given from 0.3 on.
+        EXPECT_EQ(json.find("frame fi9") != std::string::npos, old) << version;
+        EXPECT_NE(json.find("frame fi5 dr" + std::string(old ? "4" : "1")), std::string::npos) << version;
+        EXPECT_EQ(json.find("bone arm dl0.5 sc1 dr" + std::string(old ? "9" : "0")) != std::string::npos, true) << version;
+        // Skews are unwrapped below 1.0 only.
+        EXPECT_EQ(json.find("k-3.316") != std::string::npos, version < 1.0) << version;
+        // Colours from the "color" member from 1.1 on.
+        EXPECT_EQ(json.find("argb128,255,0,64") != std::string::npos, version >= 1.1) << version;
+        EXPECT_EQ(json.find("argb100,10,20,30") != std::string::npos, version >= 1.1) << version;
+        EXPECT_NE(json.find("twEP0.1,0.2,0.3,0.4"), std::string::npos);
+        EXPECT_NE(json.find("display t2 " + dir.path() + "/fire.plist"), std::string::npos);
+        EXPECT_NE(json.find("skin x2 y3 z0 k0.5,0 s2,1"), std::string::npos);
+        EXPECT_NE(json.find("texture body.png w40 h60 p0.25,0.5"), std::string::npos);
+        EXPECT_NE(json.find("armature hero v" + f4((float)version)), std::string::npos);
+    }
+}
+
+TEST_F(DataReaderTest, ContentScaleMultipliesPositionsAndSkins)
+{
+    Options o;
+    o.xmlComparable = false;
+    Doc doc = heroDoc(o);
+    doc.items[0] = num("content_scale", 2);
+    std::string json = loadAndDump(writeFile(dir, "scaled.json", toJson(doc)));
+    EXPECT_NE(json.find("bone body parent= x6 y-8"), std::string::npos) << json;
+    EXPECT_NE(json.find("skin x4 y6"), std::string::npos) << json;
+    // In ".csb" the scale applies to what follows it: moved after the
+    // armatures, it leaves them unscaled but scales the animations.
+    Doc late = heroDoc(o);
+    Doc scale = num("content_scale", 2);
+    late.items.erase(late.items.begin());
+    late.items.insert(late.items.begin() + 1, scale);
+    std::string csb = loadAndDump(writeCsb(dir, "late.csb", late, false));
+    EXPECT_NE(csb.find("bone body parent= x3 y-4"), std::string::npos) << csb;
+    EXPECT_NE(csb.find("frame fi0 dr2 twE5 tw1 dI0 bd770,1 evt=step x20 y-40"), std::string::npos) << csb;
+}
+
+TEST_F(DataReaderTest, XmlVersionPicksThePositionKeysAndColourTransforms)
+{
+    struct Case {
+        const char* version;
+        const char* frameAttrs;
+        const char* expect;
+    } cases[] = {
+        {"2.0", R"(x="1" basalt_x="7" y="1" basalt_y="8")", "x7 y-8"},
+        {"1.9", R"(x="1" basalt_x="7" y="1" basalt_y="8")", "x1 y-1"},
+        {"1.0", R"(kY="90")", "k0,-1.571"},
+        {"1.0", R"(bd="3")", "bd774,771"},
+        {"1.0", R"(bd="5")", "bd1,769"},
+        {"1.0", R"(bd="4")", "bd1,771"},
+        {"1.0", R"(twE="NaN")", "twE0"},
+        {"1.0", R"(twE="2")", "twE3"},
+        {"1.0", R"(twE="5")", "twE5"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        std::string xml = std::string("<skeleton version=\"") + c.version +
+                          "\"><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f " + c.frameAttrs +
+                          " dr=\"1\"/></b></mov></animation></animations></skeleton>";
+        std::string dump = loadAndDump(writeFile(dir, "v" + std::to_string(n++) + ".xml", xml));
+        EXPECT_NE(dump.find(c.expect), std::string::npos) << c.frameAttrs << "\n" << dump;
+    }
+    std::string colours = loadAndDump(writeFile(
+        dir, "colour.xml",
+        R"(<skeleton><animations><animation name="a"><mov name="m"><b name="b">)"
+        R"(<f dr="1"><colorTransform a="10" r="10" g="10" b="10" aM="50" rM="50" gM="50" bM="50"/></f>)"
+        R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="0" aM="100" rM="100" gM="100" bM="100"/></f>)"
+        R"(</b></mov></animation></animations></skeleton>)"));
+    EXPECT_NE(colours.find("argb137,137,137,137"), std::string::npos) << colours;
+    EXPECT_NE(colours.find("argb254,254,254,254"), std::string::npos) << colours;
+}
+
+// A frame of a bone whose parent the movement animates is re-expressed in
+// the parent frame's space.
+TEST_F(DataReaderTest, XmlFramesOfAChildBoneAreRelativeToTheParentFrame)
+{
+    std::string dump = loadAndDump(writeFile(dir, "parent.xml",
+        R"(<skeleton><armatures><armature name="a"><b name="root"/><b name="kid" parent="root"/></armature></armatures>)"
+        R"(<animations><animation name="a"><mov name="m">)"
+        R"(<b name="kid"><f x="15" y="-3" dr="2"/><f x="25" dr="2"/></b>)"
+        R"(<b name="root"><f x="10" dr="2"/><f x="20" dr="2"/></b>)"
+        R"(</mov></animation></animations></skeleton>)"));
+    EXPECT_NE(dump.find("bone kid dl0 sc1 dr4\n   frame fi0 dr2 twE0 tw1 dI0 bd1,771 evt= x5 y3 "), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("   frame fi2 dr2 twE0 tw1 dI0 bd1,771 evt= x5 y0 "), std::string::npos) << dump;
+}
+
+// A bone naming itself, or a bone that is missing, as its parent: the
+// movement still decodes, with the frames as stored.
+TEST_F(DataReaderTest, BoneParentedToItselfOrToNothingDecodesWithoutParentFrames)
+{
+    std::string dump = loadAndDump(writeFile(dir, "selfparent.xml",
+        R"(<skeleton><armatures><armature name="a"><b name="me" parent="me"/><b name="lost" parent="nobody"/></armature></armatures>)"
+        R"(<animations><animation name="a"><mov name="m">)"
+        R"(<b name="me"><f x="15" dr="2"/></b><b name="lost"><f x="7" dr="1"/></b><b name="stray"><f x="1"/></b>)"
+        R"(</mov></animation></animations></skeleton>)"));
+    EXPECT_NE(dump.find("bone me parent=me"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  bone me dl0 sc1 dr2\n   frame fi0 dr2 twE0 tw1 dI0 bd1,771 evt= x15 "), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("  bone lost dl0 sc1 dr1\n   frame fi0 dr1 twE0 tw1 dI0 bd1,771 evt= x7 "), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("  bone stray"), std::string::npos) << dump;
+}
+
+TEST_F(DataReaderTest, PathIsReadOncePerProcessUntilRemoved)
+{
+    std::string path = writeFile(dir, "once.json", toJson(heroDoc(Options())));
+    CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
+    m->addArmatureFileInfo(path.c_str());
+    ASSERT_NE(m->getArmatureData("hero"), nullptr);
+    m->removeArmatureData("hero");
+    m->addArmatureFileInfo(path.c_str());  // not read again
+    EXPECT_EQ(m->getArmatureData("hero"), nullptr);
+    m->removeArmatureFileInfo(path.c_str());
+    EXPECT_EQ(m->getAnimationData("hero"), nullptr);
+    m->addArmatureFileInfo(path.c_str());  // forgotten, so read again
+    EXPECT_NE(m->getArmatureData("hero"), nullptr);
+    m->removeArmatureFileInfo(path.c_str());
+    EXPECT_EQ(m->getArmatureData("hero"), nullptr);
+    EXPECT_FALSE(m->hasRelativeData(path.c_str()));
+
+    // A name that no decoder takes is read and decodes nothing.
+    std::string upper = writeFile(dir, "HERO.XML", kHeroXml);
+    EXPECT_EQ(loadAndDump(upper), "");
+}
+
+// Bad outside input: whatever is sound is kept, the rest gives defaults or
+// nothing, and nothing crashes.
+TEST_F(DataReaderTest, HostileJsonFiles)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expect;  // a line the dump must hold ("" for nothing stored)
+    } cases[] = {
+        {"not JSON", "{\"armature_data\": [", ""},
+        {"empty", "", ""},
+        {"a top level array", "[1, 2, 3]", ""},
+        {"members of other types",
+         R"({"armature_data": {"name": 1}, "animation_data": "x", "texture_data": [1, "t", null, {"name": "t", "pX": "a", "width": [1]}]})",
+         "texture t w0 h0 p0,0"},
+        {"unknown display type",
+         R"({"armature_data": [{"name": "a", "bone_data": [{"name": "b", "display_data": [{"displayType": 7, "name": "n"}]}]}]})",
+         "  display t7 "},
+        {"absurd values",
+         R"({"animation_data": [{"name": "a", "mov_data": [{"name": "m", "dr": 1e300, "mov_bone_data": [{"name": "b", "frame_data": [{"dr": 2147483647}, {"dr": 2147483647}, {"dr": -5}]}]}]}]})",
+         "  bone b dl0 sc1 dr4.295e+09"},
+        {"key frames out of order",
+         R"({"armature_data": [{"name": "a", "version": 0.5}], "animation_data": [{"name": "a", "mov_data": [{"name": "m", "mov_bone_data": [{"name": "b", "frame_data": [{"fi": 8, "x": 3}, {"fi": 2, "x": 1}, {"fi": 5, "x": 2}]}]}]}]})",
+         "   frame fi2 dr1 twE0 tw1 dI0 bd1,771 evt= x1 y0 z0 k0,0 s1,1 twR0\n"
+         "   frame fi5 dr1 twE0 tw1 dI0 bd1,771 evt= x2 y0 z0 k0,0 s1,1 twR0\n"
+         "   frame fi8 dr1 twE0 tw1 dI0 bd1,771 evt= x3"},
+        {"a deep nest", std::string(100000, '[') + std::string(100000, ']'), ""},
+        {"config paths that are no strings", R"({"config_file_path": [3, "x.png"]})", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        std::string dump = loadAndDump(writeFile(dir, "hostile" + std::to_string(n++) + ".json", c.text));
+        if (c.expect.empty()) EXPECT_EQ(dump, "") << c.what;
+        else EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
+    }
+}
+
+TEST_F(DataReaderTest, HostileXmlFiles)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expect;
+    } cases[] = {
+        {"not XML", "<skeleton><armatures>", ""},
+        {"no sections", "<skeleton version=\"abc\"/>", ""},
+        {"no root", "", ""},
+        // Records without a name cannot be stored by name.
+        {"nameless records", "<skeleton><armatures><armature><b><d/></b></armature></armatures></skeleton>", ""},
+        {"a movement bone without frames",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"/></mov></animation></animations></skeleton>",
+         "  bone b dl0 sc1 dr0\n"},
+        {"a sub-texture of no size", "<skeleton><TextureAtlas><SubTexture name=\"t\" pX=\"3\"/></TextureAtlas></skeleton>",
+         "texture t w0 h0 p0.5,0.5"},
+        {"absurd durations",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f dr=\"2147483647\"/><f dr=\"2147483647\"/><f dr=\"2147483647\"/></b></mov></animation></animations></skeleton>",
+         "  bone b dl0 sc1 dr6.442e+09"},
+        {"a deep nest", "<skeleton>" + [] {
+             std::string open, close;
+             for (int i = 0; i < 20000; ++i)
+             {
+                 open += "<armatures>";
+                 close += "</armatures>";
+             }
+             return open + close;
+         }() + "</skeleton>", ""},
+        {"a second bone of one name",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f x=\"1\"/></b><b name=\"b\"><f x=\"2\"/></b></mov></animation></animations></skeleton>",
+         "evt= x1 "},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        std::string dump = loadAndDump(writeFile(dir, "hostile" + std::to_string(n++) + ".xml", c.text));
+        if (c.expect.empty()) EXPECT_EQ(dump, "") << c.what;
+        else EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
+    }
+}
+
+TEST_F(DataReaderTest, HostileCsbFiles)
+{
+    Options o;
+    o.xmlComparable = false;
+    o.version = 1.1;
+    CsbWriter w;
+    const std::vector<unsigned char> good = w.write(heroDoc(o));
+    const std::string full = loadAndDump(writeCsb(dir, "good.csb", heroDoc(o), false));
+    ASSERT_NE(full, "");
+
+    // Every truncation and a bad offset in every node record: refused
+    // whole (the container checks before anything is read) or, where the
+    // damage leaves a sound tree, read as far as it goes.
+    std::vector<std::vector<unsigned char>> bad;
+    for (size_t cut : truncationPoints(good.size())) bad.emplace_back(good.begin(), good.begin() + (long)cut);
+    const size_t nodes = 88 + CsbWriter::get32(good, 80);
+    const size_t strings = 88 + CsbWriter::get32(good, 84);
+    for (size_t at = nodes; at + 16 <= strings; at += 16)
+    {
+        std::vector<unsigned char> b = good;
+        CsbWriter::set32(b, at + 12, 0xFFFFFFF0u);
+        bad.push_back(b);
+        b = good;
+        b[at + 4] = 255;
+        bad.push_back(b);
+        b = good;
+        CsbWriter::set32(b, at + 8, (uint32_t)(b.size()));
+        bad.push_back(b);
+    }
+    int n = 0;
+    for (const auto& b : bad)
+    {
+        std::string path = dir.file("bad" + std::to_string(n++) + ".csb");
+        ASSERT_TRUE(writeBytes(path, b));
+        std::string dump = loadAndDump(path);
+        EXPECT_TRUE(dump.empty() || dump.size() <= full.size() + 200) << path;
+    }
+
+    // A root that is no object, a display record without "displayType",
+    // records shorter than their positional members.
+    Doc arrayRoot = arr("", {num("", 1)});
+    EXPECT_EQ(loadAndDump(writeCsb(dir, "arrayroot.csb", arrayRoot, false)), "");
+    Doc shortRecords = obj("", {arr("armature_data", {obj("", {str("__type", "A")}),
+                                                      obj("", {str("t", "A"), num("version", 0.5), str("name", "b"),
+                                                               arr("bone_data", {obj("", {str("name", "bone"),
+                                                                   arr("display_data", {obj("", {str("name", "x")}),
+                                                                                        obj("", {str("name", "y"), num("kind", 1)}),
+                                                                                        obj("", {str("name", "z"), num("displayType", 0)})})})})})}),
+                                arr("texture_data", {obj("", {str("name", "t"), arr("contour_data", {obj("", {arr("vertex", {obj("", {num("x", 1)}), obj("", {num("x", 2), num("y", 3)})})})})})})});
+    std::string dump = loadAndDump(writeCsb(dir, "short.csb", shortRecords, false));
+    // The record of one member has no name and cannot be stored.
+    EXPECT_EQ(dump.find("armature  "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("armature b v0.5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" bone bone parent= x0 y0 z0 k0,0 s1,1 twR0\n  display t0 z skin x0 y0"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("display t0 x"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" contour (2,3)\n"), std::string::npos) << dump;
+}
