@@ -1,6 +1,6 @@
-// Cost of visiting the scene graph, reported per node: a tree of plain
-// nodes (transform and matrix-stack work only), and coloured layers drawn
-// headless through the shader and the GL state cache.
+// Cost of visiting the scene graph: a tree of plain nodes (transform and
+// matrix-stack work only), in ns per node, and coloured layers drawn headless
+// through the shader and the GL state cache, in us per layer.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include "basalt/math/kmGLMatrix.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
+
+#include "PerUnit.h"
 
 using namespace basalt;
 
@@ -51,8 +53,7 @@ void BM_VisitPlainNodes(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     CCNode* root = plainTree(count);
     float x = 0;
-    for (auto _ : state)
-    {
+    auto frame = [&] {
         CCObject* obj;
         CCARRAY_FOREACH(root->getChildren(), obj)
         {
@@ -62,11 +63,11 @@ void BM_VisitPlainNodes(benchmark::State& state)
         kmGLPushMatrix();
         root->visit();
         kmGLPopMatrix();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_node"] =
-        benchmark::Counter(static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    };
+    // The first visit sorts every child list and computes every transform
+    // for the first time: not what a running frame costs.
+    frame();
+    bench::runPerUnit(state, "node", count, bench::TimeUnit::kNanoseconds, frame);
     root->release();
     CCPoolManager::sharedPoolManager()->pop();
 }
@@ -89,17 +90,16 @@ void BM_DrawColourLayers(benchmark::State& state)
         layer->setPosition(static_cast<float>((i * 37) % 608), static_cast<float>((i * 53) % 928));
         scene->addChild(layer);
     }
-    for (auto _ : state)
-    {
+    auto frame = [&] {
         glClear(GL_COLOR_BUFFER_BIT);
         kmGLPushMatrix();
         scene->visit();
         kmGLPopMatrix();
         glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["us_per_layer"] = benchmark::Counter(
-        static_cast<double>(count) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    };
+    // The first frame links the shader and warms the driver's caches.
+    frame();
+    bench::runPerUnit(state, "layer", count, bench::TimeUnit::kMicroseconds, frame);
     scene->release();
     CCPoolManager::sharedPoolManager()->pop();
 }

@@ -1,11 +1,13 @@
-// Cost of one scheduler tick, reported per scheduled target, for update
-// entries and for timers that fire on every tick or merely wait.
+// Cost of one scheduler tick in ns per scheduled target, for update entries
+// and for timers that fire on every tick or merely wait.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "basalt/scheduler/CCScheduler.h"
+
+#include "PerUnit.h"
 
 using namespace basalt;
 
@@ -44,18 +46,13 @@ void tickPerTarget(benchmark::State& state, Kind kind)
         }
         targets.push_back(t);
     }
-    // Every timer's first tick only starts its clock.
+    // Every timer's first tick only starts its clock; the second is the
+    // first to walk warm lists.
+    scheduler->update(1.0f / 60);
     scheduler->update(1.0f / 60);
 
-    for (auto _ : state)
-    {
-        scheduler->update(1.0f / 60);
-    }
-
-    state.SetItemsProcessed(state.iterations() * count);
-    state.counters["per_target"] = benchmark::Counter(
-        static_cast<double>(count),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    bench::runPerUnit(state, "target", count, bench::TimeUnit::kNanoseconds,
+                      [&] { scheduler->update(1.0f / 60); });
 
     scheduler->release();
     float sink = 0;

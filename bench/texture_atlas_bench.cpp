@@ -4,7 +4,9 @@
 //
 // "static": the quads do not change between frames (no upload).
 // "dirty": every frame marks the quads changed (one buffer upload).
-// Each iteration ends with glFinish so the GPU work is counted.
+// Each iteration ends with glFinish so the GPU work is counted. The counter
+// "quads" is a rate, shown as quads per second ("/s"); both sides draw once
+// before timing so the first, cold frame is left out.
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -80,7 +82,7 @@ void BM_AtlasDraw(benchmark::State& state, bool dirty)
         atlas->drawQuads();
         glFinish();
     }
-    state.counters["quads_per_second"] = benchmark::Counter((double)n * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["quads"] = benchmark::Counter((double)n * state.iterations(), benchmark::Counter::kIsRate);
     atlas->release();
     texture->release();
 }
@@ -117,7 +119,7 @@ void BM_RawGLDraw(benchmark::State& state, bool dirty)
         glDrawArrays(GL_TRIANGLES, 0, (GLsizei)triangles.size());
         glFinish();
     }
-    state.counters["quads_per_second"] = benchmark::Counter((double)n * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["quads"] = benchmark::Counter((double)n * state.iterations(), benchmark::Counter::kIsRate);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &vbo);
     ccGLEnableVertexAttribs(0);

@@ -1,49 +1,102 @@
 // Process entry of kelmor: opens the platform view (a window, or a hidden one
-// without a display), starts the application and runs its frame loop.
-//
-//   --headless         no window on screen, even when a display exists
-//   --frames N         quit after N frames
-//   --screenshot FILE  write the last frame as a PNG
-//
-// Exit codes: 0 done, 1 the view or the screenshot failed, 2 bad arguments.
+// without a display), starts the application and runs its frame loop. The
+// options and exit codes are those printed by --help (kHelp below).
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "PlainAppDelegate.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
 
 namespace {
 
+const char kHelp[] =
+    "usage: kelmor [--headless] [--frames N] [--screenshot FILE]\n"
+    "\n"
+    "Runs kelmor in a window, or with no window when there is no display.\n"
+    "\n"
+    "  --headless         no window on screen, even when a display exists\n"
+    "  --frames N         quit after N frames (1 to 1000000000)\n"
+    "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
+    "  --help             print this and exit\n"
+    "\n"
+    "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
+    "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display).\n"
+    "\n"
+    "Exit codes: 0 done; 1 the view could not be opened or the screenshot not\n"
+    "written; 2 bad arguments.\n";
+
+const long kMaxFrames = 1000000000L;
+
 struct Options {
     bool headless = false;
+    bool help = false;
     long frames = -1;  // run until the window closes
     std::string screenshot;
 };
 
+bool endsWith(const std::string& text, const char* suffix) {
+    size_t n = strlen(suffix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
+    }
+    return true;
+}
+
+// A whole number in range, digits only (no sign, no spaces).
+bool parseFrames(const char* text, long* out) {
+    if (!text || !isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    if (errno != 0 || !end || *end || value < 1 || value > kMaxFrames) return false;
+    *out = static_cast<long>(value);
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, Options& out) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
             out.headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            out.frames = strtol(argv[++i], &end, 10);
-            if (!end || *end || out.frames < 0) {
-                fprintf(stderr, "kelmor: --frames takes a whole number\n");
+        } else if (arg == "--frames" || arg == "--screenshot") {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "kelmor: %s needs a value (see kelmor --help)\n", arg.c_str());
                 return false;
             }
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            out.screenshot = argv[++i];
+            const char* value = argv[++i];
+            if (arg == "--frames") {
+                if (!parseFrames(value, &out.frames)) {
+                    fprintf(stderr, "kelmor: --frames takes a whole number from 1 to %ld, not '%s'\n", kMaxFrames,
+                            value);
+                    return false;
+                }
+            } else {
+                out.screenshot = value;
+                if (!endsWith(out.screenshot, ".png") && !endsWith(out.screenshot, ".jpg") &&
+                    !endsWith(out.screenshot, ".jpeg")) {
+                    fprintf(stderr, "kelmor: --screenshot writes PNG or JPEG files; '%s' must end in .png, .jpg or .jpeg\n",
+                            value);
+                    return false;
+                }
+            }
         } else {
-            fprintf(stderr, "usage: kelmor [--headless] [--frames N] [--screenshot FILE.png]\n");
+            fprintf(stderr, "kelmor: unknown argument '%s' (see kelmor --help)\n", arg.c_str());
             return false;
         }
     }
@@ -62,19 +115,78 @@ void windowSize(bool headless, int* w, int* h) {
     }
 }
 
+// Starts SDL's video, on the display when one is usable. Without one (none
+// named, or named but out of reach) the app runs offscreen and says so once,
+// with how to stop it: nothing else would tell a person why no window opens.
+bool startVideo(Options& opt) {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && strcmp(driver, "offscreen") == 0) opt.headless = true;
+    std::string why;
+    if (!opt.headless) {
+        if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+            why = "DISPLAY and WAYLAND_DISPLAY are unset";
+        } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = std::string("the display cannot be reached: ") + SDL_GetError();
+        } else {
+            // SDL falls back to a driver without a screen by itself when the
+            // named display does not answer: that is no display either.
+            const char* current = SDL_GetCurrentVideoDriver();
+            if (current && strcmp(current, "offscreen") != 0 && strcmp(current, "dummy") != 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            const char* x11 = getenv("DISPLAY");
+            const char* wayland = getenv("WAYLAND_DISPLAY");
+            why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
+                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)");
+        }
+        fprintf(stderr,
+                "kelmor: no usable display (%s); running headless, with no window. "
+                "Stop it with Ctrl+C, or give --frames N to quit after N frames.\n",
+                why.c_str());
+        opt.headless = true;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "kelmor: cannot start video even offscreen: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Reports folders from the environment that the app cannot use. The app still
+// runs: without resources it draws what it can, without a home it keeps no
+// preferences or saved files.
+void checkFolders() {
+    std::string resources = CCFileUtilsLinux::resourceRootPath();
+    if (access(resources.c_str(), R_OK | X_OK) != 0) {
+        fprintf(stderr, "kelmor: the resource folder %s cannot be read (%s)%s\n", resources.c_str(),
+                strerror(errno), getenv("KELMOR_RESOURCES") ? "; check KELMOR_RESOURCES" : "");
+    }
+    const char* fromEnv = getenv("KELMOR_HOME");
+    std::string home = CCFileUtilsLinux::homePath();  // created when missing
+    std::string probe = home + "/.kelmor-write-check-XXXXXX";
+    int fd = mkstemp(&probe[0]);
+    if (fd < 0) {
+        fprintf(stderr,
+                "kelmor: the home folder %s cannot be created or written (%s)%s; "
+                "preferences and saved files will not be kept\n",
+                home.c_str(), strerror(errno), fromEnv ? "; check KELMOR_HOME" : "");
+        return;
+    }
+    close(fd);
+    unlink(probe.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, opt)) return 2;
-    if (opt.headless || (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        opt.headless = true;
+    if (opt.help) {
+        fputs(kHelp, stdout);
+        return 0;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "kelmor: cannot start video: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (!startVideo(opt)) return 1;
+    checkFolders();
 
     int status = 0;
     {

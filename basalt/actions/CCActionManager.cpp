@@ -8,9 +8,7 @@
 #include "basalt/base/ccCArray.h"
 #include "basalt/platform/CCCommon.h"
 
-// An allocation failure inside the table ends the process.
-#define uthash_fatal(msg) exit(-1)
-#include <uthash.h>
+#include "basalt/base/ccUthash.h"
 
 namespace basalt {
 
@@ -135,7 +133,8 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     HASH_FIND_PTR(m_pTargets, &pTargetObject, pElement);
     if (!pElement)
     {
-        pElement = static_cast<tHashElement*>(calloc(sizeof(*pElement), 1));
+        pElement = static_cast<tHashElement*>(
+            ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement), "an action target entry"));
         pElement->paused = paused;
         pTarget->retain();
         pElement->target = pTargetObject;

@@ -1,6 +1,7 @@
 #include "basalt/base/CCArray.h"
 
 #include "basalt/base/CCDataVisitor.h"
+#include "basalt/platform/CCCommon.h"
 
 #include <cstdarg>
 
@@ -92,8 +93,37 @@ unsigned int CCArray::indexOfObject(CCObject* object) const
     return ccArrayGetIndexOfObject(data, object);
 }
 
+// Misuse of the array (an index past the end, a NULL to store) is refused
+// with one log line: reading or writing past the storage would corrupt the
+// heap, and a stored NULL would end every walk early.
+// `index` may equal the count only where `endAllowed` (an insertion there
+// appends).
+static bool refuseIndex(const char* what, unsigned int index, unsigned int count, bool endAllowed = false)
+{
+    if (index < count || (endAllowed && index == count))
+    {
+        return false;
+    }
+    CCLog("CCArray::%s refused: index %u is out of range (%u objects)", what, index, count);
+    return true;
+}
+
+static bool refuseNull(const char* what, const void* object)
+{
+    if (object != nullptr)
+    {
+        return false;
+    }
+    CCLog("CCArray::%s refused: NULL cannot be stored", what);
+    return true;
+}
+
 CCObject* CCArray::objectAtIndex(unsigned int index)
 {
+    if (refuseIndex("objectAtIndex", index, data->num))
+    {
+        return nullptr;
+    }
     return data->arr[index];
 }
 
@@ -113,21 +143,38 @@ bool CCArray::containsObject(CCObject* object) const
 
 void CCArray::addObject(CCObject* object)
 {
+    if (refuseNull("addObject", object))
+    {
+        return;
+    }
     ccArrayAppendObjectWithResize(data, object);
 }
 
 void CCArray::addObjectsFromArray(CCArray* otherArray)
 {
+    if (refuseNull("addObjectsFromArray", otherArray))
+    {
+        return;
+    }
     ccArrayAppendArrayWithResize(data, otherArray->data);
 }
 
 void CCArray::insertObject(CCObject* object, unsigned int index)
 {
+    if (refuseNull("insertObject", object) || refuseIndex("insertObject", index, data->num, true))
+    {
+        return;
+    }
     ccArrayInsertObjectAtIndex(data, object, index);
 }
 
 void CCArray::removeLastObject(bool bReleaseObj)
 {
+    if (data->num == 0)
+    {
+        CCLog("CCArray::removeLastObject refused: the array is empty");
+        return;
+    }
     ccArrayRemoveObjectAtIndex(data, data->num - 1, bReleaseObj);
 }
 
@@ -138,6 +185,10 @@ void CCArray::removeObject(CCObject* object, bool bReleaseObj)
 
 void CCArray::removeObjectAtIndex(unsigned int index, bool bReleaseObj)
 {
+    if (refuseIndex("removeObjectAtIndex", index, data->num))
+    {
+        return;
+    }
     ccArrayRemoveObjectAtIndex(data, index, bReleaseObj);
 }
 
@@ -148,6 +199,10 @@ void CCArray::removeAllObjects()
 
 void CCArray::replaceObjectAtIndex(unsigned int uIndex, CCObject* pObject)
 {
+    if (refuseNull("replaceObjectAtIndex", pObject) || refuseIndex("replaceObjectAtIndex", uIndex, data->num))
+    {
+        return;
+    }
     ccArrayInsertObjectAtIndex(data, pObject, uIndex);
     ccArrayRemoveObjectAtIndex(data, uIndex + 1);
 }

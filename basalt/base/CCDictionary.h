@@ -9,11 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-// Running out of memory inside a hash table ends the process.
-#ifndef uthash_fatal
-#define uthash_fatal(msg) exit(-1)
-#endif
-#include <uthash.h>
+#include "basalt/base/ccUthash.h"
 
 namespace basalt {
 

@@ -1,5 +1,7 @@
 #include "basalt/base/ccCArray.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,15 +9,10 @@
 namespace basalt {
 
 // Storage allocation failure is not recoverable for a container whose callers
-// cannot report it: say so and stop.
+// cannot report it: ccCheckedAlloc says so and stops.
 static void* checkedAlloc(void* p, size_t bytes)
 {
-    if (p == nullptr && bytes > 0)
-    {
-        fprintf(stderr, "Basalt: out of memory growing an array to %zu bytes\n", bytes);
-        abort();
-    }
-    return p;
+    return ccCheckedAlloc(p, bytes, "array storage");
 }
 
 ccArray* ccArrayNew(unsigned int capacity)

@@ -5,10 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/draw/CCDrawingPrimitives.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
@@ -114,7 +116,6 @@ CCDirector::CCDirector()
     , m_eProjection(kCCDirectorProjectionDefault)
     , m_obWinSizeInPoints(CCSizeZero)
     , m_fContentScaleFactor(1.0f)
-    , m_pszFPS(nullptr)
     , m_pNotificationNode(nullptr)
     , m_pProjectionDelegate(nullptr)
 {
@@ -139,8 +140,6 @@ bool CCDirector::init()
     m_pSPFLabel = nullptr;
     m_pDrawsLabel = nullptr;
     m_uTotalFrames = m_uFrames = 0;
-    m_pszFPS = new char[kFPSBufferSize];
-    memset(m_pszFPS, 0, kFPSBufferSize);
     m_pLastUpdate = new cc_timeval();
     m_pLastUpdate->tv_sec = 0;
     m_pLastUpdate->tv_usec = 0;
@@ -189,7 +188,6 @@ CCDirector::~CCDirector()
     CCPoolManager::purgePoolManager();
 
     CC_SAFE_DELETE(m_pLastUpdate);
-    CC_SAFE_DELETE_ARRAY(m_pszFPS);
 
     if (s_pSharedDirector == this)
     {
@@ -199,7 +197,7 @@ CCDirector::~CCDirector()
 
 long CCDirector::getClassTypeInfo()
 {
-    static const long id = getHashCodeByString("N6basalt10CCDirectorE");
+    static const long id = getHashCodeByString(typeid(CCDirector).name());
     return id;
 }
 
@@ -571,8 +569,12 @@ CCPoint CCDirector::getVisibleOrigin()
 
 void CCDirector::runWithScene(CCScene* pScene)
 {
-    CCAssert(pScene != nullptr, "This command can only be used to start the CCDirector. There is already a scene present.");
-    CCAssert(m_pRunningScene == nullptr, "m_pRunningScene should be null");
+    if (!pScene || m_pRunningScene || m_pobScenesStack->count() > 0)
+    {
+        CCLog("CCDirector::runWithScene refused: %s",
+              pScene ? "a scene already runs; replace or push it instead" : "the scene is NULL");
+        return;
+    }
 
     pushScene(pScene);
     startAnimation();
@@ -580,7 +582,11 @@ void CCDirector::runWithScene(CCScene* pScene)
 
 void CCDirector::replaceScene(CCScene* pScene)
 {
-    CCAssert(pScene != nullptr, "the scene should not be null");
+    if (!pScene)
+    {
+        CCLog("CCDirector::replaceScene refused: the scene is NULL");
+        return;
+    }
 
     unsigned int index = m_pobScenesStack->count();
     if (index == 0)
@@ -598,7 +604,11 @@ void CCDirector::replaceScene(CCScene* pScene)
 
 void CCDirector::pushScene(CCScene* pScene)
 {
-    CCAssert(pScene, "the scene should not null");
+    if (!pScene)
+    {
+        CCLog("CCDirector::pushScene refused: the scene is NULL");
+        return;
+    }
 
     m_bSendCleanupToScene = false;
 
@@ -730,18 +740,19 @@ void CCDirector::showStats()
     {
         if (m_fAccumDt > CC_DIRECTOR_STATS_INTERVAL)
         {
-            formatStat(m_pszFPS, "%.3f", m_fSecondsPerFrame);
-            m_pSPFLabel->setString(m_pszFPS);
+            char text[kFPSBufferSize];
+            formatStat(text, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(text);
 
             m_fFrameRate = m_uFrames / m_fAccumDt;
             m_uFrames = 0;
             m_fAccumDt = 0;
 
-            formatStat(m_pszFPS, "%.1f", m_fFrameRate);
-            m_pFPSLabel->setString(m_pszFPS);
+            formatStat(text, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(text);
 
-            formatStat(m_pszFPS, "%4lu", (unsigned long)g_uNumberOfDraws);
-            m_pDrawsLabel->setString(m_pszFPS);
+            formatStat(text, "%4lu", (unsigned long)g_uNumberOfDraws);
+            m_pDrawsLabel->setString(text);
         }
 
         m_pDrawsLabel->visit();

@@ -222,8 +222,6 @@ protected:
 
     float m_fContentScaleFactor;
 
-    char* m_pszFPS;
-
     CCNode* m_pNotificationNode;
 
     CCDirectorDelegate* m_pProjectionDelegate;

@@ -7,6 +7,7 @@
 #include "basalt/nodes/CCNode.h"
 #include "basalt/effects/CCGrabber.h"
 #include "basalt/math/kmGLMatrix.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
@@ -84,7 +85,8 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, boo
     m_pShaderProgram = program;
 
     calculateVertexPoints();
-    return true;
+    // A mesh whose buffers could not be had is left 0 x 0.
+    return m_sGridSize.width > 0 && m_sGridSize.height > 0;
 }
 
 bool CCGridBase::initWithSize(const CCSize& gridSize)
@@ -222,6 +224,33 @@ CCGridMesh::~CCGridMesh(void)
     CC_SAFE_FREE(m_pOriginalVertices);
 }
 
+bool CCGridMesh::allocateMesh(size_t vertexCount, size_t indexCount)
+{
+    CC_SAFE_FREE(m_pVertices);
+    CC_SAFE_FREE(m_pOriginalVertices);
+    CC_SAFE_FREE(m_pTexCoordinates);
+    CC_SAFE_FREE(m_pIndices);
+
+    m_pVertices = malloc(vertexCount * sizeof(ccVertex3F));
+    m_pOriginalVertices = malloc(vertexCount * sizeof(ccVertex3F));
+    m_pTexCoordinates = malloc(vertexCount * sizeof(ccVertex2F));
+    m_pIndices = static_cast<GLushort*>(malloc(indexCount * sizeof(GLushort)));
+    if (m_pVertices && m_pOriginalVertices && m_pTexCoordinates && m_pIndices)
+    {
+        return true;
+    }
+    CCLog("grid of %g x %g cells: out of memory for its mesh; the grid is left empty", m_sGridSize.width,
+          m_sGridSize.height);
+    CC_SAFE_FREE(m_pVertices);
+    CC_SAFE_FREE(m_pOriginalVertices);
+    CC_SAFE_FREE(m_pTexCoordinates);
+    CC_SAFE_FREE(m_pIndices);
+    // Nothing is in a 0 x 0 grid: every accessor and the drawing then leave
+    // the missing buffers alone.
+    m_sGridSize = CCSizeZero;
+    return false;
+}
+
 void CCGridMesh::blit(void)
 {
     int n = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
@@ -285,17 +314,11 @@ void CCGrid3D::calculateVertexPoints(void)
     int gw = static_cast<int>(m_sGridSize.width);
     int gh = static_cast<int>(m_sGridSize.height);
 
-    CC_SAFE_FREE(m_pVertices);
-    CC_SAFE_FREE(m_pOriginalVertices);
-    CC_SAFE_FREE(m_pTexCoordinates);
-    CC_SAFE_FREE(m_pIndices);
-
     unsigned int numOfPoints = static_cast<unsigned int>((gw + 1) * (gh + 1));
-
-    m_pVertices = malloc(numOfPoints * sizeof(ccVertex3F));
-    m_pOriginalVertices = malloc(numOfPoints * sizeof(ccVertex3F));
-    m_pTexCoordinates = malloc(numOfPoints * sizeof(ccVertex2F));
-    m_pIndices = static_cast<GLushort*>(malloc(static_cast<size_t>(gw * gh) * sizeof(GLushort) * 6));
+    if (!allocateMesh(numOfPoints, static_cast<size_t>(gw * gh) * 6))
+    {
+        return;
+    }
 
     GLfloat* vertArray = static_cast<GLfloat*>(m_pVertices);
     GLfloat* texArray = static_cast<GLfloat*>(m_pTexCoordinates);
@@ -449,15 +472,10 @@ void CCTiledGrid3D::calculateVertexPoints(void)
     float imageH = m_pTexture->getContentSizeInPixels().height;
 
     int numQuads = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
-    CC_SAFE_FREE(m_pVertices);
-    CC_SAFE_FREE(m_pOriginalVertices);
-    CC_SAFE_FREE(m_pTexCoordinates);
-    CC_SAFE_FREE(m_pIndices);
-
-    m_pVertices = malloc(numQuads * 4 * sizeof(ccVertex3F));
-    m_pOriginalVertices = malloc(numQuads * 4 * sizeof(ccVertex3F));
-    m_pTexCoordinates = malloc(numQuads * 4 * sizeof(ccVertex2F));
-    m_pIndices = static_cast<GLushort*>(malloc(numQuads * 6 * sizeof(GLushort)));
+    if (!allocateMesh(static_cast<size_t>(numQuads) * 4, static_cast<size_t>(numQuads) * 6))
+    {
+        return;
+    }
 
     GLfloat* vertArray = static_cast<GLfloat*>(m_pVertices);
     GLfloat* texArray = static_cast<GLfloat*>(m_pTexCoordinates);

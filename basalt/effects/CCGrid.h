@@ -89,6 +89,11 @@ protected:
     CCGridMesh();
     ~CCGridMesh(void) override;
 
+    // Replaces the four buffers with new ones of the given sizes (vertices,
+    // indices). When memory runs out it logs once, frees them all, makes the
+    // grid 0 x 0 and returns false.
+    bool allocateMesh(size_t vertexCount, size_t indexCount);
+
     GLvoid* m_pTexCoordinates;
     GLvoid* m_pVertices;
     GLvoid* m_pOriginalVertices;

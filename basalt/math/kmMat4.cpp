@@ -1,5 +1,7 @@
 #include "basalt/math/kmMat4.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +36,11 @@ kmMat4* kmMat4Identity(kmMat4* pOut)
 
 kmMat4* kmMat4Assign(kmMat4* pOut, const kmMat4* pIn)
 {
-    CCAssert(pOut != pIn, "You have tried to self-assign!!");
+    if (pOut == pIn)
+    {
+        CCLog("kmMat4Assign refused: a matrix assigned to itself");
+        return pOut;
+    }
     memcpy(pOut->mat, pIn->mat, sizeof(pOut->mat));
     return pOut;
 }

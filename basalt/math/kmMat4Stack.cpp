@@ -1,5 +1,7 @@
 #include "basalt/math/kmMat4Stack.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +14,8 @@ static const int kStackIncrement = 50;
 
 void km_mat4_stack_initialize(km_mat4_stack* stack)
 {
-    stack->stack = (kmMat4*)malloc(sizeof(kmMat4) * kInitialStackSize);
+    stack->stack = (kmMat4*)ccCheckedAlloc(malloc(sizeof(kmMat4) * kInitialStackSize),
+                                           sizeof(kmMat4) * kInitialStackSize, "a matrix stack");
     stack->item_count = 0;
     stack->top = nullptr;
     stack->capacity = kInitialStackSize;
@@ -30,7 +33,8 @@ void km_mat4_stack_push(km_mat4_stack* stack, const kmMat4* item)
     {
         kmMat4* temp = stack->stack;
         stack->capacity += kStackIncrement;
-        stack->stack = (kmMat4*)malloc(sizeof(kmMat4) * stack->capacity);
+        stack->stack = (kmMat4*)ccCheckedAlloc(malloc(sizeof(kmMat4) * stack->capacity),
+                                               sizeof(kmMat4) * stack->capacity, "a matrix stack");
         memcpy(stack->stack, temp, sizeof(kmMat4) * (stack->capacity - kStackIncrement));
         free(temp);
         stack->top = &stack->stack[stack->item_count - 1];

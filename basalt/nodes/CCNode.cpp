@@ -8,6 +8,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/components/CCComponentContainer.h"
 
@@ -76,7 +77,6 @@ CCNode::CCNode(void)
     , m_bIgnoreAnchorPointForPosition(false)
     , m_bReorderChildDirty(false)
     , m_nScriptHandler(0)
-    , m_nUpdateScriptHandler(0)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
 {
@@ -94,13 +94,6 @@ CCNode::CCNode(void)
 CCNode::~CCNode(void)
 {
     unregisterScriptHandler();
-    if (m_nUpdateScriptHandler)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->removeScriptHandler(m_nUpdateScriptHandler);
-        }
-    }
 
     // Components go first: detaching them ends the node's update entry,
     // which needs the scheduler still held.
@@ -503,9 +496,44 @@ void CCNode::childrenAlloc(void)
     m_pChildren->retain();
 }
 
+bool CCNode::acceptsChild(CCNode* child, const char* who) const
+{
+    const char* reason = nullptr;
+    if (child == nullptr)
+    {
+        reason = "the child is NULL";
+    }
+    else if (child == this)
+    {
+        reason = "a node cannot be its own child";
+    }
+    else if (child->m_pParent != nullptr)
+    {
+        reason = child->m_pParent == this ? "the node is already a child of this node"
+                                          : "the node already has a parent; remove it from there first";
+    }
+    else
+    {
+        for (const CCNode* p = m_pParent; p != nullptr; p = p->m_pParent)
+        {
+            if (p == child)
+            {
+                reason = "the node is an ancestor of its new parent";
+                break;
+            }
+        }
+    }
+    if (reason)
+    {
+        CCLog("%s refused: %s", who, reason);
+        return false;
+    }
+    return true;
+}
+
 void CCNode::addChild(CCNode* child, int zOrder, int tag)
 {
-    if (!child)
+    if (!acceptsChild(child, "CCNode::addChild"))
     {
         return;
     }
@@ -531,6 +559,7 @@ void CCNode::addChild(CCNode* child, int zOrder)
 {
     if (!child)
     {
+        acceptsChild(child, "CCNode::addChild");
         return;
     }
     addChild(child, zOrder, child->m_nTag);
@@ -540,6 +569,7 @@ void CCNode::addChild(CCNode* child)
 {
     if (!child)
     {
+        acceptsChild(child, "CCNode::addChild");
         return;
     }
     addChild(child, child->m_nZOrder, child->m_nTag);
@@ -681,8 +711,9 @@ void CCNode::detachChild(CCNode* child, bool doCleanup)
 
 void CCNode::reorderChild(CCNode* child, int zOrder)
 {
-    if (!child)
+    if (!child || child->m_pParent != this)
     {
+        CCLog("CCNode::reorderChild refused: %s", child ? "the node is not a child of this node" : "the child is NULL");
         return;
     }
     m_bReorderChildDirty = true;
@@ -1014,14 +1045,6 @@ void CCNode::scheduleUpdateWithPriority(int priority)
 void CCNode::unscheduleUpdate()
 {
     m_pScheduler->unscheduleUpdateForTarget(this);
-    if (m_nUpdateScriptHandler)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->removeScriptHandler(m_nUpdateScriptHandler);
-        }
-        m_nUpdateScriptHandler = 0;
-    }
 }
 
 void CCNode::schedule(SEL_SCHEDULE selector)
@@ -1079,13 +1102,6 @@ void CCNode::pauseSchedulerAndActions()
 
 void CCNode::update(float fDelta)
 {
-    if (m_nUpdateScriptHandler)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
-            engine->executeSchedule(m_nUpdateScriptHandler, fDelta, this);
-        }
-    }
     if (m_pComponentContainer && !m_pComponentContainer->isEmpty())
     {
         m_pComponentContainer->visit(fDelta);

@@ -216,6 +216,13 @@ private:
     void markTransformDirty();
 
 protected:
+    // True when `child` may be added below this node. A null child, a node
+    // that already has a parent, the node itself or one of its ancestors is
+    // refused with one log line naming `who` (the caller): any of them would
+    // list a node twice in the tree or make it a cycle. Subclasses check this
+    // before their own bookkeeping.
+    bool acceptsChild(CCNode* child, const char* who) const;
+
     // Orders nodes by z order, ties by order of arrival; stable, and cheap
     // on nearly sorted arrays. Shared by every node that sorts its children.
     static void sortByZOrderAndArrival(CCArray* nodes);
@@ -255,7 +262,6 @@ protected:
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;
     int m_nScriptHandler;
-    int m_nUpdateScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;
 };

@@ -20,6 +20,29 @@ void CCLog(const char* pszFormat, ...)
     fflush(stdout);
 }
 
+void ccOutOfMemory(const char* what, size_t bytes)
+{
+    if (bytes > 0)
+    {
+        fprintf(stderr, "Basalt: out of memory: %zu bytes for %s; stopping\n", bytes, what ? what : "(unnamed)");
+    }
+    else
+    {
+        fprintf(stderr, "Basalt: out of memory for %s; stopping\n", what ? what : "(unnamed)");
+    }
+    fflush(stderr);
+    abort();
+}
+
+void* ccCheckedAlloc(void* p, size_t bytes, const char* what)
+{
+    if (p == nullptr && bytes > 0)
+    {
+        ccOutOfMemory(what, bytes);
+    }
+    return p;
+}
+
 void ccAssertFailed(const char* cond, const char* msg, const char* file, int line)
 {
     fprintf(stderr, "Basalt: assertion failed: %s (%s) at %s:%d\n",

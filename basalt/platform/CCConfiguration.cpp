@@ -40,6 +40,7 @@ CCConfiguration::CCConfiguration()
     : m_nMaxTextureSize(0)
     , m_nMaxModelviewStackDepth(0)
     , m_bSupportsPVRTC(false)
+    , m_bSupportsETC(false)
     , m_bSupportsNPOT(false)
     , m_bSupportsBGRA8888(false)
     , m_bSupportsDiscardFramebuffer(false)
@@ -105,6 +106,9 @@ void CCConfiguration::gatherGPUInfo()
     m_bSupportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
     storeValue(m_pValueDict, new CCBool(m_bSupportsPVRTC), "gl.supports_PVRTC");
 
+    m_bSupportsETC = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
+    storeValue(m_pValueDict, new CCBool(m_bSupportsETC), "gl.supports_ETC1");
+
     // Every GL ES 2.0 implementation takes non-power-of-two textures.
     m_bSupportsNPOT = true;
     storeValue(m_pValueDict, new CCBool(m_bSupportsNPOT), "gl.supports_NPOT");
@@ -146,6 +150,11 @@ bool CCConfiguration::supportsNPOT() const
 bool CCConfiguration::supportsPVRTC() const
 {
     return m_bSupportsPVRTC;
+}
+
+bool CCConfiguration::supportsETC() const
+{
+    return m_bSupportsETC;
 }
 
 bool CCConfiguration::supportsBGRA8888() const

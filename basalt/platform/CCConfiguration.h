@@ -37,6 +37,8 @@ public:
     int getMaxTextureSize() const;
     bool supportsNPOT() const;
     bool supportsPVRTC() const;
+    // ETC1 compressed textures (GL_OES_compressed_ETC1_RGB8_texture).
+    bool supportsETC() const;
     bool supportsBGRA8888() const;
 
     // The text of a string value; pDefault for anything else.
@@ -58,6 +60,7 @@ protected:
     int m_nMaxTextureSize;
     int m_nMaxModelviewStackDepth;
     bool m_bSupportsPVRTC;
+    bool m_bSupportsETC;
     bool m_bSupportsNPOT;
     bool m_bSupportsBGRA8888;
     bool m_bSupportsDiscardFramebuffer;

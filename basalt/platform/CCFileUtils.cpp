@@ -1,4 +1,5 @@
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCTypeInfo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,19 +61,7 @@ CCFileUtils::~CCFileUtils()
 
 long CCFileUtils::getClassTypeInfo()
 {
-    // h = h * 16777619 ^ toupper(c) over the bytes of the type's name.
-    static const unsigned int id = [] {
-        unsigned int hash = 0;
-        for (const char* p = typeid(CCFileUtils).name(); *p; ++p) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<unsigned char>(c - 'a' + 'A');
-            }
-            hash = hash * 16777619u;
-            hash ^= c;
-        }
-        return hash;
-    }();
+    static const long id = getHashCodeByString(typeid(CCFileUtils).name());
     return id;
 }
 

@@ -2,7 +2,10 @@
 // Finds resource files by short name (through an optional lookup dictionary,
 // search paths and resolution directories, caching every hit) and reads
 // whole files into memory. One object per process, of the platform subclass;
-// main thread only.
+// main thread only: its caches (the full-path cache, the search paths, the
+// lookup dictionary) take no lock, so a worker thread must not call it.
+// Workers read files with plain stdio and hand results over through
+// CCScheduler::performFunctionInMainThread.
 
 #include <map>
 #include <string>
@@ -97,7 +100,7 @@ protected:
     std::vector<std::string> m_searchPathArray;
     // Prefix of relative search paths; empty on this platform.
     std::string m_strDefaultResRootPath;
-    // Requested name to the full path found for it.
+    // Requested name to the full path found for it. Main thread only.
     std::map<std::string, std::string> m_fullPathCache;
 
     static CCFileUtils* s_sharedFileUtils;

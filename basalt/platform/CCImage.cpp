@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"
 #include "basalt/platform/linux/CCTextRendererLinux.h"
@@ -45,18 +46,31 @@ CCImage::~CCImage()
 bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
 {
     if (!strPath) {
+        CCLog("CCImage::initWithImageFile refused: the path is NULL");
         return false;
     }
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     std::string fullPath = fileUtils->fullPathForFilename(strPath);
     unsigned long size = 0;
     unsigned char* buffer = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
-    bool ok = false;
-    if (buffer && size > 0 && size <= static_cast<unsigned long>(INT_MAX)) {
-        ok = initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8);
+    // The one report of a failed image load: the texture cache and the other
+    // loaders above this one stay silent about it.
+    const char* reason = nullptr;
+    if (!buffer) {
+        reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : "not found";
+    } else if (size == 0) {
+        reason = "is empty";
+    } else if (size > static_cast<unsigned long>(INT_MAX)) {
+        reason = "is too large";
+    } else if (!initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8)) {
+        reason = "is not an image this build can decode, or is damaged";
     }
     delete[] buffer;
-    return ok;
+    if (reason) {
+        CCLog("cannot load image %s: the file %s", fullPath.empty() ? strPath : fullPath.c_str(), reason);
+        return false;
+    }
+    return true;
 }
 
 bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt, int nWidth,

@@ -3,14 +3,11 @@
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/base/ccCArray.h"
 
-// A hash table that cannot allocate ends the process.
-#ifndef uthash_fatal
-#define uthash_fatal(msg) exit(-1)
-#endif
-#include <uthash.h>
+#include "basalt/base/ccUthash.h"
 #include <utlist.h>
 
 namespace basalt {
@@ -62,7 +59,6 @@ CCTimer::CCTimer()
     , m_fDelay(0.0f)
     , m_fInterval(0.0f)
     , m_pfnSelector(nullptr)
-    , m_nScriptHandler(0)
 {
 }
 
@@ -77,7 +73,6 @@ bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float 
     m_bUseDelay = (fDelay > 0.0f);
     m_uRepeat = nRepeat;
     m_bRunForever = (nRepeat == kCCRepeatForever);
-    m_nScriptHandler = 0;
     return true;
 }
 
@@ -101,14 +96,6 @@ void CCTimer::fire()
     if (m_pTarget && m_pfnSelector)
     {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
-    }
-    if (m_nScriptHandler)
-    {
-        CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-        if (pEngine)
-        {
-            pEngine->executeSchedule(m_nScriptHandler, m_fElapsed);
-        }
     }
 }
 
@@ -185,14 +172,23 @@ CCScheduler::CCScheduler()
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
     , m_bUpdateHashLocked(false)
-    , m_pScriptHandlerEntries(nullptr)
 {
 }
 
 CCScheduler::~CCScheduler()
 {
     unscheduleAll();
-    CC_SAFE_RELEASE(m_pScriptHandlerEntries);
+}
+
+void CCScheduler::performFunctionInMainThread(std::function<void()> fn)
+{
+    if (!fn)
+    {
+        CCLog("CCScheduler::performFunctionInMainThread refused: the function is empty");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_performMutex);
+    m_performQueue.push_back(std::move(fn));
 }
 
 void CCScheduler::removeHashElement(tHashTimerEntry* pElement)
@@ -222,7 +218,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
     if (!pElement)
     {
-        pElement = (tHashTimerEntry*)calloc(sizeof(*pElement), 1);
+        pElement = (tHashTimerEntry*)ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement), "a timer target entry");
         pElement->target = pTarget;
         pTarget->retain();
         HASH_ADD_PTR(m_pHashForTimers, target, pElement);
@@ -311,7 +307,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
 // A new, unlinked update entry; the scheduler frees it when it is removed.
 static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused)
 {
-    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    tListEntry* pListElement =
+        (tListEntry*)ccCheckedAlloc(malloc(sizeof(tListEntry)), sizeof(tListEntry), "an update entry");
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
@@ -323,7 +320,8 @@ static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused
 void CCScheduler::addUpdateToHash(tListEntry** ppList, tListEntry* pListElement)
 {
     CCObject* pTarget = pListElement->target;
-    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(sizeof(*pHashElement), 1);
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)ccCheckedAlloc(
+        calloc(sizeof(tHashUpdateEntry), 1), sizeof(tHashUpdateEntry), "an update target entry");
     pHashElement->target = pTarget;
     pTarget->retain();
     pHashElement->list = ppList;
@@ -482,11 +480,6 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
             unscheduleUpdateForTarget(pEntry->target);
         }
     }
-
-    if (m_pScriptHandlerEntries)
-    {
-        m_pScriptHandlerEntries->removeAllObjects();
-    }
 }
 
 void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
@@ -551,6 +544,19 @@ void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 
 void CCScheduler::update(float dt)
 {
+    // Functions handed over by other threads, first. The queue is taken
+    // whole under the lock and run outside it, so a function may queue
+    // another (it runs next tick) and workers never wait on a callback.
+    std::vector<std::function<void()>> handedOver;
+    {
+        std::lock_guard<std::mutex> lock(m_performMutex);
+        handedOver.swap(m_performQueue);
+    }
+    for (std::function<void()>& fn : handedOver)
+    {
+        fn();
+    }
+
     m_bUpdateHashLocked = true;
     CCScheduler* pPreviousTicking = s_pTickingScheduler;
     s_pTickingScheduler = this;
@@ -614,24 +620,6 @@ void CCScheduler::update(float dt)
         if (m_bCurrentTargetSalvaged && pDone->timers->num == 0)
         {
             removeHashElement(pDone);
-        }
-    }
-
-    // Script handler entries, newest first.
-    if (m_pScriptHandlerEntries)
-    {
-        for (int i = (int)m_pScriptHandlerEntries->count() - 1; i >= 0; i--)
-        {
-            CCSchedulerScriptHandlerEntry* pEntry =
-                static_cast<CCSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
-            if (pEntry->isMarkedForDeletion())
-            {
-                m_pScriptHandlerEntries->removeObjectAtIndex(i);
-            }
-            else if (!pEntry->isPaused())
-            {
-                pEntry->getTimer()->update(dt);
-            }
         }
     }
 

@@ -2,9 +2,13 @@
 // The per-frame heartbeat: update entries called every frame in priority
 // order, and timers that call a member function of their target at an
 // interval, after an optional delay, a given number of times. Main thread
-// only; every callback may schedule or unschedule anything, itself included.
+// only, save performFunctionInMainThread; every callback may schedule or
+// unschedule anything, itself included.
 
 #include <climits>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "basalt/base/CCObject.h"
 #include "basalt/base/CCSelectors.h"
@@ -40,7 +44,7 @@ public:
     void update(float dt) override;
 
 protected:
-    // Calls the selector, then the script handler when there is one.
+    // Calls the selector.
     void fire();
 
     CCObject* m_pTarget;
@@ -52,8 +56,6 @@ protected:
     float m_fDelay;
     float m_fInterval;
     SEL_SCHEDULE m_pfnSelector;
-    // Script handler id; 0 (none) unless a script engine set the timer up.
-    int m_nScriptHandler;
 };
 
 struct _listEntry;
@@ -99,6 +101,16 @@ public:
     void pauseTarget(CCObject* pTarget);
     void resumeTarget(CCObject* pTarget);
 
+    // The one hand-off from other threads: queues fn to run on the main
+    // thread at the start of this scheduler's next tick, before any update
+    // entry or timer. Safe from any thread (the worker must be given the
+    // scheduler beforehand: looking it up through the director is main-thread
+    // only). Functions run in the order queued; one queued while the queue is
+    // drained runs at the tick after. Functions still queued when the
+    // scheduler is destroyed are dropped without running. An empty fn is
+    // refused.
+    void performFunctionInMainThread(std::function<void()> fn);
+
 private:
     void setTargetPaused(CCObject* pTarget, bool bPaused);
     void removeHashElement(struct _hashSelectorEntry* pElement);
@@ -119,8 +131,10 @@ protected:
     struct _hashSelectorEntry* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
     bool m_bUpdateHashLocked;
-    // CCSchedulerScriptHandlerEntry objects; only a script engine adds any.
-    CCArray* m_pScriptHandlerEntries;
+
+    // Functions queued by performFunctionInMainThread, guarded by the mutex.
+    std::mutex m_performMutex;
+    std::vector<std::function<void()>> m_performQueue;
 };
 
 }  // namespace basalt

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <uthash.h>
+#include "basalt/base/ccUthash.h"
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/math/kmGLMatrix.h"
@@ -255,10 +255,18 @@ bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsi
 
     if (!element)
     {
+        // Without memory for the entry the value is sent each time, uncached.
         element = static_cast<tHashUniformEntry*>(malloc(sizeof(*element)));
+        void* value = element ? malloc(bytes) : nullptr;
+        if (!value)
+        {
+            free(element);
+            CCLog("uniform %d of program %u: out of memory to cache its value", location, m_uProgram);
+            return true;
+        }
         element->location = location;
         element->bytes = bytes;
-        element->value = malloc(bytes);
+        element->value = value;
         memcpy(element->value, data, bytes);
         HASH_ADD_INT(m_pHashForUniforms, location, element);
         return true;
@@ -272,8 +280,15 @@ bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsi
     // gets storage of the new size instead of being compared past its end.
     if (element->bytes != bytes)
     {
+        void* value = malloc(bytes);
+        if (!value)
+        {
+            // The old value stays cached; this one is sent uncached.
+            CCLog("uniform %d of program %u: out of memory to cache its value", location, m_uProgram);
+            return true;
+        }
         free(element->value);
-        element->value = malloc(bytes);
+        element->value = value;
         element->bytes = bytes;
     }
     memcpy(element->value, data, bytes);

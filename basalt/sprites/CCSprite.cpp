@@ -388,7 +388,7 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
     CCAnimation* animation = CCAnimationCache::sharedAnimationCache()->animationByName(animationName);
     CCArray* frames = animation ? animation->getFrames() : nullptr;
     if (!frames || frameIndex < 0 || (unsigned int)frameIndex >= frames->count()) {
-        CCLog("Sprite: no frame %d in animation %s", frameIndex, animationName ? animationName : "(null)");
+        CCLog("CCSprite::setDisplayFrameWithAnimationName refused: no frame %d in animation %s", frameIndex, animationName ? animationName : "(null)");
         return;
     }
     CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex((unsigned int)frameIndex));
@@ -542,7 +542,7 @@ void CCSprite::addChild(CCNode* pChild, int zOrder) { CCSprite::addChild(pChild,
 
 void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
 {
-    if (!pChild) return;
+    if (!acceptsChild(pChild, "CCSprite::addChild")) return;
     if (m_pobBatchNode) {
         // Below a batched sprite only sprites of the batch's texture can be
         // drawn: anything else would get no quad and break the atlas order.
@@ -550,7 +550,7 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
         CCTexture2D* batchTexture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
         if (!childSprite || !batchTexture || !childSprite->getTexture() ||
             childSprite->getTexture()->getName() != batchTexture->getName()) {
-            CCLog("Sprite: a batched sprite only takes sprites of its batch node's texture");
+            CCLog("CCSprite::addChild refused: a batched sprite only takes sprites of its batch node's texture");
             return;
         }
         m_pobBatchNode->appendChild(childSprite);

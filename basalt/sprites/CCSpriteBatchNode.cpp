@@ -166,13 +166,13 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder)
 
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag)
 {
-    if (!child) return;
+    if (!acceptsChild(child, "CCSpriteBatchNode::addChild")) return;
     // Only sprites of this node's texture have quads to draw; anything else
     // would sit in the tree undrawn and break the atlas bookkeeping.
     CCSprite* sprite = dynamic_cast<CCSprite*>(child);
     CCTexture2D* texture = getTexture();
     if (!sprite || !texture || !sprite->getTexture() || sprite->getTexture()->getName() != texture->getName()) {
-        CCLog("SpriteBatchNode: only sprites of the batch node's texture can be added");
+        CCLog("CCSpriteBatchNode::addChild refused: only sprites of the batch node's texture can be added");
         return;
     }
     CCNode::addChild(child, zOrder, tag);
@@ -197,7 +197,11 @@ void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup)
 
 void CCSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 {
-    if (!m_pChildren || index >= m_pChildren->count()) return;
+    unsigned int count = m_pChildren ? m_pChildren->count() : 0;
+    if (index >= count) {
+        CCLog("CCSpriteBatchNode::removeChildAtIndex refused: index %u is out of range (%u children)", index, count);
+        return;
+    }
     removeChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(index)), doCleanup);
 }
 

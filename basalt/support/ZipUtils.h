@@ -1,7 +1,8 @@
 #pragma once
 // Inflation of zlib and gzip data held in memory, of whole ".gz" files and of
-// the engine's own CCZ container. All functions are stateless and may be
-// called from any thread.
+// the engine's own CCZ container. The in-memory functions keep no state and
+// may run on a worker thread; the CCZ file reader goes through the file
+// utilities, which are main-thread only, so it is main-thread only too.
 
 namespace basalt {
 

@@ -219,9 +219,26 @@ bool CCTexture2D::initWithETCFile(const char* file)
 {
     CCTextureETC* etc = new (std::nothrow) CCTextureETC();
     if (!etc) return false;
-    bool ok = etc->initWithFile(file);
+    if (!etc->initWithFile(file)) {
+        etc->release();
+        return false;
+    }
+    if (m_uName) ccGLDeleteTexture(m_uName);
+    m_uName = etc->getName();
+    m_uPixelsWide = etc->getWidth();
+    m_uPixelsHigh = etc->getHeight();
+    // The stored image is padded to whole 4 x 4 blocks; only the original
+    // part is shown.
+    m_tContentSize = CCSizeMake((float)etc->getContentWidth(), (float)etc->getContentHeight());
+    m_fMaxS = (float)etc->getContentWidth() / etc->getWidth();
+    m_fMaxT = (float)etc->getContentHeight() / etc->getHeight();
+    m_bHasPremultipliedAlpha = false;
+    m_ePixelFormat = kCCTexture2DPixelFormat_RGB888;
+    m_bHasMipmaps = false;
     etc->release();
-    return ok;
+
+    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
+    return true;
 }
 
 void CCTexture2D::setAliasTexParameters()

@@ -6,6 +6,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/textures/CCTexture2D.h"
@@ -44,9 +45,15 @@ unsigned int CCTextureCache::count() const { return m_pTextures->count(); }
 
 CCTexture2D* CCTextureCache::addImage(const char* path)
 {
-    if (!path) return nullptr;
+    if (!path) {
+        CCLog("CCTextureCache::addImage refused: the path is NULL");
+        return nullptr;
+    }
     std::string key = fullPath(path);
-    if (key.empty()) return nullptr;
+    if (key.empty()) {
+        CCLog("cannot load texture %s: no such file", path);
+        return nullptr;
+    }
 
     CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
     if (texture) return texture;
@@ -64,13 +71,18 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     else if (contains(lower, ".webp")) format = CCImage::kFmtWebp;
 
     CCImage* image = new (std::nothrow) CCImage();
-    if (!image) return nullptr;
+    if (!image) {
+        CCLog("cannot load texture %s: out of memory", key.c_str());
+        return nullptr;
+    }
+    // A file that cannot be read or decoded is reported by the image itself.
     if (image->initWithImageFile(key.c_str(), format)) {
         texture = new (std::nothrow) CCTexture2D();
         if (texture && texture->initWithImage(image)) {
             m_pTextures->setObject(texture, key);
             texture->release();  // the cache owns it now
         } else {
+            CCLog("cannot load texture %s: no texture could be made of the image", key.c_str());
             CC_SAFE_RELEASE_NULL(texture);
         }
     }
@@ -91,10 +103,12 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
         texture->autorelease();
         return texture;
     }
+    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", full.c_str());
     CC_SAFE_RELEASE(texture);
     return nullptr;
 }
 
+// A failed ETC load is reported by the loader, which knows why.
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
     if (!path) return nullptr;

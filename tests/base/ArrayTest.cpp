@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace basalt;
@@ -613,6 +615,72 @@ TEST(CArrayTest, ValueArrayInvariants)
     EXPECT_EQ(max, arr->max);
     ccCArrayFree(arr);
     ccCArrayFree(nullptr);
+}
+
+TEST_F(ArrayTest, MisuseIsRefusedWithOneLineAndChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CCArray*, CCObject*)> call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"read past the end", [](CCArray* a, CCObject*) { EXPECT_EQ(nullptr, a->objectAtIndex(2)); },
+         "CCArray::objectAtIndex refused: index 2 is out of range (2 objects)"},
+        {"read at the invalid index", [](CCArray* a, CCObject*) { EXPECT_EQ(nullptr, a->objectAtIndex(CC_INVALID_INDEX)); },
+         "CCArray::objectAtIndex refused: index 4294967295 is out of range (2 objects)"},
+        {"insert past the end", [](CCArray* a, CCObject* o) { a->insertObject(o, 3); },
+         "CCArray::insertObject refused: index 3 is out of range (2 objects)"},
+        {"remove past the end", [](CCArray* a, CCObject*) { a->removeObjectAtIndex(2); },
+         "CCArray::removeObjectAtIndex refused: index 2 is out of range (2 objects)"},
+        {"replace past the end", [](CCArray* a, CCObject* o) { a->replaceObjectAtIndex(2, o); },
+         "CCArray::replaceObjectAtIndex refused: index 2 is out of range (2 objects)"},
+        {"add NULL", [](CCArray* a, CCObject*) { a->addObject(nullptr); },
+         "CCArray::addObject refused: NULL cannot be stored"},
+        {"insert NULL", [](CCArray* a, CCObject*) { a->insertObject(nullptr, 0); },
+         "CCArray::insertObject refused: NULL cannot be stored"},
+        {"replace with NULL", [](CCArray* a, CCObject*) { a->replaceObjectAtIndex(0, nullptr); },
+         "CCArray::replaceObjectAtIndex refused: NULL cannot be stored"},
+        {"append a NULL array", [](CCArray* a, CCObject*) { a->addObjectsFromArray(nullptr); },
+         "CCArray::addObjectsFromArray refused: NULL cannot be stored"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CCArray* arr = CCArray::create();
+        Tracked* a = make(1);
+        Tracked* b = make(2);
+        Tracked* spare = make(3);
+        arr->addObject(a);
+        arr->addObject(b);
+
+        ::testing::internal::CaptureStdout();
+        c.call(arr, spare);
+        EXPECT_EQ(std::string("Basalt: ") + c.line + "\n", ::testing::internal::GetCapturedStdout());
+
+        EXPECT_EQ(std::vector<CCObject*>({a, b}), contents(arr));
+        EXPECT_EQ(2u, a->retainCount());
+        EXPECT_EQ(2u, b->retainCount());
+        EXPECT_EQ(1u, spare->retainCount());
+        arr->removeAllObjects();
+        for (Tracked* t : {a, b, spare}) t->release();
+    }
+
+    // An empty array has no last object to remove.
+    CCArray* empty = CCArray::create();
+    ::testing::internal::CaptureStdout();
+    empty->removeLastObject();
+    EXPECT_EQ("Basalt: CCArray::removeLastObject refused: the array is empty\n",
+              ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0u, empty->count());
+
+    // The end itself is a valid place to insert: it appends.
+    Tracked* last = make(4);
+    empty->insertObject(last, 0);
+    EXPECT_EQ(std::vector<CCObject*>({last}), contents(empty));
+    empty->removeAllObjects();
+    last->release();
 }
 
 }  // namespace

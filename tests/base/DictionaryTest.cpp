@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct KeyKind
     const char* name;
     bool useString;
 };
+
+// Shown by name in test listings and failure messages, not as raw bytes.
+void PrintTo(const KeyKind& c, std::ostream* os) { *os << c.name; }
 
 class DictionaryKeyKindTest : public ::testing::TestWithParam<KeyKind>
 {

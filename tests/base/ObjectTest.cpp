@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,9 @@ struct DirectDeleteCase
     int entriesInCurrent;  // autoreleased after a push
 };
 
+// Shown by name in test listings and failure messages, not as raw bytes.
+void PrintTo(const DirectDeleteCase& c, std::ostream* os) { *os << c.name; }
+
 class DirectDeleteTest : public PoolTest,
                          public ::testing::WithParamInterface<DirectDeleteCase>
 {
@@ -440,6 +444,9 @@ struct ScriptCleanupCase
     int scriptId;
     bool expectCall;
 };
+
+// Shown by name in test listings and failure messages, not as raw bytes.
+void PrintTo(const ScriptCleanupCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptCleanupTest : public ::testing::TestWithParam<ScriptCleanupCase>
 {

@@ -1,5 +1,7 @@
 #include "DirectorFixture.h"
 
+#include <functional>
+
 #include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/scheduler/CCScheduler.h"
@@ -153,6 +155,35 @@ TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher) {
     basalt::test::SyntheticTouches fingers(view);
     fingers.tap(2, 10, 10);
     EXPECT_EQ(began, (std::vector<int>{0}));
+}
+
+TEST_F(DirectorTest, SceneMisuseIsRefusedWithOneLineAndChangesNothing) {
+    LogScene* a = scene("a");
+    director->runWithScene(a);
+    frame();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        const char* line;
+    };
+    LogScene* b = scene("b");
+    const Case cases[] = {
+        {"run while one runs", [&] { director->runWithScene(b); },
+         "Basalt: CCDirector::runWithScene refused: a scene already runs; replace or push it instead\n"},
+        {"run NULL", [&] { director->runWithScene(nullptr); },
+         "Basalt: CCDirector::runWithScene refused: the scene is NULL\n"},
+        {"push NULL", [&] { director->pushScene(nullptr); }, "Basalt: CCDirector::pushScene refused: the scene is NULL\n"},
+        {"replace with NULL", [&] { director->replaceScene(nullptr); },
+         "Basalt: CCDirector::replaceScene refused: the scene is NULL\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStdout();
+        c.call();
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+        frame();
+        EXPECT_EQ(director->getRunningScene(), a);
+    }
 }
 
 }  // namespace

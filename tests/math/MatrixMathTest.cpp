@@ -250,7 +250,12 @@ TEST(MatrixAssign, CopiesAndRefusesSelfAssignment)
     EXPECT_EQ(kmMat4Assign(&target, &source), &target);
     EXPECT_EQ(0, memcmp(&target, &source, sizeof(kmMat4)));
 
-    EXPECT_DEATH(kmMat4Assign(&source, &source), "You have tried to self-assign!!");
+    // Self-assignment is refused with one line, and the matrix kept.
+    const kmMat4 before = source;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(kmMat4Assign(&source, &source), &source);
+    EXPECT_EQ("Basalt: kmMat4Assign refused: a matrix assigned to itself\n", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0, memcmp(&before, &source, sizeof(kmMat4)));
 }
 
 TEST(Vectors, CrossLengthAndNormalize)

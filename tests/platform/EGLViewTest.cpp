@@ -1,7 +1,6 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "TouchRecorder.h"
 #include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCImage.h"
 #include "support/HeadlessGL.h"
 
 using namespace basalt;
@@ -231,59 +231,55 @@ TEST_F(EGLViewTest, TypedTextReachesTheReceiverOnlyWhileTheKeyboardIsOpen) {
     view.handleEvents(events.data(), static_cast<int>(events.size()));
 }
 
-bool readPNGPixel(const std::string& path, int x, int y, unsigned char rgb[3], int* w, int* h) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (!fp) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(fp);
-        return false;
+// Reads one pixel of a PNG or JPEG file through the engine's decoder; rows
+// run top down.
+bool readImagePixel(const std::string& path, int x, int y, unsigned char rgb[3], int* w, int* h) {
+    CCImage* image = new CCImage();
+    bool ok = image->initWithImageFile(path.c_str(), CCImage::kFmtUnknown);
+    if (ok) {
+        *w = image->getWidth();
+        *h = image->getHeight();
+        const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+        for (int i = 0; i < 3; ++i) rgb[i] = p[i];
     }
-    png_init_io(png, fp);
-    png_read_info(png, info);
-    *w = png_get_image_width(png, info);
-    *h = png_get_image_height(png, info);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    std::vector<unsigned char> row(png_get_rowbytes(png, info));
-    for (int r = 0; r <= y; ++r) png_read_row(png, row.data(), nullptr);
-    for (int i = 0; i < 3; ++i) rgb[i] = row[x * 3 + i];
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(fp);
-    return true;
+    image->release();
+    return ok;
 }
 
 TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented) {
-    std::string path = ::testing::TempDir() + "view-shot-" + std::to_string(getpid()) + ".png";
     // Top half red, bottom half blue: the file must not come out upside down.
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 480, 640, 480);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    // PNG keeps the colours exactly; JPEG within its loss.
+    struct Case { const char* suffix; int tolerance; };
+    for (const Case& c : {Case{".png", 0}, Case{".jpg", 8}}) {
+        SCOPED_TRACE(c.suffix);
+        std::string path = ::testing::TempDir() + "view-shot-" + std::to_string(getpid()) + c.suffix;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 480, 640, 480);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
 
-    view.requestScreenshot(path);
-    EXPECT_TRUE(view.hasPendingScreenshot());
-    view.swapBuffers();
-    EXPECT_FALSE(view.hasPendingScreenshot());
-    EXPECT_TRUE(view.lastScreenshotSucceeded());
+        view.requestScreenshot(path);
+        EXPECT_TRUE(view.hasPendingScreenshot());
+        view.swapBuffers();
+        EXPECT_FALSE(view.hasPendingScreenshot());
+        EXPECT_TRUE(view.lastScreenshotSucceeded());
 
-    unsigned char rgb[3];
-    int w = 0, h = 0;
-    ASSERT_TRUE(readPNGPixel(path, 10, 10, rgb, &w, &h));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 960);
-    EXPECT_EQ(rgb[0], 255);
-    EXPECT_EQ(rgb[2], 0);
-    ASSERT_TRUE(readPNGPixel(path, 10, 900, rgb, &w, &h));
-    EXPECT_EQ(rgb[0], 0);
-    EXPECT_EQ(rgb[2], 255);
-    unlink(path.c_str());
+        unsigned char rgb[3];
+        int w = 0, h = 0;
+        ASSERT_TRUE(readImagePixel(path, 10, 10, rgb, &w, &h));
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 960);
+        EXPECT_NEAR(rgb[0], 255, c.tolerance);
+        EXPECT_NEAR(rgb[2], 0, c.tolerance);
+        ASSERT_TRUE(readImagePixel(path, 10, 900, rgb, &w, &h));
+        EXPECT_NEAR(rgb[0], 0, c.tolerance);
+        EXPECT_NEAR(rgb[2], 255, c.tolerance);
+        unlink(path.c_str());
+    }
 
     view.requestScreenshot("/nonexistent-folder/shot.png");
     view.swapBuffers();

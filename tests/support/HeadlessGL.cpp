@@ -2,11 +2,13 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "basalt/platform/linux/CCGLContextLinux.h"
 
 namespace basalt {
 namespace test {
@@ -24,24 +26,12 @@ HeadlessGL& HeadlessGL::instance() {
 
 HeadlessGL::HeadlessGL() {
     if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("SDL video init failed: ") + SDL_GetError());
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+    if (!ccCreateGLES2Window("basalt-test", kWidth, kHeight, SDL_WINDOW_HIDDEN, &window, &context, &error)) {
+        throw std::runtime_error(error);
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("basalt-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) throw std::runtime_error(std::string("SDL window failed: ") + SDL_GetError());
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) throw std::runtime_error(std::string("GL ES 2.0 context failed: ") + SDL_GetError());
     m_window = window;
     m_context = context;
     SDL_GL_GetDrawableSize(window, &m_width, &m_height);
@@ -67,26 +57,7 @@ std::vector<uint8_t> HeadlessGL::readAll() const {
 }
 
 bool HeadlessGL::savePNG(const std::string& path) const {
-    std::vector<uint8_t> data = readAll();
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = m_height - 1; row >= 0; --row) {
-        png_write_row(png, data.data() + static_cast<size_t>(row) * m_width * 4);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
+    return ccSaveFramebufferPixels(path, m_width, m_height, readAll(), true);
 }
 
 bool near(const Pixel& a, const Pixel& b, int tolerance) {

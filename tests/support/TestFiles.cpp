@@ -37,11 +37,18 @@ struct TestHome
         : path(makeTempFolder("basalt-home-")), owner(getpid())
     {
         setenv("KELMOR_HOME", path.c_str(), 1);
-        // Headless and silent, and the source tree's resources, however the
-        // program is started.
+        // Headless and silent however the program is started.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("KELMOR_RESOURCES", BASALT_SOURCE_RESOURCES, 0);
+        // The tests check the committed resources file by file (names, sizes,
+        // pixels), so they always read the source tree's copy: a
+        // KELMOR_RESOURCES the user exported for running the app (an older
+        // or a partial folder) would otherwise fail them for no fault of the
+        // code. Tests of other resource folders set the variable themselves;
+        // BASALT_TEST_RESOURCES points the whole run at another full copy.
+        const char* testResources = std::getenv("BASALT_TEST_RESOURCES");
+        setenv("KELMOR_RESOURCES",
+               testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
     }
     ~TestHome()
     {

@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <png.h>
 
 #include <climits>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/linux/CCDirectorCaller.h"
+#include "basalt/platform/linux/CCGLContextLinux.h"
 
 namespace basalt {
 
@@ -24,49 +24,6 @@ const int kMaxTouchesPerReport = 10;
 // Fingers remembered at most; beyond that the oldest is forgotten (its up
 // event was lost).
 const size_t kMaxTrackedFingers = 64;
-
-bool writePNG(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba)
-{
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp)
-    {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info)
-    {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // GL rows run bottom up; PNG rows top down.
-    for (int y = h - 1; y >= 0; --y)
-    {
-        const unsigned char* src = rgba.data() + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x)
-        {
-            row[x * 3 + 0] = src[x * 4 + 0];
-            row[x * 3 + 1] = src[x * 4 + 1];
-            row[x * 3 + 2] = src[x * 4 + 2];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
-}
 
 }  // namespace
 
@@ -118,40 +75,17 @@ bool CCEGLView::isSharedOpenGLView(const CCEGLView* pView)
 bool CCEGLView::createWindow(const char* title, int width, int height, bool hidden)
 {
     closeWindow();
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        CCLog("cannot start video: %s", SDL_GetError());
-        return false;
-    }
-
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (hidden)
     {
         flags |= SDL_WINDOW_HIDDEN;
     }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
-    if (!window)
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+    if (!ccCreateGLES2Window(title, width, height, flags, &window, &context, &error))
     {
-        CCLog("cannot open a window: %s", SDL_GetError());
-        return false;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context)
-    {
-        CCLog("OpenGL ES 2.0 is required: %s", SDL_GetError());
-        SDL_DestroyWindow(window);
+        CCLog("%s", error.c_str());
         return false;
     }
     // The display link paces frames; a swap never waits for a refresh.
@@ -162,10 +96,10 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
     m_bOwnsWindow = true;
     makeCurrent();
 
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
+    GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR)
     {
-        CCLog("OpenGL error 0x%04X after setting up the view", error);
+        CCLog("OpenGL error 0x%04X after setting up the view", glError);
     }
 
     // Typed text only flows while the engine asks for the keyboard.
@@ -269,7 +203,7 @@ void CCEGLView::swapBuffers()
     {
         std::string path;
         path.swap(m_sScreenshotPath);
-        m_bLastScreenshotOK = saveFramebufferPNG(path);
+        m_bLastScreenshotOK = saveFramebuffer(path);
         if (!m_bLastScreenshotOK)
         {
             CCLog("cannot write the screenshot %s", path.c_str());
@@ -322,7 +256,7 @@ void CCEGLView::requestScreenshot(const std::string& path)
     m_bLastScreenshotOK = false;
 }
 
-bool CCEGLView::saveFramebufferPNG(const std::string& path) const
+bool CCEGLView::saveFramebuffer(const std::string& path) const
 {
     int w = static_cast<int>(m_obScreenSize.width);
     int h = static_cast<int>(m_obScreenSize.height);
@@ -333,7 +267,7 @@ bool CCEGLView::saveFramebufferPNG(const std::string& path) const
     std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
-    return writePNG(path, w, h, data);
+    return ccSaveFramebufferPixels(path, w, h, data, false);
 }
 
 // ------------------------------------------------------------------ input

@@ -73,14 +73,15 @@ public:
     void setTextInput(CCEGLViewTextInput* pTextInput) { m_pTextInput = pTextInput; }
     CCEGLViewTextInput* getTextInput() const { return m_pTextInput; }
 
-    // The next presented frame is also written to this PNG file, just before
-    // it is presented.
+    // The next presented frame is also written to this file, just before it
+    // is presented: PNG when the path contains ".png", else JPEG.
     void requestScreenshot(const std::string& path);
     bool hasPendingScreenshot() const { return !m_sScreenshotPath.empty(); }
     // Result of the last requested screenshot.
     bool lastScreenshotSucceeded() const { return m_bLastScreenshotOK; }
-    // Writes the current framebuffer (the frame's drawable size) as a PNG.
-    bool saveFramebufferPNG(const std::string& path) const;
+    // Writes the current framebuffer (the frame's drawable size) as a PNG or
+    // JPEG file, as above.
+    bool saveFramebuffer(const std::string& path) const;
 
     // Frame points (window coordinates) to frame pixels.
     float getPixelRatioX() const { return m_fPixelRatioX; }

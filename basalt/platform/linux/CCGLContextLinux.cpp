@@ -1,0 +1,73 @@
+#include "basalt/platform/linux/CCGLContextLinux.h"
+
+#include <cstring>
+
+#include "basalt/platform/CCImage.h"
+
+namespace basalt {
+
+bool ccCreateGLES2Window(const char* title, int width, int height, Uint32 extraFlags, SDL_Window** window,
+                         SDL_GLContext* context, std::string* error)
+{
+    *window = nullptr;
+    *context = nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        *error = std::string("cannot start video: ") + SDL_GetError();
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    SDL_Window* w = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_OPENGL | extraFlags);
+    if (!w)
+    {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (!c)
+    {
+        *error = std::string("OpenGL ES 2.0 is required: ") + SDL_GetError();
+        SDL_DestroyWindow(w);
+        return false;
+    }
+    *window = w;
+    *context = c;
+    return true;
+}
+
+bool ccSaveFramebufferPixels(const std::string& path, int width, int height,
+                             const std::vector<unsigned char>& bottomUpRGBA, bool withAlpha)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (width <= 0 || height <= 0 || bottomUpRGBA.size() < rowBytes * height)
+    {
+        return false;
+    }
+    // GL rows run bottom up; image rows top down.
+    std::vector<unsigned char> topDown(rowBytes * height);
+    for (int y = 0; y < height; ++y)
+    {
+        std::memcpy(&topDown[rowBytes * y], &bottomUpRGBA[rowBytes * (height - 1 - y)], rowBytes);
+    }
+    CCImage* image = new CCImage();
+    bool ok = image->initWithImageData(topDown.data(), static_cast<int>(topDown.size()), CCImage::kFmtRawData,
+                                       width, height, 8) &&
+              image->saveToFile(path.c_str(), !withAlpha);
+    image->release();
+    return ok;
+}
+
+}  // namespace basalt

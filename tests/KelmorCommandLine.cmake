@@ -1,0 +1,99 @@
+# Runs the kelmor executable as a person would and checks what it says and
+# the exit code it ends with. Run by CTest:
+#   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs>
+#         -P KelmorCommandLine.cmake
+# "arguments" never starts the engine and takes a moment; "runs" starts it a
+# few times, each start paying for the GL driver.
+
+if(NOT KELMOR OR NOT WORK OR NOT GROUP)
+  message(FATAL_ERROR "KELMOR, WORK and GROUP must be set")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home)
+set(failures 0)
+
+# kelmor_case(NAME <name> ARGS <args...> [ENV <cmake -E env args...>] CODE <n>
+#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>])
+function(kelmor_case)
+  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE" "ARGS;ENV" ${ARGN})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home ${C_ENV} ${KELMOR} ${C_ARGS}
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  set(problems "")
+  if(NOT code STREQUAL C_CODE)
+    string(APPEND problems "exit code ${code}, expected ${C_CODE}; ")
+  endif()
+  if(C_STDOUT AND NOT out MATCHES "${C_STDOUT}")
+    string(APPEND problems "standard output lacks '${C_STDOUT}'; ")
+  endif()
+  if(C_STDERR AND NOT err MATCHES "${C_STDERR}")
+    string(APPEND problems "standard error lacks '${C_STDERR}'; ")
+  endif()
+  if(C_STDERR_ONCE)
+    string(REPLACE "${C_STDERR_ONCE}" "" rest "${err}")
+    string(LENGTH "${err}" before)
+    string(LENGTH "${rest}" after)
+    string(LENGTH "${C_STDERR_ONCE}" one)
+    math(EXPR times "(${before} - ${after}) / ${one}")
+    if(NOT times EQUAL 1)
+      string(APPEND problems "'${C_STDERR_ONCE}' said ${times} times, expected once; ")
+    endif()
+  endif()
+  if(problems)
+    message(SEND_ERROR "${C_NAME}: ${problems}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+  else()
+    message(STATUS "${C_NAME}: ok")
+  endif()
+endfunction()
+
+if(GROUP STREQUAL "arguments")
+kelmor_case(NAME help ARGS --help CODE 0
+  STDOUT "--frames N.*--screenshot FILE.*Exit codes: 0 done; 1 .* 2 bad arguments")
+
+# Bad arguments: refused before anything starts, with the reason.
+kelmor_case(NAME negative-frames ARGS --frames -1 CODE 2 STDERR "--frames takes a whole number from 1 to 1000000000, not '-1'")
+kelmor_case(NAME zero-frames ARGS --frames 0 CODE 2 STDERR "not '0'")
+kelmor_case(NAME word-frames ARGS --frames abc CODE 2 STDERR "not 'abc'")
+kelmor_case(NAME huge-frames ARGS --frames 99999999999999999999 CODE 2 STDERR "not '99999999999999999999'")
+kelmor_case(NAME trailing-junk-frames ARGS --frames 5x CODE 2 STDERR "not '5x'")
+kelmor_case(NAME missing-frames ARGS --frames CODE 2 STDERR "--frames needs a value")
+kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR "must end in .png, .jpg or .jpeg")
+kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
+
+endif()
+if(NOT GROUP STREQUAL "runs")
+  return()
+endif()
+
+# A JPEG screenshot is a JPEG file.
+# The same run shows KELMOR_HOME taking effect: the folder is made.
+kelmor_case(NAME jpeg-screenshot ARGS --headless --frames 3 --screenshot ${WORK}/shot.JPG
+  ENV KELMOR_HOME=${WORK}/fresh-home CODE 0)
+if(NOT IS_DIRECTORY ${WORK}/fresh-home)
+  message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
+endif()
+if(EXISTS ${WORK}/shot.JPG)
+  file(READ ${WORK}/shot.JPG magic LIMIT 3 HEX)
+  if(NOT magic STREQUAL "ffd8ff")
+    message(SEND_ERROR "jpeg-screenshot: the file starts with ${magic}, not a JPEG marker")
+  endif()
+else()
+  message(SEND_ERROR "jpeg-screenshot: no file written")
+endif()
+
+# No usable display: said once, with how to stop it; the app still runs.
+set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
+kelmor_case(NAME no-display ARGS --frames 2 ENV ${no_display} CODE 0
+  STDERR "Ctrl\\+C" STDERR_ONCE "running headless")
+# Probing the display loads D-Bus, which keeps an allocation for the life of
+# the process that a sanitizer build would report as a leak.
+kelmor_case(NAME unreachable-display ARGS --frames 2
+  ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp CODE 0
+  STDERR "display cannot be reached" STDERR_ONCE "running headless")
+
+# Folders from the environment that cannot be used are reported and the app
+# still runs; a screenshot that cannot be written ends it with exit code 1.
+file(WRITE ${WORK}/a-file "")
+kelmor_case(NAME unusable-folders ARGS --headless --frames 2 --screenshot ${WORK}/no/such/folder/shot.png
+  ENV KELMOR_HOME=${WORK}/a-file/home KELMOR_RESOURCES=${WORK}/no-resources CODE 1
+  STDERR "resource folder .*no-resources cannot be read.*KELMOR_RESOURCES.*home folder .*a-file/home cannot be created or written.*KELMOR_HOME.*cannot write .*shot.png")
