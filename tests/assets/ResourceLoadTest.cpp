@@ -2,7 +2,8 @@
 // the app does at launch and in its games: pictures through the image
 // decoder into GL textures, sprite sheets into the frame cache, the PVR
 // sheet texture, property lists, string tables, the atlas description, the
-// bitmap fonts' pages, particle textures and the sounds' bytes. Each failure
+// bitmap fonts' pages, particle textures and the sounds, decoded by the sound
+// engine's loader. Each failure
 // names the file (and the frame, key or line) it is about.
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "assets/ResourceList.h"
+#include "audio/CDAudioFileLoader.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
@@ -503,8 +505,7 @@ TEST_F(ResourceFonts, EveryFontReadsAndItsGlyphsLieOnItsPage)
     CCLabelBMFont::purgeCachedData();
 }
 
-// The sound engine comes later; until then every effect must at least be
-// there with bytes to decode.
+// Every effect is there with bytes to decode.
 TEST_F(ResourceSounds, EveryEffectIsPresentAndNotEmpty)
 {
     std::set<std::string> sounds(list().sounds.begin(), list().sounds.end());
@@ -513,5 +514,29 @@ TEST_F(ResourceSounds, EveryEffectIsPresentAndNotEmpty)
         bool found = false;
         const std::string bytes = readResource(name, &found);
         EXPECT_TRUE(found && !bytes.empty()) << name << (found ? ": empty" : ": not found");
+    }
+}
+
+// Every sound the app plays, and every sound file in the folder, decodes
+// through the sound engine's loader to 16-bit PCM the effect buffers take.
+TEST_F(ResourceSounds, EverySoundDecodesThroughTheEngineLoader)
+{
+    std::set<std::string> sounds(list().sounds.begin(), list().sounds.end());
+    for (const std::string& name : resourceFilesEndingIn({".mp3", ".wav", ".ogg", ".caf", ".flac"}))
+        sounds.insert(name);
+    ASSERT_FALSE(sounds.empty());
+    for (const std::string& name : sounds) {
+        const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+        ALsizei size = 0, rate = 0;
+        ALenum format = 0;
+        void* pcm = cdLoadAudioFile(path.c_str(), &size, &format, &rate);
+        EXPECT_NE(pcm, nullptr) << name << ": does not decode";
+        if (!pcm) continue;
+        EXPECT_TRUE(format == AL_FORMAT_MONO16 || format == AL_FORMAT_STEREO16) << name;
+        EXPECT_GE(rate, 8000) << name;
+        EXPECT_LE(rate, 48000) << name;
+        // At least a hundredth of a second of sound.
+        EXPECT_GE(size, rate / 100 * 2) << name;
+        std::free(pcm);
     }
 }

@@ -1,0 +1,16 @@
+#include "audio/CDUtilities.h"
+
+#include "basalt/platform/CCFileUtils.h"
+
+namespace basalt {
+
+std::string CDUtilities::fullPathFromRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::string found = files->fullPathForFilename(path.c_str());
+    if (!found.empty() && found[0] == '/' && files->isFileExist(found)) return found;
+    return path;
+}
+
+}  // namespace basalt

@@ -1,0 +1,77 @@
+#include "audio/AudioFixtures.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "basalt/base/CCAutoreleasePool.h"
+
+namespace basalt {
+namespace test {
+
+bool writeTone(const std::string& path, int format, int channels, int rate, long frames)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<short> samples((size_t)frames * (size_t)channels);
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[(size_t)(i * channels + c)] =
+                (short)(8000.0 * std::sin(2.0 * M_PI * 440.0 * (double)i / rate));
+    const sf_count_t written = sf_writef_short(file, samples.data(), frames);
+    sf_close(file);
+    return written == frames;
+}
+
+bool writeWav(const std::string& path, int channels, int rate, long frames)
+{
+    return writeTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, rate, frames);
+}
+
+ALint sourceState(ALuint source)
+{
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+ALint sourceBuffer(ALuint source)
+{
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    return buffer;
+}
+
+void EffectEngineTest::SetUp()
+{
+    previousContext = alcGetCurrentContext();
+    engine = new CDSoundEngine();
+    ASSERT_TRUE(engine->functioning());
+    ASSERT_EQ(engine->sourceTotal(), CD_SOURCE_LIMIT);
+    shortTone = dir.file("short.wav");
+    longTone = dir.file("long.wav");
+    ASSERT_TRUE(writeWav(shortTone, 1, 22050, 2205));
+    ASSERT_TRUE(writeWav(longTone, 1, 22050, 22050 * 20));
+    ASSERT_TRUE(engine->loadBuffer(0, shortTone));
+    ASSERT_TRUE(engine->loadBuffer(1, longTone));
+}
+
+void EffectEngineTest::TearDown()
+{
+    // Sound sources handed out autoreleased hold the engine.
+    CCPoolManager::sharedPoolManager()->pop();
+    if (engine) engine->release();
+    engine = nullptr;
+    // The shared engine's context, when it exists, is current again.
+    alcMakeContextCurrent(previousContext);
+}
+
+}  // namespace test
+}  // namespace basalt
