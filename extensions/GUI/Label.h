@@ -1,0 +1,75 @@
+#pragma once
+// A system-font text in a widget tree, fitted to the widget's size by
+// scaling; it can grow while pressed.
+
+#include <string>
+
+#include "basalt/base/ccTypes.h"
+#include "extensions/GUI/ObjectFactory.h"
+#include "extensions/GUI/Widget.h"
+
+namespace basalt {
+
+class CCLabelTTF;
+
+namespace ui {
+
+class Label : public Widget
+{
+public:
+    Label();
+    ~Label() override;
+    static Label* create();
+    static CCObject* createInstance();
+    bool init() override;
+
+    void setText(const std::string& text);
+    const char* getStringValue();
+    void setFontSize(int size);
+    int getFontSize() const { return m_nFontSize; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return m_strFontName; }
+    void setTextAreaSize(const CCSize& size);
+    CCSize getTextAreaSize();
+    void setTextHorizontalAlignment(CCTextAlignment alignment);
+    CCTextAlignment getTextHorizontalAlignment();
+    void setTextVerticalAlignment(CCVerticalTextAlignment alignment);
+    CCVerticalTextAlignment getTextVerticalAlignment();
+    void setTouchScaleChangeEnabled(bool enabled) { m_bTouchScaleChangeEnabled = enabled; }
+    bool isTouchScaleChangeEnabled() const { return m_bTouchScaleChangeEnabled; }
+
+    void setAnchorPoint(const CCPoint& anchor) override;
+    const CCSize& getContentSize() const override;
+    CCNode* getVirtualRenderer() override;
+    const char* getDescription() const override;
+
+protected:
+    void onSizeChanged() override;
+    void initRenderer() override;
+    void onPressStateChangedToNormal() override;
+    void onPressStateChangedToPressed() override;
+    void onPressStateChangedToDisabled() override;
+    void updateTextureColor() override;
+    void updateTextureOpacity() override;
+    void updateTextureRGBA() override;
+    void updateFlippedX() override;
+    void updateFlippedY() override;
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+
+    bool m_bTouchScaleChangeEnabled;
+    float m_fNormalScaleValueX;
+    float m_fNormalScaleValueY;
+    std::string m_strFontName;
+    int m_nFontSize;
+    float m_fOnSelectedScaleOffset;
+    CCLabelTTF* m_pLabelRenderer;
+
+    static extension::ObjectFactory::TInfo Type;
+
+private:
+    void labelScaleChangedWithSize();
+};
+
+}  // namespace ui
+}  // namespace basalt

@@ -1,0 +1,52 @@
+#pragma once
+// Creation of engine objects by class name. Each creatable class keeps a
+// registration record as a static member; constructing the record
+// registers the class before main. The layout readers make widgets only
+// through here.
+
+#include <map>
+#include <string>
+
+#include "basalt/base/CCObject.h"
+
+namespace basalt {
+namespace extension {
+
+typedef CCObject* (*ObjectCreator)();
+
+class ObjectFactory
+{
+public:
+    struct TInfo {
+        TInfo();
+        // Registers a copy of itself with the factory.
+        TInfo(const std::string& type, ObjectCreator creator);
+        TInfo(const TInfo& other);
+        TInfo& operator=(const TInfo& other) = default;
+        ~TInfo();
+
+        std::string typeName;
+        ObjectCreator creator;
+    };
+
+    virtual ~ObjectFactory();
+    // The single factory, made on first use and kept for the process. Its
+    // first use also registers every widget class, so a program that links
+    // the widgets from a static library finds them all.
+    static ObjectFactory* getInstance();
+
+    // The first registration of a name stays; later ones are ignored.
+    void registerType(const TInfo& info);
+    // A new autoreleased object, or null for an unknown name.
+    CCObject* createObject(const std::string& name);
+    // As createObject, after mapping the class names of older layout files
+    // ("Panel", "TextArea", "TextButton") to the current ones.
+    CCObject* createGUI(std::string name);
+
+private:
+    ObjectFactory() = default;
+    std::map<std::string, TInfo> m_typeMap;
+};
+
+}  // namespace extension
+}  // namespace basalt

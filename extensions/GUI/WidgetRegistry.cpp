@@ -1,0 +1,35 @@
+#include "extensions/GUI/WidgetRegistry.h"
+
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/LabelAtlas.h"
+#include "extensions/GUI/LabelBMFont.h"
+#include "extensions/GUI/ObjectFactory.h"
+
+namespace basalt {
+namespace ui {
+
+void registerWidgetClasses(extension::ObjectFactory* factory)
+{
+    // Plain constants, readable during static initialisation whatever the
+    // order in which the object files are initialised.
+    struct Entry {
+        const char* name;
+        extension::ObjectCreator creator;
+    };
+    static const Entry kWidgets[] = {
+        {"Button", &Button::createInstance},
+        {"Label", &Label::createInstance},
+        {"LabelAtlas", &LabelAtlas::createInstance},
+        {"LabelBMFont", &LabelBMFont::createInstance},
+    };
+    for (const Entry& e : kWidgets) {
+        extension::ObjectFactory::TInfo info;
+        info.typeName = e.name;
+        info.creator = e.creator;
+        factory->registerType(info);
+    }
+}
+
+}  // namespace ui
+}  // namespace basalt
