@@ -26,7 +26,7 @@ const char* storeHost()
 void open(const std::string& url)
 {
     if (url.empty()) {
-        CCLog("Basalt: store link refused: no store id of the right form is configured");
+        CCLog("store link refused: no store id of the right form is configured");
         return;
     }
     if (s_platform) s_platform->openURL(url);
@@ -127,7 +127,7 @@ bool saveScreenshot()
     CCSize size = director->getVisibleSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (!scene || w <= 0 || h <= 0) {
-        CCLog("Basalt: screenshot refused: no running scene or no visible area");
+        CCLog("screenshot refused: no running scene or no visible area");
         return false;
     }
     CCRenderTexture* target = CCRenderTexture::create(w, h);
@@ -141,7 +141,7 @@ bool saveScreenshot()
 void showLeaderboard(const char* leaderboardId)
 {
     if (!leaderboardId) {
-        CCLog("Basalt: showLeaderboard refused: no leaderboard id");
+        CCLog("showLeaderboard refused: no leaderboard id");
         return;
     }
     if (s_platform) s_platform->showLeaderboard(leaderboardId);
@@ -163,7 +163,7 @@ void openMoreGamesPage()
 void showRecommendedApp(int index)
 {
     if (index < 0 || index > 1) {
-        CCLog("Basalt: showRecommendedApp refused: index %d is not 0 or 1", index);
+        CCLog("showRecommendedApp refused: index %d is not 0 or 1", index);
         return;
     }
     const std::string& id = RemoteSwitches.recommendAppIds[index];
@@ -175,7 +175,7 @@ void showRecommendedApp(int index)
 void openAppStorePage(int storeId)
 {
     if (storeId <= 0) {
-        CCLog("Basalt: openAppStorePage refused: %d is not a store id", storeId);
+        CCLog("openAppStorePage refused: %d is not a store id", storeId);
         return;
     }
     open(cnAppPageUrl(std::to_string(storeId)));

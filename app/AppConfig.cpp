@@ -49,7 +49,7 @@ void take(std::string& field, const char* variable, bool (*valid)(const std::str
     std::string value = fromEnv(variable);
     if (value.empty()) return;
     if (!valid(value)) {
-        CCLog("Basalt: %s refused: the value does not have the form of its use", variable);
+        CCLog("%s refused: the value does not have the form of its use", variable);
         return;
     }
     field = value;
@@ -111,7 +111,7 @@ void loadDeploymentSettings()
         if (ok && n == 3) {
             for (int i = 0; i < 3; ++i) AppConfig.otherAppIds[i] = ids[i];
         } else {
-            CCLog("Basalt: KELMOR_OTHER_APP_IDS refused: three numeric store ids, comma separated, are expected");
+            CCLog("KELMOR_OTHER_APP_IDS refused: three numeric store ids, comma separated, are expected");
         }
     }
 }

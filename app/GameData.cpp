@@ -42,7 +42,7 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 {
     std::vector<std::string> pieces;
     if (delimiter.empty()) {
-        CCLog("Basalt: splitString refused: empty delimiter");
+        CCLog("splitString refused: empty delimiter");
         if (!text.empty()) pieces.push_back(text);
         return pieces;
     }
@@ -100,7 +100,7 @@ bool loadAtlasInfo(const char* fileName)
     std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName ? fileName : "");
     FILE* file = fopen(path.c_str(), "r");
     if (!file) {
-        CCLog("Basalt: %s: cannot be read: %s", path.c_str(), strerror(errno));
+        CCLog("%s: cannot be read: %s", path.c_str(), strerror(errno));
         return false;
     }
     char line[1024];
@@ -134,7 +134,7 @@ bool loadAALevels(const char* fileName)
             if (!text) continue;
             std::vector<std::string> p = splitString(text->getCString(), ",");
             if (p.size() < 5) {
-                CCLog("Basalt: %s: level %u skipped: fewer than five values", fileName, i);
+                CCLog("%s: level %u skipped: fewer than five values", fileName, i);
                 continue;
             }
             AAInfo info{atoi(p[0].c_str()), atoi(p[1].c_str()), static_cast<float>(atof(p[2].c_str())),
@@ -146,7 +146,7 @@ bool loadAALevels(const char* fileName)
         }
     }
     if (aaLevels.empty()) {
-        CCLog("Basalt: %s: no pin-circle level read", fileName ? fileName : "(null)");
+        CCLog("%s: no pin-circle level read", fileName ? fileName : "(null)");
         return false;
     }
     const float speeds[3] = {120, 160, 200};

@@ -119,7 +119,7 @@ void applyGameDesign(int id)
 void registerGameScene(int gameId, GameSceneFactory factory)
 {
     if (!isGameId(gameId)) {
-        CCLog("Basalt: registerGameScene refused: %d is not a game id", gameId);
+        CCLog("registerGameScene refused: %d is not a game id", gameId);
         return;
     }
     s_factories[gameId] = factory;

@@ -21,7 +21,7 @@ bool readInt(const rapidjson::Value& doc, const char* name, int* out, bool* pres
     rapidjson::Value::ConstMemberIterator it = doc.FindMember(name);
     if (it == doc.MemberEnd()) return true;
     if (!it->value.IsInt()) {
-        CCLog("Basalt: remote configuration refused: \"%s\" is not an integer", name);
+        CCLog("remote configuration refused: \"%s\" is not an integer", name);
         return false;
     }
     *out = it->value.GetInt();
@@ -35,17 +35,17 @@ bool readText(const rapidjson::Value& doc, const char* name, std::string* out, b
     rapidjson::Value::ConstMemberIterator it = doc.FindMember(name);
     if (it == doc.MemberEnd()) return true;
     if (!it->value.IsString()) {
-        CCLog("Basalt: remote configuration refused: \"%s\" is not a string", name);
+        CCLog("remote configuration refused: \"%s\" is not a string", name);
         return false;
     }
     std::string text(it->value.GetString(), it->value.GetStringLength());
     if (storeId) {
         if (!text.empty() && !isStoreId(text)) {
-            CCLog("Basalt: remote configuration refused: \"%s\" is not a numeric store id", name);
+            CCLog("remote configuration refused: \"%s\" is not a numeric store id", name);
             return false;
         }
     } else if (!isBoundedText(text, kMaxRemoteNameBytes)) {
-        CCLog("Basalt: remote configuration refused: \"%s\" is not a short UTF-8 text without control characters",
+        CCLog("remote configuration refused: \"%s\" is not a short UTF-8 text without control characters",
               name);
         return false;
     }
@@ -58,19 +58,19 @@ bool readText(const rapidjson::Value& doc, const char* name, std::string* out, b
 bool applyRemoteConfig(const char* body, size_t length, int languageCode)
 {
     if (!body) {
-        CCLog("Basalt: remote configuration refused: no body");
+        CCLog("remote configuration refused: no body");
         return false;
     }
     rapidjson::Document doc;
     // Iterative parsing: a deeply nested hostile reply cannot exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(body, length);
     if (doc.HasParseError()) {
-        CCLog("Basalt: remote configuration refused: not JSON (%s at byte %zu)",
+        CCLog("remote configuration refused: not JSON (%s at byte %zu)",
               rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
         return false;
     }
     if (!doc.IsObject()) {
-        CCLog("Basalt: remote configuration refused: the reply is not a JSON object");
+        CCLog("remote configuration refused: the reply is not a JSON object");
         return false;
     }
 

@@ -75,7 +75,7 @@ bool AppController::canShowAdmob()
 void AppController::showInterstitial()
 {
     if (!m_admobReady) {
-        CCLog("Basalt: interstitial not shown: none is ready");
+        CCLog("interstitial not shown: none is ready");
         return;
     }
     record("showInterstitial");
@@ -92,7 +92,7 @@ bool AppController::canShowCB()
 void AppController::showCB()
 {
     if (!m_cbReady) {
-        CCLog("Basalt: second network interstitial not shown: none is cached");
+        CCLog("second network interstitial not shown: none is cached");
         return;
     }
     record("showCB");
@@ -113,12 +113,12 @@ void AppController::displayShare(int gameId)
     std::string path = folder + "/share-" + std::to_string(gameId) + ".txt";
     FILE* file = fopen(path.c_str(), "w");
     if (!file) {
-        CCLog("Basalt: %s: the share cannot be written", path.c_str());
+        CCLog("%s: the share cannot be written", path.c_str());
         return;
     }
     fprintf(file, "game %d\nscreenshot.png\n", gameId);
     fclose(file);
-    CCLog("Basalt: share of game %d written to %s", gameId, path.c_str());
+    CCLog("share of game %d written to %s", gameId, path.c_str());
 }
 
 bool AppController::handleOpenURL(const std::string& url)
@@ -136,13 +136,13 @@ void AppController::showLeaderboard(const std::string& leaderboardId)
 void AppController::openURL(const std::string& url)
 {
     record("openURL " + url);
-    CCLog("Basalt: link %s", url.c_str());
+    CCLog("link %s", url.c_str());
     if (m_headless || (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))) return;
     // An argument list, never a shell: the link is one argument.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        CCLog("Basalt: link %s not opened: xdg-open cannot be started", url.c_str());
+        CCLog("link %s not opened: xdg-open cannot be started", url.c_str());
         return;
     }
     // xdg-open hands the link over and returns at once.
@@ -153,13 +153,13 @@ void AppController::openURL(const std::string& url)
 void AppController::pickPhoto()
 {
     record("pickPhoto");
-    CCLog("Basalt: photo picking is not available in this build");
+    CCLog("photo picking is not available in this build");
 }
 
 void AppController::takePhoto()
 {
     record("takePhoto");
-    CCLog("Basalt: the camera is not available on this platform");
+    CCLog("the camera is not available on this platform");
 }
 
 void AppController::applicationWillResignActive()

@@ -15,6 +15,6 @@ GameKitHelper* GameKitHelper::sharedHelper()
 void GameKitHelper::showLeaderboard(const std::string& leaderboardId)
 {
     requests.push_back(leaderboardId);
-    basalt::CCLog("Basalt: leaderboard \"%s\" not shown: no leaderboard service on this platform",
+    basalt::CCLog("leaderboard \"%s\" not shown: no leaderboard service on this platform",
                   leaderboardId.c_str());
 }

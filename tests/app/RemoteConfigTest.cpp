@@ -151,7 +151,7 @@ TEST_F(RemoteConfigTest, UnsoundRepliesLeaveEveryEarlierValue)
         {"string as int", R"({"rate":0,"recommendappid":123456789})"},
         {"store id with a path", R"({"rate":0,"recommendappid":"123/../../evil"})"},
         {"store id with a shell", R"({"rate":0,"recommendappid2":"1234567; rm -rf ~"})"},
-        {"store id as a link", R"({"rate":0,"recommendappid":"javascript:alert(1)"})"},
+        {"store id as a link", R"j({"rate":0,"recommendappid":"javascript:alert(1)"})j"},
         {"store id too long", R"({"rate":0,"recommendappid":"1234567890123456789012"})"},
         {"name too long", bigName},
         {"name with a newline", R"({"rate":0,"recommendappname":"a\nb"})"},
