@@ -61,9 +61,9 @@ CCAnimation* frameAnimation(const std::string* names, int count, float delay)
 
 AppDelegate::AppDelegate() {}
 
-// The launch's tables live as long as the application object; freeing them
-// at its end keeps the leak checks of the app and its tests meaningful.
-AppDelegate::~AppDelegate()
+AppDelegate::~AppDelegate() {}
+
+void AppDelegate::releaseSharedResources()
 {
     clearGameData();
     if (localizedStrings) {

@@ -42,4 +42,9 @@ public:
     // The launch's loading steps without the director set-up and the
     // first scene: strings, sheets, textures, animations and tables.
     static void loadSharedResources();
+    // Frees what loadSharedResources made. The app keeps it for the whole
+    // process and frees it as the process ends, so that a leak check sees
+    // only real leaks (the application object itself is destroyed after
+    // other modules' tables, so it cannot do this).
+    static void releaseSharedResources();
 };

@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
             director->end();
             director->mainLoop();
         }
+        AppDelegate::releaseSharedResources();
     }
     // The window, SDL and the GL driver stay until the process ends:
     // unloading the driver would orphan its own allocations.

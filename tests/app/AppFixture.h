@@ -57,6 +57,7 @@ protected:
         director->mainLoop();
         basalt::CCDirectorCaller::destroy();
         platform.reset();
+        AppDelegate::releaseSharedResources();
         app.reset();
         clock.reset();
         gl->makeCurrent();
