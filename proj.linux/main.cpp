@@ -13,7 +13,11 @@
 #include <string>
 
 #include "MemoryTuning.h"
-#include "PlainAppDelegate.h"
+#include "AppController.h"
+#include "app/AppConfig.h"
+#include "app/AppDelegate.h"
+#include "app/GameModeSelect.h"
+#include "app/GameRegistry.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
@@ -24,20 +28,23 @@ using namespace basalt;
 namespace {
 
 const char kHelp[] =
-    "usage: kelmor [--headless] [--frames N] [--screenshot FILE]\n"
+    "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID]\n"
     "\n"
     "Runs kelmor in a window, or with no window when there is no display.\n"
     "\n"
     "  --headless         no window on screen, even when a display exists\n"
     "  --frames N         quit after N frames (1 to 1000000000)\n"
     "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
+    "  --game ID          once the menu shows, press the button of game ID as a\n"
+    "                     touch would; --frames then counts from the press\n"
     "  --help             print this and exit\n"
     "\n"
     "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
-    "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display).\n"
+    "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
+    "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
     "\n"
     "Exit codes: 0 done; 1 the view could not be opened or the screenshot not\n"
-    "written; 2 bad arguments.\n";
+    "written; 2 bad arguments, or a game ID that is not built.\n";
 
 const long kMaxFrames = 1000000000L;
 
@@ -45,6 +52,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     long frames = -1;  // run until the window closes
+    int game = 0;      // 0: no press
     std::string screenshot;
 };
 
@@ -75,13 +83,20 @@ bool parseOptions(int argc, char** argv, Options& out) {
             out.help = true;
         } else if (arg == "--headless") {
             out.headless = true;
-        } else if (arg == "--frames" || arg == "--screenshot") {
+        } else if (arg == "--frames" || arg == "--screenshot" || arg == "--game") {
             if (i + 1 >= argc) {
                 fprintf(stderr, "kelmor: %s needs a value (see kelmor --help)\n", arg.c_str());
                 return false;
             }
             const char* value = argv[++i];
-            if (arg == "--frames") {
+            if (arg == "--game") {
+                long id = 0;
+                if (!parseFrames(value, &id) || id > 999) {
+                    fprintf(stderr, "kelmor: --game takes a game id (a whole number), not '%s'\n", value);
+                    return false;
+                }
+                out.game = static_cast<int>(id);
+            } else if (arg == "--frames") {
                 if (!parseFrames(value, &out.frames)) {
                     fprintf(stderr, "kelmor: --frames takes a whole number from 1 to %ld, not '%s'\n", kMaxFrames,
                             value);
@@ -177,7 +192,27 @@ void checkFolders() {
     unlink(probe.c_str());
 }
 
+// Runs frames until the game-selection menu is the running scene (the
+// splash lasts three seconds), then presses the button of the id on it.
+// Returns false when the app ended first.
+bool pressMenuButton(CCApplication& app, int gameId) {
+    const long kLimit = 60 * 30;
+    for (long i = 0; i < kLimit; ++i) {
+        GameModeSelect* menu = GameModeSelect::running();
+        if (menu) {
+            menu->pressModeButton(gameId);
+            return true;
+        }
+        if (app.runMainLoop(1) != 1 || app.isQuitRequested()) return false;
+    }
+    fprintf(stderr, "kelmor: the menu did not show within %ld frames\n", kLimit);
+    return false;
+}
+
 }  // namespace
+
+// The one engine application object, made before the entry runs.
+static AppDelegate s_application;
 
 int main(int argc, char** argv) {
     keepFreedMemoryForTheFrameLoop();
@@ -187,12 +222,19 @@ int main(int argc, char** argv) {
         fputs(kHelp, stdout);
         return 0;
     }
+    loadDeploymentSettings();
+    registerBuiltGames();
+    if (opt.game != 0 && !isGameBuilt(opt.game)) {
+        fprintf(stderr, "kelmor: game %d is not built%s\n", opt.game,
+                isGameId(opt.game) ? " in this version" : ": it is not a game id (1 to 36)");
+        return 2;
+    }
     if (!startVideo(opt)) return 1;
     checkFolders();
 
     int status = 0;
     {
-        PlainAppDelegate app;
+        CCApplication& app = *CCApplication::sharedApplication();
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         int w = 0, h = 0;
         windowSize(opt.headless, &w, &h);
@@ -201,7 +243,8 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        app.run();
+        AppController::sharedController()->didFinishLaunching(opt.headless);
+        if (opt.game != 0 && !pressMenuButton(app, opt.game)) status = 1;
 
         bool wantShot = !opt.screenshot.empty();
         if (wantShot && opt.frames > 0) {
@@ -236,6 +279,7 @@ int main(int argc, char** argv) {
             director->end();
             director->mainLoop();
         }
+        AppDelegate::releaseSharedResources();
     }
     // The window, SDL and the GL driver stay until the process ends:
     // unloading the driver would orphan its own allocations.

@@ -48,7 +48,7 @@ endfunction()
 
 if(GROUP STREQUAL "arguments")
 kelmor_case(NAME help ARGS --help CODE 0
-  STDOUT "--frames N.*--screenshot FILE.*Exit codes: 0 done; 1 .* 2 bad arguments")
+  STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done; 1 .* 2 bad arguments")
 
 # Bad arguments: refused before anything starts, with the reason.
 kelmor_case(NAME negative-frames ARGS --frames -1 CODE 2 STDERR "--frames takes a whole number from 1 to 1000000000, not '-1'")
@@ -59,6 +59,12 @@ kelmor_case(NAME trailing-junk-frames ARGS --frames 5x CODE 2 STDERR "not '5x'")
 kelmor_case(NAME missing-frames ARGS --frames CODE 2 STDERR "--frames needs a value")
 kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR "must end in .png, .jpg or .jpeg")
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
+
+# --game: an id whose game is not built says so before anything starts.
+kelmor_case(NAME game-not-built ARGS --headless --game 2 CODE 2 STDERR "game 2 is not built")
+kelmor_case(NAME game-not-an-id ARGS --headless --game 150 CODE 2 STDERR "game 150 is not built: it is not a game id")
+kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
+kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
 
 endif()
 if(NOT GROUP STREQUAL "runs")

@@ -1,0 +1,192 @@
+#include "app/AppBridge.h"
+
+#include "app/AppConfig.h"
+#include "app/AppPlatform.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/render_texture/CCRenderTexture.h"
+
+using namespace basalt;
+
+namespace {
+
+AppPlatform* s_platform = nullptr;
+
+// 0: the first network's turn, 1: the second's.
+int s_interstitialTurn = 0;
+
+const char* storeHost()
+{
+    return AppConfig.storeHost.empty() ? "itunes.apple.com" : AppConfig.storeHost.c_str();
+}
+
+void open(const std::string& url)
+{
+    if (url.empty()) {
+        CCLog("store link refused: no store id of the right form is configured");
+        return;
+    }
+    if (s_platform) s_platform->openURL(url);
+}
+
+}  // namespace
+
+AppPlatform* appPlatform()
+{
+    return s_platform;
+}
+
+void setAppPlatform(AppPlatform* platform)
+{
+    s_platform = platform;
+}
+
+void resetInterstitialTurn()
+{
+    s_interstitialTurn = 0;
+}
+
+std::string reviewPageUrl(const std::string& storeId)
+{
+    if (!isStoreId(storeId)) return std::string();
+    return std::string("itms-apps://") + storeHost() +
+           "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + storeId;
+}
+
+std::string usAppPageUrl(const std::string& storeId)
+{
+    if (!isStoreId(storeId)) return std::string();
+    return std::string("itms-apps://") + storeHost() + "/us/app/kelmor-games/id" + storeId;
+}
+
+std::string cnAppPageUrl(const std::string& storeId)
+{
+    if (!isStoreId(storeId)) return std::string();
+    return std::string("itms-apps://") + storeHost() + "/cn/app/id" + storeId;
+}
+
+void showBannerAd()
+{
+    if (s_platform) s_platform->displayAdmob();
+}
+
+void hideBannerAd()
+{
+    if (s_platform) s_platform->hideAdmob();
+}
+
+void showAdmobInterstitial()
+{
+    if (s_platform) s_platform->showInterstitial();
+}
+
+void showSecondNetworkInterstitial()
+{
+    if (s_platform) s_platform->showCB();
+}
+
+void showInterstitialAd()
+{
+    if (!s_platform) return;
+    // Both are asked every time, in this order.
+    bool cbReady = s_platform->canShowCB();
+    bool admobReady = s_platform->canShowAdmob();
+    if (cbReady && admobReady) {
+        if (RemoteSwitches.cb == 1 && AppConfig.admobSwitch == 1) {
+            if (s_interstitialTurn == 0) {
+                s_interstitialTurn = 1;
+                showAdmobInterstitial();
+            } else {
+                s_interstitialTurn = 0;
+                showSecondNetworkInterstitial();
+            }
+        } else if (AppConfig.admobSwitch == 1) {
+            showAdmobInterstitial();
+        } else if (RemoteSwitches.cb == 1) {
+            showSecondNetworkInterstitial();
+        }
+    } else if (admobReady) {
+        showAdmobInterstitial();
+    } else if (cbReady) {
+        showSecondNetworkInterstitial();
+    }
+}
+
+void openShareSheet(int gameId)
+{
+    if (s_platform) s_platform->openShare(gameId);
+}
+
+bool saveScreenshot()
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* scene = director->getRunningScene();
+    CCSize size = director->getVisibleSize();
+    int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    if (!scene || w <= 0 || h <= 0) {
+        CCLog("screenshot refused: no running scene or no visible area");
+        return false;
+    }
+    CCRenderTexture* target = CCRenderTexture::create(w, h);
+    if (!target) return false;
+    target->begin();
+    scene->visit();
+    target->end();
+    return target->saveToFile("screenshot.png", kCCImageFormatPNG);
+}
+
+void showLeaderboard(const char* leaderboardId)
+{
+    if (!leaderboardId) {
+        CCLog("showLeaderboard refused: no leaderboard id");
+        return;
+    }
+    if (s_platform) s_platform->showLeaderboard(leaderboardId);
+}
+
+void rateApp()
+{
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    defaults->setBoolForKey(AppConfig.hasRateKey, true);
+    defaults->flush();
+    open(reviewPageUrl(AppConfig.appStoreId));
+}
+
+void openMoreGamesPage()
+{
+    open(AppConfig.moreGamesUrl);
+}
+
+void showRecommendedApp(int index)
+{
+    if (index < 0 || index > 1) {
+        CCLog("showRecommendedApp refused: index %d is not 0 or 1", index);
+        return;
+    }
+    const std::string& id = RemoteSwitches.recommendAppIds[index];
+    if (id.size() < 6) return;
+    CCUserDefault::sharedUserDefault()->setBoolForKey(AppConfig.goRecommendKeys[index], true);
+    open(usAppPageUrl(id));
+}
+
+void openAppStorePage(int storeId)
+{
+    if (storeId <= 0) {
+        CCLog("openAppStorePage refused: %d is not a store id", storeId);
+        return;
+    }
+    open(cnAppPageUrl(std::to_string(storeId)));
+}
+
+void pickPhotoFromAlbum()
+{
+    if (s_platform) s_platform->pickPhoto();
+}
+
+void takePhotoWithCamera()
+{
+    if (s_platform) s_platform->takePhoto();
+}

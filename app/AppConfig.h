@@ -1,0 +1,51 @@
+#pragma once
+// The app's fixed settings. The keys and periods are the app's own; the
+// deployment values (store ids, ad ids, addresses) come from the
+// environment at launch (loadDeploymentSettings), never from the code, so
+// a build carries none of them.
+
+#include <string>
+
+struct AppSettings
+{
+    const char* hasRateKey = "hasrate100";
+    const char* hintTimesKey = "hintTimes105";
+    const char* isSharedKey = "isSharedKey100";
+    const char* goRecommendKeys[2] = {"goRecommend_100", "goRecommend2_100"};
+    std::string moreGamesUrl;
+    std::string configUrl;
+    std::string appStoreId;  // decimal digits, or empty when not deployed
+    int adTimes = 1;         // replaced by the remote "adtimes"
+    int ratePromptPeriod = 7;
+    int recommendPeriod = 1;
+    int shareHintPeriod = 8;
+    std::string bannerAdUnitId;
+    std::string interstitialAdUnitId;
+    std::string secondAdAppId;
+    std::string secondAdAppSignature;
+    int admobSwitch = 1;  // replaced by the remote "admob"
+    int appVersion = 10;  // compared with the remote "maxver"
+
+    // Deployment values outside the record's own table.
+    std::string storeHost;      // host of the store links
+    std::string otherAppIds[3]; // store ids behind the menu tags 101 to 103
+};
+
+extern AppSettings AppConfig;
+
+// Fills the deployment values from the environment:
+//   KELMOR_CONFIG_URL           remote configuration address (http or https)
+//   KELMOR_APP_STORE_ID         this app's numeric store id
+//   KELMOR_MORE_GAMES_URL       the maker's page in the store
+//   KELMOR_STORE_HOST           host of the store links
+//   KELMOR_OTHER_APP_IDS        three numeric store ids, comma separated
+//   KELMOR_BANNER_AD_UNIT, KELMOR_INTERSTITIAL_AD_UNIT,
+//   KELMOR_SECOND_AD_APP_ID, KELMOR_SECOND_AD_SIGNATURE
+// A value that does not have its form is dropped with one log line.
+void loadDeploymentSettings();
+
+// Resets every value to the built-in defaults (no deployment values).
+void resetAppSettings();
+
+// True for a store id the store links may carry: 1 to 12 decimal digits.
+bool isStoreId(const std::string& text);

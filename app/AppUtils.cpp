@@ -1,0 +1,52 @@
+#include "app/AppUtils.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/support/CCPointExtension.h"
+
+using namespace basalt;
+
+CCDictionary* localizedStrings = nullptr;
+
+const char* localizedString(const std::string& key)
+{
+    if (!localizedStrings) return "";
+    const CCString* text = localizedStrings->valueForKey(key);
+    return text ? text->getCString() : "";
+}
+
+float randomFloat(float min, float max)
+{
+    return min + (max - min) * ((rand() & 0x7fff) / 32767.0f);
+}
+
+CCPoint rotatePointAround(const CCPoint& p, const CCPoint& pivot, float degrees)
+{
+    float radians = degrees * 0.017453292f;
+    float c = cosf(radians), s = sinf(radians);
+    float dx = p.x - pivot.x, dy = p.y - pivot.y;
+    return CCPoint(dx * c - dy * s + pivot.x, dx * s + dy * c + pivot.y);
+}
+
+bool isCircleHitRotatedRect(const CCPoint& centre, const CCRect& rect, float radius, float degrees)
+{
+    float x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    CCPoint c(x + w / 2, y + h / 2);
+    CCPoint q = rotatePointAround(centre, c, degrees);
+    CCPoint n = q;
+    if (n.x < x) n.x = x;
+    if (n.x > x + w) n.x = x + w;
+    if (n.y < y) n.y = y;
+    if (n.y > y + h) n.y = y + h;
+    return ccpDistance(q, n) < radius;
+}
+
+const char* gameEventHook(const char* name)
+{
+    return name;
+}

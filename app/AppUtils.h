@@ -1,0 +1,34 @@
+#pragma once
+// Shared helpers of the app: the localised-string lookup, the random range,
+// point rotation, the circle-rectangle hit test, and safe formatting of
+// texts that come from data files.
+
+#include <cstddef>
+#include <string>
+
+#include "app/SafeText.h"
+#include "basalt/base/CCGeometry.h"
+
+namespace basalt {
+class CCDictionary;
+}
+
+// The localised string table, loaded at launch and kept for the process.
+extern basalt::CCDictionary* localizedStrings;
+
+// The text under the key, or the empty text when the table (or the key) is
+// missing. Never null.
+const char* localizedString(const std::string& key);
+
+// min + (max - min) x (rand() & 0x7fff) / 32767: both ends reachable.
+float randomFloat(float min, float max);
+
+// p rotated counter-clockwise by degrees about pivot.
+basalt::CCPoint rotatePointAround(const basalt::CCPoint& p, const basalt::CCPoint& pivot, float degrees);
+
+// Whether a circle touches a rectangle drawn rotated clockwise by degrees
+// about its own centre (strictly closer than the radius).
+bool isCircleHitRotatedRect(const basalt::CCPoint& centre, const basalt::CCRect& rect, float radius, float degrees);
+
+// Returns its argument; the games call it at the start and end of a run.
+const char* gameEventHook(const char* name);

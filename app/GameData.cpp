@@ -1,0 +1,172 @@
+#include "app/GameData.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+
+using namespace basalt;
+
+std::vector<COneFormula*> formulas2;
+std::vector<COneFormula*> formulas3;
+std::vector<COneFormula*> formulas4;
+std::map<std::string, ResInfo*> resInfos;
+std::vector<AAInfo*> aaLevels;
+
+namespace {
+
+const int kSigns[2] = {-1, 1};
+const float kAtlasSide = 2048.0f;
+
+template <typename T>
+void freeAll(std::vector<T*>& table)
+{
+    for (T* p : table) delete p;
+    table.clear();
+}
+
+void store(std::vector<COneFormula*>& table, const COneFormula& f)
+{
+    if (f.result >= 1 && f.result <= 3) table.push_back(new COneFormula(f));
+}
+
+}  // namespace
+
+std::vector<std::string> splitString(const std::string& text, const std::string& delimiter)
+{
+    std::vector<std::string> segments;
+    if (delimiter.empty()) {
+        CCLog("splitString refused: empty delimiter");
+        if (!text.empty()) segments.push_back(text);
+        return segments;
+    }
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(delimiter, start);
+        if (at == std::string::npos) {
+            if (start < text.size()) segments.push_back(text.substr(start));
+            break;
+        }
+        segments.push_back(text.substr(start, at - start));
+        start = at + delimiter.size();
+    }
+    return segments;
+}
+
+const char* signText(int sign)
+{
+    return sign != 0 ? "+" : "-";
+}
+
+void buildFormulaTables()
+{
+    freeAll(formulas2);
+    freeAll(formulas3);
+    freeAll(formulas4);
+    for (int a = 1; a <= 3; ++a)
+        for (int s1 = 0; s1 < 2; ++s1)
+            for (int b = 1; b <= 3; ++b) {
+                signText(s1);
+                store(formulas2, {a + kSigns[s1] * b, 2, a, kSigns[s1], b, 0, 0, 0, 0});
+            }
+    for (int a = 1; a <= 3; ++a)
+        for (int s1 = 0; s1 < 2; ++s1)
+            for (int b = 1; b <= 3; ++b)
+                for (int s2 = 0; s2 < 2; ++s2)
+                    for (int c = 1; c <= 3; ++c) {
+                        int v3 = a + kSigns[s1] * b + kSigns[s2] * c;
+                        store(formulas3, {v3, 3, a, kSigns[s1], b, kSigns[s2], c, 0, 0});
+                    }
+    for (int a = 1; a <= 3; ++a)
+        for (int s1 = 0; s1 < 2; ++s1)
+            for (int b = 1; b <= 3; ++b)
+                for (int s2 = 0; s2 < 2; ++s2)
+                    for (int c = 1; c <= 3; ++c)
+                        for (int s3 = 0; s3 < 2; ++s3)
+                            for (int d = 1; d <= 3; ++d) {
+                                int v4 = a + kSigns[s1] * b + kSigns[s2] * c + kSigns[s3] * d;
+                                store(formulas4, {v4, 3, a, kSigns[s1], b, kSigns[s2], c, kSigns[s3], d});
+                            }
+}
+
+bool loadAtlasInfo(const char* fileName)
+{
+    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName ? fileName : "");
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) {
+        CCLog("%s: cannot be read: %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    char line[1024];
+    while (fgets(line, sizeof line, file)) {
+        size_t n = strlen(line);
+        // A line that does not fit ends the reading.
+        if (n == sizeof line - 1 && line[n - 1] != '\n' && !feof(file)) break;
+        char name[1024];
+        float width = 0, height = 0, x = 0, y = 0;
+        if (sscanf(line, "%1023s %f %f %f %f", name, &width, &height, &x, &y) != 5) continue;
+        ResInfo* info = new ResInfo{width, height, x * kAtlasSide, y * kAtlasSide};
+        auto it = resInfos.find(name);
+        if (it != resInfos.end()) {
+            delete it->second;
+            it->second = info;
+        } else {
+            resInfos[name] = info;
+        }
+    }
+    fclose(file);
+    return true;
+}
+
+bool loadAALevels(const char* fileName)
+{
+    CCDictionary* dict = CCDictionary::createWithContentsOfFile(fileName ? fileName : "");
+    CCArray* levels = dict ? dynamic_cast<CCArray*>(dict->objectForKey("levels")) : nullptr;
+    if (levels) {
+        for (unsigned int i = 0; i < levels->count(); ++i) {
+            CCString* text = dynamic_cast<CCString*>(levels->objectAtIndex(i));
+            if (!text) continue;
+            std::vector<std::string> p = splitString(text->getCString(), ",");
+            if (p.size() < 5) {
+                CCLog("%s: level %u skipped: fewer than five values", fileName, i);
+                continue;
+            }
+            AAInfo info{atoi(p[0].c_str()), atoi(p[1].c_str()), static_cast<float>(atof(p[2].c_str())),
+                        atoi(p[3].c_str()), atoi(p[4].c_str())};
+            size_t at = aaLevels.size();
+            if (at >= 50 && at <= 99) info.speed = 120;
+            if (at >= 100 && at <= 149) info.speed = 160;
+            aaLevels.push_back(new AAInfo(info));
+        }
+    }
+    if (aaLevels.empty()) {
+        CCLog("%s: no pin-circle level read", fileName ? fileName : "(null)");
+        return false;
+    }
+    const float speeds[3] = {120, 160, 200};
+    for (float speed : speeds) {
+        for (size_t j = 0; j < 50; ++j) {
+            // Position j exists: the table holds at least one level and j more.
+            AAInfo copy = *aaLevels[j];
+            copy.speed = speed;
+            aaLevels.push_back(new AAInfo(copy));
+        }
+    }
+    return true;
+}
+
+void clearGameData()
+{
+    freeAll(formulas2);
+    freeAll(formulas3);
+    freeAll(formulas4);
+    for (auto& entry : resInfos) delete entry.second;
+    resInfos.clear();
+    freeAll(aaLevels);
+}

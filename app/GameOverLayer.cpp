@@ -1,0 +1,307 @@
+#include "app/GameOverLayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/GameData.h"
+#include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/actions/CCActionInterval.h"
+#include "basalt/actions/CCBlink.h"
+#include "basalt/actions/CCScaleTo.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+int gameOverCount = 0;
+
+namespace {
+
+const char kTotalKey[] = "vorkeshkey";
+
+int languageCode()
+{
+    CCApplication* app = CCApplication::currentApplication();
+    return app ? static_cast<int>(app->getCurrentLanguage()) : 0;
+}
+
+ui::Label* makeLabel(const std::string& text, int size, const ccColor3B& color, const CCPoint& at)
+{
+    ui::Label* label = ui::Label::create();
+    label->setText(text.c_str());
+    label->setFontSize(size);
+    label->setColor(color);
+    label->setPosition(at);
+    return label;
+}
+
+}  // namespace
+
+bool periodFires(int count, int period)
+{
+    if (period == 0) return false;
+    long long p = period < 0 ? -static_cast<long long>(period) : period;
+    return count % p == 0;
+}
+
+GameOverLayer::GameOverLayer() : visibleOrigin(0, 0), visibleSize(0, 0) {}
+
+ui::Button* GameOverLayer::buttonWithTag(int tag) const
+{
+    if (!touchGroup || !touchGroup->getRootWidget()) return nullptr;
+    return dynamic_cast<ui::Button*>(touchGroup->getRootWidget()->getChildByTag(tag));
+}
+
+ui::Button* GameOverLayer::addButton(const char* image, int tag, const CCPoint& at)
+{
+    ui::Button* button = ui::Button::create();
+    button->setTouchEnabled(true);
+    button->addTouchEventListener(this, toucheventselector(GameOverLayer::onButton));
+    button->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
+    button->setTag(tag);
+    button->setPosition(at);
+    return button;
+}
+
+bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
+{
+    gameOverCount += 1;
+    failed = runFailed;
+    score = static_cast<int>(runScore);
+
+    CCEGLView::sharedOpenGLView()->setDesignResolutionSize(640, 960, kResolutionNoBorder);
+    CCLayerColor::initWithColor(ccc4(0, 0, 0, 200));
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    gameId = id;
+
+    float cx = visibleOrigin.x + visibleSize.width / 2;
+    float bottom = visibleOrigin.y;
+    float top = bottom + visibleSize.height;
+    float right = visibleOrigin.x + visibleSize.width;
+    const ccColor3B black = ccc3(0, 0, 0);
+
+    touchGroup = ui::TouchGroup::create();
+    ui::TouchGroup* frameGroup = ui::TouchGroup::create();
+
+    float y0 = top - 80;
+    ui::Label* title = ui::Label::create();
+    title->setText(localizedString("appname"));
+    title->setFontSize(35);
+    title->setPosition(CCPoint(cx, y0));
+    touchGroup->addWidget(title);
+
+    CCSprite* frame = CCSprite::create("kuang.png");
+    float frameHeight = frame ? frame->getContentSize().height * 0.8f : 0;
+    float y1 = y0 - frameHeight / 2 - title->getContentSize().height / 2 - 20;
+    if (frame) {
+        frame->setScale(0.8f);
+        frame->setPosition(CCPoint(cx, y1));
+        frameGroup->addChild(frame);
+    }
+
+    if (gameId == 36) {
+        ui::Label* noWay = makeLabel(localizedString("nowayavailable"), 40, ccc3(255, 255, 255), CCPoint(cx, y1 - 200));
+        noWay->runAction(CCRepeatForever::create(CCBlink::create(10, 20)));
+        touchGroup->addWidget(noWay);
+    }
+
+    if (failed) {
+        touchGroup->addWidget(makeLabel(localizedString("fail"), 90, black, CCPoint(cx, y1)));
+    } else {
+        touchGroup->addWidget(makeLabel(std::to_string(score), 60, black, CCPoint(cx, y1 + 50)));
+        int total = static_cast<int>(updateTotal(runScore));
+        // The caption is data: it goes in as an argument, never as a format.
+        std::string text = std::string(localizedString("totalcards")) + ": " + std::to_string(total);
+        touchGroup->addWidget(makeLabel(text, 45, black, CCPoint(cx, y1 - 50)));
+    }
+
+    // The leaderboard button is built but not shown: this platform has no
+    // leaderboard.
+    ui::Button* leaderboard = addButton("leaderBoardButton.png", 2, CCPoint(right - 60, bottom + 400));
+    leaderboard->setScale(0.8f);
+
+    ui::Button* rate = addButton("RateButton.png", 3, CCPoint(right - 60, bottom + 300));
+    rate->setScale(0.8f);
+    touchGroup->addWidget(rate);
+
+    const char* retryCaption = gameId == 18 ? (failed ? "aaretry" : "aanext") : "restart";
+    const struct {
+        int tag;
+        const char* caption;
+        float y;
+    } captioned[3] = {{4, retryCaption, 250}, {1, "backhome", 350}, {5, "duihuan", 450}};
+    for (const auto& c : captioned) {
+        ui::Button* button = addButton("redbtnbg.png", c.tag, CCPoint(cx, bottom + c.y));
+        button->setTitleText(localizedString(c.caption));
+        button->setTitleFontSize(42);
+        button->setTitleFontName("Futura");
+        if (c.tag == 5) button->setVisible(languageCode() == 1 && RemoteSwitches.forReview == 0);
+        touchGroup->addWidget(button);
+    }
+
+    // Recommended app: the one not yet opened (a random one of two when
+    // neither was).
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    bool opened0 = defaults->getBoolForKey(AppConfig.goRecommendKeys[0]);
+    bool opened1 = defaults->getBoolForKey(AppConfig.goRecommendKeys[1]);
+    int index = -1;
+    if (!opened0 && !opened1) {
+        index = static_cast<int>(randomFloat(0.01f, 1.99f));
+    } else if (opened0 && !opened1) {
+        index = 1;
+    } else if (!opened0 && opened1) {
+        index = 0;
+    }
+    if (index >= 0 && RemoteSwitches.recommendMode != 0 && RemoteSwitches.recommendAppIds[index].size() > 5 &&
+        RemoteSwitches.recommendAppIds[index] != AppConfig.appStoreId &&
+        periodFires(gameOverCount, AppConfig.recommendPeriod)) {
+        ui::Button* recommend = addButton("recommendbtn.png", 100 + index, CCPoint(cx, bottom + 150));
+        const std::string& name = languageCode() == 1 ? RemoteSwitches.recommendAppNamesZh[index]
+                                                      : RemoteSwitches.recommendAppNames[index];
+        recommend->setTitleText(name);
+        recommend->setTitleFontSize(50);
+        recommend->setTitleColor(ccc3(255, 0, 0));
+        recommend->setTitleFontName("Futura");
+        recommend->runAction(CCRepeatForever::create(
+            CCSequence::create(CCScaleTo::create(0.5f, 0.9f), CCScaleTo::create(0.5f, 0.6f), nullptr)));
+        touchGroup->addWidget(recommend);
+    }
+
+    addChild(touchGroup, 2);
+    addChild(frameGroup, 1);
+
+    bool prompted = false;
+    if (!defaults->getBoolForKey(AppConfig.hasRateKey) && periodFires(gameOverCount, AppConfig.ratePromptPeriod)) {
+        MyMessageBox::show(localizedString("ratedesc"), this, menu_selector(GameOverLayer::onMessageBoxOk),
+                           menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
+        prompted = true;
+    }
+    if (RemoteSwitches.hintShare != 0 && defaults->getIntegerForKey(AppConfig.isSharedKey) == 0 &&
+        periodFires(gameOverCount, AppConfig.shareHintPeriod) && !prompted) {
+        MyMessageBox::show(localizedString("hintshare"), this, menu_selector(GameOverLayer::onMessageBoxOk),
+                           menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxShareHint);
+    }
+    hideBannerAd();
+    return true;
+}
+
+float GameOverLayer::updateTotal(float runScore)
+{
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    int stored = defaults->getIntegerForKey(kTotalKey);
+    if (gameId == 22 || gameId == 27) {
+        // Fewer is better: keep the lowest.
+        if (stored < 1) stored = 999999;
+        if (runScore < stored) {
+            defaults->setIntegerForKey(kTotalKey, static_cast<int>(runScore));
+            return runScore;
+        }
+        return static_cast<float>(stored);
+    }
+    float total = stored + runScore;
+    // A total beyond the int range is kept at its bound.
+    int truncated = total >= 2147483520.0f ? 2147483520 : total <= -2147483520.0f ? -2147483520 : static_cast<int>(total);
+    defaults->setIntegerForKey(kTotalKey, truncated);
+    return total;
+}
+
+void GameOverLayer::onEnter()
+{
+    CCLayerColor::onEnter();
+    if (gameOverCount == 1 || periodFires(gameOverCount, AppConfig.adTimes)) showInterstitialAd();
+}
+
+void GameOverLayer::retry()
+{
+    if (gameId != 18) {
+        retryGame(gameId, 0);
+        return;
+    }
+    bool rated = CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
+    int levelCount = static_cast<int>(aaLevels.size());
+    int level = score;
+    bool gate = false;
+    if (!failed) {
+        if (level == levelCount) {
+            // The last level is replayed.
+        } else if (!rated && RemoteSwitches.unlock != 0 && level + 1 == 10) {
+            gate = true;
+        } else {
+            level += 1;
+        }
+    } else if (!rated && RemoteSwitches.unlock != 0 && level == 10) {
+        gate = true;
+    }
+    if (gate) {
+        MyMessageBox::show(localizedString("unlocktitle2"), this, menu_selector(GameOverLayer::onMessageBoxOk),
+                           menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRateGate);
+        return;
+    }
+    if (retryGame(18, level) == kGameNotBuilt) CCLog("game 18 is not built in this version");
+}
+
+void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
+{
+    if (type != ui::TOUCH_EVENT_BEGAN) return;
+    CCNode* button = dynamic_cast<CCNode*>(sender);
+    if (!button || !button->isVisible()) return;
+    switch (int tag = button->getTag()) {
+    case 1:
+        CCDirector::sharedDirector()->popScene();
+        break;
+    case 2:
+        if (isGameId(gameId) && leaderboardIds[gameId]) showLeaderboard(leaderboardIds[gameId]);
+        break;
+    case 3:
+        rateApp();
+        break;
+    case 4:
+        retry();
+        break;
+    case 5: {
+        bool rated = CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
+        if (!rated && RemoteSwitches.unlock != 0) {
+            MyMessageBox::show(localizedString("unlocktitle2"), this, menu_selector(GameOverLayer::onMessageBoxOk),
+                               menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRateGate);
+        } else {
+            int total = CCUserDefault::sharedUserDefault()->getIntegerForKey(kTotalKey);
+            // The table's text is a format only if it asks for one number.
+            std::string text = formatWithFloat(localizedString("jinebuzu"), total / 10.0, 1024);
+            MyMessageBox::show(text.c_str(), this, menu_selector(GameOverLayer::onMessageBoxOk),
+                               menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRedeemNotice);
+        }
+        break;
+    }
+    case 100:
+    case 101:
+        showRecommendedApp(tag - 100);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameOverLayer::onMessageBoxOk(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, true);
+}
+
+void GameOverLayer::onMessageBoxCancel(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, false);
+}

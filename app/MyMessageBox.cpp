@@ -1,0 +1,124 @@
+#include "app/MyMessageBox.h"
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/menus/CCMenu.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+
+MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHandler okHandler,
+                                 SEL_MenuHandler cancelHandler, int tag)
+{
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (!scene) {
+        CCLog("MyMessageBox::show refused: no scene is running");
+        return nullptr;
+    }
+    MyMessageBox* box = new MyMessageBox();
+    box->init(text, target, okHandler, cancelHandler, tag);
+    box->autorelease();
+    box->setScale(0.8f);
+    scene->addChild(box, 200, tag);
+    return box;
+}
+
+bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHandler, SEL_MenuHandler cancelHandler,
+                        int tag)
+{
+    if (!CCLayer::init()) return false;
+    setTouchEnabled(true);
+    CCDirector* director = CCDirector::sharedDirector();
+    CCPoint origin = director->getVisibleOrigin();
+    CCSize size = director->getVisibleSize();
+    CCPoint c(origin.x + size.width / 2, origin.y + size.height / 2);
+
+    CCScale9Sprite* backdrop = CCScale9Sprite::create("black.png");
+    if (backdrop) {
+        backdrop->setPreferredSize(CCSize(2000, 2000));
+        backdrop->setOpacity(125);
+        backdrop->setPosition(c);
+        addChild(backdrop);
+    }
+    CCScale9Sprite* frame = CCScale9Sprite::create("kuang.png");
+    if (frame) {
+        frame->setPreferredSize(CCSize(620, 350));
+        frame->setPosition(c);
+        addChild(frame);
+    }
+    CCSprite* divider = CCSprite::create("xian.png");
+    if (divider) {
+        divider->setPosition(CCPoint(c.x, c.y - 20));
+        divider->setScaleY(0.5f);
+        addChild(divider);
+    }
+    CCSprite* separator = CCSprite::create("xian.png");
+    if (separator) {
+        separator->setPosition(CCPoint(c.x, c.y - 70));
+        separator->setRotation(90);
+        separator->setScaleX(0.2f);
+        separator->setScaleY(0.2f);
+        addChild(separator);
+    }
+    CCLabelTTF* label = CCLabelTTF::create(text ? text : "", "Verdana-Bold", 32);
+    if (label) {
+        label->setColor(ccc3(0, 0, 0));
+        label->setPosition(CCPoint(c.x, c.y + 50));
+        addChild(label);
+    }
+
+    const char* okCaption = localizedString(tag == kMessageBoxShareHint ? "shareok" : "rateok");
+    CCLabelTTF* okLabel = CCLabelTTF::create(okCaption, "Verdana-Bold", 35);
+    CCLabelTTF* cancelLabel = CCLabelTTF::create(localizedString("ratecancel"), "Verdana-Bold", 35);
+    if (okLabel) okLabel->setColor(ccc3(0, 0, 0));
+    if (cancelLabel) cancelLabel->setColor(ccc3(0, 0, 0));
+    m_pOk = okLabel ? CCMenuItemLabel::create(okLabel, target, okHandler) : nullptr;
+    m_pCancel = cancelLabel ? CCMenuItemLabel::create(cancelLabel, target, cancelHandler) : nullptr;
+    if (m_pOk) m_pOk->setPosition(CCPoint(140, 0));
+    if (m_pCancel) m_pCancel->setPosition(CCPoint(-140, 0));
+    CCMenu* menu = CCMenu::create(m_pOk, m_pCancel, nullptr);
+    if (menu) {
+        menu->setPosition(CCPoint(c.x, c.y - 70));
+        addChild(menu);
+    }
+    return true;
+}
+
+void MyMessageBox::registerWithTouchDispatcher()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kCCMenuHandlerPriority, true);
+}
+
+bool MyMessageBox::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    return true;
+}
+
+void MyMessageBox::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void MyMessageBox::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+void MyMessageBox::handleButton(CCObject* sender, bool ok)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    CCNode* menu = item ? item->getParent() : nullptr;
+    CCNode* box = menu ? menu->getParent() : nullptr;
+    if (!box) {
+        CCLog("message box button refused: the sender is not in a box");
+        return;
+    }
+    int tag = box->getTag();
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (scene) scene->removeChildByTag(tag, true);
+    if (tag == kMessageBoxRateGate || tag == kMessageBoxRatePrompt) {
+        if (ok || RemoteSwitches.rate != 0) rateApp();
+    }
+}

@@ -1,0 +1,258 @@
+// The bridge to the platform: the interstitial choice between the two
+// networks, the store links (numeric ids only) and the preference writes
+// of rating and recommended apps; and the shared numeric utilities and the
+// formatting of texts from the string tables.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/RemoteSwitches.h"
+#include "app/RecordingPlatform.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCUserDefault.h"
+
+using namespace basalt;
+using kelmor_test::RecordingPlatform;
+
+namespace {
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppSettings();
+        resetRemoteSwitches();
+        resetInterstitialTurn();
+        CCUserDefault* d = CCUserDefault::sharedUserDefault();
+        d->setBoolForKey("hasrate100", false);
+        d->setBoolForKey("goRecommend_100", false);
+        d->setBoolForKey("goRecommend2_100", false);
+    }
+    void TearDown() override
+    {
+        resetAppSettings();
+        resetRemoteSwitches();
+    }
+    RecordingPlatform platform;
+};
+
+TEST_F(BridgeTest, InterstitialChoiceFollowsReadinessAndSwitches)
+{
+    struct Case {
+        const char* what;
+        bool admobReady, cbReady;
+        int admobSwitch, cbSwitch;
+        std::vector<std::string> shows;  // four calls in a row
+    };
+    const std::vector<Case> cases = {
+        {"both ready, both on: alternate from the first", true, true, 1, 1,
+         {"showInterstitial", "showCB", "showInterstitial", "showCB"}},
+        {"both ready, first on only", true, true, 1, 0, {"showInterstitial", "showInterstitial", "showInterstitial", "showInterstitial"}},
+        {"both ready, second on only", true, true, 0, 1, {"showCB", "showCB", "showCB", "showCB"}},
+        {"both ready, both off", true, true, 0, 0, {}},
+        {"only the first ready, switched off", true, false, 0, 0,
+         {"showInterstitial", "showInterstitial", "showInterstitial", "showInterstitial"}},
+        {"only the second ready, switched off", false, true, 0, 0, {"showCB", "showCB", "showCB", "showCB"}},
+        {"none ready", false, false, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetInterstitialTurn();
+        platform.log.clear();
+        platform.admobReady = c.admobReady;
+        platform.cbReady = c.cbReady;
+        AppConfig.admobSwitch = c.admobSwitch;
+        RemoteSwitches.cb = c.cbSwitch;
+        for (int i = 0; i < 4; ++i) showInterstitialAd();
+        EXPECT_EQ(c.shows, platform.shows());
+        // Both are asked every time, the second network first.
+        ASSERT_GE(platform.log.size(), 2u);
+        EXPECT_EQ("canShowCB", platform.log[0]);
+        EXPECT_EQ("canShowAdmob", platform.log[1]);
+    }
+}
+
+TEST_F(BridgeTest, OnlyAlternatedCallsMoveTheTurn)
+{
+    platform.admobReady = platform.cbReady = true;
+    RemoteSwitches.cb = 1;
+    showInterstitialAd();  // first network, turn -> second
+    platform.cbReady = false;
+    showInterstitialAd();  // only the first ready: turn unchanged
+    platform.cbReady = true;
+    showInterstitialAd();  // the second's turn
+    EXPECT_EQ((std::vector<std::string>{"showInterstitial", "showInterstitial", "showCB"}), platform.shows());
+}
+
+TEST_F(BridgeTest, RatingSetsThePreferenceAndOpensTheReviewPage)
+{
+    AppConfig.appStoreId = "123456789";
+    rateApp();
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
+    ASSERT_EQ(1u, platform.starting("openURL").size());
+    EXPECT_NE(std::string::npos, platform.log.back().find(
+        "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=123456789"));
+    EXPECT_EQ(0u, platform.log.back().find("openURL itms-apps://"));
+
+    // Without a store id of the right form nothing is opened; the
+    // preference is still set.
+    platform.log.clear();
+    CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", false);
+    AppConfig.appStoreId = "12ab";
+    rateApp();
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
+    EXPECT_TRUE(platform.starting("openURL").empty());
+}
+
+TEST_F(BridgeTest, RecommendedAppsOpenOnlyNumericIdsOfSixDigitsOrMore)
+{
+    RemoteSwitches.recommendAppIds[0] = "12345";
+    showRecommendedApp(0);
+    EXPECT_TRUE(platform.starting("openURL").empty());
+    EXPECT_FALSE(CCUserDefault::sharedUserDefault()->getBoolForKey("goRecommend_100"));
+
+    RemoteSwitches.recommendAppIds[1] = "444555666";
+    showRecommendedApp(1);
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("goRecommend2_100"));
+    ASSERT_EQ(1u, platform.starting("openURL").size());
+    EXPECT_NE(std::string::npos, platform.log.back().find("/us/app/"));
+    EXPECT_NE(std::string::npos, platform.log.back().find("/id444555666"));
+
+    // An id that got past the configuration some other way is not put in a link.
+    platform.log.clear();
+    RemoteSwitches.recommendAppIds[0] = "123456 --evil";
+    showRecommendedApp(0);
+    EXPECT_TRUE(platform.starting("openURL").empty());
+    showRecommendedApp(2);
+    showRecommendedApp(-1);
+    EXPECT_TRUE(platform.log.empty());
+
+    openAppStorePage(987654);
+    ASSERT_EQ(1u, platform.starting("openURL").size());
+    EXPECT_NE(std::string::npos, platform.log.back().find("/cn/app/id987654"));
+    openAppStorePage(-5);
+    EXPECT_EQ(1u, platform.starting("openURL").size());
+}
+
+TEST_F(BridgeTest, RequestsReachThePlatformOneMessageEach)
+{
+    showBannerAd();
+    hideBannerAd();
+    openShareSheet(25);
+    showLeaderboard("Kelmor2_OneCar_Score");
+    showLeaderboard(nullptr);
+    pickPhotoFromAlbum();
+    takePhotoWithCamera();
+    EXPECT_EQ((std::vector<std::string>{"displayAdmob", "hideAdmob", "openShare 25",
+                                        "showLeaderboard Kelmor2_OneCar_Score", "pickPhoto", "takePhoto"}),
+              platform.log);
+}
+
+TEST(BridgeWithoutPlatform, RequestsAreDropped)
+{
+    ASSERT_EQ(nullptr, appPlatform());
+    showBannerAd();
+    showInterstitialAd();
+    rateApp();
+    openShareSheet(1);
+    SUCCEED();
+}
+
+TEST(AppUtils, RandomRangeRotationAndHitTest)
+{
+    srand(7);
+    EXPECT_FLOAT_EQ(3, randomFloat(3, 3));
+    for (int i = 0; i < 1000; ++i) {
+        float r = randomFloat(5, 1);
+        EXPECT_GE(r, 1);
+        EXPECT_LE(r, 5);
+        EXPECT_LT(static_cast<int>(randomFloat(0, 2 - 0.01f)), 2);
+    }
+    CCPoint p = rotatePointAround(CCPoint(1, 0), CCPoint(0, 0), 90);
+    EXPECT_NEAR(0, p.x, 1e-5);
+    EXPECT_NEAR(1, p.y, 1e-5);
+
+    CCRect rect(0, 0, 100, 50);
+    EXPECT_FALSE(isCircleHitRotatedRect(CCPoint(110, 25), rect, 10, 0));
+    EXPECT_TRUE(isCircleHitRotatedRect(CCPoint(109.9f, 25), rect, 10, 0));
+    EXPECT_TRUE(isCircleHitRotatedRect(CCPoint(50, 25), rect, 1, 0));
+    EXPECT_FALSE(isCircleHitRotatedRect(CCPoint(50, 25), rect, 0, 0));
+    // Turned by 90 degrees the rectangle spans y -25..75 about its centre.
+    EXPECT_TRUE(isCircleHitRotatedRect(CCPoint(50, 70), rect, 1, 90));
+    EXPECT_FALSE(isCircleHitRotatedRect(CCPoint(90, 25), rect, 1, 90));
+    EXPECT_STREQ("startGame", gameEventHook("startGame"));
+}
+
+TEST(AppUtils, LocalizedStringOfAMissingKeyOrTableIsEmpty)
+{
+    CCPoolManager::sharedPoolManager()->push();
+    CCDictionary* saved = localizedStrings;
+    localizedStrings = nullptr;
+    EXPECT_STREQ("", localizedString("appname"));
+    CCDictionary* table = CCDictionary::create();
+    table->setObject(CCString::create("Kelmor"), "appname");
+    localizedStrings = table;
+    EXPECT_STREQ("Kelmor", localizedString("appname"));
+    EXPECT_STREQ("", localizedString("no such key"));
+    localizedStrings = saved;
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+TEST(AppUtils, TableTextsAreFormatsOnlyWhenTheyAskForTheirOneNumber)
+{
+    struct Case {
+        const char* format;
+        std::string withFloat;
+        std::string withInt;
+    };
+    const std::vector<Case> cases = {
+        {"Balance too low: %.1f", "Balance too low: 12.5", "Balance too low: %.1f 7"},
+        {"余额不足：%.1f 元", "余额不足：12.5 元", "余额不足：%.1f 元 7"},
+        {"%d points", "%d points 12.5", "7 points"},
+        {"100%% sure: %5.2f", "100% sure: 12.50", "100%% sure: %5.2f 7"},
+        // Hostile or broken tables: never used as formats.
+        {"%s%s%s%s", "%s%s%s%s 12.5", "%s%s%s%s 7"},
+        {"%n", "%n 12.5", "%n 7"},
+        {"%f %f", "%f %f 12.5", "%f %f 7"},
+        {"%1$f", "%1$f 12.5", "%1$f 7"},
+        {"%*d", "%*d 12.5", "%*d 7"},
+        {"%lld", "%lld 12.5", "%lld 7"},
+        {"%99999f", "%99999f 12.5", "%99999f 7"},
+        {"no number", "no number 12.5", "no number 7"},
+        {"trailing %", "trailing % 12.5", "trailing % 7"},
+        {"", "12.5", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(c.withFloat, formatWithFloat(c.format, 12.5));
+        EXPECT_EQ(c.withInt, formatWithInt(c.format, 7));
+    }
+    EXPECT_EQ("12.5", formatWithFloat(nullptr, 12.5));
+    // Cut to the buffer on a character boundary.
+    std::string cut = formatWithFloat("元元元%.1f", 1.0, 8);
+    EXPECT_EQ("元元", cut);
+    EXPECT_EQ("", formatWithInt("%d", 5, 0));
+}
+
+TEST(AppUtils, BoundedTextAcceptsShortCleanUtf8Only)
+{
+    EXPECT_TRUE(isBoundedText("Hex 六角", 64));
+    EXPECT_TRUE(isBoundedText("", 64));
+    EXPECT_FALSE(isBoundedText("abc", 2));
+    EXPECT_FALSE(isBoundedText("a\tb", 64));
+    EXPECT_FALSE(isBoundedText("\xc0\xaf", 64));      // overlong '/'
+    EXPECT_FALSE(isBoundedText("\xe6\x96", 64));      // cut short
+    EXPECT_FALSE(isBoundedText("\xed\xa0\x80", 64));  // surrogate
+    EXPECT_FALSE(isBoundedText("\xc2\x85", 64));      // C1 control
+    EXPECT_EQ("ab", cutUtf8("ab六", 4));
+}
+
+}  // namespace
