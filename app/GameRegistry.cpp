@@ -1,6 +1,8 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "app/games/quicksum/HelloWorld_123.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -76,6 +78,8 @@ struct BuiltGame
 };
 const BuiltGame kBuiltGames[] = {
     {0, nullptr},  // no game: keeps the table non-empty
+    {19, [](int id, int) { return HelloWorld_123::scene(id); }},
+    {20, [](int id, int) { return HelloWorld_YouStupid::scene(id); }},
 };
 
 // The built games are known before main runs: the command line asks for
