@@ -6,7 +6,7 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
+#include "app/GameScene.h"
 #include "app/GameRandom.h"
 #include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
@@ -39,12 +39,7 @@ std::string numberText(int n)
 
 CCScene* HelloWorld_YouStupid::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_YouStupid* layer = new HelloWorld_YouStupid();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_YouStupid>(gameId);
 }
 
 ui::Button* HelloWorld_YouStupid::makeButton(const char* image, int tag, bool touchable)
@@ -265,8 +260,5 @@ void HelloWorld_YouStupid::die()
 
 void HelloWorld_YouStupid::showGameOver(float /*elapsed*/)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 200);
+    showResultPanel(this, gameId, false, static_cast<float>(score), 200);
 }

@@ -6,7 +6,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
-#include "app/GameOverLayer.h"
+#include "app/GameScene.h"
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
@@ -32,12 +32,7 @@ const char* operatorText(int sign)
 
 CCScene* HelloWorld_123::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_123* layer = new HelloWorld_123();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_123>(gameId);
 }
 
 const std::vector<COneFormula*>& HelloWorld_123::tableForScore(int score)
@@ -232,8 +227,5 @@ void HelloWorld_123::die()
 
 void HelloWorld_123::showGameOver(float /*elapsed*/)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(kGameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showResultPanel(this, kGameId, false, static_cast<float>(score), 100);
 }
