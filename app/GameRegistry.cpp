@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/car/HelloWorld9.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -68,6 +69,11 @@ const GameEntry kGames[kGameIdCount] = {
 
 GameSceneFactory s_factories[kGameIdCount];
 
+CCScene* carScene(int gameId, int)
+{
+    return HelloWorld9::scene(gameId);
+}
+
 // The games of this build by id, one line per game.
 struct BuiltGame
 {
@@ -76,6 +82,9 @@ struct BuiltGame
 };
 const BuiltGame kBuiltGames[] = {
     {0, nullptr},  // no game: keeps the table non-empty
+    {1, carScene},
+    {2, carScene},
+    {3, carScene},
 };
 
 // The built games are known before main runs: the command line asks for
