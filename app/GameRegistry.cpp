@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/car/HelloWorld9.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "basalt/director/CCDirector.h"
@@ -70,6 +71,11 @@ const GameEntry kGames[kGameIdCount] = {
 
 GameSceneFactory s_factories[kGameIdCount];
 
+CCScene* carScene(int gameId, int)
+{
+    return HelloWorld9::scene(gameId);
+}
+
 // The games of this build by id, one line per game.
 struct BuiltGame
 {
@@ -78,6 +84,9 @@ struct BuiltGame
 };
 const BuiltGame kBuiltGames[] = {
     {0, nullptr},  // no game: keeps the table non-empty
+    {1, carScene},
+    {2, carScene},
+    {3, carScene},
     {19, [](int id, int) { return HelloWorld_123::scene(id); }},
     {20, [](int id, int) { return HelloWorld_YouStupid::scene(id); }},
 };

@@ -123,6 +123,12 @@ CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const
     return search(runningScene(), match);
 }
 
+void GameHarness::leave()
+{
+    if (m_director->getRunningScene() != m_menu) m_director->popScene();
+    step();
+}
+
 CCScene* GameHarness::runningScene() const
 {
     return m_director->getRunningScene();

@@ -40,12 +40,12 @@
 
 #include "app/RecordingPlatform.h"
 #include "basalt/base/CCGeometry.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCEGLView.h"
 #include "support/HeadlessGL.h"
 
 namespace basalt {
-class CCDirector;
-class CCEGLView;
 class CCNode;
 namespace test {
 class ScopedSettableClock;
@@ -93,6 +93,9 @@ public:
         return dynamic_cast<T*>(findNode([](basalt::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
     }
     basalt::CCNode* findNode(const std::function<bool(basalt::CCNode*)>& match) const;
+    // Pops the running scene (the game) back to the menu scene and runs one
+    // frame: a table of cases starts its next game from there.
+    void leave();
 
     // Frames of dt seconds each: the clock moves, then the director runs
     // one loop (scheduler, actions, drawing).

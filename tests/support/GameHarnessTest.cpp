@@ -118,15 +118,13 @@ TEST_F(GameHarnessTest, TheSeedRepeatsAcrossStarts)
     ProbeGame* first = start<ProbeGame>(kProbeId);
     ASSERT_NE(nullptr, first);
     int draw = first->firstDraw;
-    director()->popScene();
-    step();
+    leave();
     ProbeGame* second = start<ProbeGame>(kProbeId);
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
     EXPECT_EQ(draw, second->firstDraw);
     fixSeed(7);
-    director()->popScene();
-    step();
+    leave();
     ProbeGame* third = start<ProbeGame>(kProbeId);
     ASSERT_NE(nullptr, third);
     EXPECT_NE(draw, third->firstDraw);
