@@ -1,8 +1,36 @@
 #include "app/GameRegistry.h"
 
+#include "app/games/car/HelloWorld9.h"
+#include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "app/games/quicksum/HelloWorld_123.h"
+
+namespace {
+
+basalt::CCScene* carScene(int gameId, int)
+{
+    return HelloWorld9::scene(gameId);
+}
+
+basalt::CCScene* quickSumScene(int gameId, int)
+{
+    return HelloWorld_123::scene(gameId);
+}
+
+basalt::CCScene* keypadSumScene(int gameId, int)
+{
+    return HelloWorld_YouStupid::scene(gameId);
+}
+
+}  // namespace
+
 // The games of this build register their scene factories here, one line per
 // game id (registerGameScene(id, &Game::scene)). Ids left out report that
 // their game is not built.
 void registerBuiltGames()
 {
+    registerGameScene(1, carScene);
+    registerGameScene(2, carScene);
+    registerGameScene(3, carScene);
+    registerGameScene(19, quickSumScene);
+    registerGameScene(20, keypadSumScene);
 }
