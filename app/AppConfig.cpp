@@ -99,12 +99,12 @@ void loadDeploymentSettings()
         bool ok = true;
         while (ok) {
             size_t comma = others.find(',', start);
-            std::string piece = others.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (n >= 3 || !isStoreId(piece)) {
+            std::string token = others.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (n >= 3 || !isStoreId(token)) {
                 ok = false;
                 break;
             }
-            ids[n++] = piece;
+            ids[n++] = token;
             if (comma == std::string::npos) break;
             start = comma + 1;
         }

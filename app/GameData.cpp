@@ -40,23 +40,23 @@ void store(std::vector<COneFormula*>& table, const COneFormula& f)
 
 std::vector<std::string> splitString(const std::string& text, const std::string& delimiter)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     if (delimiter.empty()) {
         CCLog("splitString refused: empty delimiter");
-        if (!text.empty()) pieces.push_back(text);
-        return pieces;
+        if (!text.empty()) segments.push_back(text);
+        return segments;
     }
     size_t start = 0;
     while (true) {
         size_t at = text.find(delimiter, start);
         if (at == std::string::npos) {
-            if (start < text.size()) pieces.push_back(text.substr(start));
+            if (start < text.size()) segments.push_back(text.substr(start));
             break;
         }
-        pieces.push_back(text.substr(start, at - start));
+        segments.push_back(text.substr(start, at - start));
         start = at + delimiter.size();
     }
-    return pieces;
+    return segments;
 }
 
 const char* signText(int sign)

@@ -45,7 +45,7 @@ extern std::vector<COneFormula*> formulas4;
 extern std::map<std::string, ResInfo*> resInfos;
 extern std::vector<AAInfo*> aaLevels;
 
-// Pieces between the delimiters; empty pieces count except an empty last one.
+// Segments between the delimiters; empty segments count except an empty last one.
 std::vector<std::string> splitString(const std::string& text, const std::string& delimiter);
 // "+" for a non-zero sign, "-" for zero.
 const char* signText(int sign);
@@ -57,7 +57,7 @@ void buildFormulaTables();
 // Returns false (with one log line) when the file cannot be read.
 bool loadAtlasInfo(const char* fileName);
 // Reads the "levels" of a pin-circle level list and appends the three
-// faster blocks. Level strings with fewer than five pieces are skipped.
+// faster blocks. Level strings with fewer than five segments are skipped.
 // With no level at all the table stays empty.
 bool loadAALevels(const char* fileName);
 

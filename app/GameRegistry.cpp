@@ -1,7 +1,6 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
-#include "app/games/car/HelloWorld9.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -69,31 +68,6 @@ const GameEntry kGames[kGameIdCount] = {
 
 GameSceneFactory s_factories[kGameIdCount];
 
-CCScene* carScene(int gameId, int)
-{
-    return HelloWorld9::scene(gameId);
-}
-
-// The games of this build by id, one line per game.
-struct BuiltGame
-{
-    int id;
-    GameSceneFactory factory;
-};
-const BuiltGame kBuiltGames[] = {
-    {0, nullptr},  // no game: keeps the table non-empty
-    {1, carScene},
-    {2, carScene},
-    {3, carScene},
-};
-
-// The built games are known before main runs: the command line asks for
-// them before the app launches.
-struct RegisterAtStartUp
-{
-    RegisterAtStartUp() { registerBuiltGames(); }
-} s_registerAtStartUp;
-
 bool isBarClimber(int id)
 {
     return (id >= 4 && id <= 7) || id == 27 || id == 28;
@@ -149,13 +123,6 @@ void registerGameScene(int gameId, GameSceneFactory factory)
         return;
     }
     s_factories[gameId] = factory;
-}
-
-void registerBuiltGames()
-{
-    for (const BuiltGame& game : kBuiltGames) {
-        if (game.factory) registerGameScene(game.id, game.factory);
-    }
 }
 
 bool isGameBuilt(int gameId)

@@ -72,16 +72,22 @@ bool AppController::canShowAdmob()
     return m_admobReady;
 }
 
-void AppController::showInterstitial()
+// Shows a ready interstitial of one network: it is spent by showing, and
+// the next one is asked for.
+void AppController::showReady(bool& ready, const char* what, const std::string& show, const std::string& next)
 {
-    if (!m_admobReady) {
-        CCLog("interstitial not shown: none is ready");
+    if (!ready) {
+        CCLog("%s not shown: none is ready", what);
         return;
     }
-    record("showInterstitial");
-    // The shown interstitial is spent; a new one is requested.
-    m_admobReady = false;
-    record("requestInterstitial " + AppConfig.interstitialAdUnitId);
+    record(show);
+    ready = false;
+    record(next);
+}
+
+void AppController::showInterstitial()
+{
+    showReady(m_admobReady, "interstitial", "showInterstitial", "requestInterstitial " + AppConfig.interstitialAdUnitId);
 }
 
 bool AppController::canShowCB()
@@ -91,13 +97,7 @@ bool AppController::canShowCB()
 
 void AppController::showCB()
 {
-    if (!m_cbReady) {
-        CCLog("second network interstitial not shown: none is cached");
-        return;
-    }
-    record("showCB");
-    m_cbReady = false;
-    record("cacheInterstitial Game Over");
+    showReady(m_cbReady, "second network interstitial", "showCB", "cacheInterstitial Game Over");
 }
 
 void AppController::openShare(int gameId)

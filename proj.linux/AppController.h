@@ -67,6 +67,7 @@ public:
 private:
     AppController() {}
     void record(const std::string& call);
+    void showReady(bool& ready, const char* what, const std::string& show, const std::string& next);
 
     std::function<time_t()> m_clock;
     RootViewController m_viewController;

@@ -58,7 +58,7 @@ TEST_F(GameDataTest, FormulaTablesHoldTheirCountsInLoopOrder)
     EXPECT_EQ(6u, formulas2.size());
 }
 
-TEST_F(GameDataTest, SplitKeepsInnerEmptyPiecesButNotAnEmptyLastOne)
+TEST_F(GameDataTest, SplitKeepsInnerEmptySegmentsButNotAnEmptyLastOne)
 {
     EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), splitString("a,,b", ","));
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), splitString("a,b,", ","));
@@ -118,7 +118,7 @@ TEST_F(GameDataTest, TenLevelsGrowToOneHundredSixtyWithTheBlockSpeeds)
 {
     std::vector<std::string> levels;
     for (int i = 0; i < 10; ++i) levels.push_back(std::to_string(i) + "," + std::to_string(i + 5) + ",70.5,1,0");
-    levels.push_back("1,2,3");  // fewer than five pieces: skipped
+    levels.push_back("1,2,3");  // fewer than five values: skipped
     std::string path = dir.file("levels.plist");
     ASSERT_TRUE(writeText(path, levelsPlist(levels)));
     ASSERT_TRUE(loadAALevels(path.c_str()));
