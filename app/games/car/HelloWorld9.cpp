@@ -212,6 +212,11 @@ void HelloWorld9::showIntroHint()
         if (!label) continue;
         label->setPosition(CCPoint(cx, bottom + line.y));
         label->setColor(line.colour);
+        // A translation longer than the screen is wide is shrunk to fit
+        // rather than cut at both edges.
+        float width = label->getContentSize().width;
+        float room = visibleSize.width - 20;
+        if (width > room && room > 0) label->setScale(room / width);
         hintLayer->addChild(label);
     }
 
