@@ -1,6 +1,8 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/matchcolour/HelloWorld_MatchColor.h"
+#include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -67,6 +69,21 @@ const GameEntry kGames[kGameIdCount] = {
 };
 
 GameSceneFactory s_factories[kGameIdCount];
+
+// The games of this build, registered before anything asks for them.
+struct BuiltGame
+{
+    int id;
+    GameSceneFactory factory;
+};
+const BuiltGame kBuiltGames[] = {
+    {15, [](int id, int) { return HelloWorld_MatchColor::scene(id); }},
+    {24, [](int id, int) { return HelloWorld_OnePixel::scene(id); }},
+};
+const bool s_builtGamesRegistered = [] {
+    for (const BuiltGame& game : kBuiltGames) s_factories[game.id] = game.factory;
+    return true;
+}();
 
 bool isBarClimber(int id)
 {
