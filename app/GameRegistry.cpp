@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/car/HelloWorld9.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "basalt/director/CCDirector.h"
@@ -70,20 +71,32 @@ const GameEntry kGames[kGameIdCount] = {
 
 GameSceneFactory s_factories[kGameIdCount];
 
-// The games of this build, registered before anything asks for them.
+CCScene* carScene(int gameId, int)
+{
+    return HelloWorld9::scene(gameId);
+}
+
+// The games of this build by id, one line per game.
 struct BuiltGame
 {
     int id;
     GameSceneFactory factory;
 };
 const BuiltGame kBuiltGames[] = {
+    {0, nullptr},  // no game: keeps the table non-empty
+    {1, carScene},
+    {2, carScene},
+    {3, carScene},
     {15, [](int id, int) { return HelloWorld_MatchColor::scene(id); }},
     {24, [](int id, int) { return HelloWorld_OnePixel::scene(id); }},
 };
-const bool s_builtGamesRegistered = [] {
-    for (const BuiltGame& game : kBuiltGames) s_factories[game.id] = game.factory;
-    return true;
-}();
+
+// The built games are known before main runs: the command line asks for
+// them before the app launches.
+struct RegisterAtStartUp
+{
+    RegisterAtStartUp() { registerBuiltGames(); }
+} s_registerAtStartUp;
 
 bool isBarClimber(int id)
 {
@@ -140,6 +153,13 @@ void registerGameScene(int gameId, GameSceneFactory factory)
         return;
     }
     s_factories[gameId] = factory;
+}
+
+void registerBuiltGames()
+{
+    for (const BuiltGame& game : kBuiltGames) {
+        if (game.factory) registerGameScene(game.id, game.factory);
+    }
 }
 
 bool isGameBuilt(int gameId)

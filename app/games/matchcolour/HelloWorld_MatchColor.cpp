@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
@@ -90,7 +90,7 @@ bool HelloWorld_MatchColor::init(int id)
 {
     if (!CCLayer::init()) return false;
     initJumpPhysics();
-    srand(static_cast<unsigned int>(time(nullptr)));
+    seedGameRandom();
 
     started = false;
     gameId = id;

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
@@ -68,7 +68,7 @@ bool HelloWorld_OnePixel::init(int id)
     if (!CCLayer::init()) return false;
     gameId = id;
     mode = id == 24 ? kZen : 0;
-    srand(static_cast<unsigned int>(time(nullptr)));
+    seedGameRandom();
 
     CCDirector* director = CCDirector::sharedDirector();
     visibleOrigin = director->getVisibleOrigin();

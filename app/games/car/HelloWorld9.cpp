@@ -1,0 +1,402 @@
+#include "app/games/car/HelloWorld9.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
+#include "app/RemoteSwitches.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/actions/CCBlink.h"
+#include "basalt/actions/CCMoveBy.h"
+#include "basalt/base/CCSet.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+
+using namespace basalt;
+
+float spawnDistance = 400;
+
+namespace {
+
+const char* const kBackgrounds[4] = {"IMG_9.png", "IMG_5.PNG", "IMG_6.PNG", "blue2.png"};
+const float kCarY = 300;
+const int kHintLimit = 5;
+
+// rand() as a fraction of 2^31: below 0.5 for half the draws.
+bool coinFlip()
+{
+    return rand() / 2147483648.0 < 0.5;
+}
+
+// Every skin draws the one car image there is.
+const char* carImageForSkin(int)
+{
+    return "wan.png";
+}
+
+// The rate gate: open once rated, or while the remote unlock switch is off.
+bool rateGateOpen()
+{
+    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey) || RemoteSwitches.unlock == 0;
+}
+
+void playEffect(const char* name)
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
+}
+
+CCSprite* addLine(CCLayer* layer, float x, float y, bool wide)
+{
+    CCSprite* line = CCSprite::create("line.png");
+    if (!line) return nullptr;
+    line->setPosition(CCPoint(x, y));
+    if (wide) line->setScaleX(3);
+    layer->addChild(line);
+    return line;
+}
+
+}  // namespace
+
+CCScene* HelloWorld9::scene(int gameId)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld9* layer = new HelloWorld9();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer);
+    return scene;
+}
+
+HelloWorld9::HelloWorld9() {}
+
+HelloWorld9::~HelloWorld9() {}
+
+bool HelloWorld9::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    setTouchEnabled(true);
+    gameId = id;
+    carCount = id == 1 ? 1 : id == 2 ? 2 : 3;
+
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleOrigin = director->getVisibleOrigin();
+    visibleSize = director->getVisibleSize();
+    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    const float cx = screenCenter.x;
+    const float cy = screenCenter.y;
+
+    int backgroundIndex = static_cast<int>(randomFloat(0.01f, 3.99f));
+    extension::CCScale9Sprite* background = extension::CCScale9Sprite::create(kBackgrounds[backgroundIndex]);
+    if (background) {
+        background->setPreferredSize(CCSize(1000, 2000));
+        background->setPosition(screenCenter);
+        addChild(background, 0);
+    }
+
+    if (carCount == 1) {
+        laneSpacing = 200;
+        pairCenterX[0] = cx;
+        addLine(this, cx - 200, cy, false);
+        addLine(this, cx, cy, false);
+        addLine(this, cx + 200, cy, false);
+    } else if (carCount == 2) {
+        laneSpacing = 150;
+        pairCenterX[0] = cx - 150;
+        pairCenterX[1] = cx + 150;
+        addLine(this, cx - 150, cy, false);
+        addLine(this, cx, cy, true);
+        addLine(this, cx + 150, cy, false);
+    } else {
+        laneSpacing = 90;
+        pairCenterX[0] = cx - 180;
+        pairCenterX[1] = cx;
+        pairCenterX[2] = cx + 180;
+        addLine(this, cx - 180, cy, false);
+        addLine(this, cx - 90, cy, true);
+        addLine(this, cx, cy, false);
+        addLine(this, cx + 90, cy, true);
+        addLine(this, cx + 180, cy, false);
+    }
+
+    for (int i = 0; i < carCount; ++i) {
+        int skin = rateGateOpen() ? static_cast<int>(randomFloat(1.01f, 6.99f))
+                                  : static_cast<int>(randomFloat(1.01f, 2.99f));
+        float side = randomFloat(0, 1) < 0.5f ? 1.0f : -1.0f;
+        CCSprite* car = CCSprite::create(carImageForSkin(skin));
+        if (!car) car = CCSprite::create();
+        car->setPosition(CCPoint(pairCenterX[i] - laneSpacing / 2 * side, kCarY));
+        car->setTag(side > 0 ? 0 : 1);
+        addChild(car, 10);
+        cars[i] = car;
+    }
+    if (carCount == 3) {
+        for (int i = 0; i < 3; ++i) cars[i]->setScale(0.75f);
+    }
+
+    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
+    if (scoreLabel) {
+        scoreLabel->setPosition(CCPoint(cx, visibleOrigin.y + visibleSize.height - 100));
+        scoreLabel->setScale(0.5f);
+        addChild(scoreLabel, 50);
+    }
+
+    explosion = CCParticleSystemQuad::create("particle-car-red-explode.plist");
+    if (explosion) {
+        explosion->stopSystem();
+        addChild(explosion, 2);
+        explosion->setStartColor(ccc4f(1, 0, 0, 1));
+        explosion->setEndColor(ccc4f(1, 0, 0, 1));
+        explosion->setBlendAdditive(false);
+        explosion->setScale(0.5f);
+    }
+
+    stopped = false;
+    score = 0;
+    distanceSinceSpawn = 0;
+    if (carCount == 1) {
+        fallSpeed = 500;
+        spawnDistance = 400;
+    } else if (carCount == 2) {
+        fallSpeed = 600;
+        spawnDistance = 300;
+    } else {
+        fallSpeed = 300;
+    }
+
+    showIntroHint();
+    if (!hintLayer) scheduleUpdate();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld9::showIntroHint()
+{
+    const char* gameKey = carCount == 1 ? "twocars_1intro11" : carCount == 2 ? "twocars_2intro11" : "twocars_3intro11";
+    char key[64];
+    snprintf(key, sizeof key, "%s%s", gameKey, "hintTimes105");
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    int shown = defaults->getIntegerForKey(key);
+    if (shown >= kHintLimit) return;
+
+    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    if (!hintLayer) return;
+    const float cx = screenCenter.x;
+    const float bottom = visibleOrigin.y;
+    struct Line {
+        const char* key;
+        float y;
+        ccColor3B colour;
+    };
+    const Line lines[3] = {{"carshint1", 700, ccc3(0, 255, 0)},
+                           {"carshint2", 600, ccc3(0, 255, 0)},
+                           {"carshint3", 400, ccc3(255, 0, 0)}};
+    for (const Line& line : lines) {
+        // The warning about bombs is left out for the store's review.
+        if (line.colour.r == 255 && RemoteSwitches.forReview) continue;
+        CCLabelTTF* label = CCLabelTTF::create(localizedString(line.key), "Arial", 35);
+        if (!label) continue;
+        label->setPosition(CCPoint(cx, bottom + line.y));
+        label->setColor(line.colour);
+        hintLayer->addChild(label);
+    }
+
+    const float handY = bottom + 145;
+    for (int i = 0; i < carCount; ++i) {
+        const char* image = (carCount == 1 || i > 0) ? "tutorial_hand_right.png" : "tutorial_hand_left.png";
+        CCSprite* hand = CCSprite::create(image);
+        if (!hand) continue;
+        hand->setPosition(CCPoint(pairCenterX[i], handY));
+        hintLayer->addChild(hand);
+    }
+
+    hintLayer->setPosition(CCPoint(0, 0));
+    addChild(hintLayer, 20);
+    defaults->setIntegerForKey(key, shown + 1);
+}
+
+float HelloWorld9::laneX(int car, int lane) const
+{
+    return lane == 0 ? pairCenterX[car] - laneSpacing / 2 : pairCenterX[car] + laneSpacing / 2;
+}
+
+void HelloWorld9::spawnItems()
+{
+    const float top = visibleOrigin.y + visibleSize.height;
+    for (int i = 0; i < carCount; ++i) {
+        std::vector<CCSprite*>& items = fallingItems[i];
+        float y = items.empty() ? randomFloat(1000, 1600) : items.back()->getPositionY() + spawnDistance;
+        if (y < top + 100) y = top + 100;
+        bool packet = coinFlip();
+        bool left = coinFlip();
+        CCSprite* item = CCSprite::create(packet ? "vorkesh108.png" : "bomb108.png");
+        if (!item) continue;
+        item->setTag(packet ? kPacket : kBomb);
+        item->setPosition(CCPoint(laneX(i, left ? 0 : 1), y));
+        item->setScale(itemScale());
+        addChild(item);
+        items.push_back(item);
+    }
+}
+
+CCRect HelloWorld9::itemRect(CCNode* node)
+{
+    const CCSize& size = node->getContentSize();
+    float s = node->getScale();
+    float w = size.width * s;
+    float h = size.height * s;
+    const CCPoint& p = node->getPosition();
+    return CCRect(p.x - w / 2 + 10, p.y - h / 2 + 10, w - 20, h - 20);
+}
+
+void HelloWorld9::update(float dt)
+{
+    if (stopped) return;
+
+    distanceSinceSpawn += fallSpeed * dt;
+    if (distanceSinceSpawn > spawnDistance) {
+        distanceSinceSpawn = 0;
+        spawnItems();
+    }
+
+    for (int i = 0; i < carCount; ++i) {
+        CCSprite* car = cars[i];
+        CCRect carBox = itemRect(car);
+        float carBottom = car->getPositionY() - car->getContentSize().height * car->getScale() / 2;
+        for (CCSprite* item : fallingItems[i]) {
+            CCRect box = itemRect(item);
+            if (item->getTag() == kBomb && box.intersectsRect(carBox)) {
+                item->setVisible(false);
+                if (explosion) {
+                    explosion->setPosition(item->getPosition());
+                    explosion->resetSystem();
+                }
+                playEffect("die1.mp3");
+                stopGame();
+                return;
+            }
+            if (item->isVisible() && item->getTag() == kPacket && box.intersectsRect(carBox)) {
+                item->setVisible(false);
+                score += 1;
+                item->setTag(kCaughtPacket);
+                if (scoreLabel) {
+                    char text[16];
+                    snprintf(text, sizeof text, "%d", score);
+                    scoreLabel->setString(text);
+                }
+                if (carCount == 1 && score > 5 && score % 2 == 0 && fallSpeed < 1400) fallSpeed += 100;
+            }
+            float itemHalf = item->getContentSize().height * item->getScale() / 2;
+            if (item->isVisible() && item->getTag() == kPacket && item->getPositionY() < carBottom - itemHalf - 10) {
+                playEffect("die2.mp3");
+                stopGame();
+                item->runAction(CCBlink::create(3, 10));
+                return;
+            }
+        }
+    }
+
+    const float removeBelow = visibleOrigin.y - 200;
+    const float fall = fallSpeed * dt;
+    for (int i = 0; i < carCount; ++i) {
+        std::vector<CCSprite*>& items = fallingItems[i];
+        for (size_t k = 0; k < items.size();) {
+            CCSprite* item = items[k];
+            item->setPositionY(item->getPositionY() - fall);
+            if (item->getPositionY() < removeBelow) {
+                items.erase(items.begin() + static_cast<long>(k));
+                item->removeFromParentAndCleanup(true);
+            } else {
+                ++k;
+            }
+        }
+    }
+}
+
+void HelloWorld9::onEnter()
+{
+    CCLayer::onEnter();
+}
+
+void HelloWorld9::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+    CCLayer::onExit();
+}
+
+void HelloWorld9::registerWithTouchDispatcher()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, 0);
+}
+
+int HelloWorld9::carForTouchX(float x) const
+{
+    const float cx = screenCenter.x;
+    if (carCount == 1) return 0;
+    if (carCount == 2) return x < cx ? 0 : 1;
+    if (x < cx - 90) return 0;
+    return x > cx + 90 ? 2 : 1;
+}
+
+void HelloWorld9::ccTouchesBegan(CCSet* touches, CCEvent*)
+{
+    if (stopped || !touches) return;
+    if (hintLayer && hintLayer->isVisible()) {
+        hintLayer->setVisible(false);
+        scheduleUpdate();
+    }
+    playEffect("tap_1.mp3");
+    CCDirector* director = CCDirector::sharedDirector();
+    for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
+        CCTouch* touch = static_cast<CCTouch*>(*it);
+        CCPoint at = director->convertToGL(touch->getLocationInView());
+        switchLane(carForTouchX(at.x));
+    }
+}
+
+void HelloWorld9::ccTouchesMoved(CCSet*, CCEvent*) {}
+
+void HelloWorld9::ccTouchesEnded(CCSet*, CCEvent*) {}
+
+void HelloWorld9::switchLane(int i)
+{
+    if (i < 0 || i >= carCount || !cars[i]) return;
+    CCSprite* car = cars[i];
+    car->stopAllActions();
+    int lane = car->getTag();
+    car->setTag(1 - lane);
+    CCPoint target(lane == 0 ? pairCenterX[i] + laneSpacing / 2 : pairCenterX[i] - laneSpacing / 2,
+                   car->getPositionY());
+    car->runAction(CCMoveTo::create(fallSpeed > 1000 ? 0.01f : 0.2f, target));
+}
+
+void HelloWorld9::stopGame()
+{
+    stopped = true;
+    for (int i = 0; i < carCount; ++i) {
+        if (cars[i]) cars[i]->stopAllActions();
+    }
+    scheduleOnce(schedule_selector(HelloWorld9::showGameOver), 1.0f);
+}
+
+void HelloWorld9::showGameOver(float)
+{
+    gameOverLayer = new GameOverLayer();
+    gameOverLayer->autorelease();
+    gameOverLayer->initWithResult(gameId, false, static_cast<float>(score));
+    addChild(gameOverLayer, 100);
+}
