@@ -2,8 +2,10 @@
 
 #include "app/GameData.h"
 #include "app/games/car/HelloWorld9.h"
+#include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
+#include "app/games/quicksum/HelloWorld_123.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -88,6 +90,8 @@ const BuiltGame kBuiltGames[] = {
     {2, carScene},
     {3, carScene},
     {15, [](int id, int) { return HelloWorld_MatchColor::scene(id); }},
+    {19, [](int id, int) { return HelloWorld_123::scene(id); }},
+    {20, [](int id, int) { return HelloWorld_YouStupid::scene(id); }},
     {24, [](int id, int) { return HelloWorld_OnePixel::scene(id); }},
 };
 

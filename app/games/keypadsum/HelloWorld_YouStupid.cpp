@@ -1,0 +1,272 @@
+#include "app/games/keypadsum/HelloWorld_YouStupid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
+#include "app/GameTuning.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+
+namespace {
+
+const char* const kBackgrounds[4] = {"green1.png", "blue1.png", "yellow1.png", "gray1.png"};
+const ccColor3B kRed = {255, 0, 0};
+
+std::string numberText(int n)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", n);
+    return text;
+}
+
+}  // namespace
+
+CCScene* HelloWorld_YouStupid::scene(int gameId)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld_YouStupid* layer = new HelloWorld_YouStupid();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer);
+    return scene;
+}
+
+ui::Button* HelloWorld_YouStupid::makeButton(const char* image, int tag, bool touchable)
+{
+    ui::Button* button = ui::Button::create();
+    button->setTouchEnabled(touchable);
+    if (touchable) button->addTouchEventListener(this, toucheventselector(HelloWorld_YouStupid::onKey));
+    button->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
+    if (tag >= 0) button->setTag(tag);
+    return button;
+}
+
+bool HelloWorld_YouStupid::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    gameId = id;
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+
+    // The background variant goes through the shared tuning slot; it is
+    // written here before it is read, whatever game wrote it last.
+    gameTuning.backgroundSlot = static_cast<int>(randomFloat(0.01f, 3.99f));
+    int slot = std::max(0, std::min(3, static_cast<int>(gameTuning.backgroundSlot)));
+    if (CCScale9Sprite* background = CCScale9Sprite::create(kBackgrounds[slot])) {
+        background->setPreferredSize(CCSize(1000, 2000));
+        background->setPosition(screenCentre);
+        addChild(background);
+    }
+
+    CCLayer* keyLayer = CCLayer::create();
+    addChild(keyLayer, 100);
+    ui::TouchGroup* group = ui::TouchGroup::create();
+
+    const float cx = screenCentre.x, cy = screenCentre.y, step = 140;
+    for (int i = 0; i <= 10; ++i) {
+        ui::Button* k = makeButton("kuangbg.png", i, true);
+        k->setScale(1.2f);
+        k->setTitleText(i == kUndoTag ? std::string("undo") : numberText(i));
+        k->setTitleFontSize(i == kUndoTag ? 40 : 80);
+        k->setTitleColor(ccc3(255, 255, 255));
+        CCPoint at;
+        if (i == 0) {
+            at = CCPoint(cx, cy - 2 * step);
+        } else if (i == kUndoTag) {
+            at = CCPoint(cx + step, cy - 2 * step);
+        } else {
+            int row = (i - 1) / 3, column = (i - 1) % 3;
+            at = CCPoint(cx + (column - 1) * step, cy + step - row * step);
+        }
+        k->setPosition(at);
+        group->addWidget(k);
+        keys[i] = k;
+    }
+
+    const float rowY = visibleOrigin.y + visibleSize.height - 150;
+    const float x = visibleOrigin.x;
+    operandAButton = makeButton("kuangbg2.png", kOperandATag, true);
+    operandAButton->setTitleFontSize(60);
+    operandAButton->setPosition(CCPoint(x + 150, rowY));
+    signButton = makeButton("stage_hole.png", -1, false);
+    signButton->setTitleFontSize(100);
+    signButton->setPosition(CCPoint(x + 250, rowY));
+    operandBButton = makeButton("kuangbg2.png", kOperandBTag, true);
+    operandBButton->setTitleFontSize(60);
+    operandBButton->setPosition(CCPoint(x + 350, rowY));
+    ui::Label* equals = ui::Label::create();
+    equals->setText("=");
+    equals->setFontSize(80);
+    equals->setColor(kRed);
+    equals->setPosition(CCPoint(x + 450, rowY));
+    answerButton = makeButton("kuangbg2.png", kAnswerTag, true);
+    answerButton->setTitleFontSize(60);
+    answerButton->setPosition(CCPoint(x + 550, rowY));
+    for (ui::Button* b : {operandAButton, signButton, operandBButton, answerButton}) b->setTitleColor(kRed);
+    group->addWidget(operandAButton);
+    group->addWidget(signButton);
+    group->addWidget(operandBButton);
+    group->addWidget(equals);
+    group->addWidget(answerButton);
+    keyLayer->addChild(group);
+
+    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
+    if (scoreLabel) {
+        scoreLabel->setPosition(
+            CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 50));
+        scoreLabel->setScale(0.5f);
+        addChild(scoreLabel, 50);
+        scoreLabel->setVisible(true);
+    }
+
+    if (CCSprite* gauge = CCSprite::create("gauge.png")) {
+        gauge->setAnchorPoint(CCPoint(0, 0.5f));
+        gauge->setPosition(CCPoint(visibleOrigin.x + 50, visibleOrigin.y + visibleSize.height - 50));
+        addChild(gauge, 2);
+        gaugeFill = CCSprite::create("inside_gauge.png");
+        if (gaugeFill) {
+            gaugeFill->setFlipX(true);
+            gaugeFill->setAnchorPoint(CCPoint(0, 0));
+            gauge->addChild(gaugeFill);
+            gaugeFill->setPosition(CCPoint(20, 20));
+            gaugeFill->setScaleX(0.5f);
+        }
+    }
+
+    dead = false;
+    score = 0;
+    newQuestion();
+    scheduleUpdate();
+    showBannerAd();
+    gameEventHook("startGame");
+    return true;
+}
+
+ui::Button* HelloWorld_YouStupid::key(int tag) const
+{
+    return tag >= 0 && tag <= kUndoTag ? keys[tag] : nullptr;
+}
+
+void HelloWorld_YouStupid::newQuestion()
+{
+    int a = static_cast<int>(randomFloat(1, 50));
+    if (rand() / 2147483648.0 < 0.5) {
+        showSum(a, kAddition, static_cast<int>(randomFloat(1, 50)));
+    } else {
+        // The second term never exceeds the first: no negative results.
+        showSum(a, kSubtraction, static_cast<int>(randomFloat(1, static_cast<float>(a))));
+    }
+}
+
+void HelloWorld_YouStupid::showSum(int a, int op, int b)
+{
+    operandA = a;
+    operandB = b;
+    operation = op == kSubtraction ? kSubtraction : kAddition;
+    signButton->setTitleText(operation == kAddition ? "+" : "-");
+    operandAButton->setTitleText(numberText(operandA));
+    operandBButton->setTitleText(numberText(operandB));
+    digits.clear();
+    answerButton->setTitleText("");
+    timeLeft = kQuestionTime;
+    dead = false;
+}
+
+int HelloWorld_YouStupid::result() const
+{
+    return operation == kAddition ? operandA + operandB : operandA - operandB;
+}
+
+std::string HelloWorld_YouStupid::entryText() const
+{
+    std::string text;
+    for (int d : digits) text += static_cast<char>('0' + d);
+    return text;
+}
+
+int HelloWorld_YouStupid::entryValue() const
+{
+    int value = 0;
+    for (int d : digits) value = value * 10 + d;
+    return value;
+}
+
+void HelloWorld_YouStupid::onKey(CCObject* sender, ui::TouchEventType type)
+{
+    CCNode* node = dynamic_cast<CCNode*>(sender);
+    if (!node) {
+        CCLog("keypad sums: a key refused: it comes from no button");
+        return;
+    }
+    if (dead || type != ui::TOUCH_EVENT_BEGAN) return;
+    int tag = node->getTag();
+    if (tag >= 0 && tag <= 9) {
+        if (static_cast<int>(digits.size()) >= kMaxEntryDigits) return;
+        digits.push_back(tag);
+    } else if (tag == kUndoTag) {
+        if (digits.empty()) return;
+        digits.pop_back();
+    } else {
+        return;
+    }
+    answerButton->setTitleText(entryText());
+    if (entryValue() == result()) onRightAnswer();
+}
+
+void HelloWorld_YouStupid::onRightAnswer()
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
+    score += 1;
+    if (scoreLabel) scoreLabel->setString(numberText(score).c_str());
+    dead = true;
+    scheduleOnce(schedule_selector(HelloWorld_YouStupid::resumeWithNewQuestion), kRightPause);
+}
+
+void HelloWorld_YouStupid::resumeWithNewQuestion(float /*elapsed*/)
+{
+    newQuestion();
+}
+
+void HelloWorld_YouStupid::update(float dt)
+{
+    if (dead) return;
+    timeLeft -= dt;
+    // Empty, never mirrored past empty.
+    if (gaugeFill) gaugeFill->setScaleX(std::max(0.0f, timeLeft / kQuestionTime));
+    if (timeLeft <= 0) die();
+}
+
+void HelloWorld_YouStupid::die()
+{
+    gameEventHook("endGame");
+    dead = true;
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("die1.mp3");
+    scheduleOnce(schedule_selector(HelloWorld_YouStupid::showGameOver), kGameOverDelay);
+}
+
+void HelloWorld_YouStupid::showGameOver(float /*elapsed*/)
+{
+    GameOverLayer* panel = new GameOverLayer();
+    panel->autorelease();
+    panel->initWithResult(gameId, false, static_cast<float>(score));
+    addChild(panel, 200);
+}

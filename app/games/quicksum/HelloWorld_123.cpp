@@ -1,0 +1,239 @@
+#include "app/games/quicksum/HelloWorld_123.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameData.h"
+#include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelAtlas.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+namespace {
+const int kGameId = 19;
+}
+
+const char* operatorText(int sign)
+{
+    return sign == -1 ? "-" : "+";
+}
+
+CCScene* HelloWorld_123::scene(int gameId)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld_123* layer = new HelloWorld_123();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer);
+    return scene;
+}
+
+const std::vector<COneFormula*>& HelloWorld_123::tableForScore(int score)
+{
+    if (score <= 2) return formulas2;
+    if (score <= 5) return formulas3;
+    return formulas4;
+}
+
+int HelloWorld_123::formulaIndex(float draw, int count)
+{
+    // The draw reaches count itself at the top of its range: that rare
+    // draw takes the last entry.
+    int index = static_cast<int>(draw);
+    return std::max(0, std::min(index, count - 1));
+}
+
+std::string HelloWorld_123::questionText(const COneFormula& f, int terms)
+{
+    char text[100];
+    if (terms <= 2) {
+        snprintf(text, sizeof text, "%d%s%d=?", f.term1, operatorText(f.sign1), f.term2);
+    } else if (terms == 3) {
+        snprintf(text, sizeof text, "%d%s%d%s%d=?", f.term1, operatorText(f.sign1), f.term2, operatorText(f.sign2),
+                 f.term3);
+    } else {
+        snprintf(text, sizeof text, "%d%s%d%s%d%s%d=?", f.term1, operatorText(f.sign1), f.term2,
+                 operatorText(f.sign2), f.term3, operatorText(f.sign3), f.term4);
+    }
+    return text;
+}
+
+bool HelloWorld_123::init(int /*gameId*/)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+
+    if (CCSprite* background = CCSprite::create("math123bg.png")) {
+        background->setPosition(screenCentre);
+        addChild(background);
+        background->setScaleY(2);
+    }
+
+    ui::TouchGroup* group = ui::TouchGroup::create();
+    addChild(group);
+
+    questionLabel = ui::Label::create();
+    questionLabel->setColor(ccc3(177, 23, 88));
+    questionLabel->setFontSize(80);
+    questionLabel->setFontName("Arial");
+    questionLabel->setPosition(CCPoint(screenCentre.x, screenCentre.y + 150));
+    group->addWidget(questionLabel);
+
+    for (int i = 1; i <= 3; ++i) {
+        ui::Button* button = ui::Button::create();
+        button->setTouchEnabled(true);
+        button->addTouchEventListener(this, toucheventselector(HelloWorld_123::onAnswer));
+        button->loadTextures("math123btnbgred.png", "math123btnbgred.png", "", ui::UI_TEX_TYPE_LOCAL);
+        button->setTag(i);
+        char title[16];
+        snprintf(title, sizeof title, "%d", i);
+        button->setTitleText(title);
+        button->setTitleFontSize(70);
+        button->setTitleColor(ccc3(255, 255, 255));
+        button->setTitleFontName("Arial");
+        button->setScale(0.75f);
+        button->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 200 + (3 - i) * 120));
+        group->addWidget(button);
+        answerButtons[i - 1] = button;
+    }
+
+    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    if (scoreLabel) {
+        scoreLabel->setPosition(CCPoint(visibleOrigin.x + 70, visibleOrigin.y + visibleSize.height - 130));
+        addChild(scoreLabel);
+    }
+
+    if (CCSprite* gauge = CCSprite::create("gauge.png")) {
+        gauge->setPosition(CCPoint(screenCentre.x + 80, visibleOrigin.y + visibleSize.height - 100));
+        addChild(gauge, 2);
+        gauge->setScaleX(0.8f);
+        gauge->setScaleY(1.2f);
+        gaugeFill = CCSprite::create("inside_gauge.png");
+        if (gaugeFill) {
+            gaugeFill->setAnchorPoint(CCPoint(0, 0));
+            gauge->addChild(gaugeFill);
+            gaugeFill->setPosition(CCPoint(16, 20));
+        }
+    }
+
+    started = false;
+    dead = false;
+    score = 0;
+    timeLeft = kQuestionTime;
+    nextQuestion();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld_123::onEnter()
+{
+    CCLayer::onEnter();
+}
+
+void HelloWorld_123::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+    CCLayer::onExit();
+}
+
+ui::Button* HelloWorld_123::answerButton(int value) const
+{
+    return value >= 1 && value <= 3 ? answerButtons[value - 1] : nullptr;
+}
+
+void HelloWorld_123::nextQuestion()
+{
+    const std::vector<COneFormula*>& table = tableForScore(score);
+    const int terms = score <= 2 ? 2 : score <= 5 ? 3 : 4;
+    int count = static_cast<int>(table.size());
+    if (count == 0) {
+        // Without the launch's tables there is no sum to show: every
+        // answer is wrong.
+        CCLog("quick sums: the %d-term formula table is empty", terms);
+        answer = 0;
+        questionLabel->setText("");
+        return;
+    }
+    const COneFormula* formula = table[formulaIndex(randomFloat(0.01f, static_cast<float>(count)), count)];
+    questionLabel->setText(questionText(*formula, terms));
+    answer = formula->result;
+}
+
+void HelloWorld_123::onAnswer(CCObject* sender, ui::TouchEventType type)
+{
+    CCNode* node = dynamic_cast<CCNode*>(sender);
+    if (!node) {
+        CCLog("quick sums: an answer refused: it comes from no button");
+        return;
+    }
+    if (dead || type != ui::TOUCH_EVENT_BEGAN) return;
+    if (!started) {
+        started = true;
+        scheduleUpdate();
+    }
+    if (node->getTag() == answer) {
+        onRightAnswer();
+    } else {
+        die();
+    }
+}
+
+void HelloWorld_123::addPoint()
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
+    score += 1;
+    if (scoreLabel) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", score);
+        scoreLabel->setString(text);
+    }
+}
+
+void HelloWorld_123::onRightAnswer()
+{
+    addPoint();
+    if (gaugeFill) gaugeFill->setScaleX(1);
+    nextQuestion();
+    timeLeft = kQuestionTime;
+}
+
+void HelloWorld_123::update(float dt)
+{
+    if (dead) return;
+    timeLeft -= dt;
+    // The bar empties and stays empty: a negative scale would draw it
+    // mirrored to the left of the gauge.
+    if (gaugeFill) gaugeFill->setScaleX(std::max(0.0f, timeLeft / kQuestionTime));
+    if (timeLeft <= 0) die();
+}
+
+void HelloWorld_123::die()
+{
+    dead = true;
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("die1.mp3");
+    scheduleOnce(schedule_selector(HelloWorld_123::showGameOver), kGameOverDelay);
+}
+
+void HelloWorld_123::showGameOver(float /*elapsed*/)
+{
+    GameOverLayer* panel = new GameOverLayer();
+    panel->autorelease();
+    panel->initWithResult(kGameId, false, static_cast<float>(score));
+    addChild(panel, 100);
+}
