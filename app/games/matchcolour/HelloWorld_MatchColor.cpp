@@ -8,6 +8,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
+#include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
@@ -38,18 +39,9 @@ const char* const kPieceImages[2] = {"creeps_red.png", "creeps_green.png"};
 const char* const kExplosionFiles[2] = {"particle-car-red-explode.plist", "particle-car-green-explode.plist"};
 const ccColor3B kStreakColours[2] = {{255, 0, 0}, {0, 255, 0}};
 
-// The jump rule every game file carries; this game computes it and uses
-// neither result.
-float jumpHeight = 200.0f;
-float jumpRiseTime = 0.5f;
-float jumpGravity = 0.0f;
-float jumpSpeed = 0.0f;
-
-void initJumpPhysics()
-{
-    jumpGravity = (jumpHeight * 2) / (jumpRiseTime * jumpRiseTime);
-    jumpSpeed = jumpGravity * jumpRiseTime;
-}
+// The jump rule every jumping game applies at init; this game computes it
+// and uses neither result.
+JumpPhysics jump(200.0f, 0.5f);
 
 void playEffect(const char* file)
 {
@@ -89,7 +81,7 @@ CCScene* HelloWorld_MatchColor::scene(int gameId)
 bool HelloWorld_MatchColor::init(int id)
 {
     if (!CCLayer::init()) return false;
-    initJumpPhysics();
+    jump.init();
     seedGameRandom();
 
     started = false;

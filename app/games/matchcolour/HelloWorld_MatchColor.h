@@ -59,7 +59,7 @@ public:
     // The block whose screen x is nearest to x (the first of equal ones).
     basalt::CCSprite* nearestBlock(float x) const;
 
-protected:
+    // The state of the run, open to the tests.
     void startRun();
     // A piece on its own colour: the point, and the piece goes.
     void catchPiece(basalt::CCSprite* piece);

@@ -7,6 +7,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
+#include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
@@ -36,14 +37,15 @@ const float kPulseTime = 0.7f;
 const float kGameOverDelay = 1.5f;
 const int kHintLimit = 2;
 
-// The zen mode's length in seconds and the hits that end the classic mode.
+// The zen mode's length in seconds and the hits that end the classic mode
+// come from the shared tuning table.
 float zenSeconds()
 {
-    return 15.0f;
+    return gameTuning.timedModeSeconds;
 }
 int classicHits()
 {
-    return 20;
+    return gameTuning.classicModeHits;
 }
 
 void playEffect(const char* file)

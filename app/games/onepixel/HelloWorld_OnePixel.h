@@ -41,7 +41,7 @@ public:
     basalt::CCLabelTTF* getScoreLabel() const { return scoreLabel; }
     basalt::CCLayer* getHintLayer() const { return hintLayer; }
 
-protected:
+    // The state of the run, open to the tests.
     void showIntroHint();
     void onHit();
     void lose();
