@@ -160,6 +160,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     director->setAnimationInterval(1.0 / 60);
 
+    registerBuiltGames();
     // The reply comes later on the main thread; nothing waits for it.
     requestRemoteConfig();
     loadSharedResources();

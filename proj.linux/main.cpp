@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     loadDeploymentSettings();
+    registerBuiltGames();
     if (opt.game != 0 && !isGameBuilt(opt.game)) {
         fprintf(stderr, "kelmor: game %d is not built%s\n", opt.game,
                 isGameId(opt.game) ? " in this version" : ": it is not a game id (1 to 36)");

@@ -112,8 +112,9 @@ protected:
 
 TEST_F(MainRoadTest, LaunchSplashMenuGameAndBack)
 {
-    registerGameScene(2, TinyGame::scene);
     launch();
+    // A test-only game under id 2, whatever the build registered there.
+    registerGameScene(2, TinyGame::scene);
     GameStart* splash = layerOfRunningScene<GameStart>();
     ASSERT_NE(nullptr, splash);
     EXPECT_EQ(2, splash->countdown());
@@ -169,6 +170,7 @@ TEST_F(MainRoadTest, UnbuiltGamesAndOtherIdsOnlySetTheCurrentId)
 {
     GameModeSelect* menu = toMenu();
     ASSERT_NE(nullptr, menu);
+    registerGameScene(1, nullptr);  // id 1 without its game
     CCScene* menuScene = director->getRunningScene();
     tapNode(menu->buttonWithTag(1));
     frame();
@@ -190,9 +192,9 @@ TEST_F(MainRoadTest, UnbuiltGamesAndOtherIdsOnlySetTheCurrentId)
 
 TEST_F(MainRoadTest, RateGateHoldsGatedGamesBehindTheBox)
 {
+    GameModeSelect* menu = toMenu();
     registerGameScene(15, TinyGame::scene);
     registerGameScene(1, TinyGame::scene);
-    GameModeSelect* menu = toMenu();
     ASSERT_NE(nullptr, menu);
     CCScene* menuScene = director->getRunningScene();
     AppConfig.appStoreId = "123123123";
@@ -235,8 +237,8 @@ TEST_F(MainRoadTest, RateGateHoldsGatedGamesBehindTheBox)
 
 TEST_F(MainRoadTest, UngatedWhenTheRemoteUnlockIsOff)
 {
-    registerGameScene(24, TinyGame::scene);
     GameModeSelect* menu = toMenu();
+    registerGameScene(24, TinyGame::scene);
     ASSERT_NE(nullptr, menu);
     RemoteSwitches.unlock = 0;
     menu->pressModeButton(24);
