@@ -2,6 +2,8 @@
 
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "app/games/matchcolour/HelloWorld_MatchColor.h"
+#include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 
 namespace {
@@ -21,6 +23,16 @@ basalt::CCScene* keypadSumScene(int gameId, int)
     return HelloWorld_YouStupid::scene(gameId);
 }
 
+basalt::CCScene* matchColourScene(int gameId, int)
+{
+    return HelloWorld_MatchColor::scene(gameId);
+}
+
+basalt::CCScene* onePixelScene(int gameId, int)
+{
+    return HelloWorld_OnePixel::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -31,6 +43,8 @@ void registerBuiltGames()
     registerGameScene(1, carScene);
     registerGameScene(2, carScene);
     registerGameScene(3, carScene);
+    registerGameScene(15, matchColourScene);
     registerGameScene(19, quickSumScene);
     registerGameScene(20, keypadSumScene);
+    registerGameScene(24, onePixelScene);
 }
