@@ -1,6 +1,8 @@
 #include "app/GameRegistry.h"
 
 #include "app/GameData.h"
+#include "app/games/cat/HelloWorld_ShenJingMao.h"
+#include "app/games/pins/HelloWorld_AA.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
@@ -98,6 +100,13 @@ void buildGameKeyTables()
         maxLevelKeys[id] = kGames[id].levelKey;
         leaderboardIds[id] = kGames[id].leaderboardId;
     }
+    registerBuiltGames();
+}
+
+void registerBuiltGames()
+{
+    registerGameScene(18, HelloWorld_AA::scene);
+    registerGameScene(22, [](int id, int) -> CCScene* { return HelloWorld_ShenJingMao::scene(id); });
 }
 
 bool isGameId(int id)
