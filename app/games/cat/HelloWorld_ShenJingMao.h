@@ -38,9 +38,9 @@ extern const int hexNeighbourOffsets[2][6][2];
 class HelloWorld_ShenJingMao : public basalt::CCLayer
 {
 public:
-    static const int kGridSize = 9;
-    static const int kFree = 1;
-    static const int kBlocked = 2;
+    static constexpr int kGridSize = 9;
+    static constexpr int kFree = 1;
+    static constexpr int kBlocked = 2;
 
     static basalt::CCScene* scene(int gameId);
 

@@ -238,6 +238,9 @@ void HelloWorld_AA::shootPin()
     CCNode* front = queue.front();
     queue.erase(queue.begin());
     inFlight += 1;
+    // A pin shot right after the previous one may still be moving up the
+    // queue; that move would carry it off the ring after it arrives.
+    front->stopAllActions();
     front->runAction(CCSequence::create(CCMoveTo::create(0.05f, CCPoint(0, -kPinDistance)),
                                         CCCallFuncN::create(this, callfuncN_selector(HelloWorld_AA::onPinArrived)),
                                         nullptr));
