@@ -81,6 +81,7 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     gameOverCount += 1;
     failed = runFailed;
     score = static_cast<int>(runScore);
+    reportedScore = runScore;
 
     CCEGLView::sharedOpenGLView()->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     CCLayerColor::initWithColor(ccc4(0, 0, 0, 200));

@@ -38,6 +38,9 @@ public:
     void onMessageBoxCancel(basalt::CCObject* sender);
 
     int getGameId() const { return gameId; }
+    // What the run reported: the failed flag and the score as given.
+    bool isFailed() const { return failed; }
+    float getReportedScore() const { return reportedScore; }
     // A button of the panel by tag (1 back, 3 rate, 4 retry, 5 redeem,
     // 100/101 recommended app), or null.
     basalt::ui::Button* buttonWithTag(int tag) const;
@@ -51,5 +54,6 @@ private:
     int gameId = 0;
     bool failed = false;
     int score = 0;
+    float reportedScore = 0;
     basalt::ui::TouchGroup* touchGroup = nullptr;
 };

@@ -70,6 +70,23 @@ const GameEntry kGames[kGameIdCount] = {
 
 GameSceneFactory s_factories[kGameIdCount];
 
+// The games of this build by id, one line per game.
+struct BuiltGame
+{
+    int id;
+    GameSceneFactory factory;
+};
+const BuiltGame kBuiltGames[] = {
+    {0, nullptr},  // no game: keeps the table non-empty
+};
+
+// The built games are known before main runs: the command line asks for
+// them before the app launches.
+struct RegisterAtStartUp
+{
+    RegisterAtStartUp() { registerBuiltGames(); }
+} s_registerAtStartUp;
+
 bool isBarClimber(int id)
 {
     return (id >= 4 && id <= 7) || id == 27 || id == 28;
@@ -132,6 +149,13 @@ void registerGameScene(int gameId, GameSceneFactory factory)
         return;
     }
     s_factories[gameId] = factory;
+}
+
+void registerBuiltGames()
+{
+    for (const BuiltGame& game : kBuiltGames) {
+        if (game.factory) registerGameScene(game.id, game.factory);
+    }
 }
 
 bool isGameBuilt(int gameId)

@@ -45,6 +45,9 @@ typedef basalt::CCScene* (*GameSceneFactory)(int gameId, int level);
 // table are refused.
 void registerGameScene(int gameId, GameSceneFactory factory);
 bool isGameBuilt(int gameId);
+// Registers the factory of every game in this build (done at start-up;
+// tests that replace factories call it to put them back).
+void registerBuiltGames();
 // A new scene of the id, or null when the id has no factory.
 basalt::CCScene* createGameScene(int gameId, int level);
 

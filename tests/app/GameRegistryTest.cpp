@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         DirectorTest::SetUp();
+        // The ids start without games, whatever this build has.
+        for (int id = 1; id < kGameIdCount; ++id) registerGameScene(id, nullptr);
         buildGameKeyTables();
         menu = CCScene::create();
         director->runWithScene(menu);

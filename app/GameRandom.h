@@ -1,0 +1,12 @@
+#pragma once
+// Every game seeds the C random generator with the time as a run starts.
+// Tests fix the seed instead, so that a run repeats draw for draw.
+
+// Seeds the C generator: with the fixed seed when one is set, else with
+// the current time.
+void seedGameRandom();
+
+// Fixes the seed every later seedGameRandom uses (and seeds at once).
+void fixGameSeed(unsigned int seed);
+// Back to seeding from the time.
+void unfixGameSeed();

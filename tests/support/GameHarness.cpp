@@ -1,0 +1,274 @@
+#include "support/GameHarness.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppDelegate.h"
+#include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
+#include "app/GameRegistry.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/base/CCArray.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/nodes/CCNode.h"
+#include "basalt/platform/CCDirectorCaller.h"
+#include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/network/CCHttpClient.h"
+#include "support/SettableClock.h"
+#include "support/SyntheticTouch.h"
+
+using namespace basalt;
+
+namespace kelmor_test {
+
+namespace {
+
+enum Phase { kBegin, kMove, kEnd };
+
+CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
+{
+    if (!node) return nullptr;
+    if (match(node)) return node;
+    CCArray* children = node->getChildren();
+    if (!children) return nullptr;
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        CCNode* found = search(static_cast<CCNode*>(children->objectAtIndex(i)), match);
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameHarness::GameHarness(unsigned int seed)
+{
+    resetAppSettings();
+    resetRemoteSwitches();
+    resetInterstitialTurn();
+    gameOverCount = 0;
+    m_gl = &test::HeadlessGL::instance();
+    m_gl->makeCurrent();
+    m_clock.reset(new test::ScopedSettableClock(1000.0));
+    m_app.reset(new AppDelegate());
+    m_platform.reset(new RecordingPlatform());
+    m_director = CCDirector::sharedDirector();
+    m_view = CCEGLView::sharedOpenGLView();
+    if (!m_view->adoptWindow(static_cast<SDL_Window*>(m_gl->window()), m_gl->context())) {
+        ADD_FAILURE() << "the GL view cannot adopt the test window";
+    }
+    m_touches.reset(new test::SyntheticTouches(m_view));
+    m_director->setOpenGLView(m_view);
+    m_view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
+    m_director->setAnimationInterval(kFrameTime);
+
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    d->setBoolForKey("hasrate100", false);
+    d->setIntegerForKey("vorkeshkey", 0);
+    d->setIntegerForKey("isSharedKey100", 0);
+
+    AppDelegate::loadSharedResources();
+    registerBuiltGames();
+    fixSeed(seed);
+
+    // The blank scene stands for the menu the game is pushed over.
+    m_menu = CCScene::create();
+    m_menu->retain();
+    m_director->runWithScene(m_menu);
+    step();
+}
+
+GameHarness::~GameHarness()
+{
+    m_touches.reset();
+    extension::CCHttpClient::destroyInstance();
+    m_director->end();
+    m_director->mainLoop();
+    CCDirectorCaller::destroy();
+    m_menu->release();
+    m_platform.reset();
+    AppDelegate::releaseSharedResources();
+    registerBuiltGames();
+    m_app.reset();
+    m_clock.reset();
+    m_gl->makeCurrent();
+    unfixGameSeed();
+    resetAppSettings();
+    resetRemoteSwitches();
+}
+
+CCScene* GameHarness::start(int gameId, int level)
+{
+    if (level == 0) {
+        if (startGameFromMenu(gameId) != kGameStarted) return nullptr;
+    } else {
+        // A chosen level: the menu's push, with the level given.
+        if (!isGameBuilt(gameId)) return nullptr;
+        applyGameDesign(gameId);
+        CCScene* scene = createGameScene(gameId, level);
+        if (!scene) return nullptr;
+        m_director->pushScene(scene);
+    }
+    step();
+    CCScene* scene = m_director->getRunningScene();
+    return scene == m_menu ? nullptr : scene;
+}
+
+CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const
+{
+    return search(runningScene(), match);
+}
+
+CCScene* GameHarness::runningScene() const
+{
+    return m_director->getRunningScene();
+}
+
+void GameHarness::step(int frames, double dt)
+{
+    for (int i = 0; i < frames; ++i) {
+        m_clock->advance(dt);
+        m_director->mainLoop();
+    }
+}
+
+void GameHarness::stepSeconds(double seconds)
+{
+    step(static_cast<int>(std::ceil(seconds / kFrameTime - 1e-6)));
+}
+
+bool GameHarness::stepUntil(const std::function<bool()>& done, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+double GameHarness::seconds() const
+{
+    return m_clock->seconds();
+}
+
+void GameHarness::fixSeed(unsigned int seed)
+{
+    fixGameSeed(seed);
+}
+
+CCPoint GameHarness::toFramePixel(const CCPoint& design) const
+{
+    const CCRect& viewport = m_view->getViewPortRect();
+    return CCPoint(design.x * m_view->getScaleX() + viewport.origin.x,
+                   design.y * m_view->getScaleY() + viewport.origin.y);
+}
+
+void GameHarness::report(int phase, const std::vector<Touch>& touches)
+{
+    std::vector<test::SyntheticTouches::Point> points;
+    for (const Touch& t : touches) {
+        // The view takes frame pixels with the origin at the top left.
+        CCPoint ui = m_director->convertToUI(t.at);
+        const CCRect& viewport = m_view->getViewPortRect();
+        points.push_back({t.id, ui.x * m_view->getScaleX() + viewport.origin.x,
+                          ui.y * m_view->getScaleY() + viewport.origin.y});
+    }
+    switch (phase) {
+    case kBegin: m_touches->begin(points); break;
+    case kMove: m_touches->move(points); break;
+    default: m_touches->end(points); break;
+    }
+}
+
+void GameHarness::touchBegin(const CCPoint& at, int id) { report(kBegin, {{id, at}}); }
+void GameHarness::touchMove(const CCPoint& at, int id) { report(kMove, {{id, at}}); }
+void GameHarness::touchEnd(const CCPoint& at, int id) { report(kEnd, {{id, at}}); }
+void GameHarness::touchesBegin(const std::vector<Touch>& touches) { report(kBegin, touches); }
+void GameHarness::touchesMove(const std::vector<Touch>& touches) { report(kMove, touches); }
+void GameHarness::touchesEnd(const std::vector<Touch>& touches) { report(kEnd, touches); }
+
+void GameHarness::tap(const CCPoint& at, int id)
+{
+    tap(std::vector<Touch>{{id, at}});
+}
+
+void GameHarness::tap(const std::vector<Touch>& touches)
+{
+    report(kBegin, touches);
+    report(kEnd, touches);
+}
+
+void GameHarness::tapNode(CCNode* node)
+{
+    if (!node) {
+        ADD_FAILURE() << "tapNode: no node";
+        return;
+    }
+    CCPoint world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                                      : node->getPosition();
+    tap(world);
+}
+
+GameOverLayer* GameHarness::panel() const
+{
+    return find<GameOverLayer>();
+}
+
+PanelResult GameHarness::result() const
+{
+    PanelResult r;
+    GameOverLayer* p = panel();
+    if (!p) return r;
+    r.shown = true;
+    r.gameId = p->getGameId();
+    r.failed = p->isFailed();
+    r.reportedScore = p->getReportedScore();
+    r.score = static_cast<int>(r.reportedScore);
+    return r;
+}
+
+bool GameHarness::pressPanelButton(int tag)
+{
+    GameOverLayer* p = panel();
+    ui::Button* button = p ? p->buttonWithTag(tag) : nullptr;
+    if (!button) return false;
+    tapNode(button);
+    return true;
+}
+
+int GameHarness::intPreference(const char* key) const
+{
+    return CCUserDefault::sharedUserDefault()->getIntegerForKey(key);
+}
+
+void GameHarness::setIntPreference(const char* key, int value)
+{
+    CCUserDefault::sharedUserDefault()->setIntegerForKey(key, value);
+}
+
+bool GameHarness::boolPreference(const char* key) const
+{
+    return CCUserDefault::sharedUserDefault()->getBoolForKey(key);
+}
+
+void GameHarness::setBoolPreference(const char* key, bool value)
+{
+    CCUserDefault::sharedUserDefault()->setBoolForKey(key, value);
+}
+
+test::Pixel GameHarness::pixelAt(const CCPoint& design) const
+{
+    CCPoint p = toFramePixel(design);
+    return m_gl->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+bool GameHarness::savePicture(const std::string& path) const
+{
+    return m_gl->savePNG(path);
+}
+
+}  // namespace kelmor_test

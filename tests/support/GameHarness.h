@@ -1,0 +1,169 @@
+#pragma once
+// A game started by id as the menu starts it, on a clock and a random seed
+// that only the test moves, with a recording platform shell behind the
+// bridge. Touches go through the GL view as the platform's do; the result
+// panel and the preferences are read back; frames can be looked at.
+//
+// Usage:
+//
+//   class CarTest : public kelmor_test::GameTest {};
+//
+//   TEST_F(CarTest, BombEndsTheRun)
+//   {
+//       setIntPreference("twocars_1intro11hintTimes105", 5);  // no hint
+//       HelloWorld9* car = start<HelloWorld9>(1);  // design size set, scene pushed, entered
+//       tap(CCPoint(500, 300));                    // a design point of the game
+//       step(60);                                  // 60 frames of 1/60 s
+//       stepSeconds(2.0);
+//       ASSERT_TRUE(result().shown);               // the panel, its id, failed flag, score
+//       EXPECT_EQ(1, result().gameId);
+//       EXPECT_EQ(7, intPreference("vorkeshkey"));
+//       savePicture("/tmp/car.png");               // the frame as drawn
+//   }
+//
+// The seed is fixed (1 unless given) for the whole test: a game's own
+// seedGameRandom() call repeats it. Touch points are design (world)
+// coordinates of the running game; several points in one call arrive as
+// one multi-touch event. tapNode() presses a widget (or any node) at its
+// centre, as a finger would. "Back" on the panel returns to the blank
+// scene the game was pushed over (menuScene()). Preferences outlive a test
+// within one test program: set the ones the test reads (a game's hint
+// counter above all); the harness clears only "vorkeshkey", "hasrate100"
+// and "isSharedKey100", and the app's settings and remote switches.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RecordingPlatform.h"
+#include "basalt/base/CCGeometry.h"
+#include "basalt/layers/CCScene.h"
+#include "support/HeadlessGL.h"
+
+namespace basalt {
+class CCDirector;
+class CCEGLView;
+class CCNode;
+namespace test {
+class ScopedSettableClock;
+class SyntheticTouches;
+}  // namespace test
+}  // namespace basalt
+
+class AppDelegate;
+class GameOverLayer;
+
+namespace kelmor_test {
+
+// What reached the result panel of the running scene.
+struct PanelResult {
+    bool shown = false;  // a panel is there
+    int gameId = 0;
+    bool failed = false;
+    int score = 0;              // as the panel shows it
+    float reportedScore = 0;    // as the game gave it
+};
+
+class GameHarness {
+public:
+    static constexpr double kFrameTime = 1.0 / 60;
+
+    explicit GameHarness(unsigned int seed = 1);
+    virtual ~GameHarness();
+
+    // Starts the id through the registry as the menu does (its design
+    // resolution, its scene pushed over a blank scene) and runs one frame so
+    // that it has entered. Level 0 takes the menu's level (the pin-circle's
+    // stored one); another level is passed to the factory as given. Returns
+    // the game's scene, or null when the id has no game.
+    basalt::CCScene* start(int gameId, int level = 0);
+    // The same, returning the first node of type T in the game's scene.
+    template <class T>
+    T* start(int gameId, int level = 0)
+    {
+        return start(gameId, level) ? find<T>() : nullptr;
+    }
+    // The first node of type T in the running scene (depth first), or null.
+    template <class T>
+    T* find() const
+    {
+        return dynamic_cast<T*>(findNode([](basalt::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
+    }
+    basalt::CCNode* findNode(const std::function<bool(basalt::CCNode*)>& match) const;
+
+    // Frames of dt seconds each: the clock moves, then the director runs
+    // one loop (scheduler, actions, drawing).
+    void step(int frames = 1, double dt = kFrameTime);
+    // Whole frames of kFrameTime covering the seconds.
+    void stepSeconds(double seconds);
+    // Steps until done() holds, at most maxFrames; true when it held.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60);
+
+    // Fixes the C generator's seed (and seeds it now).
+    void fixSeed(unsigned int seed);
+
+    // Touches at design points; one call with several points is one event.
+    struct Touch {
+        int id;
+        basalt::CCPoint at;
+    };
+    void touchBegin(const basalt::CCPoint& at, int id = 0);
+    void touchMove(const basalt::CCPoint& at, int id = 0);
+    void touchEnd(const basalt::CCPoint& at, int id = 0);
+    void touchesBegin(const std::vector<Touch>& touches);
+    void touchesMove(const std::vector<Touch>& touches);
+    void touchesEnd(const std::vector<Touch>& touches);
+    // Begin and end at one point (ends every touch of the list too).
+    void tap(const basalt::CCPoint& at, int id = 0);
+    void tap(const std::vector<Touch>& touches);
+    // A tap on the centre of a node (a widget button, a menu item, a sprite).
+    void tapNode(basalt::CCNode* node);
+    // The frame pixel under a design point.
+    basalt::CCPoint toFramePixel(const basalt::CCPoint& design) const;
+
+    // The panel of the running scene, or null; what reached it.
+    GameOverLayer* panel() const;
+    PanelResult result() const;
+    // Presses a button of the panel: 1 back, 3 rate, 4 retry. False when
+    // there is no panel or no such button.
+    bool pressPanelButton(int tag);
+
+    int intPreference(const char* key) const;
+    void setIntPreference(const char* key, int value);
+    bool boolPreference(const char* key) const;
+    void setBoolPreference(const char* key, bool value);
+
+    // The last drawn frame: one pixel under a design point, or all of it
+    // as a PNG (for looking at; the path's folder must exist).
+    basalt::test::Pixel pixelAt(const basalt::CCPoint& design) const;
+    bool savePicture(const std::string& path) const;
+
+    basalt::CCScene* menuScene() const { return m_menu; }
+    basalt::CCScene* runningScene() const;
+    RecordingPlatform& platform() { return *m_platform; }
+    basalt::CCDirector* director() const { return m_director; }
+    basalt::CCEGLView* view() const { return m_view; }
+    double seconds() const;
+
+private:
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+    void report(int phase, const std::vector<Touch>& touches);
+
+    basalt::test::HeadlessGL* m_gl = nullptr;
+    std::unique_ptr<basalt::test::ScopedSettableClock> m_clock;
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<RecordingPlatform> m_platform;
+    std::unique_ptr<basalt::test::SyntheticTouches> m_touches;
+    basalt::CCDirector* m_director = nullptr;
+    basalt::CCEGLView* m_view = nullptr;
+    basalt::CCScene* m_menu = nullptr;
+};
+
+// The harness as a test fixture.
+class GameTest : public ::testing::Test, public GameHarness {};
+
+}  // namespace kelmor_test
