@@ -78,6 +78,8 @@ struct BuiltGame
 };
 const BuiltGame kBuiltGames[] = {
     {0, nullptr},  // no game: keeps the table non-empty
+    {18, HelloWorld_AA::scene},
+    {22, [](int id, int) -> CCScene* { return HelloWorld_ShenJingMao::scene(id); }},
 };
 
 // The built games are known before main runs: the command line asks for
@@ -117,13 +119,6 @@ void buildGameKeyTables()
         maxLevelKeys[id] = kGames[id].levelKey;
         leaderboardIds[id] = kGames[id].leaderboardId;
     }
-    registerBuiltGames();
-}
-
-void registerBuiltGames()
-{
-    registerGameScene(18, HelloWorld_AA::scene);
-    registerGameScene(22, [](int id, int) -> CCScene* { return HelloWorld_ShenJingMao::scene(id); });
 }
 
 bool isGameId(int id)

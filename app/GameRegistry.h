@@ -21,9 +21,6 @@ extern int currentGameId;
 extern const char* maxLevelKeys[kGameIdCount];
 extern const char* leaderboardIds[kGameIdCount];
 void buildGameKeyTables();
-// Registers the scene factory of every game in this build (called by
-// buildGameKeyTables).
-void registerBuiltGames();
 
 struct GameDesign
 {

@@ -44,7 +44,7 @@ protected:
         for (AAInfo* info : aaLevels) delete info;
         aaLevels.clear();
     }
-    PinGame* start(int level)
+    PinGame* startRecorded(int level)
     {
         PinGame* game = new PinGame();
         game->autorelease();
@@ -65,7 +65,7 @@ TEST_F(PinCircleTest, RingAndQueueFollowTheLevelRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info.fixedPins);
         setLevels({c.info});
-        PinGame* game = start(1);
+        PinGame* game = startRecorded(1);
         ASSERT_EQ(static_cast<size_t>(c.info.fixedPins), game->attachedPins().size());
         ASSERT_EQ(game->attachedPins().size(), game->lines().size());
         for (int i = 0; i < c.info.fixedPins; ++i) {
@@ -88,8 +88,7 @@ TEST_F(PinCircleTest, RingAndQueueFollowTheLevelRecord)
         }
         // The pin image is 50 wide.
         EXPECT_FLOAT_EQ(25, game->getPinRadius());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
@@ -104,7 +103,7 @@ TEST_F(PinCircleTest, OverlapIsBelowTwiceThePinRadius)
     const Case cases[] = {{2 * r - 0.01f, true}, {2 * r, false}, {2 * r + 5, false}, {0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        PinGame* game = start(1);
+        PinGame* game = startRecorded(1);
         ASSERT_FLOAT_EQ(r, game->getPinRadius());
         CCSprite* first = CCSprite::create();
         first->setPosition(CCPoint(0, -325));
@@ -117,17 +116,16 @@ TEST_F(PinCircleTest, OverlapIsBelowTwiceThePinRadius)
         game->onPinArrived(second);
         EXPECT_EQ(c.fails, game->isGameOverShown());
         EXPECT_FALSE(game->isCleared());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
 TEST_F(PinCircleTest, FirstShotOnAnEmptyRingCannotFail)
 {
     setLevels({{0, 1, 90, 0, 0}});
-    PinGame* game = start(1);
+    PinGame* game = startRecorded(1);
     game->ccTouchBegan(nullptr, nullptr);
-    run(0.2);
+    stepSeconds(0.2);
     EXPECT_TRUE(game->isGameOverShown());
     EXPECT_TRUE(game->isCleared());
     ASSERT_EQ(1u, game->attachedPins().size());
@@ -138,9 +136,9 @@ TEST_F(PinCircleTest, AShotPinLandsOnAFixedOneAndFailsEvenAsTheLast)
 {
     // Two fixed pins stand at the top and at the bottom of a still ring.
     setLevels({{2, 1, 0, 0, 0}});
-    PinGame* game = start(1);
+    PinGame* game = startRecorded(1);
     game->ccTouchBegan(nullptr, nullptr);
-    run(0.2);
+    stepSeconds(0.2);
     EXPECT_TRUE(game->isGameOverShown());
     EXPECT_FALSE(game->isCleared());
 }
@@ -148,7 +146,7 @@ TEST_F(PinCircleTest, AShotPinLandsOnAFixedOneAndFailsEvenAsTheLast)
 TEST_F(PinCircleTest, SlowToggleHalvesTheSpeedEveryTwoSeconds)
 {
     setLevels({{1, 1, 90, 1, 0}});
-    PinGame* game = start(1);
+    PinGame* game = startRecorded(1);
     CCSprite* pin = game->attachedPins()[0];
     struct Step {
         double seconds;
@@ -161,7 +159,7 @@ TEST_F(PinCircleTest, SlowToggleHalvesTheSpeedEveryTwoSeconds)
     float before = angleOf(pin->getPosition());
     for (const Step& s : steps) {
         SCOPED_TRACE(s.seconds);
-        run(s.seconds);
+        stepSeconds(s.seconds);
         EXPECT_EQ(s.slowed, game->isSlowed());
         float now = angleOf(pin->getPosition());
         float turned = fmodf(now - before + 720, 360);
@@ -184,18 +182,17 @@ TEST_F(PinCircleTest, ReverseFlipsAfterTwoPointOneTurns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         setLevels({{1, 1, c.speed, 0, 1}});
-        PinGame* game = start(1);
+        PinGame* game = startRecorded(1);
         EXPECT_FLOAT_EQ(c.interval, game->reverseInterval());
-        run(c.interval - 0.1);
+        stepSeconds(c.interval - 0.1);
         EXPECT_FALSE(game->isReversed());
-        run(0.2);
+        stepSeconds(0.2);
         EXPECT_TRUE(game->isReversed());
-        run(c.interval - 0.2);
+        stepSeconds(c.interval - 0.2);
         EXPECT_TRUE(game->isReversed());
-        run(0.2);
+        stepSeconds(0.2);
         EXPECT_FALSE(game->isReversed());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
@@ -210,38 +207,39 @@ TEST_F(PinCircleTest, ClearedAndFailedBothPlayDieAndThePanelFollowsHalfASecondLa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         setLevels({c.info, c.info, c.info});
-        PinGame* game = start(2);
+        PinGame* game = startRecorded(2);
         game->ccTouchBegan(nullptr, nullptr);
-        for (int i = 0; i < 30 && !game->isGameOverShown(); ++i) frame();
+        for (int i = 0; i < 30 && !game->isGameOverShown(); ++i) step();
         EXPECT_TRUE(game->isGameOverShown());
         EXPECT_EQ(c.cleared, game->isCleared());
         EXPECT_EQ(1, game->count("die1.mp3"));
         EXPECT_EQ(1, game->count("tap_1.mp3"));
-        run(0.45);
-        EXPECT_EQ(nullptr, panelOf(game));
-        run(0.1);
-        GameOverLayer* panel = panelOf(game);
-        ASSERT_NE(nullptr, panel);
-        EXPECT_EQ(18, panel->getGameId());
-        EXPECT_EQ(100, panel->getZOrder());
-        EXPECT_STREQ(localizedString(c.caption), panel->buttonWithTag(4)->getTitleText());
+        stepSeconds(0.45);
+        EXPECT_EQ(nullptr, panel());
+        stepSeconds(0.1);
+        GameOverLayer* shownPanel = panel();
+        ASSERT_NE(nullptr, shownPanel);
+        EXPECT_EQ(18, result().gameId);
+        EXPECT_EQ(!c.cleared, result().failed);
+        EXPECT_FLOAT_EQ(2, result().reportedScore);
+        EXPECT_EQ(100, shownPanel->getZOrder());
+        EXPECT_STREQ(localizedString(c.caption), shownPanel->buttonWithTag(4)->getTitleText());
         // The ring stands still and touches are refused.
         EXPECT_FALSE(game->ccTouchBegan(nullptr, nullptr));
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
 TEST_F(PinCircleTest, TapsAfterTheQueueIsEmptyOnlyPlayTheSound)
 {
     setLevels({{0, 1, 0, 0, 0}});
-    PinGame* game = start(1);
+    PinGame* game = startRecorded(1);
     EXPECT_TRUE(game->ccTouchBegan(nullptr, nullptr));
     EXPECT_TRUE(game->ccTouchBegan(nullptr, nullptr));
     EXPECT_EQ(2, game->count("tap_1.mp3"));
     EXPECT_EQ(1, game->pinsInFlight());
     EXPECT_TRUE(game->waitingPins().empty());
-    run(0.2);
+    stepSeconds(0.2);
     EXPECT_TRUE(game->isCleared());
     EXPECT_EQ(1u, game->attachedPins().size());
 }
@@ -251,20 +249,20 @@ TEST_F(PinCircleTest, TapsAfterTheQueueIsEmptyOnlyPlayTheSound)
 TEST_F(PinCircleTest, NoOutcomeWhilePinsAreInFlight)
 {
     setLevels({{0, 2, 0, 0, 0}});
-    PinGame* game = start(1);
+    PinGame* game = startRecorded(1);
     game->ccTouchBegan(nullptr, nullptr);
     game->ccTouchBegan(nullptr, nullptr);
     EXPECT_EQ(2, game->pinsInFlight());
-    run(0.5);
+    stepSeconds(0.5);
     // The second pin stays where it landed, on the ring.
     for (CCSprite* pin : game->attachedPins()) EXPECT_NEAR(325, sqrtf(pin->getPosition().getLengthSq()), 0.01f);
     EXPECT_TRUE(game->isGameOverShown());
     EXPECT_FALSE(game->isCleared());
     EXPECT_EQ(1, game->count("die1.mp3"));
-    run(0.5);
-    GameOverLayer* panel = panelOf(game);
-    ASSERT_NE(nullptr, panel);
-    EXPECT_STREQ(localizedString("aaretry"), panel->buttonWithTag(4)->getTitleText());
+    stepSeconds(0.5);
+    GameOverLayer* shownPanel = panel();
+    ASSERT_NE(nullptr, shownPanel);
+    EXPECT_STREQ(localizedString("aaretry"), shownPanel->buttonWithTag(4)->getTitleText());
     // An arrival after the outcome changes nothing.
     CCSprite* late = CCSprite::create();
     game->getCircleNode()->addChild(late);
@@ -300,7 +298,7 @@ TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
         SCOPED_TRACE(c.what);
         freeAll();
         for (const AAInfo& info : c.table) aaLevels.push_back(new AAInfo(info));
-        PinGame* game = start(c.level);
+        PinGame* game = startRecorded(c.level);
         const AAInfo& played = game->levelRecord();
         EXPECT_EQ(c.playedLevel, game->getLevel());
         EXPECT_EQ(c.played.fixedPins, played.fixedPins);
@@ -309,9 +307,8 @@ TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
         EXPECT_EQ(c.played.reverseToggle, played.reverseToggle);
         EXPECT_FLOAT_EQ(c.reverseInterval, game->reverseInterval());
         EXPECT_EQ(static_cast<size_t>(played.pinsToShoot), game->waitingPins().size());
-        run(0.1);
-        director->popScene();
-        frame();
+        stepSeconds(0.1);
+        popGame();
     }
 }
 
@@ -322,7 +319,7 @@ TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
     defaults->setIntegerForKey(kHintKey, 0);
     for (int shown = 1; shown <= 3; ++shown) {
         SCOPED_TRACE(shown);
-        PinGame* game = start(1);
+        PinGame* game = startRecorded(1);
         EXPECT_EQ(shown <= 2, game->getHintLayer() != nullptr);
         EXPECT_EQ(shown <= 2 ? shown : 2, defaults->getIntegerForKey(kHintKey));
         if (game->getHintLayer()) {
@@ -331,8 +328,7 @@ TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
             EXPECT_EQ(nullptr, game->getHintLayer());
             EXPECT_EQ(1u, game->waitingPins().size());
         }
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
@@ -341,12 +337,10 @@ TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
 TEST_F(PinCircleTest, WholeRunOfLevelOneThenLevelTwo)
 {
     ASSERT_GE(aaLevels.size(), 2u);
-    ASSERT_EQ(kGameStarted, startGameFromMenu(18));
-    frame(0);
-    HelloWorld_AA* game = dynamic_cast<HelloWorld_AA*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
+    HelloWorld_AA* game = start<HelloWorld_AA>(18);
     ASSERT_NE(nullptr, game);
     EXPECT_EQ(1, game->getLevel());
-    run(0.1);
+    stepSeconds(0.1);
     EXPECT_EQ(nullptr, game->getHintLayer());
 
     const float r = game->getPinRadius();
@@ -359,18 +353,18 @@ TEST_F(PinCircleTest, WholeRunOfLevelOneThenLevelTwo)
             CCPoint later = rotatePointAround(pin->getPosition(), CCPoint(0, 0), speed * 0.1f);
             if ((later - CCPoint(0, -325)).getLengthSq() < 9 * r * r) safe = false;
         }
-        if (safe) tapNode(game->getCircleNode());
-        frame();
+        if (safe) tap(CCPoint(375, 300));
+        step();
     }
     ASSERT_TRUE(game->isGameOverShown());
     EXPECT_TRUE(game->isCleared());
-    run(0.6);
-    GameOverLayer* panel = panelOf(game);
-    ASSERT_NE(nullptr, panel);
-    EXPECT_STREQ(localizedString("aanext"), panel->buttonWithTag(4)->getTitleText());
-    panel->onButton(panel->buttonWithTag(4), ui::TOUCH_EVENT_BEGAN);
-    frame(0);
-    HelloWorld_AA* next = dynamic_cast<HelloWorld_AA*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
+    stepSeconds(0.6);
+    GameOverLayer* shownPanel = panel();
+    ASSERT_NE(nullptr, shownPanel);
+    EXPECT_STREQ(localizedString("aanext"), shownPanel->buttonWithTag(4)->getTitleText());
+    ASSERT_TRUE(pressPanelButton(4));
+    step();
+    HelloWorld_AA* next = find<HelloWorld_AA>();
     ASSERT_NE(nullptr, next);
     EXPECT_NE(game, next);
     EXPECT_EQ(2, next->getLevel());

@@ -1,19 +1,19 @@
 #pragma once
-// The app launched on the test clock, with a game layer of the test's own
-// making pushed over the menu under the game's design resolution. The
-// layer's sounds are recorded instead of played.
+// Pin-circle and trap-the-cat under the game harness, with a layer whose
+// sounds are recorded instead of played.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/AppFixture.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
+#include "support/GameHarness.h"
 
 namespace kelmor_test {
 
@@ -34,38 +34,23 @@ protected:
     void playSound(const char* file) override { sounds.push_back(file); }
 };
 
-class GameFixture : public AppFixture {
+class GameFixture : public GameTest {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-        frame();
-        gameOverCount = 0;
-    }
-    // Pushes a scene holding the layer and runs one frame so it enters.
+    // Pushes a scene holding the layer under the id's design resolution, as
+    // the menu pushes a game, and runs one frame so that it enters.
     void pushLayer(int gameId, basalt::CCLayer* layer)
     {
         applyGameDesign(gameId);
         basalt::CCScene* scene = basalt::CCScene::create();
         scene->addChild(layer);
-        director->pushScene(scene);
-        frame(0);
+        director()->pushScene(scene);
+        step(1, 0);
     }
-    // Fixed steps of 1/60 s for the given time.
-    void run(double seconds)
+    // Back to the scene below, for the next case of a table.
+    void popGame()
     {
-        int n = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < n; ++i) frame();
-    }
-    static GameOverLayer* panelOf(basalt::CCNode* layer)
-    {
-        basalt::CCArray* children = layer->getChildren();
-        if (!children) return nullptr;
-        for (unsigned int i = 0; i < children->count(); ++i) {
-            if (auto* panel = dynamic_cast<GameOverLayer*>(children->objectAtIndex(i))) return panel;
-        }
-        return nullptr;
+        director()->popScene();
+        step();
     }
     static basalt::CCLabelTTF* labelOf(basalt::CCNode* node)
     {

@@ -27,7 +27,7 @@ const int N = HelloWorld_ShenJingMao::kGridSize;
 
 class TrapTheCatTest : public GameFixture {
 protected:
-    CatGame* start()
+    CatGame* startRecorded()
     {
         CatGame* game = new CatGame();
         game->autorelease();
@@ -67,7 +67,7 @@ TEST_F(TrapTheCatTest, NewGridHasEightBlockedCellsAwayFromTheCatAndTheLastCorner
 {
     for (int run = 0; run < 20; ++run) {
         SCOPED_TRACE(run);
-        CatGame* game = start();
+        CatGame* game = startRecorded();
         EXPECT_EQ(8, blockedCount(game));
         EXPECT_EQ(8u, game->blockedSpriteCount());
         EXPECT_EQ(HelloWorld_ShenJingMao::kFree, game->tileState(4, 4));
@@ -80,14 +80,13 @@ TEST_F(TrapTheCatTest, NewGridHasEightBlockedCellsAwayFromTheCatAndTheLastCorner
         EXPECT_EQ(std::string(localizedString("shenjingmao_stepsyoumade")) + " : 0",
                   game->getStepsLabel()->getString());
         EXPECT_EQ(100, game->getCatSprite()->getZOrder());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
 TEST_F(TrapTheCatTest, TilesAreStaggeredSixtyThreeByFiftyFive)
 {
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     CCPoint a = game->tilePosition(0, 0), b = game->tilePosition(1, 0), c = game->tilePosition(0, 1);
     EXPECT_NEAR(63.333f, b.x - a.x, 0.01f);
     EXPECT_FLOAT_EQ(0, b.y - a.y);
@@ -95,8 +94,8 @@ TEST_F(TrapTheCatTest, TilesAreStaggeredSixtyThreeByFiftyFive)
     EXPECT_FLOAT_EQ(55, c.y - a.y);
     // The grid is centred across the screen.
     CCPoint left = game->tilePosition(0, 0), right = game->tilePosition(8, 1);
-    CCSize size = director->getVisibleSize();
-    CCPoint origin = director->getVisibleOrigin();
+    CCSize size = director()->getVisibleSize();
+    CCPoint origin = director()->getVisibleOrigin();
     EXPECT_NEAR(origin.x + size.width / 2, (left.x + right.x) / 2, 0.01f);
 }
 
@@ -124,20 +123,19 @@ TEST_F(TrapTheCatTest, CatTakesAShortestRouteWithTiesInNeighbourOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CatGame* game = start();
+        CatGame* game = startRecorded();
         board(game, c.cat, c.blocked);
         game->moveCat();
         EXPECT_EQ(c.next.first, game->getCatColumn());
         EXPECT_EQ(c.next.second, game->getCatRow());
         EXPECT_FALSE(game->isGameOver());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
 TEST_F(TrapTheCatTest, EnclosedCatStepsToTheFirstFreeNeighbourUntilAllSixAreBlocked)
 {
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     enclosure(game, {4, 4}, {{3, 4}, {5, 4}});
     // A tap on a blocked tile far away still counts and the cat moves left.
     tapCell(game, {0, 0});
@@ -152,10 +150,12 @@ TEST_F(TrapTheCatTest, EnclosedCatStepsToTheFirstFreeNeighbourUntilAllSixAreBloc
     EXPECT_EQ(4, game->getSteps());
     EXPECT_EQ(1, game->count("point.mp3"));
     EXPECT_EQ(4, game->count("tap_1.mp3"));
-    GameOverLayer* panel = panelOf(game);
-    ASSERT_NE(nullptr, panel);
-    EXPECT_EQ(22, panel->getGameId());
-    EXPECT_EQ(100, panel->getZOrder());
+    GameOverLayer* shownPanel = panel();
+    ASSERT_NE(nullptr, shownPanel);
+    EXPECT_EQ(22, result().gameId);
+    EXPECT_FALSE(result().failed);
+    EXPECT_FLOAT_EQ(4, result().reportedScore);
+    EXPECT_EQ(100, shownPanel->getZOrder());
     // Trapped is a win: the lowest result so far is kept.
     EXPECT_EQ(4, stored());
     // The run is over: touches are not claimed.
@@ -165,20 +165,22 @@ TEST_F(TrapTheCatTest, EnclosedCatStepsToTheFirstFreeNeighbourUntilAllSixAreBloc
 TEST_F(TrapTheCatTest, EscapeIsDeclaredOnlyAfterTheNextTapWhichCounts)
 {
     CCUserDefault::sharedUserDefault()->setIntegerForKey("vorkeshkey", 7);
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     board(game, {1, 4}, {});
     tapCell(game, {8, 8});
     EXPECT_EQ(0, game->getCatColumn());
     EXPECT_FALSE(game->isGameOver());
-    EXPECT_EQ(nullptr, panelOf(game));
+    EXPECT_EQ(nullptr, panel());
     tapCell(game, {7, 7});
     EXPECT_TRUE(game->isGameOver());
     EXPECT_EQ(2, game->getSteps());
     EXPECT_EQ(HelloWorld_ShenJingMao::kBlocked, game->tileState(7, 7));
     EXPECT_EQ(1, game->count("point.mp3"));
-    GameOverLayer* panel = panelOf(game);
-    ASSERT_NE(nullptr, panel);
-    EXPECT_EQ(22, panel->getGameId());
+    GameOverLayer* shownPanel = panel();
+    ASSERT_NE(nullptr, shownPanel);
+    EXPECT_EQ(22, result().gameId);
+    EXPECT_TRUE(result().failed);
+    EXPECT_FLOAT_EQ(2, result().reportedScore);
     // An escape is a failed run: the total stays.
     EXPECT_EQ(7, stored());
 }
@@ -194,20 +196,19 @@ TEST_F(TrapTheCatTest, TotalKeepsTheLowestResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         CCUserDefault::sharedUserDefault()->setIntegerForKey("vorkeshkey", c.stored);
-        CatGame* game = start();
+        CatGame* game = startRecorded();
         enclosure(game, {4, 4}, {{5, 4}});
         tapCell(game, {5, 4});
         EXPECT_TRUE(game->isGameOver());
         EXPECT_EQ(1, game->getSteps());
         EXPECT_EQ(c.kept, stored());
-        director->popScene();
-        frame();
+        popGame();
     }
 }
 
 TEST_F(TrapTheCatTest, ATapAnywherePicksTheNearestTile)
 {
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     struct Case {
         const char* what;
         CCPoint offset;  // from tile (3, 2)
@@ -249,7 +250,7 @@ TEST_F(TrapTheCatTest, ATapAnywherePicksTheNearestTile)
 
 TEST_F(TrapTheCatTest, ReblockingCountsAStepAndKeepsOneSpritePerCell)
 {
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     board(game, {4, 4}, {{2, 2}});
     EXPECT_EQ(1u, game->blockedSpriteCount());
     tapCell(game, {2, 2});
@@ -268,7 +269,7 @@ TEST_F(TrapTheCatTest, ReblockingCountsAStepAndKeepsOneSpritePerCell)
 
 TEST_F(TrapTheCatTest, BoardEditsOffTheGridAreRefused)
 {
-    CatGame* game = start();
+    CatGame* game = startRecorded();
     int before = blockedCount(game);
     game->setTileState(-1, 0, HelloWorld_ShenJingMao::kBlocked);
     game->setTileState(0, 9, HelloWorld_ShenJingMao::kBlocked);
@@ -282,16 +283,13 @@ TEST_F(TrapTheCatTest, BoardEditsOffTheGridAreRefused)
 // The game as the menu starts it, trapped by a scripted list of touches.
 TEST_F(TrapTheCatTest, WholeRunTrappedByScriptedTouches)
 {
-    ASSERT_EQ(kGameStarted, startGameFromMenu(22));
-    frame(0);
-    auto* game =
-        dynamic_cast<HelloWorld_ShenJingMao*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
+    auto* game = start<HelloWorld_ShenJingMao>(22);
     ASSERT_NE(nullptr, game);
     enclosure(game, {4, 4}, {{3, 4}, {5, 4}});
     const Cell script[] = {{0, 0}, {0, 0}, {3, 4}, {4, 4}};
     for (const Cell& cell : script) {
-        tapWorld(game->tilePosition(cell.first, cell.second));
-        run(0.25);
+        tap(game->tilePosition(cell.first, cell.second));
+        stepSeconds(0.25);
     }
     EXPECT_TRUE(game->isGameOver());
     EXPECT_EQ(4, game->getSteps());
@@ -300,9 +298,11 @@ TEST_F(TrapTheCatTest, WholeRunTrappedByScriptedTouches)
     CCPoint at = game->getCatSprite()->getPosition(), cell = game->tilePosition(5, 4);
     EXPECT_NEAR(cell.x, at.x, 0.01f);
     EXPECT_NEAR(cell.y, at.y, 0.01f);
-    GameOverLayer* panel = panelOf(game);
-    ASSERT_NE(nullptr, panel);
-    EXPECT_EQ(22, panel->getGameId());
+    GameOverLayer* shownPanel = panel();
+    ASSERT_NE(nullptr, shownPanel);
+    EXPECT_EQ(22, result().gameId);
+    EXPECT_FALSE(result().failed);
+    EXPECT_FLOAT_EQ(4, result().reportedScore);
     EXPECT_EQ(4, stored());
 }
 

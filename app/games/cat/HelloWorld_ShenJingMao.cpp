@@ -1,12 +1,12 @@
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <string>
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
+#include "app/GameRandom.h"
 #include "app/GameOverLayer.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -81,7 +81,7 @@ CCPoint HelloWorld_ShenJingMao::tilePosition(int column, int row) const
 bool HelloWorld_ShenJingMao::init(int)
 {
     if (!CCLayer::init()) return false;
-    srand(static_cast<unsigned int>(time(nullptr)));
+    seedGameRandom();
     // Whatever id the caller passes, this is game 22.
     gameId = 22;
     CCDirector* director = CCDirector::sharedDirector();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
+#include "app/GameRandom.h"
 #include "app/GameOverLayer.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
@@ -91,7 +91,7 @@ AAInfo HelloWorld_AA::checkedLevel(int requested)
 bool HelloWorld_AA::init(int id, int requestedLevel)
 {
     if (!CCLayer::init()) return false;
-    srand(static_cast<unsigned int>(time(nullptr)));
+    seedGameRandom();
     gameId = id;
     level = requestedLevel;
     CCDirector* director = CCDirector::sharedDirector();
