@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "app/SafeText.h"
 #include "basalt/base/CCGeometry.h"
 
 namespace basalt {
@@ -31,18 +32,3 @@ bool isCircleHitRotatedRect(const basalt::CCPoint& centre, const basalt::CCRect&
 
 // Returns its argument; the games call it at the start and end of a run.
 const char* gameEventHook(const char* name);
-
-// Fills a format that comes from a string table with one number. The table
-// is data, not code: the format is used only when its one conversion is of
-// the expected kind ('d' for an int, 'f' for a floating value, flags, width
-// and precision allowed) and everything else is text or "%%". Any other
-// format is shown as its text followed by the number. The result is cut to
-// maxBytes - 1 bytes on a UTF-8 character boundary.
-std::string formatWithInt(const char* format, int value, size_t maxBytes = 1024);
-std::string formatWithFloat(const char* format, double value, size_t maxBytes = 1024);
-
-// A text of at most maxBytes bytes, valid UTF-8, without control characters.
-bool isBoundedText(const std::string& text, size_t maxBytes);
-
-// Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
-std::string cutUtf8(const std::string& text, size_t maxBytes);

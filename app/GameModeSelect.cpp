@@ -1,6 +1,7 @@
 #include "app/GameModeSelect.h"
 
 #include "app/AppBridge.h"
+#include "app/LayerFactory.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
 #include "app/GameRegistry.h"
@@ -21,21 +22,12 @@ using namespace basalt;
 
 GameModeSelect* GameModeSelect::create()
 {
-    GameModeSelect* layer = new GameModeSelect();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createLayer<GameModeSelect>();
 }
 
 CCScene* GameModeSelect::scene()
 {
-    CCScene* scene = CCScene::create();
-    GameModeSelect* layer = GameModeSelect::create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<GameModeSelect>();
 }
 
 GameModeSelect* GameModeSelect::running()

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AppBridge.h"
+#include "app/LayerFactory.h"
 #include "app/GameModeSelect.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
@@ -15,21 +16,12 @@ using namespace basalt;
 
 GameStart* GameStart::create()
 {
-    GameStart* layer = new GameStart();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createLayer<GameStart>();
 }
 
 CCScene* GameStart::scene()
 {
-    CCScene* scene = CCScene::create();
-    GameStart* layer = GameStart::create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<GameStart>();
 }
 
 bool GameStart::init()

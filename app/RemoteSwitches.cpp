@@ -4,7 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include "app/AppConfig.h"
-#include "app/AppUtils.h"
+#include "app/SafeText.h"
 #include "basalt/platform/CCCommon.h"
 
 using namespace basalt;

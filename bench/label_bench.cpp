@@ -22,13 +22,14 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/textures/CCTexture2D.h"
-#include "support/GLTestSetup.h"
+#include "BenchTiming.h"
 
 using namespace basalt;
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
+using bench::Clock;
+using bench::secondsPerCall;
 
 // Two texts of 30 characters, both drawn by the digits font of the app's
 // resources; the labels alternate between them so that every call changes
@@ -36,33 +37,6 @@ typedef std::chrono::steady_clock Clock;
 const char* const kDigits[2] = {"123456789012345678901234567890", "098765432109876543210987654321"};
 const char* const kWords[2] = {"Score 12345  Best 67890", "Score 12346  Best 67890"};
 const char* const kFont = "stagelabel.fnt";
-
-void setUp()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    test::prepare2DProjection();
-    CCDirector::sharedDirector();
-    CCPoolManager::sharedPoolManager()->push();
-}
-
-// Seconds per call of fn, over enough calls to take about 50 ms (after a
-// warm-up of a few calls).
-template <typename Fn>
-double secondsPerCall(Fn fn)
-{
-    for (int i = 0; i < 5; ++i) fn(i);
-    long calls = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0;
-    do {
-        fn((int)calls);
-        ++calls;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.05);
-    return elapsed / (double)calls;
-}
 
 // The layout a label needs at the least: each glyph found, kerned and
 // written as a quad.
@@ -88,7 +62,7 @@ void rawLayout(CCBMFontConfiguration* conf, const char* text, std::vector<ccV3F_
 
 void BM_BitmapFontSetString(benchmark::State& state)
 {
-    setUp();
+    bench::setUpDrawing();
     CCLabelBMFont* label = CCLabelBMFont::create(kDigits[0], kFont);
     CCBMFontConfiguration* conf = FNTConfigLoadFile(kFont);
     if (!label || !conf) {
@@ -121,7 +95,7 @@ BENCHMARK(BM_BitmapFontSetString);
 
 void BM_SystemFontSetString(benchmark::State& state)
 {
-    setUp();
+    bench::setUpDrawing();
     CCLabelTTF* label = CCLabelTTF::create(kWords[0], "DejaVu Sans", 24);
     label->retain();
     for (int i = 0; i < 4; ++i) label->setString(kWords[i % 2]);
@@ -162,7 +136,7 @@ BENCHMARK(BM_SystemFontSetString);
 // The same text again: nothing is laid out or rendered.
 void BM_SameTextAgain(benchmark::State& state)
 {
-    setUp();
+    bench::setUpDrawing();
     CCLabelBMFont* bitmap = CCLabelBMFont::create(kDigits[0], kFont);
     CCLabelTTF* system = CCLabelTTF::create(kWords[0], "DejaVu Sans", 24);
     if (!bitmap || !system) {

@@ -1,5 +1,7 @@
 #include "basalt/base/CCDictionary.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDataVisitor.h"
 #include "basalt/base/CCString.h"
@@ -76,9 +78,21 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
 {
     if (pFileName == nullptr)
     {
+        CCLog("CCDictionary::createWithContentsOfFile refused: the path is NULL");
         return nullptr;
     }
-    return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName);
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    CCDictionary* dict = fileUtils->createCCDictionaryWithContentsOfFile(pFileName);
+    if (dict == nullptr)
+    {
+        // The one report of an unreadable property list: the loaders above
+        // (sprite sheets, animations...) add nothing to it.
+        std::string path = fileUtils->fullPathForFilename(pFileName);
+        CCLog("cannot read property list %s: %s", path.c_str(),
+              fileUtils->isFileExist(path) ? "not a property list holding a dictionary, or damaged"
+                                           : "no such file");
+    }
+    return dict;
 }
 
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)

@@ -73,6 +73,9 @@ public:
     // cannot be read.
     static CCDictionary* createWithContentsOfFile(const char* pFileName);
     // The same, owned by the caller; never touches the autorelease pool.
+    // Despite the name, main thread only: it reads through the file
+    // utilities, whose caches take no lock. A file that cannot be read is
+    // logged once, with its path and the reason.
     static CCDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
 
     unsigned int count() const;

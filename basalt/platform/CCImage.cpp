@@ -57,7 +57,7 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     // loaders above this one stay silent about it.
     const char* reason = nullptr;
     if (!buffer) {
-        reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : "not found";
+        reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : "does not exist";
     } else if (size == 0) {
         reason = "is empty";
     } else if (size > static_cast<unsigned long>(INT_MAX)) {

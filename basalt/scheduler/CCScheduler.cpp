@@ -213,6 +213,11 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
                                    unsigned int repeat, float delay, bool bPaused)
 {
+    if (!pfnSelector || !pTarget)
+    {
+        CCLog("CCScheduler::scheduleSelector refused: %s", pTarget ? "the selector is NULL" : "the target is NULL");
+        return;
+    }
     tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
@@ -370,6 +375,11 @@ void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
 {
+    if (!pTarget)
+    {
+        CCLog("CCScheduler::scheduleUpdateForTarget refused: the target is NULL");
+        return;
+    }
     tHashUpdateEntry* pHashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
     if (pHashElement)

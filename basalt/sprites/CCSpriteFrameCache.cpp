@@ -28,6 +28,23 @@ CCDictionary* readSheet(const char* plist)
 
 CCDictionary* asDictionary(CCObject* object) { return dynamic_cast<CCDictionary*>(object); }
 
+// The sheet's texture through the texture cache. A missing texture file is
+// reported here, once, naming the sheet; one that exists but cannot be
+// decoded has been reported by the image loader, and the sheet adds which
+// sheet stays unloaded.
+CCTexture2D* sheetTexture(const char* texturePath, const char* plist)
+{
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    std::string full = fileUtils->fullPathForFilename(texturePath);
+    if (!fileUtils->isFileExist(full)) {
+        CCLog("cannot load sprite sheet %s: its texture %s is missing", plist, full.c_str());
+        return nullptr;
+    }
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath);
+    if (!texture) CCLog("sprite sheet %s left unloaded: its texture %s did not load", plist, full.c_str());
+    return texture;
+}
+
 // The "format" of the sheet: 0 without metadata.
 int sheetFormat(CCDictionary* dictionary)
 {
@@ -146,10 +163,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D*
 {
     if (!plist || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
     addSpriteFramesWithDictionary(dictionary, texture);
     m_pLoadedFileNames->insert(plist);
     dictionary->release();
@@ -158,11 +172,8 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D*
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* textureFileName)
 {
     if (!plist || !textureFileName) return;
-    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(textureFileName);
-    if (!texture) {
-        CCLog("cannot load texture %s for sprite sheet %s", textureFileName, plist);
-        return;
-    }
+    CCTexture2D* texture = sheetTexture(textureFileName, plist);
+    if (!texture) return;
     addSpriteFramesWithFile(plist, texture);
 }
 
@@ -170,10 +181,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 {
     if (!plist || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
 
     std::string texturePath;
     CCDictionary* metadata = asDictionary(dictionary->objectForKey("metadata"));
@@ -193,12 +201,10 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
         texturePath += ".png";
     }
 
-    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
+    CCTexture2D* texture = sheetTexture(texturePath.c_str(), plist);
     if (texture) {
         addSpriteFramesWithDictionary(dictionary, texture);
         m_pLoadedFileNames->insert(plist);
-    } else {
-        CCLog("cannot load texture %s for sprite sheet %s", texturePath.c_str(), plist);
     }
     dictionary->release();
 }
@@ -229,10 +235,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
 {
     if (!plist) return;
     CCDictionary* dictionary = readSheet(plist);
-    if (!dictionary) {
-        CCLog("cannot read sprite sheet %s", plist);
-        return;
-    }
+    if (!dictionary) return;  // the property-list reader has said why
     removeSpriteFramesFromDictionary(dictionary);
     m_pLoadedFileNames->erase(plist);
     dictionary->release();

@@ -1,5 +1,7 @@
 #include "basalt/touch/CCTouchDispatcher.h"
 
+#include "basalt/platform/CCCommon.h"
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCSet.h"
 #include "basalt/touch/CCTouch.h"
@@ -108,6 +110,9 @@ void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, CCArray* pArray)
 {
     if (!pHandler)
     {
+        // No handler is made for a NULL delegate, or for one that is no
+        // CCObject and so could not be kept alive.
+        CCLog("CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject");
         return;
     }
     if (!m_bLocked)

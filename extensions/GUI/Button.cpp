@@ -12,8 +12,6 @@ using extension::CCScale9Sprite;
 
 namespace {
 const int kImageZ = -2;
-const int kTitleZ = -1;
-const int kRendererTag = -1;
 // Added to the fitted scale while pressed.
 const float kPressedZoom = 0.1f;
 // The tint of a nine-slice button pressed without a pressed image.
@@ -33,16 +31,7 @@ Button::Button()
 
 Button::~Button() = default;
 
-Button* Button::create()
-{
-    Button* button = new Button();
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
+Button* Button::create() { return createInitialised<Button>(); }
 
 CCObject* Button::createInstance() { return create(); }
 
@@ -72,7 +61,7 @@ void Button::initRenderer()
     CCNode::addChild(m_normal.renderer, kImageZ, kRendererTag);
     CCNode::addChild(m_pressed.renderer, kImageZ, kRendererTag);
     CCNode::addChild(m_disabled.renderer, kImageZ, kRendererTag);
-    CCNode::addChild(m_pTitleRenderer, kTitleZ, kRendererTag);
+    CCNode::addChild(m_pTitleRenderer, kRendererZOrder, kRendererTag);
 }
 
 // ---- images ----

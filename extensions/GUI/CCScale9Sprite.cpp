@@ -91,11 +91,6 @@ CCScale9Sprite* CCScale9Sprite::create(const char* file)
     return made(new CCScale9Sprite(), [file](CCScale9Sprite* s) { return s->initWithFile(file); });
 }
 
-CCScale9Sprite* CCScale9Sprite::create(const char* file, CCRect rect, CCRect capInsets)
-{
-    return made(new CCScale9Sprite(), [&](CCScale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
-}
-
 CCScale9Sprite* CCScale9Sprite::createWithSpriteFrame(CCSpriteFrame* frame, CCRect capInsets)
 {
     return made(new CCScale9Sprite(), [&](CCScale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });

@@ -22,7 +22,6 @@ public:
 
     static CCScale9Sprite* create();
     static CCScale9Sprite* create(const char* file);
-    static CCScale9Sprite* create(const char* file, CCRect rect, CCRect capInsets);
     static CCScale9Sprite* createWithSpriteFrame(CCSpriteFrame* frame, CCRect capInsets);
     static CCScale9Sprite* createWithSpriteFrameName(const char* name, CCRect capInsets);
     static CCScale9Sprite* createWithSpriteFrameName(const char* name);

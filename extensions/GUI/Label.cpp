@@ -5,11 +5,6 @@
 namespace basalt {
 namespace ui {
 
-namespace {
-const int kRendererZ = -1;
-const int kRendererTag = -1;
-}  // namespace
-
 extension::ObjectFactory::TInfo Label::Type("Label", &Label::createInstance);
 
 Label::Label()
@@ -25,16 +20,7 @@ Label::Label()
 
 Label::~Label() = default;
 
-Label* Label::create()
-{
-    Label* label = new Label();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
-}
+Label* Label::create() { return createInitialised<Label>(); }
 
 CCObject* Label::createInstance() { return create(); }
 
@@ -43,7 +29,7 @@ bool Label::init() { return Widget::init(); }
 void Label::initRenderer()
 {
     m_pLabelRenderer = CCLabelTTF::create();
-    CCNode::addChild(m_pLabelRenderer, kRendererZ, kRendererTag);
+    CCNode::addChild(m_pLabelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void Label::setText(const std::string& text)

@@ -3,11 +3,6 @@
 namespace basalt {
 namespace ui {
 
-namespace {
-const int kRendererZ = -1;
-const int kRendererTag = -1;
-}  // namespace
-
 UICCLabelAtlas* UICCLabelAtlas::create()
 {
     UICCLabelAtlas* label = new UICCLabelAtlas();
@@ -37,23 +32,14 @@ LabelAtlas::LabelAtlas() : m_pLabelAtlasRenderer(nullptr), m_nItemWidth(0), m_nI
 
 LabelAtlas::~LabelAtlas() = default;
 
-LabelAtlas* LabelAtlas::create()
-{
-    LabelAtlas* label = new LabelAtlas();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
-}
+LabelAtlas* LabelAtlas::create() { return createInitialised<LabelAtlas>(); }
 
 CCObject* LabelAtlas::createInstance() { return create(); }
 
 void LabelAtlas::initRenderer()
 {
     m_pLabelAtlasRenderer = UICCLabelAtlas::create();
-    CCNode::addChild(m_pLabelAtlasRenderer, kRendererZ, kRendererTag);
+    CCNode::addChild(m_pLabelAtlasRenderer, kRendererZOrder, kRendererTag);
 }
 
 void LabelAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,

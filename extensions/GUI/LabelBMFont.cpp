@@ -6,34 +6,20 @@
 namespace basalt {
 namespace ui {
 
-namespace {
-const int kRendererZ = -1;
-const int kRendererTag = -1;
-}  // namespace
-
 extension::ObjectFactory::TInfo LabelBMFont::Type("LabelBMFont", &LabelBMFont::createInstance);
 
 LabelBMFont::LabelBMFont() : m_pLabelBMFontRenderer(nullptr), m_bFntFileHasInit(false) {}
 
 LabelBMFont::~LabelBMFont() = default;
 
-LabelBMFont* LabelBMFont::create()
-{
-    LabelBMFont* label = new LabelBMFont();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
-}
+LabelBMFont* LabelBMFont::create() { return createInitialised<LabelBMFont>(); }
 
 CCObject* LabelBMFont::createInstance() { return create(); }
 
 void LabelBMFont::initRenderer()
 {
     m_pLabelBMFontRenderer = CCLabelBMFont::create();
-    CCNode::addChild(m_pLabelBMFontRenderer, kRendererZ, kRendererTag);
+    CCNode::addChild(m_pLabelBMFontRenderer, kRendererZOrder, kRendererTag);
 }
 
 void LabelBMFont::setFntFile(const char* fileName)

@@ -5,16 +5,7 @@ namespace ui {
 
 Layout::Layout() : m_bClippingEnabled(false) { m_nWidgetType = WidgetTypeContainer; }
 
-Layout* Layout::create()
-{
-    Layout* layout = new Layout();
-    if (layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
-}
+Layout* Layout::create() { return createInitialised<Layout>(); }
 
 bool Layout::init()
 {

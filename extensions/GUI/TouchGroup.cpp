@@ -17,16 +17,7 @@ TouchGroup::~TouchGroup()
     CC_SAFE_RELEASE(m_pRootWidget);
 }
 
-TouchGroup* TouchGroup::create()
-{
-    TouchGroup* group = new TouchGroup();
-    if (group->init()) {
-        group->autorelease();
-        return group;
-    }
-    delete group;
-    return nullptr;
-}
+TouchGroup* TouchGroup::create() { return createInitialised<TouchGroup>(); }
 
 bool TouchGroup::init()
 {
@@ -58,8 +49,6 @@ void TouchGroup::onEnterTransitionDidFinish() { CCLayer::onEnterTransitionDidFin
 
 void TouchGroup::addWidget(Widget* widget) { m_pRootWidget->addChild(widget); }
 
-void TouchGroup::removeWidget(Widget* widget) { m_pRootWidget->removeChild(widget); }
-
 void TouchGroup::clear() { m_pRootWidget->removeAllChildren(); }
 
 bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
@@ -73,11 +62,15 @@ bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
             return true;
         }
     }
+    // A listener may take the widget out of the tree as the touch begins;
+    // keep it alive until it has been looked at and selected.
+    root->retain();
     bool result = root->onTouchBegan(touch, event);
     if (root->isHitted()) {
         m_pSelectedWidgets->addObject(root);
-        return true;
+        result = true;
     }
+    root->release();
     return result;
 }
 

@@ -23,7 +23,6 @@ public:
     void onEnterTransitionDidFinish() override;
 
     void addWidget(Widget* widget);
-    void removeWidget(Widget* widget);
     Widget* getRootWidget() { return m_pRootWidget; }
     // Widgets handling an active touch.
     CCArray* getSelectedWidgets() { return m_pSelectedWidgets; }

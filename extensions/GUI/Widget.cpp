@@ -57,16 +57,7 @@ Widget::~Widget()
     CC_SAFE_RELEASE(m_pNodes);
 }
 
-Widget* Widget::create()
-{
-    Widget* widget = new Widget();
-    if (widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
-}
+Widget* Widget::create() { return createInitialised<Widget>(); }
 
 bool Widget::init()
 {
@@ -113,20 +104,29 @@ void Widget::addChild(CCNode* child, int zOrder) { addChild(child, zOrder, child
 
 void Widget::addChild(CCNode* child, int zOrder, int tag)
 {
-    if (!child) {
-        CCLog("widget child refused: null");
-        return;
+    if (attach(child, true, zOrder, tag)) {
+        m_pWidgetChildren->addObject(child);
     }
-    if (!dynamic_cast<Widget*>(child)) {
-        CCLog("widget child refused: not a widget (renderer nodes go through addNode)");
-        return;
+}
+
+bool Widget::attach(CCNode* node, bool asWidget, int zOrder, int tag)
+{
+    const char* what = asWidget ? "widget child" : "widget renderer node";
+    if (!node) {
+        CCLog("%s refused: null", what);
+        return false;
     }
-    if (child->getParent()) {
-        CCLog("widget child refused: it already has a parent");
-        return;
+    if ((dynamic_cast<Widget*>(node) != nullptr) != asWidget) {
+        CCLog("%s refused: %s", what,
+              asWidget ? "not a widget (renderer nodes go through addNode)" : "a widget (widgets go through addChild)");
+        return false;
     }
-    CCNodeRGBA::addChild(child, zOrder, tag);
-    m_pWidgetChildren->addObject(child);
+    if (node->getParent()) {
+        CCLog("%s refused: it already has a parent", what);
+        return false;
+    }
+    CCNodeRGBA::addChild(node, zOrder, tag);
+    return true;
 }
 
 CCNode* Widget::getChildByTag(int tag)
@@ -222,20 +222,9 @@ void Widget::addNode(CCNode* node, int zOrder) { addNode(node, zOrder, node ? no
 
 void Widget::addNode(CCNode* node, int zOrder, int tag)
 {
-    if (!node) {
-        CCLog("widget renderer node refused: null");
-        return;
+    if (attach(node, false, zOrder, tag)) {
+        m_pNodes->addObject(node);
     }
-    if (dynamic_cast<Widget*>(node)) {
-        CCLog("widget renderer node refused: a widget (widgets go through addChild)");
-        return;
-    }
-    if (node->getParent()) {
-        CCLog("widget renderer node refused: it already has a parent");
-        return;
-    }
-    CCNodeRGBA::addChild(node, zOrder, tag);
-    m_pNodes->addObject(node);
 }
 
 CCNode* Widget::getNodeByTag(int tag)

@@ -56,6 +56,20 @@ typedef enum {
     POSITION_PERCENT
 } PositionType;
 
+// A new T, initialised and autoreleased; null (the object deleted) when
+// its init fails.
+template <class T>
+T* createInitialised()
+{
+    T* made = new T();
+    if (made->init()) {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
 class Widget : public CCNodeRGBA
 {
 public:
@@ -181,6 +195,10 @@ public:
     void visit() override;
 
 protected:
+    // Renderers drawn below the widget's children, tagged as nobody's.
+    static constexpr int kRendererZOrder = -1;
+    static constexpr int kRendererTag = -1;
+
     virtual void onSizeChanged();
     virtual void initRenderer();
     virtual void onPressStateChangedToNormal();
@@ -251,6 +269,9 @@ private:
     // A hidden widget, or one under a hidden node, takes no touch: what
     // cannot be seen cannot be pressed.
     bool isShownOnScreen();
+    // Adds a widget child (asWidget) or a renderer node to the node tree,
+    // refusing null, the wrong kind and nodes that have a parent.
+    bool attach(CCNode* node, bool asWidget, int zOrder, int tag);
 };
 
 }  // namespace ui

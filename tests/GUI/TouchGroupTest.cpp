@@ -18,6 +18,7 @@
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "support/SyntheticTouch.h"
+#include "touch/UnderneathLayer.h"
 
 using namespace basalt;
 using namespace basalt::ui;
@@ -34,26 +35,6 @@ public:
         events.push_back(std::string(static_cast<Widget*>(sender)->getName()) + ":" + kNames[type]);
     }
     std::vector<std::string> events;
-};
-
-// A layer under the group that takes every touch it is offered.
-class Underneath : public CCLayer {
-public:
-    static Underneath* make()
-    {
-        Underneath* l = new Underneath();
-        l->init();
-        l->autorelease();
-        l->setTouchMode(kCCTouchesOneByOne);
-        l->setTouchEnabled(true);
-        return l;
-    }
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 // A touchable container that records what its children report to it.
@@ -282,6 +263,33 @@ TEST_F(TouchGroupTest, WidgetRemovedDuringItsTouchGetsTheEnd)
             EXPECT_EQ(recorder->events, (Events{"a:began", "a:canceled"}));
         }
     }
+}
+
+namespace {
+// Takes the widget out of its tree as soon as it is pressed.
+class Remover : public Recorder {
+public:
+    void onTouchRemoving(CCObject* sender, TouchEventType type)
+    {
+        onTouch(sender, type);
+        if (type == TOUCH_EVENT_BEGAN) static_cast<Widget*>(sender)->removeFromParent();
+    }
+};
+}  // namespace
+
+TEST_F(TouchGroupTest, WidgetRemovedByItsOwnListenerAsTheTouchBegins)
+{
+    Remover remover;
+    Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), &remover);
+    a->addTouchEventListener(&remover, toucheventselector(Remover::onTouchRemoving));
+    group->addWidget(a);
+    frame();  // the tree alone holds the widget
+    begin(ccp(200, 200));
+    EXPECT_EQ(group->getRootWidget()->getChildrenCount(), 0u);
+    EXPECT_EQ(below->began, 0) << "the touch was claimed";
+    move(ccp(210, 200));
+    end(ccp(210, 200));
+    EXPECT_EQ(remover.events, (Events{"a:began", "a:moved", "a:ended"}));
 }
 
 TEST_F(TouchGroupTest, ButtonsAndTheirClones)

@@ -284,4 +284,16 @@ TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny) {
     }
 }
 
+TEST_F(ActionManagerTest, AddingWithoutAnActionOrTargetIsRefused) {
+    StepAction* a = StepAction::make("a", 2, &log);
+    ::testing::internal::CaptureStdout();
+    manager->addAction(nullptr, node, false);
+    manager->addAction(a, nullptr, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Basalt: CCActionManager::addAction refused: the action is NULL\n"
+              "Basalt: CCActionManager::addAction refused: the target is NULL\n");
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+    tick();
+    EXPECT_EQ(log, Log{"a:freed"}) << "never stepped, and released with the frame's pool";
+}
 }  // namespace

@@ -251,3 +251,51 @@ TEST_F(ResultPanelTest, RedeemNoticeNeverTrustsTheTableAsAFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// The recommended-app button: shown for an id of more than five digits that
+// is not this app's, for the app not yet opened, and opens its page.
+TEST_F(ResultPanelTest, RecommendedAppForTheOneNotYetOpened)
+{
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    d->setBoolForKey("hasrate100", true);
+    d->setBoolForKey("goRecommend_100", true);
+    d->setBoolForKey("goRecommend2_100", false);
+    AppConfig.appStoreId = "111111111";
+    RemoteSwitches.recommendMode = 1;
+    RemoteSwitches.recommendAppIds[0] = "222222222";
+    RemoteSwitches.recommendAppIds[1] = "333333333";
+    RemoteSwitches.recommendAppNames[1] = "Hex";
+
+    GameOverLayer* panel = gameOver(4, false, 1);
+    EXPECT_EQ(nullptr, panel->buttonWithTag(100));
+    ui::Button* recommend = panel->buttonWithTag(101);
+    ASSERT_NE(nullptr, recommend);
+    EXPECT_STREQ("Hex", recommend->getTitleText());
+    panel->onButton(recommend, ui::TOUCH_EVENT_BEGAN);
+    EXPECT_TRUE(d->getBoolForKey("goRecommend2_100"));
+    ASSERT_EQ(1u, platform->starting("openURL").size());
+    EXPECT_NE(std::string::npos, platform->starting("openURL")[0].find("/id333333333"));
+    clear();
+
+    // Both opened, this app's own id, or the switch off: no button.
+    const struct {
+        bool opened0, opened1;
+        const char* id1;
+        int mode;
+    } none[] = {{true, true, "333333333", 1}, {true, false, "111111111", 1}, {true, false, "333333333", 0},
+                {true, false, "33333", 1}};
+    for (const auto& c : none) {
+        d->setBoolForKey("goRecommend_100", c.opened0);
+        d->setBoolForKey("goRecommend2_100", c.opened1);
+        RemoteSwitches.recommendAppIds[1] = c.id1;
+        RemoteSwitches.recommendMode = c.mode;
+        GameOverLayer* p = gameOver(4, false, 1);
+        EXPECT_EQ(nullptr, p->buttonWithTag(100));
+        EXPECT_EQ(nullptr, p->buttonWithTag(101));
+        clear();
+    }
+}
+
+}  // namespace

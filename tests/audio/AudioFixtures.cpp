@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/support/CCNotificationCenter.h"
 
 namespace basalt {
 namespace test {
@@ -47,6 +48,24 @@ ALint sourceBuffer(ALuint source)
     ALint buffer = 0;
     alGetSourcei(source, AL_BUFFER, &buffer);
     return buffer;
+}
+
+NotificationCount::NotificationCount(const char* name)
+    : m_name(name)
+{
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, callfuncO_selector(NotificationCount::onPost), name, nullptr);
+}
+
+NotificationCount::~NotificationCount()
+{
+    CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, m_name.c_str());
+}
+
+void NotificationCount::onPost(CCObject* object)
+{
+    (void)object;
+    ++heard;
 }
 
 void EffectEngineTest::SetUp()

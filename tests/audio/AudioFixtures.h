@@ -24,6 +24,20 @@ bool writeWav(const std::string& path, int channels, int rate, long frames);
 ALint sourceState(ALuint source);
 ALint sourceBuffer(ALuint source);
 
+// Counts the posts of one notification while it lives.
+class NotificationCount : public CCObject
+{
+public:
+    explicit NotificationCount(const char* name);
+    ~NotificationCount() override;
+    void onPost(CCObject* object);
+
+    int heard = 0;
+
+private:
+    std::string m_name;
+};
+
 // A fresh effect engine (on the null output device) with a short mono
 // tone loaded as sound 0 and a long one as sound 1. Whatever engine was
 // current before gets its context back afterwards.

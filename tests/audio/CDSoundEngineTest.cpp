@@ -18,7 +18,6 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
-#include "basalt/support/CCNotificationCenter.h"
 
 namespace basalt {
 namespace test {
@@ -262,18 +261,11 @@ TEST_F(SoundEngine, ReloadingAPlayingSoundReplacesItSafely)
 
 TEST_F(SoundEngine, PlayWithoutAContextPostsBadContext)
 {
-    struct Listener : CCObject
-    {
-        int heard = 0;
-        void onBadContext(CCObject*) { ++heard; }
-    } listener;
-    CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        &listener, callfuncO_selector(Listener::onBadContext), kCDN_BadAlContext, nullptr);
+    NotificationCount badContext(kCDN_BadAlContext);
     alcMakeContextCurrent(nullptr);
     EXPECT_EQ(play(0), kCDSoundNoSource);
     alcMakeContextCurrent(engine->openALContext());
-    CCNotificationCenter::sharedNotificationCenter()->removeObserver(&listener, kCDN_BadAlContext);
-    EXPECT_EQ(listener.heard, 1);
+    EXPECT_EQ(badContext.heard, 1);
     EXPECT_NE(play(0), kCDSoundNoSource);
 }
 
@@ -281,13 +273,7 @@ TEST_F(SoundEngine, PlayWithoutAContextPostsBadContext)
 // completion is posted from the engine's update on the calling thread.
 TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
 {
-    struct Listener : CCObject
-    {
-        int heard = 0;
-        void onComplete(CCObject*) { ++heard; }
-    } listener;
-    CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        &listener, callfuncO_selector(Listener::onComplete), kCDN_AsynchLoadComplete, nullptr);
+    NotificationCount listener(kCDN_AsynchLoadComplete);
     CCArray* requests = CCArray::create();
     for (int id : {5, 70}) {
         auto* request = new CDBufferLoadRequest(id, shortTone);
@@ -305,7 +291,6 @@ TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
         engine->update(0.0f);
         std::this_thread::yield();
     }
-    CCNotificationCenter::sharedNotificationCenter()->removeObserver(&listener, kCDN_AsynchLoadComplete);
     EXPECT_EQ(listener.heard, 1);
     EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
     EXPECT_TRUE(engine->validateBufferId(5));

@@ -8,8 +8,12 @@
 #include "basalt/base/CCString.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -645,9 +649,30 @@ TEST(Dictionary, CreateFunctionsAutorelease)
     cp->release();
 }
 
-TEST(Dictionary, ReadingAMissingFileGivesNull)
+TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
 {
-    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFile("/nonexistent/basalt/no-such.plist"));
-    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"));
-    EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFile(nullptr));
+    const std::string damaged = std::string(::testing::TempDir()) + "basalt-damaged-" + std::to_string(getpid()) + ".plist";
+    std::ofstream(damaged) << "<plist><dict><key>a</key>";
+    struct Case
+    {
+        std::function<CCDictionary*()> call;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[] { return CCDictionary::createWithContentsOfFile("/nonexistent/basalt/no-such.plist"); },
+         "Basalt: cannot read property list /nonexistent/basalt/no-such.plist: no such file\n"},
+        {[] { return CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"); },
+         "Basalt: cannot read property list /nonexistent/basalt/no-such.plist: no such file\n"},
+        {[&] { return CCDictionary::createWithContentsOfFile(damaged.c_str()); },
+         "Basalt: cannot read property list " + damaged + ": not a property list holding a dictionary, or damaged\n"},
+        {[] { return CCDictionary::createWithContentsOfFile(nullptr); },
+         "Basalt: CCDictionary::createWithContentsOfFile refused: the path is NULL\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, c.call());
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+    }
+    std::remove(damaged.c_str());
 }

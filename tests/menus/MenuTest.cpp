@@ -20,6 +20,7 @@
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "director/DirectorFixture.h"
 #include "support/SyntheticTouch.h"
+#include "touch/UnderneathLayer.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 
@@ -39,26 +40,6 @@ public:
     }
     std::vector<int> fired;
     std::function<void(CCObject*)> onFire;
-};
-
-// A layer below the menu (priority 0) that records the touches it gets.
-class Underneath : public CCLayer {
-public:
-    static Underneath* make()
-    {
-        Underneath* l = new Underneath();
-        l->init();
-        l->autorelease();
-        l->setTouchMode(kCCTouchesOneByOne);
-        l->setTouchEnabled(true);
-        return l;
-    }
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 // A solid-colour sprite of the given size.

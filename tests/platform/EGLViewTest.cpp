@@ -248,9 +248,10 @@ bool readImagePixel(const std::string& path, int x, int y, unsigned char rgb[3],
 
 TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented) {
     // Top half red, bottom half blue: the file must not come out upside down.
-    // PNG keeps the colours exactly; JPEG within its loss.
+    // PNG (by the name's ending, in any case) keeps the colours exactly; JPEG
+    // within its loss.
     struct Case { const char* suffix; int tolerance; };
-    for (const Case& c : {Case{".png", 0}, Case{".jpg", 8}}) {
+    for (const Case& c : {Case{".png", 0}, Case{".PNG", 0}, Case{".jpg", 8}, Case{".jpeg", 8}}) {
         SCOPED_TRACE(c.suffix);
         std::string path = ::testing::TempDir() + "view-shot-" + std::to_string(getpid()) + c.suffix;
         glDisable(GL_SCISSOR_TEST);

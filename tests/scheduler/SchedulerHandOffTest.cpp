@@ -1,9 +1,11 @@
-// Functions handed to the main thread through the scheduler.
+// Functions handed to the main thread through the scheduler, and calls the
+// scheduler refuses.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,4 +115,31 @@ TEST_F(SchedulerTest, WorkerThreadsHandOverWhileTheMainThreadTicks)
         ASSERT_EQ(static_cast<size_t>(perWorker), s.size());
         EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
     }
+}
+
+TEST_F(SchedulerTest, SchedulingWithoutATargetOrSelectorIsRefused)
+{
+    Probe* p = probe("p");
+    struct Case
+    {
+        std::function<void()> call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[&] { sched->scheduleSelector(tickSel(), nullptr, 0, false); },
+         "Basalt: CCScheduler::scheduleSelector refused: the target is NULL\n"},
+        {[&] { sched->scheduleSelector(nullptr, p, 0, kCCRepeatForever, 0, false); },
+         "Basalt: CCScheduler::scheduleSelector refused: the selector is NULL\n"},
+        {[&] { sched->scheduleUpdateForTarget(nullptr, 0, false); },
+         "Basalt: CCScheduler::scheduleUpdateForTarget refused: the target is NULL\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ::testing::internal::CaptureStdout();
+        c.call();
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+    }
+    run(2, 0.1f);
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(1u, p->refs());
 }

@@ -417,3 +417,41 @@ TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheBatchDrawThemselves)
         s->release();
     }
 }
+
+// A sprite that already has a parent, or one added twice, gets no second quad:
+// the atlas, the descendants and the tree stay as they were.
+TEST_F(SpriteBatchNodeTest, SpritesAlreadyInATreeAreRefusedBeforeTheAtlasChanges)
+{
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(texture, 0);
+    CCSpriteBatchNode* other = CCSpriteBatchNode::createWithTexture(texture, 0);
+    CCSprite* a = sprite();
+    CCSprite* child = sprite();
+    batch->addChild(a);
+    a->addChild(child);
+    const std::vector<CCSprite*> before = atlasOrder(batch);
+
+    struct Case { const char* what; CCNode* parent; CCNode* node; const char* line; };
+    const Case cases[] = {
+        {"twice in the batch", batch, a,
+         "Basalt: CCSpriteBatchNode::addChild refused: the node is already a child of this node\n"},
+        {"into a second batch", other, a,
+         "Basalt: CCSpriteBatchNode::addChild refused: the node already has a parent; remove it from there first\n"},
+        {"a batched child moved up", batch, child,
+         "Basalt: CCSpriteBatchNode::addChild refused: the node already has a parent; remove it from there first\n"},
+        {"a parent under its own child", child, a,
+         "Basalt: CCSprite::addChild refused: the node already has a parent; remove it from there first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStdout();
+        c.parent->addChild(c.node);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(atlasOrder(batch), before);
+        EXPECT_EQ(other->getChildrenCount(), 0u);
+        EXPECT_EQ(other->getTextureAtlas()->getTotalQuads(), 0u);
+        EXPECT_EQ(a->getParent(), batch);
+        EXPECT_EQ(child->getParent(), a);
+        EXPECT_EQ(batch->getChildrenCount(), 1u);
+        EXPECT_EQ(a->getChildrenCount(), 1u);
+    }
+}

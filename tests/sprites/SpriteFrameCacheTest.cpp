@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "SpriteTestSupport.h"
 #include "basalt/director/CCDirector.h"
@@ -179,6 +181,42 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
     cache->addSpriteFramesWithFile("missing.plist");
     cache->removeSpriteFramesFromFile("missing.plist");
     for (const char* name : {"x9", "x2"}) EXPECT_EQ(cache->spriteFrameByName(name), nullptr);
+}
+
+// A sheet that cannot be used says so once: the missing texture or plist by
+// its path (as asked for, when no search path holds it) and the reason, and
+// nothing is added.
+TEST_F(SpriteFrameCacheTest, SheetFailuresAreLoggedOnceWithPathAndReason)
+{
+    const std::string frames = "<key>frames</key><dict><key>lone</key><dict><key>frame</key>"
+                               "<string>{{0,0},{2,2}}</string></dict></dict>";
+    writeText(scratchPath("lonely.plist"), plist(frames + metadata(2, "gone.png")));
+    writeText(scratchPath("broken-art.plist"), plist(frames + metadata(2, "broken-art.png")));
+    writeText(scratchPath("broken-art.png"), "not a PNG");
+    struct Case { std::function<void()> load; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {[&] { cache->addSpriteFramesWithFile("lonely.plist"); },
+         {"Basalt: cannot load sprite sheet lonely.plist: its texture gone.png is missing"}},
+        {[&] { cache->addSpriteFramesWithFile("lonely.plist", "gone.png"); },
+         {"Basalt: cannot load sprite sheet lonely.plist: its texture gone.png is missing"}},
+        {[&] { cache->addSpriteFramesWithFile("absent.plist"); },
+         {"Basalt: cannot read property list absent.plist: no such file"}},
+        // A texture that exists but cannot be decoded: the image says why,
+        // the sheet which sheet stays unloaded.
+        {[&] { cache->addSpriteFramesWithFile("broken-art.plist"); },
+         {"Basalt: cannot load image " + scratchPath("broken-art.png") +
+              ": the file is not an image this build can decode, or is damaged",
+          "Basalt: sprite sheet broken-art.plist left unloaded: its texture " + scratchPath("broken-art.png") +
+              " did not load"}},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        c.load();
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
+        EXPECT_EQ(cache->spriteFrameByName("lone"), nullptr);
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, FramesInPointsFollowTheContentScale)

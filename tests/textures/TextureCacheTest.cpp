@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,38 @@ TEST_F(TextureCacheTest, PurgeReleasesTheCacheButNotHeldTextures)
     drawTexture(held, 0, 0, 8, 8);
     EXPECT_EQ(HeadlessGL::instance().readPixel(4, 4), (Pixel{0, 0, 200, 255}));
     held->release();
+}
+
+// A load that fails says so once, with the full path and the reason, and
+// leaves nothing in the cache.
+TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
+{
+    {
+        std::ofstream(scratchPath("garbage.png"), std::ios::binary) << "not an image at all";
+        std::ofstream(scratchPath("empty.jpg"), std::ios::binary);
+        mkdir(scratchPath("folder.png").c_str(), 0700);
+        std::ofstream(scratchPath("garbage.pvr"), std::ios::binary) << "PVR? no";
+    }
+    struct Case { std::string path; std::string line; };
+    const Case cases[] = {
+        {scratchPath("absent.png"), "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
+        {scratchPath("garbage.png"), "Basalt: cannot load image " + scratchPath("garbage.png") +
+                                         ": the file is not an image this build can decode, or is damaged\n"},
+        {scratchPath("empty.jpg"), "Basalt: cannot load image " + scratchPath("empty.jpg") + ": the file is empty\n"},
+        {scratchPath("folder.png"),
+         "Basalt: cannot load image " + scratchPath("folder.png") + ": the file cannot be read\n"},
+        {scratchPath("garbage.pvr"), "Basalt: cannot load texture " + scratchPath("garbage.pvr") +
+                                         ": missing, damaged, or a PVR format this GL cannot show\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(cache->addImage(c.path.c_str()), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(cache->count(), 0u);
+    }
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cache->addImage(nullptr), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Basalt: CCTextureCache::addImage refused: the path is NULL\n");
 }

@@ -376,4 +376,18 @@ TEST(Touch, SetTouchInfoKeepsStartAndPreviousPoints) {
     EXPECT_FLOAT_EQ(t.getLocationInView().y, 40);
 }
 
+
+TEST_F(TouchDispatcherTest, NullDelegatesAreRefused) {
+    ::testing::internal::CaptureStdout();
+    dispatcher->addStandardDelegate(nullptr, 0);
+    dispatcher->addTargetedDelegate(nullptr, 0, true);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Basalt: CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject\n"
+              "Basalt: CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject\n");
+    // Touches still reach the delegates that were added properly.
+    Recorder* r = recorder("r");
+    dispatcher->addTargetedDelegate(r, 0, true);
+    dispatcher->touchesBegan(setOf({touch(1)}), nullptr);
+    EXPECT_FALSE(log.empty());
+}
 }  // namespace

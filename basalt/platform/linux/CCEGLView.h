@@ -74,7 +74,7 @@ public:
     CCEGLViewTextInput* getTextInput() const { return m_pTextInput; }
 
     // The next presented frame is also written to this file, just before it
-    // is presented: PNG when the path contains ".png", else JPEG.
+    // is presented: PNG when the name ends in ".png" (any case), else JPEG.
     void requestScreenshot(const std::string& path);
     bool hasPendingScreenshot() const { return !m_sScreenshotPath.empty(); }
     // Result of the last requested screenshot.

@@ -1,8 +1,10 @@
 #include "basalt/platform/linux/CCGLContextLinux.h"
 
+#include <cctype>
 #include <cstring>
 
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
 
 namespace basalt {
 
@@ -52,22 +54,33 @@ bool ccSaveFramebufferPixels(const std::string& path, int width, int height,
                              const std::vector<unsigned char>& bottomUpRGBA, bool withAlpha)
 {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    if (width <= 0 || height <= 0 || bottomUpRGBA.size() < rowBytes * height)
+    if (path.empty() || width <= 0 || height <= 0 || bottomUpRGBA.size() < rowBytes * height)
     {
         return false;
     }
+    std::string lower = path;
+    for (char& c : lower)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+    const int channels = png && withAlpha ? 4 : 3;
+
     // GL rows run bottom up; image rows top down.
-    std::vector<unsigned char> topDown(rowBytes * height);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y)
     {
-        std::memcpy(&topDown[rowBytes * y], &bottomUpRGBA[rowBytes * (height - 1 - y)], rowBytes);
+        const unsigned char* src = &bottomUpRGBA[rowBytes * (height - 1 - y)];
+        unsigned char* dst = &pixels[static_cast<size_t>(width) * channels * y];
+        for (int x = 0; x < width; ++x)
+        {
+            std::memcpy(dst + x * channels, src + x * 4, static_cast<size_t>(channels));
+        }
     }
-    CCImage* image = new CCImage();
-    bool ok = image->initWithImageData(topDown.data(), static_cast<int>(topDown.size()), CCImage::kFmtRawData,
-                                       width, height, 8) &&
-              image->saveToFile(path.c_str(), !withAlpha);
-    image->release();
-    return ok;
+    std::vector<unsigned char> encoded;
+    bool ok = png ? ccEncodePng(pixels.data(), width, height, channels, encoded)
+                  : ccEncodeJpeg(pixels.data(), width, height, 95, encoded);
+    return ok && ccWriteFileAtomically(path, encoded.data(), encoded.size());
 }
 
 }  // namespace basalt

@@ -17,9 +17,10 @@ namespace basalt {
 bool ccCreateGLES2Window(const char* title, int width, int height, Uint32 extraFlags, SDL_Window** window,
                          SDL_GLContext* context, std::string* error);
 
-// Writes pixels read back from GL (RGBA, bottom row first) as an image file:
-// PNG when the path contains ".png", else JPEG, as CCImage::saveToFile
-// decides. withAlpha keeps the alpha channel in a PNG.
+// Writes pixels read back from GL (RGBA, bottom row first) as an image file,
+// replaced atomically: PNG when the name ends in ".png" (any case), else
+// JPEG. withAlpha keeps the alpha channel in a PNG. The one writer of
+// framebuffer images, for the view's screenshots and the test harness.
 bool ccSaveFramebufferPixels(const std::string& path, int width, int height,
                              const std::vector<unsigned char>& bottomUpRGBA, bool withAlpha);
 

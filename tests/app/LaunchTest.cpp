@@ -1,0 +1,80 @@
+// What the launch leaves behind: the string table of the device's language,
+// the cached animations the games fetch by name, the tables, and the splash
+// running under 640 x 960.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/AppFixture.h"
+#include "app/AppUtils.h"
+#include "app/GameData.h"
+#include "app/GameStart.h"
+#include "basalt/base/CCArray.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/sprites/CCAnimation.h"
+#include "basalt/sprites/CCAnimationCache.h"
+
+using namespace basalt;
+using namespace kelmor_test;
+
+namespace {
+
+class LaunchTest : public AppFixture {
+protected:
+    void TearDown() override
+    {
+        unsetenv("LANGUAGE");
+        AppFixture::TearDown();
+    }
+};
+
+TEST_F(LaunchTest, StringTableFollowsTheLanguage)
+{
+    const struct {
+        const char* language;
+        const char* appname;
+    } cases[] = {{"zh_CN", "凯尔莫小游戏"}, {"en_US", "Kelmor Mini Games"}, {"sv_SE", "Kelmor Mini Games"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        setenv("LANGUAGE", c.language, 1);
+        AppDelegate::loadSharedResources();
+        EXPECT_STREQ(c.appname, localizedString("appname"));
+    }
+}
+
+TEST_F(LaunchTest, CachesTablesAndTheSplash)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frame();
+    CCAnimationCache* cache = CCAnimationCache::sharedAnimationCache();
+    const struct {
+        const char* name;
+        unsigned int frames;
+    } animations[] = {{"run1", 6}, {"run6", 6}, {"idle", 1}, {"attack", 4}, {"wheelAnimation", 4},
+                      {"bird1", 9}, {"bird4", 9}};
+    for (const auto& a : animations) {
+        SCOPED_TRACE(a.name);
+        CCAnimation* animation = cache->animationByName(a.name);
+        ASSERT_NE(nullptr, animation);
+        EXPECT_EQ(a.frames, animation->getFrames()->count());
+    }
+    EXPECT_EQ(6u, formulas2.size());
+    EXPECT_FALSE(resInfos.empty());
+    EXPECT_GE(aaLevels.size(), 150u);
+    EXPECT_STREQ("aa_maxlevel", maxLevelKeys[18]);
+    EXPECT_NE(nullptr, dynamic_cast<GameStart*>(director->getRunningScene()->getChildren()->objectAtIndex(0)));
+    const CCSize& design = view->getDesignResolutionSize();
+    EXPECT_EQ(640, design.width);
+    EXPECT_EQ(960, design.height);
+    // Going to the background stops the frames; coming back starts them.
+    CCDisplayLinkDirector* link = dynamic_cast<CCDisplayLinkDirector*>(director);
+    ASSERT_NE(nullptr, link);
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(link->isInvalid());
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(link->isInvalid());
+}
+
+}  // namespace
