@@ -1,9 +1,11 @@
 #include "app/GameRegistry.h"
 
 #include "app/games/car/HelloWorld9.h"
+#include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
+#include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 
 namespace {
@@ -33,6 +35,11 @@ basalt::CCScene* onePixelScene(int gameId, int)
     return HelloWorld_OnePixel::scene(gameId);
 }
 
+basalt::CCScene* trapTheCatScene(int gameId, int)
+{
+    return HelloWorld_ShenJingMao::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -44,7 +51,9 @@ void registerBuiltGames()
     registerGameScene(2, carScene);
     registerGameScene(3, carScene);
     registerGameScene(15, matchColourScene);
+    registerGameScene(18, HelloWorld_AA::scene);
     registerGameScene(19, quickSumScene);
     registerGameScene(20, keypadSumScene);
+    registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
 }

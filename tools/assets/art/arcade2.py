@@ -209,8 +209,8 @@ def gen_pincircle(out):
     b.circle(110, 110, 108, C["navy"])
     b.circle(110, 110, 96, None, shade(C["navy"], 1.3), 4)
     out.png("aa_bigCircle.png", b.done())
-    s = Art(40, 40)
-    s.circle(20, 20, 19, C["navy"])
+    s = Art(50, 50)
+    s.circle(25, 25, 24, C["navy"])
     out.png("aa_smallCircle.png", s.done())
     out.png("aaline.png", flat(4, 325, C["navy"]))
 

@@ -1,0 +1,324 @@
+#include "app/games/pins/HelloWorld_AA.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameRandom.h"
+#include "app/GameOverLayer.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/actions/CCActionInstant.h"
+#include "basalt/actions/CCActionInterval.h"
+#include "basalt/actions/CCMoveBy.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+
+using namespace basalt;
+
+const float HelloWorld_AA::kPinDistance = 325;
+
+namespace {
+
+// Beyond these the ring and the queue no longer fit on the screen.
+const int kMaxFixedPins = 72;
+const int kMaxPinsToShoot = 100;
+// Ten full turns a second is more than any level asks for.
+const float kMaxSpeed = 3600;
+
+const char kHintKey[] = "aaintro11";
+
+}  // namespace
+
+CCScene* HelloWorld_AA::scene(int gameId, int level)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld_AA* layer = new HelloWorld_AA();
+    layer->autorelease();
+    layer->init(gameId, level);
+    if (scene) scene->addChild(layer);
+    return scene;
+}
+
+AAInfo HelloWorld_AA::checkedLevel(int requested)
+{
+    int count = static_cast<int>(aaLevels.size());
+    AAInfo info{0, 1, 0, 0, 0};
+    if (count == 0) {
+        CCLog("pin-circle level %d refused: no level table; playing one pin on an empty ring", requested);
+        return info;
+    }
+    int index = requested;
+    if (index < 1 || index > count) {
+        index = index < 1 ? 1 : count;
+        CCLog("pin-circle level %d refused: levels are 1 to %d; playing level %d", requested, count, index);
+        level = index;
+    }
+    const AAInfo* stored = aaLevels[index - 1];
+    if (!stored) return info;
+    info = *stored;
+    if (info.fixedPins < 0 || info.fixedPins > kMaxFixedPins) {
+        int clamped = info.fixedPins < 0 ? 0 : kMaxFixedPins;
+        CCLog("pin-circle level %d: %d fixed pins clamped to %d", index, info.fixedPins, clamped);
+        info.fixedPins = clamped;
+    }
+    if (info.pinsToShoot < 1 || info.pinsToShoot > kMaxPinsToShoot) {
+        // With no pin to shoot the level could never end.
+        int clamped = info.pinsToShoot < 1 ? 1 : kMaxPinsToShoot;
+        CCLog("pin-circle level %d: %d pins to shoot clamped to %d", index, info.pinsToShoot, clamped);
+        info.pinsToShoot = clamped;
+    }
+    if (!std::isfinite(info.speed) || std::fabs(info.speed) > kMaxSpeed) {
+        float clamped = !std::isfinite(info.speed) ? 0 : (info.speed < 0 ? -kMaxSpeed : kMaxSpeed);
+        CCLog("pin-circle level %d: speed %g clamped to %g", index, info.speed, clamped);
+        info.speed = clamped;
+    }
+    if (info.reverseToggle != 0 && info.speed == 0) {
+        // A ring that does not turn has no turn to time the reversal by.
+        CCLog("pin-circle level %d: reversal ignored: the speed is 0", index);
+        info.reverseToggle = 0;
+    }
+    return info;
+}
+
+bool HelloWorld_AA::init(int id, int requestedLevel)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    gameId = id;
+    level = requestedLevel;
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+
+    extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("bg9_1.png");
+    if (background) {
+        background->setPosition(screenCentre);
+        background->setPreferredSize(CCSize(1000, 2000));
+        addChild(background);
+    }
+
+    circleNode = CCLayer::create();
+    circleNode->setPosition(CCPoint(screenCentre.x, screenCentre.y + 100));
+    addChild(circleNode);
+
+    CCSprite* bigCircle = CCSprite::create("aa_bigCircle.png");
+    if (bigCircle) {
+        bigCircle->setPosition(CCPoint(0, 0));
+        circleNode->addChild(bigCircle);
+    }
+
+    levelData = checkedLevel(requestedLevel);
+    levelInfo = &levelData;
+
+    char text[32];
+    snprintf(text, sizeof text, "%d", level);
+    CCLabelTTF* levelLabel = CCLabelTTF::create(text, "Arial", 80);
+    if (levelLabel) {
+        levelLabel->setPosition(CCPoint(0, 0));
+        circleNode->addChild(levelLabel, 2);
+    }
+
+    const CCPoint centre(0, 0);
+    for (int i = 0; i < levelInfo->fixedPins; ++i) {
+        float a = 360.0f / levelInfo->fixedPins * i;
+        CCSprite* pin = CCSprite::create("aa_smallCircle.png");
+        if (!pin) pin = CCSprite::create();
+        pin->setPosition(rotatePointAround(CCPoint(0, kPinDistance), centre, a));
+        circleNode->addChild(pin, 2);
+        pins.push_back(pin);
+        CCSprite* line = CCSprite::create("aaline.png");
+        if (!line) line = CCSprite::create();
+        line->setAnchorPoint(CCPoint(0.5f, 0));
+        line->setPosition(centre);
+        line->setRotation(a);
+        circleNode->addChild(line);
+        pinLines.push_back(line);
+    }
+
+    for (int j = 0; j < levelInfo->pinsToShoot; ++j) {
+        CCSprite* holder = CCSprite::create();
+        CCSprite* pin = CCSprite::create("aa_smallCircle.png");
+        if (pin) {
+            holder->addChild(pin);
+            pinRadius = pin->getContentSize().width / 2;
+        }
+        snprintf(text, sizeof text, "%d", levelInfo->pinsToShoot - j);
+        CCLabelTTF* number = CCLabelTTF::create(text, "Arial", 25);
+        if (number) {
+            number->setColor(ccc3(255, 255, 255));
+            holder->addChild(number);
+        }
+        holder->setPosition(CCPoint(0, -kPinDistance - 120 - 80 * j));
+        circleNode->addChild(holder, 2);
+        queue.push_back(holder);
+    }
+
+    gameOverShown = false;
+    cleared = false;
+    slowed = false;
+    reversed = false;
+    hintLayer = nullptr;
+    showIntroHint();
+    showBannerAd();
+    return true;
+}
+
+float HelloWorld_AA::reverseInterval() const
+{
+    if (levelInfo->reverseToggle == 0 || levelInfo->speed == 0) return 0;
+    // The time of 2.1 full turns, whichever way the ring turns.
+    return 360.0f / std::fabs(levelInfo->speed) * 2.1f;
+}
+
+void HelloWorld_AA::onEnter()
+{
+    CCLayer::onEnter();
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    scheduleUpdate();
+    if (levelInfo->slowToggle != 0) schedule(schedule_selector(HelloWorld_AA::toggleSlow), 2.0f);
+    float interval = reverseInterval();
+    if (interval > 0) schedule(schedule_selector(HelloWorld_AA::toggleReverse), interval);
+}
+
+void HelloWorld_AA::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+    CCLayer::onExit();
+}
+
+void HelloWorld_AA::update(float dt)
+{
+    if (gameOverShown) return;
+    float s = levelInfo->speed;
+    if (slowed) s /= 2;
+    if (reversed) s = -s;
+    const CCPoint centre(0, 0);
+    for (CCSprite* pin : pins) pin->setPosition(rotatePointAround(pin->getPosition(), centre, s * dt));
+    for (CCSprite* line : pinLines) line->setRotation(line->getRotation() - s * dt);
+}
+
+void HelloWorld_AA::toggleSlow(float)
+{
+    slowed = !slowed;
+}
+
+void HelloWorld_AA::toggleReverse(float)
+{
+    reversed = !reversed;
+}
+
+bool HelloWorld_AA::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    if (gameOverShown) return false;
+    if (hintLayer) {
+        hintLayer->removeFromParent();
+        hintLayer = nullptr;
+    }
+    shootPin();
+    playSound("tap_1.mp3");
+    return true;
+}
+
+void HelloWorld_AA::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void HelloWorld_AA::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+void HelloWorld_AA::shootPin()
+{
+    if (queue.empty()) return;
+    CCNode* front = queue.front();
+    queue.erase(queue.begin());
+    inFlight += 1;
+    // A pin shot right after the previous one may still be moving up the
+    // queue; that move would carry it off the ring after it arrives.
+    front->stopAllActions();
+    front->runAction(CCSequence::create(CCMoveTo::create(0.05f, CCPoint(0, -kPinDistance)),
+                                        CCCallFuncN::create(this, callfuncN_selector(HelloWorld_AA::onPinArrived)),
+                                        nullptr));
+    for (CCNode* waiting : queue) {
+        waiting->runAction(CCMoveTo::create(0.1f, CCPoint(0, waiting->getPosition().y + 80)));
+    }
+}
+
+void HelloWorld_AA::onPinArrived(CCNode* node)
+{
+    if (inFlight > 0) inFlight -= 1;
+    // Once the level is decided, later arrivals change nothing.
+    if (gameOverShown) return;
+    CCSprite* pin = dynamic_cast<CCSprite*>(node);
+    if (!pin) return;
+    pins.push_back(pin);
+    CCSprite* line = CCSprite::create("aaline.png");
+    if (!line) line = CCSprite::create();
+    line->setPosition(CCPoint(0, 0));
+    line->setAnchorPoint(CCPoint(0.5f, 0));
+    line->setRotation(180);
+    circleNode->addChild(line);
+    pinLines.push_back(line);
+
+    const CCPoint at = pin->getPosition();
+    const float limit = 4 * pinRadius * pinRadius;
+    for (CCSprite* other : pins) {
+        if (other == pin) continue;
+        if ((other->getPosition() - at).getLengthSq() < limit) {
+            cleared = false;
+            endLevel();
+            return;
+        }
+    }
+    // A pin still in flight may yet land on this one: wait for it.
+    if (queue.empty() && inFlight == 0) {
+        cleared = true;
+        endLevel();
+    }
+}
+
+void HelloWorld_AA::endLevel()
+{
+    gameOverShown = true;
+    unscheduleAllSelectors();
+    playSound("die1.mp3");
+    scheduleOnce(schedule_selector(HelloWorld_AA::showGameOver), 0.5f);
+}
+
+void HelloWorld_AA::showGameOver(float)
+{
+    GameOverLayer* panel = new GameOverLayer();
+    panel->autorelease();
+    panel->initWithResult(gameId, !cleared, static_cast<float>(level));
+    addChild(panel, 100);
+}
+
+void HelloWorld_AA::showIntroHint()
+{
+    char key[64];
+    snprintf(key, sizeof key, "%s%s", kHintKey, "hintTimes105");
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    int shown = defaults->getIntegerForKey(key);
+    if (shown > 1) return;
+    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    if (!hintLayer) return;
+    hintLayer->setPosition(CCPoint(0, 0));
+    addChild(hintLayer, 20);
+    CCLabelTTF* text = CCLabelTTF::create(localizedString("aahint1"), "Arial", 50);
+    if (text) {
+        text->setColor(ccc3(255, 0, 0));
+        text->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
+        hintLayer->addChild(text);
+    }
+    defaults->setIntegerForKey(key, shown + 1);
+}
+
+void HelloWorld_AA::playSound(const char* file)
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
+}
