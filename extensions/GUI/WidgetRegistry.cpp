@@ -4,6 +4,7 @@
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
+#include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ObjectFactory.h"
 
 namespace basalt {
@@ -22,6 +23,7 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
         {"Label", &Label::createInstance},
         {"LabelAtlas", &LabelAtlas::createInstance},
         {"LabelBMFont", &LabelBMFont::createInstance},
+        {"Layout", &Layout::createInstance},
     };
     for (const Entry& e : kWidgets) {
         extension::ObjectFactory::TInfo info;
