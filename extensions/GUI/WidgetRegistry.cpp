@@ -1,10 +1,14 @@
 #include "extensions/GUI/WidgetRegistry.h"
 
 #include "extensions/GUI/Button.h"
+#include "extensions/GUI/CheckBox.h"
+#include "extensions/GUI/ImageView.h"
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
 #include "extensions/GUI/Layout.h"
+#include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/Slider.h"
 #include "extensions/GUI/ObjectFactory.h"
 
 namespace basalt {
@@ -20,10 +24,14 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
     };
     static const Entry kWidgets[] = {
         {"Button", &Button::createInstance},
+        {"CheckBox", &CheckBox::createInstance},
+        {"ImageView", &ImageView::createInstance},
         {"Label", &Label::createInstance},
         {"LabelAtlas", &LabelAtlas::createInstance},
         {"LabelBMFont", &LabelBMFont::createInstance},
         {"Layout", &Layout::createInstance},
+        {"LoadingBar", &LoadingBar::createInstance},
+        {"Slider", &Slider::createInstance},
     };
     for (const Entry& e : kWidgets) {
         extension::ObjectFactory::TInfo info;
