@@ -8,6 +8,7 @@
 #include "extensions/GUI/LabelBMFont.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/ObjectFactory.h"
 
@@ -31,6 +32,7 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
         {"LabelBMFont", &LabelBMFont::createInstance},
         {"Layout", &Layout::createInstance},
         {"LoadingBar", &LoadingBar::createInstance},
+        {"ScrollView", &ScrollView::createInstance},
         {"Slider", &Slider::createInstance},
     };
     for (const Entry& e : kWidgets) {
