@@ -7,7 +7,9 @@
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
 #include "extensions/GUI/Layout.h"
+#include "extensions/GUI/ListView.h"
 #include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/PageView.h"
 #include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/ObjectFactory.h"
@@ -31,7 +33,9 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
         {"LabelAtlas", &LabelAtlas::createInstance},
         {"LabelBMFont", &LabelBMFont::createInstance},
         {"Layout", &Layout::createInstance},
+        {"ListView", &ListView::createInstance},
         {"LoadingBar", &LoadingBar::createInstance},
+        {"PageView", &PageView::createInstance},
         {"ScrollView", &ScrollView::createInstance},
         {"Slider", &Slider::createInstance},
     };
