@@ -17,7 +17,7 @@ class CCTouch;
 class CCSet;
 class CCNotificationCenter;
 class CCCallFunc;
-class CCAcceleration;
+struct CCAcceleration;
 class CCTimer;
 
 enum ccScriptType {

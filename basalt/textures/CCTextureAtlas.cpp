@@ -1,5 +1,6 @@
 #include "basalt/textures/CCTextureAtlas.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -159,13 +160,15 @@ void CCTextureAtlas::setupIndices()
 
 void CCTextureAtlas::pointAttributesAt(size_t firstQuad)
 {
-    const char* base = reinterpret_cast<const char*>(firstQuad * kQuadSize);
+    // Offsets into the bound buffer, made as integers: adding to a null
+    // pointer is undefined.
+    const uintptr_t base = firstQuad * kQuadSize;
     glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
+                          reinterpret_cast<const void*>(base + offsetof(ccV3F_C4B_T2F, vertices)));
     glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
+                          reinterpret_cast<const void*>(base + offsetof(ccV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+                          reinterpret_cast<const void*>(base + offsetof(ccV3F_C4B_T2F, texCoords)));
 }
 
 void CCTextureAtlas::setupVBOandVAO()

@@ -22,6 +22,7 @@ using namespace basalt;
 using namespace particles_test;
 using basalt::test::Pixel;
 using basalt::test::TempDir;
+using basalt::test::base64Encode;
 using basalt::test::toString;
 
 namespace {
@@ -69,22 +70,6 @@ std::string plistText(const Keys& keys)
     for (const auto& kv : keys) out << "\t<key>" << kv.first << "</key>\n\t<string>" << kv.second << "</string>\n";
     out << "</dict>\n</plist>\n";
     return out.str();
-}
-
-std::string base64(const std::vector<unsigned char>& bytes)
-{
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = (uint32_t)bytes[i] << 16;
-        if (i + 1 < bytes.size()) n |= (uint32_t)bytes[i + 1] << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? table[n & 63] : '=';
-    }
-    return out;
 }
 
 uint32_t crc32(const std::vector<unsigned char>& bytes)
@@ -325,7 +310,7 @@ TEST_F(ParticlePlistTest, EmbeddedImageIsUsedWhenTheFileIsMissingAndCachedUnderI
         Keys keys = gravityKeys();
         const std::string texture = std::string("missing-") + c.what + ".png";
         keys["textureFileName"] = texture;
-        keys["textureImageData"] = base64(c.wrap(pngBytes(0, 255, 0)));
+        keys["textureImageData"] = base64Encode(c.wrap(pngBytes(0, 255, 0)));
         const std::string plist = "embedded" + std::to_string(n++) + ".plist";
         writePlist(plist, keys);
 
@@ -343,7 +328,7 @@ TEST_F(ParticlePlistTest, EmbeddedImageIsUsedWhenTheFileIsMissingAndCachedUnderI
 
     // Without a file name the embedded image still loads, uncached.
     Keys keys = gravityKeys();
-    keys["textureImageData"] = base64(gzipped(pngBytes(0, 0, 255)));
+    keys["textureImageData"] = base64Encode(gzipped(pngBytes(0, 0, 255)));
     writePlist("nameless.plist", keys);
     CCParticleSystemQuad* nameless = CCParticleSystemQuad::create("nameless.plist");
     ASSERT_NE(nameless, nullptr);
@@ -395,7 +380,7 @@ TEST_F(ParticlePlistTest, FileWithoutBlendKeysDrawsWithTheStandardBlend)
 // Bad files give null with a log line; absurd values are bounded.
 TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
 {
-    const std::string goodData = base64(gzipped(pngBytes(9, 9, 9)));
+    const std::string goodData = base64Encode(gzipped(pngBytes(9, 9, 9)));
     std::vector<unsigned char> truncated = gzipped(pngBytes(9, 9, 9));
     truncated.resize(truncated.size() / 2);
     std::vector<unsigned char> notAnImage(64, 'x');
@@ -411,9 +396,9 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
         {"a count past the 32-bit range", [](Keys& k) { k["maxParticles"] = "99999999999"; }, ""},
         {"an unknown emitter type", [](Keys& k) { k["emitterType"] = "2"; }, ""},
         {"image data that is not base64", [](Keys&) {}, "%%%% not base64 %%%%"},
-        {"a truncated gzip stream", [](Keys&) {}, base64(truncated)},
-        {"inflated bytes that are no image", [](Keys&) {}, base64(gzipped(notAnImage))},
-        {"base64 of plain bytes", [](Keys&) {}, base64(notAnImage)},
+        {"a truncated gzip stream", [](Keys&) {}, base64Encode(truncated)},
+        {"inflated bytes that are no image", [](Keys&) {}, base64Encode(gzipped(notAnImage))},
+        {"base64 of plain bytes", [](Keys&) {}, base64Encode(notAnImage)},
     };
     int n = 0;
     for (const Case& c : cases) {

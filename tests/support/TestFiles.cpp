@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,9 @@ struct TestHome
         const char* testResources = std::getenv("BASALT_TEST_RESOURCES");
         setenv("KELMOR_RESOURCES",
                testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
+        // Parallel test programs must not fight over the accelerometer's
+        // port: each takes one the system picks.
+        setenv("KELMOR_ACCEL_PORT", "0", 0);
     }
     ~TestHome()
     {
@@ -153,6 +157,22 @@ std::vector<std::string> filesIn(const std::string& folder)
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+std::string base64Encode(const std::vector<unsigned char>& bytes)
+{
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = (uint32_t)bytes[i] << 16;
+        if (i + 1 < bytes.size()) n |= (uint32_t)bytes[i + 1] << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        out += table[(n >> 18) & 63];
+        out += table[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? table[n & 63] : '=';
+    }
+    return out;
 }
 
 std::vector<size_t> truncationPoints(size_t size)

@@ -42,6 +42,9 @@ void removeTree(const std::string& path);
 // when the folder is missing.
 std::vector<std::string> filesIn(const std::string& folder);
 
+// Standard base64 with padding, for writing encoded fixtures.
+std::string base64Encode(const std::vector<unsigned char>& bytes);
+
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
 std::vector<size_t> truncationPoints(size_t size);

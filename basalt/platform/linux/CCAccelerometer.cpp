@@ -1,10 +1,16 @@
 #include "basalt/platform/linux/CCAccelerometer.h"
 
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+
 namespace basalt {
 
 CCAccelerometer::CCAccelerometer()
     : m_pDelegate(nullptr)
     , m_fInterval(0.0f)
+    , m_eOrientation(kCCAccelerometerOrientationPortrait)
+    , m_pSimulation(nullptr)
+    , m_bSimulationTried(false)
 {
     m_obAcceleration.x = m_obAcceleration.y = m_obAcceleration.z = 0;
     m_obAcceleration.timestamp = 0;
@@ -12,16 +18,48 @@ CCAccelerometer::CCAccelerometer()
 
 CCAccelerometer::~CCAccelerometer()
 {
+    if (m_pSimulation)
+    {
+        m_pSimulation->stop();
+        m_pSimulation->release();
+        m_pSimulation = nullptr;
+    }
+}
+
+void CCAccelerometer::startSimulation()
+{
+    if (m_bSimulationTried)
+    {
+        return;
+    }
+    m_bSimulationTried = true;
+    AccelerometerSimulation* simulation = new AccelerometerSimulation(this);
+    CCDirector* director = CCDirector::sharedDirector();
+    if (!simulation->start(director ? director->getScheduler() : nullptr, m_fInterval))
+    {
+        simulation->release();
+        return;
+    }
+    m_pSimulation = simulation;
 }
 
 void CCAccelerometer::setDelegate(CCAccelerometerDelegate* pDelegate)
 {
     m_pDelegate = pDelegate;
+    if (pDelegate)
+    {
+        startSimulation();
+    }
 }
 
 void CCAccelerometer::setAccelerometerInterval(float interval)
 {
     m_fInterval = interval;
+    startSimulation();
+    if (m_pSimulation)
+    {
+        m_pSimulation->setInterval(interval);
+    }
 }
 
 void CCAccelerometer::deliver(const CCAcceleration& sample)
@@ -32,6 +70,23 @@ void CCAccelerometer::deliver(const CCAcceleration& sample)
     }
     // The same object every time, valid during the call.
     m_obAcceleration = sample;
+    switch (m_eOrientation)
+    {
+        case kCCAccelerometerOrientationLandscapeRight:
+            m_obAcceleration.x = -sample.y;
+            m_obAcceleration.y = sample.x;
+            break;
+        case kCCAccelerometerOrientationLandscapeLeft:
+            m_obAcceleration.x = sample.y;
+            m_obAcceleration.y = -sample.x;
+            break;
+        case kCCAccelerometerOrientationPortraitUpsideDown:
+            m_obAcceleration.x = -sample.x;
+            m_obAcceleration.y = -sample.y;
+            break;
+        default:
+            break;
+    }
     m_pDelegate->didAccelerate(&m_obAcceleration);
 }
 

@@ -10,6 +10,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/linux/CCDirectorCaller.h"
 #include "basalt/platform/linux/CCGLContextLinux.h"
+#include "basalt/text_input/CCIMEDispatcher.h"
 
 namespace basalt {
 
@@ -24,6 +25,49 @@ const int kMaxTouchesPerReport = 10;
 // Fingers remembered at most; beyond that the oldest is forgotten (its up
 // event was lost).
 const size_t kMaxTrackedFingers = 64;
+
+// Bytes of the text up to its last whole UTF-8 character: a lead byte whose
+// continuation bytes have not all arrived is not passed on.
+int wholeUTF8Length(const char* text, int len)
+{
+    int i = len;
+    int back = 0;
+    while (i > 0 && back < 4 && ((unsigned char)text[i - 1] & 0xC0) == 0x80)
+    {
+        --i;
+        ++back;
+    }
+    if (i == 0)
+    {
+        return 0;
+    }
+    unsigned char lead = (unsigned char)text[i - 1];
+    int need = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    return (back + 1 >= need) ? len : i - 1;
+}
+
+// Typed text and backspaces go to the IME dispatcher, which hands them to
+// the attached text field.
+class IMEDispatcherTextInput : public CCEGLViewTextInput
+{
+public:
+    void insertText(const char* text, int len) override
+    {
+        len = wholeUTF8Length(text, len);
+        if (len > 0)
+        {
+            CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, len);
+        }
+    }
+    void deleteBackward() override { CCIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
+};
+
+CCEGLViewTextInput* imeTextInput()
+{
+    static IMEDispatcherTextInput s_input;
+    return &s_input;
+}
+
 
 }  // namespace
 
@@ -47,7 +91,7 @@ CCEGLView::CCEGLView()
     , m_fPixelRatioX(1.0f)
     , m_fPixelRatioY(1.0f)
     , m_obRequestedDesignSize(CCSizeZero)
-    , m_pTextInput(nullptr)
+    , m_pTextInput(imeTextInput())
     , m_bLastScreenshotOK(false)
     , m_nNextFingerId(1)
 {
@@ -217,18 +261,39 @@ void CCEGLView::swapBuffers()
 
 void CCEGLView::setIMEKeyboardState(bool bOpen)
 {
+    bool changed = m_bIMEOpen != bOpen;
     m_bIMEOpen = bOpen;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        if (bOpen)
+        {
+            SDL_StartTextInput();
+        }
+        else
+        {
+            SDL_StopTextInput();
+        }
+    }
+    if (!changed)
     {
         return;
     }
+    // A desktop keyboard covers nothing of the view: the notices carry empty
+    // frames and no animation.
+    CCIMEKeyboardNotificationInfo info;
+    info.begin = CCRectZero;
+    info.end = CCRectZero;
+    info.duration = 0.0f;
+    CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
     if (bOpen)
     {
-        SDL_StartTextInput();
+        dispatcher->dispatchKeyboardWillShow(info);
+        dispatcher->dispatchKeyboardDidShow(info);
     }
     else
     {
-        SDL_StopTextInput();
+        dispatcher->dispatchKeyboardWillHide(info);
+        dispatcher->dispatchKeyboardDidHide(info);
     }
 }
 

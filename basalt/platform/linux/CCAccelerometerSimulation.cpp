@@ -1,0 +1,280 @@
+#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/linux/CCAccelerometer.h"
+#include "basalt/scheduler/CCScheduler.h"
+
+namespace basalt {
+
+namespace {
+
+// -2: no setting (the environment or the default decides).
+int s_nPortSetting = -2;
+
+// The field's leading decimal number, 0 when it has none.
+double leadingNumber(const char* begin, const char* end)
+{
+    char buf[64];
+    size_t n = (size_t)(end - begin);
+    if (n >= sizeof(buf)) n = sizeof(buf) - 1;
+    std::memcpy(buf, begin, n);
+    buf[n] = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+}  // namespace
+
+void AccelerometerSimulation::setPort(int port)
+{
+    s_nPortSetting = port < 0 ? -2 : port;
+}
+
+int AccelerometerSimulation::configuredPort()
+{
+    if (s_nPortSetting >= 0) return s_nPortSetting;
+    const char* env = std::getenv("KELMOR_ACCEL_PORT");
+    if (env && *env)
+    {
+        char* end = nullptr;
+        long v = std::strtol(env, &end, 10);
+        if (end && *end == '\0' && v >= 0 && v <= 65535) return (int)v;
+        CCLog("KELMOR_ACCEL_PORT \"%s\" is not a port; using %d", env, kDefaultPort);
+    }
+    return kDefaultPort;
+}
+
+bool AccelerometerSimulation::parseDatagram(const char* data, size_t len, CCAcceleration* out)
+{
+    if (!data || !out) return false;
+    if (len > kMaxDatagramText) len = kMaxDatagramText;
+    const void* nul = std::memchr(data, '\0', len);
+    if (nul) len = (size_t)((const char*)nul - data);
+
+    // Field boundaries: only the first five matter.
+    const char* fieldStart[5];
+    const char* fieldEnd[5];
+    int fields = 0;
+    const char* p = data;
+    const char* end = data + len;
+    while (fields < 5)
+    {
+        const char* comma = static_cast<const char*>(std::memchr(p, ',', (size_t)(end - p)));
+        fieldStart[fields] = p;
+        fieldEnd[fields] = comma ? comma : end;
+        ++fields;
+        if (!comma) break;
+        p = comma + 1;
+    }
+    if (fields < 5) return false;
+
+    double values[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        values[i] = leadingNumber(fieldStart[i + 1], fieldEnd[i + 1]);
+        if (!std::isfinite(values[i])) return false;
+    }
+    out->timestamp = values[0];
+    out->x = values[1];
+    out->y = values[2];
+    out->z = values[3];
+    return true;
+}
+
+AccelerometerSimulation::AccelerometerSimulation(CCAccelerometer* pOwner)
+    : m_pOwner(pOwner)
+    , m_pScheduler(nullptr)
+    , m_nSocket(-1)
+    , m_aWakePipe{-1, -1}
+    , m_nBoundPort(-1)
+{
+}
+
+AccelerometerSimulation::~AccelerometerSimulation()
+{
+    stop();
+}
+
+bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
+{
+    if (isRunning()) return true;
+    int port = configuredPort();
+
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+    {
+        CCLog("accelerometer simulation: cannot open a UDP socket: %s", std::strerror(errno));
+        return false;
+    }
+    sockaddr_in addr;
+    std::memset(&addr, 0, sizeof(addr));
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons((uint16_t)port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+    {
+        CCLog("accelerometer simulation: cannot bind 127.0.0.1 port %d: %s", port, std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    socklen_t addrLen = sizeof(addr);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) == 0)
+    {
+        m_nBoundPort = ntohs(addr.sin_port);
+    }
+    if (pipe2(m_aWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        CCLog("accelerometer simulation: cannot make a wake pipe: %s", std::strerror(errno));
+        close(fd);
+        m_aWakePipe[0] = m_aWakePipe[1] = -1;
+        return false;
+    }
+    m_nSocket = fd;
+    m_thread = std::thread(&AccelerometerSimulation::threadLoop, this);
+
+    if (pScheduler)
+    {
+        m_pScheduler = pScheduler;
+        m_pScheduler->retain();
+        setInterval(interval);
+    }
+    return true;
+}
+
+void AccelerometerSimulation::setInterval(float interval)
+{
+    if (!m_pScheduler) return;
+    m_pScheduler->scheduleSelector(schedule_selector(AccelerometerSimulation::deliverPending), this,
+                                   interval > 0 ? interval : 0.0f, false);
+}
+
+void AccelerometerSimulation::stop()
+{
+    if (m_thread.joinable())
+    {
+        char byte = 1;
+        ssize_t w;
+        do
+        {
+            w = write(m_aWakePipe[1], &byte, 1);
+        } while (w < 0 && errno == EINTR);
+        m_thread.join();
+    }
+    for (int* fd : {&m_nSocket, &m_aWakePipe[0], &m_aWakePipe[1]})
+    {
+        if (*fd >= 0)
+        {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+    if (m_pScheduler)
+    {
+        CCScheduler* scheduler = m_pScheduler;
+        m_pScheduler = nullptr;
+        scheduler->unscheduleSelector(schedule_selector(AccelerometerSimulation::deliverPending), this);
+        scheduler->release();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.clear();
+}
+
+void AccelerometerSimulation::threadLoop()
+{
+    char buffer[kMaxDatagramText + 1];
+    bool reportedBadDatagram = false;
+    for (;;)
+    {
+        pollfd fds[2];
+        fds[0].fd = m_nSocket;
+        fds[0].events = POLLIN;
+        fds[0].revents = 0;
+        fds[1].fd = m_aWakePipe[0];
+        fds[1].events = POLLIN;
+        fds[1].revents = 0;
+        int ready = poll(fds, 2, -1);
+        if (ready < 0)
+        {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+        {
+            return;
+        }
+        if (!(fds[0].revents & POLLIN))
+        {
+            if (fds[0].revents & (POLLERR | POLLNVAL)) return;
+            continue;
+        }
+        // A longer datagram is cut to the buffer; the rest is discarded.
+        ssize_t n = recv(m_nSocket, buffer, kMaxDatagramText, MSG_DONTWAIT);
+        if (n < 1)
+        {
+            continue;
+        }
+        buffer[n] = '\0';
+        CCAcceleration sample;
+        if (!parseDatagram(buffer, (size_t)n, &sample))
+        {
+            // Said once: a sender of bad datagrams must not flood the log.
+            if (!reportedBadDatagram)
+            {
+                reportedBadDatagram = true;
+                CCLog("accelerometer simulation: dropped a datagram of %d bytes that is not "
+                      "label,timestamp,x,y,z (later ones are dropped silently)", (int)n);
+            }
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_pending.size() >= kMaxPendingSamples)
+            {
+                m_pending.pop_front();
+            }
+            m_pending.push_back(sample);
+        }
+        m_arrived.notify_all();
+    }
+}
+
+void AccelerometerSimulation::deliverPending(float dt)
+{
+    (void)dt;
+    std::deque<CCAcceleration> samples;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        samples.swap(m_pending);
+    }
+    for (const CCAcceleration& sample : samples)
+    {
+        if (m_pOwner) m_pOwner->deliver(sample);
+    }
+}
+
+bool AccelerometerSimulation::waitForPending(size_t count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_pending.size() >= count; });
+}
+
+size_t AccelerometerSimulation::pendingCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.size();
+}
+
+}  // namespace basalt

@@ -1,0 +1,80 @@
+#pragma once
+// The accelerometer of this platform: samples arrive as UDP text datagrams
+// on 127.0.0.1 (port 10552 unless the setting says otherwise), one sample per
+// datagram: "label,timestamp,x,y,z". A thread of its own receives and reads
+// them; a timer on the director's scheduler hands them to the accelerometer
+// on the main thread, in arrival order, at the accelerometer's interval.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "basalt/base/CCObject.h"
+#include "basalt/platform/CCAccelerometerDelegate.h"
+
+namespace basalt {
+
+class CCAccelerometer;
+class CCScheduler;
+
+class AccelerometerSimulation : public CCObject
+{
+public:
+    static const int kDefaultPort = 10552;
+    // Longest datagram text read; the rest of a longer one is cut off.
+    static const size_t kMaxDatagramText = 1023;
+    // Samples kept for the main thread at most; the oldest go first.
+    static const size_t kMaxPendingSamples = 1024;
+
+    // The port later simulations bind: the setting if given, else
+    // $KELMOR_ACCEL_PORT, else 10552. 0 lets the system choose one
+    // (getBoundPort tells which). A negative value clears the setting.
+    static void setPort(int port);
+    static int configuredPort();
+
+    // Reads one datagram: at least five comma-separated fields, field 0
+    // ignored, then timestamp, x, y and z, each the field's leading decimal
+    // number (0 when it has none). False for fewer fields or a value that is
+    // not finite. Text after a NUL byte or past kMaxDatagramText is ignored.
+    static bool parseDatagram(const char* data, size_t len, CCAcceleration* out);
+
+    // Delivers to the owner; the receiver is not started yet.
+    explicit AccelerometerSimulation(CCAccelerometer* pOwner);
+    ~AccelerometerSimulation() override;
+
+    // Binds the socket, starts the thread and the delivery timer. False
+    // (logged) when the socket cannot be bound; nothing then runs.
+    bool start(CCScheduler* pScheduler, float interval);
+    // Ends the thread (waiting for it), closes the socket and stops the
+    // timer. Safe to call twice.
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+    int getBoundPort() const { return m_nBoundPort; }
+
+    // Delivery interval in seconds (0: every frame).
+    void setInterval(float interval);
+
+    // Main thread: hands every pending sample to the owner.
+    void deliverPending(float dt);
+
+    // Waits until at least count samples are pending, or timeoutMs passes.
+    bool waitForPending(size_t count, int timeoutMs);
+    size_t pendingCount();
+
+private:
+    void threadLoop();
+
+    CCAccelerometer* m_pOwner;
+    CCScheduler* m_pScheduler;
+    int m_nSocket;
+    int m_aWakePipe[2];
+    int m_nBoundPort;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<CCAcceleration> m_pending;
+};
+
+}  // namespace basalt

@@ -1,0 +1,145 @@
+#include "basalt/support/CCSAXParser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+
+namespace basalt {
+
+namespace {
+
+// Replays a parsed document as delegator events.
+class XmlSaxHander : public tinyxml2::XMLVisitor
+{
+public:
+    XmlSaxHander(CCSAXParser* parser) : m_pParser(parser) {}
+    ~XmlSaxHander() override {}
+
+    bool VisitEnter(const tinyxml2::XMLDocument&) override { return true; }
+    bool VisitExit(const tinyxml2::XMLDocument&) override { return true; }
+
+    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override
+    {
+        m_atts.clear();
+        for (const tinyxml2::XMLAttribute* a = firstAttribute; a; a = a->Next())
+        {
+            m_atts.push_back(a->Name());
+            m_atts.push_back(a->Value());
+        }
+        m_atts.push_back(nullptr);
+        m_pParser->getDelegator()->startElement(m_pParser, element.Value(), m_atts.data());
+        return true;
+    }
+
+    bool VisitExit(const tinyxml2::XMLElement& element) override
+    {
+        m_pParser->getDelegator()->endElement(m_pParser, element.Value());
+        return true;
+    }
+
+    bool Visit(const tinyxml2::XMLDeclaration&) override { return true; }
+
+    bool Visit(const tinyxml2::XMLText& text) override
+    {
+        const char* value = text.Value();
+        m_pParser->getDelegator()->textHandler(m_pParser, value, static_cast<int>(std::strlen(value)));
+        return true;
+    }
+
+    bool Visit(const tinyxml2::XMLComment&) override { return true; }
+    bool Visit(const tinyxml2::XMLUnknown&) override { return true; }
+
+private:
+    CCSAXParser* m_pParser;
+    std::vector<const char*> m_atts;
+};
+
+}  // namespace
+
+CCSAXParser::CCSAXParser()
+    : m_pDelegator(nullptr)
+{
+    m_szLastError[0] = '\0';
+}
+
+CCSAXParser::~CCSAXParser()
+{
+}
+
+bool CCSAXParser::init(const char* pszEncoding)
+{
+    (void)pszEncoding;
+    return true;
+}
+
+const char* CCSAXParser::getLastError() const
+{
+    return m_szLastError;
+}
+
+bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
+{
+    m_szLastError[0] = '\0';
+    if (!m_pDelegator)
+    {
+        CCLog("CCSAXParser::parse refused: no delegator set");
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "no delegator");
+        return false;
+    }
+    if (!pXMLData || len == 0)
+    {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "no data");
+        return false;
+    }
+
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLError err = doc.Parse(pXMLData, len);
+    if (err != tinyxml2::XML_SUCCESS)
+    {
+        // What was built before the error is not replayed: a half document
+        // must not look like a whole one.
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "%s at line %d", doc.ErrorName(), doc.ErrorLineNum());
+        return false;
+    }
+    if (!doc.RootElement())
+    {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "no root element");
+        return false;
+    }
+    if (doc.RootElement()->NextSiblingElement())
+    {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "more than one root element");
+        return false;
+    }
+
+    XmlSaxHander handler(this);
+    return doc.Accept(&handler);
+}
+
+bool CCSAXParser::parse(const char* pszFile)
+{
+    m_szLastError[0] = '\0';
+    if (!pszFile)
+    {
+        CCLog("CCSAXParser::parse refused: NULL file name");
+        return false;
+    }
+    unsigned long size = 0;
+    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size);
+    if (!data || size == 0)
+    {
+        delete[] data;
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");
+        return false;
+    }
+    bool ok = size <= 0xFFFFFFFFul && parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size));
+    delete[] data;
+    return ok;
+}
+
+}  // namespace basalt

@@ -1,0 +1,718 @@
+#include "basalt/tilemaps/CCTMXXMLParser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/support/ZipUtils.h"
+#include "basalt/support/base64.h"
+#include "basalt/tilemaps/CCTMXObjectGroup.h"
+
+namespace basalt {
+
+namespace {
+
+// Sizes beyond these are refused rather than allocated: a layer of more
+// cells would take more than 64 MB of GIDs.
+constexpr long kMaxSide = 65536;
+constexpr long long kMaxCells = 1ll << 24;
+// External tilesets nested deeper than this are refused.
+constexpr size_t kMaxFileDepth = 8;
+
+typedef std::map<std::string, std::string> Attributes;
+
+const std::string& valueForKey(const Attributes& atts, const char* key)
+{
+    static const std::string empty;
+    Attributes::const_iterator it = atts.find(key);
+    return it == atts.end() ? empty : it->second;
+}
+
+// The leading decimal integer of the text, 0 when there is none, held within
+// the int range.
+long long readInt(const std::string& text)
+{
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v));
+}
+
+int clampToInt(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= (double)INT_MAX) return INT_MAX;
+    if (v <= (double)INT_MIN) return INT_MIN;
+    return (int)v;
+}
+
+std::string decimal(long long v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%d", clampToInt((double)v));
+    return buf;
+}
+
+void setString(CCDictionary* dict, const std::string& value, const std::string& key)
+{
+    CCString* s = new CCString(value);
+    dict->setObject(s, key);
+    s->release();
+}
+
+std::string directoryOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layer info
+
+CCTMXLayerInfo::CCTMXLayerInfo()
+    : m_pProperties(new CCDictionary())
+    , m_tLayerSize(CCSizeZero)
+    , m_pTiles(nullptr)
+    , m_bVisible(true)
+    , m_cOpacity(255)
+    , m_bOwnTiles(true)
+    , m_uMinGID(100000)
+    , m_uMaxGID(0)
+    , m_tOffset(CCPointZero)
+{
+}
+
+CCTMXLayerInfo::~CCTMXLayerInfo()
+{
+    CC_SAFE_RELEASE(m_pProperties);
+    if (m_bOwnTiles)
+    {
+        std::free(m_pTiles);
+    }
+    m_pTiles = nullptr;
+}
+
+void CCTMXLayerInfo::setProperties(CCDictionary* pProperties)
+{
+    CC_SAFE_RETAIN(pProperties);
+    CC_SAFE_RELEASE(m_pProperties);
+    m_pProperties = pProperties;
+}
+
+// -------------------------------------------------------------- tileset info
+
+CCTMXTilesetInfo::CCTMXTilesetInfo()
+    : m_uFirstGid(0)
+    , m_tTileSize(CCSizeZero)
+    , m_uSpacing(0)
+    , m_uMargin(0)
+    , m_tImageSize(CCSizeZero)
+{
+}
+
+CCTMXTilesetInfo::~CCTMXTilesetInfo()
+{
+}
+
+CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
+{
+    CCRect rect;
+    rect.size = m_tTileSize;
+    uint32_t local = (gid & kCCFlippedMask) - m_uFirstGid;
+    float across = m_tTileSize.width + (float)m_uSpacing;
+    float columnsF = across > 0 ? (m_tImageSize.width - (float)(2 * m_uMargin) + (float)m_uSpacing) / across : 0.0f;
+    uint32_t columns = (columnsF >= 1.0f && columnsF < 4294967296.0f) ? (uint32_t)columnsF : 0;
+    uint32_t column = columns ? local % columns : local;
+    uint32_t row = columns ? local / columns : 0;
+    rect.origin.x = (float)m_uMargin + (float)column * (m_tTileSize.width + (float)m_uSpacing);
+    rect.origin.y = (float)m_uMargin + (float)row * (m_tTileSize.height + (float)m_uSpacing);
+    return rect;
+}
+
+// ------------------------------------------------------------------ map info
+
+CCTMXMapInfo::CCTMXMapInfo()
+    : m_nOrientation(CCTMXOrientationOrtho)
+    , m_tMapSize(CCSizeZero)
+    , m_tTileSize(CCSizeZero)
+    , m_pLayers(nullptr)
+    , m_pTilesets(nullptr)
+    , m_pObjectGroups(nullptr)
+    , m_nParentElement(TMXPropertyNone)
+    , m_uParentGID(0)
+    , m_nLayerAttribs(TMXLayerAttribNone)
+    , m_bStoringCharacters(false)
+    , m_pProperties(nullptr)
+    , m_pTileProperties(nullptr)
+    , m_uCurrentFirstGID(0)
+    , m_bSawMap(false)
+{
+}
+
+CCTMXMapInfo::~CCTMXMapInfo()
+{
+    CC_SAFE_RELEASE(m_pTilesets);
+    CC_SAFE_RELEASE(m_pLayers);
+    CC_SAFE_RELEASE(m_pProperties);
+    CC_SAFE_RELEASE(m_pTileProperties);
+    CC_SAFE_RELEASE(m_pObjectGroups);
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
+{
+    CCTMXMapInfo* pRet = new CCTMXMapInfo();
+    if (pRet->initWithTMXFile(tmxFile))
+    {
+        pRet->autorelease();
+        return pRet;
+    }
+    delete pRet;
+    return nullptr;
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
+{
+    CCTMXMapInfo* pRet = new CCTMXMapInfo();
+    if (pRet->initWithXML(tmxString, resourcePath))
+    {
+        pRet->autorelease();
+        return pRet;
+    }
+    delete pRet;
+    return nullptr;
+}
+
+void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePath)
+{
+    setTilesets(CCArray::create());
+    setLayers(CCArray::create());
+    if (tmxFileName)
+    {
+        m_sTMXFileName = CCFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
+    }
+    if (resourcePath)
+    {
+        m_sResources = resourcePath;
+    }
+    setObjectGroups(CCArray::createWithCapacity(4));
+    CCDictionary* props = new CCDictionary();
+    setProperties(props);
+    props->release();
+    CCDictionary* tileProps = new CCDictionary();
+    CC_SAFE_RELEASE(m_pTileProperties);
+    m_pTileProperties = tileProps;
+
+    m_sCurrentString.clear();
+    m_bStoringCharacters = false;
+    m_nLayerAttribs = TMXLayerAttribNone;
+    m_nParentElement = TMXPropertyNone;
+    m_uCurrentFirstGID = 0;
+    m_bSawMap = false;
+    m_sError.clear();
+    m_vFileStack.clear();
+}
+
+bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
+{
+    if (!tmxFile || !*tmxFile)
+    {
+        CCLog("CCTMXMapInfo::initWithTMXFile refused: no file name");
+        return false;
+    }
+    internalInit(tmxFile, nullptr);
+    bool ok = parseXMLFile(m_sTMXFileName.c_str());
+    if (ok && !m_bSawMap) fail("no map element");
+    if (!m_sError.empty())
+    {
+        CCLog("cannot load tile map %s: %s", m_sTMXFileName.c_str(), m_sError.c_str());
+        return false;
+    }
+    return ok;
+}
+
+bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
+{
+    if (!tmxString)
+    {
+        CCLog("CCTMXMapInfo::initWithXML refused: NULL document");
+        return false;
+    }
+    internalInit(nullptr, resourcePath);
+    bool ok = parseXMLString(tmxString);
+    if (!ok && m_sError.empty()) fail("not a well-formed document");
+    if (ok && !m_bSawMap) fail("no map element");
+    if (!m_sError.empty())
+    {
+        CCLog("cannot load tile map from memory: %s", m_sError.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CCTMXMapInfo::parseXMLString(const char* xmlString)
+{
+    CCSAXParser parser;
+    if (!parser.init("UTF-8")) return false;
+    parser.setDelegator(this);
+    if (!parser.parse(xmlString, (unsigned int)std::strlen(xmlString)))
+    {
+        if (m_sError.empty()) fail(parser.getLastError());
+        return false;
+    }
+    return m_sError.empty();
+}
+
+bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
+{
+    CCSAXParser parser;
+    if (!parser.init("UTF-8")) return false;
+    parser.setDelegator(this);
+    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
+    m_vFileStack.push_back(path);
+    bool ok = parser.parse(path.c_str());
+    m_vFileStack.pop_back();
+    if (!ok && m_sError.empty())
+    {
+        fail(path + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
+    }
+    return ok && m_sError.empty();
+}
+
+void CCTMXMapInfo::fail(const std::string& reason)
+{
+    if (m_sError.empty())
+    {
+        m_sError = reason.empty() ? std::string("refused") : reason;
+    }
+    m_bStoringCharacters = false;
+}
+
+std::string CCTMXMapInfo::pathRelativeToCurrentFile(const std::string& name) const
+{
+    // Names inside an external tileset are relative to that file, as the
+    // map editor writes them; elsewhere to the map.
+    const std::string& current = m_vFileStack.empty() ? m_sTMXFileName : m_vFileStack.back();
+    if (current.find('/') != std::string::npos)
+    {
+        return directoryOf(current) + name;
+    }
+    if (m_sResources.empty()) return name;
+    return m_sResources + "/" + name;
+}
+
+void CCTMXMapInfo::setLayers(CCArray* pLayers)
+{
+    CC_SAFE_RETAIN(pLayers);
+    CC_SAFE_RELEASE(m_pLayers);
+    m_pLayers = pLayers;
+}
+
+void CCTMXMapInfo::setTilesets(CCArray* pTilesets)
+{
+    CC_SAFE_RETAIN(pTilesets);
+    CC_SAFE_RELEASE(m_pTilesets);
+    m_pTilesets = pTilesets;
+}
+
+void CCTMXMapInfo::setObjectGroups(CCArray* pGroups)
+{
+    CC_SAFE_RETAIN(pGroups);
+    CC_SAFE_RELEASE(m_pObjectGroups);
+    m_pObjectGroups = pGroups;
+}
+
+void CCTMXMapInfo::setProperties(CCDictionary* pProperties)
+{
+    CC_SAFE_RETAIN(pProperties);
+    CC_SAFE_RELEASE(m_pProperties);
+    m_pProperties = pProperties;
+}
+
+void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
+{
+    (void)ctx;
+    if (!m_sError.empty() || !name) return;
+
+    Attributes attributeDict;
+    if (atts)
+    {
+        for (int i = 0; atts[i] && atts[i + 1]; i += 2)
+        {
+            attributeDict.insert(std::make_pair(std::string(atts[i]), std::string(atts[i + 1])));
+        }
+    }
+    const std::string elementName = name;
+
+    if (elementName == "map")
+    {
+        m_bSawMap = true;
+        const std::string& orientation = valueForKey(attributeDict, "orientation");
+        if (orientation == "orthogonal") m_nOrientation = CCTMXOrientationOrtho;
+        else if (orientation == "isometric") m_nOrientation = CCTMXOrientationIso;
+        else if (orientation == "hexagonal") m_nOrientation = CCTMXOrientationHex;
+        else
+        {
+            fail("unknown orientation \"" + orientation + "\"");
+            return;
+        }
+        long long w = readInt(valueForKey(attributeDict, "width"));
+        long long h = readInt(valueForKey(attributeDict, "height"));
+        long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
+        long long th = readInt(valueForKey(attributeDict, "tileheight"));
+        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide)
+        {
+            fail("map or tile size out of range");
+            return;
+        }
+        m_tMapSize = CCSize((float)w, (float)h);
+        m_tTileSize = CCSize((float)tw, (float)th);
+        m_nParentElement = TMXPropertyMap;
+    }
+    else if (elementName == "tileset")
+    {
+        const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
+        if (!externalTilesetFilename.empty())
+        {
+            std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(
+                pathRelativeToCurrentFile(externalTilesetFilename).c_str());
+            if (std::find(m_vFileStack.begin(), m_vFileStack.end(), path) != m_vFileStack.end() ||
+                path == m_sTMXFileName)
+            {
+                fail("tileset file " + path + " names itself");
+                return;
+            }
+            if (m_vFileStack.size() >= kMaxFileDepth)
+            {
+                fail("tileset files nested too deep at " + path);
+                return;
+            }
+            m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+            parseXMLFile(path.c_str());
+            m_uCurrentFirstGID = 0;
+        }
+        else
+        {
+            CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
+            tileset->m_sName = valueForKey(attributeDict, "name");
+            if (m_uCurrentFirstGID == 0)
+            {
+                tileset->m_uFirstGid = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+            }
+            else
+            {
+                tileset->m_uFirstGid = m_uCurrentFirstGID;
+                m_uCurrentFirstGID = 0;
+            }
+            tileset->m_uSpacing = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "spacing")));
+            tileset->m_uMargin = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "margin")));
+            long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
+            long long th = readInt(valueForKey(attributeDict, "tileheight"));
+            if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
+                tileset->m_uMargin > kMaxSide)
+            {
+                tileset->release();
+                fail("tileset \"" + valueForKey(attributeDict, "name") + "\" has a tile size out of range");
+                return;
+            }
+            tileset->m_tTileSize = CCSize((float)tw, (float)th);
+            m_pTilesets->addObject(tileset);
+            tileset->release();
+        }
+    }
+    else if (elementName == "tile")
+    {
+        CCTMXTilesetInfo* info = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
+        if (!info) return;
+        long long id = readInt(valueForKey(attributeDict, "id"));
+        m_uParentGID = info->m_uFirstGid + (uint32_t)id;
+        CCDictionary* dict = new CCDictionary();
+        m_pTileProperties->setObject(dict, (intptr_t)m_uParentGID);
+        dict->release();
+        m_nParentElement = TMXPropertyTile;
+    }
+    else if (elementName == "layer")
+    {
+        long long w = readInt(valueForKey(attributeDict, "width"));
+        long long h = readInt(valueForKey(attributeDict, "height"));
+        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells)
+        {
+            fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
+            return;
+        }
+        CCTMXLayerInfo* layer = new CCTMXLayerInfo();
+        layer->m_sName = valueForKey(attributeDict, "name");
+        layer->m_tLayerSize = CCSize((float)w, (float)h);
+        layer->m_bVisible = valueForKey(attributeDict, "visible") != "0";
+        const std::string& opacity = valueForKey(attributeDict, "opacity");
+        if (opacity.empty())
+        {
+            layer->m_cOpacity = 255;
+        }
+        else
+        {
+            double o = 255.0 * std::atof(opacity.c_str());
+            layer->m_cOpacity = (unsigned char)std::max(0, std::min(255, clampToInt(o)));
+        }
+        float x = (float)readInt(valueForKey(attributeDict, "x"));
+        float y = (float)readInt(valueForKey(attributeDict, "y"));
+        layer->m_tOffset = CCPoint(x, y);
+        m_pLayers->addObject(layer);
+        layer->release();
+        m_nParentElement = TMXPropertyLayer;
+        // Each layer states its own data form.
+        m_nLayerAttribs = TMXLayerAttribNone;
+    }
+    else if (elementName == "objectgroup")
+    {
+        CCTMXObjectGroup* objectGroup = new CCTMXObjectGroup();
+        objectGroup->setGroupName(valueForKey(attributeDict, "name").c_str());
+        CCPoint positionOffset;
+        positionOffset.x = (float)readInt(valueForKey(attributeDict, "x")) * m_tTileSize.width;
+        positionOffset.y = (float)readInt(valueForKey(attributeDict, "y")) * m_tTileSize.height;
+        objectGroup->setPositionOffset(positionOffset);
+        m_pObjectGroups->addObject(objectGroup);
+        objectGroup->release();
+        m_nParentElement = TMXPropertyObjectGroup;
+    }
+    else if (elementName == "image")
+    {
+        CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
+        if (!tileset) return;
+        tileset->m_sSourceImage = pathRelativeToCurrentFile(valueForKey(attributeDict, "source"));
+    }
+    else if (elementName == "data")
+    {
+        CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+        // The form of one layer's data never carries over to the next.
+        m_nLayerAttribs = TMXLayerAttribNone;
+        m_sCurrentString.clear();
+        const std::string& encoding = valueForKey(attributeDict, "encoding");
+        const std::string& compression = valueForKey(attributeDict, "compression");
+        if (encoding == "base64")
+        {
+            int attribs = TMXLayerAttribBase64;
+            if (compression == "gzip") attribs |= TMXLayerAttribGzip;
+            else if (compression == "zlib") attribs |= TMXLayerAttribZlib;
+            else if (!compression.empty())
+            {
+                fail("layer data compressed with unknown \"" + compression + "\"");
+                return;
+            }
+            m_nLayerAttribs = attribs;
+            m_bStoringCharacters = layer != nullptr;
+        }
+        else if (encoding.empty() || encoding == "csv")
+        {
+            // Tiles given one by one or as comma-separated text are not read:
+            // the layer stays without tiles and draws nothing.
+            if (layer)
+            {
+                CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
+                      encoding.empty() ? "XML tile" : "CSV");
+            }
+        }
+        else
+        {
+            fail("layer data in unknown encoding \"" + encoding + "\"");
+            return;
+        }
+    }
+    else if (elementName == "object")
+    {
+        CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+        if (!objectGroup) return;
+        CCDictionary* dict = new CCDictionary();
+        static const char* const kStringKeys[] = {"name", "type", "width", "height", "gid"};
+        for (const char* key : kStringKeys)
+        {
+            setString(dict, valueForKey(attributeDict, key), key);
+        }
+        const CCPoint& offset = objectGroup->getPositionOffset();
+        long long x = readInt(valueForKey(attributeDict, "x")) + clampToInt(offset.x);
+        setString(dict, decimal(x), "x");
+        long long mapHeight = clampToInt((double)m_tMapSize.height * (double)m_tTileSize.height);
+        long long y = mapHeight - (readInt(valueForKey(attributeDict, "y")) + clampToInt(offset.y)) -
+                      readInt(valueForKey(attributeDict, "height"));
+        setString(dict, decimal(y), "y");
+        objectGroup->getObjects()->addObject(dict);
+        dict->release();
+        m_nParentElement = TMXPropertyObject;
+    }
+    else if (elementName == "property")
+    {
+        const std::string& propertyName = valueForKey(attributeDict, "name");
+        const std::string& value = valueForKey(attributeDict, "value");
+        CCDictionary* target = nullptr;
+        switch (m_nParentElement)
+        {
+            case TMXPropertyMap:
+                target = m_pProperties;
+                break;
+            case TMXPropertyLayer:
+            {
+                CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+                target = layer ? layer->getProperties() : nullptr;
+                break;
+            }
+            case TMXPropertyObjectGroup:
+            {
+                CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+                target = group ? group->getProperties() : nullptr;
+                break;
+            }
+            case TMXPropertyObject:
+            {
+                CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+                target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
+                break;
+            }
+            case TMXPropertyTile:
+                target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
+                break;
+            default:
+                break;
+        }
+        if (target)
+        {
+            setString(target, value, propertyName);
+        }
+    }
+    else if (elementName == "polygon")
+    {
+        CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+        CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject()) : nullptr;
+        if (!dict) return;
+        const CCPoint& offset = objectGroup->getPositionOffset();
+        CCArray* pointsArray = CCArray::create();
+        const std::string& points = valueForKey(attributeDict, "points");
+        size_t start = 0;
+        while (start <= points.size())
+        {
+            size_t end = points.find(' ', start);
+            if (end == std::string::npos) end = points.size();
+            std::string pair = points.substr(start, end - start);
+            CCDictionary* pointDict = new CCDictionary();
+            size_t comma = pair.find(',');
+            setString(pointDict, decimal(readInt(pair.substr(0, comma)) + clampToInt(offset.x)), "x");
+            if (comma != std::string::npos)
+            {
+                std::string second = pair.substr(comma + 1);
+                second = second.substr(0, second.find(','));
+                setString(pointDict, decimal(readInt(second) + clampToInt(offset.y)), "y");
+            }
+            pointsArray->addObject(pointDict);
+            pointDict->release();
+            start = end + 1;
+        }
+        dict->setObject(pointsArray, std::string("points"));
+    }
+}
+
+void CCTMXMapInfo::endLayerData()
+{
+    m_bStoringCharacters = false;
+    CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+    std::string text;
+    text.swap(m_sCurrentString);
+    if (!layer) return;
+
+    unsigned char* buffer = nullptr;
+    int len = base64Decode(reinterpret_cast<const unsigned char*>(text.data()), (unsigned int)text.size(), &buffer);
+    if (!buffer || len <= 0)
+    {
+        delete[] buffer;
+        CCLog("tile map layer \"%s\": its data does not decode, the layer stays empty", layer->m_sName.c_str());
+        return;
+    }
+
+    const unsigned long long cells =
+        (unsigned long long)layer->m_tLayerSize.width * (unsigned long long)layer->m_tLayerSize.height;
+    const unsigned long long expected = cells * 4;
+    unsigned long long size = (unsigned long long)len;
+    if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
+    {
+        unsigned char* inflated = nullptr;
+        unsigned int hint = (unsigned int)std::max<unsigned long long>(expected, 64);
+        unsigned int inflatedLength = ZipUtils::ccInflateMemoryWithHint(buffer, (unsigned int)len, &inflated, hint);
+        delete[] buffer;
+        if (!inflated || inflatedLength == 0)
+        {
+            delete[] inflated;
+            CCLog("tile map layer \"%s\": its data does not inflate, the layer stays empty", layer->m_sName.c_str());
+            return;
+        }
+        buffer = inflated;
+        size = inflatedLength;
+    }
+
+    if (size != expected)
+    {
+        delete[] buffer;
+        char reason[160];
+        std::snprintf(reason, sizeof(reason), "holds %llu bytes of GIDs where %llu x %llu cells need %llu", size,
+                      (unsigned long long)layer->m_tLayerSize.width, (unsigned long long)layer->m_tLayerSize.height,
+                      expected);
+        fail("layer \"" + layer->m_sName + "\" " + reason);
+        return;
+    }
+
+    uint32_t* tiles = static_cast<uint32_t*>(std::malloc(std::max<size_t>((size_t)expected, 1)));
+    if (!tiles)
+    {
+        delete[] buffer;
+        fail("no memory for the GIDs of layer \"" + layer->m_sName + "\"");
+        return;
+    }
+    for (unsigned long long i = 0; i < cells; ++i)
+    {
+        const unsigned char* p = buffer + i * 4;
+        tiles[i] = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+    }
+    delete[] buffer;
+    if (layer->m_bOwnTiles) std::free(layer->m_pTiles);
+    layer->m_pTiles = tiles;
+    layer->m_bOwnTiles = true;
+}
+
+void CCTMXMapInfo::endElement(void* ctx, const char* name)
+{
+    (void)ctx;
+    if (!m_sError.empty() || !name) return;
+    const std::string elementName = name;
+
+    if (elementName == "data")
+    {
+        if (m_nLayerAttribs & TMXLayerAttribBase64)
+        {
+            endLayerData();
+        }
+        m_nLayerAttribs = TMXLayerAttribNone;
+        m_bStoringCharacters = false;
+    }
+    else if (elementName == "map" || elementName == "layer" || elementName == "objectgroup" ||
+             elementName == "object")
+    {
+        m_nParentElement = TMXPropertyNone;
+    }
+}
+
+void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)
+{
+    (void)ctx;
+    if (m_bStoringCharacters && ch && len > 0)
+    {
+        m_sCurrentString.append(ch, (size_t)len);
+    }
+}
+
+}  // namespace basalt

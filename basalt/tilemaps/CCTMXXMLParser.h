@@ -1,0 +1,183 @@
+#pragma once
+// TMX tile-map documents read into plain records: the map's size, tile size
+// and orientation, its tilesets (inline or in external tileset files), tile
+// layers (base64 GIDs, optionally gzip- or zlib-compressed), object groups
+// and properties. The reader is the SAX delegator of the map file and of
+// every external tileset it names.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/CCObject.h"
+#include "basalt/support/CCSAXParser.h"
+
+namespace basalt {
+
+class CCArray;
+class CCDictionary;
+
+enum
+{
+    CCTMXOrientationOrtho = 0,
+    CCTMXOrientationHex = 1,
+    CCTMXOrientationIso = 2,
+};
+
+enum
+{
+    TMXPropertyNone = 0,
+    TMXPropertyMap,
+    TMXPropertyLayer,
+    TMXPropertyObjectGroup,
+    TMXPropertyObject,
+    TMXPropertyTile,
+};
+
+enum
+{
+    TMXLayerAttribNone = 1 << 0,
+    TMXLayerAttribBase64 = 1 << 1,
+    TMXLayerAttribGzip = 1 << 2,
+    TMXLayerAttribZlib = 1 << 3,
+};
+
+// Flag bits of a GID; the rest numbers the tile across every tileset.
+constexpr uint32_t kCCTMXTileHorizontalFlag = 0x80000000u;
+constexpr uint32_t kCCTMXTileVerticalFlag = 0x40000000u;
+constexpr uint32_t kCCTMXTileDiagonalFlag = 0x20000000u;
+constexpr uint32_t kCCFlippedAllMask = kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag | kCCTMXTileDiagonalFlag;
+constexpr uint32_t kCCFlippedMask = ~kCCFlippedAllMask;
+
+class CCTMXLayerInfo : public CCObject
+{
+public:
+    CCTMXLayerInfo();
+    ~CCTMXLayerInfo() override;
+
+    virtual CCDictionary* getProperties() { return m_pProperties; }
+    virtual void setProperties(CCDictionary* pProperties);
+
+    CCDictionary* m_pProperties;
+    std::string m_sName;
+    CCSize m_tLayerSize;
+    // width x height GIDs, row by row from the top; malloc'ed, or NULL.
+    uint32_t* m_pTiles;
+    bool m_bVisible;
+    unsigned char m_cOpacity;
+    bool m_bOwnTiles;
+    uint32_t m_uMinGID;
+    uint32_t m_uMaxGID;
+    // Tiles.
+    CCPoint m_tOffset;
+};
+
+class CCTMXTilesetInfo : public CCObject
+{
+public:
+    CCTMXTilesetInfo();
+    ~CCTMXTilesetInfo() override;
+
+    // Pixel rectangle of the tile in the tileset image; the flag bits of the
+    // GID are ignored.
+    CCRect rectForGID(uint32_t gid);
+
+    std::string m_sName;
+    uint32_t m_uFirstGid;
+    CCSize m_tTileSize;
+    unsigned int m_uSpacing;
+    unsigned int m_uMargin;
+    std::string m_sSourceImage;
+    // Pixels; known once a layer has loaded the image.
+    CCSize m_tImageSize;
+};
+
+class CCTMXMapInfo : public CCObject, public CCSAXDelegator
+{
+public:
+    CCTMXMapInfo();
+    ~CCTMXMapInfo() override;
+
+    // Autoreleased; NULL (with the reason logged) when the file cannot be
+    // read, is not well-formed or is not a map this reader accepts.
+    static CCTMXMapInfo* formatWithTMXFile(const char* tmxFile);
+    // The same for a document held in memory; external tileset and image
+    // names are taken relative to resourcePath.
+    static CCTMXMapInfo* formatWithXML(const char* tmxString, const char* resourcePath);
+
+    bool initWithTMXFile(const char* tmxFile);
+    bool initWithXML(const char* tmxString, const char* resourcePath);
+    bool parseXMLFile(const char* xmlFilename);
+    bool parseXMLString(const char* xmlString);
+
+    virtual int getOrientation() { return m_nOrientation; }
+    virtual void setOrientation(int orientation) { m_nOrientation = orientation; }
+    virtual const CCSize& getMapSize() { return m_tMapSize; }
+    virtual void setMapSize(const CCSize& size) { m_tMapSize = size; }
+    virtual const CCSize& getTileSize() { return m_tTileSize; }
+    virtual void setTileSize(const CCSize& size) { m_tTileSize = size; }
+    virtual CCArray* getLayers() { return m_pLayers; }
+    virtual void setLayers(CCArray* pLayers);
+    virtual CCArray* getTilesets() { return m_pTilesets; }
+    virtual void setTilesets(CCArray* pTilesets);
+    virtual CCArray* getObjectGroups() { return m_pObjectGroups; }
+    virtual void setObjectGroups(CCArray* pGroups);
+    virtual int getParentElement() { return m_nParentElement; }
+    virtual void setParentElement(int element) { m_nParentElement = element; }
+    virtual uint32_t getParentGID() { return m_uParentGID; }
+    virtual void setParentGID(uint32_t gid) { m_uParentGID = gid; }
+    virtual int getLayerAttribs() { return m_nLayerAttribs; }
+    virtual void setLayerAttribs(int attribs) { m_nLayerAttribs = attribs; }
+    virtual bool isStoringCharacters() { return m_bStoringCharacters; }
+    virtual void setStoringCharacters(bool storing) { m_bStoringCharacters = storing; }
+    virtual CCDictionary* getProperties() { return m_pProperties; }
+    virtual void setProperties(CCDictionary* pProperties);
+
+    void startElement(void* ctx, const char* name, const char** atts) override;
+    void endElement(void* ctx, const char* name) override;
+    void textHandler(void* ctx, const char* ch, int len) override;
+
+    // Integer GID -> CCDictionary of that tile's properties.
+    CCDictionary* getTileProperties() { return m_pTileProperties; }
+
+    const std::string& getTMXFileName() const { return m_sTMXFileName; }
+    const std::string& getResources() const { return m_sResources; }
+
+    // Why the document was refused (empty when it was not).
+    const std::string& getError() const { return m_sError; }
+
+protected:
+    void internalInit(const char* tmxFileName, const char* resourcePath);
+    // Refuses the document: the first reason is kept and parsing stops
+    // having any effect.
+    void fail(const std::string& reason);
+    // path of name taken relative to the file being read now.
+    std::string pathRelativeToCurrentFile(const std::string& name) const;
+    void endLayerData();
+
+    int m_nOrientation;
+    CCSize m_tMapSize;
+    CCSize m_tTileSize;
+    CCArray* m_pLayers;
+    CCArray* m_pTilesets;
+    CCArray* m_pObjectGroups;
+    int m_nParentElement;
+    uint32_t m_uParentGID;
+    int m_nLayerAttribs;
+    bool m_bStoringCharacters;
+    CCDictionary* m_pProperties;
+    std::string m_sTMXFileName;
+    std::string m_sResources;
+    std::string m_sCurrentString;
+    CCDictionary* m_pTileProperties;
+    uint32_t m_uCurrentFirstGID;
+
+    // Files being read, outermost first: an external tileset is read while
+    // its map is, and must not name a file already open.
+    std::vector<std::string> m_vFileStack;
+    bool m_bSawMap;
+    std::string m_sError;
+};
+
+}  // namespace basalt

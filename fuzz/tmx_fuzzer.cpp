@@ -1,0 +1,90 @@
+// TMX maps from bytes, the way a scene loads them: the document read through
+// the map reader and, when it is accepted, built into a tile map and drawn.
+// The input sits in a folder of its own beside a small tileset image
+// "t.png" (four 8x8 tiles), so maps that name it build layers with quads.
+// Reading may fail; whatever loads must draw without reading out of bounds.
+//
+// Needs a GL context for the tileset texture: a hidden offscreen window of
+// the platform view, made once. Seeds: fuzz/corpus/tmx_fuzzer/.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "basalt/tilemaps/CCTMXTiledMap.h"
+
+using namespace basalt;
+
+namespace {
+
+const std::string& folder()
+{
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base = tmp && *tmp ? tmp : "/tmp";
+        return base + "/tmx_fuzzer_" + std::to_string((long)getpid());
+    }();
+    return path;
+}
+
+bool prepare()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    if (!view->createWindow("tmx_fuzzer", 64, 64, true)) return false;
+    view->makeCurrent();
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+    CCDirector::sharedDirector()->setOpenGLView(view);
+
+    mkdir(folder().c_str(), 0700);
+    std::vector<unsigned char> px(16 * 16 * 4, 255);
+    CCImage image;
+    if (image.initWithImageData(px.data(), (int)px.size(), CCImage::kFmtRawData, 16, 16, 8)) {
+        image.saveToFile((folder() + "/t.png").c_str(), false);
+    }
+    std::atexit([] {
+        std::remove((folder() + "/t.png").c_str());
+        std::remove((folder() + "/map.tmx").c_str());
+        rmdir(folder().c_str());
+    });
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = prepare();
+    if (!ready) return 0;
+
+    // The document as text (it stops at a NUL byte, as a C string does),
+    // and as a file so that external tilesets resolve beside it.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    CCTMXTiledMap* fromText = CCTMXTiledMap::createWithXML(text.c_str(), folder().c_str());
+    if (fromText) fromText->visit();
+
+    const std::string path = folder() + "/map.tmx";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        const bool written = std::fwrite(data, 1, size, file) == size;
+        if (std::fclose(file) == 0 && written) {
+            CCTMXTiledMap* map = CCTMXTiledMap::create(path.c_str());
+            if (map) map->visit();
+        }
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    return 0;
+}

@@ -1,0 +1,208 @@
+// The accelerometer simulation: datagrams read field by field within their
+// length, real datagrams over loopback delivered on the main thread at the
+// set interval with the axes turned to the screen orientation, bad ones
+// dropped, and the receiving thread ended cleanly.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCAccelerometer.h"
+#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+#include "basalt/scheduler/CCScheduler.h"
+
+using namespace basalt;
+
+namespace {
+
+struct Recorder : public CCAccelerometerDelegate {
+    void didAccelerate(CCAcceleration* a) override { samples.push_back(*a); }
+    std::vector<CCAcceleration> samples;
+};
+
+// Parses from a heap block of exactly the datagram's size, so that a read
+// past its end is caught.
+bool parse(const std::string& text, CCAcceleration* out)
+{
+    std::unique_ptr<char[]> block(new char[text.size() ? text.size() : 1]);
+    std::memcpy(block.get(), text.data(), text.size());
+    return AccelerometerSimulation::parseDatagram(block.get(), text.size(), out);
+}
+
+TEST(AccelerometerDatagram, FieldsAreReadWithinTheDatagram)
+{
+    CCAcceleration a{};
+    ASSERT_TRUE(parse("label,1.5,0.1,-0.2,0.98", &a));
+    EXPECT_DOUBLE_EQ(a.timestamp, 1.5);
+    EXPECT_DOUBLE_EQ(a.x, 0.1);
+    EXPECT_DOUBLE_EQ(a.y, -0.2);
+    EXPECT_DOUBLE_EQ(a.z, 0.98);
+
+    // Text that is no number reads as 0; further fields are ignored.
+    ASSERT_TRUE(parse(",2,abc,3x,,extra,9", &a));
+    EXPECT_DOUBLE_EQ(a.timestamp, 2);
+    EXPECT_DOUBLE_EQ(a.x, 0);
+    EXPECT_DOUBLE_EQ(a.y, 3);
+    EXPECT_DOUBLE_EQ(a.z, 0);
+
+    const char* refused[] = {"", "label", "label,1", "label,1,2,3", ",,,", "a,1,nan,2,3", "a,1,2,inf,3"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parse(text, &a));
+    }
+    // A NUL byte ends the text.
+    EXPECT_FALSE(parse(std::string("a,1,2\0,3,4", 10), &a));
+    EXPECT_FALSE(AccelerometerSimulation::parseDatagram(nullptr, 4, &a));
+}
+
+TEST(AccelerometerDatagram, LongDatagramsAreCutTo1023Bytes)
+{
+    CCAcceleration a{};
+    std::string head(1000, 'x');
+    // All five fields inside the first 1023 bytes.
+    ASSERT_TRUE(parse(head + ",1,2,3,4" + std::string(1000, ','), &a));
+    EXPECT_DOUBLE_EQ(a.z, 4);
+    // The last field starts past byte 1023: too few fields remain.
+    EXPECT_FALSE(parse(std::string(1020, 'x') + ",1,2,3,4", &a));
+    // A number cut at byte 1023 keeps only its digits before the cut.
+    ASSERT_TRUE(parse(std::string(1014, 'x') + ",1,2,3,456789", &a));
+    EXPECT_DOUBLE_EQ(a.z, 45);
+}
+
+class AccelerometerOverLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scheduler = CCDirector::sharedDirector()->getScheduler();
+        sender = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(sender, 0);
+        accelerometer.reset(new CCAccelerometer());
+        accelerometer->setDelegate(&recorder);
+        ASSERT_NE(accelerometer->getSimulation(), nullptr);
+        port = accelerometer->getSimulation()->getBoundPort();
+        ASSERT_GT(port, 0);
+        // A new timer starts counting at the scheduler's next tick.
+        scheduler->update(0);
+    }
+    void TearDown() override
+    {
+        accelerometer.reset();
+        if (sender >= 0) close(sender);
+    }
+    void send(const std::string& text)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons((uint16_t)port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(sendto(sender, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                  (ssize_t)text.size());
+    }
+    bool waitFor(size_t n) { return accelerometer->getSimulation()->waitForPending(n, 5000); }
+
+    CCScheduler* scheduler = nullptr;
+    Recorder recorder;
+    std::unique_ptr<CCAccelerometer> accelerometer;
+    int sender = -1;
+    int port = 0;
+};
+
+TEST_F(AccelerometerOverLoopback, SamplesArriveOnTheMainThreadInOrderAtTheInterval)
+{
+    accelerometer->setAccelerometerInterval(0.5f);
+    scheduler->update(0);
+    send("a,1,0.1,0.2,0.3");
+    send("b,2,0.4,0.5,0.6");
+    ASSERT_TRUE(waitFor(2));
+    // Nothing reaches the delegate before the timer fires on this thread.
+    EXPECT_TRUE(recorder.samples.empty());
+    scheduler->update(0.2f);
+    EXPECT_TRUE(recorder.samples.empty());
+    scheduler->update(0.4f);
+    ASSERT_EQ(recorder.samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(recorder.samples[0].timestamp, 1);
+    EXPECT_DOUBLE_EQ(recorder.samples[1].x, 0.4);
+    EXPECT_DOUBLE_EQ(recorder.samples[1].z, 0.6);
+}
+
+TEST_F(AccelerometerOverLoopback, ShortLongAndMalformedDatagramsAreDropped)
+{
+    send("x");
+    send("a,1,2");
+    send("not,a,number,at,all");
+    send(std::string(2000, 'z'));
+    send(std::string(1020, 'q') + ",1,2,3,4");
+    send("good,7,0.25,0.5,0.75");
+    ASSERT_TRUE(waitFor(2));
+    scheduler->update(0.1f);
+    // Only the text-but-no-numbers datagram (read as zeros) and the good one.
+    ASSERT_EQ(recorder.samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(recorder.samples[0].x, 0);
+    EXPECT_DOUBLE_EQ(recorder.samples[1].timestamp, 7);
+}
+
+TEST_F(AccelerometerOverLoopback, AxesTurnWithTheScreenOrientation)
+{
+    struct Case { CCAccelerometerOrientation orientation; double x, y; };
+    // The sample x 0.1, y -0.2. Landscape right is x' = -y, y' = x.
+    const Case cases[] = {
+        {kCCAccelerometerOrientationPortrait, 0.1, -0.2},
+        {kCCAccelerometerOrientationPortraitUpsideDown, -0.1, 0.2},
+        {kCCAccelerometerOrientationLandscapeRight, 0.2, 0.1},
+        {kCCAccelerometerOrientationLandscapeLeft, -0.2, -0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.orientation);
+        recorder.samples.clear();
+        accelerometer->setScreenOrientation(c.orientation);
+        send("label,1.5,0.1,-0.2,0.98");
+        ASSERT_TRUE(waitFor(1));
+        scheduler->update(0.1f);
+        ASSERT_EQ(recorder.samples.size(), 1u);
+        EXPECT_DOUBLE_EQ(recorder.samples[0].x, c.x);
+        EXPECT_DOUBLE_EQ(recorder.samples[0].y, c.y);
+        EXPECT_DOUBLE_EQ(recorder.samples[0].z, 0.98);
+        EXPECT_DOUBLE_EQ(recorder.samples[0].timestamp, 1.5);
+    }
+}
+
+TEST_F(AccelerometerOverLoopback, NoDelegateNoDeliveryAndTheThreadEndsCleanly)
+{
+    accelerometer->setDelegate(nullptr);
+    send("a,1,2,3,4");
+    ASSERT_TRUE(waitFor(1));
+    scheduler->update(0.1f);
+    EXPECT_TRUE(recorder.samples.empty());
+
+    AccelerometerSimulation* sim = accelerometer->getSimulation();
+    EXPECT_TRUE(sim->isRunning());
+    sim->stop();
+    EXPECT_FALSE(sim->isRunning());
+    sim->stop();
+    // The timer is gone with the thread.
+    scheduler->update(0.1f);
+}
+
+TEST(AccelerometerSimulationPort, APortInUseIsReportedAndNothingRuns)
+{
+    CCAccelerometer first;
+    Recorder recorder;
+    first.setDelegate(&recorder);
+    ASSERT_NE(first.getSimulation(), nullptr);
+    AccelerometerSimulation::setPort(first.getSimulation()->getBoundPort());
+    CCAccelerometer second;
+    second.setDelegate(&recorder);
+    EXPECT_EQ(second.getSimulation(), nullptr);
+    AccelerometerSimulation::setPort(-1);
+    EXPECT_EQ(AccelerometerSimulation::configuredPort(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The SAX parser: events in document order with attribute arrays, decoded
+// entities, no events for comments and declarations, and failure (with no
+// events at all) for documents that are not well-formed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "basalt/support/CCSAXParser.h"
+#include "support/TestFiles.h"
+
+using namespace basalt;
+
+namespace {
+
+// Writes every event as one line: "<name a=1 b=2", "text:...", ">name".
+class Recorder : public CCSAXDelegator
+{
+public:
+    void startElement(void* ctx, const char* name, const char** atts) override
+    {
+        contexts.push_back(ctx);
+        std::string line = std::string("<") + name;
+        int i = 0;
+        for (; atts[i]; i += 2) line += std::string(" ") + atts[i] + "=" + atts[i + 1];
+        events.push_back(line);
+    }
+    void endElement(void* ctx, const char* name) override
+    {
+        contexts.push_back(ctx);
+        events.push_back(std::string(">") + name);
+    }
+    void textHandler(void* ctx, const char* text, int len) override
+    {
+        contexts.push_back(ctx);
+        EXPECT_EQ((size_t)len, std::string(text).size());
+        events.push_back("text:" + std::string(text, (size_t)len));
+    }
+    std::vector<std::string> events;
+    std::vector<void*> contexts;
+};
+
+bool parseText(CCSAXParser& parser, const std::string& xml)
+{
+    return parser.parse(xml.data(), (unsigned int)xml.size());
+}
+
+TEST(SAXParser, ReportsElementsAttributesAndTextInDocumentOrder)
+{
+    Recorder rec;
+    CCSAXParser parser;
+    ASSERT_TRUE(parser.init("UTF-8"));
+    parser.setDelegator(&rec);
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!-- a comment -->"
+        "<root a=\"1\" b=\"2\">head<child/>mid<other x=\"&amp;&lt;\">A &amp; B</other>tail</root>";
+    ASSERT_TRUE(parseText(parser, xml));
+    std::vector<std::string> expected = {"<root a=1 b=2", "text:head", "<child",         ">child",
+                                         "text:mid",      "<other x=&<", "text:A & B", ">other",
+                                         "text:tail",     ">root"};
+    EXPECT_EQ(rec.events, expected);
+    for (void* ctx : rec.contexts) EXPECT_EQ(ctx, &parser);
+}
+
+TEST(SAXParser, MalformedDocumentsFailWithoutEvents)
+{
+    const char* cases[] = {
+        "<root><child></root>",        // mismatched end
+        "<root a=\"1\" a=\"2\"/>",     // repeated attribute
+        "<root><child>",               // cut short
+        "no markup at all",            //
+        "<root/><second/>",            // two roots
+        "",                            //
+    };
+    for (const char* xml : cases)
+    {
+        SCOPED_TRACE(xml);
+        Recorder rec;
+        CCSAXParser parser;
+        parser.setDelegator(&rec);
+        EXPECT_FALSE(parseText(parser, xml));
+        EXPECT_TRUE(rec.events.empty());
+    }
+}
+
+TEST(SAXParser, ParsesExactlyTheGivenLength)
+{
+    Recorder rec;
+    CCSAXParser parser;
+    parser.setDelegator(&rec);
+    std::string xml = "<a>x</a>garbage that is not XML";
+    EXPECT_TRUE(parser.parse(xml.data(), 8));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"<a", "text:x", ">a"}));
+    EXPECT_FALSE(parser.parse(xml.data(), 6));
+}
+
+TEST(SAXParser, FileFormReadsFilesAndFailsOnMissingEmptyOrBadOnes)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(test::writeText(dir.file("good.xml"), "<m v=\"3\"/>"));
+    ASSERT_TRUE(test::writeText(dir.file("empty.xml"), ""));
+    ASSERT_TRUE(test::writeText(dir.file("bad.xml"), "<m><n></m>"));
+
+    Recorder rec;
+    CCSAXParser parser;
+    parser.setDelegator(&rec);
+    EXPECT_TRUE(parser.parse(dir.file("good.xml").c_str()));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"<m v=3", ">m"}));
+    rec.events.clear();
+    EXPECT_FALSE(parser.parse(dir.file("missing.xml").c_str()));
+    EXPECT_FALSE(parser.parse(dir.file("empty.xml").c_str()));
+    EXPECT_FALSE(parser.parse(dir.file("bad.xml").c_str()));
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST(SAXParser, WithoutADelegatorNothingIsParsed)
+{
+    CCSAXParser parser;
+    std::string xml = "<a/>";
+    EXPECT_FALSE(parseText(parser, xml));
+}
+
+TEST(SAXParser, DeeplyNestedInputFailsWithoutExhaustingTheStack)
+{
+    Recorder rec;
+    CCSAXParser parser;
+    parser.setDelegator(&rec);
+    std::string xml;
+    for (int i = 0; i < 100000; ++i) xml += "<a>";
+    EXPECT_FALSE(parseText(parser, xml));
+    EXPECT_TRUE(rec.events.empty());
+}
+
+}  // namespace

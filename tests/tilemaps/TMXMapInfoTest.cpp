@@ -1,0 +1,323 @@
+// The TMX reader: map, tileset, layer and object records, properties,
+// external tilesets, every layer encoding, maps as the common map editor
+// saves them, and hostile documents that must be refused cleanly.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TileMapTestSupport.h"
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/tilemaps/CCTMXObjectGroup.h"
+#include "basalt/tilemaps/CCTMXXMLParser.h"
+
+using namespace basalt;
+using namespace tilemaps_test;
+using basalt::test::TempDir;
+
+namespace {
+
+class TMXMapInfoTest : public ::testing::Test {
+protected:
+    void TearDown() override { basalt::test::drainAutoreleasePool(); }
+
+    CCTMXMapInfo* load(const std::string& name, const std::string& text)
+    {
+        EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
+        return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str());
+    }
+    TempDir dir;
+};
+
+std::string stringFor(CCDictionary* dict, const std::string& key)
+{
+    CCString* s = dict ? dynamic_cast<CCString*>(dict->objectForKey(key)) : nullptr;
+    return s ? s->getCString() : "<absent>";
+}
+
+CCTMXLayerInfo* layerAt(CCTMXMapInfo* info, unsigned i)
+{
+    return static_cast<CCTMXLayerInfo*>(info->getLayers()->objectAtIndex(i));
+}
+
+TEST_F(TMXMapInfoTest, EveryEncodingDecodesToTheSameGIDs)
+{
+    const std::vector<uint32_t> gids = {1, 2, 3, 4, 0, 0x80000002u, 0x40000003u, 0x20000004u};
+    for (Encoding enc : {Encoding::Base64, Encoding::Zlib, Encoding::Gzip}) {
+        SCOPED_TRACE((int)enc);
+        CCTMXMapInfo* info = load("enc.tmx", mapDocument("orthogonal", 4, 2, 8, 8,
+                                                         tilesetElement("t", 1, 8, 8, "t.png") +
+                                                             layerElement("L", 4, 2, gids, enc)));
+        ASSERT_NE(info, nullptr);
+        CCTMXLayerInfo* layer = layerAt(info, 0);
+        ASSERT_NE(layer->m_pTiles, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(layer->m_pTiles, layer->m_pTiles + 8), gids);
+    }
+}
+
+TEST_F(TMXMapInfoTest, OneLayersCompressionDoesNotCarryOverToTheNext)
+{
+    const std::vector<uint32_t> a = {1, 2, 3, 4}, b = {4, 3, 2, 1};
+    CCTMXMapInfo* info = load("mixed.tmx", mapDocument("orthogonal", 2, 2, 8, 8,
+                                                       tilesetElement("t", 1, 8, 8, "t.png") +
+                                                           layerElement("zipped", 2, 2, a, Encoding::Gzip) +
+                                                           layerElement("plain", 2, 2, b, Encoding::Base64) +
+                                                           layerElement("zlib", 2, 2, a, Encoding::Zlib)));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(layerAt(info, 1)->m_pTiles, layerAt(info, 1)->m_pTiles + 4), b);
+    EXPECT_EQ(std::vector<uint32_t>(layerAt(info, 2)->m_pTiles, layerAt(info, 2)->m_pTiles + 4), a);
+}
+
+TEST_F(TMXMapInfoTest, MapTilesetLayerAndObjectRecords)
+{
+    std::string body =
+        "<properties><property name=\"music\" value=\"sea.ogg\"/></properties>\n"
+        "<tileset name=\"ground\" firstgid=\"1\" tilewidth=\"32\" tileheight=\"32\" spacing=\"2\" margin=\"1\">"
+        "<image source=\"ground.png\"/>"
+        "<tile id=\"3\"><properties><property name=\"solid\" value=\"yes\"/></properties></tile></tileset>\n" +
+        layerElement("half", 10, 10, std::vector<uint32_t>(100, 1), Encoding::Base64, " opacity=\"0.5\"") +
+        "<property name=\"dropped\" value=\"1\"/>\n" +
+        layerElement("hidden", 10, 10, std::vector<uint32_t>(100, 0), Encoding::Base64,
+                     " visible=\"0\" x=\"1\" y=\"2\"") +
+        "<objectgroup name=\"things\">"
+        "<properties><property name=\"kind\" value=\"spawn\"/></properties>"
+        "<object name=\"door\" type=\"exit\" x=\"10\" y=\"20\" width=\"40\" height=\"30\">"
+        "<properties><property name=\"to\" value=\"level2\"/></properties></object>"
+        "<object name=\"hill\" x=\"5\" y=\"6\"><polygon points=\"0,0 32,0 32,-16\"/></object>"
+        "</objectgroup>\n";
+    CCTMXMapInfo* info = load("maps_level.tmx", mapDocument("orthogonal", 10, 10, 32, 32, body));
+    ASSERT_NE(info, nullptr);
+
+    EXPECT_EQ(info->getOrientation(), CCTMXOrientationOrtho);
+    EXPECT_EQ(info->getMapSize().width, 10);
+    EXPECT_EQ(info->getTileSize().height, 32);
+    EXPECT_EQ(stringFor(info->getProperties(), "music"), "sea.ogg");
+    EXPECT_EQ(stringFor(info->getProperties(), "dropped"), "<absent>");
+
+    ASSERT_EQ(info->getTilesets()->count(), 1u);
+    CCTMXTilesetInfo* ts = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    EXPECT_EQ(ts->m_sName, "ground");
+    EXPECT_EQ(ts->m_uSpacing, 2u);
+    EXPECT_EQ(ts->m_uMargin, 1u);
+    // The image sits beside the map.
+    EXPECT_EQ(ts->m_sSourceImage, dir.path() + "/ground.png");
+    CCDictionary* tileProps = static_cast<CCDictionary*>(info->getTileProperties()->objectForKey((intptr_t)4));
+    EXPECT_EQ(stringFor(tileProps, "solid"), "yes");
+
+    ASSERT_EQ(info->getLayers()->count(), 2u);
+    EXPECT_EQ(layerAt(info, 0)->m_cOpacity, 127);
+    EXPECT_TRUE(layerAt(info, 0)->m_bVisible);
+    EXPECT_EQ(layerAt(info, 1)->m_cOpacity, 255);
+    EXPECT_FALSE(layerAt(info, 1)->m_bVisible);
+    EXPECT_EQ(layerAt(info, 1)->m_tOffset.x, 1);
+    EXPECT_EQ(layerAt(info, 1)->m_tOffset.y, 2);
+
+    ASSERT_EQ(info->getObjectGroups()->count(), 1u);
+    CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+    EXPECT_STREQ(group->getGroupName(), "things");
+    EXPECT_EQ(stringFor(group->getProperties(), "kind"), "spawn");
+    CCDictionary* door = group->objectNamed("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(stringFor(door, "type"), "exit");
+    EXPECT_EQ(stringFor(door, "x"), "10");
+    // Flipped to a bottom-left origin: 320 - 20 - 30.
+    EXPECT_EQ(stringFor(door, "y"), "270");
+    EXPECT_EQ(stringFor(door, "to"), "level2");
+    EXPECT_EQ(stringFor(door, "gid"), "");
+
+    CCDictionary* hill = group->objectNamed("hill");
+    ASSERT_NE(hill, nullptr);
+    CCArray* points = dynamic_cast<CCArray*>(hill->objectForKey(std::string("points")));
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->count(), 3u);
+    CCDictionary* last = static_cast<CCDictionary*>(points->objectAtIndex(2));
+    EXPECT_EQ(stringFor(last, "x"), "32");
+    EXPECT_EQ(stringFor(last, "y"), "-16");
+}
+
+TEST_F(TMXMapInfoTest, ExternalTilesetTakesTheMapsFirstGIDAndItsOwnFolder)
+{
+    ASSERT_EQ(mkdir(dir.file("sets").c_str(), 0755), 0);
+    ASSERT_TRUE(basalt::test::writeText(
+        dir.file("sets/forest.tsx"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<tileset name=\"forest\" firstgid=\"99\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"4\" columns=\"2\">"
+        "<image source=\"forest.png\" width=\"32\" height=\"32\"/>"
+        "<tile id=\"1\"><properties><property name=\"tree\" value=\"oak\"/></properties></tile></tileset>\n"));
+    CCTMXMapInfo* info = load("ext.tmx", mapDocument("orthogonal", 2, 1, 16, 16,
+                                                     tilesetElement("a", 1, 16, 16, "a.png") +
+                                                         "<tileset firstgid=\"5\" source=\"sets/forest.tsx\"/>\n" +
+                                                         layerElement("L", 2, 1, {1, 5})));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 2u);
+    CCTMXTilesetInfo* ts = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
+    EXPECT_EQ(ts->m_sName, "forest");
+    EXPECT_EQ(ts->m_uFirstGid, 5u);
+    EXPECT_EQ(ts->m_sSourceImage, dir.path() + "/sets/forest.png");
+    CCDictionary* props = static_cast<CCDictionary*>(info->getTileProperties()->objectForKey((intptr_t)6));
+    EXPECT_EQ(stringFor(props, "tree"), "oak");
+}
+
+TEST_F(TMXMapInfoTest, RectForGIDIgnoresFlagsAndHonoursSpacingAndMargin)
+{
+    CCTMXTilesetInfo ts;
+    ts.m_uFirstGid = 1;
+    ts.m_tTileSize = CCSize(32, 32);
+    ts.m_tImageSize = CCSize(128, 128);
+    CCRect r = ts.rectForGID(6);
+    EXPECT_TRUE(r.equals(CCRect(32, 32, 32, 32)));
+    EXPECT_TRUE(ts.rectForGID(6 | kCCTMXTileHorizontalFlag).equals(r));
+
+    ts.m_uSpacing = 2;
+    ts.m_uMargin = 1;
+    ts.m_tImageSize = CCSize(1 + 32 + 2 + 32 + 1, 68);
+    EXPECT_TRUE(ts.rectForGID(2).equals(CCRect(35, 1, 32, 32)));
+    EXPECT_TRUE(ts.rectForGID(3).equals(CCRect(1, 35, 32, 32)));
+
+    // Without a column the local id is the column itself.
+    ts.m_tImageSize = CCSize(0, 0);
+    EXPECT_TRUE(ts.rectForGID(3).origin.equals(CCPoint(1 + 2 * 34, 1)));
+}
+
+// The shape of a map as the common map editor writes it: version and
+// editor attributes, ids, an external tileset with counts and image sizes,
+// float object coordinates, typed properties, zlib data.
+TEST_F(TMXMapInfoTest, MapsSavedByTheMapEditorLoad)
+{
+    ASSERT_TRUE(basalt::test::writeText(
+        dir.file("terrain.tsx"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<tileset version=\"1.10\" tiledversion=\"1.10.2\" name=\"terrain\" tilewidth=\"8\" tileheight=\"8\" "
+        "tilecount=\"4\" columns=\"2\">\n <image source=\"terrain.png\" width=\"16\" height=\"16\"/>\n"
+        " <tile id=\"0\">\n  <properties>\n   <property name=\"walkable\" type=\"bool\" value=\"true\"/>\n"
+        "  </properties>\n </tile>\n</tileset>\n"));
+    std::string doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+        "width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"3\" "
+        "nextobjectid=\"2\">\n"
+        " <editorsettings>\n  <export target=\"level.tmx\" format=\"tmx\"/>\n </editorsettings>\n"
+        " <properties>\n  <property name=\"title\" value=\"Meadow\"/>\n"
+        "  <property name=\"note\">two\nlines</property>\n </properties>\n"
+        " <tileset firstgid=\"1\" source=\"terrain.tsx\"/>\n"
+        " <layer id=\"1\" name=\"Tile Layer 1\" width=\"2\" height=\"2\">\n  " +
+        dataElement({1, 2, 3, 4}, Encoding::Zlib) +
+        "\n </layer>\n"
+        " <objectgroup id=\"2\" name=\"Object Layer 1\">\n"
+        "  <object id=\"1\" name=\"start\" type=\"spawn\" x=\"4.5\" y=\"3.25\" width=\"2\" height=\"2\">\n"
+        "   <properties><property name=\"lives\" type=\"int\" value=\"3\"/></properties>\n"
+        "  </object>\n"
+        "  <object id=\"2\" x=\"1\" y=\"1\"><point/></object>\n"
+        "  <object id=\"3\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,4\"/></object>\n"
+        " </objectgroup>\n"
+        "</map>\n";
+    CCTMXMapInfo* info = load("level.tmx", doc);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(stringFor(info->getProperties(), "title"), "Meadow");
+    ASSERT_EQ(info->getTilesets()->count(), 1u);
+    EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0))->m_uFirstGid, 1u);
+    ASSERT_NE(layerAt(info, 0)->m_pTiles, nullptr);
+    EXPECT_EQ(layerAt(info, 0)->m_pTiles[3], 4u);
+    CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+    ASSERT_EQ(group->getObjects()->count(), 3u);
+    CCDictionary* start = group->objectNamed("start");
+    EXPECT_EQ(stringFor(start, "x"), "4");
+    EXPECT_EQ(stringFor(start, "y"), "11");
+    EXPECT_EQ(stringFor(start, "lives"), "3");
+}
+
+TEST_F(TMXMapInfoTest, LayerDataInTileOrCSVFormLeavesTheLayerEmpty)
+{
+    CCTMXMapInfo* info = load("csv.tmx", mapDocument("orthogonal", 2, 1, 8, 8,
+                                                     tilesetElement("t", 1, 8, 8, "t.png") +
+                                                         "<layer name=\"c\" width=\"2\" height=\"1\">"
+                                                         "<data encoding=\"csv\">1,2</data></layer>"
+                                                         "<layer name=\"x\" width=\"2\" height=\"1\"><data>"
+                                                         "<tile gid=\"1\"/><tile gid=\"2\"/></data></layer>"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
+    EXPECT_EQ(layerAt(info, 1)->m_pTiles, nullptr);
+}
+
+struct HostileCase {
+    const char* what;
+    std::string document;
+};
+
+TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
+{
+    const std::string ts = tilesetElement("t", 1, 8, 8, "t.png");
+    std::vector<unsigned char> threeGids = gidBytes({1, 2, 3});
+    std::vector<HostileCase> cases = {
+        {"data shorter than width x height", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}))},
+        {"data longer than width x height", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3, 4, 5}))},
+        {"compressed data shorter", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}, Encoding::Zlib))},
+        {"gzip data longer", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {1, 2}, Encoding::Gzip))},
+        {"odd byte count", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
+                                       "<data encoding=\"base64\">" + basalt::test::base64Encode({1, 0, 0}) + "</data></layer>")},
+        {"unknown orientation", mapDocument("staggered", 1, 1, 8, 8, ts)},
+        {"no orientation", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>"},
+        {"unknown encoding", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
+                                         "<data encoding=\"rot13\">AQAAAA==</data></layer>")},
+        {"unknown compression", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
+                                            "<data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data></layer>")},
+        {"negative layer size", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"-4\" height=\"2\"/>")},
+        {"huge layer", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"60000\" height=\"60000\"/>")},
+        {"tileset that names the map", mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"hostile.tmx\"/>")},
+        {"missing external tileset", mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>")},
+        {"not a map", "<tileset name=\"x\"/>"},
+        {"malformed XML", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\">")},
+        {"truncated document", mapDocument("orthogonal", 1, 1, 8, 8, ts).substr(0, 90)},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(load("hostile.tmx", c.document), nullptr);
+    }
+}
+
+TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
+{
+    ASSERT_TRUE(basalt::test::writeText(dir.file("self.tsx"), "<tileset firstgid=\"1\" source=\"self.tsx\"/>"));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("a.tsx"), "<tileset firstgid=\"1\" source=\"b.tsx\"/>"));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("b.tsx"), "<tileset firstgid=\"1\" source=\"a.tsx\"/>"));
+    for (const char* tsx : {"self.tsx", "a.tsx"}) {
+        SCOPED_TRACE(tsx);
+        EXPECT_EQ(load("loop.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
+                                               std::string("<tileset firstgid=\"1\" source=\"") + tsx + "\"/>")),
+                  nullptr);
+    }
+}
+
+TEST_F(TMXMapInfoTest, EveryPrefixOfAGoodMapFailsCleanlyOrLoads)
+{
+    std::string doc = mapDocument("isometric", 2, 2, 16, 8,
+                                  tilesetElement("t", 1, 16, 8, "t.png") +
+                                      layerElement("L", 2, 2, {1, 2, 3, 4}, Encoding::Gzip) +
+                                      "<objectgroup name=\"g\"><object name=\"o\" x=\"1\" y=\"2\"/></objectgroup>");
+    for (size_t cut : basalt::test::truncationPoints(doc.size())) {
+        SCOPED_TRACE(cut);
+        CCTMXMapInfo* info = load("cut.tmx", doc.substr(0, cut));
+        // Only a whole document (the final newline aside) is well-formed.
+        if (cut + 1 >= doc.size()) EXPECT_NE(info, nullptr);
+        else EXPECT_EQ(info, nullptr);
+    }
+    EXPECT_NE(load("whole.tmx", doc), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, DocumentsInMemoryTakeNamesRelativeToTheResourcePath)
+{
+    std::string doc = mapDocument("hexagonal", 1, 1, 8, 8, tilesetElement("t", 1, 8, 8, "t.png"));
+    CCTMXMapInfo* info = CCTMXMapInfo::formatWithXML(doc.c_str(), "/some/folder");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getOrientation(), CCTMXOrientationHex);
+    EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0))->m_sSourceImage,
+              "/some/folder/t.png");
+    EXPECT_EQ(CCTMXMapInfo::formatWithXML("<map orientation=\"x\"/>", ""), nullptr);
+    EXPECT_EQ(CCTMXMapInfo::formatWithXML(nullptr, ""), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Tile maps drawn headless: each orientation and encoding reaches the
+// screen at the cell positions its projection gives, tile flips turn the
+// tile image, several tilesets and external tilesets draw, hidden layers
+// are left out, and maps whose GIDs lie beyond their tileset are refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TileMapTestSupport.h"
+#include "basalt/base/CCArray.h"
+#include "basalt/base/CCString.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/textures/CCTextureAtlas.h"
+
+using namespace basalt;
+using namespace tilemaps_test;
+using basalt::test::HeadlessGL;
+using basalt::test::Pixel;
+using basalt::test::TempDir;
+using basalt::test::toString;
+
+namespace {
+
+const Pixel kBlack = {0, 0, 0, 255};
+
+class TMXTiledMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        basalt::test::prepareGL();
+        // Four 8x8 tiles: red, green, blue, white (GIDs 1 to 4).
+        ASSERT_TRUE(writeSolidTileset(dir.file("solid.png"), 2, 2, 8, 8));
+    }
+    void TearDown() override
+    {
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        basalt::test::drainAutoreleasePool();
+    }
+    CCTMXTiledMap* load(const std::string& name, const std::string& text)
+    {
+        EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
+        return CCTMXTiledMap::create(dir.file(name).c_str());
+    }
+    Pixel at(int x, int y) { return HeadlessGL::instance().readPixel(x, y); }
+    TempDir dir;
+};
+
+// The colour the cells' quads leave at each pixel centre: the last drawn
+// quad (row by row) that covers it.
+void expectCellsDrawn(CCTMXLayer* layer, const CCPoint& origin, const std::vector<uint32_t>& gids, int w, int h,
+                      int tw, int th)
+{
+    struct Quad { float x, y; Pixel colour; };
+    std::vector<Quad> quads;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t gid = gids[(size_t)(y * w + x)];
+            if (!gid) continue;
+            CCPoint p = layer->positionAt(CCPoint((float)x, (float)y));
+            quads.push_back({origin.x + p.x, origin.y + p.y, palette()[gid - 1]});
+        }
+    for (const Quad& q : quads) {
+        int px = (int)q.x + tw / 2, py = (int)q.y + th / 2;
+        Pixel expected = kBlack;
+        for (const Quad& other : quads)
+            if (px + 0.5f > other.x && px + 0.5f < other.x + tw && py + 0.5f > other.y && py + 0.5f < other.y + th)
+                expected = other.colour;
+        Pixel got = HeadlessGL::instance().readPixel(px, py);
+        EXPECT_TRUE(basalt::test::near(got, expected)) << "at " << px << "," << py << ": " << toString(got)
+                                                       << " expected " << toString(expected);
+    }
+}
+
+TEST_F(TMXTiledMapTest, EveryOrientationAndEncodingDrawsItsCells)
+{
+    struct Case { const char* orientation; int tw, th; Encoding enc; };
+    const Case cases[] = {
+        {"orthogonal", 8, 8, Encoding::Base64}, {"orthogonal", 8, 8, Encoding::Zlib},
+        {"orthogonal", 8, 8, Encoding::Gzip},   {"isometric", 8, 8, Encoding::Zlib},
+        {"hexagonal", 8, 8, Encoding::Gzip},
+    };
+    const std::vector<uint32_t> gids = {1, 2, 0, 3, 4, 1, 2, 0, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.orientation) + " " + std::to_string((int)c.enc));
+        CCTMXTiledMap* map = load("m.tmx", mapDocument(c.orientation, 3, 3, c.tw, c.th,
+                                                       tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                                           layerElement("L", 3, 3, gids, c.enc)));
+        ASSERT_NE(map, nullptr);
+        CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 7u);
+        map->setPosition(CCPoint(20, 20));
+        drawNode(map);
+        expectCellsDrawn(layer, CCPoint(20, 20), gids, 3, 3, c.tw, c.th);
+        EXPECT_EQ(at(10, 10), kBlack);
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+
+TEST_F(TMXTiledMapTest, CellPositionsFollowTheProjection)
+{
+    std::vector<uint32_t> zeros(100, 0);
+    CCTMXTiledMap* ortho = load("o.tmx", mapDocument("orthogonal", 10, 10, 32, 32, layerElement("L", 10, 10, zeros)));
+    ASSERT_NE(ortho, nullptr);
+    CCTMXLayer* layer = static_cast<CCTMXLayer*>(ortho->getChildByTag(0));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->positionAt(CCPoint(0, 0)).equals(CCPoint(0, 288)));
+    EXPECT_TRUE(layer->positionAt(CCPoint(9, 9)).equals(CCPoint(288, 0)));
+    EXPECT_TRUE(layer->getContentSize().equals(CCSize(320, 320)));
+    EXPECT_TRUE(ortho->getContentSize().equals(CCSize(320, 320)));
+    // A layer without tiles draws nothing and has no texture.
+    EXPECT_EQ(layer->getTexture(), nullptr);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 0u);
+
+    CCTMXTiledMap* iso = load("i.tmx", mapDocument("isometric", 10, 10, 64, 32, layerElement("L", 10, 10, zeros)));
+    ASSERT_NE(iso, nullptr);
+    EXPECT_TRUE(static_cast<CCTMXLayer*>(iso->getChildByTag(0))->positionAt(CCPoint(0, 0)).equals(CCPoint(288, 288)));
+
+    CCTMXTiledMap* hex = load("h.tmx", mapDocument("hexagonal", 10, 10, 32, 32, layerElement("L", 10, 10, zeros)));
+    ASSERT_NE(hex, nullptr);
+    CCTMXLayer* hexLayer = static_cast<CCTMXLayer*>(hex->getChildByTag(0));
+    EXPECT_TRUE(hexLayer->positionAt(CCPoint(0, 0)).equals(CCPoint(0, 288)));
+    EXPECT_TRUE(hexLayer->positionAt(CCPoint(1, 0)).equals(CCPoint(24, 272)));
+
+    CCTMXTiledMap* offset = load("off.tmx", mapDocument("orthogonal", 10, 10, 32, 32,
+                                                        layerElement("L", 10, 10, zeros, Encoding::Base64,
+                                                                     " x=\"1\" y=\"2\"")));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_TRUE(offset->getChildByTag(0)->getPosition().equals(CCPoint(32, -64)));
+}
+
+// Tiles with four quadrants: the flags turn and mirror the tile image the
+// way the map editor shows it (diagonal first, then horizontal, then
+// vertical).
+TEST_F(TMXTiledMapTest, FlipFlagsTurnAndMirrorTheTile)
+{
+    // One 8x8 tile: red top left, green top right, blue bottom left, white
+    // bottom right.
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Pixel& c = palette()[(size_t)((y >= 4) * 2 + (x >= 4))];
+            uint8_t* p = &px[(size_t)(y * 8 + x) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 255;
+        }
+    ASSERT_TRUE(basalt::test::writePNG(dir.file("quad.png"), 8, 8, px));
+
+    for (uint32_t flags = 0; flags < 8; ++flags) {
+        bool d = flags & 1, h = flags & 2, v = flags & 4;
+        uint32_t gid = 1 | (d ? kCCTMXTileDiagonalFlag : 0) | (h ? kCCTMXTileHorizontalFlag : 0) |
+                       (v ? kCCTMXTileVerticalFlag : 0);
+        SCOPED_TRACE("d" + std::to_string(d) + " h" + std::to_string(h) + " v" + std::to_string(v));
+        CCTMXTiledMap* map = load("f.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
+                                                       tilesetElement("q", 1, 8, 8, "quad.png") +
+                                                           layerElement("L", 1, 1, {gid})));
+        ASSERT_NE(map, nullptr);
+        map->setPosition(CCPoint(16, 16));
+        drawNode(map);
+        // Each shown quadrant (column u, row r from the top) comes from the
+        // source quadrant reached by undoing v, then h, then d.
+        for (int r = 0; r < 2; ++r)
+            for (int u = 0; u < 2; ++u) {
+                int su = u, sr = r;
+                if (v) sr = 1 - sr;
+                if (h) su = 1 - su;
+                if (d) std::swap(su, sr);
+                Pixel expected = palette()[(size_t)(sr * 2 + su)];
+                Pixel got = at(16 + u * 4 + 2, 16 + (1 - r) * 4 + 2);
+                EXPECT_TRUE(basalt::test::near(got, expected))
+                    << "quadrant " << u << "," << r << ": " << toString(got) << " expected " << toString(expected);
+            }
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+
+TEST_F(TMXTiledMapTest, SeveralTilesetsAndAnExternalOneDrawTheirLayers)
+{
+    // A second tileset of four tiles in palette colours 4 to 7, read through
+    // a tileset file.
+    ASSERT_TRUE(writeSolidTileset(dir.file("more.png"), 2, 2, 8, 8, 4));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"),
+                                        "<tileset name=\"more\" tilewidth=\"8\" tileheight=\"8\">"
+                                        "<image source=\"more.png\"/></tileset>"));
+    CCTMXTiledMap* map = load("two.tmx", mapDocument("orthogonal", 2, 1, 8, 8,
+                                                     tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                                         "<tileset firstgid=\"5\" source=\"more.tsx\"/>" +
+                                                         layerElement("first", 2, 1, {1, 4}) +
+                                                         layerElement("hidden", 2, 1, {2, 2}, Encoding::Base64,
+                                                                      " visible=\"0\"") +
+                                                         layerElement("second", 2, 1, {0, 8}, Encoding::Zlib)));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getChildrenCount(), 2u);
+    CCTMXLayer* first = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+    CCTMXLayer* second = static_cast<CCTMXLayer*>(map->getChildByTag(1));
+    ASSERT_TRUE(first && second);
+    EXPECT_STREQ(first->getLayerName(), "first");
+    EXPECT_EQ(first->getTileSet()->m_sName, "solid");
+    EXPECT_EQ(second->getTileSet()->m_sName, "more");
+    EXPECT_EQ(second->getTileSet()->m_uFirstGid, 5u);
+    map->setPosition(CCPoint(8, 8));
+    drawNode(map);
+    EXPECT_TRUE(basalt::test::near(at(12, 12), palette()[0]));
+    // The second layer's tile 8 (colour 7) covers the first layer's white.
+    EXPECT_TRUE(basalt::test::near(at(20, 12), palette()[7])) << toString(at(20, 12));
+}
+
+TEST_F(TMXTiledMapTest, OpacityVertexZAndProperties)
+{
+    std::string props = "<properties><property name=\"cc_vertexz\" value=\"automatic\"/>"
+                        "<property name=\"cc_alpha_func\" value=\"0.5\"/></properties>";
+    std::string doc = mapDocument("orthogonal", 1, 10, 8, 8,
+                                  tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                      "<layer name=\"auto\" width=\"1\" height=\"10\" opacity=\"0.5\">" + props +
+                                      dataElement(std::vector<uint32_t>(10, 1), Encoding::Base64) + "</layer>" +
+                                      "<layer name=\"fixed\" width=\"1\" height=\"10\"><properties>"
+                                      "<property name=\"cc_vertexz\" value=\"-7\"/></properties>" +
+                                      dataElement(std::vector<uint32_t>(10, 2), Encoding::Base64) + "</layer>");
+    CCTMXTiledMap* map = load("z.tmx", doc);
+    ASSERT_NE(map, nullptr);
+    CCTMXLayer* autoLayer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+    CCTMXLayer* fixed = static_cast<CCTMXLayer*>(map->getChildByTag(1));
+    EXPECT_TRUE(autoLayer->isUsingAutomaticVertexZ());
+    EXPECT_EQ(autoLayer->getLayerOpacity(), 127);
+    EXPECT_EQ(fixed->getVertexZValue(), -7);
+    ASSERT_NE(autoLayer->propertyNamed("cc_alpha_func"), nullptr);
+    // Row 0 lies deepest, row 9 nearest.
+    ccV3F_C4B_T2F_Quad* quads = autoLayer->getTextureAtlas()->getQuads();
+    EXPECT_FLOAT_EQ(quads[0].bl.vertices.z, -10);
+    EXPECT_FLOAT_EQ(quads[9].bl.vertices.z, -1);
+    EXPECT_FLOAT_EQ(fixed->getTextureAtlas()->getQuads()[3].bl.vertices.z, -7);
+    EXPECT_EQ(autoLayer->getTextureAtlas()->getQuads()[0].bl.colors.a, 127);
+    // Adding children to a tile layer is refused.
+    CCSprite* sprite = CCSprite::create();
+    fixed->addChild(sprite);
+    EXPECT_EQ(fixed->getChildrenCount(), 0u);
+}
+
+TEST_F(TMXTiledMapTest, GIDsBeyondTheirTilesetOrMissingImagesAreRefused)
+{
+    const std::string ts = tilesetElement("solid", 1, 8, 8, "solid.png");
+    // solid.png holds GIDs 1 to 4.
+    EXPECT_EQ(load("beyond.tmx", mapDocument("orthogonal", 2, 1, 8, 8, ts + layerElement("L", 2, 1, {1, 5}))), nullptr);
+    EXPECT_EQ(load("far.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {0x1FFFFFFF}))),
+              nullptr);
+    EXPECT_EQ(load("noimage.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
+                                              tilesetElement("gone", 1, 8, 8, "gone.png") + layerElement("L", 1, 1, {1}))),
+              nullptr);
+    // The last tile is within.
+    EXPECT_NE(load("last.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {4}))), nullptr);
+    EXPECT_EQ(CCTMXTiledMap::create(dir.file("missing.tmx").c_str()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#pragma once
+// TMX fixtures the tile-map tests write: tileset images of solid-coloured
+// tiles, layer data in every encoding, and map documents around them.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/tilemaps/CCTMXTiledMap.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "support/TestFiles.h"
+#include "textures/TextureTestSupport.h"
+
+namespace tilemaps_test {
+
+using basalt::test::Pixel;
+using basalt::test::base64Encode;
+
+inline const std::vector<Pixel>& palette()
+{
+    static const std::vector<Pixel> colours = {
+        {255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},   {255, 255, 255, 255},
+        {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}, {128, 64, 0, 255},
+    };
+    return colours;
+}
+
+// A tileset image of columns x rows solid tiles of tw x th pixels; tile i
+// (row by row) has palette colour (first + i).
+inline bool writeSolidTileset(const std::string& path, int columns, int rows, int tw, int th, int first = 0)
+{
+    int w = columns * tw, h = rows * th;
+    std::vector<uint8_t> px((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int tile = (y / th) * columns + x / tw;
+            const Pixel& c = palette()[(size_t)(first + tile) % palette().size()];
+            uint8_t* p = &px[((size_t)y * w + x) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        }
+    return basalt::test::writePNG(path, w, h, px);
+}
+
+inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids)
+{
+    std::vector<unsigned char> out;
+    for (uint32_t g : gids)
+        for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(g >> (8 * i)));
+    return out;
+}
+
+// windowBits 15: zlib stream, 31: gzip stream.
+inline std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& in, int windowBits)
+{
+    z_stream s{};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(deflateBound(&s, (uLong)in.size()) + 32);
+    s.next_in = const_cast<unsigned char*>(in.data());
+    s.avail_in = (uInt)in.size();
+    s.next_out = out.data();
+    s.avail_out = (uInt)out.size();
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+enum class Encoding { Base64, Zlib, Gzip };
+
+// A <data> element holding the GIDs in the given encoding.
+inline std::string dataElement(const std::vector<uint32_t>& gids, Encoding enc)
+{
+    std::vector<unsigned char> raw = gidBytes(gids);
+    switch (enc) {
+        case Encoding::Zlib:
+            return "<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(deflateBytes(raw, 15)) + "</data>";
+        case Encoding::Gzip:
+            return "<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(deflateBytes(raw, 31)) + "</data>";
+        default:
+            return "<data encoding=\"base64\">\n   " + base64Encode(raw) + "\n</data>";
+    }
+}
+
+inline std::string layerElement(const std::string& name, int w, int h, const std::vector<uint32_t>& gids,
+                                Encoding enc = Encoding::Base64, const std::string& extra = "")
+{
+    std::ostringstream o;
+    o << "<layer name=\"" << name << "\" width=\"" << w << "\" height=\"" << h << "\"" << extra << ">"
+      << dataElement(gids, enc) << "</layer>\n";
+    return o.str();
+}
+
+inline std::string mapDocument(const std::string& orientation, int w, int h, int tw, int th, const std::string& body)
+{
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" << orientation
+      << "\" width=\"" << w << "\" height=\"" << h << "\" tilewidth=\"" << tw << "\" tileheight=\"" << th
+      << "\">\n" << body << "</map>\n";
+    return o.str();
+}
+
+inline std::string tilesetElement(const std::string& name, int firstgid, int tw, int th, const std::string& image)
+{
+    std::ostringstream o;
+    o << "<tileset name=\"" << name << "\" firstgid=\"" << firstgid << "\" tilewidth=\"" << tw
+      << "\" tileheight=\"" << th << "\"><image source=\"" << image << "\"/></tileset>\n";
+    return o.str();
+}
+
+// Clears to black, draws the node once and leaves the pixels to read.
+inline void drawNode(basalt::CCNode* node)
+{
+    basalt::test::prepareGL();
+    node->visit();
+    glFinish();
+}
+
+}  // namespace tilemaps_test
