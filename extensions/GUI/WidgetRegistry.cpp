@@ -12,6 +12,7 @@
 #include "extensions/GUI/PageView.h"
 #include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Slider.h"
+#include "extensions/GUI/TextField.h"
 #include "extensions/GUI/ObjectFactory.h"
 
 namespace basalt {
@@ -38,6 +39,7 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
         {"PageView", &PageView::createInstance},
         {"ScrollView", &ScrollView::createInstance},
         {"Slider", &Slider::createInstance},
+        {"TextField", &TextField::createInstance},
     };
     for (const Entry& e : kWidgets) {
         extension::ObjectFactory::TInfo info;
