@@ -17,25 +17,13 @@
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/TouchGroup.h"
-#include "support/SyntheticTouch.h"
-#include "touch/UnderneathLayer.h"
+#include "GUITouchFixture.h"
 
 using namespace basalt;
 using namespace basalt::ui;
 using namespace basalt::test;
 
 namespace {
-
-// Records "<name>:<event>" for every listener event.
-class Recorder : public CCObject {
-public:
-    void onTouch(CCObject* sender, TouchEventType type)
-    {
-        static const char* kNames[] = {"began", "moved", "ended", "canceled"};
-        events.push_back(std::string(static_cast<Widget*>(sender)->getName()) + ":" + kNames[type]);
-    }
-    std::vector<std::string> events;
-};
 
 // A touchable container that records what its children report to it.
 class Watcher : public Layout {
@@ -67,51 +55,6 @@ Widget* pad(const char* name, CCPoint centre, CCSize size, Recorder* recorder)
     w->addTouchEventListener(recorder, toucheventselector(Recorder::onTouch));
     return w;
 }
-
-class TouchGroupTest : public DirectorTest {
-protected:
-    void SetUp() override
-    {
-        DirectorTest::SetUp();
-        recorder = new Recorder();
-        touches.reset(new SyntheticTouches(view));
-        root = CCScene::create();
-        below = Underneath::make();
-        root->addChild(below);
-        group = TouchGroup::create();
-        root->addChild(group);
-        director->runWithScene(root);
-        frame();
-    }
-    void TearDown() override
-    {
-        touches.reset();
-        recorder->release();
-        DirectorTest::TearDown();
-    }
-    // GL coordinates in, view coordinates (top-left origin) out.
-    void begin(CCPoint p, int id = 0) { touches->begin(id, p.x, 960 - p.y); }
-    void move(CCPoint p, int id = 0) { touches->move(id, p.x, 960 - p.y); }
-    void end(CCPoint p, int id = 0) { touches->end(id, p.x, 960 - p.y); }
-    void cancel(CCPoint p, int id = 0) { touches->cancel(id, p.x, 960 - p.y); }
-    void run(const std::vector<std::pair<char, CCPoint>>& steps)
-    {
-        for (const auto& s : steps) {
-            switch (s.first) {
-            case 'b': begin(s.second); break;
-            case 'm': move(s.second); break;
-            case 'e': end(s.second); break;
-            case 'c': cancel(s.second); break;
-            }
-        }
-    }
-
-    Recorder* recorder = nullptr;
-    std::unique_ptr<SyntheticTouches> touches;
-    CCScene* root = nullptr;
-    Underneath* below = nullptr;
-    TouchGroup* group = nullptr;
-};
 
 typedef std::vector<std::string> Events;
 
