@@ -6,13 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "basalt/text_input/CCIMEDispatcher.h"
 #include "extensions/GUI/CCEditBox.h"
 #include "GUITouchFixture.h"
+#include "support/SyntheticKeyboard.h"
 
 using namespace basalt;
 using namespace basalt::extension;
@@ -47,29 +47,9 @@ protected:
         box->closeKeyboard();
         TouchGroupTest::TearDown();
     }
-    void pushText(const std::string& text)
-    {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(view->getWindow());
-        std::strncpy(e.text.text, text.c_str(), sizeof(e.text.text) - 1);
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    void pushKey(SDL_Keycode key)
-    {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(view->getWindow());
-        e.key.keysym.sym = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    void pump()
-    {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) view->handleEvent(e);
-    }
+    void pushText(const std::string& text) { test::pushText(view, text); }
+    void pushKey(SDL_Keycode key) { test::pushKey(view, key); }
+    void pump() { test::pumpEvents(view); }
     std::string shown() { return box->getImpl()->getLabel()->getString(); }
 
     EditLog log;
