@@ -141,9 +141,19 @@ void CCEditBoxImpl::closeKeyboard()
     {
         return;
     }
+    // Detaching ends the edit (didDetachWithIME).
     CCIMEDelegate::detachWithIME();
     setKeyboardOpen(false);
-    endEditing();
+}
+
+void CCEditBoxImpl::didDetachWithIME()
+{
+    // Also reached when another field takes the keyboard: the edit ends
+    // here, and the keyboard stays up for that field.
+    if (m_bEditState)
+    {
+        endEditing();
+    }
 }
 
 void CCEditBoxImpl::beginEditing()

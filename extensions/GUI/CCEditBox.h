@@ -66,6 +66,7 @@ public:
     // From the IME dispatcher.
     bool canAttachWithIME() override { return true; }
     bool canDetachWithIME() override { return true; }
+    void didDetachWithIME() override;
     void insertText(const char* text, int len) override;
     void deleteBackward() override;
     const char* getContentText() override { return m_sText.c_str(); }

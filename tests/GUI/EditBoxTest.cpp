@@ -109,6 +109,22 @@ TEST_F(EditBoxTest, ReturnEndsEditingThenEndAndReturnAreReported)
     EXPECT_STREQ(box->getText(), "hi!");
 }
 
+TEST_F(EditBoxTest, AnotherFieldTakingTheKeyboardEndsTheEdit)
+{
+    CCEditBox* other = CCEditBox::create(CCSize(100, 40));
+    box->openKeyboard();
+    other->openKeyboard();
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(other->isEditing());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_EQ(log.events, (Events{"begin", "end", "return"}));
+    pushText("z");
+    pump();
+    EXPECT_STREQ(box->getText(), "");
+    EXPECT_STREQ(other->getText(), "z");
+    other->closeKeyboard();
+}
+
 TEST_F(EditBoxTest, MaxLengthCountsUtf16UnitsAndTakesWholeInsertions)
 {
     struct Case {
