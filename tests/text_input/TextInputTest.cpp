@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "basalt/text_input/CCTextFieldTTF.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
+#include "support/SyntheticKeyboard.h"
 
 using namespace basalt;
 using basalt::test::HeadlessGL;
@@ -116,29 +116,9 @@ protected:
     }
     std::string shown() { return field->CCLabelTTF::getString(); }
 
-    void pushText(const std::string& text)
-    {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(view->getWindow());
-        std::strncpy(e.text.text, text.c_str(), sizeof(e.text.text) - 1);
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    void pushKey(SDL_Keycode key)
-    {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(view->getWindow());
-        e.key.keysym.sym = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    void pump()
-    {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) view->handleEvent(e);
-    }
+    void pushText(const std::string& text) { test::pushText(view, text); }
+    void pushKey(SDL_Keycode key) { test::pushKey(view, key); }
+    void pump() { test::pumpEvents(view); }
 
     CCDirector* director = nullptr;
     CCEGLView* view = nullptr;
