@@ -10,7 +10,7 @@ seconds=${1:-240}
 targets=${*:-$(cd "$here" && ls fuzz_*.cpp | sed 's/\.cpp$//')}
 out=$bin/../findings
 # rapidjson's own stack arithmetic trips clang's pointer-overflow check.
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$here/ubsan.supp}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$here/ubsan.supp:halt_on_error=1}
 mkdir -p "$out"
 run_one() {
     name=$1
