@@ -88,7 +88,7 @@ TEST_F(PinCircleTest, RingAndQueueFollowTheLevelRecord)
         }
         // The pin image is 50 wide.
         EXPECT_FLOAT_EQ(25, game->getPinRadius());
-        popGame();
+        leave();
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(PinCircleTest, OverlapIsBelowTwiceThePinRadius)
         game->onPinArrived(second);
         EXPECT_EQ(c.fails, game->isGameOverShown());
         EXPECT_FALSE(game->isCleared());
-        popGame();
+        leave();
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(PinCircleTest, ReverseFlipsAfterTwoPointOneTurns)
         EXPECT_TRUE(game->isReversed());
         stepSeconds(0.2);
         EXPECT_FALSE(game->isReversed());
-        popGame();
+        leave();
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(PinCircleTest, ClearedAndFailedBothPlayDieAndThePanelFollowsHalfASecondLa
         EXPECT_STREQ(localizedString(c.caption), shownPanel->buttonWithTag(4)->getTitleText());
         // The ring stands still and touches are refused.
         EXPECT_FALSE(game->ccTouchBegan(nullptr, nullptr));
-        popGame();
+        leave();
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
         EXPECT_FLOAT_EQ(c.reverseInterval, game->reverseInterval());
         EXPECT_EQ(static_cast<size_t>(played.pinsToShoot), game->waitingPins().size());
         stepSeconds(0.1);
-        popGame();
+        leave();
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
             EXPECT_EQ(nullptr, game->getHintLayer());
             EXPECT_EQ(1u, game->waitingPins().size());
         }
-        popGame();
+        leave();
     }
 }
 

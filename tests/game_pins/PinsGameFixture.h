@@ -46,12 +46,6 @@ protected:
         director()->pushScene(scene);
         step(1, 0);
     }
-    // Back to the scene below, for the next case of a table.
-    void popGame()
-    {
-        director()->popScene();
-        step();
-    }
     static basalt::CCLabelTTF* labelOf(basalt::CCNode* node)
     {
         basalt::CCArray* children = node->getChildren();

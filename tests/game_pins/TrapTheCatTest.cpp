@@ -80,7 +80,7 @@ TEST_F(TrapTheCatTest, NewGridHasEightBlockedCellsAwayFromTheCatAndTheLastCorner
         EXPECT_EQ(std::string(localizedString("shenjingmao_stepsyoumade")) + " : 0",
                   game->getStepsLabel()->getString());
         EXPECT_EQ(100, game->getCatSprite()->getZOrder());
-        popGame();
+        leave();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(TrapTheCatTest, CatTakesAShortestRouteWithTiesInNeighbourOrder)
         EXPECT_EQ(c.next.first, game->getCatColumn());
         EXPECT_EQ(c.next.second, game->getCatRow());
         EXPECT_FALSE(game->isGameOver());
-        popGame();
+        leave();
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(TrapTheCatTest, TotalKeepsTheLowestResult)
         EXPECT_TRUE(game->isGameOver());
         EXPECT_EQ(1, game->getSteps());
         EXPECT_EQ(c.kept, stored());
-        popGame();
+        leave();
     }
 }
 
