@@ -50,17 +50,24 @@ CCNode::CCNode(void)
     , m_obPosition(CCPointZero)
     , m_fSkewX(0.0f)
     , m_fSkewY(0.0f)
+    , m_bRunning(false)
+    , m_bTransformDirty(true)
+    , m_bInverseDirty(true)
+    , m_bAdditionalTransformDirty(false)
+    , m_bVisible(true)
+    , m_bIgnoreAnchorPointForPosition(false)
+    , m_bReorderChildDirty(false)
     , m_obAnchorPointInPoints(CCPointZero)
+    , m_sTransform(CCAffineTransformIdentity)
+    , m_pChildren(nullptr)
+    , m_pParent(nullptr)
     , m_obAnchorPoint(CCPointZero)
     , m_obContentSize(CCSizeZero)
     , m_sAdditionalTransform(CCAffineTransformIdentity)
-    , m_sTransform(CCAffineTransformIdentity)
     , m_sInverse(CCAffineTransformIdentity)
     , m_pCamera(nullptr)
     , m_pGrid(nullptr)
     , m_nZOrder(0)
-    , m_pChildren(nullptr)
-    , m_pParent(nullptr)
     , m_nTag(kCCNodeTagInvalid)
     , m_pUserData(nullptr)
     , m_pUserObject(nullptr)
@@ -69,13 +76,6 @@ CCNode::CCNode(void)
     , m_uOrderOfArrival(0)
     , m_pScheduler(nullptr)
     , m_pActionManager(nullptr)
-    , m_bRunning(false)
-    , m_bTransformDirty(true)
-    , m_bInverseDirty(true)
-    , m_bAdditionalTransformDirty(false)
-    , m_bVisible(true)
-    , m_bIgnoreAnchorPointForPosition(false)
-    , m_bReorderChildDirty(false)
     , m_nScriptHandler(0)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
@@ -1140,11 +1140,21 @@ CCAffineTransform CCNode::nodeToParentTransform(void)
         if (m_fRotationX != 0.0f || m_fRotationY != 0.0f)
         {
             float radiansX = -m_fRotationX * kDegToRad;
-            float radiansY = -m_fRotationY * kDegToRad;
             cx = cosf(radiansX);
             sx = sinf(radiansX);
-            cy = cosf(radiansY);
-            sy = sinf(radiansY);
+            if (m_fRotationY == m_fRotationX)
+            {
+                // The common plain rotation: one angle, computed once (this
+                // runs for every moving sprite every frame).
+                cy = cx;
+                sy = sx;
+            }
+            else
+            {
+                float radiansY = -m_fRotationY * kDegToRad;
+                cy = cosf(radiansY);
+                sy = sinf(radiansY);
+            }
         }
 
         bool needsSkewMatrix = (m_fSkewX != 0.0f || m_fSkewY != 0.0f);

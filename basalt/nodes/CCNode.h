@@ -227,6 +227,9 @@ protected:
     // on nearly sorted arrays. Shared by every node that sorts its children.
     static void sortByZOrderAndArrival(CCArray* nodes);
 
+    // What a moving node touches every frame comes first, through
+    // m_pParent, in about a hundred bytes: scenes of thousands of sprites
+    // are bound by the memory traffic of their per-frame updates.
     float m_fRotationX;
     float m_fRotationY;
     float m_fScaleX;
@@ -235,17 +238,24 @@ protected:
     CCPoint m_obPosition;
     float m_fSkewX;
     float m_fSkewY;
+    bool m_bRunning;
+    bool m_bTransformDirty;
+    bool m_bInverseDirty;
+    bool m_bAdditionalTransformDirty;
+    bool m_bVisible;
+    bool m_bIgnoreAnchorPointForPosition;
+    bool m_bReorderChildDirty;
     CCPoint m_obAnchorPointInPoints;
+    CCAffineTransform m_sTransform;
+    CCArray* m_pChildren;
+    CCNode* m_pParent;
     CCPoint m_obAnchorPoint;
     CCSize m_obContentSize;
     CCAffineTransform m_sAdditionalTransform;
-    CCAffineTransform m_sTransform;
     CCAffineTransform m_sInverse;
     CCCamera* m_pCamera;
     CCGridBase* m_pGrid;
     int m_nZOrder;
-    CCArray* m_pChildren;
-    CCNode* m_pParent;
     int m_nTag;
     void* m_pUserData;
     CCObject* m_pUserObject;
@@ -254,13 +264,6 @@ protected:
     unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
-    bool m_bRunning;
-    bool m_bTransformDirty;
-    bool m_bInverseDirty;
-    bool m_bAdditionalTransformDirty;
-    bool m_bVisible;
-    bool m_bIgnoreAnchorPointForPosition;
-    bool m_bReorderChildDirty;
     int m_nScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;

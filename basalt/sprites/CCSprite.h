@@ -133,6 +133,9 @@ protected:
     // Quad positions for drawing by itself (relative to the node).
     void setSelfRenderedQuadPositions(void);
 
+    // From the atlas link to the quad: what every batched update reads and
+    // writes, kept in one span of the object (big scenes are bound by the
+    // memory traffic of these updates).
     CCTextureAtlas* m_pobTextureAtlas;
     unsigned int m_uAtlasIndex;
     CCSpriteBatchNode* m_pobBatchNode;
@@ -141,13 +144,13 @@ protected:
     bool m_bHasChildren;
     bool m_bShouldBeHidden;
     CCAffineTransform m_transformToBatch;
+    CCRect m_obRect;
+    CCPoint m_obOffsetPosition;
+    ccV3F_C4B_T2F_Quad m_sQuad;
     ccBlendFunc m_sBlendFunc;
     CCTexture2D* m_pobTexture;
-    CCRect m_obRect;
     bool m_bRectRotated;
-    CCPoint m_obOffsetPosition;
     CCPoint m_obUnflippedOffsetPositionFromCenter;
-    ccV3F_C4B_T2F_Quad m_sQuad;
     bool m_bOpacityModifyRGB;
     bool m_bFlipX;
     bool m_bFlipY;
