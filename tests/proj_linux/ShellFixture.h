@@ -1,0 +1,106 @@
+#pragma once
+// The platform shell with its stand-in services started, over a director
+// that draws a blank scene into the test program's window on a clock only
+// the test moves: delayed calls run when the test steps the clock, as they
+// would on the main thread's frame loop.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppController.h"
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCDirectorCaller.h"
+#include "basalt/platform/CCEGLView.h"
+#include "support/HeadlessGL.h"
+#include "support/SettableClock.h"
+
+namespace kelmor_test {
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppSettings();
+        resetRemoteSwitches();
+        resetInterstitialTurn();
+        AppConfig.storeHost = "store.example";
+        gl = &basalt::test::HeadlessGL::instance();
+        gl->makeCurrent();
+        clock.reset(new basalt::test::ScopedSettableClock(1000.0));
+        director = basalt::CCDirector::sharedDirector();
+        view = basalt::CCEGLView::sharedOpenGLView();
+        ASSERT_TRUE(view->adoptWindow(static_cast<SDL_Window*>(gl->window()), gl->context()));
+        director->setOpenGLView(view);
+        director->runWithScene(basalt::CCScene::create());
+        step();
+        controller = AppController::sharedController();
+        controller->startServices();
+        controller->clearCalls();
+    }
+    void TearDown() override
+    {
+        setAppPlatform(nullptr);
+        director->end();
+        director->mainLoop();
+        basalt::CCDirectorCaller::destroy();
+        clock.reset();
+        gl->makeCurrent();
+        resetAppSettings();
+        resetRemoteSwitches();
+    }
+    // One frame, the given seconds after the last.
+    void step(double seconds = 1.0 / 60)
+    {
+        clock->advance(seconds);
+        director->mainLoop();
+    }
+    // Frames of a quarter second (exact in binary, so the times add up
+    // exactly) until the given seconds have passed.
+    void stepSeconds(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 4 + 0.5); ++i) step(0.25);
+    }
+    // The recorded calls that begin with the prefix.
+    std::vector<std::string> calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : controller->calls()) {
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        }
+        return out;
+    }
+    // The log lines of what runs in the function, without their "Basalt: ".
+    template <typename F>
+    std::vector<std::string> logOf(F&& run)
+    {
+        ::testing::internal::CaptureStdout();
+        run();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start < out.size()) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos) end = out.size();
+            std::string line = out.substr(start, end - start);
+            if (line.rfind("Basalt: ", 0) == 0) lines.push_back(line.substr(8));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    basalt::test::HeadlessGL* gl = nullptr;
+    std::unique_ptr<basalt::test::ScopedSettableClock> clock;
+    basalt::CCDirector* director = nullptr;
+    basalt::CCEGLView* view = nullptr;
+    AppController* controller = nullptr;
+};
+
+}  // namespace kelmor_test
