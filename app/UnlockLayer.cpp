@@ -8,7 +8,6 @@
 #include "basalt/menus/CCMenu.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
-#include "basalt/touch/CCTouchDispatcher.h"
 
 using namespace basalt;
 
@@ -28,11 +27,8 @@ void addCaption(CCNode* parent, const char* key, float size, const CCPoint& posi
 UnlockLayer* UnlockLayer::show(const char* text, CCObject* target, SEL_MenuHandler goHandler,
                                SEL_MenuHandler cancelHandler, int tag)
 {
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
-    if (!scene) {
-        CCLog("UnlockLayer::show refused: no scene is running");
-        return nullptr;
-    }
+    CCScene* scene = sceneToShowOver("UnlockLayer::show");
+    if (!scene) return nullptr;
     UnlockLayer* layer = new UnlockLayer();
     layer->init(text, target, goHandler, cancelHandler, tag);
     layer->autorelease();
@@ -74,20 +70,6 @@ bool UnlockLayer::init(const char*, CCObject*, SEL_MenuHandler, SEL_MenuHandler,
     addCaption(this, "ratecancel", 30, CCPoint(c.x - 130, bottom + 180));
     return true;
 }
-
-void UnlockLayer::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kCCMenuHandlerPriority, true);
-}
-
-bool UnlockLayer::ccTouchBegan(CCTouch*, CCEvent*)
-{
-    return true;
-}
-
-void UnlockLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void UnlockLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void UnlockLayer::close()
 {

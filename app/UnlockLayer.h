@@ -5,13 +5,13 @@
 // scene at z 200, it takes every touch so nothing below it reacts; its own
 // menu gets the touches first.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/ModalLayer.h"
 #include "basalt/menus/CCMenuItem.h"
 
 // The tag the photo tests show it with.
 const int kUnlockLayerTag = 1000;
 
-class UnlockLayer : public basalt::CCLayer
+class UnlockLayer : public ModalLayer
 {
 public:
     // Creates the dialog and adds it to the running scene at z 200 under
@@ -22,10 +22,6 @@ public:
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler goHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 
-    void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // Go rates the app (the gate is open from then on) and closes the
     // dialog; cancel only closes it.
