@@ -28,6 +28,7 @@ bool DelayedCall::runAfter(float seconds)
 
 void DelayedCall::cancel()
 {
+    if (!m_bPending) return;
     m_bPending = false;
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     scheduler->unscheduleSelector(slot(0), this);
