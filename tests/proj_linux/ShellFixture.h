@@ -4,64 +4,32 @@
 // the test moves: delayed calls run when the test steps the clock, as they
 // would on the main thread's frame loop.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppController.h"
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/RemoteSwitches.h"
-#include "basalt/director/CCDirector.h"
+#include "app/AppFixture.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCDirectorCaller.h"
-#include "basalt/platform/CCEGLView.h"
-#include "support/HeadlessGL.h"
-#include "support/SettableClock.h"
 
 namespace kelmor_test {
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public AppFixture {
 protected:
     void SetUp() override
     {
-        resetAppSettings();
-        resetRemoteSwitches();
-        resetInterstitialTurn();
-        AppConfig.storeHost = "store.example";
-        gl = &basalt::test::HeadlessGL::instance();
-        gl->makeCurrent();
-        clock.reset(new basalt::test::ScopedSettableClock(1000.0));
-        director = basalt::CCDirector::sharedDirector();
-        view = basalt::CCEGLView::sharedOpenGLView();
-        ASSERT_TRUE(view->adoptWindow(static_cast<SDL_Window*>(gl->window()), gl->context()));
+        AppFixture::SetUp();
         director->setOpenGLView(view);
         director->runWithScene(basalt::CCScene::create());
-        step();
+        frame();
+        // The shell takes the bridge's requests in place of the recording
+        // platform.
         controller = AppController::sharedController();
         controller->startServices();
         controller->clearCalls();
     }
-    void TearDown() override
-    {
-        setAppPlatform(nullptr);
-        director->end();
-        director->mainLoop();
-        basalt::CCDirectorCaller::destroy();
-        clock.reset();
-        gl->makeCurrent();
-        resetAppSettings();
-        resetRemoteSwitches();
-    }
-    // One frame, the given seconds after the last.
-    void step(double seconds = 1.0 / 60)
-    {
-        clock->advance(seconds);
-        director->mainLoop();
-    }
+    void step(double seconds = 1.0 / 60) { frame(seconds); }
     // Frames of a quarter second (exact in binary, so the times add up
     // exactly) until the given seconds have passed.
     void stepSeconds(double seconds)
@@ -96,10 +64,6 @@ protected:
         return lines;
     }
 
-    basalt::test::HeadlessGL* gl = nullptr;
-    std::unique_ptr<basalt::test::ScopedSettableClock> clock;
-    basalt::CCDirector* director = nullptr;
-    basalt::CCEGLView* view = nullptr;
     AppController* controller = nullptr;
 };
 
