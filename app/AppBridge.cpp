@@ -1,11 +1,16 @@
 #include "app/AppBridge.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "app/AppConfig.h"
 #include "app/AppPlatform.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/render_texture/CCRenderTexture.h"
 
@@ -18,15 +23,17 @@ AppPlatform* s_platform = nullptr;
 // 0: the first network's turn, 1: the second's.
 int s_interstitialTurn = 0;
 
-const char* storeHost()
+// The store host is a deployment setting: without one no store link is
+// made (every builder below answers the empty text).
+bool canLinkTo(const std::string& storeId)
 {
-    return AppConfig.storeHost.empty() ? "itunes.apple.com" : AppConfig.storeHost.c_str();
+    return !AppConfig.storeHost.empty() && isStoreId(storeId);
 }
 
 void open(const std::string& url)
 {
     if (url.empty()) {
-        CCLog("store link refused: no store id of the right form is configured");
+        CCLog("store link refused: no store host, or no store id of the right form, is configured");
         return;
     }
     if (s_platform) s_platform->openURL(url);
@@ -51,21 +58,27 @@ void resetInterstitialTurn()
 
 std::string reviewPageUrl(const std::string& storeId)
 {
-    if (!isStoreId(storeId)) return std::string();
-    return std::string("itms-apps://") + storeHost() +
+    if (!canLinkTo(storeId)) return std::string();
+    return "itms-apps://" + AppConfig.storeHost +
            "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + storeId;
 }
 
 std::string usAppPageUrl(const std::string& storeId)
 {
-    if (!isStoreId(storeId)) return std::string();
-    return std::string("itms-apps://") + storeHost() + "/us/app/kelmor-games/id" + storeId;
+    if (!canLinkTo(storeId)) return std::string();
+    return "itms-apps://" + AppConfig.storeHost + "/us/app/kelmor-games/id" + storeId;
 }
 
 std::string cnAppPageUrl(const std::string& storeId)
 {
-    if (!isStoreId(storeId)) return std::string();
-    return std::string("itms-apps://") + storeHost() + "/cn/app/id" + storeId;
+    if (!canLinkTo(storeId)) return std::string();
+    return "itms-apps://" + AppConfig.storeHost + "/cn/app/id" + storeId;
+}
+
+std::string shareLinkUrl(const std::string& storeId)
+{
+    if (!canLinkTo(storeId)) return std::string();
+    return "https://" + AppConfig.storeHost + "/app/id" + storeId + "?mt=8";
 }
 
 void showBannerAd()
@@ -122,6 +135,13 @@ void openShareSheet(int gameId)
 
 bool saveScreenshot()
 {
+    // The share reads whatever "screenshot.png" holds: an older picture must
+    // not go out in place of one that could not be written.
+    std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + "screenshot.png";
+    if (remove(path.c_str()) != 0 && errno != ENOENT) {
+        CCLog("%s: the old screenshot cannot be removed (%s); no screenshot is taken", path.c_str(), strerror(errno));
+        return false;
+    }
     CCDirector* director = CCDirector::sharedDirector();
     CCScene* scene = director->getRunningScene();
     CCSize size = director->getVisibleSize();

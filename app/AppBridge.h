@@ -13,6 +13,7 @@ void showAdmobInterstitial();
 void showSecondNetworkInterstitial();
 void openShareSheet(int gameId);
 // Renders the running scene into "screenshot.png" in the documents folder.
+// The old file is removed first, so a failed save leaves none behind.
 bool saveScreenshot();
 void showLeaderboard(const char* leaderboardId);
 // Sets "hasrate100", flushes, and opens this app's review page.
@@ -24,10 +25,13 @@ void openAppStorePage(int storeId);
 void pickPhotoFromAlbum();
 void takePhotoWithCamera();
 
-// The links the store calls open, empty when the store id is not one.
+// The links the store calls open, empty when no store host is configured
+// or the store id is not one.
 std::string reviewPageUrl(const std::string& storeId);
 std::string usAppPageUrl(const std::string& storeId);
 std::string cnAppPageUrl(const std::string& storeId);
+// The app's web link in the store, sent with a share.
+std::string shareLinkUrl(const std::string& storeId);
 
 // Starts the interstitial alternation again at the first network (tests).
 void resetInterstitialTurn();

@@ -90,6 +90,7 @@ void loadDeploymentSettings()
     take(AppConfig.secondAdAppId, "KELMOR_SECOND_AD_APP_ID", [](const std::string& s) { return isHex(s, 24); });
     take(AppConfig.secondAdAppSignature, "KELMOR_SECOND_AD_SIGNATURE",
          [](const std::string& s) { return isHex(s, 40); });
+    take(AppConfig.shareKey, "KELMOR_SHARE_KEY", [](const std::string& s) { return isPlainToken(s, 128); });
 
     std::string others = fromEnv("KELMOR_OTHER_APP_IDS");
     if (!others.empty()) {

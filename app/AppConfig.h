@@ -27,7 +27,8 @@ struct AppSettings
     int appVersion = 10;  // compared with the remote "maxver"
 
     // Deployment values outside the record's own table.
-    std::string storeHost;      // host of the store links
+    std::string storeHost;      // host of the store links; none: no link is made
+    std::string shareKey;       // the share service's key for this app
     std::string otherAppIds[3]; // store ids behind the menu tags 101 to 103
 };
 
@@ -41,6 +42,7 @@ extern AppSettings AppConfig;
 //   KELMOR_OTHER_APP_IDS        three numeric store ids, comma separated
 //   KELMOR_BANNER_AD_UNIT, KELMOR_INTERSTITIAL_AD_UNIT,
 //   KELMOR_SECOND_AD_APP_ID, KELMOR_SECOND_AD_SIGNATURE
+//   KELMOR_SHARE_KEY            the share service's key for this app
 // A value that does not have its form is dropped with one log line.
 void loadDeploymentSettings();
 

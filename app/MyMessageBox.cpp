@@ -9,7 +9,6 @@
 #include "basalt/menus/CCMenu.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
-#include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 
 using namespace basalt;
@@ -18,11 +17,8 @@ using namespace basalt::extension;
 MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHandler okHandler,
                                  SEL_MenuHandler cancelHandler, int tag)
 {
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
-    if (!scene) {
-        CCLog("MyMessageBox::show refused: no scene is running");
-        return nullptr;
-    }
+    CCScene* scene = sceneToShowOver("MyMessageBox::show");
+    if (!scene) return nullptr;
     MyMessageBox* box = new MyMessageBox();
     box->init(text, target, okHandler, cancelHandler, tag);
     box->autorelease();
@@ -91,20 +87,6 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
     }
     return true;
 }
-
-void MyMessageBox::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kCCMenuHandlerPriority, true);
-}
-
-bool MyMessageBox::ccTouchBegan(CCTouch*, CCEvent*)
-{
-    return true;
-}
-
-void MyMessageBox::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void MyMessageBox::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void MyMessageBox::handleButton(CCObject* sender, bool ok)
 {

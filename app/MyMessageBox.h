@@ -4,7 +4,7 @@
 // it takes every touch so nothing below it reacts; its own menu gets the
 // touches first. The caller's handlers act on the box's tag.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/ModalLayer.h"
 #include "basalt/menus/CCMenuItem.h"
 
 // Tags in use.
@@ -16,7 +16,7 @@ enum MessageBoxTag
     kMessageBoxRedeemNotice = 76543,
 };
 
-class MyMessageBox : public basalt::CCLayer
+class MyMessageBox : public ModalLayer
 {
 public:
     // Creates the box, scales it to 0.8 and adds it to the running scene
@@ -26,10 +26,6 @@ public:
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler okHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 
-    void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // The handler pair of the menu and the result panel: closes the box the
     // pressed item belongs to (item, menu, box); OK on the rate boxes (789,

@@ -68,6 +68,11 @@ std::string formatWithInt(const char* format, int value, size_t maxBytes)
     return cutUtf8(formatChecked(format, value), maxBytes - 1);
 }
 
+bool takesOneInt(const char* format)
+{
+    return format && hasOneConversion(format, 'd');
+}
+
 std::string formatWithFloat(const char* format, double value, size_t maxBytes)
 {
     if (!format) format = "";

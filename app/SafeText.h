@@ -15,6 +15,11 @@
 std::string formatWithInt(const char* format, int value, size_t maxBytes = 1024);
 std::string formatWithFloat(const char* format, double value, size_t maxBytes = 1024);
 
+// Whether a format from a data file takes exactly one int (one 'd' or 'i'
+// conversion with optional flags, width and precision; every other '%' is
+// "%%"). A text that does not is not a format and is used as it stands.
+bool takesOneInt(const char* format);
+
 // A text of at most maxBytes bytes, valid UTF-8, without control characters.
 bool isBoundedText(const std::string& text, size_t maxBytes);
 

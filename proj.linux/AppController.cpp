@@ -4,22 +4,104 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
+#include "DelayedCall.h"
 #include "GameKitHelper.h"
 #include "OcUtil.h"
+#include "app/AppBridge.h"
 #include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/GameRegistry.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCApplication.h"
 #include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCUserDefault.h"
 
 extern char** environ;
 
 using namespace basalt;
+
+const char* const kSecondAdLocation = "Game Over";
+
+const char* const kShareTargets[6] = {"facebook", "twitter", "wxtimeline", "sina", "qzone", "wxsession"};
+
+namespace {
+
+// Seconds before a failed load is asked for again, by network.
+const float kInterstitialRetrySeconds = 60;
+const float kCbRetrySeconds = 30;
+
+// A screenshot larger than this is not a screenshot.
+const long kMaxShareImageBytes = 32L * 1024 * 1024;
+
+// Texts that come from the ad clients go into the log only when they are
+// short, clean UTF-8.
+std::string printable(const std::string& text)
+{
+    return isBoundedText(text, 512) ? text : std::string("(unprintable text)");
+}
+
+// The window stands for the phone's screen: its size in points.
+CCSize windowSize()
+{
+    return CCEGLView::sharedOpenGLView()->getFrameSize();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) {
+        CCLog("%s: cannot be written (%s)", path.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = fclose(file) == 0 && ok;
+    if (!ok) {
+        CCLog("%s: cannot be written completely", path.c_str());
+        remove(path.c_str());
+    }
+    return ok;
+}
+
+// The whole file, or false when it is missing, unreadable or too large.
+bool readFile(const std::string& path, long maxBytes, std::string* out, std::string* why)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) {
+        *why = strerror(errno);
+        return false;
+    }
+    std::string bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (static_cast<long>(bytes.size() + n) > maxBytes) {
+            fclose(file);
+            *why = "larger than a screenshot can be";
+            return false;
+        }
+        bytes.append(buffer, n);
+    }
+    bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed) {
+        *why = "read error";
+        return false;
+    }
+    out->swap(bytes);
+    return true;
+}
+
+}  // namespace
 
 AppController* AppController::sharedController()
 {
@@ -27,6 +109,13 @@ AppController* AppController::sharedController()
     static AppController* controller = nullptr;
     std::call_once(once, [] { controller = new AppController(); });
     return controller;
+}
+
+AppController::AppController()
+{
+    // Both live for the process, as the controller does.
+    m_pInterstitialRetry = new DelayedCall([this] { requestInterstitial(); });
+    m_pCbRetry = new DelayedCall([this] { requestCb(); });
 }
 
 void AppController::record(const std::string& call)
@@ -37,13 +126,22 @@ void AppController::record(const std::string& call)
 void AppController::startServices()
 {
     setAppPlatform(this);
-    // First network: banner and interstitial with the deployment's unit ids.
+    m_pInterstitialRetry->cancel();
+    m_pCbRetry->cancel();
+    // First network: the banner, shown at the bottom, and one interstitial.
     record("banner " + AppConfig.bannerAdUnitId);
+    m_banner.reset(new BannerView(AppConfig.bannerAdUnitId, this, windowSize().width));
+    m_banner->loadRequest();
     displayAdmob();
-    record("requestInterstitial " + AppConfig.interstitialAdUnitId);
-    // Second network, asked to cache an interstitial for "Game Over".
+    m_spentInterstitial.reset();
+    m_interstitial.reset(new InterstitialAd(AppConfig.interstitialAdUnitId, this));
+    requestInterstitial();
+    // Second network, asked to cache an interstitial for "Game Over". The
+    // signature is a secret: it is passed on, never recorded or logged.
+    m_secondNetwork = SecondAdNetwork();
     record("startSecondNetwork " + AppConfig.secondAdAppId);
-    record("cacheInterstitial Game Over");
+    m_secondNetwork.start(AppConfig.secondAdAppId, AppConfig.secondAdAppSignature, this);
+    requestCb();
     // The daytime flag: set once per launch, never cleared.
     if (isDaytimeAt(now())) RemoteSwitches.daytime = 1;
 }
@@ -55,82 +153,335 @@ void AppController::didFinishLaunching(bool headless)
     CCApplication::sharedApplication()->run();
 }
 
+// ---- Banner
+
 void AppController::displayAdmob()
 {
-    m_bannerShown = true;
     record("displayAdmob");
+    if (!m_banner) return;
+    // At the bottom edge of the window as it is now, which may have been
+    // resized since the banner was made; the banner keeps its own size.
+    AdFrame frame = m_banner->frame();
+    frame.x = 0;
+    frame.y = windowSize().height - frame.height;
+    m_banner->setFrame(frame);
+    m_banner->setHidden(false);
 }
 
 void AppController::hideAdmob()
 {
-    m_bannerShown = false;
     record("hideAdmob");
+    if (m_banner) m_banner->setHidden(true);
+}
+
+void AppController::bannerDidReceiveAd(BannerView*)
+{
+    // The slide-in animation of the banner moves nothing.
+    CCLog("received");
+}
+
+void AppController::bannerDidFailToReceiveAd(BannerView*, const std::string& error)
+{
+    CCLog("adView:didFailToReceiveAdWithError:%s", printable(error).c_str());
+}
+
+void AppController::bannerWillPresentScreen(BannerView*)
+{
+    CCLog("present");
+}
+
+void AppController::bannerWillDismissScreen(BannerView*)
+{
+    CCLog("dimistt");
+}
+
+void AppController::bannerDidDismissScreen(BannerView*)
+{
+    CCLog("did dismi");
+}
+
+void AppController::bannerWillLeaveApplication(BannerView*)
+{
+    CCLog("leave");
+}
+
+// ---- First network's interstitial
+
+void AppController::requestInterstitial()
+{
+    if (!m_interstitial || m_interstitial->hasBeenUsed()) return;
+    record("requestInterstitial " + m_interstitial->adUnitId());
+    m_interstitial->loadRequest();
 }
 
 bool AppController::canShowAdmob()
 {
-    return m_admobReady;
-}
-
-// Shows a ready interstitial of one network: it is spent by showing, and
-// the next one is asked for.
-void AppController::showReady(bool& ready, const char* what, const std::string& show, const std::string& next)
-{
-    if (!ready) {
-        CCLog("%s not shown: none is ready", what);
-        return;
-    }
-    record(show);
-    ready = false;
-    record(next);
+    return m_interstitial && m_interstitial->isReady();
 }
 
 void AppController::showInterstitial()
 {
-    showReady(m_admobReady, "interstitial", "showInterstitial", "requestInterstitial " + AppConfig.interstitialAdUnitId);
+    if (!canShowAdmob()) {
+        CCLog("interstitial not shown: none is ready");
+        return;
+    }
+    record("showInterstitial");
+    m_interstitial->present();
+}
+
+void AppController::interstitialDidReceiveAd(InterstitialAd*)
+{
+    CCLog("interstitial received");
+}
+
+void AppController::interstitialDidFailToReceiveAd(InterstitialAd*, const std::string& error)
+{
+    CCLog("interstitial adView:didFailToReceiveAdWithError:%s", printable(error).c_str());
+    // One retry at a time: a failure while one waits does not add another.
+    if (m_pInterstitialRetry->runAfter(kInterstitialRetrySeconds)) record("retryInterstitial");
+}
+
+void AppController::interstitialWillPresentScreen(InterstitialAd*) {}
+
+void AppController::interstitialWillDismissScreen(InterstitialAd*) {}
+
+void AppController::interstitialWillLeaveApplication(InterstitialAd*) {}
+
+void AppController::interstitialDidDismissScreen(InterstitialAd* ad)
+{
+    if (ad != m_interstitial.get()) {
+        CCLog("interstitial dismissal ignored: it is not the current interstitial");
+        return;
+    }
+    // A shown object is never loaded again: a fresh one takes its place and
+    // loads at once.
+    std::string adUnitId = ad->adUnitId();
+    m_spentInterstitial = std::move(m_interstitial);
+    m_interstitial.reset(new InterstitialAd(adUnitId, this));
+    requestInterstitial();
+}
+
+bool AppController::isInterstitialRetryPending() const
+{
+    return m_pInterstitialRetry->isPending();
+}
+
+// ---- Second network
+
+void AppController::requestCb()
+{
+    record(std::string("cacheInterstitial ") + kSecondAdLocation);
+    m_secondNetwork.cacheInterstitial(kSecondAdLocation);
 }
 
 bool AppController::canShowCB()
 {
-    return m_cbReady;
+    return m_secondNetwork.hasInterstitial(kSecondAdLocation);
 }
 
 void AppController::showCB()
 {
-    showReady(m_cbReady, "second network interstitial", "showCB", "cacheInterstitial Game Over");
+    if (!canShowCB()) {
+        CCLog("second network interstitial not shown: none is cached");
+        return;
+    }
+    record("showCB");
+    m_secondNetwork.showInterstitial(kSecondAdLocation);
 }
+
+bool AppController::isCbRetryPending() const
+{
+    return m_pCbRetry->isPending();
+}
+
+void AppController::didFailToLoadInterstitial(const std::string&, int code)
+{
+    CCLog("%s", secondAdLoadErrorText(kSecondAdInterstitial, code).c_str());
+    if (m_pCbRetry->runAfter(kCbRetrySeconds)) record("retryCb");
+}
+
+void AppController::didCacheInterstitial(const std::string& location)
+{
+    CCLog("interstitial cached at location %s", printable(location).c_str());
+}
+
+void AppController::didDismissInterstitial(const std::string& location)
+{
+    // Nothing is asked for: whether another is ready is the network's say.
+    CCLog("dismissed interstitial at location %s", printable(location).c_str());
+}
+
+void AppController::didDisplayInterstitial(const std::string&)
+{
+    CCLog("Did display interstitial");
+    if (m_secondNetwork.isAnyViewVisible()) CCLog("Pause audio");
+}
+
+void AppController::didFailToLoadMoreApps(const std::string&, int code)
+{
+    CCLog("%s", secondAdLoadErrorText(kSecondAdMoreApps, code).c_str());
+}
+
+void AppController::didDismissMoreApps(const std::string& location)
+{
+    CCLog("dismissed more apps page at location %s", printable(location).c_str());
+}
+
+void AppController::didFailToLoadRewardedVideo(const std::string&, int code)
+{
+    CCLog("%s", secondAdLoadErrorText(kSecondAdRewardedVideo, code).c_str());
+}
+
+void AppController::didCompleteRewardedVideo(const std::string& location, int amount)
+{
+    CCLog("completed rewarded video view at location %s with reward amount %d", printable(location).c_str(), amount);
+}
+
+// ---- Sharing
 
 void AppController::openShare(int gameId)
 {
-    OcUtil::sharedUtil()->openShare(gameId);
+    OcUtil::sharedOcUtilHelper()->openShare(gameId);
+}
+
+std::string AppController::shareText(int gameId)
+{
+    if (gameId == 25 || (gameId >= 29 && gameId <= 35)) return localizedString("sharetexthowold");
+    const char* key = gameId >= 0 && gameId < kGameIdCount ? maxLevelKeys[gameId] : nullptr;
+    int level = key ? CCUserDefault::sharedUserDefault()->getIntegerForKey(key, 0) : 0;
+    // The table's text is a format only when it takes exactly one int;
+    // anything else is sent as it stands.
+    const char* text = localizedString("sharetext");
+    return takesOneInt(text) ? formatWithInt(text, level) : std::string(text);
+}
+
+std::string AppController::getShareImage()
+{
+    std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string folder = "Documents/";
+    std::string home = documents;
+    if (home.size() >= folder.size() && home.compare(home.size() - folder.size(), folder.size(), folder) == 0)
+        home.resize(home.size() - folder.size());
+    CCLog("%s", home.c_str());
+    std::string path = documents + "screenshot.png";
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::string();  // no screenshot: no image
+    std::string bytes, why;
+    if (!readFile(path, kMaxShareImageBytes, &bytes, &why)) {
+        CCLog("%s: no share image (%s)", path.c_str(), why.c_str());
+        return std::string();
+    }
+    CCImage* image = new CCImage();
+    bool decoded = image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), CCImage::kFmtPng);
+    image->release();
+    if (!decoded) {
+        CCLog("%s: no share image (not a PNG picture)", path.c_str());
+        return std::string();
+    }
+    return bytes;
 }
 
 void AppController::displayShare(int gameId)
 {
     record("displayShare " + std::to_string(gameId));
+    hideAdmob();
+    CCUserDefault::sharedUserDefault()->setIntegerForKey(AppConfig.isSharedKey, 1);
+
+    ShareRecord share;
+    share.gameId = gameId;
+    share.message = shareText(gameId);
+    std::string link = shareLinkUrl(AppConfig.appStoreId);
+    if (link.empty()) {
+        CCLog("share of game %d goes without a store link: no store host or store id is configured", gameId);
+    } else {
+        share.message += " " + link;
+    }
+    share.imagePng = getShareImage();
+    share.targets.assign(kShareTargets, kShareTargets + 6);
+    share.withKey = !AppConfig.shareKey.empty();
+    m_lastShare = share;
+    writeShare(share);
+}
+
+// The stand-in's sheet: the message (with the targets) and the picture go
+// to Documents/shared/share-<id>.txt and .png. A share without a picture
+// removes the picture of an earlier share of the id.
+void AppController::writeShare(const ShareRecord& share)
+{
     std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "shared";
-    mkdir(folder.c_str(), 0755);
-    std::string path = folder + "/share-" + std::to_string(gameId) + ".txt";
-    FILE* file = fopen(path.c_str(), "w");
-    if (!file) {
-        CCLog("%s: the share cannot be written", path.c_str());
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        CCLog("%s: the share cannot be written (%s)", folder.c_str(), strerror(errno));
         return;
     }
-    fprintf(file, "game %d\nscreenshot.png\n", gameId);
-    fclose(file);
-    CCLog("share of game %d written to %s", gameId, path.c_str());
+    std::string base = folder + "/share-" + std::to_string(share.gameId);
+    std::string text = share.message + "\n";
+    text += "targets:";
+    for (const std::string& target : share.targets) text += " " + target;
+    text += "\nimage: ";
+    text += share.imagePng.empty() ? "none" : "share-" + std::to_string(share.gameId) + ".png";
+    text += "\n";
+    if (share.imagePng.empty()) {
+        remove((base + ".png").c_str());
+    } else if (!writeFile(base + ".png", share.imagePng)) {
+        return;
+    }
+    if (writeFile(base + ".txt", text)) CCLog("share of game %d written to %s.txt", share.gameId, base.c_str());
 }
 
 bool AppController::handleOpenURL(const std::string& url)
 {
-    record("handleOpenURL " + url);
+    record("handleOpenURL " + printable(url));
     return false;
 }
+
+// ---- Rating alert and product sheet
+
+void AppController::popAlertRank()
+{
+    AlertRecord alert;
+    alert.tag = kRateAlertTag;
+    alert.title = localizedString("rateit");
+    alert.message = localizedString("ratedesc");
+    alert.buttons = {"No", "Go!"};
+    m_alerts.push_back(alert);
+    record("alert " + std::to_string(alert.tag));
+    // Alerts are logged and never block the frame loop.
+    CCLog("alert \"%s\": %s [No] [Go!]", alert.title.c_str(), alert.message.c_str());
+}
+
+void AppController::alertViewClickedButtonAtIndex(const AlertRecord& alert, int buttonIndex)
+{
+    if (alert.tag != kRateAlertTag) return;
+    if (buttonIndex == 1 || CCUserDefault::sharedUserDefault()->getBoolForKey("configrate")) goRate();
+}
+
+void AppController::goRate()
+{
+    record("productSheet " + AppConfig.appStoreId);
+    // The store's product sheet of this app, shown over the root view. It
+    // loads only a store id; anything else is the store's error.
+    if (!isStoreId(AppConfig.appStoreId)) {
+        CCLog("Error %s with User Info %s.", "the product cannot be loaded", "{reason = no store id is configured}");
+        return;
+    }
+    m_bProductSheetShown = true;
+    record("presentProductSheet " + AppConfig.appStoreId);
+    CCLog("store product sheet of %s shown", AppConfig.appStoreId.c_str());
+}
+
+void AppController::productViewControllerDidFinish()
+{
+    if (!m_bProductSheetShown) return;
+    m_bProductSheetShown = false;
+    record("dismissProductSheet");
+}
+
+// ---- Leaderboard, links, photos, focus
 
 void AppController::showLeaderboard(const std::string& leaderboardId)
 {
     record("showLeaderboard " + leaderboardId);
-    OcUtil::sharedUtil()->showLeaderboard(leaderboardId);
+    OcUtil::sharedOcUtilHelper()->showLeaderboard(leaderboardId);
 }
 
 void AppController::openURL(const std::string& url)

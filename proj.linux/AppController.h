@@ -2,10 +2,10 @@
 // The platform application controller: at launch it starts the stand-in
 // services (two ad networks, the share service), sets the daytime flag and
 // hands over to the engine application; afterwards it serves the bridge's
-// requests and the focus changes.
+// requests, the ad networks' callbacks and the focus changes.
 //
-// The services are stand-ins: no ad network is reachable, so no ad is ever
-// ready unless a test makes it so; shares are written to Documents/shared/;
+// The services are stand-ins: no ad network is reachable, so no ad loads
+// unless a test answers the load; shares are written to Documents/shared/;
 // store links are logged, and opened with xdg-open when a display exists;
 // the leaderboard is unavailable. Every call is recorded in calls() for
 // tests, as "name" or "name argument".
@@ -16,10 +16,42 @@
 #include <string>
 #include <vector>
 
+#include "FirstAdNetwork.h"
 #include "RootViewController.h"
+#include "SecondAdNetwork.h"
 #include "app/AppPlatform.h"
 
-class AppController : public AppPlatform
+class DelayedCall;
+
+// The one location every second-network call names.
+extern const char* const kSecondAdLocation;
+
+// The share targets, in the order the sheet offers them.
+extern const char* const kShareTargets[6];
+
+// A share as the sheet receives it (the service's key is not kept here).
+struct ShareRecord
+{
+    int gameId = 0;
+    std::string message;
+    std::string imagePng;  // empty: no image
+    std::vector<std::string> targets;
+    bool withKey = false;
+};
+
+// An alert as shown: title, message and buttons by index (0 is cancel).
+struct AlertRecord
+{
+    int tag = 0;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+};
+
+// The tag of the rating alert.
+const int kRateAlertTag = 101;
+
+class AppController : public AppPlatform, public FirstAdNetworkDelegate, public SecondAdNetworkDelegate
 {
 public:
     static AppController* sharedController();
@@ -28,7 +60,8 @@ public:
     // services, the daytime flag, then the engine application's run.
     // headless: no links are opened outside the process.
     void didFinishLaunching(bool headless);
-    // The services and the daytime flag only (no engine launch).
+    // The services and the daytime flag only (no engine launch). Starting
+    // again replaces the ad objects and drops pending retries.
     void startServices();
 
     // The clock the daytime flag reads (UTC seconds); settable for tests.
@@ -50,30 +83,85 @@ public:
     void applicationWillResignActive() override;
     void applicationDidBecomeActive() override;
 
-    // The share sheet of a game id: its record goes to Documents/shared/.
+    // Ads. A used first-network interstitial is never loaded again.
+    void requestInterstitial();
+    void requestCb();
+
+    // FirstAdNetworkDelegate
+    void bannerDidReceiveAd(BannerView* banner) override;
+    void bannerDidFailToReceiveAd(BannerView* banner, const std::string& error) override;
+    void bannerWillPresentScreen(BannerView* banner) override;
+    void bannerWillDismissScreen(BannerView* banner) override;
+    void bannerDidDismissScreen(BannerView* banner) override;
+    void bannerWillLeaveApplication(BannerView* banner) override;
+    void interstitialDidReceiveAd(InterstitialAd* ad) override;
+    void interstitialDidFailToReceiveAd(InterstitialAd* ad, const std::string& error) override;
+    void interstitialWillPresentScreen(InterstitialAd* ad) override;
+    void interstitialWillDismissScreen(InterstitialAd* ad) override;
+    void interstitialDidDismissScreen(InterstitialAd* ad) override;
+    void interstitialWillLeaveApplication(InterstitialAd* ad) override;
+
+    // SecondAdNetworkDelegate
+    void didFailToLoadInterstitial(const std::string& location, int code) override;
+    void didCacheInterstitial(const std::string& location) override;
+    void didDismissInterstitial(const std::string& location) override;
+    void didDisplayInterstitial(const std::string& location) override;
+    void didFailToLoadMoreApps(const std::string& location, int code) override;
+    void didDismissMoreApps(const std::string& location) override;
+    void didFailToLoadRewardedVideo(const std::string& location, int code) override;
+    void didCompleteRewardedVideo(const std::string& location, int amount) override;
+
+    // The share sheet of a game id: hides the banner, marks the user as
+    // having shared and sends the text with the store link and the
+    // screenshot; the stand-in writes them to Documents/shared/.
     void displayShare(int gameId);
+    // The share text of a game id (the photo tests' text, or the level text).
+    static std::string shareText(int gameId);
+    // The PNG bytes of Documents/screenshot.png, or empty when it is
+    // missing or not a picture.
+    std::string getShareImage();
     // Brings the user back from a share target; answers whether the share
     // service took the link.
     bool handleOpenURL(const std::string& url);
 
-    // Test controls of the stand-ins.
-    void setAdmobReady(bool ready) { m_admobReady = ready; }
-    void setCBReady(bool ready) { m_cbReady = ready; }
-    bool isBannerShown() const { return m_bannerShown; }
+    // The rating alert and the store's product sheet.
+    void popAlertRank();
+    void alertViewClickedButtonAtIndex(const AlertRecord& alert, int buttonIndex);
+    void goRate();
+    void productViewControllerDidFinish();
+    bool isProductSheetShown() const { return m_bProductSheetShown; }
+
+    // What the stand-ins hold (tests script the ad networks through them).
+    BannerView* banner() { return m_banner.get(); }
+    InterstitialAd* interstitial() { return m_interstitial.get(); }
+    SecondAdNetwork& secondNetwork() { return m_secondNetwork; }
+    bool isBannerShown() const { return m_banner && !m_banner->isHidden(); }
+    bool isInterstitialRetryPending() const;
+    bool isCbRetryPending() const;
+    const ShareRecord& lastShare() const { return m_lastShare; }
+    const std::vector<AlertRecord>& alerts() const { return m_alerts; }
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
     RootViewController* viewController() { return &m_viewController; }
 
 private:
-    AppController() {}
+    AppController();
     void record(const std::string& call);
-    void showReady(bool& ready, const char* what, const std::string& show, const std::string& next);
+    void writeShare(const ShareRecord& share);
 
     std::function<time_t()> m_clock;
     RootViewController m_viewController;
     std::vector<std::string> m_calls;
     bool m_headless = true;
-    bool m_bannerShown = false;
-    bool m_admobReady = false;
-    bool m_cbReady = false;
+    std::unique_ptr<BannerView> m_banner;
+    std::unique_ptr<InterstitialAd> m_interstitial;
+    // The last one shown, kept until the next is shown: its dismissal
+    // callback may still be running when it is replaced.
+    std::unique_ptr<InterstitialAd> m_spentInterstitial;
+    SecondAdNetwork m_secondNetwork;
+    DelayedCall* m_pInterstitialRetry = nullptr;
+    DelayedCall* m_pCbRetry = nullptr;
+    ShareRecord m_lastShare;
+    std::vector<AlertRecord> m_alerts;
+    bool m_bProductSheetShown = false;
 };

@@ -34,6 +34,7 @@ protected:
         resetAppSettings();
         resetRemoteSwitches();
         resetInterstitialTurn();
+        AppConfig.storeHost = "store.example";
         gl = &basalt::test::HeadlessGL::instance();
         gl->makeCurrent();
         clock.reset(new basalt::test::ScopedSettableClock(1000.0));

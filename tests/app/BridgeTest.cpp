@@ -31,6 +31,7 @@ protected:
         resetAppSettings();
         resetRemoteSwitches();
         resetInterstitialTurn();
+        AppConfig.storeHost = "store.example";
         CCUserDefault* d = CCUserDefault::sharedUserDefault();
         d->setBoolForKey("hasrate100", false);
         d->setBoolForKey("goRecommend_100", false);
@@ -140,6 +141,27 @@ TEST_F(BridgeTest, RecommendedAppsOpenOnlyNumericIdsOfSixDigitsOrMore)
     EXPECT_NE(std::string::npos, platform.log.back().find("/cn/app/id987654"));
     openAppStorePage(-5);
     EXPECT_EQ(1u, platform.starting("openURL").size());
+}
+
+TEST_F(BridgeTest, StoreLinksNeedTheConfiguredStoreHost)
+{
+    // The host, like the ids, is a deployment setting: none is built in.
+    AppConfig.storeHost.clear();
+    AppConfig.appStoreId = "123456789";
+    RemoteSwitches.recommendAppIds[0] = "444555666";
+    rateApp();
+    showRecommendedApp(0);
+    openAppStorePage(987654);
+    EXPECT_TRUE(platform.starting("openURL").empty());
+    // The preference writes happen all the same.
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("goRecommend_100"));
+    for (const std::string& url : {reviewPageUrl("1"), usAppPageUrl("1"), cnAppPageUrl("1"), shareLinkUrl("1")})
+        EXPECT_EQ("", url);
+
+    AppConfig.storeHost = "apps.example.org";
+    EXPECT_EQ("https://apps.example.org/app/id123456789?mt=8", shareLinkUrl("123456789"));
+    EXPECT_EQ("", shareLinkUrl("12345 6789"));
 }
 
 TEST_F(BridgeTest, RequestsReachThePlatformOneMessageEach)

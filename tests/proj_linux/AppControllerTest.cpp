@@ -31,9 +31,8 @@ protected:
         resetRemoteSwitches();
         resetInterstitialTurn();
         controller = AppController::sharedController();
+        AppConfig.storeHost = "store.example";
         controller->clearCalls();
-        controller->setAdmobReady(false);
-        controller->setCBReady(false);
     }
     void TearDown() override
     {
@@ -84,12 +83,12 @@ TEST_F(AppControllerTest, AdsShowOnlyWhenReadyAndAreSpentByShowing)
     showInterstitialAd();
     EXPECT_TRUE(controller->calls().empty());
 
-    controller->setAdmobReady(true);
+    ASSERT_TRUE(controller->interstitial()->answerLoaded());
     showInterstitialAd();
     EXPECT_TRUE(called("showInterstitial"));
     EXPECT_FALSE(controller->canShowAdmob());
 
-    controller->setCBReady(true);
+    controller->secondNetwork().answerCached("Game Over");
     showInterstitialAd();
     EXPECT_TRUE(called("showCB"));
     EXPECT_FALSE(controller->canShowCB());
@@ -120,12 +119,12 @@ TEST_F(AppControllerTest, LinksAreRecordedAndLeaderboardIsUnavailable)
     }
     EXPECT_TRUE(sawReview);
 
-    size_t before = GameKitHelper::sharedHelper()->requests.size();
+    size_t before = GameKitHelper::sharedGameKitHelper()->requests.size();
     showLeaderboard("Kelmor2_aa_Score5");
     EXPECT_TRUE(called("showLeaderboard Kelmor2_aa_Score5"));
-    ASSERT_EQ(before + 1, GameKitHelper::sharedHelper()->requests.size());
-    EXPECT_EQ("Kelmor2_aa_Score5", GameKitHelper::sharedHelper()->requests.back());
-    EXPECT_FALSE(GameKitHelper::sharedHelper()->isAvailable());
+    ASSERT_EQ(before + 1, GameKitHelper::sharedGameKitHelper()->requests.size());
+    EXPECT_EQ("Kelmor2_aa_Score5", GameKitHelper::sharedGameKitHelper()->requests.back());
+    EXPECT_FALSE(GameKitHelper::sharedGameKitHelper()->gameCenterAvailable());
 
     pickPhotoFromAlbum();
     takePhotoWithCamera();
