@@ -128,7 +128,7 @@ void CCEditBoxImpl::openKeyboard()
     }
     if (!CCIMEDelegate::attachWithIME())
     {
-        CCLog("Basalt: edit box open refused: another field keeps the keyboard");
+        CCLog("edit box open refused: another field keeps the keyboard");
         return;
     }
     setKeyboardOpen(true);

@@ -1,0 +1,189 @@
+// Reading a layout of 500 widgets (a container of 499 children, each with
+// the common properties: name, tag, position, scale, rotation, colour,
+// opacity, anchor), per file, from JSON and from ".csb". References timed
+// in the same run:
+// - "x_parse": the file's decoding alone (rapidjson's parse of the text, the
+//   container's binding of the bytes), which every read pays;
+// - "x_code": the same 500 widgets created and set up by plain code, what
+//   the file stands in for.
+// The widgets are of a class of the benchmark's own, read by the common
+// widget reader.
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "extensions/GUI/Layout.h"
+#include "extensions/GUI/ObjectFactory.h"
+#include "extensions/studio/CCActionManagerEx.h"
+#include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/WidgetReader.h"
+#include "studio/DocTree.h"
+#include "support/TestFiles.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+using namespace basalt::test;
+
+namespace {
+
+using bench::Clock;
+
+class BenchWidget : public ui::Widget
+{
+public:
+    static CCObject* createInstance()
+    {
+        BenchWidget* widget = new BenchWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+};
+ObjectFactory::TInfo g_benchWidgetType("BenchWidget", &BenchWidget::createInstance);
+
+const int kWidgets = 500;
+
+Doc widgetOptions(int i)
+{
+    return obj("options", {str("name", "w" + std::to_string(i)), num("tag", i), num("x", i % 480),
+                           num("y", i % 320), num("scaleX", 1.5), num("rotation", i % 360),
+                           num("opacity", 200), num("colorR", 10), num("colorG", 20), num("colorB", 30),
+                           num("anchorPointX", 0.25), num("width", 20), num("height", 10)});
+}
+
+Doc layout()
+{
+    Doc root = obj("");
+    root.add(str("version", "1.2.0.0"));
+    root.add(num("designWidth", 480));
+    root.add(num("designHeight", 320));
+    Doc tree = obj("widgetTree");
+    tree.add(str("classname", "Layout"));
+    tree.add(obj("options", {}));
+    Doc children = arr("children");
+    for (int i = 1; i < kWidgets; ++i) {
+        Doc child = obj("");
+        child.add(str("classname", "BenchWidget"));
+        child.add(widgetOptions(i));
+        child.add(arr("children"));
+        children.add(child);
+    }
+    tree.add(children);
+    root.add(tree);
+    return root;
+}
+
+// The same tree by plain code.
+ui::Widget* byCode()
+{
+    ui::Layout* root = ui::Layout::create();
+    root->setSize(CCSize(480, 320));
+    for (int i = 1; i < kWidgets; ++i) {
+        ui::Widget* w = static_cast<ui::Widget*>(BenchWidget::createInstance());
+        w->setName(("w" + std::to_string(i)).c_str());
+        w->setTag(i);
+        w->setPosition(CCPoint((float)(i % 480), (float)(i % 320)));
+        w->setScaleX(1.5f);
+        w->setRotation((float)(i % 360));
+        w->setOpacity(200);
+        w->setColor(ccc3(10, 20, 30));
+        w->setAnchorPoint(CCPoint(0.25f, 0.5f));
+        w->setSize(CCSize(20, 10));
+        root->addChild(w);
+    }
+    return root;
+}
+
+struct Files {
+    Files()
+    {
+        Doc doc = layout();
+        json = toJson(doc);
+        csb = CsbWriter().write(doc);
+        jsonPath = dir.file("layout.json");
+        csbPath = dir.file("layout.csb");
+        writeText(jsonPath, json);
+        writeBytes(csbPath, csb);
+    }
+    TempDir dir;
+    std::string json, jsonPath, csbPath;
+    std::vector<unsigned char> csb;
+};
+
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+void report(benchmark::State& state, double perFile, double parse)
+{
+    const double code = bench::secondsPerCall([](int) {
+        byCode();
+        CCPoolManager::sharedPoolManager()->pop();
+    });
+    state.counters["ms_per_file"] = perFile * 1e3;
+    state.counters["x_parse"] = perFile / parse;
+    state.counters["x_code"] = perFile / code;
+}
+
+void BM_ReadLayoutJson(benchmark::State& state)
+{
+    bench::setUpDrawing();
+    const std::string& path = files().jsonPath;
+    const std::string& text = files().json;
+    ui::Widget* check = GUIReader::shareReader()->widgetFromJsonFile(path.c_str());
+    if (!check || check->getChildrenCount() != kWidgets - 1) {
+        state.SkipWithError("the layout did not read into 500 widgets");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GUIReader::shareReader()->widgetFromJsonFile(path.c_str()));
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    const double perFile = std::chrono::duration<double>(Clock::now() - start).count() / (double)state.iterations();
+    const double parse = bench::secondsPerCall([&](int) {
+        rapidjson::Document document;
+        document.Parse<0>(text.c_str());
+        benchmark::DoNotOptimize(document.IsObject());
+    });
+    report(state, perFile, parse);
+}
+BENCHMARK(BM_ReadLayoutJson)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLayoutCsb(benchmark::State& state)
+{
+    bench::setUpDrawing();
+    const std::string& path = files().csbPath;
+    ui::Widget* check = GUIReader::shareReader()->widgetFromBinaryFile(path.c_str());
+    if (!check || check->getChildrenCount() != kWidgets - 1) {
+        state.SkipWithError("the layout did not read into 500 widgets");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GUIReader::shareReader()->widgetFromBinaryFile(path.c_str()));
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    const double perFile = std::chrono::duration<double>(Clock::now() - start).count() / (double)state.iterations();
+    std::vector<unsigned char> bytes = files().csb;
+    const double parse = bench::secondsPerCall([&](int) {
+        std::vector<unsigned char> copy = bytes;  // binding may rewrite texts in place
+        CsbLoader loader;
+        benchmark::DoNotOptimize(loader.ReadCsbBinBuff(reinterpret_cast<char*>(copy.data()), copy.size()));
+    });
+    report(state, perFile, parse);
+}
+BENCHMARK(BM_ReadLayoutCsb)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,554 @@
+#include "extensions/studio/CCSGUIReader.h"
+
+#include <rapidjson/document.h>
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "basalt/base/CCString.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CheckBox.h"
+#include "extensions/GUI/ImageView.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/LabelAtlas.h"
+#include "extensions/GUI/LabelBMFont.h"
+#include "extensions/GUI/Layout.h"
+#include "extensions/GUI/ListView.h"
+#include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ObjectFactory.h"
+#include "extensions/GUI/PageView.h"
+#include "extensions/GUI/ScrollView.h"
+#include "extensions/GUI/Slider.h"
+#include "extensions/GUI/TextField.h"
+#include "extensions/GUI/Widget.h"
+#include "extensions/studio/CCActionManagerEx.h"
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+// ------------------------------------------------------------------ CCData
+
+CCData::CCData(const unsigned char* bytes, unsigned long size) : m_pBytes(nullptr), m_nSize(0)
+{
+    if (!bytes || size == 0) return;
+    m_pBytes = new (std::nothrow) unsigned char[size];
+    if (!m_pBytes) {
+        CCLog("CCData refused: no memory for %lu bytes", size);
+        return;
+    }
+    std::memcpy(m_pBytes, bytes, size);
+    m_nSize = size;
+}
+
+CCData::~CCData() { delete[] m_pBytes; }
+
+// --------------------------------------------------------------- GUIReader
+
+namespace {
+
+// The directory part of a file's full path, with its final "/".
+std::string directoryOf(const char* fileName)
+{
+    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+    size_t slash = fullPath.rfind('/');
+    return slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+}
+
+}  // namespace
+
+GUIReader* GUIReader::shareReader()
+{
+    static GUIReader* reader = new GUIReader();
+    return reader;
+}
+
+GUIReader::GUIReader() : m_pFileDesignSizes(CCDictionary::create())
+{
+    m_pFileDesignSizes->retain();
+    // The widget classes and the common reader register themselves before
+    // main; the factory's first use registers the widgets again, for
+    // programs whose linker dropped those static records.
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    factory->registerType(WidgetReader::Type);
+}
+
+GUIReader::~GUIReader()
+{
+    m_pFileDesignSizes->removeAllObjects();
+    m_pFileDesignSizes->release();
+}
+
+int GUIReader::getVersionInteger(const char* version)
+{
+    if (!version) return 0;
+    std::string text = version;
+    if (text.length() <= 6) return 0;
+    std::string rest = text;
+    std::string parts[4];
+    for (int i = 0; i < 3; ++i) {
+        size_t dot = rest.find('.');
+        if (dot != std::string::npos) {
+            parts[i] = rest.substr(0, dot);
+            rest = rest.substr(dot + 1);
+        } else {
+            parts[i] = rest;
+            if (!rest.empty()) rest.erase(rest.length() - 1);
+        }
+    }
+    parts[3] = rest.substr(0, rest.find('.'));
+    // Each part's leading digits as atoi reads them, but a version with
+    // more digits than an int holds saturates instead of overflowing.
+    auto part = [](const std::string& digits) {
+        long long value = std::strtoll(digits.c_str(), nullptr, 10);
+        const long long kBound = 1000000000000LL;
+        return value > kBound ? kBound : (value < -kBound ? -kBound : value);
+    };
+    long long total = part(parts[0]) * 1000 + part(parts[1]) * 100 + part(parts[2]) * 10 + part(parts[3]);
+    if (total > INT_MAX) return INT_MAX;
+    if (total < INT_MIN) return INT_MIN;
+    return (int)total;
+}
+
+void GUIReader::storeFileDesignSize(const char* fileName, const CCSize& size)
+{
+    if (!m_pFileDesignSizes || !fileName) return;
+    CCString* text = CCString::createWithFormat("{%f,%f}", size.width, size.height);
+    m_pFileDesignSizes->setObject(text, std::string(fileName));
+}
+
+CCSize GUIReader::getFileDesignSize(const char* fileName) const
+{
+    if (!fileName) return CCSizeZero;
+    CCString* text = dynamic_cast<CCString*>(m_pFileDesignSizes->objectForKey(std::string(fileName)));
+    if (!text) return CCSizeZero;
+    float width = 0, height = 0;
+    if (std::sscanf(text->getCString(), "{%f,%f}", &width, &height) != 2) return CCSizeZero;
+    return CCSize(width, height);
+}
+
+void GUIReader::registerTypeAndCallBack(const std::string& classType, CCObject* object, SEL_ParseEvent callBack)
+{
+    if (!object || !callBack) {
+        m_mapObject.erase(classType);
+        m_mapParseSelector.erase(classType);
+        return;
+    }
+    m_mapObject[classType] = object;
+    m_mapParseSelector[classType] = callBack;
+}
+
+void GUIReader::setFilePathFromFile(const char* fileName) { m_strFilePath = directoryOf(fileName); }
+
+ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
+{
+    if (!fileName) {
+        CCLog("GUIReader::widgetFromJsonFile refused: no file name");
+        return nullptr;
+    }
+    setFilePathFromFile(fileName);
+    unsigned long size = 0;
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName, "r", &size);
+    if (!bytes || size == 0 || bytes[0] == 0) {
+        std::printf("read json file[%s] error!\n", fileName);
+        delete[] bytes;
+        return nullptr;
+    }
+    CCData data(bytes, size);
+    delete[] bytes;
+    if (!data.getBytes()) return nullptr;
+
+    rapidjson::Document document;
+    document.Parse<0>(std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()).c_str());
+    if (document.HasParseError() || !document.IsObject()) {
+        CCLog("layout %s refused: not a JSON object", fileName);
+        return nullptr;
+    }
+
+    const char* version = DictionaryHelper::sharedHelper()->getStringValue(document, "version");
+    std::unique_ptr<WidgetPropertiesReader> reader;
+    if (version && getVersionInteger(version) > 249) {
+        reader.reset(new WidgetPropertiesReader0300());
+    } else {
+        reader.reset(new WidgetPropertiesReader0250());
+    }
+    return reader->createWidget(document, m_strFilePath.c_str(), fileName);
+}
+
+ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
+{
+    if (!fileName) {
+        CCLog("GUIReader::widgetFromBinaryFile refused: no file name");
+        return nullptr;
+    }
+    setFilePathFromFile(fileName);
+    unsigned long size = 0;
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName, "rb", &size);
+    if (!bytes || size == 0) {
+        delete[] bytes;
+        return nullptr;
+    }
+    ui::Widget* root = nullptr;
+    {
+        CsbLoader loader;
+        if (!loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes), size)) {
+            CCLog("layout %s refused: %s", fileName, loader.GetError() ? loader.GetError() : "damaged");
+        } else {
+            CsbNode* rootNode = loader.GetRootCsbNode();
+            int type = rootNode ? rootNode->GetType(&loader) : -1;
+            if (type == kCsbObject || type == kCsbArray) {
+                std::string version;
+                CsbNode* children = rootNode->GetChildArray(&loader);
+                for (int i = 0; i < rootNode->GetChildNum(); ++i) {
+                    const char* name = children[i].GetName(&loader);
+                    if (name && std::strcmp(name, "version") == 0) {
+                        const char* value = children[i].GetValue(&loader);
+                        version = value ? value : "";
+                        break;
+                    }
+                }
+                std::unique_ptr<WidgetPropertiesReader> reader;
+                if (getVersionInteger(version.c_str()) > 249) {
+                    reader.reset(new WidgetPropertiesReader0300());
+                } else {
+                    reader.reset(new WidgetPropertiesReader0250());
+                }
+                root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
+            }
+        }
+    }
+    delete[] bytes;
+    return root;
+}
+
+// --------------------------------------------------- WidgetPropertiesReader
+
+std::string WidgetPropertiesReader::getGUIClassName(const std::string& name)
+{
+    if (name == "Panel") return "Layout";
+    if (name == "TextArea") return "Label";
+    if (name == "TextButton") return "Button";
+    return name;
+}
+
+ui::Widget* WidgetPropertiesReader::createGUI(const std::string& classname)
+{
+    CCObject* object = ObjectFactory::getInstance()->createObject(getGUIClassName(classname));
+    return dynamic_cast<ui::Widget*>(object);
+}
+
+std::string WidgetPropertiesReader::getWidgetReaderClassName(const std::string& classname)
+{
+    return getGUIClassName(classname) + "Reader";
+}
+
+std::string WidgetPropertiesReader::getWidgetReaderClassName(ui::Widget* widget)
+{
+    if (!widget) return std::string();
+    if (dynamic_cast<ui::Button*>(widget)) return "ButtonReader";
+    if (dynamic_cast<ui::CheckBox*>(widget)) return "CheckBoxReader";
+    if (dynamic_cast<ui::ImageView*>(widget)) return "ImageViewReader";
+    if (dynamic_cast<ui::LabelAtlas*>(widget)) return "LabelAtlasReader";
+    if (dynamic_cast<ui::LabelBMFont*>(widget)) return "LabelBMFontReader";
+    if (dynamic_cast<ui::Label*>(widget)) return "LabelReader";
+    if (dynamic_cast<ui::LoadingBar*>(widget)) return "LoadingBarReader";
+    if (dynamic_cast<ui::Slider*>(widget)) return "SliderReader";
+    if (dynamic_cast<ui::TextField*>(widget)) return "TextFieldReader";
+    if (dynamic_cast<ui::ListView*>(widget)) return "ListViewReader";
+    if (dynamic_cast<ui::ScrollView*>(widget)) return "ScrollViewReader";
+    if (dynamic_cast<ui::PageView*>(widget)) return "PageViewReader";
+    if (dynamic_cast<ui::Layout*>(widget)) return "LayoutReader";
+    return "WidgetReader";
+}
+
+WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const std::string& classname)
+{
+    CCObject* object = ObjectFactory::getInstance()->createObject(classname);
+    return dynamic_cast<WidgetReaderProtocol*>(object);
+}
+
+// ----------------------------------------------- WidgetPropertiesReader0250
+
+namespace {
+
+ui::Widget* refuseOlderFormat(const char* fileName)
+{
+    CCLog("layout %s refused: its format (version below 250) is not read yet", fileName ? fileName : "");
+    return nullptr;
+}
+
+}  // namespace
+
+ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value&, const char* fullPath, const char* fileName)
+{
+    m_strFilePath = fullPath ? fullPath : "";
+    return refuseOlderFormat(fileName);
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value&) { return nullptr; }
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
+                                                                        const rapidjson::Value&)
+{
+}
+
+void WidgetPropertiesReader0250::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
+                                                                              const rapidjson::Value&)
+{
+}
+
+ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, CsbNode*, const char*)
+{
+    // Binary layouts always carry a version of 250 or later.
+    return nullptr;
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*) { return nullptr; }
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
+                                                                CsbNode*)
+{
+}
+
+// ----------------------------------------------- WidgetPropertiesReader0300
+
+namespace {
+
+// What a custom widget's parse callback gets when its "customProperty"
+// text does not parse.
+const rapidjson::Value kNoCustomProperties;
+
+}  // namespace
+
+ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, const char* fullPath,
+                                                     const char* fileName)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    m_strFilePath = fullPath ? fullPath : "";
+
+    // Sheets first, so that sprite-frame images in the tree resolve.
+    int textureCount = helper->getArrayCount(data, "textures");
+    for (int i = 0; i < textureCount; ++i) {
+        const char* sheet = helper->getStringValueFromArray(data, "textures", i);
+        if (!sheet) continue;
+        std::string path = m_strFilePath + sheet;
+        CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
+    }
+
+    float width = helper->getFloatValue(data, "designWidth");
+    float height = helper->getFloatValue(data, "designHeight");
+    if (width <= 0 || height <= 0) {
+        std::printf("Read design size error!\n");
+        GUIReader::shareReader()->storeFileDesignSize(fileName, CCDirector::sharedDirector()->getWinSize());
+    } else {
+        GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));
+    }
+
+    ui::Widget* root = widgetFromJsonDictionary(helper->getSubDictionary(data, "widgetTree"));
+    if (root && root->getContentSize().equals(CCSizeZero)) {
+        root->setSize(CCSize(width, height));
+    }
+
+    ActionManager::shareManager()->initWithDictionary(fileName, helper->getSubDictionary(data, "animation"), root);
+    return root;
+}
+
+void WidgetPropertiesReader0300::attachChild(ui::Widget* parent, ui::Widget* child)
+{
+    if (ui::PageView* pageView = dynamic_cast<ui::PageView*>(parent)) {
+        ui::Layout* page = dynamic_cast<ui::Layout*>(child);
+        if (page) pageView->addPage(page);
+    } else if (ui::ListView* listView = dynamic_cast<ui::ListView*>(parent)) {
+        listView->pushBackCustomItem(child);
+    } else {
+        parent->addChild(child);
+    }
+}
+
+ui::Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson::Value& data)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const char* classname = helper->getStringValue(data, "classname");
+    if (!classname) return nullptr;  // the format requires one
+    const rapidjson::Value& options = helper->getSubDictionary(data, "options");
+
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createGUI(classname));
+    if (!widget) return nullptr;
+
+    WidgetReaderProtocol* reader = createWidgetReaderProtocol(getWidgetReaderClassName(std::string(classname)));
+    if (reader) {
+        setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
+    } else {
+        // A custom class: the reader of its nearest built-in class, then
+        // the application's parse callback with its own properties.
+        reader = createWidgetReaderProtocol(getWidgetReaderClassName(widget));
+        if (reader) {
+            setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
+            const char* customProperty = helper->getStringValue(options, "customProperty");
+            rapidjson::Document customDocument;
+            customDocument.Parse<0>(customProperty ? customProperty : "{}");
+            const rapidjson::Value& custom = customDocument.HasParseError()
+                                                 ? kNoCustomProperties
+                                                 : static_cast<const rapidjson::Value&>(customDocument);
+            setPropsForAllCustomWidgetFromJsonDictionary(std::string(classname), widget, custom);
+        }
+    }
+
+    int childCount = helper->getArrayCount(data, "children");
+    for (int i = 0; i < childCount; ++i) {
+        ui::Widget* child = widgetFromJsonDictionary(helper->getDictionaryFromArray(data, "children", i));
+        if (child) attachChild(widget, child);
+    }
+    return widget;
+}
+
+void WidgetPropertiesReader0300::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader,
+                                                                        ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    if (reader && widget) reader->setPropsFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType,
+                                                                              ui::Widget* widget,
+                                                                              const rapidjson::Value& customOptions)
+{
+    GUIReader* guiReader = GUIReader::shareReader();
+    std::map<std::string, CCObject*> objects = guiReader->getParseObjectMap();
+    std::map<std::string, SEL_ParseEvent> callbacks = guiReader->getParseCallBackMap();
+    CCObject* object = objects[classType];
+    SEL_ParseEvent callback = callbacks[classType];
+    if (object && callback) (object->*callback)(classType, widget, customOptions);
+}
+
+ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName)
+{
+    if (!loader || !node) return nullptr;
+    m_strFilePath = directoryOf(fileName);
+
+    float width = 0, height = 0;
+    ui::Widget* root = nullptr;
+    CsbNode* children = node->GetChildArray(loader);
+    int childCount = node->GetChildNum();
+    for (int i = 0; i < childCount; ++i) {
+        CsbNode* child = &children[i];
+        const char* nameText = child->GetName(loader);
+        if (!nameText) continue;
+        std::string name = nameText;
+        if (name == "textures") {
+            CsbNode* sheets = child->GetChildArray(loader);
+            for (int j = 0; j < child->GetChildNum(); ++j) {
+                const char* sheet = sheets[j].GetValue(loader);
+                if (!sheet) continue;
+                std::string path = m_strFilePath + sheet;
+                CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
+            }
+        } else if (name == "designWidth") {
+            const char* value = child->GetValue(loader);
+            width = value ? (float)std::atof(value) : 0.0f;
+        } else if (name == "designHeight") {
+            const char* value = child->GetValue(loader);
+            height = value ? (float)std::atof(value) : 0.0f;
+        } else if (name == "widgetTree") {
+            if (width <= 0 || height <= 0) {
+                GUIReader::shareReader()->storeFileDesignSize(fileName, CCDirector::sharedDirector()->getWinSize());
+            } else {
+                GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));
+            }
+            if (child->GetType(loader) == kCsbObject) root = widgetFromBinary(loader, child);
+            if (root && dynamic_cast<ui::Layout*>(root) && root->getContentSize().equals(CCSizeZero)) {
+                root->setSize(CCSize(width, height));
+            }
+        }
+    }
+
+    for (int i = 0; i < childCount; ++i) {
+        const char* name = children[i].GetName(loader);
+        if (name && std::strcmp(name, "animation") == 0) {
+            ActionManager::shareManager()->initWithBinary(fileName, root, loader, &children[i]);
+            break;
+        }
+    }
+    return root;
+}
+
+ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbNode* node)
+{
+    if (!loader || !node) return nullptr;
+    std::string classname;
+    ui::Widget* widget = nullptr;
+    CsbNode* options = nullptr;
+    CsbNode* childrenNode = nullptr;
+    CsbNode* members = node->GetChildArray(loader);
+    int memberCount = node->GetChildNum();
+    for (int i = 0; i < memberCount; ++i) {
+        const char* nameText = members[i].GetName(loader);
+        if (!nameText) continue;
+        std::string name = nameText;
+        if (name == "classname") {
+            const char* value = members[i].GetValue(loader);
+            if (value && *value) {
+                classname = value;
+                widget = createGUI(classname);
+            }
+        } else if (name == "children") {
+            childrenNode = &members[i];
+        } else if (name == "options") {
+            options = &members[i];
+        }
+    }
+
+    WidgetReaderProtocol* reader = createWidgetReaderProtocol(getWidgetReaderClassName(classname));
+    if (reader) {
+        if (widget && options) setPropsForAllWidgetFromBinary(reader, widget, loader, options);
+    } else {
+        reader = createWidgetReaderProtocol(getWidgetReaderClassName(widget));
+        if (reader && widget && options) {
+            setPropsForAllWidgetFromBinary(reader, widget, loader, options);
+            std::string customProperty;
+            CsbNode* fields = options->GetChildArray(loader);
+            for (int i = 0; i < options->GetChildNum(); ++i) {
+                const char* name = fields[i].GetName(loader);
+                if (name && std::strcmp(name, "customProperty") == 0) {
+                    const char* value = fields[i].GetValue(loader);
+                    customProperty = value ? value : "";
+                    break;
+                }
+            }
+            rapidjson::Document customDocument;
+            customDocument.Parse<0>(customProperty.empty() ? "{}" : customProperty.c_str());
+            const rapidjson::Value& custom = customDocument.HasParseError()
+                                                 ? kNoCustomProperties
+                                                 : static_cast<const rapidjson::Value&>(customDocument);
+            setPropsForAllCustomWidgetFromJsonDictionary(classname, widget, custom);
+        }
+    }
+
+    if (widget && childrenNode && childrenNode->GetType(loader) == kCsbArray) {
+        CsbNode* items = childrenNode->GetChildArray(loader);
+        for (int i = 0; i < childrenNode->GetChildNum(); ++i) {
+            if (items[i].GetType(loader) != kCsbObject) continue;
+            ui::Widget* child = widgetFromBinary(loader, &items[i]);
+            if (child) attachChild(widget, child);
+        }
+    }
+    return widget;
+}
+
+void WidgetPropertiesReader0300::setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget,
+                                                                CsbLoader* loader, CsbNode* options)
+{
+    if (reader && widget) reader->setPropsFromBinary(widget, loader, options);
+}
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,162 @@
+#pragma once
+// Entry point for UI layout files: reads a JSON or ".csb" layout, picks the
+// properties reader of the file's version and returns the root widget of
+// the tree it built. Keeps the directory of the file being read (the
+// prefix of the image files a layout names), each file's design size, and
+// the parse callbacks of custom widget classes.
+
+#include <map>
+#include <string>
+
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/CCObject.h"
+#include "extensions/studio/DictionaryHelper.h"
+
+namespace basalt {
+namespace ui {
+class Widget;
+}
+namespace extension {
+
+class CsbLoader;
+struct CsbNode;
+class WidgetReaderProtocol;
+
+// A custom widget class's parse callback: (class name, widget, the
+// widget's "customProperty" JSON value).
+typedef void (CCObject::*SEL_ParseEvent)(const std::string&, CCObject*, const rapidjson::Value&);
+#define parseselector(_SELECTOR) static_cast<::basalt::extension::SEL_ParseEvent>(&_SELECTOR)
+
+// An owned copy of a byte range.
+class CCData : public CCObject
+{
+public:
+    CCData(const unsigned char* bytes, unsigned long size);
+    ~CCData() override;
+    CCData(const CCData&) = delete;
+    CCData& operator=(const CCData&) = delete;
+
+    unsigned char* getBytes() const { return m_pBytes; }
+    unsigned long getSize() const { return m_nSize; }
+
+private:
+    unsigned char* m_pBytes;
+    unsigned long m_nSize;
+};
+
+class GUIReader : public CCObject
+{
+public:
+    // The single reader, made on first use and kept for the process.
+    static GUIReader* shareReader();
+    ~GUIReader() override;
+
+    // The root widget of a layout (autoreleased), or null.
+    ui::Widget* widgetFromJsonFile(const char* fileName);
+    ui::Widget* widgetFromBinaryFile(const char* fileName);
+
+    // "a.b.c.d" as a*1000 + b*100 + c*10 + d; 0 for 6 characters or fewer.
+    int getVersionInteger(const char* version);
+
+    // The directory of the layout being (or last) read, ending in "/".
+    const std::string& getFilePath() const { return m_strFilePath; }
+
+    // Design sizes, as "{w,h}" texts by file name.
+    void storeFileDesignSize(const char* fileName, const CCSize& size);
+    // The stored design size of a file; (0, 0) when none is stored.
+    CCSize getFileDesignSize(const char* fileName) const;
+
+    // Registers the parse callback of a custom widget class (the object is
+    // not retained: it must outlive the layouts read). A null object or
+    // callback removes the registration.
+    void registerTypeAndCallBack(const std::string& classType, CCObject* object, SEL_ParseEvent callBack);
+
+    std::map<std::string, CCObject*> getParseObjectMap() const { return m_mapObject; }
+    std::map<std::string, SEL_ParseEvent> getParseCallBackMap() const { return m_mapParseSelector; }
+
+private:
+    GUIReader();
+    void setFilePathFromFile(const char* fileName);
+
+    std::string m_strFilePath;
+    CCDictionary* m_pFileDesignSizes;
+    std::map<std::string, CCObject*> m_mapObject;
+    std::map<std::string, SEL_ParseEvent> m_mapParseSelector;
+};
+
+// Base of the properties readers of the two layout formats.
+class WidgetPropertiesReader : public CCObject
+{
+public:
+    ~WidgetPropertiesReader() override {}
+
+    virtual ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) = 0;
+    virtual ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) = 0;
+    virtual void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
+                                                        const rapidjson::Value& options) = 0;
+    virtual void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType, ui::Widget* widget,
+                                                              const rapidjson::Value& customOptions) = 0;
+    virtual ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) = 0;
+    virtual ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) = 0;
+    virtual void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget,
+                                                CsbLoader* loader, CsbNode* options) = 0;
+
+    // "Panel", "TextArea", "TextButton" of older files as "Layout",
+    // "Label", "Button"; other names unchanged.
+    std::string getGUIClassName(const std::string& name);
+    // A new widget of the class, or null (unknown name, or not a widget).
+    ui::Widget* createGUI(const std::string& classname);
+    // The class's reader name: the mapped class name followed by "Reader".
+    std::string getWidgetReaderClassName(const std::string& classname);
+    // The reader of the widget's nearest built-in class ("WidgetReader"
+    // for none); empty for no widget.
+    std::string getWidgetReaderClassName(ui::Widget* widget);
+    // The reader registered under the name, or null.
+    WidgetReaderProtocol* createWidgetReaderProtocol(const std::string& classname);
+
+protected:
+    std::string m_strFilePath;
+};
+
+// Older layout files (version below 250). Their reader comes with the
+// per-widget readers; until then such files give no widget, with a log
+// line naming the file.
+class WidgetPropertiesReader0250 : public WidgetPropertiesReader
+{
+public:
+    ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
+    ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
+    void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
+                                                const rapidjson::Value& options) override;
+    void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType, ui::Widget* widget,
+                                                      const rapidjson::Value& customOptions) override;
+    ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) override;
+    ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) override;
+    void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
+                                        CsbNode* options) override;
+};
+
+// The current layout format (version 250 and later), JSON and ".csb".
+class WidgetPropertiesReader0300 : public WidgetPropertiesReader
+{
+public:
+    ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
+    ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
+    void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
+                                                const rapidjson::Value& options) override;
+    void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType, ui::Widget* widget,
+                                                      const rapidjson::Value& customOptions) override;
+    ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) override;
+    ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) override;
+    void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
+                                        CsbNode* options) override;
+
+protected:
+    // A built child attached as its parent's kind takes it: a page, a list
+    // item, or a plain child.
+    void attachChild(ui::Widget* parent, ui::Widget* child);
+};
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,104 @@
+#pragma once
+// The properties every widget of a layout file carries (size and position,
+// identity, touch, visibility, transform, drawing order, layout parameter,
+// colour, anchor, flips), read from a JSON "options" object or a ".csb"
+// options node and applied to the widget. Base of the per-widget readers;
+// registered under "WidgetReader" for widget classes without a reader of
+// their own.
+
+#include <string>
+
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/CCObject.h"
+#include "basalt/base/ccTypes.h"
+#include "extensions/GUI/ObjectFactory.h"
+#include "extensions/studio/DictionaryHelper.h"
+
+namespace basalt {
+namespace ui {
+class Widget;
+}
+namespace extension {
+
+class CsbLoader;
+struct CsbNode;
+
+class WidgetReaderProtocol
+{
+public:
+    virtual ~WidgetReaderProtocol() {}
+    virtual void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) = 0;
+};
+
+class WidgetReader : public CCObject, public WidgetReaderProtocol
+{
+public:
+    WidgetReader();
+    ~WidgetReader() override;
+
+    // The single instance, made on first use and kept for the process.
+    static WidgetReader* getInstance();
+    static CCObject* createInstance();
+
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    virtual void setColorPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    // The direct form: each attribute applied as it comes.
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+
+    // The staged form used by the per-widget ".csb" readers: begin, one
+    // setBasicPropertyFromBinary per child (false when the name is not one
+    // of the common attributes), end.
+    void beginSetBasicProperties(ui::Widget* widget);
+    bool setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* child);
+    void endSetBasicProperties(ui::Widget* widget);
+
+    // The path of a ".csb" resource reference (children: path, plist,
+    // type), resolved by type: 0 a file beside the layout, 1 a sprite-frame
+    // name; the empty text otherwise or for a path under 3 characters.
+    std::string getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType);
+
+    // ".csb" values are texts.
+    static int valueToInt(const std::string& value);
+    static bool valueToBool(const std::string& value);
+    static float valueToFloat(const std::string& value);
+
+    static ObjectFactory::TInfo Type;
+
+protected:
+    // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
+    void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
+
+    // Staged values of the widget being read (see beginSetBasicProperties);
+    // the sizes, percents and adapt flag carry over from the previous
+    // widget read by the same reader unless the node sets them.
+    float m_fSizePercentX;
+    float m_fSizePercentY;
+    float m_fPositionPercentX;
+    float m_fPositionPercentY;
+    float m_fWidth;
+    float m_fHeight;
+    ccColor3B m_color;
+    int m_nOpacity;
+    CCPoint m_position;
+    bool m_bIsAdaptScreen;
+    CCPoint m_originalAnchorPoint;
+};
+
+// The user object that carries a widget's "actionTag".
+class TimelineActionData : public CCObject
+{
+public:
+    static TimelineActionData* create(int actionTag);
+    TimelineActionData();
+
+    virtual void setActionTag(int actionTag) { m_actionTag = actionTag; }
+    virtual int getActionTag() const { return m_actionTag; }
+    virtual bool init(int actionTag);
+
+private:
+    int m_actionTag;
+};
+
+}  // namespace extension
+}  // namespace basalt
