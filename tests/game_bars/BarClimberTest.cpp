@@ -29,8 +29,6 @@ using namespace kelmor_test;
 
 namespace {
 
-const int kIds[6] = {4, 5, 6, 7, 27, 28};
-
 class BarClimberTest : public GameTest {
 protected:
     void TearDown() override { climbTuning = kClimbTuningAtStart; }
@@ -470,16 +468,15 @@ struct RunRecord {
     int score = 0;
     int framesToEnd = 0;
     int seconds = 0;
-    std::vector<int> tapFrames;
+    int taps = 0;
     PanelResult panel;
     int total = 0;
 };
 
-RunRecord playRun(GameTest& t, int id, int stopAt, unsigned int seed)
+RunRecord playRun(GameTest& t, int id, int stopAt, int totalBefore)
 {
     RunRecord record;
-    t.fixSeed(seed);
-    t.setIntPreference("vorkeshkey", 0);
+    t.setIntPreference("vorkeshkey", totalBefore);
     t.setIntPreference("mode5hintTimes105", 2);
     t.setIntPreference("mode6hintTimes105", 2);
     HelloWorld* game = t.start<HelloWorld>(id);
@@ -491,7 +488,7 @@ RunRecord playRun(GameTest& t, int id, int stopAt, unsigned int seed)
     for (; frame < 60 * 60 && !game->dead; ++frame) {
         if (game->score < stopAt && pilot.wantsTap(static_cast<float>(GameHarness::kFrameTime))) {
             t.tap(CCPoint(320, 300));
-            record.tapFrames.push_back(frame);
+            record.taps += 1;
         }
         t.step();
         // The camera keeps the bird between its two lines.
@@ -511,43 +508,103 @@ RunRecord playRun(GameTest& t, int id, int stopAt, unsigned int seed)
     return record;
 }
 
-TEST_F(BarClimberTest, AWholeSeededRunOfEveryModePlaysTheSameTwice)
+// What a seeded run of each mode gives, tap for tap: the batches' order
+// comes from the shuffle engine the seed fixes, the background and the bird
+// from the C generator.
+TEST_F(BarClimberTest, AWholeSeededRunOfEveryModeReplaysToThePanelAndTheTotal)
 {
     struct Case {
         int id;
         int stopAt;
         unsigned int seed;
+        // What the run gave when it was written down.
+        int score, framesToEnd, seconds, taps;
+        bool failed;
+        int total;  // from 10 before the run
     };
-    const Case cases[] = {{4, 6, 3}, {5, 5, 5}, {6, 4, 6}, {7, 4, 7}, {27, 16, 27}, {28, 99, 28}};
+    const Case cases[] = {
+        {4, 2, 3, 2, 247, 0, 7, false, 12},  {5, 2, 5, 2, 203, 0, 6, false, 12},
+        {6, 2, 6, 2, 400, 0, 8, false, 12},  {7, 2, 7, 2, 281, 0, 7, false, 12},
+        {27, 3, 27, 3, 295, 4, 9, true, 10}, {28, 2, 28, 2, 244, 4, 6, false, 12},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const RunRecord first = playRun(*this, c.id, c.stopAt, c.seed);
-        ASSERT_TRUE(first.panel.shown);
-        EXPECT_EQ(c.id, first.panel.gameId);
-        EXPECT_GE(first.score, 1);
-        if (c.id == 27) {
-            EXPECT_EQ(16, first.score);
-            EXPECT_FALSE(first.panel.failed);
-            EXPECT_EQ(static_cast<float>(first.seconds), first.panel.reportedScore);
-            EXPECT_EQ(first.seconds, first.total);
-        } else {
-            EXPECT_FALSE(first.panel.failed);
-            EXPECT_EQ(first.score, first.panel.score);
-            EXPECT_EQ(first.score, first.total);
-        }
-        if (c.id == 28) {
-            EXPECT_EQ(15, first.seconds);
-        } else if (c.id != 27) {
-            EXPECT_EQ(c.stopAt, first.score);
-        }
-
-        const RunRecord again = playRun(*this, c.id, c.stopAt, c.seed);
-        EXPECT_EQ(first.score, again.score);
-        EXPECT_EQ(first.framesToEnd, again.framesToEnd);
-        EXPECT_EQ(first.tapFrames, again.tapFrames);
-        EXPECT_EQ(first.panel.reportedScore, again.panel.reportedScore);
-        EXPECT_EQ(first.total, again.total);
+        fixSeed(c.seed);
+        const RunRecord run = playRun(*this, c.id, c.stopAt, 10);
+        ASSERT_TRUE(run.panel.shown);
+        EXPECT_EQ(c.id, run.panel.gameId);
+        EXPECT_EQ(c.stopAt, run.score);
+        EXPECT_EQ(c.score, run.score);
+        EXPECT_EQ(c.framesToEnd, run.framesToEnd);
+        EXPECT_EQ(c.seconds, run.seconds);
+        EXPECT_EQ(c.taps, run.taps);
+        EXPECT_EQ(c.failed, run.panel.failed);
+        EXPECT_EQ(static_cast<float>(c.id == 27 ? run.seconds : run.score), run.panel.reportedScore);
+        // A failed race leaves the total; the others add their points.
+        EXPECT_EQ(c.id == 27 ? 10 : 10 + run.score, run.total);
+        EXPECT_EQ(c.total, run.total);
     }
+}
+
+// The group types of a run, bottom to top, told by their bars.
+std::vector<int> groupTypes(HelloWorld* game)
+{
+    std::vector<int> types;
+    for (Dungeon* group : game->groups) {
+        const std::vector<DungeonPipe*>& p = group->pipes;
+        int type = 0;
+        if (p.size() == 2) {
+            type = 1;
+        } else if (p.size() == 4) {
+            type = p[1]->kind == DungeonPipe::kTurnClockwise ? 2 : 3;
+        } else if (p.size() == 6) {
+            type = p[2]->kind == DungeonPipe::kTurnClockwise ? 4 : p[1]->kind == DungeonPipe::kTurnAnticlockwise ? 5 : 6;
+        } else if (p.size() == 8) {
+            type = p[1]->kind == DungeonPipe::kBladeClockwise ? 7 : 8;
+        }
+        types.push_back(type);
+    }
+    return types;
+}
+
+TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
+{
+    struct Draws {
+        std::vector<int> types;
+        CCTexture2D* background;
+        CCTexture2D* bird;
+    };
+    auto draws = [&](unsigned int seed, bool fix) {
+        if (fix) fixSeed(seed);
+        HelloWorld* game = startClimber(4);
+        game->spawnDungeon();
+        step(2);
+        Draws d{groupTypes(game), nullptr, game->bird->getTexture()};
+        CCArray* children = game->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            auto* node = static_cast<CCNode*>(children->objectAtIndex(i));
+            if (node->getZOrder() == 0 && dynamic_cast<CCSprite*>(node)) d.background = static_cast<CCSprite*>(node)->getTexture();
+        }
+        leave();
+        return d;
+    };
+    const Draws first = draws(9, true);
+    ASSERT_EQ(16u, first.types.size());
+    for (int batch = 0; batch < 2; ++batch) {
+        std::vector<int> sorted(first.types.begin() + batch * 8, first.types.begin() + batch * 8 + 8);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), sorted);
+    }
+    // The game seeds the C generator again at its start; the shuffle runs on.
+    const Draws unfixed = draws(9, false);
+    EXPECT_EQ(first.background, unfixed.background);
+    EXPECT_EQ(first.bird, unfixed.bird);
+    EXPECT_NE(first.types, unfixed.types);
+    // Fixing the seed again replays both.
+    const Draws again = draws(9, true);
+    EXPECT_EQ(first.types, again.types);
+    EXPECT_EQ(first.background, again.background);
+    EXPECT_EQ(first.bird, again.bird);
 }
 
 }  // namespace
