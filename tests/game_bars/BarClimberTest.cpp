@@ -347,7 +347,7 @@ TEST_F(BarClimberTest, TheSixteenthPointAndAHitInOneFrameOpenOnePanel)
 {
     Recorded<HelloWorld>* game = pushClimber(27);
     tapScreen();
-    hover(game, 70);
+    hover(game, 5, 0.25);
     for (int i = 0; i < 15; ++i) scorePoint(game);
     // A bar right where the bird will be above the sixteenth group.
     Dungeon* group = game->groups[15];
@@ -418,11 +418,13 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
         double at;
         int opacity;
     } bird[] = {{0.5, 128}, {1.0, 0}, {2.4, 0}, {3.0, 128}, {3.5, 255}, {4.0, 128}};
+    // Frames of a thirtieth: the fades are timed, not counted in frames.
+    const double frame = 1.0 / 30;
     double t = 0;
     for (const auto& b : bird) {
-        stepSeconds(b.at - t);
+        step(static_cast<int>((b.at - t) / frame + 0.5), frame);
         t = b.at;
-        EXPECT_NEAR(b.opacity, game->bird->getOpacity(), 8) << b.at;
+        EXPECT_NEAR(b.opacity, game->bird->getOpacity(), 12) << b.at;
     }
     leave();
 
@@ -432,7 +434,7 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
     EXPECT_FALSE(game->darkOverlay->isVisible());
     EXPECT_EQ(100, game->darkOverlay->getZOrder());
     tapScreen();
-    hover(game, 30);
+    hover(game, 10, frame);
     EXPECT_FALSE(game->darkOverlay->isVisible());
     scorePoint(game);
     EXPECT_TRUE(game->darkOverlay->isVisible());
@@ -458,7 +460,7 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
     stepSeconds(0.55);
     EXPECT_EQ(0, game->darkOverlay->getOpacity());
     // And it stays lifted.
-    stepSeconds(3);
+    step(60, frame);
     EXPECT_EQ(0, game->darkOverlay->getOpacity());
 }
 

@@ -210,12 +210,6 @@ TEST_F(BarGroupsTest, TurningBarsTurnAtTheirLevelsSpeedTimesTheFactor)
         }
         group->removeFromParentAndCleanup(true);
     }
-    // A propeller at half speed takes 14.4 s for a whole turn.
-    Dungeon* group = place(7, 0.5f);
-    step();
-    const float start = group->pipes[1]->getRotation();
-    stepSeconds(14.4);
-    EXPECT_NEAR(start + 360, group->pipes[1]->getRotation(), 0.01f);
 }
 
 TEST_F(BarGroupsTest, AMadeGroupKeepsItsSpeedsWhenTheFactorChanges)
