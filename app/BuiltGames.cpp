@@ -2,6 +2,7 @@
 
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
+#include "app/games/climber/HelloWorld.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
@@ -40,6 +41,11 @@ basalt::CCScene* trapTheCatScene(int gameId, int)
     return HelloWorld_ShenJingMao::scene(gameId);
 }
 
+basalt::CCScene* barClimberScene(int gameId, int)
+{
+    return HelloWorld::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -56,4 +62,10 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(4, barClimberScene);
+    registerGameScene(5, barClimberScene);
+    registerGameScene(6, barClimberScene);
+    registerGameScene(7, barClimberScene);
+    registerGameScene(27, barClimberScene);
+    registerGameScene(28, barClimberScene);
 }

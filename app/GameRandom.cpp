@@ -6,6 +6,7 @@
 namespace {
 bool s_fixed = false;
 unsigned int s_seed = 0;
+std::default_random_engine s_shuffle;
 }  // namespace
 
 void seedGameRandom()
@@ -18,9 +19,15 @@ void fixGameSeed(unsigned int seed)
     s_fixed = true;
     s_seed = seed;
     srand(seed);
+    s_shuffle.seed(seed);
 }
 
 void unfixGameSeed()
 {
     s_fixed = false;
+}
+
+std::default_random_engine& gameShuffleEngine()
+{
+    return s_shuffle;
 }

@@ -46,6 +46,7 @@
 #include "support/HeadlessGL.h"
 
 namespace basalt {
+class CCLayer;
 class CCNode;
 namespace test {
 class ScopedSettableClock;
@@ -80,6 +81,10 @@ public:
     // stored one); another level is passed to the factory as given. Returns
     // the game's scene, or null when the id has no game.
     basalt::CCScene* start(int gameId, int level = 0);
+    // Pushes a scene holding a layer the test made (and initialised) under
+    // the id's design resolution, as the menu pushes a game, and runs one
+    // frame of no time so that it enters.
+    void pushLayer(int gameId, basalt::CCLayer* layer);
     // The same, returning the first node of type T in the game's scene.
     template <class T>
     T* start(int gameId, int level = 0)

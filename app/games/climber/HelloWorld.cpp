@@ -1,0 +1,461 @@
+#include "app/games/climber/HelloWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
+#include "app/GameTuning.h"
+#include "app/games/climber/Dungeon.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/actions/CCActionInstant.h"
+#include "basalt/actions/CCActionInterval.h"
+#include "basalt/actions/CCAnimate.h"
+#include "basalt/actions/CCFadeTo.h"
+#include "basalt/actions/CCMoveBy.h"
+#include "basalt/actions/CCScaleTo.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelAtlas.h"
+#include "basalt/labels/CCLabelProtocol.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCAnimationCache.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+
+using namespace basalt;
+
+float birdGravity = 0;
+float birdLaunchSpeed = 0;
+
+namespace {
+
+const int kHintLimit = 2;
+const float kGameOverDelay = 1.0f;
+const int kBatchSize = 8;
+// The faster sign shows at multiples of eight below these scores.
+const int kClassicSignBelow = 48;
+const int kHardSignBelow = 16;
+
+void showNumber(CCLabelProtocol* label, int value)
+{
+    if (!label) return;
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
+}
+
+}  // namespace
+
+CCScene* HelloWorld::scene(int gameId)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld* layer = new HelloWorld();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer);
+    return scene;
+}
+
+int HelloWorld::modeForGameId(int id)
+{
+    switch (id) {
+    case 5: return kHard;
+    case 6: return kStealth;
+    case 7: return kDark;
+    case 27: return kRace;
+    case 28: return kCountdown;
+    default: return kClassic;
+    }
+}
+
+HelloWorld::HelloWorld() {}
+
+HelloWorld::~HelloWorld() {}
+
+bool HelloWorld::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    initJumpPhysics(climbTuning.jumpHeight, climbTuning.riseTime, birdGravity, birdLaunchSpeed);
+    gameId = id;
+    mode = modeForGameId(id);
+
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleOrigin = director->getVisibleOrigin();
+    visibleSize = director->getVisibleSize();
+    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    const float cx = screenCenter.x;
+    const float bottom = visibleOrigin.y;
+    const float top = visibleOrigin.y + visibleSize.height;
+    const float right = visibleOrigin.x + visibleSize.width;
+
+    char name[32];
+    snprintf(name, sizeof name, "jinianbeibg%d.png", static_cast<int>(randomFloat(1, 3.99f)));
+    if (CCSprite* background = CCSprite::create(name)) {
+        background->setPosition(screenCenter);
+        addChild(background, 0);
+    }
+
+    worldLayer = CCLayer::create();
+    addChild(worldLayer, 1);
+    barImageName = "white.png";
+
+    bird = CCSprite::create();
+    snprintf(name, sizeof name, "bird%d", static_cast<int>(randomFloat(1.01f, 4.99f)));
+    if (CCAnimation* flap = CCAnimationCache::sharedAnimationCache()->animationByName(name)) {
+        bird->runAction(CCRepeatForever::create(CCAnimate::create(flap)));
+    }
+    // The empty sprite has no width yet, so the bird starts 350 up.
+    bird->setPosition(CCPoint(cx, bottom + 350 + bird->getContentSize().width / 2));
+    bird->setScale(1.6f);
+    worldLayer->addChild(bird, 1);
+
+    obstacleLayer = CCLayer::create();
+    obstacleLayer->setPosition(CCPoint(0, 0));
+    worldLayer->addChild(obstacleLayer);
+
+    basePlatform = extension::CCScale9Sprite::create("kuang.png");
+    if (!basePlatform) basePlatform = extension::CCScale9Sprite::create();
+    basePlatform->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    basePlatform->setPreferredSize(CCSize(560, 200));
+    basePlatform->setPosition(CCPoint(cx, bottom + 80));
+    worldLayer->addChild(basePlatform, 0, 0);
+
+    readyTip = CCSprite::create("ready_tip.png");
+    if (readyTip) {
+        readyTip->setPosition(CCPoint(cx, bottom + 200));
+        addChild(readyTip, 3);
+    }
+    readyTitle = CCSprite::create("ready_tile-hd.png");
+    if (readyTitle) {
+        readyTitle->setPosition(CCPoint(cx, 1100));
+        readyTitle->runAction(CCSequence::create(CCMoveTo::create(0.2f, CCPoint(cx, top - 160)),
+                                                 CCMoveTo::create(0.02f, CCPoint(cx, top - 130)), nullptr));
+        addChild(readyTitle, 2);
+    }
+
+    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    if (scoreLabel) {
+        scoreLabel->setPosition(CCPoint(cx - 20, top - 80));
+        scoreLabel->setVisible(false);
+        // Above the scrolling bars, so that the score stays readable.
+        addChild(scoreLabel, 10);
+    }
+
+    fasterSign = CCSprite::create("faster.png");
+    if (fasterSign) {
+        fasterSign->setVisible(false);
+        worldLayer->addChild(fasterSign);
+    }
+
+    explosion = CCParticleSystemQuad::create("particle-car-red-explode.plist");
+    if (explosion) {
+        explosion->stopSystem();
+        worldLayer->addChild(explosion, 2);
+        explosion->setStartColor(ccc4f(1, 0, 0, 1));
+        explosion->setEndColor(ccc4f(1, 0, 0, 1));
+        explosion->setBlendAdditive(false);
+        explosion->setScale(0.7f);
+    }
+
+    started = false;
+    dead = false;
+    score = 0;
+    birdSpeed = 0;
+    cameraTop = screenCenter.y + 50;
+    cameraBottom = bottom + 100;
+    if (mode == kClassic) {
+        climbTuning.speedFactor = 0.4f;
+        climbTuning.groupSpacing = 750;
+    } else {
+        climbTuning.speedFactor = 0.8f;
+        climbTuning.groupSpacing = 600;
+    }
+    stealthHiddenTime = 1.5f;
+    darkShownTime = 0.5f;
+    secondAccumulator = 0;
+    seconds = 0;
+    hintLayer = nullptr;
+
+    if (mode == kStealth) {
+        const float fade = climbTuning.blinkFadeTime;
+        bird->runAction(CCRepeatForever::create(CCSequence::create(
+            CCFadeOut::create(fade), CCDelayTime::create(stealthHiddenTime), CCFadeIn::create(fade), nullptr)));
+    }
+
+    if (mode == kDark) {
+        darkOverlay = extension::CCScale9Sprite::create("black.png");
+        if (darkOverlay) {
+            darkOverlay->setPreferredSize(CCSize(640, 960));
+            darkOverlay->setPosition(screenCenter);
+            darkOverlay->setVisible(false);
+            addChild(darkOverlay, 100);
+        }
+    }
+
+    if (mode == kRace || mode == kCountdown) {
+        timeCaption = CCLabelTTF::create(localizedString("timedesc"), "Futura", 45);
+        if (timeCaption) {
+            timeCaption->setColor(ccc3(0, 0, 0));
+            timeCaption->setPosition(CCPoint(right - 140, top - 40));
+            addChild(timeCaption, 10);
+        }
+        timeLabel = CCLabelTTF::create(mode == kRace ? "0" : "15", "Futura", 45);
+        if (timeLabel) {
+            timeLabel->setColor(ccc3(0, 0, 0));
+            timeLabel->setPosition(CCPoint(right - 50, top - 40));
+            addChild(timeLabel, 10);
+        }
+        showIntroHint();
+    }
+
+    spawnDungeon();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld::showIntroHint()
+{
+    const char* modeKey = mode == kRace ? "mode5" : "mode6";
+    char key[64];
+    snprintf(key, sizeof key, "%s%s", modeKey, "hintTimes105");
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    int shown = defaults->getIntegerForKey(key);
+    if (shown >= kHintLimit) return;
+
+    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    if (!hintLayer) return;
+    CCLabelTTF* text = CCLabelTTF::create(localizedString(mode == kRace ? "mode5hint" : "mode6hint"), "Arial", 35);
+    if (text) {
+        text->setColor(ccc3(255, 0, 0));
+        text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
+        // A translation wider than the screen is shrunk rather than cut.
+        const float width = text->getContentSize().width;
+        const float room = visibleSize.width - 20;
+        if (width > room && room > 0) text->setScale(room / width);
+        hintLayer->addChild(text);
+    }
+    hintLayer->setPosition(CCPoint(0, 0));
+    addChild(hintLayer, 20);
+    defaults->setIntegerForKey(key, shown + 1);
+}
+
+void HelloWorld::onEnter()
+{
+    CCLayer::onEnter();
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+}
+
+void HelloWorld::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+    CCLayer::onExit();
+}
+
+bool HelloWorld::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    if (dead) return false;
+    // The tap that takes the hint away does nothing else.
+    if (hintLayer) {
+        hintLayer->removeFromParentAndCleanup(true);
+        hintLayer = nullptr;
+        return false;
+    }
+    if (!started) {
+        scheduleUpdate();
+        started = true;
+        if (readyTitle) {
+            readyTitle->stopAllActions();
+            readyTitle->runAction(CCMoveTo::create(0.5f, CCPoint(screenCenter.x, 1200)));
+        }
+        if (readyTip) readyTip->setVisible(false);
+        if (scoreLabel) scoreLabel->setVisible(true);
+    }
+    // A tap sets the speed; it never adds to what the bird already has.
+    birdSpeed = birdLaunchSpeed;
+    playSound("tap_1.mp3");
+    return true;
+}
+
+void HelloWorld::playSound(const char* file)
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
+}
+
+void HelloWorld::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void HelloWorld::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+void HelloWorld::update(float dt)
+{
+    if (dead) return;
+
+    if (mode == kRace || mode == kCountdown) {
+        secondAccumulator += dt;
+        if (secondAccumulator > 1.0f) {
+            seconds += 1;
+            secondAccumulator = 0;
+        }
+        showNumber(timeLabel, mode == kRace ? seconds : climbTuning.countdownSeconds - seconds);
+        if (mode == kCountdown && seconds >= climbTuning.countdownSeconds) {
+            die();
+            return;
+        }
+    }
+
+    const float birdY = bird->getPositionY();
+    if (static_cast<size_t>(score) < groups.size() && birdY > groups[score]->getPositionY()) {
+        addPoint();
+        if (score % kBatchSize == 0) {
+            const bool sign = (mode == kClassic && score < kClassicSignBelow) || (mode == kHard && score < kHardSignBelow);
+            if (sign && fasterSign) {
+                fasterSign->setPosition(bird->getPosition() + CCPoint(0, 400));
+                fasterSign->setVisible(true);
+                fasterSign->setScale(0);
+                fasterSign->runAction(CCScaleTo::create(0.5f, 1));
+            }
+            spawnDungeon();
+        }
+        // The race was won with this point: nothing later in the frame may
+        // end the run a second time.
+        if (dead) return;
+    }
+
+    if (birdY < basePlatform->getPositionY()) {
+        die();
+        return;
+    }
+
+    const CCPoint at = bird->getPosition();
+    const float radius = bird->getContentSize().width / 2 * bird->getScale();
+    bool hit = isCircleHitRotatedRect(at, basePlatformRect(), radius, 0);
+    for (size_t g = 0; g < groups.size() && !hit; ++g) {
+        for (DungeonPipe* pipe : groups[g]->pipes) {
+            if (isCircleHitRotatedRect(at, barBoundingBox(pipe), radius, pipe->getRotation())) {
+                hit = true;
+                break;
+            }
+        }
+    }
+    if (hit) {
+        if (explosion) {
+            explosion->setPosition(at);
+            explosion->resetSystem();
+        }
+        if (mode == kDark && darkOverlay) {
+            darkOverlay->stopAllActions();
+            const GLubyte opacity = darkOverlay->getOpacity();
+            // Fade from where the darkness is, at the full fade's pace.
+            if (opacity > 100) darkOverlay->runAction(CCFadeTo::create(opacity / 255.0f, 0));
+        }
+        die();
+        return;
+    }
+
+    birdSpeed -= birdGravity * dt;
+    bird->setPositionY(birdY + birdSpeed * dt);
+
+    const float y = bird->getPositionY();
+    const float onScreen = y + worldLayer->getPositionY();
+    if (onScreen > cameraTop) {
+        worldLayer->setPosition(CCPoint(0, cameraTop - y));
+    } else if (onScreen < cameraBottom) {
+        worldLayer->setPosition(CCPoint(0, cameraBottom - y));
+    }
+}
+
+CCRect HelloWorld::basePlatformRect() const
+{
+    const CCSize size = basePlatform->getPreferredSize();
+    const float w = size.width * basePlatform->getScaleX();
+    const float h = size.height * basePlatform->getScaleY();
+    const CCPoint& p = basePlatform->getPosition();
+    const float inset = climbTuning.platformInset;
+    return CCRect(p.x - w / 2 + inset, p.y - h / 2 + inset, w - 2 * inset, h - 2 * inset);
+}
+
+void HelloWorld::addPoint()
+{
+    playSound("point.mp3");
+    score += 1;
+    showNumber(scoreLabel, score);
+    if (mode == kDark && score == 1 && darkOverlay) {
+        const float first = climbTuning.blinkFadeTime;
+        darkOverlay->setVisible(true);
+        darkOverlay->setOpacity(0);
+        darkOverlay->runAction(CCSequence::create(
+            CCFadeIn::create(first), CCDelayTime::create(darkShownTime), CCFadeOut::create(first),
+            CCCallFunc::create(this, callfunc_selector(HelloWorld::startDarkRepeat)), nullptr));
+    }
+    if (mode == kRace && static_cast<float>(score) == climbTuning.raceTarget) {
+        dead = true;
+        playSound("NewHigh.mp3");
+        scheduleOnce(schedule_selector(HelloWorld::showGameOver), kGameOverDelay);
+    }
+}
+
+void HelloWorld::startDarkRepeat()
+{
+    if (!darkOverlay) return;
+    const float fade = climbTuning.darkFadeTime;
+    darkOverlay->runAction(CCRepeatForever::create(CCSequence::create(CCDelayTime::create(1), CCFadeIn::create(fade),
+                                                                      CCDelayTime::create(darkShownTime),
+                                                                      CCFadeOut::create(fade), nullptr)));
+}
+
+void HelloWorld::spawnDungeon()
+{
+    double factor = static_cast<double>(climbTuning.speedFactor) + 0.1;
+    if (factor > 0.95) factor = 1.0;
+    climbTuning.speedFactor = static_cast<float>(factor);
+    float spacing = climbTuning.groupSpacing - 50;
+    if (spacing < 499) spacing = 500;
+    climbTuning.groupSpacing = spacing;
+
+    int types[kBatchSize];
+    for (int i = 0; i < kBatchSize; ++i) types[i] = i + 1;
+    std::shuffle(types, types + kBatchSize, gameShuffleEngine());
+    for (int type : types) addDungeon(type);
+}
+
+void HelloWorld::addDungeon(int type)
+{
+    float y = visibleOrigin.y + 800;
+    if (!groups.empty()) {
+        y = groups.back()->getPositionY() + climbTuning.groupSpacing;
+        // Room before the first group of every later batch.
+        if (groups.size() % kBatchSize == 0) y += 300;
+    }
+    Dungeon* group = createDungeon(type);
+    group->setPosition(CCPoint(screenCenter.x, y));
+    obstacleLayer->addChild(group);
+    groups.push_back(group);
+}
+
+void HelloWorld::die()
+{
+    if (dead) return;
+    dead = true;
+    playSound("die1.mp3");
+    scheduleOnce(schedule_selector(HelloWorld::showGameOver), kGameOverDelay);
+}
+
+void HelloWorld::showGameOver(float)
+{
+    bool failed = false;
+    float value = static_cast<float>(score);
+    if (mode == kRace) {
+        failed = static_cast<float>(score) != climbTuning.raceTarget;
+        value = static_cast<float>(seconds);
+    }
+    GameOverLayer* panel = new GameOverLayer();
+    panel->autorelease();
+    panel->initWithResult(gameId, failed, value);
+    addChild(panel, 100);
+}
