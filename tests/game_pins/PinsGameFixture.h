@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
 #include "basalt/base/CCArray.h"
@@ -14,25 +11,9 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "support/GameHarness.h"
+#include "support/RecordedSounds.h"
 
 namespace kelmor_test {
-
-// A game layer whose sounds are recorded.
-template <class Game>
-class Recorded : public Game
-{
-public:
-    std::vector<std::string> sounds;
-    int count(const std::string& name) const
-    {
-        int n = 0;
-        for (const std::string& s : sounds) n += s == name;
-        return n;
-    }
-
-protected:
-    void playSound(const char* file) override { sounds.push_back(file); }
-};
 
 class GameFixture : public GameTest {
 protected:

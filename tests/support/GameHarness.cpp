@@ -13,6 +13,7 @@
 #include "app/RemoteSwitches.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
@@ -116,6 +117,19 @@ CCScene* GameHarness::start(int gameId, int level)
     step();
     CCScene* scene = m_director->getRunningScene();
     return scene == m_menu ? nullptr : scene;
+}
+
+void GameHarness::useDesignOf(int gameId)
+{
+    applyGameDesign(gameId);
+}
+
+void GameHarness::pushLayer(CCLayer* layer)
+{
+    CCScene* scene = CCScene::create();
+    scene->addChild(layer);
+    m_director->pushScene(scene);
+    step();
 }
 
 CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const
