@@ -4,6 +4,7 @@
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
+#include "app/games/ninja/HelloWorld_FourNinja.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
@@ -46,6 +47,11 @@ basalt::CCScene* swingCopterScene(int gameId, int)
     return HelloWorld_SwingCopter::scene(gameId);
 }
 
+basalt::CCScene* fourNinjaScene(int gameId, int)
+{
+    return HelloWorld_FourNinja::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -63,4 +69,5 @@ void registerBuiltGames()
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
     registerGameScene(11, swingCopterScene);
+    registerGameScene(10, fourNinjaScene);
 }
