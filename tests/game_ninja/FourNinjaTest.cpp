@@ -326,7 +326,7 @@ TEST_F(FourNinjaTest, WavesStopWhenTheRunEnds)
     step();
     ASSERT_TRUE(game->dead);
     size_t blocks = blockCount(game);
-    step(5 * 60);
+    step(150);  // past the next wave's time
     EXPECT_EQ(blocks, blockCount(game));
     EXPECT_TRUE(result().shown);
 }
