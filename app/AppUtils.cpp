@@ -7,6 +7,7 @@
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/support/CCPointExtension.h"
 
 using namespace basalt;
@@ -44,6 +45,18 @@ bool isCircleHitRotatedRect(const CCPoint& centre, const CCRect& rect, float rad
     if (n.y < y) n.y = y;
     if (n.y > y + h) n.y = y + h;
     return ccpDistance(q, n) < radius;
+}
+
+CCParticleSystemQuad* addStoppedBurst(CCNode* parent, const char* file, int z, const ccColor4F& colour)
+{
+    CCParticleSystemQuad* burst = CCParticleSystemQuad::create(file);
+    if (!burst) return nullptr;
+    burst->stopSystem();
+    if (parent) parent->addChild(burst, z);
+    burst->setStartColor(colour);
+    burst->setEndColor(colour);
+    burst->setBlendAdditive(false);
+    return burst;
 }
 
 const char* gameEventHook(const char* name)

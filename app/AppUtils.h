@@ -8,10 +8,13 @@
 
 #include "app/SafeText.h"
 #include "basalt/base/CCGeometry.h"
+#include "basalt/base/ccTypes.h"
 
 namespace basalt {
 class CCDictionary;
-}
+class CCNode;
+class CCParticleSystemQuad;
+}  // namespace basalt
 
 // The localised string table, loaded at launch and kept for the process.
 extern basalt::CCDictionary* localizedStrings;
@@ -29,6 +32,12 @@ basalt::CCPoint rotatePointAround(const basalt::CCPoint& p, const basalt::CCPoin
 // Whether a circle touches a rectangle drawn rotated clockwise by degrees
 // about its own centre (strictly closer than the radius).
 bool isCircleHitRotatedRect(const basalt::CCPoint& centre, const basalt::CCRect& rect, float radius, float degrees);
+
+// A burst of the particle file, stopped until a game restarts it, added to
+// the parent at z, drawn in one solid colour with normal blending. Null
+// when the file cannot be read.
+basalt::CCParticleSystemQuad* addStoppedBurst(basalt::CCNode* parent, const char* file, int z,
+                                              const basalt::ccColor4F& colour);
 
 // Returns its argument; the games call it at the start and end of a run.
 const char* gameEventHook(const char* name);

@@ -5,9 +5,11 @@
 #include "app/games/climber/HelloWorld.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
+#include "app/games/ninja/HelloWorld_FourNinja.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/games/swing/HelloWorld_SwingCopter.h"
 
 namespace {
 
@@ -46,6 +48,16 @@ basalt::CCScene* barClimberScene(int gameId, int)
     return HelloWorld::scene(gameId);
 }
 
+basalt::CCScene* swingCopterScene(int gameId, int)
+{
+    return HelloWorld_SwingCopter::scene(gameId);
+}
+
+basalt::CCScene* fourNinjaScene(int gameId, int)
+{
+    return HelloWorld_FourNinja::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -68,4 +80,6 @@ void registerBuiltGames()
     registerGameScene(7, barClimberScene);
     registerGameScene(27, barClimberScene);
     registerGameScene(28, barClimberScene);
+    registerGameScene(11, swingCopterScene);
+    registerGameScene(10, fourNinjaScene);
 }

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
 #include "basalt/base/CCArray.h"

@@ -119,9 +119,22 @@ CCScene* GameHarness::start(int gameId, int level)
     return scene == m_menu ? nullptr : scene;
 }
 
-void GameHarness::pushLayer(int gameId, CCLayer* layer)
+void GameHarness::useDesignOf(int gameId)
 {
     applyGameDesign(gameId);
+}
+
+void GameHarness::pushLayer(CCLayer* layer)
+{
+    CCScene* scene = CCScene::create();
+    scene->addChild(layer);
+    m_director->pushScene(scene);
+    step();
+}
+
+void GameHarness::pushLayer(int gameId, CCLayer* layer)
+{
+    useDesignOf(gameId);
     CCScene* scene = CCScene::create();
     scene->addChild(layer);
     m_director->pushScene(scene);

@@ -91,6 +91,22 @@ public:
     {
         return start(gameId, level) ? find<T>() : nullptr;
     }
+    // Starts a layer of class T (a game, or a test's subclass of one) as the
+    // game's factory does: under the id's design resolution, initialised
+    // with the id, in a new scene pushed over the menu scene; one frame
+    // runs so that it has entered.
+    template <class T>
+    T* startLayer(int gameId)
+    {
+        useDesignOf(gameId);
+        T* layer = new T();
+        layer->autorelease();
+        layer->init(gameId);
+        pushLayer(layer);
+        return layer;
+    }
+    void useDesignOf(int gameId);
+    void pushLayer(basalt::CCLayer* layer);
     // The first node of type T in the running scene (depth first), or null.
     template <class T>
     T* find() const

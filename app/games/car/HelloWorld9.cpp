@@ -155,15 +155,8 @@ bool HelloWorld9::init(int id)
         addChild(scoreLabel, 50);
     }
 
-    explosion = CCParticleSystemQuad::create("particle-car-red-explode.plist");
-    if (explosion) {
-        explosion->stopSystem();
-        addChild(explosion, 2);
-        explosion->setStartColor(ccc4f(1, 0, 0, 1));
-        explosion->setEndColor(ccc4f(1, 0, 0, 1));
-        explosion->setBlendAdditive(false);
-        explosion->setScale(0.5f);
-    }
+    explosion = addStoppedBurst(this, "particle-car-red-explode.plist", 2, ccc4f(1, 0, 0, 1));
+    if (explosion) explosion->setScale(0.5f);
 
     stopped = false;
     score = 0;

@@ -112,14 +112,7 @@ bool HelloWorld_MatchColor::init(int id)
     }
 
     for (int i = 0; i < 2; ++i) {
-        explosions[i] = CCParticleSystemQuad::create(kExplosionFiles[i]);
-        if (!explosions[i]) continue;
-        explosions[i]->stopSystem();
-        addChild(explosions[i], 20);
-        ccColor4F colour = i == 0 ? ccc4f(1, 0, 0, 1) : ccc4f(0, 1, 0, 1);
-        explosions[i]->setStartColor(colour);
-        explosions[i]->setEndColor(colour);
-        explosions[i]->setBlendAdditive(false);
+        explosions[i] = addStoppedBurst(this, kExplosionFiles[i], 20, i == 0 ? ccc4f(1, 0, 0, 1) : ccc4f(0, 1, 0, 1));
     }
 
     rowLayer = CCLayer::create();

@@ -83,7 +83,8 @@ def atlas_pieces():
         pieces["number_score_%02d" % d] = n.done()
     for i in range(4):
         w = Art(80, 96)
-        w.rect(38, 10, 42, 96, C["dark"])
+        # a short mast from the rotor down into the helmet
+        w.rect(38, 10, 42, 24, C["dark"])
         half = 38 * abs(math.cos(math.pi * i / 4.0)) + 4
         w.ellipse(40, 8, half, 6, C["navy"])
         w.circle(40, 8, 5, C["yellow"])
