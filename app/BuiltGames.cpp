@@ -7,6 +7,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/games/hexagon/HelloWorld_HexFRVR.h"
 
 namespace {
 
@@ -56,4 +57,5 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(36, HelloWorld_HexFRVR::scene);
 }
