@@ -606,6 +606,11 @@ void HelloWorld_HexFRVR::showIntroHint()
     if (label) {
         label->setColor(ccc3(255, 0, 0));
         label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
+        // A text wider than the screen is shrunk to fit rather than cut at
+        // both edges.
+        float width = label->getContentSize().width;
+        float room = visibleSize.width - 20;
+        if (width > room && room > 0) label->setScale(room / width);
         hintLayer->addChild(label);
     }
     defaults->setIntegerForKey(key, shown + 1);
