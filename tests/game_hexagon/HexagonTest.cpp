@@ -13,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppUtils.h"
 #include "app/games/hexagon/HelloWorld_HexFRVR.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
+#include "extensions/GUI/Label.h"
 #include "game_pins/PinsGameFixture.h"
 
 using namespace basalt;
@@ -835,6 +837,13 @@ TEST_F(HexagonTest, WholeSeededRunOfDragsToThePanel)
     EXPECT_GT(game->score, 10 * placedCells);
     EXPECT_EQ(0, game->score % 10);
     EXPECT_EQ(game->score, intPreference("vorkeshkey"));
+    // This game's panel says there is no room left.
+    const std::string noWay = localizedString("nowayavailable");
+    EXPECT_FALSE(noWay.empty());
+    EXPECT_NE(nullptr, findNode([&](CCNode* node) {
+                  auto* label = dynamic_cast<ui::Label*>(node);
+                  return label && noWay == label->getStringValue();
+              }));
     // The run as seed 1 plays it.
     EXPECT_EQ(21, moves);
     EXPECT_EQ(72, placedCells);
