@@ -59,6 +59,19 @@ CCPoint cellsMiddle(CCNode* piece)
     return CCPoint((minX + maxX) / 2, (minY + maxY) / 2);
 }
 
+// Cell i of slanted line m: rising at 60 degrees from its lower end, or
+// falling at -60 degrees from its upper end. Lines 0 to 4 start on the
+// left edges, 5 to 8 on the bottom or top edge.
+HexCell slantedLineCell(bool rising, int m, int i)
+{
+    if (rising) {
+        if (m <= 4) return i < m ? HexCell{m - i + 4, i} : HexCell{i - m, m};
+        return i <= 3 ? HexCell{8 - i, m + i - 4} : HexCell{i - 4, m};
+    }
+    if (m <= 4) return i <= m ? HexCell{m - i, i} : HexCell{i - m + 4, m};
+    return i <= 4 ? HexCell{4 - i, m + i - 4} : HexCell{i, m};
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ board rules
@@ -132,29 +145,13 @@ const std::vector<HelloWorld_HexFRVR::Line>& HelloWorld_HexFRVR::boardLines()
             for (int i = 0; i < rowLength(m); ++i) row.push_back({m, i});
             all.push_back(row);
         }
-        for (int m = 0; m < kRows; ++m) {
-            Line rising;
-            int length = m <= 4 ? m + 5 : 13 - m;
-            for (int i = 0; i < length; ++i) {
-                if (m <= 4) {
-                    rising.push_back(i < m ? HexCell{m - i + 4, i} : HexCell{i - m, m});
-                } else {
-                    rising.push_back(i <= 3 ? HexCell{8 - i, m + i - 4} : HexCell{i - 4, m});
-                }
+        for (bool rising : {true, false}) {
+            for (int m = 0; m < kRows; ++m) {
+                Line line;
+                int length = m <= 4 ? m + 5 : 13 - m;
+                for (int i = 0; i < length; ++i) line.push_back(slantedLineCell(rising, m, i));
+                all.push_back(line);
             }
-            all.push_back(rising);
-        }
-        for (int m = 0; m < kRows; ++m) {
-            Line falling;
-            int length = m <= 4 ? m + 5 : 13 - m;
-            for (int i = 0; i < length; ++i) {
-                if (m <= 4) {
-                    falling.push_back(i <= m ? HexCell{m - i, i} : HexCell{i - m + 4, m});
-                } else {
-                    falling.push_back(i <= 4 ? HexCell{4 - i, m + i - 4} : HexCell{i, m});
-                }
-            }
-            all.push_back(falling);
         }
         return all;
     }();
@@ -252,6 +249,14 @@ CCSprite* HelloWorld_HexFRVR::cellSprite(int colour) const
     snprintf(name, sizeof name, "hex%d.png", colour);
     CCSprite* sprite = CCSprite::create(name);
     return sprite ? sprite : CCSprite::create();
+}
+
+CCSprite* HelloWorld_HexFRVR::addCellSprite(const HexCell& cell, int colour, int z)
+{
+    CCSprite* sprite = cellSprite(colour);
+    addChild(sprite, z);
+    sprite->setPosition(cellPositions[cell.row][cell.column]);
+    return sprite;
 }
 
 CCNode* HelloWorld_HexFRVR::newPiece(int tableIndex)
@@ -421,9 +426,12 @@ bool HelloWorld_HexFRVR::ccTouchBegan(CCTouch* touch, CCEvent*)
     return true;
 }
 
-void HelloWorld_HexFRVR::moveDraggedPiece(CCTouch* touch)
+std::vector<HexCell> HelloWorld_HexFRVR::followTouch(CCTouch* touch)
 {
     draggedPiece->setPosition(dragStart + (touch->getLocation() - touchStart));
+    std::vector<HexCell> cells = findDropCells();
+    removePreview();
+    return cells;
 }
 
 void HelloWorld_HexFRVR::removePreview()
@@ -439,18 +447,13 @@ void HelloWorld_HexFRVR::removePreview()
 void HelloWorld_HexFRVR::ccTouchMoved(CCTouch* touch, CCEvent*)
 {
     if (!draggedPiece || !touch) return;
-    moveDraggedPiece(touch);
-    std::vector<HexCell> cells = findDropCells();
-    removePreview();
+    std::vector<HexCell> cells = followTouch(touch);
     if (cells.empty()) {
         previewCells.clear();
         return;
     }
     for (const HexCell& cell : cells) {
-        CCSprite* sprite = cellSprite(draggedPiece->getTag());
-        previewSprites[cell.row][cell.column] = sprite;
-        addChild(sprite, 2);
-        sprite->setPosition(cellPositions[cell.row][cell.column]);
+        previewSprites[cell.row][cell.column] = addCellSprite(cell, draggedPiece->getTag(), 2);
     }
     previewCells = cells;
 }
@@ -458,9 +461,7 @@ void HelloWorld_HexFRVR::ccTouchMoved(CCTouch* touch, CCEvent*)
 void HelloWorld_HexFRVR::ccTouchEnded(CCTouch* touch, CCEvent*)
 {
     if (!draggedPiece || !touch) return;
-    moveDraggedPiece(touch);
-    std::vector<HexCell> cells = findDropCells();
-    removePreview();
+    std::vector<HexCell> cells = followTouch(touch);
     if (cells.empty()) {
         draggedPiece->setScale(kTrayScale);
         draggedPiece->runAction(CCMoveTo::create(kSlideSeconds, trayHome[draggedSlot]));
@@ -474,12 +475,7 @@ void HelloWorld_HexFRVR::ccTouchEnded(CCTouch* touch, CCEvent*)
 void HelloWorld_HexFRVR::placeDraggedPiece(const std::vector<HexCell>& cells)
 {
     const int colour = draggedPiece->getTag();
-    for (const HexCell& cell : cells) {
-        CCSprite* sprite = cellSprite(colour);
-        cellSprites[cell.row][cell.column] = sprite;
-        addChild(sprite, 4);
-        sprite->setPosition(cellPositions[cell.row][cell.column]);
-    }
+    for (const HexCell& cell : cells) cellSprites[cell.row][cell.column] = addCellSprite(cell, colour, 4);
     setScore(score + 10 * static_cast<int>(cells.size()));
     playSound("point.mp3");
     draggedPiece->removeFromParent();
@@ -632,10 +628,7 @@ void HelloWorld_HexFRVR::setCell(int row, int column, int colour)
         sprite->removeFromParent();
         sprite = nullptr;
     }
-    if (colour == 0) return;
-    sprite = cellSprite(colour);
-    addChild(sprite, 4);
-    sprite->setPosition(cellPositions[row][column]);
+    if (colour != 0) sprite = addCellSprite({row, column}, colour, 4);
 }
 
 void HelloWorld_HexFRVR::setTrayPiece(int slot, CCNode* piece)

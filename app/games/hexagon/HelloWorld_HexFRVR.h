@@ -151,10 +151,14 @@ private:
     // The first free board cell nearer than kDropDistance to the point, in
     // the board's search order; false when there is none.
     bool freeCellNear(const basalt::CCPoint& point, HexCell& found) const;
-    void moveDraggedPiece(basalt::CCTouch* touch);
+    // Moves the dragged piece with the touch, takes the preview down and
+    // returns the cells under the piece (empty when it does not fit).
+    std::vector<HexCell> followTouch(basalt::CCTouch* touch);
     void removePreview();
     void placeDraggedPiece(const std::vector<HexCell>& cells);
     void removeClearedCell(basalt::CCNode* sprite);
     void onGameOverTimer(float dt);
     basalt::CCSprite* cellSprite(int colour) const;
+    // A cell sprite of the colour on the board cell, added at z.
+    basalt::CCSprite* addCellSprite(const HexCell& cell, int colour, int z);
 };
