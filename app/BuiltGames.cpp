@@ -10,6 +10,7 @@
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
+#include "app/games/hexagon/HelloWorld_HexFRVR.h"
 
 namespace {
 
@@ -82,4 +83,5 @@ void registerBuiltGames()
     registerGameScene(28, barClimberScene);
     registerGameScene(11, swingCopterScene);
     registerGameScene(10, fourNinjaScene);
+    registerGameScene(36, HelloWorld_HexFRVR::scene);
 }

@@ -72,13 +72,18 @@ def gen_keypad(out):
 
 # --------------------------------------------------------------- hexagon
 def hexagon(fill, edge=None):
-    a = Art(70, 80)
-    pts = [(35 + 34 * math.cos(math.radians(60 * i - 90)), 40 + 39 * math.sin(math.radians(60 * i - 90)))
-           for i in range(6)]
-    a.poly(pts, edge or fill)
-    inner = [(35 + 29 * math.cos(math.radians(60 * i - 90)), 40 + 33.5 * math.sin(math.radians(60 * i - 90)))
-             for i in range(6)]
-    a.poly(inner, fill)
+    # Pointed top, 72 wide across the flats: side by side on the board's
+    # 72-point spacing, and 62.35 between rows, the cells meet edge to edge.
+    w, h = 72, 84
+    r = w / math.sqrt(3)
+    a = Art(w, h)
+
+    def ring(radius):
+        return [(w / 2 + radius * math.cos(math.radians(60 * i - 90)),
+                 h / 2 + radius * math.sin(math.radians(60 * i - 90))) for i in range(6)]
+
+    a.poly(ring(r), edge or fill)
+    a.poly(ring(r - 5), fill)
     return a.done()
 
 
