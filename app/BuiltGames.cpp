@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "app/games/car/HelloWorld9.h"
+#include "app/games/chop/HelloWorld_Timberman.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
@@ -40,6 +41,11 @@ basalt::CCScene* trapTheCatScene(int gameId, int)
     return HelloWorld_ShenJingMao::scene(gameId);
 }
 
+basalt::CCScene* chopScene(int gameId, int)
+{
+    return HelloWorld_Timberman::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -56,4 +62,5 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(8, chopScene);
 }
