@@ -8,6 +8,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/games/walljump/HelloWorld_NinjaSquirrel.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ basalt::CCScene* chopScene(int gameId, int)
     return HelloWorld_Timberman::scene(gameId);
 }
 
+basalt::CCScene* wallJumpScene(int gameId, int)
+{
+    return HelloWorld_NinjaSquirrel::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -63,4 +69,5 @@ void registerBuiltGames()
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
     registerGameScene(8, chopScene);
+    registerGameScene(26, wallJumpScene);
 }
