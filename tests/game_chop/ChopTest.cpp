@@ -14,7 +14,6 @@
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
-#include "basalt/touch/CCTouch.h"
 #include "support/GameHarness.h"
 
 using namespace basalt;
@@ -128,16 +127,6 @@ protected:
         }
         return done();
     }
-    // The game's own handler, as the dispatcher calls it: true when claimed.
-    bool touchBegan(HelloWorld_Timberman* game, const CCPoint& at)
-    {
-        CCPoint ui = director()->convertToUI(at);
-        CCTouch* touch = new CCTouch();
-        touch->setTouchInfo(0, ui.x, ui.y);
-        bool claimed = game->ccTouchBegan(touch, nullptr);
-        touch->release();
-        return claimed;
-    }
     void expectOnGrid(HelloWorld_Timberman* game)
     {
         for (size_t i = 0; i < game->trunkPieces.size(); ++i) {
@@ -203,7 +192,7 @@ TEST_F(ChopTest, OneSafeChopThenNothingEndsTheRunFiveAndAHundredthSecondsLater)
     ASSERT_TRUE(game->dead);
     EXPECT_LE(game->gauge, 0);
     // Touches are refused from now on; the panel comes 0.5 s after the end.
-    EXPECT_FALSE(touchBegan(game, sidePoint(1)));
+    EXPECT_FALSE(claimsTouch(game, sidePoint(1)));
     EXPECT_EQ(1, game->score);
     step(28);
     EXPECT_FALSE(result().shown);
@@ -225,7 +214,7 @@ TEST_F(ChopTest, WalkingIntoTheLowestBranchEndsAtOnceWithoutScoring)
     float gauge = game->gauge;
     CCSprite* low = game->trunkPieces[0];
     int side = low->getTag() == kLeft ? 1 : 2;
-    EXPECT_FALSE(touchBegan(game, sidePoint(side)));
+    EXPECT_FALSE(claimsTouch(game, sidePoint(side)));
     EXPECT_TRUE(game->dead);
     EXPECT_EQ(side, game->playerSide);
     EXPECT_EQ(score, game->score);
@@ -249,7 +238,7 @@ TEST_F(ChopTest, ABranchComingDownOnThePlayerScoresThatChopThenEnds)
     int score = game->score;
     int side = game->trunkPieces[1]->getTag() == kLeft ? 1 : 2;
     CCSprite* coming = game->trunkPieces[1];
-    EXPECT_TRUE(touchBegan(game, sidePoint(side)));
+    EXPECT_TRUE(claimsTouch(game, sidePoint(side)));
     EXPECT_TRUE(game->dead);
     EXPECT_EQ(score + 1, game->score);
     EXPECT_EQ(coming, game->trunkPieces[0]);

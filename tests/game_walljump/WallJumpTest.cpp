@@ -17,7 +17,6 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
-#include "basalt/touch/CCTouch.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "support/GameHarness.h"
 
@@ -87,16 +86,8 @@ protected:
         EXPECT_NE(nullptr, game);
         return game;
     }
-    // The game's own handler, as the dispatcher calls it: true when claimed.
-    bool touchBegan(Runner* game)
-    {
-        CCPoint ui = director()->convertToUI(CCPoint(320, 480));
-        CCTouch* touch = new CCTouch();
-        touch->setTouchInfo(0, ui.x, ui.y);
-        bool claimed = game->ccTouchBegan(touch, nullptr);
-        touch->release();
-        return claimed;
-    }
+    // Whether the game claims a tap, as the dispatcher asks it.
+    bool touchBegan(Runner* game) { return claimsTouch(game, CCPoint(320, 480)); }
     // Jumps as a player who knows the rules: when the gap above lies just
     // far enough ahead that the rise passes through it.
     void timedJump(Runner* game)

@@ -4,7 +4,7 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
+#include "app/GameScene.h"
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
@@ -56,12 +56,7 @@ void showNumber(CCLabelBMFont* label, int value)
 
 CCScene* HelloWorld_Timberman::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_Timberman* layer = new HelloWorld_Timberman();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_Timberman>(gameId);
 }
 
 HelloWorld_Timberman::HelloWorld_Timberman() {}
@@ -348,10 +343,7 @@ void HelloWorld_Timberman::die()
 
 void HelloWorld_Timberman::showGameOver(float)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(8, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showResultPanel(this, 8, false, static_cast<float>(score), 100);
 }
 
 void HelloWorld_Timberman::onEnter()

@@ -6,7 +6,7 @@
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
+#include "app/GameScene.h"
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
@@ -48,12 +48,7 @@ void playEffect(const char* name)
 
 CCScene* HelloWorld_NinjaSquirrel::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_NinjaSquirrel* layer = new HelloWorld_NinjaSquirrel();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_NinjaSquirrel>(gameId);
 }
 
 HelloWorld_NinjaSquirrel::HelloWorld_NinjaSquirrel() {}
@@ -363,10 +358,7 @@ void HelloWorld_NinjaSquirrel::die()
 
 void HelloWorld_NinjaSquirrel::showGameOver(float)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
 }
 
 void HelloWorld_NinjaSquirrel::onEnter()
