@@ -1,6 +1,7 @@
 #include "app/GameRegistry.h"
 
 #include "app/games/car/HelloWorld9.h"
+#include "app/games/chop/HelloWorld_Timberman.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/climber/HelloWorld.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
@@ -11,6 +12,7 @@
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "app/games/hexagon/HelloWorld_HexFRVR.h"
+#include "app/games/walljump/HelloWorld_NinjaSquirrel.h"
 
 namespace {
 
@@ -59,6 +61,16 @@ basalt::CCScene* fourNinjaScene(int gameId, int)
     return HelloWorld_FourNinja::scene(gameId);
 }
 
+basalt::CCScene* chopScene(int gameId, int)
+{
+    return HelloWorld_Timberman::scene(gameId);
+}
+
+basalt::CCScene* wallJumpScene(int gameId, int)
+{
+    return HelloWorld_NinjaSquirrel::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -84,4 +96,6 @@ void registerBuiltGames()
     registerGameScene(11, swingCopterScene);
     registerGameScene(10, fourNinjaScene);
     registerGameScene(36, HelloWorld_HexFRVR::scene);
+    registerGameScene(8, chopScene);
+    registerGameScene(26, wallJumpScene);
 }

@@ -18,6 +18,8 @@
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDelegateProtocol.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/network/CCHttpClient.h"
 #include "support/SettableClock.h"
@@ -240,6 +242,20 @@ void GameHarness::tapNode(CCNode* node)
     CCPoint world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
                                       : node->getPosition();
     tap(world);
+}
+
+bool GameHarness::claimsTouch(CCTouchDelegate* handler, const CCPoint& at)
+{
+    if (!handler) {
+        ADD_FAILURE() << "claimsTouch: no handler";
+        return false;
+    }
+    CCPoint ui = m_director->convertToUI(at);
+    CCTouch* touch = new CCTouch();
+    touch->setTouchInfo(0, ui.x, ui.y);
+    bool claimed = handler->ccTouchBegan(touch, nullptr);
+    touch->release();
+    return claimed;
 }
 
 GameOverLayer* GameHarness::panel() const

@@ -48,6 +48,7 @@
 namespace basalt {
 class CCLayer;
 class CCNode;
+class CCTouchDelegate;
 namespace test {
 class ScopedSettableClock;
 class SyntheticTouches;
@@ -145,6 +146,9 @@ public:
     void tap(const std::vector<Touch>& touches);
     // A tap on the centre of a node (a widget button, a menu item, a sprite).
     void tapNode(basalt::CCNode* node);
+    // Hands a touch beginning at a design point straight to a targeted
+    // handler, as the dispatcher would: true when the handler claims it.
+    bool claimsTouch(basalt::CCTouchDelegate* handler, const basalt::CCPoint& at);
     // The frame pixel under a design point.
     basalt::CCPoint toFramePixel(const basalt::CCPoint& design) const;
 

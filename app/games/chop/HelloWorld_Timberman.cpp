@@ -1,0 +1,359 @@
+#include "app/games/chop/HelloWorld_Timberman.h"
+
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameScene.h"
+#include "app/GameRandom.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/actions/CCActionInstant.h"
+#include "basalt/actions/CCActionInterval.h"
+#include "basalt/actions/CCAnimate.h"
+#include "basalt/actions/CCMoveBy.h"
+#include "basalt/actions/CCRotateTo.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCAnimationCache.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouch.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+
+using namespace basalt;
+
+namespace {
+
+// Summer and winter images by kind (1 to 6): branch left, none, right.
+const char* const kPieceImages[6][2] = {
+    {"wood_left.png", "wood_left_snow.png"},   {"wood_left_2.png", "wood_left_2_snow.png"},
+    {"wood_middle.png", "wood_middle.png"},    {"wood_middle_2.png", "wood_middle_2.png"},
+    {"wood_right.png", "wood_right_snow.png"}, {"wood_right_2.png", "wood_right_2_snow.png"},
+};
+
+const float kPlayerY = 70;
+const float kPlayerLeftX = 200;
+const float kPlayerRightX = 600;
+const float kFlyDistance = 600;
+const float kFlySeconds = 0.3f;
+
+void playEffect(const char* name)
+{
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
+}
+
+void showNumber(CCLabelBMFont* label, int value)
+{
+    if (!label) return;
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
+}
+
+}  // namespace
+
+CCScene* HelloWorld_Timberman::scene(int gameId)
+{
+    return makeGameScene<HelloWorld_Timberman>(gameId);
+}
+
+HelloWorld_Timberman::HelloWorld_Timberman() {}
+
+HelloWorld_Timberman::~HelloWorld_Timberman() {}
+
+int HelloWorld_Timberman::sideOfKind(int kind)
+{
+    return (kind + 1) / 2;
+}
+
+const char* HelloWorld_Timberman::pieceImage(int kind, int season)
+{
+    if (kind < 1 || kind > 6) return nullptr;
+    return kPieceImages[kind - 1][season == 2 ? 1 : 0];
+}
+
+int HelloWorld_Timberman::drawPieceKind(int lastSide, int piecesBelow)
+{
+    int kind;
+    if (lastSide == kBranchLeft) {
+        kind = static_cast<int>(randomFloat(1.1f, 4.9f));
+    } else if (lastSide == kBranchRight) {
+        kind = static_cast<int>(randomFloat(3.1f, 6.9f));
+    } else {
+        kind = static_cast<int>(randomFloat(1.1f, 6.9f));
+    }
+    // The draw is made all the same, so the sequence of draws does not
+    // depend on the height of the tree.
+    if (piecesBelow < 3) kind = 3;
+    return kind;
+}
+
+bool HelloWorld_Timberman::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    gameId = id;
+    season = static_cast<int>(randomFloat(1, 2.9f));
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    const float cx = centreX();
+    const float top = visibleOrigin.y + visibleSize.height;
+
+    player = CCSprite::createWithSpriteFrameName("hanzoidle01.png");
+    if (!player) player = CCSprite::create();
+
+    CCSprite* background = CCSprite::create(season == 1 ? "background.png" : "background_winter.jpg");
+    if (background) {
+        background->setPosition(CCPoint(cx, visibleOrigin.y + visibleSize.height / 2));
+        addChild(background);
+    }
+    CCSprite* grass = CCSprite::create("grass_front_layer.png");
+    if (grass) {
+        grass->setPosition(CCPoint(cx, visibleOrigin.y + grass->getContentSize().height / 2));
+        addChild(grass, 1);
+    }
+    CCSprite* foot = CCSprite::create("tree_foot.png");
+    if (foot) {
+        foot->setPosition(CCPoint(cx, 150));
+        addChild(foot);
+    }
+    tapLeftSprite = CCSprite::create("tap_left.png");
+    if (tapLeftSprite) {
+        tapLeftSprite->setPosition(CCPoint(cx - 300, 400));
+        addChild(tapLeftSprite);
+    }
+    tapRightSprite = CCSprite::create("tap_right.png");
+    if (tapRightSprite) {
+        tapRightSprite->setPosition(CCPoint(cx + 300, 400));
+        addChild(tapRightSprite);
+    }
+
+    player->setPosition(CCPoint(kPlayerLeftX, kPlayerY));
+    player->setScale(0.75f);
+    player->setAnchorPoint(CCPoint(0.5f, 0));
+    addChild(player, 10);
+
+    trunkBaseY = 130 + (foot ? foot->getContentSize().height / 2 : 0);
+
+    CCSprite* frame = CCSprite::create("gauge.png");
+    if (frame) {
+        frame->setPosition(CCPoint(cx, top - 150));
+        addChild(frame, 2);
+        gaugeBar = CCSprite::create("inside_gauge.png");
+        if (gaugeBar) {
+            gaugeBar->setFlipX(true);
+            gaugeBar->setAnchorPoint(CCPoint(0, 0));
+            gaugeBar->setPosition(CCPoint(20, 20));
+            gaugeBar->setScaleX(0.5f);
+            frame->addChild(gaugeBar);
+        }
+    }
+
+    score = 0;
+    lastSide = kNoBranch;
+    canAttack = true;
+    gauge = kGaugeAtStart;
+    hintLayer = nullptr;
+    showIntroHint();
+
+    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
+    if (scoreLabel) {
+        showNumber(scoreLabel, score);
+        scoreLabel->setPosition(CCPoint(cx, top - 250));
+        scoreLabel->setScale(0.5f);
+        addChild(scoreLabel, 10);
+    }
+
+    for (int i = 0; i < 10; ++i) addTrunkPiece();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld_Timberman::addTrunkPiece()
+{
+    const int kind = drawPieceKind(lastSide, static_cast<int>(trunkPieces.size()));
+    const int side = sideOfKind(kind);
+    lastSide = side;
+    CCSprite* piece = CCSprite::create(pieceImage(kind, season));
+    if (!piece) piece = CCSprite::create();
+    piece->setTag(side);
+    const float cx = centreX();
+    const float y = pieceY(static_cast<int>(trunkPieces.size()));
+    // Every image's trunk covers the same column; the branch sticks out.
+    if (side == kBranchLeft) {
+        piece->setAnchorPoint(CCPoint(1, 0));
+        piece->setPosition(CCPoint(cx + kTrunkWidth / 2, y));
+    } else if (side == kNoBranch) {
+        piece->setAnchorPoint(CCPoint(0.5f, 0));
+        piece->setPosition(CCPoint(cx, y));
+    } else {
+        piece->setAnchorPoint(CCPoint(0, 0));
+        piece->setPosition(CCPoint(cx - kTrunkWidth / 2, y));
+    }
+    addChild(piece);
+    trunkPieces.push_back(piece);
+}
+
+void HelloWorld_Timberman::showIntroHint()
+{
+    char key[64];
+    snprintf(key, sizeof key, "%s%s", "timberman", "hintTimes105");
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+    int shown = defaults->getIntegerForKey(key);
+    if (shown >= kHintLimit) return;
+    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    if (!hintLayer) return;
+    hintLayer->setPosition(CCPoint(0, 0));
+    CCLabelTTF* label = CCLabelTTF::create(localizedString("timbermanhint1"), "Arial", 50);
+    if (label) {
+        label->setColor(ccc3(255, 0, 0));
+        label->setPosition(CCPoint(centreX(), visibleOrigin.y + 700));
+        hintLayer->addChild(label);
+    }
+    addChild(hintLayer, 20);
+    defaults->setIntegerForKey(key, shown + 1);
+}
+
+void HelloWorld_Timberman::startGame()
+{
+    if (hintLayer) {
+        hintLayer->removeFromParentAndCleanup(true);
+        hintLayer = nullptr;
+    }
+    started = true;
+    scheduleUpdate();
+    if (tapLeftSprite) {
+        tapLeftSprite->removeFromParentAndCleanup(true);
+        tapLeftSprite = nullptr;
+    }
+    if (tapRightSprite) {
+        tapRightSprite->removeFromParentAndCleanup(true);
+        tapRightSprite = nullptr;
+    }
+}
+
+bool HelloWorld_Timberman::branchOverPlayer(CCSprite* piece) const
+{
+    if (!piece) return false;
+    int side = piece->getTag();
+    return (side == kBranchLeft && playerSide == 1) || (side == kBranchRight && playerSide == 2);
+}
+
+bool HelloWorld_Timberman::ccTouchBegan(CCTouch* touch, CCEvent*)
+{
+    if (dead || !touch) return false;
+    if (!started) startGame();
+
+    CCPoint at = touch->getLocation();
+    if (at.x < centreX()) {
+        playerSide = 1;
+        player->setPosition(CCPoint(kPlayerLeftX, kPlayerY));
+        player->setFlipX(false);
+    } else {
+        playerSide = 2;
+        player->setPosition(CCPoint(kPlayerRightX, kPlayerY));
+        player->setFlipX(true);
+    }
+
+    if (trunkPieces.empty()) return false;
+    CCSprite* low = trunkPieces.front();
+    if (branchOverPlayer(low)) {
+        die();
+        return false;
+    }
+
+    playEffect("tap_1.mp3");
+    score += 1;
+    showNumber(scoreLabel, score);
+    gauge += kGaugePerChop;
+    addTrunkPiece();
+    playAttack();
+
+    // The chopped piece flies off away from the player, spinning.
+    const float away = playerSide == 2 ? -kFlyDistance : kFlyDistance;
+    const float angle = playerSide == 2 ? 150 : -150;
+    CCPoint to(low->getPositionX() + away, low->getPositionY());
+    low->stopActionByTag(kDropActionTag);
+    low->runAction(CCSpawn::createWithTwoActions(
+        CCSequence::createWithTwoActions(
+            CCMoveTo::create(kFlySeconds, to),
+            CCCallFuncN::create(this, callfuncN_selector(HelloWorld_Timberman::removeChoppedPiece))),
+        CCRotateTo::create(kFlySeconds, angle)));
+    trunkPieces.erase(trunkPieces.begin());
+
+    // Each piece drops to its own place in the trunk. A drop still running
+    // from a quick earlier chop is replaced, so the trunk always settles on
+    // its grid and the drawing agrees with the list the game reads.
+    for (size_t i = 0; i < trunkPieces.size(); ++i) {
+        CCSprite* piece = trunkPieces[i];
+        piece->stopActionByTag(kDropActionTag);
+        CCAction* drop = CCMoveTo::create(kDropSeconds, CCPoint(piece->getPositionX(), pieceY(static_cast<int>(i))));
+        drop->setTag(kDropActionTag);
+        piece->runAction(drop);
+    }
+
+    if (!trunkPieces.empty() && branchOverPlayer(trunkPieces.front())) die();
+    return true;
+}
+
+void HelloWorld_Timberman::ccTouchMoved(CCTouch*, CCEvent*) {}
+
+void HelloWorld_Timberman::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+void HelloWorld_Timberman::removeChoppedPiece(CCNode* piece)
+{
+    if (piece) piece->removeFromParentAndCleanup(true);
+}
+
+void HelloWorld_Timberman::playAttack()
+{
+    if (!canAttack || !player) return;
+    CCAnimation* attack = CCAnimationCache::sharedAnimationCache()->animationByName("attack");
+    if (!attack) return;
+    canAttack = false;
+    player->stopAllActions();
+    player->runAction(CCSequence::createWithTwoActions(
+        CCAnimate::create(attack), CCCallFunc::create(this, callfunc_selector(HelloWorld_Timberman::attackDone))));
+}
+
+void HelloWorld_Timberman::attackDone()
+{
+    canAttack = true;
+}
+
+void HelloWorld_Timberman::update(float dt)
+{
+    if (dead) return;
+    gauge -= kGaugeDrainPerSecond * dt;
+    if (gaugeBar) gaugeBar->setScaleX(gauge / 100);
+    if (gauge <= 0) die();
+}
+
+void HelloWorld_Timberman::die()
+{
+    if (dead) return;
+    playEffect("die1.mp3");
+    dead = true;
+    unscheduleUpdate();
+    scheduleOnce(schedule_selector(HelloWorld_Timberman::showGameOver), kGameOverDelay);
+}
+
+void HelloWorld_Timberman::showGameOver(float)
+{
+    showResultPanel(this, 8, false, static_cast<float>(score), 100);
+}
+
+void HelloWorld_Timberman::onEnter()
+{
+    CCLayer::onEnter();
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+}
+
+void HelloWorld_Timberman::onExit()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    CCLayer::onExit();
+}
