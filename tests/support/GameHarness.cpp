@@ -7,9 +7,11 @@
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
+#include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameRegistry.h"
+#include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
@@ -74,6 +76,7 @@ GameHarness::GameHarness(unsigned int seed)
     AppDelegate::loadSharedResources();
     registerBuiltGames();
     fixSeed(seed);
+    setGameEffectListener([this](const char* name) { m_effects.push_back(name); });
 
     // The blank scene stands for the menu the game is pushed over.
     m_menu = CCScene::create();
@@ -97,6 +100,8 @@ GameHarness::~GameHarness()
     m_clock.reset();
     m_gl->makeCurrent();
     unfixGameSeed();
+    pinRandomFloatAtMaximum(false);
+    setGameEffectListener(nullptr);
     resetAppSettings();
     resetRemoteSwitches();
 }
@@ -116,6 +121,11 @@ CCScene* GameHarness::start(int gameId, int level)
     step();
     CCScene* scene = m_director->getRunningScene();
     return scene == m_menu ? nullptr : scene;
+}
+
+void GameHarness::pinRandomToMaximum(bool pinned)
+{
+    pinRandomFloatAtMaximum(pinned);
 }
 
 CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const

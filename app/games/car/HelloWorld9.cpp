@@ -48,12 +48,6 @@ const char* carImageForSkin(int)
     return "wan.png";
 }
 
-// The rate gate: open once rated, or while the remote unlock switch is off.
-bool rateGateOpen()
-{
-    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey) || RemoteSwitches.unlock == 0;
-}
-
 void playEffect(const char* name)
 {
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
