@@ -8,6 +8,7 @@
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "app/games/inchworm/HelloWorld_Inchy.h"
+#include "app/games/heptagon/HelloWorld_CrazyBounce.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ basalt::CCScene* inchwormScene(int gameId, int)
     return HelloWorld_Inchy::scene(gameId);
 }
 
+basalt::CCScene* heptagonScene(int gameId, int)
+{
+    return HelloWorld_CrazyBounce::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -63,4 +69,5 @@ void registerBuiltGames()
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
     registerGameScene(21, inchwormScene);
+    registerGameScene(14, heptagonScene);
 }
