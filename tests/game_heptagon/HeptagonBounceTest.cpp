@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/games/heptagon/HelloWorld_CrazyBounce.h"
+#include "basalt/base/CCArray.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -249,6 +250,9 @@ TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
         EXPECT_EQ(c.shown, game->hintLayer != nullptr);
         EXPECT_EQ(!c.shown, game->started);
         if (c.shown) {
+            // Its line fits across the screen.
+            CCNode* line = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
+            EXPECT_LE(line->getContentSize().width * line->getScale(), 620.5f);
             // The ball hangs at the centre.
             stepSeconds(1);
             EXPECT_TRUE(game->screenCentre.equals(game->ball->getPosition()));

@@ -13,6 +13,7 @@
 #include "app/RemoteSwitches.h"
 #include "app/games/inchworm/HelloWorld_Inchy.h"
 #include "app/games/inchworm/Player2.h"
+#include "basalt/base/CCArray.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -304,6 +305,9 @@ TEST_F(InchwormTest, WithTheHintTheFirstTapHidesItAndTheNextStartsTheCrawl)
         EXPECT_EQ(c.shown, game->hintLayer != nullptr);
         if (c.shown) {
             ASSERT_TRUE(game->hintLayer->isVisible());
+            // Its line fits across the screen.
+            CCNode* line = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
+            EXPECT_LE(line->getContentSize().width * line->getScale(), 620.5f);
             clearPlayedEffects();
             tap(CCPoint(320, 480));
             EXPECT_FALSE(game->hintLayer->isVisible());
@@ -395,6 +399,10 @@ TEST_F(InchwormTest, AWholeSeededRunToThePanelAndTheTotal)
         tap(CCPoint(320, 480));
         ASSERT_EQ(log + 1, game->score);
         ASSERT_FALSE(game->dead);
+        if (log == 4) {
+            step(20);
+            savePicture(::testing::TempDir() + "inchworm-run.png");
+        }
     }
     EXPECT_STREQ("8", game->scoreLabel->getString());
     EXPECT_EQ(10u, game->logs.size());

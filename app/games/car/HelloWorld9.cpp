@@ -9,6 +9,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
+#include "app/GameScene.h"
 #include "app/RemoteSwitches.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCBlink.h"
@@ -206,11 +207,7 @@ void HelloWorld9::showIntroHint()
         if (!label) continue;
         label->setPosition(CCPoint(cx, bottom + line.y));
         label->setColor(line.colour);
-        // A translation longer than the screen is wide is shrunk to fit
-        // rather than cut at both edges.
-        float width = label->getContentSize().width;
-        float room = visibleSize.width - 20;
-        if (width > room && room > 0) label->setScale(room / width);
+        fitToWidth(label, visibleSize.width - 20);
         hintLayer->addChild(label);
     }
 

@@ -181,16 +181,9 @@ void HelloWorld_Inchy::showIntroHint()
     int shown = defaults->getIntegerForKey(key);
     if (shown > kHintLimit) return;
 
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    hintLayer = addHintLayer(this, "inchyhint", CCPoint(visibleOrigin.x + visibleSize.width / 2, screenCentre.y),
+                             visibleSize.width);
     if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("inchyhint"), "Arial", 35);
-    if (label) {
-        label->setColor(ccc3(255, 0, 0));
-        label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, screenCentre.y));
-        hintLayer->addChild(label);
-    }
-    addChild(hintLayer, 20);
     defaults->setIntegerForKey(key, shown + 1);
 }
 

@@ -66,7 +66,7 @@ EN = {
     "shenjingmao_desc": "Tap the circles to trap the cat",
     "shenjingmao_stepsyoumade": "Steps",
     "swingcoptershint1": "Tap to change direction",
-    "inchyhint": "Tap when the head is over the next log",
+    "inchyhint": "Tap when the head is over a log",
     "crazybouncehint": "Tap to turn the ball's colour to the bottom",
 }
 
