@@ -1,6 +1,9 @@
 #include "app/GameScene.h"
 
+#include <cstdio>
+
 #include "app/AppUtils.h"
+#include "basalt/labels/CCLabelProtocol.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 
@@ -21,4 +24,12 @@ CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint
     }
     gameLayer->addChild(hint, 20);
     return hint;
+}
+
+void showNumber(CCLabelProtocol* label, int value)
+{
+    if (!label) return;
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
 }

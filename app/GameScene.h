@@ -7,8 +7,9 @@
 #include "basalt/layers/CCScene.h"
 
 namespace basalt {
+class CCLabelProtocol;
 class CCLayerColor;
-}
+}  // namespace basalt
 
 // A new scene holding a new, autoreleased game layer, initialised by the
 // layer's own init with the id; the layer is added whatever init returned.
@@ -47,3 +48,6 @@ inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, 
 // the point and shrunk to fit the width. Null when no layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
                                    float width);
+
+// A score label shows the number ("%d"); a missing label is left alone.
+void showNumber(basalt::CCLabelProtocol* label, int value);

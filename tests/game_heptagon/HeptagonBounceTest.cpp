@@ -25,11 +25,6 @@ namespace {
 
 const char kHintKey[] = "crazybouncehinthintTimes105";
 
-int count(const std::vector<std::string>& names, const char* name)
-{
-    return static_cast<int>(std::count(names.begin(), names.end(), std::string(name)));
-}
-
 class HeptagonBounceTest : public GameTest {
 protected:
     HelloWorld_CrazyBounce* startGame(int hintTimes = 2)
@@ -83,7 +78,7 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
     EXPECT_GE(colour, 1);
     EXPECT_LE(colour, 5);
     EXPECT_STREQ("1", game->scoreLabel->getString());
-    EXPECT_EQ(1, count(playedEffects(), "point.mp3"));
+    EXPECT_EQ(1, timesPlayed("point.mp3"));
 
     // Up 250 and back in 1.2 s: the next landing, on the red side again.
     float highest = 0;
@@ -93,7 +88,7 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
     }, 80));
     EXPECT_NEAR(game->landingY() + 250, highest, 15);
     EXPECT_EQ(1, game->score);
-    EXPECT_EQ(1, count(playedEffects(), "die1.mp3"));
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
     // Frozen, and the panel half a second on.
     CCPoint ballAt = game->ball->getPosition();
     stepSeconds(0.48);
@@ -140,7 +135,7 @@ TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowT
         EXPECT_EQ(turn % 7, game->bottomSide);
         step(2);
     }
-    EXPECT_EQ(7, count(playedEffects(), "tap_1.mp3"));
+    EXPECT_EQ(7, timesPlayed("tap_1.mp3"));
 }
 
 TEST_F(HeptagonBounceTest, TapsWithinOneTurnTurnItOnceAndEachSounds)
@@ -160,7 +155,7 @@ TEST_F(HeptagonBounceTest, TapsWithinOneTurnTurnItOnceAndEachSounds)
         step(10);
         EXPECT_EQ(c.turns, game->bottomSide);
         EXPECT_NEAR(-360.0f / 7 * c.turns, game->heptagon->getRotation(), 1e-3);
-        EXPECT_EQ(2, count(playedEffects(), "tap_1.mp3"));
+        EXPECT_EQ(2, timesPlayed("tap_1.mp3"));
         leave();
     }
 }
@@ -295,7 +290,7 @@ TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)
     EXPECT_FALSE(result().failed);
     EXPECT_EQ(10, result().score);
     EXPECT_EQ(13, intPreference("vorkeshkey"));
-    EXPECT_EQ(10, count(playedEffects(), "point.mp3"));
+    EXPECT_EQ(10, timesPlayed("point.mp3"));
 }
 
 }  // namespace

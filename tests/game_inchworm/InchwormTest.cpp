@@ -43,11 +43,6 @@ float clockwiseFrom(float a, float b)
     return d < 0 ? d + 360 : d;
 }
 
-int count(const std::vector<std::string>& names, const char* name)
-{
-    return static_cast<int>(std::count(names.begin(), names.end(), std::string(name)));
-}
-
 class InchwormTest : public GameTest {
 protected:
     HelloWorld_Inchy* startGame(int hintTimes = 2)
@@ -192,10 +187,10 @@ TEST_F(InchwormTest, ATapScoresJustInsideTheLimitAndEndsTheRunJustOutside)
             EXPECT_EQ(HelloWorld_Inchy::kPullingTail, game->motion);
             EXPECT_EQ(3u, game->logs.size());
             EXPECT_STREQ("1", game->scoreLabel->getString());
-            EXPECT_EQ(1, count(playedEffects(), "point.mp3"));
+            EXPECT_EQ(1, timesPlayed("point.mp3"));
         } else {
             EXPECT_EQ(2u, game->logs.size());
-            EXPECT_EQ(1, count(playedEffects(), "die1.mp3"));
+            EXPECT_EQ(1, timesPlayed("die1.mp3"));
             // The panel 1.3 s on, with no logs.
             stepSeconds(1.28);
             EXPECT_FALSE(result().shown);
@@ -205,7 +200,7 @@ TEST_F(InchwormTest, ATapScoresJustInsideTheLimitAndEndsTheRunJustOutside)
             EXPECT_FALSE(result().failed);
             EXPECT_EQ(0, result().score);
         }
-        EXPECT_EQ(1, count(playedEffects(), "tap_1.mp3"));
+        EXPECT_EQ(1, timesPlayed("tap_1.mp3"));
         leave();
     }
 }
@@ -267,7 +262,7 @@ TEST_F(InchwormTest, WithoutATapTheRunEndsOnceTheHeadIsTwoPastTheLimitBeyondTheL
     }
     ASSERT_TRUE(game->dead);
     EXPECT_TRUE(passedOnce);
-    EXPECT_EQ(1, count(playedEffects(), "die1.mp3"));
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
 
     // The world zooms to three times in one second, the head coming to the
     // screen's centre; the panel follows 1.3 s after the fall.
@@ -413,8 +408,8 @@ TEST_F(InchwormTest, AWholeSeededRunToThePanelAndTheTotal)
     EXPECT_FALSE(result().failed);
     EXPECT_EQ(8, result().score);
     EXPECT_EQ(13, intPreference("vorkeshkey"));
-    EXPECT_EQ(8, count(playedEffects(), "point.mp3"));
-    EXPECT_EQ(9, count(playedEffects(), "tap_1.mp3"));
+    EXPECT_EQ(8, timesPlayed("point.mp3"));
+    EXPECT_EQ(9, timesPlayed("tap_1.mp3"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppBridge.h"
@@ -126,6 +127,11 @@ CCScene* GameHarness::start(int gameId, int level)
 void GameHarness::pinRandomToMaximum(bool pinned)
 {
     pinRandomFloatAtMaximum(pinned);
+}
+
+int GameHarness::timesPlayed(const char* name) const
+{
+    return static_cast<int>(std::count(m_effects.begin(), m_effects.end(), std::string(name)));
 }
 
 CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const

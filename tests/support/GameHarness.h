@@ -115,6 +115,8 @@ public:
     // the harness started or the list was last cleared.
     const std::vector<std::string>& playedEffects() const { return m_effects; }
     void clearPlayedEffects() { m_effects.clear(); }
+    // How many times the effect is in that list.
+    int timesPlayed(const char* name) const;
 
     // Touches at design points; one call with several points is one event.
     struct Touch {

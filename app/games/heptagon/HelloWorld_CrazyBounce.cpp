@@ -201,11 +201,7 @@ void HelloWorld_CrazyBounce::addPoint()
 {
     playGameEffect("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
 }
 
 void HelloWorld_CrazyBounce::die()

@@ -279,11 +279,7 @@ void HelloWorld_Inchy::addPoint()
 {
     playGameEffect("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
     // The log the worm has just let go of sinks behind the wheel.
     CCScale9Sprite* left = score <= 1 ? startLog : logs[static_cast<size_t>(score - 2)];
     left->runAction(CCSequence::create(CCMoveTo::create(kSlideTime, wheelCentre),
