@@ -26,6 +26,19 @@ const char* localizedString(const std::string& key);
 // min + (max - min) x (rand() & 0x7fff) / 32767: both ends reachable.
 float randomFloat(float min, float max);
 
+// An index into a table of count entries drawn as randomFloat(0, count)
+// truncated. The draw can be count itself; that top end counts as the last
+// entry, so the index is always below count. 0 for an empty table.
+int randomIndex(int count);
+
+// Tests only: while pinned, randomFloat returns max without drawing, so the
+// top end of every range can be reached on purpose.
+void pinRandomFloatAtMaximum(bool pinned);
+
+// The rate gate: open once the user has rated the app ("hasrate100"), or
+// while the remote unlock switch is off.
+bool rateGateOpen();
+
 // p rotated counter-clockwise by degrees about pivot.
 basalt::CCPoint rotatePointAround(const basalt::CCPoint& p, const basalt::CCPoint& pivot, float degrees);
 

@@ -13,6 +13,8 @@
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "app/games/hexagon/HelloWorld_HexFRVR.h"
 #include "app/games/walljump/HelloWorld_NinjaSquirrel.h"
+#include "app/games/inchworm/HelloWorld_Inchy.h"
+#include "app/games/heptagon/HelloWorld_CrazyBounce.h"
 
 namespace {
 
@@ -71,6 +73,16 @@ basalt::CCScene* wallJumpScene(int gameId, int)
     return HelloWorld_NinjaSquirrel::scene(gameId);
 }
 
+basalt::CCScene* inchwormScene(int gameId, int)
+{
+    return HelloWorld_Inchy::scene(gameId);
+}
+
+basalt::CCScene* heptagonScene(int gameId, int)
+{
+    return HelloWorld_CrazyBounce::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -98,4 +110,6 @@ void registerBuiltGames()
     registerGameScene(36, HelloWorld_HexFRVR::scene);
     registerGameScene(8, chopScene);
     registerGameScene(26, wallJumpScene);
+    registerGameScene(21, inchwormScene);
+    registerGameScene(14, heptagonScene);
 }

@@ -133,9 +133,7 @@ void GameModeSelect::onModeButton(CCObject* sender, ui::TouchEventType type)
     }
 
     if (tag == 15 || tag == 17 || tag == 19 || tag == 24) {
-        bool open = CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey) ||
-                    RemoteSwitches.unlock == 0;
-        if (!open) {
+        if (!rateGateOpen()) {
             MyMessageBox::show(localizedString("unlocktitle2"), this,
                                menu_selector(GameModeSelect::onMessageBoxOk),
                                menu_selector(GameModeSelect::onMessageBoxCancel), kMessageBoxRateGate);

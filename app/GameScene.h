@@ -6,6 +6,11 @@
 #include "app/GameOverLayer.h"
 #include "basalt/layers/CCScene.h"
 
+namespace basalt {
+class CCLabelProtocol;
+class CCLayerColor;
+}  // namespace basalt
+
 // A new scene holding a new, autoreleased game layer, initialised by the
 // layer's own init with the id; the layer is added whatever init returned.
 template <class GameLayer>
@@ -19,6 +24,16 @@ basalt::CCScene* makeGameScene(int gameId)
     return scene;
 }
 
+// Shrinks a line of text (a long translation) so that it fits in room
+// units across rather than being cut at both edges; a line that fits keeps
+// its scale.
+inline void fitToWidth(basalt::CCNode* line, float room)
+{
+    if (!line) return;
+    float width = line->getContentSize().width;
+    if (width > room && room > 0) line->setScale(room / width);
+}
+
 // Adds the result panel of a run to the game layer at z.
 inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)
 {
@@ -27,3 +42,12 @@ inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, 
     panel->initWithResult(gameId, failed, score);
     gameLayer->addChild(panel, z);
 }
+
+// The first-play hint of a game: a dark layer (black at 200) over the game
+// at z 20, holding one red line of the localised text (Arial 35) centred at
+// the point and shrunk to fit the width. Null when no layer can be made.
+basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
+                                   float width);
+
+// A score label shows the number ("%d"); a missing label is left alone.
+void showNumber(basalt::CCLabelProtocol* label, int value);

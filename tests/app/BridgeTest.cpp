@@ -213,6 +213,50 @@ TEST(AppUtils, RandomRangeRotationAndHitTest)
     EXPECT_STREQ("startGame", gameEventHook("startGame"));
 }
 
+TEST(AppUtils, ADrawnIndexStaysBelowItsTableSizeEvenAtTheTopOfTheRange)
+{
+    srand(3);
+    for (int n : {1, 4, 6}) {
+        for (int i = 0; i < 500; ++i) {
+            int index = randomIndex(n);
+            ASSERT_GE(index, 0);
+            ASSERT_LT(index, n);
+        }
+    }
+    EXPECT_EQ(0, randomIndex(0));
+    EXPECT_EQ(0, randomIndex(-3));
+    // Pinned to the top, randomFloat gives its maximum and an index the
+    // last entry.
+    pinRandomFloatAtMaximum(true);
+    EXPECT_EQ(6.0f, randomFloat(0, 6));
+    EXPECT_EQ(5.99f, randomFloat(1, 5.99f));
+    EXPECT_EQ(5, randomIndex(6));
+    EXPECT_EQ(3, randomIndex(4));
+    EXPECT_EQ(0, randomIndex(1));
+    pinRandomFloatAtMaximum(false);
+    srand(3);
+    bool below = false;
+    for (int i = 0; i < 50; ++i) below = below || randomFloat(0, 6) < 6;
+    EXPECT_TRUE(below);
+}
+
+TEST(AppUtils, TheRateGateOpensWhenRatedOrWhileTheUnlockSwitchIsOff)
+{
+    const struct {
+        bool rated;
+        int unlock;
+        bool open;
+    } cases[] = {{false, 1, false}, {true, 1, true}, {false, 0, true}, {true, 0, true}, {false, 2, false}};
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    for (const auto& c : cases) {
+        d->setBoolForKey("hasrate100", c.rated);
+        RemoteSwitches.unlock = c.unlock;
+        EXPECT_EQ(c.open, rateGateOpen()) << c.rated << " " << c.unlock;
+    }
+    d->setBoolForKey("hasrate100", false);
+    resetRemoteSwitches();
+}
+
 TEST(AppUtils, LocalizedStringOfAMissingKeyOrTableIsEmpty)
 {
     CCPoolManager::sharedPoolManager()->push();

@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
+#include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameRegistry.h"
+#include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
@@ -77,6 +80,7 @@ GameHarness::GameHarness(unsigned int seed)
     AppDelegate::loadSharedResources();
     registerBuiltGames();
     fixSeed(seed);
+    setGameEffectListener([this](const char* name) { m_effects.push_back(name); });
 
     // The blank scene stands for the menu the game is pushed over.
     m_menu = CCScene::create();
@@ -100,6 +104,8 @@ GameHarness::~GameHarness()
     m_clock.reset();
     m_gl->makeCurrent();
     unfixGameSeed();
+    pinRandomFloatAtMaximum(false);
+    setGameEffectListener(nullptr);
     resetAppSettings();
     resetRemoteSwitches();
 }
@@ -141,6 +147,16 @@ void GameHarness::pushLayer(int gameId, CCLayer* layer)
     scene->addChild(layer);
     m_director->pushScene(scene);
     step(1, 0);
+}
+
+void GameHarness::pinRandomToMaximum(bool pinned)
+{
+    pinRandomFloatAtMaximum(pinned);
+}
+
+int GameHarness::timesPlayed(const char* name) const
+{
+    return static_cast<int>(std::count(m_effects.begin(), m_effects.end(), std::string(name)));
 }
 
 CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const

@@ -129,6 +129,16 @@ public:
 
     // Fixes the C generator's seed (and seeds it now).
     void fixSeed(unsigned int seed);
+    // While pinned, randomFloat returns the top of its range (the test's
+    // end unpins it).
+    void pinRandomToMaximum(bool pinned);
+
+    // The names of the sound effects the games asked for, in order, since
+    // the harness started or the list was last cleared.
+    const std::vector<std::string>& playedEffects() const { return m_effects; }
+    void clearPlayedEffects() { m_effects.clear(); }
+    // How many times the effect is in that list.
+    int timesPlayed(const char* name) const;
 
     // Touches at design points; one call with several points is one event.
     struct Touch {
@@ -189,6 +199,7 @@ private:
     basalt::CCDirector* m_director = nullptr;
     basalt::CCEGLView* m_view = nullptr;
     basalt::CCScene* m_menu = nullptr;
+    std::vector<std::string> m_effects;
 };
 
 // The harness as a test fixture.

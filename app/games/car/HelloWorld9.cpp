@@ -9,6 +9,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
+#include "app/GameScene.h"
 #include "app/RemoteSwitches.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCBlink.h"
@@ -46,12 +47,6 @@ bool coinFlip()
 const char* carImageForSkin(int)
 {
     return "wan.png";
-}
-
-// The rate gate: open once rated, or while the remote unlock switch is off.
-bool rateGateOpen()
-{
-    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey) || RemoteSwitches.unlock == 0;
 }
 
 void playEffect(const char* name)
@@ -205,11 +200,7 @@ void HelloWorld9::showIntroHint()
         if (!label) continue;
         label->setPosition(CCPoint(cx, bottom + line.y));
         label->setColor(line.colour);
-        // A translation longer than the screen is wide is shrunk to fit
-        // rather than cut at both edges.
-        float width = label->getContentSize().width;
-        float room = visibleSize.width - 20;
-        if (width > room && room > 0) label->setScale(room / width);
+        fitToWidth(label, visibleSize.width - 20);
         hintLayer->addChild(label);
     }
 

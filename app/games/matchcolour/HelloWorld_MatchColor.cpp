@@ -8,6 +8,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
+#include "app/GameScene.h"
 #include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -152,15 +153,8 @@ void HelloWorld_MatchColor::showIntroHint()
     int shown = defaults->getIntegerForKey(key);
     if (shown >= kHintLimit) return;
 
-    introHint = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    introHint->setPosition(CCPoint(0, 0));
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("matchcolorhint"), "Arial", 35);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 700));
-        introHint->addChild(text);
-    }
-    addChild(introHint, 20);
+    introHint = addHintLayer(this, "matchcolorhint", CCPoint(screenCentre.x, visibleOrigin.y + 700), visibleSize.width);
+    if (!introHint) return;
     defaults->setIntegerForKey(key, shown + 1);
 }
 

@@ -3,7 +3,7 @@ sum, hexagon, chop, wall jump, pin circle, trap the cat, four ninjas,
 inchworm and heptagon bounce. The swing-copter game lives in swing.py."""
 import math
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 from common import Art, C, shade, mix, rgba
 from art.characters import BALLS
@@ -326,19 +326,33 @@ def gen_inchworm(out):
 
 # -------------------------------------------------------------- heptagon
 def heptagon():
-    a = Art(520, 520)
-    cx = cy = 260.0
-    ro, ri = 255.0, 212.0  # vertex radii of the outer and inner outline
+    """Side k in ball colour k: red flat at the bottom, the others following
+    clockwise. The bottom side's inner face lies 40 above the picture's lower
+    edge (the ball bounces on it); the outer corners are rounded off by the
+    picture's circle so that every turn of the ring fits the picture."""
+    size = 520
+    a = Art(size, size)
+    c = size / 2.0
+    half = math.pi / 7
+    inner = c - 40                 # apothem of the inner outline
+    outer = inner + 30             # apothem of the outer outline
+    ri, ro = inner / math.cos(half), outer / math.cos(half)
     step = 360.0 / 7
     # in y-up terms side k faces -90 - k*step degrees; the image's y runs down
     for k, (_, col) in enumerate(BALLS):
         mid = -90.0 - k * step
+
         def p(r, ang):
             t = math.radians(ang)
-            return (cx + r * math.cos(t), cy - r * math.sin(t))
+            return (c + r * math.cos(t), c - r * math.sin(t))
         pts = [p(ro, mid - step / 2), p(ro, mid + step / 2), p(ri, mid + step / 2), p(ri, mid - step / 2)]
         a.poly(pts, col)
-    return a.done()
+    img = a.done()
+    mask = Art(size, size)
+    mask.circle(c, c, c - 1, (255, 255, 255))
+    alpha = ImageChops.multiply(img.getchannel("A"), mask.done().getchannel("A"))
+    img.putalpha(alpha)
+    return img
 
 
 def gen_heptagon(out):

@@ -66,7 +66,7 @@ EN = {
     "shenjingmao_desc": "Tap the circles to trap the cat",
     "shenjingmao_stepsyoumade": "Steps",
     "swingcoptershint1": "Tap to change direction",
-    "inchyhint": "Hold to stretch, release to land on the log",
+    "inchyhint": "Tap when the head is over a log",
     "crazybouncehint": "Tap to turn the ball's colour to the bottom",
 }
 
@@ -133,7 +133,7 @@ CH = {
     "shenjingmao_desc": "点击圆点围住小猫",
     "shenjingmao_stepsyoumade": "步数",
     "swingcoptershint1": "点击改变方向",
-    "inchyhint": "按住伸长，松手落到木桩上",
+    "inchyhint": "虫头到达下一根木桩时点击",
     "crazybouncehint": "点击转动，让底边颜色和球一样",
 }
 

@@ -1,0 +1,35 @@
+#include "app/GameScene.h"
+
+#include <cstdio>
+
+#include "app/AppUtils.h"
+#include "basalt/labels/CCLabelProtocol.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCLayer.h"
+
+using namespace basalt;
+
+CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width)
+{
+    if (!gameLayer) return nullptr;
+    CCLayerColor* hint = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    if (!hint) return nullptr;
+    hint->setPosition(CCPoint(0, 0));
+    CCLabelTTF* line = CCLabelTTF::create(localizedString(textKey), "Arial", 35);
+    if (line) {
+        line->setColor(ccc3(255, 0, 0));
+        line->setPosition(at);
+        fitToWidth(line, width - 20);
+        hint->addChild(line);
+    }
+    gameLayer->addChild(hint, 20);
+    return hint;
+}
+
+void showNumber(CCLabelProtocol* label, int value)
+{
+    if (!label) return;
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
+}
