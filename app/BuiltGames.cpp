@@ -6,6 +6,7 @@
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
+#include "app/games/pong/HelloWorld8.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 
 namespace {
@@ -40,6 +41,11 @@ basalt::CCScene* trapTheCatScene(int gameId, int)
     return HelloWorld_ShenJingMao::scene(gameId);
 }
 
+basalt::CCScene* circlePongScene(int gameId, int)
+{
+    return HelloWorld8::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -56,4 +62,5 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(23, circlePongScene);
 }
