@@ -27,3 +27,11 @@ inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, 
     panel->initWithResult(gameId, failed, score);
     gameLayer->addChild(panel, z);
 }
+
+// Shrinks a line of text that is wider than the room to fit it, rather than
+// letting a long translation run off both edges of the screen.
+inline void fitToWidth(basalt::CCNode* label, float room)
+{
+    float width = label ? label->getContentSize().width : 0;
+    if (width > room && room > 0) label->setScale(room / width);
+}

@@ -323,6 +323,10 @@ TEST_F(CirclePongTest, TheHintShowsOnThreeRunsAndItsTapNeitherStartsNorTurns)
             EXPECT_EQ(255, green->getColor().g);
             EXPECT_STREQ(localizedString("circleponghint1"), red->getString());
             EXPECT_EQ(game->visibleOrigin.y + 700, red->getPositionY());
+            // Nothing runs off the screen's edges.
+            for (CCLabelTTF* label : {red, green}) {
+                EXPECT_LE(label->getContentSize().width * label->getScale(), game->visibleSize.width - 20 + 0.01f);
+            }
 
             hint->retain();
             tapScreen();

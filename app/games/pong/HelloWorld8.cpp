@@ -179,6 +179,7 @@ void HelloWorld8::showIntroHint()
         if (!label) continue;
         label->setColor(line.colour);
         label->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + line.y));
+        fitToWidth(label, visibleSize.width - 20);
         hintLayer->addChild(label);
     }
     hintLayer->setPosition(CCPoint(0, 0));
