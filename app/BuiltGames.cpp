@@ -3,6 +3,7 @@
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "app/games/lanes/HelloWorld2.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
@@ -46,6 +47,11 @@ basalt::CCScene* circlePongScene(int gameId, int)
     return HelloWorld8::scene(gameId);
 }
 
+basalt::CCScene* laneCirclesScene(int gameId, int)
+{
+    return HelloWorld2::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -63,4 +69,5 @@ void registerBuiltGames()
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
     registerGameScene(23, circlePongScene);
+    registerGameScene(9, laneCirclesScene);
 }
