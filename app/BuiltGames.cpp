@@ -1,5 +1,6 @@
 #include "app/GameRegistry.h"
 
+#include "app/games/bubbles/HelloWorld_Duet.h"
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
@@ -52,6 +53,11 @@ basalt::CCScene* laneCirclesScene(int gameId, int)
     return HelloWorld2::scene(gameId);
 }
 
+basalt::CCScene* orbitingBubblesScene(int gameId, int)
+{
+    return HelloWorld_Duet::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -70,4 +76,5 @@ void registerBuiltGames()
     registerGameScene(24, onePixelScene);
     registerGameScene(23, circlePongScene);
     registerGameScene(9, laneCirclesScene);
+    registerGameScene(16, orbitingBubblesScene);
 }

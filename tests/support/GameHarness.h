@@ -116,9 +116,12 @@ public:
     void touchBegin(const basalt::CCPoint& at, int id = 0);
     void touchMove(const basalt::CCPoint& at, int id = 0);
     void touchEnd(const basalt::CCPoint& at, int id = 0);
+    // The platform took the touch away (a call came in, a gesture began).
+    void touchCancel(const basalt::CCPoint& at, int id = 0);
     void touchesBegin(const std::vector<Touch>& touches);
     void touchesMove(const std::vector<Touch>& touches);
     void touchesEnd(const std::vector<Touch>& touches);
+    void touchesCancel(const std::vector<Touch>& touches);
     // Begin and end at one point (ends every touch of the list too).
     void tap(const basalt::CCPoint& at, int id = 0);
     void tap(const std::vector<Touch>& touches);
