@@ -28,10 +28,17 @@ inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, 
     gameLayer->addChild(panel, z);
 }
 
+namespace basalt {
+class CCParticleSystemQuad;
+}
+
 // Shrinks a line of text that is wider than the room to fit it, rather than
 // letting a long translation run off both edges of the screen.
-inline void fitToWidth(basalt::CCNode* label, float room)
-{
-    float width = label ? label->getContentSize().width : 0;
-    if (width > room && room > 0) label->setScale(room / width);
-}
+void fitToWidth(basalt::CCNode* label, float room);
+
+// Plays a sound effect of the game.
+void playGameEffect(const char* name);
+
+// The red explosion a crash shows, added to the game layer at z, stopped
+// until a hit moves it there and restarts it. Null when it cannot be made.
+basalt::CCParticleSystemQuad* addRedExplosion(basalt::CCNode* gameLayer, int z);

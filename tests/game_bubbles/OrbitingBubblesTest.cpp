@@ -554,9 +554,7 @@ TEST_F(OrbitingBubblesTest, WholeSeededRunSteeredWithTwoFingersToThePanelRetryAn
     EXPECT_EQ(score, r.score);
     EXPECT_EQ(20 + score, intPreference("vorkeshkey"));
 
-    step();
-    ASSERT_TRUE(pressPanelButton(4));
-    step(2);
+    ASSERT_TRUE(retry());
     HelloWorld_Duet* again = find<HelloWorld_Duet>();
     ASSERT_NE(nullptr, again);
     EXPECT_NE(game, again);
@@ -566,10 +564,7 @@ TEST_F(OrbitingBubblesTest, WholeSeededRunSteeredWithTwoFingersToThePanelRetryAn
     touchBegin(left(), 2);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 60));
     touchEnd(left(), 2);
-    step();
-    ASSERT_TRUE(pressPanelButton(1));
-    step(2);
-    EXPECT_EQ(menuScene(), runningScene());
+    EXPECT_TRUE(backToMenu());
 }
 
 }  // namespace

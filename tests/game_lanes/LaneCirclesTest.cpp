@@ -419,19 +419,14 @@ TEST_F(LaneCirclesTest, WholeSeededRunPlayedWithSeveralFingersToThePanelRetryAnd
     EXPECT_EQ(score, r.score);
     EXPECT_EQ(10 + score, intPreference("vorkeshkey"));
 
-    step();
-    ASSERT_TRUE(pressPanelButton(4));
-    step(2);
+    ASSERT_TRUE(retry());
     HelloWorld2* again = find<HelloWorld2>();
     ASSERT_NE(nullptr, again);
     EXPECT_NE(game, again);
     EXPECT_EQ(0, again->score);
     EXPECT_EQ(kId, again->gameId);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 10));
-    step();
-    ASSERT_TRUE(pressPanelButton(1));
-    step(2);
-    EXPECT_EQ(menuScene(), runningScene());
+    EXPECT_TRUE(backToMenu());
 }
 
 }  // namespace

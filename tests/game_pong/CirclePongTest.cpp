@@ -399,9 +399,7 @@ TEST_F(CirclePongTest, WholeSeededRunToThePanelRetryAndBack)
     EXPECT_EQ(5 + score, intPreference("vorkeshkey"));
 
     // Retry: a fresh run, its hint on its third and last showing.
-    step();
-    ASSERT_TRUE(pressPanelButton(4));
-    step(2);
+    ASSERT_TRUE(retry());
     HelloWorld8* again = find<HelloWorld8>();
     ASSERT_NE(nullptr, again);
     EXPECT_NE(game, again);
@@ -412,10 +410,7 @@ TEST_F(CirclePongTest, WholeSeededRunToThePanelRetryAndBack)
     tapScreen();
     tapScreen();
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 30));
-    step();
-    ASSERT_TRUE(pressPanelButton(1));
-    step(2);
-    EXPECT_EQ(menuScene(), runningScene());
+    EXPECT_TRUE(backToMenu());
 }
 
 }  // namespace

@@ -249,6 +249,23 @@ bool GameHarness::pressPanelButton(int tag)
     return true;
 }
 
+bool GameHarness::retry()
+{
+    step();
+    CCScene* before = runningScene();
+    if (!pressPanelButton(4)) return false;
+    step(2);
+    return runningScene() != before && runningScene() != m_menu && !panel();
+}
+
+bool GameHarness::backToMenu()
+{
+    step();
+    if (!pressPanelButton(1)) return false;
+    step(2);
+    return runningScene() == m_menu;
+}
+
 int GameHarness::intPreference(const char* key) const
 {
     return CCUserDefault::sharedUserDefault()->getIntegerForKey(key);

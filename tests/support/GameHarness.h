@@ -136,6 +136,12 @@ public:
     // Presses a button of the panel: 1 back, 3 rate, 4 retry. False when
     // there is no panel or no such button.
     bool pressPanelButton(int tag);
+    // The panel's retry, a frame after it showed: true when a new run of
+    // the game stands in place of the old one's scene.
+    bool retry();
+    // The panel's back, a frame after it showed: true when the menu scene
+    // runs again.
+    bool backToMenu();
 
     int intPreference(const char* key) const;
     void setIntPreference(const char* key, int value);

@@ -8,7 +8,6 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/base/CCSet.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/draw/CCDrawNode.h"
@@ -51,11 +50,6 @@ const float kFallPerSpeedFactor = 200.0f;
 const int kPatternsPerPhase = 5;
 const int kHintLimit = 2;
 const float kRadiansPerDegree = 0.017453292f;
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 CCLabelTTF* hintLine(const char* key, const CCPoint& at, float room)
 {
@@ -173,15 +167,7 @@ bool HelloWorld_Duet::init(int)
                            ccc4f(1, 1, 1, 0.2f));
     orbit->addChild(trackNode, 0);
 
-    explosion = CCParticleSystemQuad::create("particle-car-red-explode.plist");
-    if (explosion) {
-        explosion->stopSystem();
-        explosion->setScale(0.5f);
-        explosion->setStartColor(ccc4f(1, 0, 0, 1));
-        explosion->setEndColor(ccc4f(1, 0, 0, 1));
-        explosion->setBlendAdditive(false);
-        addChild(explosion, 2);
-    }
+    explosion = addRedExplosion(this, 2);
 
     scheduleUpdate();
     showBannerAd();
@@ -422,7 +408,7 @@ void HelloWorld_Duet::spawnRotatingPattern()
 
 void HelloWorld_Duet::die()
 {
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     dead = true;
     scheduleOnce(schedule_selector(HelloWorld_Duet::showGameOver), kGameOverDelay);
 }

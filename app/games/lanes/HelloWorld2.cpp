@@ -8,7 +8,6 @@
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
 #include "basalt/actions/CCFadeTo.h"
@@ -51,11 +50,6 @@ const float kLandingOvershoot = 10.0f;
 const float kGameOverDelay = 1.0f;
 const int kHintLimit = 2;
 const float kDegreesPerRadian = 57.29578f;
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 }  // namespace
 
@@ -189,15 +183,7 @@ bool HelloWorld2::init(int id)
         addChild(scoreLabel, 50);
     }
 
-    explosion = CCParticleSystemQuad::create("particle-car-red-explode.plist");
-    if (explosion) {
-        explosion->stopSystem();
-        addChild(explosion, 2);
-        explosion->setStartColor(ccc4f(1, 0, 0, 1));
-        explosion->setEndColor(ccc4f(1, 0, 0, 1));
-        explosion->setBlendAdditive(false);
-        explosion->setScale(0.5f);
-    }
+    explosion = addRedExplosion(this, 2);
 
     dead = false;
     score = 0;
@@ -286,7 +272,7 @@ void HelloWorld2::registerWithTouchDispatcher()
 void HelloWorld2::ccTouchesBegan(CCSet* touches, CCEvent*)
 {
     if (dead || !touches) return;
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     CCDirector* director = CCDirector::sharedDirector();
     for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
         CCTouch* touch = static_cast<CCTouch*>(*it);
@@ -374,7 +360,7 @@ void HelloWorld2::crash()
 {
     dead = true;
     gameEventHook("endGame");
-    playEffect("crash.mp3");
+    playGameEffect("crash.mp3");
     scheduleOnce(schedule_selector(HelloWorld2::showGameOver), kGameOverDelay);
 }
 

@@ -7,7 +7,6 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
@@ -36,11 +35,6 @@ const float kEscapeMargin = 40.0f;
 // The paddle starts this far below the ring's lowest point.
 const float kPaddleGap = 5.0f;
 const float kGameOverDelay = 1.0f;
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 // A sprite of the image, or an empty one when the image cannot be read, so
 // the run still plays (with nothing to see there).
@@ -220,7 +214,7 @@ bool HelloWorld8::ccTouchBegan(CCTouch*, CCEvent*)
         if (scoreLabel) scoreLabel->setVisible(true);
     }
     direction = 1 - direction;
-    playEffect("flapSFX.mp3");
+    playGameEffect("flapSFX.mp3");
     return true;
 }
 
@@ -244,7 +238,7 @@ void HelloWorld8::update(float dt)
         float ballDegrees = directionDegrees(screenCenter, ballAt);
         float paddleDegrees = directionDegrees(screenCenter, paddle->getPosition());
         if (paddleMeetsBall(ballDegrees, paddleDegrees, halfAngle) && d > 0) {
-            playEffect("point.mp3");
+            playGameEffect("point.mp3");
             CCPoint inward = ccpMult(ccpSub(screenCenter, ballAt), kBallSpeed / d);
             ballVelocity = rotatePointAround(inward, CCPointZero, randomFloat(-kBounceSpread, kBounceSpread));
             // Back inside the ring, so one contact scores once.
@@ -275,7 +269,7 @@ void HelloWorld8::update(float dt)
 void HelloWorld8::die()
 {
     dead = true;
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld8::showGameOver), kGameOverDelay);
 }
 
