@@ -1,14 +1,17 @@
 #include "app/GameRegistry.h"
 
+#include "app/games/bubbles/HelloWorld_Duet.h"
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/chop/HelloWorld_Timberman.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/climber/HelloWorld.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "app/games/lanes/HelloWorld2.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/ninja/HelloWorld_FourNinja.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
+#include "app/games/pong/HelloWorld8.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "app/games/hexagon/HelloWorld_HexFRVR.h"
@@ -83,6 +86,21 @@ basalt::CCScene* heptagonScene(int gameId, int)
     return HelloWorld_CrazyBounce::scene(gameId);
 }
 
+basalt::CCScene* circlePongScene(int gameId, int)
+{
+    return HelloWorld8::scene(gameId);
+}
+
+basalt::CCScene* laneCirclesScene(int gameId, int)
+{
+    return HelloWorld2::scene(gameId);
+}
+
+basalt::CCScene* orbitingBubblesScene(int gameId, int)
+{
+    return HelloWorld_Duet::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -112,4 +130,7 @@ void registerBuiltGames()
     registerGameScene(26, wallJumpScene);
     registerGameScene(21, inchwormScene);
     registerGameScene(14, heptagonScene);
+    registerGameScene(23, circlePongScene);
+    registerGameScene(9, laneCirclesScene);
+    registerGameScene(16, orbitingBubblesScene);
 }

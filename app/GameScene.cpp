@@ -6,6 +6,7 @@
 #include "basalt/labels/CCLabelProtocol.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
 
 using namespace basalt;
 
@@ -32,4 +33,12 @@ void showNumber(CCLabelProtocol* label, int value)
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     label->setString(text);
+
+CCParticleSystemQuad* addRedExplosion(CCNode* gameLayer, int z)
+{
+    CCParticleSystemQuad* explosion =
+        addStoppedBurst(gameLayer, "particle-car-red-explode.plist", z, ccc4f(1, 0, 0, 1));
+    if (explosion) explosion->setScale(0.5f);
+    return explosion;
+}
 }

@@ -9,6 +9,7 @@
 namespace basalt {
 class CCLabelProtocol;
 class CCLayerColor;
+class CCParticleSystemQuad;
 }  // namespace basalt
 
 // A new scene holding a new, autoreleased game layer, initialised by the
@@ -51,3 +52,7 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 
 // A score label shows the number ("%d"); a missing label is left alone.
 void showNumber(basalt::CCLabelProtocol* label, int value);
+
+// The red explosion a crash shows, added to the game layer at z, stopped
+// until a hit moves it there and restarts it. Null when it cannot be made.
+basalt::CCParticleSystemQuad* addRedExplosion(basalt::CCNode* gameLayer, int z);

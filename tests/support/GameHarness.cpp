@@ -34,7 +34,7 @@ namespace kelmor_test {
 
 namespace {
 
-enum Phase { kBegin, kMove, kEnd };
+enum Phase { kBegin, kMove, kEnd, kCancel };
 
 CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
 {
@@ -227,6 +227,7 @@ void GameHarness::report(int phase, const std::vector<Touch>& touches)
     switch (phase) {
     case kBegin: m_touches->begin(points); break;
     case kMove: m_touches->move(points); break;
+    case kCancel: m_touches->cancel(points); break;
     default: m_touches->end(points); break;
     }
 }
@@ -234,9 +235,11 @@ void GameHarness::report(int phase, const std::vector<Touch>& touches)
 void GameHarness::touchBegin(const CCPoint& at, int id) { report(kBegin, {{id, at}}); }
 void GameHarness::touchMove(const CCPoint& at, int id) { report(kMove, {{id, at}}); }
 void GameHarness::touchEnd(const CCPoint& at, int id) { report(kEnd, {{id, at}}); }
+void GameHarness::touchCancel(const CCPoint& at, int id) { report(kCancel, {{id, at}}); }
 void GameHarness::touchesBegin(const std::vector<Touch>& touches) { report(kBegin, touches); }
 void GameHarness::touchesMove(const std::vector<Touch>& touches) { report(kMove, touches); }
 void GameHarness::touchesEnd(const std::vector<Touch>& touches) { report(kEnd, touches); }
+void GameHarness::touchesCancel(const std::vector<Touch>& touches) { report(kCancel, touches); }
 
 void GameHarness::tap(const CCPoint& at, int id)
 {
@@ -299,6 +302,23 @@ bool GameHarness::pressPanelButton(int tag)
     if (!button) return false;
     tapNode(button);
     return true;
+}
+
+bool GameHarness::retry()
+{
+    step();
+    CCScene* before = runningScene();
+    if (!pressPanelButton(4)) return false;
+    step(2);
+    return runningScene() != before && runningScene() != m_menu && !panel();
+}
+
+bool GameHarness::backToMenu()
+{
+    step();
+    if (!pressPanelButton(1)) return false;
+    step(2);
+    return runningScene() == m_menu;
 }
 
 int GameHarness::intPreference(const char* key) const

@@ -148,9 +148,12 @@ public:
     void touchBegin(const basalt::CCPoint& at, int id = 0);
     void touchMove(const basalt::CCPoint& at, int id = 0);
     void touchEnd(const basalt::CCPoint& at, int id = 0);
+    // The platform took the touch away (a call came in, a gesture began).
+    void touchCancel(const basalt::CCPoint& at, int id = 0);
     void touchesBegin(const std::vector<Touch>& touches);
     void touchesMove(const std::vector<Touch>& touches);
     void touchesEnd(const std::vector<Touch>& touches);
+    void touchesCancel(const std::vector<Touch>& touches);
     // Begin and end at one point (ends every touch of the list too).
     void tap(const basalt::CCPoint& at, int id = 0);
     void tap(const std::vector<Touch>& touches);
@@ -168,6 +171,12 @@ public:
     // Presses a button of the panel: 1 back, 3 rate, 4 retry. False when
     // there is no panel or no such button.
     bool pressPanelButton(int tag);
+    // The panel's retry, a frame after it showed: true when a new run of
+    // the game stands in place of the old one's scene.
+    bool retry();
+    // The panel's back, a frame after it showed: true when the menu scene
+    // runs again.
+    bool backToMenu();
 
     int intPreference(const char* key) const;
     void setIntPreference(const char* key, int value);

@@ -197,7 +197,9 @@ def gen_lanes(out):
         out.png("bg%d.png" % i, flat(64, 64, col))
     c = Art(250, 250)
     c.circle(125, 125, 122, (255, 255, 255, 150))
-    c.circle(125, 125, 122, None, C["navy"], 12)
+    # The rim's inner edge at 100, 25 in from the edge: where runners and
+    # balls run.
+    c.circle(125, 125, 122, None, C["navy"], 22)
     out.png("circle.png", c.done())
     o = Art(120, 120)
     for k in range(12):
