@@ -33,6 +33,7 @@ void showNumber(CCLabelProtocol* label, int value)
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     label->setString(text);
+}
 
 CCParticleSystemQuad* addRedExplosion(CCNode* gameLayer, int z)
 {
@@ -40,5 +41,4 @@ CCParticleSystemQuad* addRedExplosion(CCNode* gameLayer, int z)
         addStoppedBurst(gameLayer, "particle-car-red-explode.plist", z, ccc4f(1, 0, 0, 1));
     if (explosion) explosion->setScale(0.5f);
     return explosion;
-}
 }
