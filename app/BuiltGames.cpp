@@ -7,6 +7,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/games/colourdial/HelloWorld3.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ basalt::CCScene* trapTheCatScene(int gameId, int)
     return HelloWorld_ShenJingMao::scene(gameId);
 }
 
+basalt::CCScene* colourDialScene(int gameId, int)
+{
+    return HelloWorld3::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -56,4 +62,6 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(12, colourDialScene);
+    registerGameScene(13, colourDialScene);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Pin-circle and trap-the-cat under the game harness, with a layer whose
-// sounds are recorded instead of played.
+// Pin-circle and trap-the-cat under the game harness.
 
 #include <gtest/gtest.h>
 
@@ -17,35 +16,8 @@
 
 namespace kelmor_test {
 
-// A game layer whose sounds are recorded.
-template <class Game>
-class Recorded : public Game
-{
-public:
-    std::vector<std::string> sounds;
-    int count(const std::string& name) const
-    {
-        int n = 0;
-        for (const std::string& s : sounds) n += s == name;
-        return n;
-    }
-
-protected:
-    void playSound(const char* file) override { sounds.push_back(file); }
-};
-
 class GameFixture : public GameTest {
 protected:
-    // Pushes a scene holding the layer under the id's design resolution, as
-    // the menu pushes a game, and runs one frame so that it enters.
-    void pushLayer(int gameId, basalt::CCLayer* layer)
-    {
-        applyGameDesign(gameId);
-        basalt::CCScene* scene = basalt::CCScene::create();
-        scene->addChild(layer);
-        director()->pushScene(scene);
-        step(1, 0);
-    }
     static basalt::CCLabelTTF* labelOf(basalt::CCNode* node)
     {
         basalt::CCArray* children = node->getChildren();

@@ -13,6 +13,7 @@
 #include "app/RemoteSwitches.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
@@ -121,6 +122,15 @@ CCScene* GameHarness::start(int gameId, int level)
 CCNode* GameHarness::findNode(const std::function<bool(CCNode*)>& match) const
 {
     return search(runningScene(), match);
+}
+
+void GameHarness::pushLayer(int gameId, CCLayer* layer)
+{
+    applyGameDesign(gameId);
+    CCScene* scene = CCScene::create();
+    scene->addChild(layer);
+    m_director->pushScene(scene);
+    step(1, 0);
 }
 
 void GameHarness::leave()

@@ -46,6 +46,7 @@
 #include "support/HeadlessGL.h"
 
 namespace basalt {
+class CCLayer;
 class CCNode;
 namespace test {
 class ScopedSettableClock;
@@ -93,6 +94,10 @@ public:
         return dynamic_cast<T*>(findNode([](basalt::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
     }
     basalt::CCNode* findNode(const std::function<bool(basalt::CCNode*)>& match) const;
+    // Pushes a scene holding the layer (built and initialised by the test,
+    // a Recorded game say) under the id's design resolution, as the menu
+    // pushes a game, and runs one frame so that it enters.
+    void pushLayer(int gameId, basalt::CCLayer* layer);
     // Pops the running scene (the game) back to the menu scene and runs one
     // frame: a table of cases starts its next game from there.
     void leave();
@@ -168,5 +173,23 @@ private:
 
 // The harness as a test fixture.
 class GameTest : public ::testing::Test, public GameHarness {};
+
+// A game layer whose sounds are recorded instead of played: the game sends
+// every sound through a virtual playSound(const char*).
+template <class Game>
+class Recorded : public Game
+{
+public:
+    std::vector<std::string> sounds;
+    int count(const std::string& name) const
+    {
+        int n = 0;
+        for (const std::string& s : sounds) n += s == name;
+        return n;
+    }
+
+protected:
+    void playSound(const char* file) override { sounds.push_back(file); }
+};
 
 }  // namespace kelmor_test
