@@ -8,6 +8,7 @@
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "app/games/colourdial/HelloWorld3.h"
+#include "app/games/flappycircle/HelloWorld6.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ basalt::CCScene* colourDialScene(int gameId, int)
     return HelloWorld3::scene(gameId);
 }
 
+basalt::CCScene* flappyCircleScene(int gameId, int)
+{
+    return HelloWorld6::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -64,4 +70,5 @@ void registerBuiltGames()
     registerGameScene(24, onePixelScene);
     registerGameScene(12, colourDialScene);
     registerGameScene(13, colourDialScene);
+    registerGameScene(17, flappyCircleScene);
 }
