@@ -224,6 +224,18 @@ protected:
         return NAN;
     }
     void tapScreen() { tap(CCPoint(320, 480)); }
+    // Frames in which the ring rides the wire's middle line, clear of both
+    // rims; false when the run ended.
+    bool ride(HelloWorld6* game, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            game->ringSpeed = 0;
+            game->frontHalf->setPositionY(wireHeightAt(game, game->screenCenter.x));
+            step();
+            if (game->dead) return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(FlappyCircleTest, TheReadyScreenStandsStillUntilTheFirstTap)
@@ -363,17 +375,10 @@ TEST_F(FlappyCircleTest, OneJointOnePointAtMostOneAFrame)
     FlappyGame* game = startRecorded();
     ASSERT_NE(nullptr, game);
     tapScreen();
-    // The ring rides the wire's middle line, clear of both rims.
-    auto ride = [&] {
-        game->ringSpeed = 0;
-        game->frontHalf->setPositionY(wireHeightAt(game, game->screenCenter.x));
-        step();
-        ASSERT_FALSE(game->dead);
-    };
     int points = 0;
     while (points < 3) {
         float jointX = game->joints[points]->getPositionX() + game->wireLayer->getPositionX();
-        ride();
+        ASSERT_TRUE(ride(game));
         if (jointX - 250.0f / 60 < game->screenCenter.x) {
             points += 1;
             EXPECT_EQ(points, game->score);
@@ -386,15 +391,15 @@ TEST_F(FlappyCircleTest, OneJointOnePointAtMostOneAFrame)
     float behind = game->screenCenter.x - game->wireLayer->getPositionX() + 100;
     game->joints[3]->setPositionX(behind);
     game->joints[4]->setPositionX(behind);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(3, game->score);
     game->joints[3]->setPositionX(behind - 200);
     game->joints[4]->setPositionX(behind - 200);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(4, game->score);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(5, game->score);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(5, game->score);
     EXPECT_EQ(5, game->count("point.mp3"));
 
@@ -407,13 +412,49 @@ TEST_F(FlappyCircleTest, OneJointOnePointAtMostOneAFrame)
     float lastX = game->segments.back()->getPositionX();
     game->wireLayer->setPositionX(1000 - lastX + 250.0f / 60 - 0.5f);
     ASSERT_LT(game->segments.front()->getPositionX() + game->wireLayer->getPositionX(), -600);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(pieces, game->segments.size());
     EXPECT_EQ(second, game->segments.front());
     EXPECT_EQ(joints + 1, game->joints.size());
     EXPECT_GT(game->segments.back()->getPositionX(), lastX);
-    ride();
+    ASSERT_TRUE(ride(game));
     EXPECT_EQ(pieces - 1, game->segments.size());
+}
+
+// Mode 2, which no id selects: the ring's halves fade out and in together
+// from the first tap on; at the end a faded ring comes back and the panel
+// waits a second.
+TEST_F(FlappyCircleTest, TheBlinkingModeThatNoIdReaches)
+{
+    FlappyGame* game = startRecorded();
+    ASSERT_NE(nullptr, game);
+    game->mode = 2;
+    ASSERT_TRUE(ride(game, 30));
+    EXPECT_EQ(255, game->frontHalf->getOpacity());
+    tapScreen();
+    ASSERT_TRUE(ride(game, 60));  // faded out over a second
+    EXPECT_LE(game->frontHalf->getOpacity(), 5);
+    EXPECT_EQ(game->frontHalf->getOpacity(), game->backHalf->getOpacity());
+    ASSERT_TRUE(ride(game, 60));  // hidden for a second
+    EXPECT_EQ(0, game->frontHalf->getOpacity());
+    ASSERT_TRUE(ride(game, 61));  // back in a second, and again
+    EXPECT_GT(game->frontHalf->getOpacity(), 240);
+    EXPECT_EQ(0, game->blinkDoneCount);
+    ASSERT_TRUE(ride(game, 30));
+    int opacity = game->frontHalf->getOpacity();
+    EXPECT_NEAR(128, opacity, 10);
+    EXPECT_EQ(opacity, game->backHalf->getOpacity());
+
+    game->lose();
+    EXPECT_TRUE(game->dead);
+    stepSeconds((255 - opacity) / 255.0 + 0.05);
+    EXPECT_EQ(255, game->frontHalf->getOpacity());
+    EXPECT_EQ(255, game->backHalf->getOpacity());
+    stepSeconds(0.4);
+    EXPECT_FALSE(result().shown);
+    stepSeconds(0.1);
+    ASSERT_TRUE(result().shown);
+    EXPECT_EQ(17, result().gameId);
 }
 
 // Frames until the ring touches the wire as it scrolls on, when it is

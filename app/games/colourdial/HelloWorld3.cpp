@@ -155,7 +155,10 @@ void HelloWorld3::showIntroHint()
 
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("dialhint"), "Arial", 35);
+    // Wrapped to the screen: the hint is one long sentence at this size.
+    CCLabelTTF* text = CCLabelTTF::create(localizedString("dialhint"), "Arial", 35,
+                                          CCSize(visibleSize.width - 40, 0), kCCTextAlignmentCenter,
+                                          kCCVerticalTextAlignmentCenter);
     if (text) {
         text->setColor(ccc3(255, 0, 0));
         text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
