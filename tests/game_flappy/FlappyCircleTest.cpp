@@ -1,6 +1,6 @@
-// The flappy-circle game: the ring's heights, the wire pieces' geometry and
-// the rules every new piece follows, short screens whose height window no
-// random piece can reach, the joints' corners, the jump tuning, the still
+// The flappy-circle game: the ring's heights, the wire segments' geometry and
+// the rules every new segment follows, short screens whose height window no
+// random segment can reach, the joints' corners, the jump tuning, the still
 // screen before the first tap, the three ways a run ends and the late
 // panel, one point per joint and frame, and a whole seeded run.
 
@@ -35,7 +35,7 @@ bool near(const CCPoint& a, const CCPoint& b, float tolerance)
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
-TEST(FlappyCircleRules, RingHeightsAndPieceGeometry)
+TEST(FlappyCircleRules, RingHeightsAndSegmentGeometry)
 {
     EXPECT_FLOAT_EQ(91, HelloWorld6::jumpHeight);
     EXPECT_FLOAT_EQ(108.5f, HelloWorld6::rimInnerOffset);
@@ -94,7 +94,7 @@ TEST(FlappyCircleRules, JointCornersTurnClockwiseWithTheJoint)
     }
 }
 
-// The corners a piece shares with the one before it at the bend.
+// The corners a segment shares with the one before it at the bend.
 void expectSharedInnerCorner(const WireGeometry& last, const WireGeometry& next)
 {
     CCPoint lastTo, nextFrom, unused;
@@ -111,10 +111,10 @@ void expectSharedInnerCorner(const WireGeometry& last, const WireGeometry& next)
     EXPECT_TRUE(near(lastTo, nextFrom, 2e-3f)) << last.angle << " -> " << next.angle;
 }
 
-TEST(FlappyCircleRules, EveryNewPieceKeepsTheRules)
+TEST(FlappyCircleRules, EveryNewSegmentKeepsTheRules)
 {
     srand(5);
-    // The first piece: flat, from the left edge at the ring's height.
+    // The first segment: flat, from the left edge at the ring's height.
     WireGeometry last;
     last.position = CCPoint(0, 580);
     last.length = 500;
@@ -139,7 +139,7 @@ TEST(FlappyCircleRules, EveryNewPieceKeepsTheRules)
         }
         expectSharedInnerCorner(last, next);
         EXPECT_GT(next.end().x, last.end().x);
-        // Only the height matters from here: start the next piece near x 0,
+        // Only the height matters from here: start the next segment near x 0,
         // where floats stay exact enough for the corner check.
         last = next;
         last.position.x -= last.end().x;
@@ -151,11 +151,11 @@ TEST(FlappyCircleRules, EveryNewPieceKeepsTheRules)
 
 // A window too short for any random bend used to be drawn for without end:
 // the draws are bounded, and the end is then put inside the window.
-TEST(FlappyCircleRules, AWindowNoRandomPieceReachesStillGetsAnEndInsideIt)
+TEST(FlappyCircleRules, AWindowNoRandomSegmentReachesStillGetsAnEndInsideIt)
 {
     struct Case {
-        float lastY;   // the last piece's end
-        float angle;   // the last piece's angle
+        float lastY;   // the last segment's end
+        float angle;   // the last segment's angle
         float low;
         float high;
     };
@@ -185,7 +185,7 @@ TEST(FlappyCircleRules, AWindowNoRandomPieceReachesStillGetsAnEndInsideIt)
             last = next;
         }
     }
-    // No window at all: a finite piece, ending where the window would be.
+    // No window at all: a finite segment, ending where the window would be.
     srand(3);
     WireGeometry last;
     last.position = CCPoint(0, 400);
@@ -253,7 +253,7 @@ TEST_F(FlappyCircleTest, TheReadyScreenStandsStillUntilTheFirstTap)
         EXPECT_GE(gameTuning.backgroundSlot, 1);
         EXPECT_LE(gameTuning.backgroundSlot, 4);
 
-        // The first piece, then 29 more with a joint before each.
+        // The first segment, then 29 more with a joint before each.
         ASSERT_EQ(30u, game->segments.size());
         ASSERT_EQ(29u, game->joints.size());
         WireGeometry first = game->segments[0]->geometry();
@@ -403,22 +403,22 @@ TEST_F(FlappyCircleTest, OneJointOnePointAtMostOneAFrame)
     EXPECT_EQ(5, game->score);
     EXPECT_EQ(5, game->count("point.mp3"));
 
-    // Far on: the oldest piece goes once it starts 600 left of the screen,
-    // a new piece comes once the newest starts left of x 1000; the joints
+    // Far on: the oldest segment goes once it starts 600 left of the screen,
+    // a new segment comes once the newest starts left of x 1000; the joints
     // stay.
-    size_t pieces = game->segments.size();
+    size_t count = game->segments.size();
     size_t joints = game->joints.size();
     MyLine* second = game->segments[1];
     float lastX = game->segments.back()->getPositionX();
     game->wireLayer->setPositionX(1000 - lastX + 250.0f / 60 - 0.5f);
     ASSERT_LT(game->segments.front()->getPositionX() + game->wireLayer->getPositionX(), -600);
     ASSERT_TRUE(ride(game));
-    EXPECT_EQ(pieces, game->segments.size());
+    EXPECT_EQ(count, game->segments.size());
     EXPECT_EQ(second, game->segments.front());
     EXPECT_EQ(joints + 1, game->joints.size());
     EXPECT_GT(game->segments.back()->getPositionX(), lastX);
     ASSERT_TRUE(ride(game));
-    EXPECT_EQ(pieces - 1, game->segments.size());
+    EXPECT_EQ(count - 1, game->segments.size());
 }
 
 // Mode 2, which no id selects: the ring's halves fade out and in together
@@ -481,7 +481,7 @@ int framesToContact(HelloWorld6* game, int delay, int horizon)
     return contact;
 }
 
-// Plays by looking ahead at the wire. Pieces scroll off and new ones come: the
+// Plays by looking ahead at the wire. Segments scroll off and new ones come: the
 // wire never runs out.
 TEST_F(FlappyCircleTest, AWholeSeededRunToThePanelAndTheTotal)
 {

@@ -45,7 +45,7 @@ const float kLongDescentLength = 550;
 const float kWindowBottom = 350;
 const float kWindowTopGap = 100;
 const float kBob = 30;
-const float kCollisionAhead = 50;    // pieces starting further right are not looked at
+const float kCollisionAhead = 50;    // segments starting further right are not looked at
 const float kCollisionBehind = 600;  // nor those starting further left
 const float kSegmentRemoveX = -600;
 const float kSegmentBuildX = 1000;
@@ -63,7 +63,7 @@ CCSprite* spriteOf(const char* file)
     return sprite ? sprite : CCSprite::create();
 }
 
-// The height of the end of a piece of the length and angle from the start.
+// The height of the end of a segment of the length and angle from the start.
 float endHeight(const CCPoint& start, float length, float angle)
 {
     return start.y + length * std::sin(-angle * kRadiansPerDegree);
@@ -82,8 +82,8 @@ WireGeometry HelloWorld6::nextSegment(const WireGeometry& last, float low, float
     const CCPoint end = last.end();
     const CCPoint topCorner = end + last.normal() * halfThickness;
     const CCPoint bottomCorner = end - last.normal() * halfThickness;
-    // The new piece turns about the inner corner of the bend, which both
-    // pieces then share.
+    // The new segment turns about the inner corner of the bend, which both
+    // segments then share.
     auto startFor = [&](float angle) {
         if (angle > last.angle) return rotatePointAround(end, bottomCorner, last.angle - angle);
         if (angle < last.angle) return rotatePointAround(end, topCorner, last.angle - angle);
@@ -326,7 +326,7 @@ bool HelloWorld6::ringTouchesWire(float y)
         if (crosses(from, to)) return true;
         g.bottomEdge(gameTuning.wireThickness, from, to);
         if (crosses(from, to)) return true;
-        // Every joint is tested once a piece is near; later pieces would
+        // Every joint is tested once a segment is near; later segments would
         // test the same joints again.
         if (jointsTested) continue;
         jointsTested = true;

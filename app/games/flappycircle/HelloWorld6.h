@@ -1,8 +1,8 @@
 #pragma once
 // The flappy-circle game (id 17): a ring is threaded on an endless wire of
-// straight pieces that scrolls from right to left. Gravity pulls the ring
+// straight segments that scrolls from right to left. Gravity pulls the ring
 // down, a tap throws it up; touching the wire with a rim ends the run. A
-// point is scored for every joint between two pieces that passes the ring.
+// point is scored for every joint between two segments that passes the ring.
 // Modes: 1 plain (id 17), 2 the ring blinks, 3 the screen darkens; no id
 // selects 2 or 3.
 
@@ -28,17 +28,17 @@ public:
     static const float jumpHeight;
     static const float rimInnerOffset;
     static const float rimOuterOffset;
-    // Draws of a new piece before the end is placed in the height window
+    // Draws of a new segment before the end is placed in the height window
     // by hand.
     static constexpr int kMaxWireDraws = 64;
 
     // A new scene holding a new layer initialised with the id.
     static basalt::CCScene* scene(int gameId);
 
-    // The piece that follows the last one: drawn at random until its end
+    // The segment that follows the last one: drawn at random until its end
     // lies strictly between low and high (a steep descent after an end
     // above 700), its start turned about the inner corner of the bend so
-    // both pieces share it. After kMaxWireDraws misses the end is put
+    // both segments share it. After kMaxWireDraws misses the end is put
     // inside the window (as near to it as any angle allows).
     static WireGeometry nextSegment(const WireGeometry& last, float low, float high);
     // The four corners of a joint of the half size turned clockwise by the
@@ -58,9 +58,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // Appends one piece and, from the second on, the joint before it.
+    // Appends one segment and, from the second on, the joint before it.
     void buildObstacles();
-    // Whether a rim of the ring, its centre at the height, touches a piece
+    // Whether a rim of the ring, its centre at the height, touches a segment
     // near the ring or a joint.
     bool ringTouchesWire(float y);
     void addPoint();
@@ -69,7 +69,7 @@ public:
     void onBlinkDone();
     void onDarkCycleDone();
 
-    // The top of the window every piece's end must lie below.
+    // The top of the window every segment's end must lie below.
     float wireTop() const;
 
     int gameId = 0;
@@ -85,7 +85,7 @@ public:
     basalt::CCSprite* backHalf = nullptr;
     basalt::CCLayer* wireLayer = nullptr;
     std::vector<MyLine*> segments;          // oldest first
-    std::vector<basalt::CCSprite*> joints;  // joint k between pieces k and k + 1
+    std::vector<basalt::CCSprite*> joints;  // joint k between segments k and k + 1
     basalt::CCLabelBMFont* scoreLabel = nullptr;
     basalt::CCSprite* readyTip = nullptr;
     basalt::CCSprite* title = nullptr;

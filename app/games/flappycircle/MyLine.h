@@ -1,19 +1,19 @@
 #pragma once
-// One straight piece of the flappy-circle game's wire: a sprite of the pipe
-// image stretched to the piece's length, standing on the middle of its left
+// One straight segment of the flappy-circle game's wire: a sprite of the pipe
+// image stretched to the segment's length, standing on the middle of its left
 // end and turned clockwise by its angle (a positive angle goes down to the
 // right). Collisions use the geometry below, never the image's pixels.
 
 #include "basalt/sprites/CCSprite.h"
 
-// A wire piece as numbers: its left end's middle, length and angle.
+// A wire segment as numbers: its left end's middle, length and angle.
 struct WireGeometry
 {
     basalt::CCPoint position;
     float length = 0;
     float angle = 0;  // degrees, clockwise
 
-    // Unit vector along the piece, and the one at right angles above it.
+    // Unit vector along the segment, and the one at right angles above it.
     basalt::CCPoint direction() const;
     basalt::CCPoint normal() const;
     // The middle of the right end.
@@ -31,13 +31,13 @@ public:
 
     ~MyLine() override;
 
-    // A new autoreleased piece; an empty sprite with the same geometry
+    // A new autoreleased segment; an empty sprite with the same geometry
     // stands in for a missing image.
     static MyLine* create(float length, float angle);
 
     float getLength() const { return length; }
     float getAngle() const { return angle; }
-    // The piece where it stands in its parent.
+    // The segment where it stands in its parent.
     WireGeometry geometry();
 
 private:
