@@ -18,6 +18,8 @@
 #include "app/games/walljump/HelloWorld_NinjaSquirrel.h"
 #include "app/games/inchworm/HelloWorld_Inchy.h"
 #include "app/games/heptagon/HelloWorld_CrazyBounce.h"
+#include "app/games/colourdial/HelloWorld3.h"
+#include "app/games/flappycircle/HelloWorld6.h"
 
 namespace {
 
@@ -101,6 +103,16 @@ basalt::CCScene* orbitingBubblesScene(int gameId, int)
     return HelloWorld_Duet::scene(gameId);
 }
 
+basalt::CCScene* colourDialScene(int gameId, int)
+{
+    return HelloWorld3::scene(gameId);
+}
+
+basalt::CCScene* flappyCircleScene(int gameId, int)
+{
+    return HelloWorld6::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -133,4 +145,7 @@ void registerBuiltGames()
     registerGameScene(23, circlePongScene);
     registerGameScene(9, laneCirclesScene);
     registerGameScene(16, orbitingBubblesScene);
+    registerGameScene(12, colourDialScene);
+    registerGameScene(13, colourDialScene);
+    registerGameScene(17, flappyCircleScene);
 }

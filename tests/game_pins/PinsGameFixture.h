@@ -1,6 +1,5 @@
 #pragma once
-// Pin-circle and trap-the-cat under the game harness, with a layer whose
-// sounds are recorded instead of played.
+// Pin-circle and trap-the-cat under the game harness.
 
 #include <gtest/gtest.h>
 

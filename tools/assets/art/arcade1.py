@@ -145,10 +145,12 @@ def gen_flappy(out):
     out.png("back-hd.png", background(640, 1136, (120, 200, 240), (255, 255, 255),
                                       [(0.2, 0.2, 0.12, 0.5), (0.75, 0.3, 0.16, 0.5),
                                        (0.5, 1.05, 0.7, 0.0)]))
+    # the wire fills the image's height: at the game's 0.5 y scale it is
+    # drawn exactly as thick (42) as the band the ring collides with
     p = Art(660, 84)
-    p.rect(0, 10, 660, 74, (70, 78, 92))
-    p.rect(0, 18, 660, 32, (120, 130, 146))
-    p.rect(0, 62, 660, 74, (50, 56, 68))
+    p.rect(0, 0, 660, 84, (70, 78, 92))
+    p.rect(0, 10, 660, 26, (120, 130, 146))
+    p.rect(0, 68, 660, 84, (50, 56, 68))
     out.png("Pipes01-hd3.png", p.done())
     h = Art(90, 90)
     h.circle(45, 45, 43, (50, 56, 68))

@@ -150,10 +150,16 @@ def bird(colour, f):
 
 def pointer(colour):
     a = Art(40, 210)
+    # a dark rim first, so the pointer still shows over the sector of its
+    # own colour
+    rim = shade(colour, 0.55)
+    a.rrect(12, 27, 28, 203, 7, rim)
+    a.poly([(20, -4), (40, 42), (0, 42)], rim)
+    a.circle(20, 196, 14, rim)
     a.rrect(15, 30, 25, 200, 5, colour)
-    a.poly([(20, 0), (38, 40), (2, 40)], colour)
-    a.circle(20, 196, 13, colour)
-    a.circle(20, 196, 6, C["white"])
+    a.poly([(20, 3), (35, 38), (5, 38)], colour)
+    a.circle(20, 196, 11, colour)
+    a.circle(20, 196, 5, C["white"])
     return a.done()
 
 
