@@ -134,12 +134,13 @@ void report(benchmark::State& state, double perFile, double parse)
     state.counters["x_code"] = perFile / code;
 }
 
-void BM_ReadLayoutJson(benchmark::State& state)
+// Times reading the file (after one checked read) and reports it against
+// the decoding alone.
+template <typename Read, typename Decode>
+void timeReads(benchmark::State& state, Read read, Decode decode)
 {
     bench::setUpDrawing();
-    const std::string& path = files().jsonPath;
-    const std::string& text = files().json;
-    ui::Widget* check = GUIReader::shareReader()->widgetFromJsonFile(path.c_str());
+    ui::Widget* check = read();
     if (!check || check->getChildrenCount() != kWidgets - 1) {
         state.SkipWithError("the layout did not read into 500 widgets");
         return;
@@ -147,42 +148,38 @@ void BM_ReadLayoutJson(benchmark::State& state)
     CCPoolManager::sharedPoolManager()->pop();
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GUIReader::shareReader()->widgetFromJsonFile(path.c_str()));
+        benchmark::DoNotOptimize(read());
         CCPoolManager::sharedPoolManager()->pop();
     }
     const double perFile = std::chrono::duration<double>(Clock::now() - start).count() / (double)state.iterations();
-    const double parse = bench::secondsPerCall([&](int) {
-        rapidjson::Document document;
-        document.Parse<0>(text.c_str());
-        benchmark::DoNotOptimize(document.IsObject());
-    });
-    report(state, perFile, parse);
+    report(state, perFile, bench::secondsPerCall([&](int) { decode(); }));
+}
+
+void BM_ReadLayoutJson(benchmark::State& state)
+{
+    const std::string& path = files().jsonPath;
+    const std::string& text = files().json;
+    timeReads(
+        state, [&] { return GUIReader::shareReader()->widgetFromJsonFile(path.c_str()); },
+        [&] {
+            rapidjson::Document document;
+            document.Parse<0>(text.c_str());
+            benchmark::DoNotOptimize(document.IsObject());
+        });
 }
 BENCHMARK(BM_ReadLayoutJson)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutCsb(benchmark::State& state)
 {
-    bench::setUpDrawing();
     const std::string& path = files().csbPath;
-    ui::Widget* check = GUIReader::shareReader()->widgetFromBinaryFile(path.c_str());
-    if (!check || check->getChildrenCount() != kWidgets - 1) {
-        state.SkipWithError("the layout did not read into 500 widgets");
-        return;
-    }
-    CCPoolManager::sharedPoolManager()->pop();
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GUIReader::shareReader()->widgetFromBinaryFile(path.c_str()));
-        CCPoolManager::sharedPoolManager()->pop();
-    }
-    const double perFile = std::chrono::duration<double>(Clock::now() - start).count() / (double)state.iterations();
-    std::vector<unsigned char> bytes = files().csb;
-    const double parse = bench::secondsPerCall([&](int) {
-        std::vector<unsigned char> copy = bytes;  // binding may rewrite texts in place
-        CsbLoader loader;
-        benchmark::DoNotOptimize(loader.ReadCsbBinBuff(reinterpret_cast<char*>(copy.data()), copy.size()));
-    });
-    report(state, perFile, parse);
+    const std::vector<unsigned char>& bytes = files().csb;
+    timeReads(
+        state, [&] { return GUIReader::shareReader()->widgetFromBinaryFile(path.c_str()); },
+        [&] {
+            std::vector<unsigned char> copy = bytes;  // binding may rewrite texts in place
+            CsbLoader loader;
+            benchmark::DoNotOptimize(loader.ReadCsbBinBuff(reinterpret_cast<char*>(copy.data()), copy.size()));
+        });
 }
 BENCHMARK(BM_ReadLayoutCsb)->Unit(benchmark::kMillisecond);
 
