@@ -56,7 +56,7 @@ struct BoneSpec
 {
     std::string name;
     std::string parent;
-    std::vector<std::string> displays;  // sprite frame names
+    std::vector<std::string> displays;  // sprite frame names, or "@armature"
 };
 
 // "red.png" and "blue.png": 20x20 frames side by side on one texture.
@@ -96,8 +96,18 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
         bone->parentName = b.parent;
         for (const std::string& d : b.displays)
         {
-            CCSpriteDisplayData* display = new CCSpriteDisplayData();
-            display->displayName = d;
+            // "@name" shows the armature of that name.
+            CCDisplayData* display = nullptr;
+            if (d.size() > 1 && d[0] == '@')
+            {
+                display = new CCArmatureDisplayData();
+                display->displayName = d.substr(1);
+            }
+            else
+            {
+                display = new CCSpriteDisplayData();
+                display->displayName = d;
+            }
             bone->addDisplayData(display);
             display->release();
         }

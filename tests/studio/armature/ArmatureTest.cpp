@@ -376,4 +376,74 @@ TEST_F(ArmatureTest, CombinedDataAddsTheRestPoseBelowItIgnoresIt)
     }
 }
 
+TEST_F(ArmatureTest, BoneBlendColourAndOpacityReachTheQuads)
+{
+    // The arm overlaps the body: at (60, 50) both cover the pixel.
+    registerArmature("overlap", {{"body", "", {"red.png"}}, {"arm", "body", {"blue.png"}}},
+                     {{"m", 1, 0, 0, false, {{"body", {{0, 50, 50}}}, {"arm", {{0, 10, 0}}}}}});
+    CCArmature* armature = CCArmature::create("overlap");
+    armature->setPosition(0, 0);
+    EXPECT_EQ(drawAndRead(armature, 55, 50), kBlue);
+
+    // An additive bone is drawn alone with its blend, then the armature's
+    // blend is restored for what follows.
+    ccBlendFunc additive = {GL_ONE, GL_ONE};
+    armature->getBone("arm")->setBlendFunc(additive);
+    EXPECT_TRUE(armature->getBone("arm")->isBlendDirty());
+    EXPECT_EQ(drawAndRead(armature, 55, 50), (Pixel{255, 0, 255, 255}));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kRed);
+
+    // Colour set on the armature cascades through the bones to the skins.
+    armature->getBone("arm")->setBlendFunc(ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
+    armature->setColor(ccc3(0, 0, 128));
+    EXPECT_TRUE(near(drawAndRead(armature, 55, 50), Pixel{0, 0, 128, 255}, 2));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kBlack);
+    // A colour set on a bone itself is overridden by the next cascade.
+    armature->getBone("body")->setColor(ccc3(255, 255, 255));
+    armature->setColor(ccc3(255, 255, 255));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kRed);
+}
+
+TEST_F(ArmatureTest, NestedArmatureSharesTheOuterAtlasAndFollowsItsBone)
+{
+    registerArmature("inner", {{"dot", "", {"blue.png"}}}, {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 20}}}}}});
+    registerArmature("outer", {{"body", "", {"red.png"}}, {"holder", "body", {"@inner"}}},
+                     {{"m", 1, 0, 0, false, {{"body", {{0, 50, 50}}}, {"holder", {{0, 40, 0}}}}}});
+    CCArmature* outer = CCArmature::create("outer");
+    CCBone* holder = outer->getBone("holder");
+    CCArmature* inner = holder->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getParentBone(), holder);
+    EXPECT_EQ(holder->getDisplayRenderNodeType(), (int)CS_DISPLAY_ARMATURE);
+    CCSkin* red = static_cast<CCSkin*>(outer->getBone("body")->getDisplayRenderNode());
+    CCSkin* blue = static_cast<CCSkin*>(inner->getBone("dot")->getDisplayRenderNode());
+    EXPECT_EQ(red->getTextureAtlas(), blue->getTextureAtlas());
+
+    // The dot sits 20 above the holder, which sits at (90, 50).
+    outer->update(kStep);
+    EXPECT_EQ(drawAndRead(outer, 90, 70), kBlue);
+    EXPECT_EQ(drawAndRead(outer, 50, 50), kRed);
+
+    // Switching the holder away from the nested armature clears it.
+    holder->changeDisplayWithIndex(-1, false);
+    EXPECT_EQ(holder->getChildArmature(), nullptr);
+    EXPECT_EQ(drawAndRead(outer, 90, 70), kBlack);
+}
+
+TEST_F(ArmatureTest, SkinTakesItsOffsetFromSkinData)
+{
+    addColourFrames();
+    CCSkin* skin = CCSkin::createWithSpriteFrameName("red.png");
+    ASSERT_NE(skin, nullptr);
+    CCBaseData data;
+    data.skewX = 0.5f;
+    data.skewY = 0.5f;
+    data.x = 3;
+    skin->setSkinData(data);
+    EXPECT_NEAR(skin->getRotationX(), 28.64789f, 1e-4f);
+    EXPECT_NEAR(skin->getRotationY(), -28.64789f, 1e-4f);
+    EXPECT_FLOAT_EQ(skin->getPositionX(), 3);
+    EXPECT_EQ(CCSkin::createWithSpriteFrameName("no such frame.png"), nullptr);
+}
+
 }  // namespace
