@@ -1,0 +1,561 @@
+#include "extensions/studio/armature/CCArmature.h"
+
+#include "basalt/platform/CCCommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "basalt/draw/CCDrawingPrimitives.h"
+#include "basalt/effects/CCGrid.h"
+#include "basalt/math/kmGLMatrix.h"
+#include "basalt/shaders/CCGLProgram.h"
+#include "basalt/shaders/CCShaderCache.h"
+#include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/textures/CCTexture2D.h"
+#include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/CCArmatureAnimation.h"
+#include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "extensions/studio/armature/CCBone.h"
+#include "extensions/studio/armature/CCColliderDetector.h"
+#include "extensions/studio/armature/CCDatas.h"
+#include "extensions/studio/armature/CCDisplayManager.h"
+#include "extensions/studio/armature/CCSkin.h"
+
+namespace basalt {
+namespace extension {
+
+namespace {
+const float kDegreesToRadians = 0.017453292f;
+
+bool isDefaultBlend(const ccBlendFunc& b) { return b.src == CC_BLEND_SRC && b.dst == CC_BLEND_DST; }
+
+// Whether the bone's ancestors are all described and end at a top bone.
+bool parentChainEnds(CCArmatureData* data, const char* name)
+{
+    CCBoneData* bone = data->getBoneData(name);
+    for (unsigned int steps = 0; bone && steps <= data->boneDataDict.count(); ++steps)
+    {
+        if (bone->parentName.empty()) return true;
+        bone = data->getBoneData(bone->parentName.c_str());
+    }
+    return false;
+}
+}  // namespace
+
+CCArmature* CCArmature::create() { return create(nullptr); }
+
+CCArmature* CCArmature::create(const char* name)
+{
+    CCArmature* armature = new CCArmature();
+    if (armature->init(name))
+    {
+        armature->autorelease();
+        return armature;
+    }
+    delete armature;
+    return nullptr;
+}
+
+CCArmature* CCArmature::create(const char* name, CCBone* parentBone)
+{
+    CCArmature* armature = new CCArmature();
+    if (armature->initWithParentBone(name, parentBone))
+    {
+        armature->autorelease();
+        return armature;
+    }
+    delete armature;
+    return nullptr;
+}
+
+CCArmature::CCArmature()
+    : m_pArmatureData(nullptr)
+    , m_pBatchNode(nullptr)
+    , m_pAtlas(nullptr)
+    , m_pParentBone(nullptr)
+    , m_fVersion(0)
+    , m_bArmatureTransformDirty(true)
+    , m_pBoneDic(nullptr)
+    , m_pTopBoneList(nullptr)
+    , m_pAnimation(nullptr)
+    , m_pTextureAtlasDic(nullptr)
+{
+    m_sBlendFunc.src = CC_BLEND_SRC;
+    m_sBlendFunc.dst = CC_BLEND_DST;
+}
+
+CCArmature::~CCArmature()
+{
+    if (m_pBoneDic)
+    {
+        // Particle displays point at this armature as their parent without
+        // being children: they must not reach back into it once it is gone.
+        CCDictElement* element = nullptr;
+        CCDICT_FOREACH(m_pBoneDic, element)
+        {
+            CCArray* displays = static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
+            CCObject* obj = nullptr;
+            CCARRAY_FOREACH(displays, obj)
+            {
+                CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
+                if (node && node->getParent() == this) node->setParent(nullptr);
+            }
+        }
+        m_pBoneDic->removeAllObjects();
+        m_pBoneDic->release();
+    }
+    if (m_pTopBoneList)
+    {
+        m_pTopBoneList->removeAllObjects();
+        m_pTopBoneList->release();
+    }
+    delete m_pAnimation;
+    if (m_pTextureAtlasDic) m_pTextureAtlasDic->release();
+}
+
+bool CCArmature::init() { return init(nullptr); }
+
+bool CCArmature::initWithParentBone(const char* name, CCBone* parentBone)
+{
+    m_pParentBone = parentBone;
+    return init(name);
+}
+
+bool CCArmature::init(const char* name)
+{
+    removeAllChildren();
+
+    delete m_pAnimation;
+    m_pAnimation = new CCArmatureAnimation();
+    m_pAnimation->init(this);
+
+    if (m_pBoneDic) m_pBoneDic->release();
+    if (m_pTopBoneList) m_pTopBoneList->release();
+    if (m_pTextureAtlasDic) m_pTextureAtlasDic->release();
+    m_pBoneDic = new CCDictionary();
+    m_pTopBoneList = new CCArray();
+    m_pTopBoneList->initWithCapacity(1);
+    m_pTextureAtlasDic = new CCDictionary();
+
+    m_sBlendFunc.src = CC_BLEND_SRC;
+    m_sBlendFunc.dst = CC_BLEND_DST;
+    m_strName = name ? name : "";
+
+    CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    if (!m_strName.empty())
+    {
+        CCAnimationData* animationData = manager->getAnimationData(m_strName.c_str());
+        m_pArmatureData = manager->getArmatureData(m_strName.c_str());
+        if (!animationData || !m_pArmatureData)
+        {
+            // Bad outside input: an armature of no bones, not a crash later.
+            CCLog("CCArmature::init: no %s data named \"%s\"", m_pArmatureData ? "animation" : "armature",
+                  m_strName.c_str());
+            m_pArmatureData = nullptr;
+        }
+        else
+        {
+            m_pAnimation->setAnimationData(animationData);
+            CCMovementData* movement = animationData->movementNames.empty()
+                                           ? nullptr
+                                           : animationData->getMovement(animationData->movementNames[0].c_str());
+            CCDictElement* element = nullptr;
+            CCDICT_FOREACH(&m_pArmatureData->boneDataDict, element)
+            {
+                CCBone* bone = createBone(element->getStrKey());
+                if (!bone || !movement) continue;
+                CCMovementBoneData* movementBoneData = movement->getMovementBoneData(bone->getName().c_str());
+                CCFrameData* frame = movementBoneData ? movementBoneData->getFrameData(0) : nullptr;
+                if (!frame) continue;
+                bone->getTweenData()->copy(frame);
+                bone->changeDisplayWithIndex(frame->displayIndex, false);
+            }
+            update(0);
+            updateOffsetPoint();
+        }
+    }
+    else
+    {
+        m_strName = "new_armature";
+        m_pArmatureData = CCArmatureData::create();
+        m_pArmatureData->name = m_strName;
+        CCAnimationData* animationData = CCAnimationData::create();
+        animationData->name = m_strName;
+        manager->addArmatureData(m_strName.c_str(), m_pArmatureData);
+        manager->addAnimationData(m_strName.c_str(), animationData);
+        m_pAnimation->setAnimationData(animationData);
+    }
+
+    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+CCBone* CCArmature::createBone(const char* name)
+{
+    if (CCBone* existing = getBone(name)) return existing;
+    CCBoneData* boneData = m_pArmatureData ? m_pArmatureData->getBoneData(name) : nullptr;
+    if (!boneData)
+    {
+        CCLog("CCArmature::createBone: no bone data named \"%s\" in \"%s\"", name ? name : "",
+              m_strName.c_str());
+        return nullptr;
+    }
+    std::string parentName = boneData->parentName;
+    CCBone* bone = nullptr;
+    // A parent named but not described (or a loop of parents) makes the bone
+    // a top bone instead of recursing without end.
+    if (!parentName.empty() && parentChainEnds(m_pArmatureData, name))
+    {
+        createBone(parentName.c_str());
+        bone = CCBone::create(name);
+        addBone(bone, parentName.c_str());
+    }
+    else
+    {
+        bone = CCBone::create(name);
+        addBone(bone, "");
+    }
+    bone->setBoneData(boneData);
+    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+    return bone;
+}
+
+void CCArmature::addBone(CCBone* bone, const char* parentName)
+{
+    if (!bone)
+    {
+        CCLog("CCArmature::addBone refused: the bone is null");
+        return;
+    }
+    if (bone->getParent())
+    {
+        CCLog("CCArmature::addBone refused: bone \"%s\" is already in a tree", bone->getName().c_str());
+        return;
+    }
+    CCBone* parent = parentName ? getBone(parentName) : nullptr;
+    if (parent)
+        parent->addChildBone(bone);
+    else
+        m_pTopBoneList->addObject(bone);
+    bone->setArmature(this);
+    m_pBoneDic->setObject(bone, bone->getName());
+    addChild(bone);
+}
+
+CCBone* CCArmature::getBone(const char* name) const
+{
+    if (!name || !m_pBoneDic) return nullptr;
+    return static_cast<CCBone*>(m_pBoneDic->objectForKey(std::string(name)));
+}
+
+void CCArmature::removeBone(CCBone* bone, bool recursion)
+{
+    if (!bone || getBone(bone->getName().c_str()) != bone)
+    {
+        CCLog("CCArmature::removeBone refused: the bone is not one of this armature's");
+        return;
+    }
+    bone->retain();
+    m_pAnimation->forgetTween(bone->getTween());
+    bone->setArmature(nullptr);
+    bone->removeFromParentBone(recursion);
+    if (m_pTopBoneList->containsObject(bone)) m_pTopBoneList->removeObject(bone);
+    m_pBoneDic->removeObjectForKey(bone->getName());
+    removeChild(bone, true);
+    bone->release();
+}
+
+void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
+{
+    if (!bone)
+    {
+        CCLog("CCArmature::changeBoneParent refused: the bone is null");
+        return;
+    }
+    bone->retain();
+    if (CCBone* oldParent = bone->getParentBone())
+    {
+        oldParent->getChildrenBone()->removeObject(bone);
+        bone->setParentBone(nullptr);
+    }
+    if (parentName)
+    {
+        CCBone* parent = getBone(parentName);
+        if (parent && parent != bone)
+        {
+            parent->addChildBone(bone);
+            if (m_pTopBoneList->containsObject(bone)) m_pTopBoneList->removeObject(bone);
+        }
+        else if (!m_pTopBoneList->containsObject(bone))
+        {
+            m_pTopBoneList->addObject(bone);
+        }
+    }
+    bone->release();
+}
+
+void CCArmature::setParentBone(CCBone* parentBone)
+{
+    m_pParentBone = parentBone;
+    if (!m_pBoneDic) return;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pBoneDic, element) { static_cast<CCBone*>(element->getObject())->setArmature(this); }
+}
+
+void CCArmature::update(float dt)
+{
+    // An event callback may remove or release this armature: keep it alive
+    // until the step is over.
+    retain();
+    m_pAnimation->update(dt);
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pTopBoneList, obj) { static_cast<CCBone*>(obj)->update(dt); }
+    m_bArmatureTransformDirty = false;
+    release();
+}
+
+void CCArmature::onEnter()
+{
+    CCNode::onEnter();
+    scheduleUpdate();
+}
+
+void CCArmature::onExit()
+{
+    CCNode::onExit();
+    unscheduleUpdate();
+}
+
+CCAffineTransform CCArmature::nodeToParentTransform()
+{
+    if (!m_bTransformDirty) return m_sTransform;
+    m_bArmatureTransformDirty = true;
+
+    float x = m_obPosition.x;
+    float y = m_obPosition.y;
+    if (m_bIgnoreAnchorPointForPosition)
+    {
+        x += m_obAnchorPointInPoints.x;
+        y += m_obAnchorPointInPoints.y;
+    }
+
+    float cx = 1, sx = 0, cy = 1, sy = 0;
+    if (m_fRotationX != 0 || m_fRotationY != 0)
+    {
+        float radiansX = -(m_fRotationX * kDegreesToRadians);
+        float radiansY = -(m_fRotationY * kDegreesToRadians);
+        cx = cosf(radiansX);
+        sx = sinf(radiansX);
+        cy = cosf(radiansY);
+        sy = sinf(radiansY);
+    }
+
+    // The offset point moves the bounding box's origin to the node's origin.
+    x += cy * m_pOffsetPoint.x * m_fScaleX + -sx * m_pOffsetPoint.y * m_fScaleY;
+    y += sy * m_pOffsetPoint.x * m_fScaleX + cx * m_pOffsetPoint.y * m_fScaleY;
+
+    bool needsSkew = m_fSkewX != 0 || m_fSkewY != 0;
+    const CCPoint& ap = m_obAnchorPointInPoints;
+    if (!needsSkew && !ap.equals(CCPointZero))
+    {
+        x += cy * -ap.x * m_fScaleX + -sx * -ap.y * m_fScaleY;
+        y += sy * -ap.x * m_fScaleX + cx * -ap.y * m_fScaleY;
+    }
+
+    m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
+
+    if (needsSkew)
+    {
+        CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
+                                                       tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
+        m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
+        if (!ap.equals(CCPointZero)) m_sTransform = CCAffineTransformTranslate(m_sTransform, -ap.x, -ap.y);
+    }
+
+    if (m_bAdditionalTransformDirty)
+    {
+        m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
+        m_bAdditionalTransformDirty = false;
+    }
+    m_bTransformDirty = false;
+    return m_sTransform;
+}
+
+void CCArmature::updateOffsetPoint()
+{
+    CCRect rect = boundingBox();
+    setContentSize(rect.size);
+    m_pOffsetPoint = CCPoint(-rect.origin.x, -rect.origin.y);
+    if (rect.size.width != 0 && rect.size.height != 0)
+        setAnchorPoint(CCPoint(m_pOffsetPoint.x / rect.size.width, m_pOffsetPoint.y / rect.size.height));
+}
+
+CCRect CCArmature::boundingBox()
+{
+    float minx = 0, miny = 0, maxx = 0, maxy = 0;
+    bool first = true;
+    CCRect box(0, 0, 0, 0);
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj)
+    {
+        CCBone* bone = dynamic_cast<CCBone*>(obj);
+        if (!bone) continue;
+        CCRect r = bone->getDisplayManager()->getBoundingBox();
+        if (r.size.width == 0 || r.size.height == 0) continue;
+        if (first)
+        {
+            minx = r.getMinX();
+            miny = r.getMinY();
+            maxx = r.getMaxX();
+            maxy = r.getMaxY();
+            first = false;
+        }
+        else
+        {
+            minx = std::min(r.getMinX(), minx);
+            miny = std::min(r.getMinY(), miny);
+            maxx = std::max(r.getMaxX(), maxx);
+            maxy = std::max(r.getMaxY(), maxy);
+        }
+        box = CCRect(minx, miny, maxx - minx, maxy - miny);
+    }
+    return CCRectApplyAffineTransform(box, nodeToParentTransform());
+}
+
+void CCArmature::visit()
+{
+    if (!m_bVisible) return;
+    kmGLPushMatrix();
+    if (m_pGrid && m_pGrid->isActive()) m_pGrid->beforeDraw();
+    transform();
+    sortAllChildren();
+    draw();
+    m_uOrderOfArrival = 0;
+    if (m_pGrid && m_pGrid->isActive()) m_pGrid->afterDraw(this);
+    kmGLPopMatrix();
+}
+
+void CCArmature::flush()
+{
+    if (!m_pAtlas) return;
+    m_pAtlas->drawQuads();
+    m_pAtlas->removeAllQuads();
+}
+
+void CCArmature::drawSetup()
+{
+    ccGLEnable(m_eGLServerState);
+    if (m_pShaderProgram)
+    {
+        m_pShaderProgram->use();
+        m_pShaderProgram->setUniformsForBuiltins();
+    }
+    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+}
+
+void CCArmature::draw()
+{
+    if (!m_pParentBone && !m_pBatchNode) drawSetup();
+
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj)
+    {
+        CCBone* bone = dynamic_cast<CCBone*>(obj);
+        if (!bone)
+        {
+            CCNode* node = static_cast<CCNode*>(obj);
+            flush();
+            node->visit();
+            drawSetup();
+            continue;
+        }
+        CCNode* node = bone->getDisplayRenderNode();
+        if (!node) continue;
+        switch (bone->getDisplayRenderNodeType())
+        {
+        case CS_DISPLAY_SPRITE:
+        {
+            CCSkin* skin = static_cast<CCSkin*>(node);
+            CCTextureAtlas* atlas = skin->getTextureAtlas();
+            if (!atlas) break;
+            ccBlendFunc blend = bone->getBlendFunc();
+            bool special = !isDefaultBlend(blend);
+            if (m_pAtlas != atlas || special) flush();
+            m_pAtlas = atlas;
+            if (m_pAtlas->getCapacity() == m_pAtlas->getTotalQuads() &&
+                !m_pAtlas->resizeCapacity(m_pAtlas->getCapacity() * 2))
+                return;
+            skin->updateTransform();
+            if (special)
+            {
+                ccGLBlendFunc(blend.src, blend.dst);
+                flush();
+                ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+            }
+            break;
+        }
+        case CS_DISPLAY_ARMATURE:
+        {
+            CCArmature* armature = static_cast<CCArmature*>(node);
+            if (m_pAtlas != armature->getTextureAtlas()) flush();
+            armature->draw();
+            m_pAtlas = armature->getTextureAtlas();
+            break;
+        }
+        default:
+            flush();
+            node->visit();
+            drawSetup();
+            break;
+        }
+    }
+
+    if (m_pAtlas && !m_pBatchNode && !m_pParentBone) flush();
+}
+
+CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
+{
+    if (!texture) return nullptr;
+    if (m_pParentBone && m_pParentBone->getArmature())
+        return m_pParentBone->getArmature()->getTextureAtlasWithTexture(texture);
+    if (CCArmature* batch = dynamic_cast<CCArmature*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
+
+    intptr_t key = (intptr_t)texture->getName();
+    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
+    if (!atlas)
+    {
+        atlas = CCTextureAtlas::createWithTexture(texture, 4);
+        if (atlas) m_pTextureAtlasDic->setObject(atlas, key);
+    }
+    return atlas;
+}
+
+void CCArmature::drawContour()
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pBoneDic, element)
+    {
+        CCArray* bodies = static_cast<CCBone*>(element->getObject())->getColliderBodyList();
+        if (!bodies) continue;
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(bodies, obj)
+        {
+            CCArray* vertices = static_cast<ColliderBody*>(obj)->getCalculatedVertexList();
+            std::vector<CCPoint> points;
+            points.reserve(vertices->count());
+            CCObject* v = nullptr;
+            CCARRAY_FOREACH(vertices, v)
+            {
+                CCContourVertex2* vertex = static_cast<CCContourVertex2*>(v);
+                points.push_back(CCPoint(vertex->x, vertex->y));
+            }
+            if (!points.empty()) ccDrawPoly(points.data(), (unsigned int)points.size(), true);
+        }
+    }
+}
+
+}  // namespace extension
+}  // namespace basalt

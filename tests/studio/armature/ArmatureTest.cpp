@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ArmatureNodeTestSupport.h"
+#include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/CCDisplayManager.h"
+#include "extensions/studio/armature/CCSkin.h"
+#include "extensions/studio/armature/CCTween.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+using namespace basalt::test;
+
+namespace {
+
+// A body with an arm: the body sits at (50, 50); the arm, its child, swings
+// from (30, 0) to (0, 30) relative to it over ten frames in "swing", and
+// stays out in "rest" (a single key frame).
+void registerTwoBone(const char* name = "twobone", float version = 0.3f)
+{
+    registerArmature(name, {{"body", "", {"red.png"}}, {"arm", "body", {"blue.png", "red"}}},
+                     {{"rest", 1, 0, 0, false, {{"body", {{0, 50, 50}}}, {"arm", {{0, 30, 0}}}}},
+                      {"swing",
+                       11,
+                       0,
+                       0,
+                       false,
+                       {{"body", {{0, 50, 50}, {10, 50, 50}}}, {"arm", {{0, 30, 0, 0, "out"}, {10, 0, 30, 0, "in"}}}}}},
+                     version);
+}
+
+class ArmatureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { prepareGL(); }
+    void TearDown() override { drainAutoreleasePool(); }
+
+    static Pixel drawAndRead(CCNode* node, int x, int y)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        node->visit();
+        Pixel p = HeadlessGL::instance().readPixel(x, y);
+        p.a = 255;
+        return p;
+    }
+};
+
+const Pixel kRed = {255, 0, 0, 255}, kBlue = {0, 0, 255, 255}, kBlack = {0, 0, 0, 255};
+
+TEST_F(ArmatureTest, CreatedByNameWithBonesParentsFirst)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    ASSERT_NE(armature, nullptr);
+    CCBone* body = armature->getBone("body");
+    CCBone* arm = armature->getBone("arm");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->getParentBone(), body);
+    EXPECT_EQ(armature->getTopBoneList()->count(), 1u);
+    EXPECT_EQ(armature->getBone("nope"), nullptr);
+    // The first movement's frame 0 chose each bone's display.
+    EXPECT_EQ(arm->getDisplayManager()->getCurrentDisplayIndex(), 0);
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), (int)CS_DISPLAY_SPRITE);
+    // World values: the arm's offset is applied in the body's space.
+    EXPECT_FLOAT_EQ(arm->getWorldInfo()->x, 80);
+    EXPECT_FLOAT_EQ(arm->getWorldInfo()->y, 50);
+    // Both skins share the atlas of their one texture.
+    CCSkin* a = static_cast<CCSkin*>(body->getDisplayRenderNode());
+    CCSkin* b = static_cast<CCSkin*>(arm->getDisplayRenderNode());
+    EXPECT_NE(a->getTextureAtlas(), nullptr);
+    EXPECT_EQ(a->getTextureAtlas(), b->getTextureAtlas());
+    EXPECT_EQ(armature->getTextureAtlasWithTexture(a->getTexture()), a->getTextureAtlas());
+}
+
+TEST_F(ArmatureTest, UnnamedArmatureIsEmptyAndUnknownNameIsHarmless)
+{
+    CCArmature* empty = CCArmature::create();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getName(), "new_armature");
+    EXPECT_EQ(empty->getBoneDic()->count(), 0u);
+    EXPECT_NE(CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData("new_armature"), nullptr);
+
+    CCArmature* unknown = CCArmature::create("no such armature");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->getBoneDic()->count(), 0u);
+    unknown->getAnimation()->play("walk");
+    unknown->getAnimation()->playWithIndex(3);
+    unknown->update(kStep);
+    EXPECT_FALSE(unknown->getAnimation()->isPlaying());
+}
+
+TEST_F(ArmatureTest, TwoPosesDrawnThroughTheSharedAtlas)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    ASSERT_NE(armature, nullptr);
+    // The offset and anchor terms cancel: the armature's origin is its
+    // position.
+    armature->setPosition(100, 100);
+
+    // First pose: red body centred at (150, 150), blue arm at (180, 150).
+    EXPECT_EQ(drawAndRead(armature, 150, 150), kRed);
+    EXPECT_EQ(drawAndRead(armature, 180, 150), kBlue);
+    EXPECT_EQ(drawAndRead(armature, 150, 180), kBlack);
+
+    // Second pose, at the end of "swing": the arm is above the body.
+    armature->getAnimation()->play("swing");
+    for (int i = 0; i < 12; ++i) armature->update(kStep);
+    EXPECT_EQ(drawAndRead(armature, 150, 150), kRed);
+    EXPECT_EQ(drawAndRead(armature, 150, 180), kBlue);
+    EXPECT_EQ(drawAndRead(armature, 180, 150), kBlack);
+
+    // Hidden armatures draw nothing.
+    armature->setVisible(false);
+    EXPECT_EQ(drawAndRead(armature, 150, 150), kBlack);
+}
+
+TEST_F(ArmatureTest, SwingInterpolatesBetweenKeyFrames)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    CCBone* arm = armature->getBone("arm");
+    armature->getAnimation()->play("swing");
+    // The pass is 11 frames over 10 frames of key frames, without blend-in:
+    // after k updates the played frame is 10k/11.
+    struct
+    {
+        int updates;
+        float x;
+    } rows[] = {{0, 30}, {1, 30 - 30.0f / 11}, {6, 30 - 30 * 6.0f / 11}, {11, 0}, {20, 0}};
+    int done = 0;
+    for (auto& r : rows)
+    {
+        for (; done < r.updates; ++done) armature->update(kStep);
+        EXPECT_NEAR(arm->getWorldInfo()->x - 50, r.x, 1e-3f) << r.updates;
+        EXPECT_NEAR(arm->getWorldInfo()->y - 50, 30 - r.x, 1e-3f) << r.updates;
+    }
+    EXPECT_TRUE(armature->getAnimation()->isComplete());
+}
+
+TEST_F(ArmatureTest, EventsInOrderAndNothingAfterCompletion)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    EventLog log;
+    log.listenTo(armature);
+    armature->getAnimation()->play("swing");
+    for (log.step = 1; log.step <= 15; ++log.step) armature->update(kStep);
+    // play poses at once (step 0); the key frame at 10 is reached at step 11.
+    std::vector<std::string> expected = {"frame arm out 0/0 @0", "start swing @0", "frame arm in 10/10 @11",
+                                         "complete swing @11"};
+    EXPECT_EQ(log.entries, expected);
+}
+
+TEST_F(ArmatureTest, LoopingMovementStartsOnceThenLoops)
+{
+    registerArmature("looper", {{"b", "", {"red.png"}}},
+                     {{"spin", 4, 2, 0, true, {{"b", {{0, 0, 0}, {3, 10, 0}}}}}});
+    CCArmature* armature = CCArmature::create("looper");
+    EventLog log;
+    log.listenTo(armature);
+    armature->getAnimation()->play("spin");
+    EXPECT_EQ(armature->getAnimation()->getLoop(), kLoopBlendToLoop);
+    for (log.step = 1; log.step <= 11; ++log.step) armature->update(kStep);
+    std::vector<std::string> expected = {"start spin @2", "loop spin @6", "loop spin @10"};
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_EQ(armature->getAnimation()->getLoop(), kLoopLooping);
+}
+
+TEST_F(ArmatureTest, BlendInEasesWithAQuarterSine)
+{
+    registerArmature("blender", {{"b", "", {"red.png"}}},
+                     {{"a", 1, 0, 0, false, {{"b", {{0, 0, 0}}}}}, {"far", 1, 4, 0, false, {{"b", {{0, 40, 0}}}}}});
+    CCArmature* armature = CCArmature::create("blender");
+    CCBone* bone = armature->getBone("b");
+    EXPECT_FLOAT_EQ(bone->getWorldInfo()->x, 0);
+    armature->getAnimation()->play("far");
+    armature->update(kStep);
+    armature->update(kStep);
+    // Half the blend-in: sin(45 degrees) of the way.
+    EXPECT_NEAR(bone->getWorldInfo()->x, 40 * std::sin(M_PI / 4), 1e-3);
+    armature->update(kStep);
+    armature->update(kStep);
+    EXPECT_NEAR(bone->getWorldInfo()->x, 40, 1e-3);
+}
+
+TEST_F(ArmatureTest, ListPlayRunsEachMovementOnceInTurn)
+{
+    registerArmature("lister", {{"b", "", {"red.png"}}},
+                     {{"A", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}},
+                      {"B", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}}});
+    for (bool loop : {false, true})
+    {
+        CCArmature* armature = CCArmature::create("lister");
+        EventLog log;
+        log.listenTo(armature);
+        armature->getAnimation()->playWithNames({"A", "B"}, 0, loop);
+        std::vector<std::string> ids;
+        for (log.step = 1; log.step <= 12; ++log.step)
+        {
+            armature->update(kStep);
+            ids.push_back(armature->getAnimation()->getCurrentMovementID());
+        }
+        int completes = 0;
+        for (auto& e : log.entries) completes += e.rfind("complete", 0) == 0;
+        if (loop)
+        {
+            EXPECT_EQ(ids.back(), "A") << "loop";
+            EXPECT_EQ(completes, 4);
+        }
+        else
+        {
+            EXPECT_EQ(ids.back(), "B");
+            EXPECT_EQ(completes, 2);
+            EXPECT_TRUE(armature->getAnimation()->isComplete());
+        }
+    }
+}
+
+TEST_F(ArmatureTest, BoneWithoutTrackIsHiddenUnlessItIgnoresTheMovement)
+{
+    registerArmature("partial", {{"a", "", {"red.png"}}, {"b", "", {"blue.png"}}},
+                     {{"both", 1, 0, 0, false, {{"a", {{0, 0, 0}}}, {"b", {{0, 0, 0}}}}},
+                      {"onlyA", 1, 0, 0, false, {{"a", {{0, 0, 0}}}}}});
+    CCArmature* armature = CCArmature::create("partial");
+    EXPECT_NE(armature->getBone("b")->getDisplayRenderNode(), nullptr);
+    armature->getAnimation()->play("onlyA");
+    EXPECT_EQ(armature->getBone("b")->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(armature->getBone("b")->getDisplayRenderNodeType(), (int)CS_DISPLAY_MAX);
+
+    armature->getAnimation()->play("both");
+    armature->getBone("b")->setIgnoreMovementBoneData(true);
+    armature->getAnimation()->play("onlyA");
+    EXPECT_NE(armature->getBone("b")->getDisplayRenderNode(), nullptr);
+}
+
+TEST_F(ArmatureTest, SpeedScaleReachesEveryTween)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    armature->getAnimation()->play("swing");
+    armature->getAnimation()->setSpeedScale(2);
+    EXPECT_FLOAT_EQ(armature->getAnimation()->getProcessScale(), 2);
+    EXPECT_FLOAT_EQ(armature->getBone("arm")->getTween()->getProcessScale(), 2);
+    EXPECT_FLOAT_EQ(armature->getBone("body")->getTween()->getProcessScale(), 2);
+}
+
+TEST_F(ArmatureTest, ArmatureRemovedInItsOwnEventCallbackIsNotUsedAfterwards)
+{
+    registerTwoBone();
+    CCNode* scene = CCNode::create();
+    scene->retain();
+    CCArmature* armature = CCArmature::create("twobone");
+    scene->addChild(armature);
+    EventLog log;
+    log.listenTo(armature);
+    bool removed = false;
+    // Both callbacks remove it: the frame event first, then further events
+    // of the same update must still be delivered safely.
+    log.onFrameHook = [&](CCBone* bone) {
+        if (!removed && std::string(bone->getName()) == "arm" && log.step > 1)
+        {
+            removed = true;
+            bone->getArmature()->removeFromParentAndCleanup(true);
+        }
+    };
+    armature->getAnimation()->play("swing");
+    drainAutoreleasePool();
+    for (log.step = 1; log.step <= 15 && !removed; ++log.step) armature->update(kStep);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(log.entries.back(), "complete swing @11");
+    scene->release();
+}
+
+TEST_F(ArmatureTest, FrameEventCallbackThatJumpsRaisesNoFurtherFrameEvents)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    EventLog log;
+    log.listenTo(armature);
+    int jumps = 0;
+    log.onFrameHook = [&](CCBone* bone) {
+        if (++jumps == 1) bone->getArmature()->getAnimation()->gotoAndPlay(10);
+    };
+    armature->getAnimation()->play("swing");
+    armature->update(kStep);
+    EXPECT_EQ(jumps, 1);
+}
+
+TEST_F(ArmatureTest, GotoAndPlayOutsideTheMovementIsIgnored)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    armature->getAnimation()->play("swing");
+    armature->update(kStep);
+    float before = armature->getAnimation()->getCurrentPercent();
+    armature->getAnimation()->gotoAndPlay(-1);
+    armature->getAnimation()->gotoAndPlay(11);
+    EXPECT_EQ(armature->getAnimation()->getCurrentPercent(), before);
+    armature->getAnimation()->gotoAndPause(5);
+    EXPECT_NEAR(armature->getAnimation()->getCurrentPercent(), 0.5f, 1e-6f);
+    EXPECT_TRUE(armature->getAnimation()->isPause());
+}
+
+TEST_F(ArmatureTest, BoneTreeEditing)
+{
+    registerArmature("tree", {{"root", "", {"red.png"}}, {"c1", "root", {}}, {"c2", "root", {}}, {"g", "c1", {}}},
+                     {{"m", 1, 0, 0, false, {{"root", {{0, 0, 0}}}}}});
+    CCArmature* armature = CCArmature::create("tree");
+    CCBone* root = armature->getBone("root");
+    CCBone* c1 = armature->getBone("c1");
+    CCBone* g = armature->getBone("g");
+    ASSERT_TRUE(root && c1 && g);
+    EXPECT_EQ(g->getParentBone(), c1);
+
+    CCBone* c2 = armature->getBone("c2");
+    armature->changeBoneParent(c2, nullptr);
+    EXPECT_EQ(c2->getParentBone(), nullptr);
+    EXPECT_FALSE(armature->getTopBoneList()->containsObject(c2));
+    armature->changeBoneParent(c2, "c1");
+    EXPECT_EQ(c2->getParentBone(), c1);
+    armature->changeBoneParent(c2, "no such bone");
+    EXPECT_EQ(c2->getParentBone(), nullptr);
+    EXPECT_TRUE(armature->getTopBoneList()->containsObject(c2));
+    armature->changeBoneParent(c2, "c1");
+
+    // With recursion the removed bone's descendants are detached too, and
+    // only the removed bone leaves the dictionary.
+    armature->removeBone(c1, true);
+    EXPECT_EQ(armature->getBone("c1"), nullptr);
+    EXPECT_NE(armature->getBone("g"), nullptr);
+    EXPECT_EQ(root->getChildrenBone()->count(), 0u);
+    EXPECT_EQ(g->getParentBone(), nullptr);
+    EXPECT_EQ(c2->getParentBone(), nullptr);
+    EXPECT_EQ(g->getDisplayRenderNode(), nullptr);
+    armature->update(kStep);
+}
+
+TEST_F(ArmatureTest, DisplayNamesAndSwitching)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    CCBone* arm = armature->getBone("arm");
+    CCDisplayManager* dm = arm->getDisplayManager();
+    // "red" without its extension still finds the frame "red.png".
+    ASSERT_NE(dm->getDecorativeDisplayByIndex(1)->getDisplay(), nullptr);
+    dm->changeDisplayWithIndex(1, true);
+    EXPECT_TRUE(dm->isForceChangeDisplay());
+    EXPECT_EQ(arm->getDisplayRenderNode(), dm->getDecorativeDisplayByIndex(1)->getDisplay());
+    dm->changeDisplayWithIndex(7, false);  // refused
+    EXPECT_EQ(dm->getCurrentDisplayIndex(), 1);
+    dm->changeDisplayWithIndex(-1, false);
+    EXPECT_EQ(arm->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), (int)CS_DISPLAY_MAX);
+}
+
+TEST_F(ArmatureTest, CombinedDataAddsTheRestPoseBelowItIgnoresIt)
+{
+    struct
+    {
+        float version;
+        float x;
+    } rows[] = {{0.3f, 15}, {0.2f, 10}};
+    for (auto& r : rows)
+    {
+        registerArmature("rest", {{"b", "", {"red.png"}}}, {{"m", 1, 0, 0, false, {{"b", {{0, 10, 0}}}}}}, r.version);
+        CCArmatureData* data = CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData("rest");
+        data->getBoneData("b")->x = 5;
+        CCArmature* armature = CCArmature::create("rest");
+        armature->getAnimation()->play("m");
+        EXPECT_FLOAT_EQ(armature->getBone("b")->getWorldInfo()->x, r.x) << r.version;
+    }
+}
+
+TEST_F(ArmatureTest, BoneBlendColourAndOpacityReachTheQuads)
+{
+    // The arm overlaps the body: at (60, 50) both cover the pixel.
+    registerArmature("overlap", {{"body", "", {"red.png"}}, {"arm", "body", {"blue.png"}}},
+                     {{"m", 1, 0, 0, false, {{"body", {{0, 50, 50}}}, {"arm", {{0, 10, 0}}}}}});
+    CCArmature* armature = CCArmature::create("overlap");
+    armature->setPosition(0, 0);
+    EXPECT_EQ(drawAndRead(armature, 55, 50), kBlue);
+
+    // An additive bone is drawn alone with its blend, then the armature's
+    // blend is restored for what follows.
+    ccBlendFunc additive = {GL_ONE, GL_ONE};
+    armature->getBone("arm")->setBlendFunc(additive);
+    EXPECT_TRUE(armature->getBone("arm")->isBlendDirty());
+    EXPECT_EQ(drawAndRead(armature, 55, 50), (Pixel{255, 0, 255, 255}));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kRed);
+
+    // Colour set on the armature cascades through the bones to the skins.
+    armature->getBone("arm")->setBlendFunc(ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
+    armature->setColor(ccc3(0, 0, 128));
+    EXPECT_TRUE(near(drawAndRead(armature, 55, 50), Pixel{0, 0, 128, 255}, 2));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kBlack);
+    // A colour set on a bone itself is overridden by the next cascade.
+    armature->getBone("body")->setColor(ccc3(255, 255, 255));
+    armature->setColor(ccc3(255, 255, 255));
+    EXPECT_EQ(drawAndRead(armature, 45, 50), kRed);
+}
+
+TEST_F(ArmatureTest, NestedArmatureSharesTheOuterAtlasAndFollowsItsBone)
+{
+    registerArmature("inner", {{"dot", "", {"blue.png"}}}, {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 20}}}}}});
+    registerArmature("outer", {{"body", "", {"red.png"}}, {"holder", "body", {"@inner"}}},
+                     {{"m", 1, 0, 0, false, {{"body", {{0, 50, 50}}}, {"holder", {{0, 40, 0}}}}}});
+    CCArmature* outer = CCArmature::create("outer");
+    CCBone* holder = outer->getBone("holder");
+    CCArmature* inner = holder->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getParentBone(), holder);
+    EXPECT_EQ(holder->getDisplayRenderNodeType(), (int)CS_DISPLAY_ARMATURE);
+    CCSkin* red = static_cast<CCSkin*>(outer->getBone("body")->getDisplayRenderNode());
+    CCSkin* blue = static_cast<CCSkin*>(inner->getBone("dot")->getDisplayRenderNode());
+    EXPECT_EQ(red->getTextureAtlas(), blue->getTextureAtlas());
+
+    // The dot sits 20 above the holder, which sits at (90, 50).
+    outer->update(kStep);
+    EXPECT_EQ(drawAndRead(outer, 90, 70), kBlue);
+    EXPECT_EQ(drawAndRead(outer, 50, 50), kRed);
+
+    // Switching the holder away from the nested armature clears it.
+    holder->changeDisplayWithIndex(-1, false);
+    EXPECT_EQ(holder->getChildArmature(), nullptr);
+    EXPECT_EQ(drawAndRead(outer, 90, 70), kBlack);
+}
+
+TEST_F(ArmatureTest, SkinTakesItsOffsetFromSkinData)
+{
+    addColourFrames();
+    CCSkin* skin = CCSkin::createWithSpriteFrameName("red.png");
+    ASSERT_NE(skin, nullptr);
+    CCBaseData data;
+    data.skewX = 0.5f;
+    data.skewY = 0.5f;
+    data.x = 3;
+    skin->setSkinData(data);
+    EXPECT_NEAR(skin->getRotationX(), 28.64789f, 1e-4f);
+    EXPECT_NEAR(skin->getRotationY(), -28.64789f, 1e-4f);
+    EXPECT_FLOAT_EQ(skin->getPositionX(), 3);
+    EXPECT_EQ(CCSkin::createWithSpriteFrameName("no such frame.png"), nullptr);
+}
+
+}  // namespace
