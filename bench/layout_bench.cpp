@@ -1,5 +1,5 @@
-// Reading a layout of 500 widgets (a container of 499 children, each with
-// the common properties: name, tag, position, scale, rotation, colour,
+// Reading a layout of 500 widgets (a root, four containers and 495 leaves
+// with the common properties: name, tag, position, scale, rotation, colour,
 // opacity, anchor), per file, from JSON and from ".csb". References timed
 // in the same run:
 // - "x_parse": the file's decoding alone (rapidjson's parse of the text, the
@@ -58,6 +58,10 @@ Doc widgetOptions(int i)
                            num("anchorPointX", 0.25), num("width", 20), num("height", 10)});
 }
 
+// A ".csb" node holds at most 255 children: the 495 leaves sit in four
+// containers under the root, 500 widgets in all.
+const int kContainers = 4;
+
 Doc layout()
 {
     Doc root = obj("");
@@ -67,17 +71,37 @@ Doc layout()
     Doc tree = obj("widgetTree");
     tree.add(str("classname", "Layout"));
     tree.add(obj("options", {}));
-    Doc children = arr("children");
-    for (int i = 1; i < kWidgets; ++i) {
-        Doc child = obj("");
-        child.add(str("classname", "BenchWidget"));
-        child.add(widgetOptions(i));
-        child.add(arr("children"));
-        children.add(child);
+    Doc containers = arr("children");
+    int leaf = 0;
+    for (int c = 0; c < kContainers; ++c) {
+        Doc container = obj("");
+        container.add(str("classname", "Layout"));
+        container.add(obj("options", {}));
+        Doc children = arr("children");
+        for (int i = 0; i < (kWidgets - 1 - kContainers + c) / kContainers; ++i) {
+            Doc child = obj("");
+            child.add(str("classname", "BenchWidget"));
+            child.add(widgetOptions(++leaf));
+            child.add(arr("children"));
+            children.add(child);
+        }
+        container.add(children);
+        containers.add(container);
     }
-    tree.add(children);
+    tree.add(containers);
     root.add(tree);
     return root;
+}
+
+int countWidgets(ui::Widget* widget)
+{
+    int n = 1;
+    CCArray* children = widget->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        ui::Widget* child = dynamic_cast<ui::Widget*>(children->objectAtIndex(i));
+        if (child) n += countWidgets(child);
+    }
+    return n;
 }
 
 // The same tree by plain code.
@@ -85,18 +109,24 @@ ui::Widget* byCode()
 {
     ui::Layout* root = ui::Layout::create();
     root->setSize(CCSize(480, 320));
-    for (int i = 1; i < kWidgets; ++i) {
-        ui::Widget* w = static_cast<ui::Widget*>(BenchWidget::createInstance());
-        w->setName(("w" + std::to_string(i)).c_str());
-        w->setTag(i);
-        w->setPosition(CCPoint((float)(i % 480), (float)(i % 320)));
-        w->setScaleX(1.5f);
-        w->setRotation((float)(i % 360));
-        w->setOpacity(200);
-        w->setColor(ccc3(10, 20, 30));
-        w->setAnchorPoint(CCPoint(0.25f, 0.5f));
-        w->setSize(CCSize(20, 10));
-        root->addChild(w);
+    int leaf = 0;
+    for (int c = 0; c < kContainers; ++c) {
+        ui::Layout* container = ui::Layout::create();
+        root->addChild(container);
+        for (int i = 0; i < (kWidgets - 1 - kContainers + c) / kContainers; ++i) {
+            ++leaf;
+            ui::Widget* w = static_cast<ui::Widget*>(BenchWidget::createInstance());
+            w->setName(("w" + std::to_string(leaf)).c_str());
+            w->setTag(leaf);
+            w->setPosition(CCPoint((float)(leaf % 480), (float)(leaf % 320)));
+            w->setScaleX(1.5f);
+            w->setRotation((float)(leaf % 360));
+            w->setOpacity(200);
+            w->setColor(ccc3(10, 20, 30));
+            w->setAnchorPoint(CCPoint(0.25f, 0.5f));
+            w->setSize(CCSize(20, 10));
+            container->addChild(w);
+        }
     }
     return root;
 }
@@ -141,7 +171,7 @@ void timeReads(benchmark::State& state, Read read, Decode decode)
 {
     bench::setUpDrawing();
     ui::Widget* check = read();
-    if (!check || check->getChildrenCount() != kWidgets - 1) {
+    if (!check || countWidgets(check) != kWidgets) {
         state.SkipWithError("the layout did not read into 500 widgets");
         return;
     }
