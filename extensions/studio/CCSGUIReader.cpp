@@ -31,6 +31,11 @@
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/ButtonReader.h"
+#include "extensions/studio/ImageViewReader.h"
+#include "extensions/studio/LabelReader.h"
+#include "extensions/studio/LayoutReader.h"
+#include "extensions/studio/SliderReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -79,7 +84,13 @@ GUIReader::GUIReader() : m_pFileDesignSizes(CCDictionary::create())
     // main; the factory's first use registers the widgets again, for
     // programs whose linker dropped those static records.
     ObjectFactory* factory = ObjectFactory::getInstance();
-    factory->registerType(WidgetReader::Type);
+    const ObjectFactory::TInfo* readers[] = {
+        &WidgetReader::Type,     &ButtonReader::Type,      &CheckBoxReader::Type,     &ImageViewReader::Type,
+        &LabelAtlasReader::Type, &LabelBMFontReader::Type, &LabelReader::Type,        &LayoutReader::Type,
+        &ListViewReader::Type,   &LoadingBarReader::Type,  &PageViewReader::Type,     &ScrollViewReader::Type,
+        &SliderReader::Type,     &TextFieldReader::Type,
+    };
+    for (const ObjectFactory::TInfo* reader : readers) factory->registerType(*reader);
 }
 
 GUIReader::~GUIReader()

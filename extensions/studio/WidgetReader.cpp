@@ -351,6 +351,56 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int 
     }
 }
 
+std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader) { return nameOf(node, loader); }
+
+std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader) { return valueOf(node, loader); }
+
+bool WidgetReader::jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
+                                std::string* name, int* type)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const rapidjson::Value& reference = helper->getSubDictionary(options, key);
+    *type = helper->getIntValue(reference, "resourceType");
+    const char* path = helper->getStringValue(reference, "path");
+    if (!path || !*path) return false;
+    switch (*type) {
+    case 0: *name = directory + path; return true;
+    case 1: *name = path; return true;
+    default: return false;
+    }
+}
+
+bool WidgetReader::binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type)
+{
+    if (!loader || !reference || reference->GetChildNum() < 3) return false;
+    *type = valueToInt(valueOf(&reference->GetChildArray(loader)[2], loader));
+    *name = getResourcePath(loader, reference, *type);
+    return (*type == 0 || *type == 1) && !name->empty();
+}
+
+namespace {
+// Beyond this a glyph's bitmap would be larger than any screen.
+const int kMaxFontSize = 512;
+}  // namespace
+
+int WidgetReader::clampFontSize(int size) { return size < 0 ? 0 : (size > kMaxFontSize ? kMaxFontSize : size); }
+
+float WidgetReader::clampFontSize(float size)
+{
+    if (!(size >= 0.0f)) return 0.0f;  // negative or not a number
+    return size > kMaxFontSize ? (float)kMaxFontSize : size;
+}
+
+int WidgetReader::clampNonNegative(int value) { return value < 0 ? 0 : value; }
+
+int WidgetReader::truncateToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483520;
+    if (value <= -2147483520.0f) return -2147483520;
+    return (int)value;
+}
+
 TimelineActionData::TimelineActionData() : m_actionTag(0) {}
 
 TimelineActionData* TimelineActionData::create(int actionTag)

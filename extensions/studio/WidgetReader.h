@@ -66,6 +66,27 @@ public:
     static ObjectFactory::TInfo Type;
 
 protected:
+    // A JSON resource reference ("path", "resourceType") under key: true
+    // with the name and type to load when there is something to load (type
+    // 0 a non-empty path, put after directory; type 1 a frame name).
+    static bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
+                             std::string* name, int* type);
+    // A ".csb" resource reference: true with the name and type when its
+    // type is 0 or 1 and it names something. A reference with fewer than
+    // three children names nothing.
+    bool binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type);
+
+    // The name and value texts of a ".csb" node ("" when absent).
+    static std::string nodeName(CsbNode* node, CsbLoader* loader);
+    static std::string nodeValue(CsbNode* node, CsbLoader* loader);
+
+    // Sizes and counts from a file, kept within what the widgets can use.
+    static int clampFontSize(int size);
+    static float clampFontSize(float size);
+    static int clampNonNegative(int value);
+    // A JSON number truncated toward zero, held within the int range.
+    static int truncateToInt(float value);
+
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
 
