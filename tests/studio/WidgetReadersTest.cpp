@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "GUI/GUITestSupport.h"
 #include "LayoutTestSupport.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
@@ -33,6 +35,7 @@
 #include "extensions/studio/LabelReader.h"
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/SliderReader.h"
+#include "support/GLTestSetup.h"
 
 using namespace basalt;
 using namespace basalt::extension;
@@ -401,4 +404,48 @@ TEST_F(LayoutReaderTest, CsbResourceReferenceWithoutItsTypeLoadsNothing)
         Csb));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(CCSize(0, 0), image->getSize());
+}
+
+// One whole layout drawn headless: a panel with a blue background colour
+// and a small yellow background image, a red button with a title, a label
+// and a green loading bar half full.
+TEST_P(WidgetReaders, WholeLayoutIsDrawn)
+{
+    ASSERT_TRUE(writePNG(dir.file("red.png"), 60, 30, solid(60, 30, 255, 0, 0, 255)));
+    ASSERT_TRUE(writePNG(dir.file("green.png"), 100, 10, solid(100, 10, 0, 255, 0, 255)));
+    ASSERT_TRUE(writePNG(dir.file("yellow.png"), 20, 20, solid(20, 20, 255, 255, 0, 255)));
+    Doc tree = widgetNode(
+        "", "Panel",
+        {num("width", 240), num("height", 160), num("colorType", 1), num("bgColorR", 0), num("bgColorG", 0),
+         num("bgColorB", 255), num("bgColorOpacity", 255), ref("backGroundImageData", "yellow.png", 0)},
+        {widgetNode("", "Button",
+                    {num("x", 60), num("y", 120), ref("normalData", "red.png", 0), str("text", "OK"),
+                     num("fontSize", 20), num("textColorR", 255), num("textColorG", 255), num("textColorB", 255)}),
+         widgetNode("", "Label", {num("x", 180), num("y", 120), str("text", "Hi"), num("fontSize", 24)}),
+         widgetNode("", "LoadingBar",
+                    {num("x", 120), num("y", 30), ref("textureData", "green.png", 0), num("percent", 50)})});
+    ui::Widget* root = read(layoutDoc(tree), GetParam());
+    ASSERT_NE(nullptr, root);
+    prepare2DProjection();
+    drawOnBlack(root);
+
+    auto close = [](const Pixel& p, int r, int g, int b) {
+        return std::abs(p.r - r) < 8 && std::abs(p.g - g) < 8 && std::abs(p.b - b) < 8;
+    };
+    auto brightIn = [](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                Pixel p = pixelAt(x, y);
+                if (p.r > 200 && p.g > 200 && p.b > 200) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(close(pixelAt(5, 5), 0, 0, 255)) << "panel background";
+    EXPECT_TRUE(close(pixelAt(120, 80), 255, 255, 0)) << "background image at the panel's centre";
+    EXPECT_TRUE(close(pixelAt(250, 80), 0, 0, 0)) << "outside the panel";
+    EXPECT_TRUE(close(pixelAt(33, 108), 255, 0, 0)) << "button image";
+    EXPECT_TRUE(brightIn(45, 110, 75, 130)) << "button title";
+    EXPECT_TRUE(brightIn(165, 108, 195, 132)) << "label text";
+    EXPECT_TRUE(close(pixelAt(80, 30), 0, 255, 0)) << "filled half of the bar";
+    EXPECT_TRUE(close(pixelAt(160, 30), 0, 0, 255)) << "empty half of the bar shows the panel";
 }
