@@ -95,6 +95,12 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     }
     widget->setZOrder(helper->getIntValue(options, "ZOrder"));
 
+    setLayoutParameterFromJson(widget, options);
+}
+
+void WidgetReader::setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     if (!helper->checkMemberExist(options, "layoutParameter")) return;
     const rapidjson::Value& parameterDic = helper->getSubDictionary(options, "layoutParameter");
     ui::LayoutParameter* parameter = nullptr;

@@ -65,7 +65,16 @@ public:
 
     static ObjectFactory::TInfo Type;
 
-protected:
+    // Sizes and counts from a file, kept within what the widgets can use.
+    static int clampFontSize(int size);
+    static float clampFontSize(float size);
+    static int clampNonNegative(int value);
+    // A JSON number truncated toward zero, held within the int range.
+    static int truncateToInt(float value);
+
+    // The JSON "layoutParameter" object, attached when its type is 1 or 2.
+    static void setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options);
+
     // A JSON resource reference ("path", "resourceType") under key: true
     // with the name and type to load when there is something to load (type
     // 0 a non-empty path, put after directory; type 1 a frame name).
@@ -76,16 +85,10 @@ protected:
     // three children names nothing.
     bool binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type);
 
+protected:
     // The name and value texts of a ".csb" node ("" when absent).
     static std::string nodeName(CsbNode* node, CsbLoader* loader);
     static std::string nodeValue(CsbNode* node, CsbLoader* loader);
-
-    // Sizes and counts from a file, kept within what the widgets can use.
-    static int clampFontSize(int size);
-    static float clampFontSize(float size);
-    static int clampNonNegative(int value);
-    // A JSON number truncated toward zero, held within the int range.
-    static int truncateToInt(float value);
 
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);

@@ -31,6 +31,7 @@
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
 #include "extensions/studio/ButtonReader.h"
+#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/ImageViewReader.h"
 #include "extensions/studio/LabelReader.h"
 #include "extensions/studio/LayoutReader.h"
@@ -448,4 +449,84 @@ TEST_P(WidgetReaders, WholeLayoutIsDrawn)
     EXPECT_TRUE(brightIn(165, 108, 195, 132)) << "label text";
     EXPECT_TRUE(close(pixelAt(80, 30), 0, 255, 0)) << "filled half of the bar";
     EXPECT_TRUE(close(pixelAt(160, 30), 0, 0, 255)) << "empty half of the bar shows the panel";
+}
+
+namespace {
+
+// The current-format reader with its layout directory set as a file's
+// reading sets it.
+class OptionsReader : public WidgetPropertiesReader0300
+{
+public:
+    explicit OptionsReader(const std::string& directory) { m_strFilePath = directory; }
+};
+
+rapidjson::Document parsed(const Doc& options)
+{
+    rapidjson::Document document;
+    document.Parse(toJson(options).c_str());
+    return document;
+}
+
+}  // namespace
+
+TEST_F(LayoutReaderTest, PerClassJsonOperationsUseTheirOwnDefaults)
+{
+    ASSERT_TRUE(writePNG(dir.file("img.png"), 8, 6, solid(8, 6, 255, 0, 0, 255)));
+    OptionsReader reader(dir.file(""));
+
+    // No colour keys: white (a reader leaves the colour as it is); no
+    // "scaleX": the scale is left unchanged (a reader sets 1).
+    ui::Button* button = ui::Button::create();
+    button->setColor(ccc3(1, 2, 3));
+    button->setScaleX(3);
+    rapidjson::Document options = parsed(obj("", {ref("normalData", "img.png", 0), str("text", "Go")}));
+    reader.setPropsForButtonFromJsonDictionary(button, options);
+    expectColor(ccc3(255, 255, 255), button->getColor(), "colour");
+    EXPECT_FLOAT_EQ(3, button->getScaleX());
+    EXPECT_TRUE(button->isNormalTextureLoaded());
+    EXPECT_STREQ("Go", button->getTitleText());
+
+    // Containers: every background default is 0, the same for a page.
+    rapidjson::Document bare = parsed(obj("", {num("width", 50), num("height", 40)}));
+    ui::Layout* layout = ui::Layout::create();
+    reader.setPropsForLayoutFromJsonDictionary(layout, bare);
+    ui::Layout* page = ui::Layout::create();
+    reader.setPropsForPageViewFromJsonDictionary(page, bare);
+    for (ui::Layout* l : {layout, page}) {
+        EXPECT_EQ(ui::LAYOUT_COLOR_NONE, l->getBackGroundColorType());
+        expectColor(ccc3(0, 0, 0), l->getBackGroundColor(), "solid colour");
+        EXPECT_EQ(0, l->getBackGroundColorOpacity());
+        EXPECT_EQ(CCSize(50, 40), l->getSize());
+    }
+
+    // A list view does not read "bounceEnable"; a scroll view does.
+    rapidjson::Document bouncy =
+        parsed(obj("", {num("width", 50), num("height", 40), boolean("bounceEnable", true), num("direction", 1.9)}));
+    ui::ScrollView* scroll = ui::ScrollView::create();
+    reader.setPropsForScrollViewFromJsonDictionary(scroll, bouncy);
+    EXPECT_TRUE(scroll->isBounceEnabled());
+    EXPECT_EQ(ui::SCROLLVIEW_DIR_VERTICAL, scroll->getDirection());
+    ui::ListView* list = ui::ListView::create();
+    reader.setPropsForListViewFromJsonDictionary(list, bouncy);
+    EXPECT_FALSE(list->isBounceEnabled());
+
+    // A loading bar without "percent" gets 0 here (its reader gives 100).
+    ui::LoadingBar* bar = ui::LoadingBar::create();
+    rapidjson::Document barOptions = parsed(obj("", {ref("textureData", "img.png", 0), num("percent", 40)}));
+    reader.setPropsForLoadingBarFromJsonDictionary(bar, barOptions);
+    EXPECT_EQ(40, bar->getPercent());
+    rapidjson::Document noPercent = parsed(obj("", {ref("textureData", "img.png", 0)}));
+    reader.setPropsForLoadingBarFromJsonDictionary(bar, noPercent);
+    EXPECT_EQ(0, bar->getPercent());
+
+    // A text field or label without "text" keeps its own; a widget of
+    // another class is left alone.
+    ui::TextField* field = ui::TextField::create();
+    field->setText("kept");
+    rapidjson::Document empty = parsed(obj("", {}));
+    reader.setPropsForTextFieldFromJsonDictionary(field, empty);
+    EXPECT_STREQ("kept", field->getStringValue());
+    reader.setPropsForLabelFromJsonDictionary(field, options);
+    EXPECT_STREQ("kept", field->getStringValue());
 }

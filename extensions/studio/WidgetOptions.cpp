@@ -1,0 +1,362 @@
+// The current-format reader's operations that fill a widget of one known
+// class straight from its JSON "options".
+
+#include "basalt/director/CCDirector.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CheckBox.h"
+#include "extensions/GUI/ImageView.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/LabelAtlas.h"
+#include "extensions/GUI/LabelBMFont.h"
+#include "extensions/GUI/Layout.h"
+#include "extensions/GUI/ListView.h"
+#include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ScrollView.h"
+#include "extensions/GUI/Slider.h"
+#include "extensions/GUI/TextField.h"
+#include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+namespace {
+
+DictionaryHelper* helper() { return DictionaryHelper::sharedHelper(); }
+
+bool has(const rapidjson::Value& options, const char* key) { return helper()->checkMemberExist(options, key); }
+
+GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
+
+// A colour whose missing components count as 255.
+ccColor3B colorOf(const rapidjson::Value& o, const char* r, const char* g, const char* b)
+{
+    return ccc3(low8(helper()->getIntValue(o, r, 255)), low8(helper()->getIntValue(o, g, 255)),
+                low8(helper()->getIntValue(o, b, 255)));
+}
+
+CCRect capInsetsOf(const rapidjson::Value& o)
+{
+    return CCRect(helper()->getFloatValue(o, "capInsetsX"), helper()->getFloatValue(o, "capInsetsY"),
+                  helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
+}
+
+// Loads the resource under key with load(name, type) when it names one.
+template <class W>
+void loadResource(W* widget, void (W::*load)(const char*, ui::TextureResType), const rapidjson::Value& o,
+                  const char* key, const std::string& directory)
+{
+    std::string name;
+    int type = 0;
+    if (WidgetReader::jsonResource(o, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
+}
+
+}  // namespace
+
+void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
+    widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
+    widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
+    widget->setSizePercent(CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
+    widget->setPositionPercent(
+        CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
+    widget->setTag(h->getIntValue(options, "tag"));
+    widget->setActionTag(h->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
+    const char* name = h->getStringValue(options, "name", "default");
+    widget->setName(name ? name : "default");
+    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
+    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
+    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
+    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
+    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
+    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+    WidgetReader::setLayoutParameterFromJson(widget, options);
+}
+
+void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "opacity")) widget->setOpacity(low8(h->getIntValue(options, "opacity")));
+    widget->setColor(colorOf(options, "colorR", "colorG", "colorB"));
+    const float anchorDefault = widget->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
+    widget->setAnchorPoint(CCPoint(h->getFloatValue(options, "anchorPointX", anchorDefault),
+                                   h->getFloatValue(options, "anchorPointY", anchorDefault)));
+    widget->setFlipX(h->getBooleanValue(options, "flipX"));
+    widget->setFlipY(h->getBooleanValue(options, "flipY"));
+}
+
+void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Button* button = dynamic_cast<ui::Button*>(widget);
+    if (!button) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    loadResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
+    loadResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
+    loadResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
+    if (scale9) {
+        button->setCapInsets(capInsetsOf(options));
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            button->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+    }
+    const char* text = h->getStringValue(options, "text");
+    if (text) button->setTitleText(text);
+    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
+    if (has(options, "fontSize")) button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        button->setTitleFontName(font ? font : "");
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
+    if (!box) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    loadResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options, "backGroundBoxSelectedData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options, "backGroundBoxDisabledData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData", m_strFilePath);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
+    if (!image) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    loadResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    image->setScale9Enabled(scale9);
+    if (scale9) {
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            image->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+        image->setCapInsets(capInsetsOf(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
+                                                                    const rapidjson::Value& options)
+{
+    ui::Label* label = dynamic_cast<ui::Label*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
+    // Without a text the label keeps its own.
+    const char* text = h->getStringValue(options, "text");
+    if (text) label->setText(text);
+    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        label->setFontName(font ? font : "");
+    }
+    if (has(options, "areaWidth") && has(options, "areaHeight")) {
+        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
+    }
+    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
+    if (has(options, "vAlignment")) {
+        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const rapidjson::Value& reference = h->getSubDictionary(options, "charMapFileData");
+    if (has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
+        has(options, "itemHeight") && has(options, "startCharMap") && h->getIntValue(reference, "resourceType") == 0) {
+        const char* text = h->getStringValue(options, "stringValue");
+        const char* path = h->getStringValue(reference, "path");
+        const char* start = h->getStringValue(options, "startCharMap");
+        label->setProperty(text ? text : "", m_strFilePath + (path ? path : ""),
+                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemWidth")),
+                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemHeight")), start ? start : "");
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const rapidjson::Value& reference = h->getSubDictionary(options, "fileNameData");
+    if (h->getIntValue(reference, "resourceType") == 0) {
+        const char* path = h->getStringValue(reference, "path");
+        label->setFntFile((m_strFilePath + (path ? path : "")).c_str());
+    }
+    const char* text = h->getStringValue(options, "text");
+    label->setText(text ? text : "");
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (!bar) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    loadResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    bar->setScale9Enabled(scale9);
+    if (scale9) {
+        bar->setCapInsets(capInsetsOf(options));
+        bar->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
+    }
+    bar->setDirection(h->getIntValue(options, "direction"));
+    bar->setPercent(h->getIntValue(options, "percent"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
+    if (!slider) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = h->getFloatValue(options, "length");
+    if (has(options, "barFileName")) {
+        loadResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
+        if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
+    }
+    loadResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData", m_strFilePath);
+    loadResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData", m_strFilePath);
+    loadResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData", m_strFilePath);
+    slider->setPercent(h->getIntValue(options, "percent"));
+    loadResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData", m_strFilePath);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
+    if (!field) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    if (has(options, "placeHolder")) {
+        const char* placeHolder = h->getStringValue(options, "placeHolder");
+        field->setPlaceHolder(placeHolder ? placeHolder : "");
+    }
+    // Without a text the field keeps its own.
+    const char* text = h->getStringValue(options, "text");
+    if (text) field->setText(text);
+    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        field->setFontName(font ? font : "");
+    }
+    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
+        field->setTouchSize(
+            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
+    field->setMaxLengthEnabled(limited);
+    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
+    const bool password = h->getBooleanValue(options, "passwordEnable");
+    field->setPasswordEnabled(password);
+    if (password) {
+        const char* style = h->getStringValue(options, "passwordStyleText");
+        field->setPasswordStyleText(style ? style : "");
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
+    if (!layout) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    if (h->getBooleanValue(options, "adaptScreen")) {
+        layout->setSize(CCDirector::sharedDirector()->getWinSize());
+    } else {
+        layout->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
+    }
+    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
+    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    auto color = [&](const char* r, const char* g, const char* b) {
+        return ccc3(low8(h->getIntValue(options, r)), low8(h->getIntValue(options, g)), low8(h->getIntValue(options, b)));
+    };
+    const ccColor3B solid = color("bgColorR", "bgColorG", "bgColorB");
+    const ccColor3B start = color("bgStartColorR", "bgStartColorG", "bgStartColorB");
+    const ccColor3B end = color("bgEndColorR", "bgEndColorG", "bgEndColorB");
+    layout->setBackGroundColorVector(CCPoint(h->getFloatValue(options, "vectorX"), h->getFloatValue(options, "vectorY")));
+    const int opacity = h->getIntValue(options, "bgColorOpacity");
+    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)h->getIntValue(options, "colorType"));
+    layout->setBackGroundColor(start, end);
+    layout->setBackGroundColor(solid);
+    layout->setBackGroundColorOpacity(low8(opacity));
+    loadResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", m_strFilePath);
+    if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
+    layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    setPropsForLayoutFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scroll) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    scroll->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
+    if (!list) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    list->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    list->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
+    list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
+}
+
+}  // namespace extension
+}  // namespace basalt
