@@ -530,3 +530,59 @@ TEST_F(LayoutReaderTest, PerClassJsonOperationsUseTheirOwnDefaults)
     reader.setPropsForLabelFromJsonDictionary(field, options);
     EXPECT_STREQ("kept", field->getStringValue());
 }
+
+// Older files: old class names, plain image names beside the file or as
+// frame names, design size for a root without size, unknown classes drop.
+TEST_F(LayoutReaderTest, OlderFilesLoadThroughTheirOwnReader)
+{
+    ASSERT_TRUE(writePNG(dir.file("img.png"), 8, 6, solid(8, 6, 255, 0, 0, 255)));
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(dir.file("img.png").c_str());
+    ASSERT_NE(nullptr, texture);
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+        CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 5, 4)), "legacyFrame.png");
+
+    Doc tree = widgetNode(
+        "", "Panel", {num("bgColorR", 9), num("colorType", 1), str("backGroundImage", "img.png")},
+        {widgetNode("", "TextButton", {str("normal", "img.png"), str("text", "Old"), num("tag", 7)}),
+         widgetNode("", "TextButton", {str("normal", "legacyFrame.png"), boolean("useMergedTexture", true)}),
+         widgetNode("", "DragPanel", {num("width", 30), num("height", 20), boolean("bounceEnable", true)}),
+         widgetNode("", "Layout", {}, {widgetNode("", "Label", {})}),
+         widgetNode("", "TextArea", {str("text", "words"), num("scaleY", 2)})});
+    ui::Widget* root = read(layoutDoc(tree, {num("designWidth", 300), num("designHeight", 200)}, "0.2.4.0"), Json);
+    ASSERT_NE(nullptr, root);
+    ui::Layout* panel = dynamic_cast<ui::Layout*>(root);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(CCSize(300, 200), panel->getSize());  // no size of its own: the design size
+    EXPECT_EQ(9, panel->getBackGroundColor().r);
+    EXPECT_EQ(CCSize(8, 6), panel->getBackGroundImageTextureSize());
+    expectColor(ccc3(255, 255, 255), panel->getColor(), "white without colour keys");
+
+    std::vector<ui::Widget*> widgets;
+    for (unsigned i = 0; i < panel->getChildren()->count(); ++i) {
+        ui::Widget* w = dynamic_cast<ui::Widget*>(panel->getChildren()->objectAtIndex(i));
+        if (w) widgets.push_back(w);
+    }
+    ASSERT_EQ(4u, widgets.size());
+    ui::Button* file = dynamic_cast<ui::Button*>(widgets[0]);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(7, file->getTag());
+    EXPECT_STREQ("Old", file->getTitleText());
+    EXPECT_TRUE(file->isNormalTextureLoaded());
+    ui::Button* frame = dynamic_cast<ui::Button*>(widgets[1]);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(frame->isNormalTextureLoaded());
+    ui::ScrollView* drag = dynamic_cast<ui::ScrollView*>(widgets[2]);
+    ASSERT_NE(nullptr, drag);
+    EXPECT_TRUE(drag->isBounceEnabled());
+    ui::Label* label = dynamic_cast<ui::Label*>(widgets[3]);  // "Layout" and its child dropped
+    ASSERT_NE(nullptr, label);
+    EXPECT_STREQ("words", label->getStringValue());
+    EXPECT_FLOAT_EQ(2, label->getScaleY());
+
+    // No version at all is an older file too; binary forms give nothing.
+    Doc unversioned = obj("");
+    unversioned.add(widgetNode("widgetTree", "Label", {num("width", 10), num("height", 10)}));
+    EXPECT_NE(nullptr, dynamic_cast<ui::Label*>(read(unversioned, Json, "unversioned")));
+    WidgetPropertiesReader0250 legacy;
+    EXPECT_EQ(nullptr, legacy.createWidgetFromBinary(nullptr, nullptr, "x.csb"));
+}
