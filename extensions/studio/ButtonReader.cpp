@@ -21,15 +21,7 @@ GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
 
 // ------------------------------------------------------------ ButtonReader
 
-ButtonReader::~ButtonReader() {}
-
-ButtonReader* ButtonReader::getInstance()
-{
-    static ButtonReader* instance = new ButtonReader();
-    return instance;
-}
-
-CCObject* ButtonReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 
 void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -85,13 +77,7 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
     float scale9Width = 0, scale9Height = 0;
     int red = 255, green = 255, blue = 255;
 
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         std::string name;
         int type = 0;
         if (key == "scale9Enable") {
@@ -133,7 +119,7 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         } else if (key == "fontName") {
             button->setTitleFontName(value.c_str());
         }
-    }
+    });
     endSetBasicProperties(widget);
     if (button->isScale9Enabled()) {
         button->setCapInsets(CCRect(capX, capY, capWidth, capHeight));
@@ -163,15 +149,7 @@ const CheckBoxImage kCheckBoxImages[] = {
 
 }  // namespace
 
-CheckBoxReader::~CheckBoxReader() {}
-
-CheckBoxReader* CheckBoxReader::getInstance()
-{
-    static CheckBoxReader* instance = new CheckBoxReader();
-    return instance;
-}
-
-CCObject* CheckBoxReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 
 void CheckBoxReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -194,12 +172,7 @@ void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box || !loader || !node) return;
     beginSetBasicProperties(widget);
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string&) {
         for (const CheckBoxImage& image : kCheckBoxImages) {
             if (key != image.key) continue;
             std::string name;
@@ -209,7 +182,7 @@ void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
             }
             break;
         }
-    }
+    });
     endSetBasicProperties(widget);
 }
 

@@ -13,15 +13,7 @@ ObjectFactory::TInfo LoadingBarReader::Type("LoadingBarReader", &LoadingBarReade
 
 // --------------------------------------------------------- ImageViewReader
 
-ImageViewReader::~ImageViewReader() {}
-
-ImageViewReader* ImageViewReader::getInstance()
-{
-    static ImageViewReader* instance = new ImageViewReader();
-    return instance;
-}
-
-CCObject* ImageViewReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 
 void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -57,13 +49,7 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
     WidgetReader::setPropsFromBinary(widget, loader, node);
     beginSetBasicProperties(widget);
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (key == "scale9Enable") {
             image->setScale9Enabled(valueToBool(value));
         } else if (key == "fileNameData") {
@@ -83,22 +69,14 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
         } else if (key == "capInsetsHeight") {
             capHeight = valueToFloat(value);
         }
-    }
+    });
     if (image->isScale9Enabled()) image->setCapInsets(CCRect(capX, capY, capWidth, capHeight));
     endSetBasicProperties(widget);
 }
 
 // -------------------------------------------------------- LoadingBarReader
 
-LoadingBarReader::~LoadingBarReader() {}
-
-LoadingBarReader* LoadingBarReader::getInstance()
-{
-    static LoadingBarReader* instance = new LoadingBarReader();
-    return instance;
-}
-
-CCObject* LoadingBarReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 
 void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -134,13 +112,7 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     beginSetBasicProperties(widget);
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
     int percent = 0;
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (key == "scale9Enable") {
             bar->setScale9Enabled(valueToBool(value));
         } else if (key == "textureData") {
@@ -160,7 +132,7 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         } else if (key == "percent") {
             percent = valueToInt(value);
         }
-    }
+    });
     endSetBasicProperties(widget);
     bar->setPercent(percent);
     if (bar->isScale9Enabled()) bar->setCapInsets(CCRect(capX, capY, capWidth, capHeight));

@@ -46,15 +46,7 @@ bool jsonFilePath(const rapidjson::Value& options, const char* key, const std::s
 
 // ------------------------------------------------------------- LabelReader
 
-LabelReader::~LabelReader() {}
-
-LabelReader* LabelReader::getInstance()
-{
-    static LabelReader* instance = new LabelReader();
-    return instance;
-}
-
-CCObject* LabelReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(LabelReader)
 
 void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -87,13 +79,7 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbN
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label || !loader || !node) return;
     beginSetBasicProperties(widget);
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "touchScaleEnable") {
             label->setTouchScaleChangeEnabled(valueToBool(value));
         } else if (key == "text") {
@@ -111,21 +97,13 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbN
         } else if (key == "vAlignment") {
             label->setTextVerticalAlignment((CCVerticalTextAlignment)valueToInt(value));
         }
-    }
+    });
     endSetBasicProperties(widget);
 }
 
 // -------------------------------------------------------- LabelAtlasReader
 
-LabelAtlasReader::~LabelAtlasReader() {}
-
-LabelAtlasReader* LabelAtlasReader::getInstance()
-{
-    static LabelAtlasReader* instance = new LabelAtlasReader();
-    return instance;
-}
-
-CCObject* LabelAtlasReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 
 void LabelAtlasReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -153,13 +131,7 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     std::string stringValue, charMapFile, startCharMap;
     int type = 0;
     float itemWidth = 0, itemHeight = 0;
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (key == "stringValue") {
             stringValue = value;
         } else if (key == "charMapFileData") {
@@ -171,7 +143,7 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         } else if (key == "startCharMap") {
             startCharMap = value;
         }
-    }
+    });
     if (type == 0) {
         label->setProperty(stringValue, charMapFile, clampNonNegative(truncateToInt(itemWidth)),
                            clampNonNegative(truncateToInt(itemHeight)), startCharMap);
@@ -181,15 +153,7 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
 
 // ------------------------------------------------------- LabelBMFontReader
 
-LabelBMFontReader::~LabelBMFontReader() {}
-
-LabelBMFontReader* LabelBMFontReader::getInstance()
-{
-    static LabelBMFontReader* instance = new LabelBMFontReader();
-    return instance;
-}
-
-CCObject* LabelBMFontReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 
 void LabelBMFontReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -209,13 +173,7 @@ void LabelBMFontReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader
     ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
     if (!label || !loader || !node) return;
     beginSetBasicProperties(widget);
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (key == "fileNameData") {
             std::string name;
             int type = 0;
@@ -223,7 +181,7 @@ void LabelBMFontReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader
         } else if (key == "text") {
             label->setText(value.c_str());
         }
-    }
+    });
     endSetBasicProperties(widget);
 }
 

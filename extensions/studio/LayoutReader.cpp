@@ -26,15 +26,7 @@ ccColor3B colorFrom(int r, int g, int b) { return ccc3(low8(r), low8(g), low8(b)
 
 // ------------------------------------------------------------ LayoutReader
 
-LayoutReader::~LayoutReader() {}
-
-LayoutReader* LayoutReader::getInstance()
-{
-    static LayoutReader* instance = new LayoutReader();
-    return instance;
-}
-
-CCObject* LayoutReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(LayoutReader)
 
 void LayoutReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -114,13 +106,7 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
     int colorOpacity = 0, colorType = 0, layoutType = 0;
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
 
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (key == "clipAble") {
             layout->setClippingEnabled(valueToBool(value));
         } else if (key == "backGroundScale9Enable") {
@@ -168,7 +154,7 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         } else if (key == "layoutType") {
             layoutType = valueToInt(value);
         }
-    }
+    });
 
     layout->setBackGroundColorVector(CCPoint(vectorX, vectorY));
     layout->setBackGroundColorType((ui::LayoutBackGroundColorType)colorType);
@@ -186,15 +172,7 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
 
 // -------------------------------------------------------- ScrollViewReader
 
-ScrollViewReader::~ScrollViewReader() {}
-
-ScrollViewReader* ScrollViewReader::getInstance()
-{
-    static ScrollViewReader* instance = new ScrollViewReader();
-    return instance;
-}
-
-CCObject* ScrollViewReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(ScrollViewReader)
 
 void ScrollViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -215,11 +193,7 @@ void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     if (!scroll || !loader || !node) return;
     LayoutReader::setPropsFromBinary(widget, loader, node);
     float innerWidth = 0, innerHeight = 0;
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        const std::string key = nodeName(&children[i], loader);
-        const std::string value = nodeValue(&children[i], loader);
+    forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "innerWidth") {
             innerWidth = valueToFloat(value);
         } else if (key == "innerHeight") {
@@ -229,21 +203,13 @@ void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         } else if (key == "bounceEnable") {
             scroll->setBounceEnabled(valueToBool(value));
         }
-    }
+    });
     scroll->setInnerContainerSize(CCSize(innerWidth, innerHeight));
 }
 
 // ---------------------------------------------------------- ListViewReader
 
-ListViewReader::~ListViewReader() {}
-
-ListViewReader* ListViewReader::getInstance()
-{
-    static ListViewReader* instance = new ListViewReader();
-    return instance;
-}
-
-CCObject* ListViewReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(ListViewReader)
 
 void ListViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -261,11 +227,7 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list || !loader || !node) return;
     ScrollViewReader::setPropsFromBinary(widget, loader, node);
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        const std::string key = nodeName(&children[i], loader);
-        const std::string value = nodeValue(&children[i], loader);
+    forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "direction") {
             list->setDirection((ui::SCROLLVIEW_DIR)valueToInt(value));
         } else if (key == "gravity") {
@@ -273,20 +235,12 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
         } else if (key == "itemMargin") {
             list->setItemsMargin(valueToFloat(value));
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------- PageViewReader
 
-PageViewReader::~PageViewReader() {}
-
-PageViewReader* PageViewReader::getInstance()
-{
-    static PageViewReader* instance = new PageViewReader();
-    return instance;
-}
-
-CCObject* PageViewReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(PageViewReader)
 
 void PageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {

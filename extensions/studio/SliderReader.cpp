@@ -19,15 +19,7 @@ typedef void (ui::Slider::*SliderLoad)(const char*, ui::TextureResType);
 
 // ------------------------------------------------------------ SliderReader
 
-SliderReader::~SliderReader() {}
-
-SliderReader* SliderReader::getInstance()
-{
-    static SliderReader* instance = new SliderReader();
-    return instance;
-}
-
-CCObject* SliderReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(SliderReader)
 
 void SliderReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -62,13 +54,7 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
     beginSetBasicProperties(widget);
     int percent = 0;
     float length = 0;
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         SliderLoad operation = nullptr;
         if (key == "scale9Enable") {
             slider->setScale9Enabled(valueToBool(value));
@@ -92,7 +78,7 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         if (operation && binaryResource(loader, child, &name, &type)) {
             (slider->*operation)(name.c_str(), (ui::TextureResType)type);
         }
-    }
+    });
     endSetBasicProperties(widget);
     slider->setPercent(percent);
     if (slider->isScale9Enabled()) slider->setSize(CCSize(length, slider->getContentSize().height));
@@ -100,15 +86,7 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
 
 // --------------------------------------------------------- TextFieldReader
 
-TextFieldReader::~TextFieldReader() {}
-
-TextFieldReader* TextFieldReader::getInstance()
-{
-    static TextFieldReader* instance = new TextFieldReader();
-    return instance;
-}
-
-CCObject* TextFieldReader::createInstance() { return getInstance(); }
+BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 
 void TextFieldReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -148,13 +126,7 @@ void TextFieldReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     if (!field || !loader || !node) return;
     beginSetBasicProperties(widget);
-    CsbNode* children = node->GetChildArray(loader);
-    const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        CsbNode* child = &children[i];
-        if (setBasicPropertyFromBinary(widget, loader, child)) continue;
-        const std::string key = nodeName(child, loader);
-        const std::string value = nodeValue(child, loader);
+    readStagedChildren(widget, loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "placeHolder") {
             field->setPlaceHolder(value);
         } else if (key == "text") {
@@ -176,7 +148,7 @@ void TextFieldReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
         } else if (key == "passwordStyleText") {
             field->setPasswordStyleText(value.c_str());
         }
-    }
+    });
     endSetBasicProperties(widget);
 }
 

@@ -357,6 +357,24 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int 
     }
 }
 
+void WidgetReader::readStagedChildren(
+    ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+    const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
+{
+    forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        if (!setBasicPropertyFromBinary(widget, loader, child)) own(child, key, value);
+    });
+}
+
+void WidgetReader::forEachChild(CsbLoader* loader, CsbNode* node,
+                                const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit)
+{
+    if (!loader || !node) return;
+    CsbNode* children = node->GetChildArray(loader);
+    const int count = node->GetChildNum();
+    for (int i = 0; i < count; ++i) visit(&children[i], nameOf(&children[i], loader), valueOf(&children[i], loader));
+}
+
 std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader) { return nameOf(node, loader); }
 
 std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader) { return valueOf(node, loader); }

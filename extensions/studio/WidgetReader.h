@@ -6,6 +6,7 @@
 // registered under "WidgetReader" for widget classes without a reader of
 // their own.
 
+#include <functional>
 #include <string>
 
 #include "basalt/base/CCGeometry.h"
@@ -22,6 +23,17 @@ namespace extension {
 
 class CsbLoader;
 struct CsbNode;
+
+// The destructor and the process-wide instance of a per-widget reader,
+// made on first use and kept for the process.
+#define BASALT_WIDGET_READER_INSTANCE(Class)        \
+    Class::~Class() {}                              \
+    Class* Class::getInstance()                     \
+    {                                               \
+        static Class* instance = new Class();       \
+        return instance;                            \
+    }                                               \
+    CCObject* Class::createInstance() { return getInstance(); }
 
 class WidgetReaderProtocol
 {
@@ -86,6 +98,15 @@ public:
     bool binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type);
 
 protected:
+    // The staged pass over a ".csb" options node: each child in file
+    // order, the common attributes handled here and any other name handed
+    // to own(child, name, value text). Call between begin and end.
+    void readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+                            const std::function<void(CsbNode*, const std::string&, const std::string&)>& own);
+    // Each child of a ".csb" options node with its name and value text.
+    static void forEachChild(CsbLoader* loader, CsbNode* node,
+                             const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit);
+
     // The name and value texts of a ".csb" node ("" when absent).
     static std::string nodeName(CsbNode* node, CsbLoader* loader);
     static std::string nodeValue(CsbNode* node, CsbLoader* loader);
