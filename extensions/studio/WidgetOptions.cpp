@@ -55,6 +55,48 @@ void loadResource(W* widget, void (W::*load)(const char*, ui::TextureResType), c
     if (WidgetReader::jsonResource(o, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
 }
 
+// What the font label's operations of both formats read after its text.
+void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        label->setFontName(font ? font : "");
+    }
+    if (has(options, "areaWidth") && has(options, "areaHeight")) {
+        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
+    }
+    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
+    if (has(options, "vAlignment")) {
+        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
+    }
+}
+
+// What the text field's operations of both formats read after its text.
+void applyTextFieldOptions(ui::TextField* field, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        field->setFontName(font ? font : "");
+    }
+    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
+        field->setTouchSize(
+            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
+    field->setMaxLengthEnabled(limited);
+    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
+    const bool password = h->getBooleanValue(options, "passwordEnable");
+    field->setPasswordEnabled(password);
+    if (password) {
+        const char* style = h->getStringValue(options, "passwordStyleText");
+        field->setPasswordStyleText(style ? style : "");
+    }
+}
+
 }  // namespace
 
 void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -191,18 +233,7 @@ void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* 
     // Without a text the label keeps its own.
     const char* text = h->getStringValue(options, "text");
     if (text) label->setText(text);
-    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) {
-        const char* font = h->getStringValue(options, "fontName");
-        label->setFontName(font ? font : "");
-    }
-    if (has(options, "areaWidth") && has(options, "areaHeight")) {
-        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
-    }
-    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
-    if (has(options, "vAlignment")) {
-        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
-    }
+    applyLabelOptions(label, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -298,24 +329,7 @@ void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widg
     // Without a text the field keeps its own.
     const char* text = h->getStringValue(options, "text");
     if (text) field->setText(text);
-    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) {
-        const char* font = h->getStringValue(options, "fontName");
-        field->setFontName(font ? font : "");
-    }
-    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
-        field->setTouchSize(
-            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
-    }
-    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
-    field->setMaxLengthEnabled(limited);
-    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
-    const bool password = h->getBooleanValue(options, "passwordEnable");
-    field->setPasswordEnabled(password);
-    if (password) {
-        const char* style = h->getStringValue(options, "passwordStyleText");
-        field->setPasswordStyleText(style ? style : "");
-    }
+    applyTextFieldOptions(field, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -581,15 +595,7 @@ void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* 
     DictionaryHelper* h = helper();
     label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
     label->setText(textOf(options, "text"));
-    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) label->setFontName(textOf(options, "fontName"));
-    if (has(options, "areaWidth") && has(options, "areaHeight")) {
-        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
-    }
-    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
-    if (has(options, "vAlignment")) {
-        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
-    }
+    applyLabelOptions(label, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -670,21 +676,9 @@ void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widg
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     if (!field) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
     if (has(options, "placeHolder")) field->setPlaceHolder(textOf(options, "placeHolder"));
     field->setText(textOf(options, "text"));
-    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) field->setFontName(textOf(options, "fontName"));
-    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
-        field->setTouchSize(
-            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
-    }
-    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
-    field->setMaxLengthEnabled(limited);
-    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
-    const bool password = h->getBooleanValue(options, "passwordEnable");
-    field->setPasswordEnabled(password);
-    if (password) field->setPasswordStyleText(textOf(options, "passwordStyleText").c_str());
+    applyTextFieldOptions(field, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
