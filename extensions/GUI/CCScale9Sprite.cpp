@@ -201,6 +201,13 @@ bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batch, CCRect rect, 
     if (m_capInsetsInternal.equals(CCRectZero)) {
         m_capInsetsInternal = CCRect(w / 3, h / 3, w / 3, h / 3);
     }
+    // Insets from a layout file may reach past the image or be negative:
+    // the centre is kept within the image so that no piece does.
+    auto within = [](float v, float hi) { return v > 0 ? (v < hi ? v : hi) : 0.0f; };
+    m_capInsetsInternal.origin.x = within(m_capInsetsInternal.origin.x, w);
+    m_capInsetsInternal.origin.y = within(m_capInsetsInternal.origin.y, h);
+    m_capInsetsInternal.size.width = within(m_capInsetsInternal.size.width, w - m_capInsetsInternal.origin.x);
+    m_capInsetsInternal.size.height = within(m_capInsetsInternal.size.height, h - m_capInsetsInternal.origin.y);
 
     const float left = m_capInsetsInternal.origin.x;
     const float centreWidth = m_capInsetsInternal.size.width;

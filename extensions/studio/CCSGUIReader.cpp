@@ -31,6 +31,11 @@
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/ButtonReader.h"
+#include "extensions/studio/ImageViewReader.h"
+#include "extensions/studio/LabelReader.h"
+#include "extensions/studio/LayoutReader.h"
+#include "extensions/studio/SliderReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -79,7 +84,13 @@ GUIReader::GUIReader() : m_pFileDesignSizes(CCDictionary::create())
     // main; the factory's first use registers the widgets again, for
     // programs whose linker dropped those static records.
     ObjectFactory* factory = ObjectFactory::getInstance();
-    factory->registerType(WidgetReader::Type);
+    const ObjectFactory::TInfo* readers[] = {
+        &WidgetReader::Type,     &ButtonReader::Type,      &CheckBoxReader::Type,     &ImageViewReader::Type,
+        &LabelAtlasReader::Type, &LabelBMFontReader::Type, &LabelReader::Type,        &LayoutReader::Type,
+        &ListViewReader::Type,   &LoadingBarReader::Type,  &PageViewReader::Type,     &ScrollViewReader::Type,
+        &SliderReader::Type,     &TextFieldReader::Type,
+    };
+    for (const ObjectFactory::TInfo* reader : readers) factory->registerType(*reader);
 }
 
 GUIReader::~GUIReader()
@@ -276,65 +287,9 @@ WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const s
     return dynamic_cast<WidgetReaderProtocol*>(object);
 }
 
-// ----------------------------------------------- WidgetPropertiesReader0250
-
-namespace {
-
-ui::Widget* refuseOlderFormat(const char* fileName)
-{
-    CCLog("layout %s refused: its format (version below 250) is not read yet", fileName ? fileName : "");
-    return nullptr;
-}
-
-}  // namespace
-
-ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value&, const char* fullPath, const char* fileName)
-{
-    m_strFilePath = fullPath ? fullPath : "";
-    return refuseOlderFormat(fileName);
-}
-
-ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value&) { return nullptr; }
-
-void WidgetPropertiesReader0250::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
-                                                                        const rapidjson::Value&)
-{
-}
-
-void WidgetPropertiesReader0250::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
-                                                                              const rapidjson::Value&)
-{
-}
-
-ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, CsbNode*, const char*)
-{
-    // Binary layouts always carry a version of 250 or later.
-    return nullptr;
-}
-
-ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*) { return nullptr; }
-
-void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
-                                                                CsbNode*)
-{
-}
-
-// ----------------------------------------------- WidgetPropertiesReader0300
-
-namespace {
-
-// What a custom widget's parse callback gets when its "customProperty"
-// text does not parse.
-const rapidjson::Value kNoCustomProperties;
-
-}  // namespace
-
-ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, const char* fullPath,
-                                                     const char* fileName)
+CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& data, const char* fileName)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    m_strFilePath = fullPath ? fullPath : "";
-
     // Sheets first, so that sprite-frame images in the tree resolve.
     int textureCount = helper->getArrayCount(data, "textures");
     for (int i = 0; i < textureCount; ++i) {
@@ -352,10 +307,28 @@ ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& dat
     } else {
         GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));
     }
+    return CCSize(width, height);
+}
 
+// ----------------------------------------------- WidgetPropertiesReader0300
+
+namespace {
+
+// What a custom widget's parse callback gets when its "customProperty"
+// text does not parse.
+const rapidjson::Value kNoCustomProperties;
+
+}  // namespace
+
+ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, const char* fullPath,
+                                                     const char* fileName)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    m_strFilePath = fullPath ? fullPath : "";
+    const CCSize design = loadSheetsAndDesignSize(data, fileName);
     ui::Widget* root = widgetFromJsonDictionary(helper->getSubDictionary(data, "widgetTree"));
     if (root && root->getContentSize().equals(CCSizeZero)) {
-        root->setSize(CCSize(width, height));
+        root->setSize(design);
     }
 
     ActionManager::shareManager()->initWithDictionary(fileName, helper->getSubDictionary(data, "animation"), root);

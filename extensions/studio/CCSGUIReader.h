@@ -11,11 +11,13 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
+#include "extensions/GUI/Widget.h"
 #include "extensions/studio/DictionaryHelper.h"
 
 namespace basalt {
 namespace ui {
 class Widget;
+class Layout;
 }
 namespace extension {
 
@@ -116,12 +118,23 @@ public:
     WidgetReaderProtocol* createWidgetReaderProtocol(const std::string& classname);
 
 protected:
+    // Loads the file's sprite sheets and stores its design size (the
+    // window's when the file's is not positive); returns the size as read.
+    CCSize loadSheetsAndDesignSize(const rapidjson::Value& data, const char* fileName);
+
     std::string m_strFilePath;
 };
 
-// Older layout files (version below 250). Their reader comes with the
-// per-widget readers; until then such files give no widget, with a log
-// line naming the file.
+// Shared by the per-class JSON operations of both formats: opacity when
+// present, the colour (missing components 255), anchor (0.5 for a plain
+// widget, 0 for a container when missing) and flips; and a container's
+// background colours, direction, opacity and colour type, all 0 by default.
+void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options);
+void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options);
+
+// Older layout files (version below 250, or none): JSON only, a fixed set
+// of classes by their old names, plain image names beside the file or,
+// with "useMergedTexture", sprite-frame names.
 class WidgetPropertiesReader0250 : public WidgetPropertiesReader
 {
 public:
@@ -135,6 +148,25 @@ public:
     ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) override;
     void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
                                         CsbNode* options) override;
+
+    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+
+private:
+    // A legacy image name: beside the file, or a frame name with
+    // "useMergedTexture"; empty for none.
+    std::string imageName(const rapidjson::Value& options, const char* key, ui::TextureResType* type) const;
 };
 
 // The current layout format (version 250 and later), JSON and ".csb".
@@ -151,6 +183,25 @@ public:
     ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) override;
     void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
                                         CsbNode* options) override;
+
+    // Fill a widget of one known class from its JSON "options" without a
+    // registered reader. Absent keys read as 0, false or null unless a key
+    // is applied only when present.
+    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForPageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForListViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
     // A built child attached as its parent's kind takes it: a page, a list

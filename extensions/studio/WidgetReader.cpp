@@ -95,6 +95,12 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     }
     widget->setZOrder(helper->getIntValue(options, "ZOrder"));
 
+    setLayoutParameterFromJson(widget, options);
+}
+
+void WidgetReader::setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     if (!helper->checkMemberExist(options, "layoutParameter")) return;
     const rapidjson::Value& parameterDic = helper->getSubDictionary(options, "layoutParameter");
     ui::LayoutParameter* parameter = nullptr;
@@ -349,6 +355,74 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int 
     case 1: return path;
     default: return std::string();
     }
+}
+
+void WidgetReader::readStagedChildren(
+    ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+    const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
+{
+    forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        if (!setBasicPropertyFromBinary(widget, loader, child)) own(child, key, value);
+    });
+}
+
+void WidgetReader::forEachChild(CsbLoader* loader, CsbNode* node,
+                                const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit)
+{
+    if (!loader || !node) return;
+    CsbNode* children = node->GetChildArray(loader);
+    const int count = node->GetChildNum();
+    for (int i = 0; i < count; ++i) visit(&children[i], nameOf(&children[i], loader), valueOf(&children[i], loader));
+}
+
+std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader) { return nameOf(node, loader); }
+
+std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader) { return valueOf(node, loader); }
+
+bool WidgetReader::jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
+                                std::string* name, int* type)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const rapidjson::Value& reference = helper->getSubDictionary(options, key);
+    *type = helper->getIntValue(reference, "resourceType");
+    const char* path = helper->getStringValue(reference, "path");
+    if (!path || !*path) return false;
+    switch (*type) {
+    case 0: *name = directory + path; return true;
+    case 1: *name = path; return true;
+    default: return false;
+    }
+}
+
+bool WidgetReader::binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type)
+{
+    if (!loader || !reference || reference->GetChildNum() < 3) return false;
+    *type = valueToInt(valueOf(&reference->GetChildArray(loader)[2], loader));
+    *name = getResourcePath(loader, reference, *type);
+    return (*type == 0 || *type == 1) && !name->empty();
+}
+
+namespace {
+// Beyond this a glyph's bitmap would be larger than any screen.
+const int kMaxFontSize = 512;
+}  // namespace
+
+int WidgetReader::clampFontSize(int size) { return size < 0 ? 0 : (size > kMaxFontSize ? kMaxFontSize : size); }
+
+float WidgetReader::clampFontSize(float size)
+{
+    if (!(size >= 0.0f)) return 0.0f;  // negative or not a number
+    return size > kMaxFontSize ? (float)kMaxFontSize : size;
+}
+
+int WidgetReader::clampNonNegative(int value) { return value < 0 ? 0 : value; }
+
+int WidgetReader::truncateToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483520;
+    if (value <= -2147483520.0f) return -2147483520;
+    return (int)value;
 }
 
 TimelineActionData::TimelineActionData() : m_actionTag(0) {}

@@ -6,6 +6,7 @@
 // registered under "WidgetReader" for widget classes without a reader of
 // their own.
 
+#include <functional>
 #include <string>
 
 #include "basalt/base/CCGeometry.h"
@@ -22,6 +23,17 @@ namespace extension {
 
 class CsbLoader;
 struct CsbNode;
+
+// The destructor and the process-wide instance of a per-widget reader,
+// made on first use and kept for the process.
+#define BASALT_WIDGET_READER_INSTANCE(Class)        \
+    Class::~Class() {}                              \
+    Class* Class::getInstance()                     \
+    {                                               \
+        static Class* instance = new Class();       \
+        return instance;                            \
+    }                                               \
+    CCObject* Class::createInstance() { return getInstance(); }
 
 class WidgetReaderProtocol
 {
@@ -65,7 +77,40 @@ public:
 
     static ObjectFactory::TInfo Type;
 
+    // Sizes and counts from a file, kept within what the widgets can use.
+    static int clampFontSize(int size);
+    static float clampFontSize(float size);
+    static int clampNonNegative(int value);
+    // A JSON number truncated toward zero, held within the int range.
+    static int truncateToInt(float value);
+
+    // The JSON "layoutParameter" object, attached when its type is 1 or 2.
+    static void setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options);
+
+    // A JSON resource reference ("path", "resourceType") under key: true
+    // with the name and type to load when there is something to load (type
+    // 0 a non-empty path, put after directory; type 1 a frame name).
+    static bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
+                             std::string* name, int* type);
+    // A ".csb" resource reference: true with the name and type when its
+    // type is 0 or 1 and it names something. A reference with fewer than
+    // three children names nothing.
+    bool binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type);
+
 protected:
+    // The staged pass over a ".csb" options node: each child in file
+    // order, the common attributes handled here and any other name handed
+    // to own(child, name, value text). Call between begin and end.
+    void readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+                            const std::function<void(CsbNode*, const std::string&, const std::string&)>& own);
+    // Each child of a ".csb" options node with its name and value text.
+    static void forEachChild(CsbLoader* loader, CsbNode* node,
+                             const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit);
+
+    // The name and value texts of a ".csb" node ("" when absent).
+    static std::string nodeName(CsbNode* node, CsbLoader* loader);
+    static std::string nodeValue(CsbNode* node, CsbLoader* loader);
+
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
 

@@ -1,0 +1,33 @@
+#pragma once
+// Readers of a button's state images, scale-9 settings and title, and of a
+// check box's five state images.
+
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+class ButtonReader : public WidgetReader
+{
+public:
+    ~ButtonReader() override;
+    static ButtonReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class CheckBoxReader : public WidgetReader
+{
+public:
+    ~CheckBoxReader() override;
+    static CheckBoxReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,33 @@
+#pragma once
+// Readers of an image view's image and scale-9 settings and of a loading
+// bar's texture, scale-9 settings, direction and percent.
+
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+class ImageViewReader : public WidgetReader
+{
+public:
+    ~ImageViewReader() override;
+    static ImageViewReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class LoadingBarReader : public WidgetReader
+{
+public:
+    ~LoadingBarReader() override;
+    static LoadingBarReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+}  // namespace extension
+}  // namespace basalt

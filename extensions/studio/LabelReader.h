@@ -1,0 +1,44 @@
+#pragma once
+// Readers of the three text widgets: a font label, a character-map label
+// and a bitmap-font label.
+
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+class LabelReader : public WidgetReader
+{
+public:
+    ~LabelReader() override;
+    static LabelReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class LabelAtlasReader : public WidgetReader
+{
+public:
+    ~LabelAtlasReader() override;
+    static LabelAtlasReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class LabelBMFontReader : public WidgetReader
+{
+public:
+    ~LabelBMFontReader() override;
+    static LabelBMFontReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+}  // namespace extension
+}  // namespace basalt

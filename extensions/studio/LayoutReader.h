@@ -1,0 +1,57 @@
+#pragma once
+// Readers of the containers' own properties: a layout's size rule,
+// clipping, background colour and image and layout type; a scroll view's
+// inner size, direction and bounce; a list view's direction, gravity and
+// margin. Each applies its base reader's properties first.
+
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+class LayoutReader : public WidgetReader
+{
+public:
+    ~LayoutReader() override;
+    static LayoutReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class ScrollViewReader : public LayoutReader
+{
+public:
+    ~ScrollViewReader() override;
+    static ScrollViewReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class ListViewReader : public ScrollViewReader
+{
+public:
+    ~ListViewReader() override;
+    static ListViewReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class PageViewReader : public LayoutReader
+{
+public:
+    ~PageViewReader() override;
+    static PageViewReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+}  // namespace extension
+}  // namespace basalt

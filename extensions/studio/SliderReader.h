@@ -1,0 +1,33 @@
+#pragma once
+// Readers of a slider's images, scale-9 flag, track length and percent,
+// and of a text field's placeholder, text, font, limits and text area.
+
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+class SliderReader : public WidgetReader
+{
+public:
+    ~SliderReader() override;
+    static SliderReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+class TextFieldReader : public WidgetReader
+{
+public:
+    ~TextFieldReader() override;
+    static TextFieldReader* getInstance();
+    static CCObject* createInstance();
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    static ObjectFactory::TInfo Type;
+};
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,717 @@
+// The per-class JSON operations: the current-format reader's, which fill a
+// widget of one known class straight from its "options", and the whole
+// reading of older layout files, which know only such operations.
+
+#include <cstring>
+
+#include "basalt/director/CCDirector.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CheckBox.h"
+#include "extensions/GUI/ImageView.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/LabelAtlas.h"
+#include "extensions/GUI/LabelBMFont.h"
+#include "extensions/GUI/Layout.h"
+#include "extensions/GUI/ListView.h"
+#include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ScrollView.h"
+#include "extensions/GUI/Slider.h"
+#include "extensions/GUI/TextField.h"
+#include "extensions/studio/CCActionManagerEx.h"
+#include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+namespace {
+
+DictionaryHelper* helper() { return DictionaryHelper::sharedHelper(); }
+
+bool has(const rapidjson::Value& options, const char* key) { return helper()->checkMemberExist(options, key); }
+
+GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
+
+// A colour whose missing components count as 255.
+ccColor3B colorOf(const rapidjson::Value& o, const char* r, const char* g, const char* b)
+{
+    return ccc3(low8(helper()->getIntValue(o, r, 255)), low8(helper()->getIntValue(o, g, 255)),
+                low8(helper()->getIntValue(o, b, 255)));
+}
+
+CCRect capInsetsOf(const rapidjson::Value& o)
+{
+    return CCRect(helper()->getFloatValue(o, "capInsetsX"), helper()->getFloatValue(o, "capInsetsY"),
+                  helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
+}
+
+// Loads the resource under key with load(name, type) when it names one.
+template <class W>
+void loadResource(W* widget, void (W::*load)(const char*, ui::TextureResType), const rapidjson::Value& o,
+                  const char* key, const std::string& directory)
+{
+    std::string name;
+    int type = 0;
+    if (WidgetReader::jsonResource(o, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
+}
+
+// What the font label's operations of both formats read after its text.
+void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        label->setFontName(font ? font : "");
+    }
+    if (has(options, "areaWidth") && has(options, "areaHeight")) {
+        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
+    }
+    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
+    if (has(options, "vAlignment")) {
+        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
+    }
+}
+
+// What the text field's operations of both formats read after its text.
+void applyTextFieldOptions(ui::TextField* field, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        field->setFontName(font ? font : "");
+    }
+    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
+        field->setTouchSize(
+            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
+    field->setMaxLengthEnabled(limited);
+    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
+    const bool password = h->getBooleanValue(options, "passwordEnable");
+    field->setPasswordEnabled(password);
+    if (password) {
+        const char* style = h->getStringValue(options, "passwordStyleText");
+        field->setPasswordStyleText(style ? style : "");
+    }
+}
+
+}  // namespace
+
+void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
+    widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
+    widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
+    widget->setSizePercent(CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
+    widget->setPositionPercent(
+        CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
+    widget->setTag(h->getIntValue(options, "tag"));
+    widget->setActionTag(h->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
+    const char* name = h->getStringValue(options, "name", "default");
+    widget->setName(name ? name : "default");
+    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
+    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
+    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
+    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
+    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
+    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+    WidgetReader::setLayoutParameterFromJson(widget, options);
+}
+
+void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options)
+{
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "opacity")) widget->setOpacity(low8(h->getIntValue(options, "opacity")));
+    widget->setColor(colorOf(options, "colorR", "colorG", "colorB"));
+    const float anchorDefault = widget->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
+    widget->setAnchorPoint(CCPoint(h->getFloatValue(options, "anchorPointX", anchorDefault),
+                                   h->getFloatValue(options, "anchorPointY", anchorDefault)));
+    widget->setFlipX(h->getBooleanValue(options, "flipX"));
+    widget->setFlipY(h->getBooleanValue(options, "flipY"));
+}
+
+void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    auto color = [&](const char* r, const char* g, const char* b) {
+        return ccc3(low8(h->getIntValue(options, r)), low8(h->getIntValue(options, g)), low8(h->getIntValue(options, b)));
+    };
+    const ccColor3B solid = color("bgColorR", "bgColorG", "bgColorB");
+    const ccColor3B start = color("bgStartColorR", "bgStartColorG", "bgStartColorB");
+    const ccColor3B end = color("bgEndColorR", "bgEndColorG", "bgEndColorB");
+    layout->setBackGroundColorVector(CCPoint(h->getFloatValue(options, "vectorX"), h->getFloatValue(options, "vectorY")));
+    const int opacity = h->getIntValue(options, "bgColorOpacity");
+    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)h->getIntValue(options, "colorType"));
+    layout->setBackGroundColor(start, end);
+    layout->setBackGroundColor(solid);
+    layout->setBackGroundColorOpacity(low8(opacity));
+}
+
+void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    setColorPropsWithWhiteDefault(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Button* button = dynamic_cast<ui::Button*>(widget);
+    if (!button) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    loadResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
+    loadResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
+    loadResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
+    if (scale9) {
+        button->setCapInsets(capInsetsOf(options));
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            button->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+    }
+    const char* text = h->getStringValue(options, "text");
+    if (text) button->setTitleText(text);
+    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
+    if (has(options, "fontSize")) button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
+    if (has(options, "fontName")) {
+        const char* font = h->getStringValue(options, "fontName");
+        button->setTitleFontName(font ? font : "");
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
+    if (!box) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    loadResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options, "backGroundBoxSelectedData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options, "backGroundBoxDisabledData", m_strFilePath);
+    loadResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData", m_strFilePath);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
+    if (!image) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    loadResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    image->setScale9Enabled(scale9);
+    if (scale9) {
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            image->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+        image->setCapInsets(capInsetsOf(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
+                                                                    const rapidjson::Value& options)
+{
+    ui::Label* label = dynamic_cast<ui::Label*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
+    // Without a text the label keeps its own.
+    const char* text = h->getStringValue(options, "text");
+    if (text) label->setText(text);
+    applyLabelOptions(label, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const rapidjson::Value& reference = h->getSubDictionary(options, "charMapFileData");
+    if (has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
+        has(options, "itemHeight") && has(options, "startCharMap") && h->getIntValue(reference, "resourceType") == 0) {
+        const char* text = h->getStringValue(options, "stringValue");
+        const char* path = h->getStringValue(reference, "path");
+        const char* start = h->getStringValue(options, "startCharMap");
+        label->setProperty(text ? text : "", m_strFilePath + (path ? path : ""),
+                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemWidth")),
+                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemHeight")), start ? start : "");
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const rapidjson::Value& reference = h->getSubDictionary(options, "fileNameData");
+    if (h->getIntValue(reference, "resourceType") == 0) {
+        const char* path = h->getStringValue(reference, "path");
+        label->setFntFile((m_strFilePath + (path ? path : "")).c_str());
+    }
+    const char* text = h->getStringValue(options, "text");
+    label->setText(text ? text : "");
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (!bar) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    loadResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    bar->setScale9Enabled(scale9);
+    if (scale9) {
+        bar->setCapInsets(capInsetsOf(options));
+        bar->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
+    }
+    bar->setDirection(h->getIntValue(options, "direction"));
+    bar->setPercent(h->getIntValue(options, "percent"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
+    if (!slider) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = h->getFloatValue(options, "length");
+    if (has(options, "barFileName")) {
+        loadResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
+        if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
+    }
+    loadResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData", m_strFilePath);
+    loadResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData", m_strFilePath);
+    loadResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData", m_strFilePath);
+    slider->setPercent(h->getIntValue(options, "percent"));
+    loadResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData", m_strFilePath);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
+    if (!field) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    if (has(options, "placeHolder")) {
+        const char* placeHolder = h->getStringValue(options, "placeHolder");
+        field->setPlaceHolder(placeHolder ? placeHolder : "");
+    }
+    // Without a text the field keeps its own.
+    const char* text = h->getStringValue(options, "text");
+    if (text) field->setText(text);
+    applyTextFieldOptions(field, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
+    if (!layout) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    if (h->getBooleanValue(options, "adaptScreen")) {
+        layout->setSize(CCDirector::sharedDirector()->getWinSize());
+    } else {
+        layout->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
+    }
+    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
+    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    setBackGroundColorsFromJson(layout, options);
+    loadResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", m_strFilePath);
+    if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
+    layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    setPropsForLayoutFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scroll) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    scroll->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
+    if (!list) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    list->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    list->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
+    list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
+}
+
+// ----------------------------------------------- WidgetPropertiesReader0250
+
+ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& data, const char* fullPath,
+                                                     const char* fileName)
+{
+    m_strFilePath = fullPath ? fullPath : "";
+    const CCSize design = loadSheetsAndDesignSize(data, fileName);
+    ui::Widget* root = widgetFromJsonDictionary(helper()->getSubDictionary(data, "widgetTree"));
+    if (!root) return nullptr;
+    if (root->getContentSize().equals(CCSizeZero)) root->setSize(design);
+    ActionManager::shareManager()->initWithDictionary(fileName, helper()->getSubDictionary(data, "animation"), root);
+    return root;
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& data)
+{
+    typedef ui::Widget* (*Make)();
+    typedef void (WidgetPropertiesReader0250::*Fill)(ui::Widget*, const rapidjson::Value&);
+    struct Kind {
+        const char* classname;
+        Make make;
+        Fill fill;
+    };
+    static const Kind kinds[] = {
+        {"Button", [] { return (ui::Widget*)ui::Button::create(); }, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"CheckBox", [] { return (ui::Widget*)ui::CheckBox::create(); }, &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
+        {"Label", [] { return (ui::Widget*)ui::Label::create(); }, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"LabelAtlas", [] { return (ui::Widget*)ui::LabelAtlas::create(); }, &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
+        {"LoadingBar", [] { return (ui::Widget*)ui::LoadingBar::create(); }, &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
+        {"ScrollView", [] { return (ui::Widget*)ui::ScrollView::create(); }, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"TextArea", [] { return (ui::Widget*)ui::Label::create(); }, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"TextButton", [] { return (ui::Widget*)ui::Button::create(); }, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"TextField", [] { return (ui::Widget*)ui::TextField::create(); }, &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
+        {"ImageView", [] { return (ui::Widget*)ui::ImageView::create(); }, &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
+        {"Panel", [] { return (ui::Widget*)ui::Layout::create(); }, &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
+        {"Slider", [] { return (ui::Widget*)ui::Slider::create(); }, &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
+        {"LabelBMFont", [] { return (ui::Widget*)ui::LabelBMFont::create(); }, &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
+        {"DragPanel", [] { return (ui::Widget*)ui::ScrollView::create(); }, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+    };
+    const char* classname = helper()->getStringValue(data, "classname");
+    if (!classname) return nullptr;
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds) {
+        if (std::strcmp(k.classname, classname) == 0) {
+            kind = &k;
+            break;
+        }
+    }
+    if (!kind) return nullptr;
+    ui::Widget* widget = kind->make();
+    if (!widget) return nullptr;
+    (this->*kind->fill)(widget, helper()->getSubDictionary(data, "options"));
+
+    const int count = helper()->getArrayCount(data, "children");
+    for (int i = 0; i < count; ++i) {
+        ui::Widget* child = widgetFromJsonDictionary(helper()->getDictionaryFromArray(data, "children", i));
+        if (child) widget->addChild(child);
+    }
+    return widget;
+}
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
+                                                                        const rapidjson::Value&)
+{
+}
+
+void WidgetPropertiesReader0250::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
+                                                                              const rapidjson::Value&)
+{
+}
+
+ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, CsbNode*, const char*)
+{
+    // Binary layouts always carry a version of 250 or later.
+    return nullptr;
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*) { return nullptr; }
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
+                                                                CsbNode*)
+{
+}
+
+std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& options, const char* key,
+                                                  ui::TextureResType* type) const
+{
+    const char* name = helper()->getStringValue(options, key);
+    if (helper()->getBooleanValue(options, "useMergedTexture")) {
+        *type = ui::UI_TEX_TYPE_PLIST;
+        return name ? name : "";
+    }
+    *type = ui::UI_TEX_TYPE_LOCAL;
+    return name && *name ? m_strFilePath + name : std::string();
+}
+
+namespace {
+
+// A text handed on as text: present but null reads as empty.
+std::string textOf(const rapidjson::Value& options, const char* key)
+{
+    const char* text = helper()->getStringValue(options, key);
+    return text ? text : "";
+}
+
+}  // namespace
+
+void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
+    widget->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
+    widget->setTag(h->getIntValue(options, "tag"));
+    widget->setActionTag(h->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
+    const char* name = h->getStringValue(options, "name");
+    widget->setName(name ? name : "default");
+    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
+    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
+    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
+    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
+    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
+    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+}
+
+void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    setColorPropsWithWhiteDefault(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Button* button = dynamic_cast<ui::Button*>(widget);
+    if (!button) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    const std::string normal = imageName(options, "normal", &type);
+    const std::string pressed = imageName(options, "pressed", &type);
+    const std::string disabled = imageName(options, "disabled", &type);
+    button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
+    if (scale9) {
+        button->setCapInsets(capInsetsOf(options));
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            button->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+    }
+    const char* text = h->getStringValue(options, "text");
+    if (text) button->setTitleText(text);
+    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
+    if (has(options, "fontSize")) button->setTitleFontSize((float)WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options)
+{
+    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
+    if (!box) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    const std::string back = imageName(options, "backGroundBox", &type);
+    const std::string backSelected = imageName(options, "backGroundBoxSelected", &type);
+    const std::string cross = imageName(options, "frontCross", &type);
+    const std::string backDisabled = imageName(options, "backGroundBoxDisabled", &type);
+    const std::string crossDisabled = imageName(options, "frontCrossDisabled", &type);
+    box->loadTextures(back.c_str(), backSelected.c_str(), cross.c_str(), backDisabled.c_str(), crossDisabled.c_str(),
+                      type);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
+    if (!image) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    const std::string name = imageName(options, "fileName", &type);
+    const bool scale9 = has(options, "scale9Enable") && h->getBooleanValue(options, "scale9Enable");
+    image->setScale9Enabled(scale9);
+    image->loadTexture(name.c_str(), type);
+    if (scale9) {
+        if (has(options, "scale9Width") && has(options, "scale9Height")) {
+            image->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+        }
+        image->setCapInsets(capInsetsOf(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
+                                                                    const rapidjson::Value& options)
+{
+    ui::Label* label = dynamic_cast<ui::Label*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
+    label->setText(textOf(options, "text"));
+    applyLabelOptions(label, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const char* charMap = h->getStringValue(options, "charMapFile");
+    if (has(options, "stringValue") && has(options, "itemWidth") && has(options, "itemHeight") &&
+        has(options, "startCharMap") && charMap && *charMap) {
+        float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+        if (!(scale > 0)) scale = 1;
+        label->setProperty(textOf(options, "stringValue"), m_strFilePath + charMap,
+                           WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
+                           WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
+                           textOf(options, "startCharMap"));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options)
+{
+    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
+    if (!label) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const char* name = helper()->getStringValue(options, "fileName");
+    if (name) label->setFntFile((m_strFilePath + name).c_str());
+    label->setText(textOf(options, "text").c_str());
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (!bar) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    const std::string name = imageName(options, "texture", &type);
+    bar->loadTexture(name.c_str(), type);
+    bar->setDirection(h->getIntValue(options, "direction"));
+    bar->setPercent(h->getIntValue(options, "percent"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
+    if (!slider) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    const bool scale9 = h->getBooleanValue(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = h->getFloatValue(options, "length");
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    if (has(options, "barFileName")) {
+        slider->loadBarTexture(imageName(options, "barFileName", &type).c_str(), type);
+        if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
+    }
+    const std::string normal = imageName(options, "ballNormal", &type);
+    const std::string pressed = imageName(options, "ballPressed", &type);
+    const std::string disabled = imageName(options, "ballDisabled", &type);
+    slider->loadSlidBallTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
+    slider->setPercent(h->getIntValue(options, "percent"));
+    slider->loadProgressBarTexture(imageName(options, "progressBarFileName", &type).c_str(), type);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options)
+{
+    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
+    if (!field) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    if (has(options, "placeHolder")) field->setPlaceHolder(textOf(options, "placeHolder"));
+    field->setText(textOf(options, "text"));
+    applyTextFieldOptions(field, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
+{
+    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
+    if (!layout) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
+    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    setBackGroundColorsFromJson(layout, options);
+    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
+    const std::string image = imageName(options, "backGroundImage", &type);
+    layout->setBackGroundImage(image.c_str(), type);
+    if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options)
+{
+    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scroll) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    scroll->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+}  // namespace extension
+}  // namespace basalt
