@@ -193,6 +193,41 @@ void WidgetReader::setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* l
     }
 }
 
+bool WidgetReader::setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child,
+                                         const std::string& key, const std::string& value)
+{
+    if (key == "ignoreSize") {
+        widget->ignoreContentAdaptWithSize(valueToBool(value));
+    } else if (key == "sizeType") {
+        widget->setSizeType((ui::SizeType)valueToInt(value));
+    } else if (key == "positionType") {
+        widget->setPositionType((ui::PositionType)valueToInt(value));
+    } else if (key == "tag") {
+        widget->setTag(valueToInt(value));
+    } else if (key == "actiontag") {
+        widget->setActionTag(valueToInt(value));
+    } else if (key == "touchAble") {
+        widget->setTouchEnabled(valueToBool(value));
+    } else if (key == "name") {
+        setNameOrDefault(widget, value.c_str());
+    } else if (key == "scaleX") {
+        widget->setScaleX(valueToFloat(value));
+    } else if (key == "scaleY") {
+        widget->setScaleY(valueToFloat(value));
+    } else if (key == "rotation") {
+        widget->setRotation(valueToFloat(value));
+    } else if (key == "visible") {
+        widget->setVisible(valueToBool(value));
+    } else if (key == "ZOrder") {
+        widget->setZOrder(valueToInt(value));
+    } else if (key == "layoutParameter") {
+        setLayoutParameterFromBinary(widget, loader, child);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
 {
     if (!widget || !loader || !node) return;
@@ -201,13 +236,9 @@ void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
     for (int i = 0; i < count; ++i) {
         std::string key = nameOf(&children[i], loader);
         std::string value = valueOf(&children[i], loader);
-        if (key == "ignoreSize") {
-            widget->ignoreContentAdaptWithSize(valueToBool(value));
-        } else if (key == "sizeType") {
-            widget->setSizeType((ui::SizeType)valueToInt(value));
-        } else if (key == "positionType") {
-            widget->setPositionType((ui::PositionType)valueToInt(value));
-        } else if (key == "sizePercentX") {
+        if (setImmediateAttribute(widget, loader, &children[i], key, value)) continue;
+        // Sizes and positions one coordinate at a time, the other kept.
+        if (key == "sizePercentX") {
             widget->setSizePercent(CCPoint(valueToFloat(value), widget->getSizePercent().y));
         } else if (key == "sizePercentY") {
             widget->setSizePercent(CCPoint(widget->getSizePercent().x, valueToFloat(value)));
@@ -219,30 +250,10 @@ void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
             widget->setSize(CCSize(valueToFloat(value), widget->getSize().height));
         } else if (key == "height") {
             widget->setSize(CCSize(widget->getSize().width, valueToFloat(value)));
-        } else if (key == "tag") {
-            widget->setTag(valueToInt(value));
-        } else if (key == "actiontag") {
-            widget->setActionTag(valueToInt(value));
-        } else if (key == "touchAble") {
-            widget->setTouchEnabled(valueToBool(value));
-        } else if (key == "name") {
-            setNameOrDefault(widget, value.c_str());
         } else if (key == "x") {
             widget->setPosition(CCPoint(valueToFloat(value), widget->getPosition().y));
         } else if (key == "y") {
             widget->setPosition(CCPoint(widget->getPosition().x, valueToFloat(value)));
-        } else if (key == "scaleX") {
-            widget->setScaleX(valueToFloat(value));
-        } else if (key == "scaleY") {
-            widget->setScaleY(valueToFloat(value));
-        } else if (key == "rotation") {
-            widget->setRotation(valueToFloat(value));
-        } else if (key == "visible") {
-            widget->setVisible(valueToBool(value));
-        } else if (key == "ZOrder") {
-            widget->setZOrder(valueToInt(value));
-        } else if (key == "layoutParameter") {
-            setLayoutParameterFromBinary(widget, loader, &children[i]);
         }
     }
 }
@@ -262,13 +273,9 @@ bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loa
     if (!widget || !loader || !child) return false;
     std::string key = nameOf(child, loader);
     std::string value = valueOf(child, loader);
-    if (key == "ignoreSize") {
-        widget->ignoreContentAdaptWithSize(valueToBool(value));
-    } else if (key == "sizeType") {
-        widget->setSizeType((ui::SizeType)valueToInt(value));
-    } else if (key == "positionType") {
-        widget->setPositionType((ui::PositionType)valueToInt(value));
-    } else if (key == "sizePercentX") {
+    if (setImmediateAttribute(widget, loader, child, key, value)) return true;
+    // The rest is staged until endSetBasicProperties.
+    if (key == "sizePercentX") {
         m_fSizePercentX = valueToFloat(value);
     } else if (key == "sizePercentY") {
         m_fSizePercentY = valueToFloat(value);
@@ -282,30 +289,10 @@ bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loa
         m_fWidth = valueToFloat(value);
     } else if (key == "height") {
         m_fHeight = valueToFloat(value);
-    } else if (key == "tag") {
-        widget->setTag(valueToInt(value));
-    } else if (key == "actiontag") {
-        widget->setActionTag(valueToInt(value));
-    } else if (key == "touchAble") {
-        widget->setTouchEnabled(valueToBool(value));
-    } else if (key == "name") {
-        setNameOrDefault(widget, value.c_str());
     } else if (key == "x") {
         m_position.x = valueToFloat(value);
     } else if (key == "y") {
         m_position.y = valueToFloat(value);
-    } else if (key == "scaleX") {
-        widget->setScaleX(valueToFloat(value));
-    } else if (key == "scaleY") {
-        widget->setScaleY(valueToFloat(value));
-    } else if (key == "rotation") {
-        widget->setRotation(valueToFloat(value));
-    } else if (key == "visible") {
-        widget->setVisible(valueToBool(value));
-    } else if (key == "ZOrder") {
-        widget->setZOrder(valueToInt(value));
-    } else if (key == "layoutParameter") {
-        setLayoutParameterFromBinary(widget, loader, child);
     } else if (key == "opacity") {
         m_nOpacity = valueToInt(value);
     } else if (key == "colorR") {

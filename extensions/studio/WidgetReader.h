@@ -113,6 +113,11 @@ protected:
 
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
+    // The ".csb" attributes both forms apply at once (identity, touch,
+    // visibility, transform, order, size rules, layout parameter); false
+    // for any other name.
+    bool setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child, const std::string& key,
+                               const std::string& value);
 
     // Staged values of the widget being read (see beginSetBasicProperties);
     // the sizes, percents and adapt flag carry over from the previous
