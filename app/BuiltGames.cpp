@@ -7,6 +7,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/phototests/PictureTests.h"
 
 namespace {
 
@@ -40,6 +41,12 @@ basalt::CCScene* trapTheCatScene(int gameId, int)
     return HelloWorld_ShenJingMao::scene(gameId);
 }
 
+template <class Test>
+basalt::CCScene* photoScene(int gameId, int)
+{
+    return Test::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -56,4 +63,9 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(31, photoScene<HelloWorld_YouOld>);
+    registerGameScene(32, photoScene<HelloWorld_YouChild>);
+    registerGameScene(33, photoScene<HelloWorld_YouAncestor>);
+    registerGameScene(34, photoScene<HelloWorld_Kelmor>);
+    registerGameScene(35, photoScene<HelloWorld_OurChild>);
 }

@@ -156,6 +156,7 @@ public:
     const std::vector<AlertRecord>& alerts() const { return m_alerts; }
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    void clearAlerts() { m_alerts.clear(); }
     RootViewController* viewController() { return &m_viewController; }
 
 private:
