@@ -59,7 +59,7 @@ bool isPhotoTestId(int gameId)
 bool handOverPhoto(CCSprite* photo, int gameId)
 {
     if (!photo) {
-        CCLog("Basalt: photo hand-over refused: no photo");
+        CCLog("photo hand-over refused: no photo");
         return false;
     }
     if (!isPhotoTestId(gameId)) return false;

@@ -52,6 +52,16 @@ bool isPlain(const std::string& s, size_t most)
     return true;
 }
 
+// A credential from the environment: printable, no spaces, bounded. A
+// refused one is named, its value never shown.
+std::string plainSetting(const char* name)
+{
+    std::string value = fromEnv(name);
+    if (value.empty() || isPlain(value, 256)) return value;
+    CCLog("%s refused: the value does not have the form of its use", name);
+    return std::string();
+}
+
 }  // namespace
 
 int faceTransferProgress(void* user, long long, long long, long long, long long)
@@ -76,29 +86,15 @@ FaceServiceSettings FaceAnalysis::settingsFromEnvironment()
             CCLog("KELMOR_FACE_API_URL refused: an http or https address is expected");
         }
     }
-    std::string key = fromEnv("KELMOR_FACE_API_KEY");
-    if (!key.empty()) {
-        if (isPlain(key, 256)) {
-            settings.key = key;
-        } else {
-            CCLog("KELMOR_FACE_API_KEY refused: the value does not have the form of its use");
-        }
-    }
-    std::string secret = fromEnv("KELMOR_FACE_API_SECRET");
-    if (!secret.empty()) {
-        if (isPlain(secret, 256)) {
-            settings.secret = secret;
-        } else {
-            CCLog("KELMOR_FACE_API_SECRET refused: the value does not have the form of its use");
-        }
-    }
+    settings.key = plainSetting("KELMOR_FACE_API_KEY");
+    settings.secret = plainSetting("KELMOR_FACE_API_SECRET");
     return settings;
 }
 
 void FaceAnalysis::start(std::vector<unsigned char> jpeg, const FaceServiceSettings& settings, CCScheduler* scheduler)
 {
     if (!scheduler) {
-        CCLog("Basalt: face analysis refused: no scheduler to report to");
+        CCLog("face analysis refused: no scheduler to report to");
         return;
     }
     static std::once_flag curlReady;

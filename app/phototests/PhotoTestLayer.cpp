@@ -84,7 +84,8 @@ bool PhotoTestLayer::init(int id)
     const float cx = screenCentre.x, cy = screenCentre.y;
     const float top = visibleOrigin.y + visibleSize.height;
 
-    if (CCSprite* background = CCSprite::create("mybg2.png")) {
+    const bool three = r.photos == 3;
+    if (CCSprite* background = CCSprite::create(three ? "howoldbg.png" : "mybg2.png")) {
         background->setPosition(screenCentre);
         addChild(background);
     }
@@ -93,7 +94,7 @@ bool PhotoTestLayer::init(int id)
     frameUpperY = cy + 140;
     frameLowerY = cy - 100;
     currentSlot = 0;
-    const bool two = r.photos == 2;
+    const bool two = r.photos >= 2;
     if (two) {
         const char* names[3] = {"Dad", "Mom", "Child"};
         CCPoint at[3] = {CCPoint(frameLeftX, frameUpperY), CCPoint(frameRightX, frameUpperY), CCPoint(cx, frameLowerY)};
@@ -139,7 +140,7 @@ bool PhotoTestLayer::init(int id)
     addChild(resultLabelRight, 5);
 
     CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
-    title->setFontSize(two ? 40 : 35);
+    title->setFontSize(three ? 50 : two ? 40 : 35);
     title->setPosition(CCPoint(cx, top - 60));
     title->setColor(ccc3(255, 255, 255));
     addChild(title);
@@ -147,20 +148,27 @@ bool PhotoTestLayer::init(int id)
     pickerGroup->addWidget(makeButton(this, "btn_albumn.png", 1, CCPoint(-50, 0)));
     pickerGroup->addWidget(makeButton(this, "btn_camera.png", 2, CCPoint(50, 0)));
 
-    if (two) {
+    if (three) {
+        mainGroup->addWidget(makeTextButton(this, 6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(this, 3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(this, 4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
+        mainGroup->addWidget(makeTextButton(this, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
+    } else if (two) {
         mainGroup->addWidget(makeTextButton(this, 3, "analyzegirl", CCPoint(cx - 150, visibleOrigin.y + 220)));
         mainGroup->addWidget(makeTextButton(this, 4, "analyzeboy", CCPoint(cx + 150, visibleOrigin.y + 220)));
     } else {
         mainGroup->addWidget(makeTextButton(this, 3, "analyze", CCPoint(cx, visibleOrigin.y + 220)));
     }
-    ui::Button* share = makeTextButton(this, 6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
-    ui::Button* back = makeTextButton(this, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
-    if (RemoteSwitches.forReview != 0 && r.reviewHidesShareAndBack) {
-        share->setVisible(false);
-        back->setVisible(false);
+    if (!three) {
+        ui::Button* share = makeTextButton(this, 6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
+        ui::Button* back = makeTextButton(this, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
+        if (RemoteSwitches.forReview != 0 && r.reviewHidesShareAndBack) {
+            share->setVisible(false);
+            back->setVisible(false);
+        }
+        mainGroup->addWidget(share);
+        mainGroup->addWidget(back);
     }
-    mainGroup->addWidget(share);
-    mainGroup->addWidget(back);
 
     photoFrame = CCLayer::create();
     addChild(photoFrame, 0, 110);
@@ -179,6 +187,7 @@ bool PhotoTestLayer::init(int id)
     addChild(waitingOverlay, 200);
     analyseMode = false;
 
+    if (three) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), 1.0f);
     if (r.hintKey) showIntroHint();
     showBannerAd();
     return true;
@@ -248,7 +257,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
     ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
     if (!widget || !widget->isVisible()) return;
-    const bool two = rules().photos == 2;
+    const bool two = rules().photos >= 2;
     switch (widget->getTag()) {
     case 20:
         currentSlot = 0;
@@ -300,6 +309,19 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     }
 }
 
+void PhotoTestLayer::pollFaceResult(float)
+{
+    // No analysis of this screen's own sets these: an age-test analysis
+    // that ended after the user left it only takes the overlay down.
+    if (photoPickerUnavailable.load(std::memory_order_acquire) != 0 ||
+        faceDetectFailed.load(std::memory_order_acquire) != 0) {
+        waitingOverlay->setVisible(false);
+    } else if (faceResultReady.load(std::memory_order_acquire) != 0) {
+        waitingOverlay->setVisible(false);
+        faceResultReady.store(0, std::memory_order_release);
+    }
+}
+
 void PhotoTestLayer::startAnalysis()
 {
     analysisCount() += 1;
@@ -310,10 +332,10 @@ void PhotoTestLayer::startAnalysis()
 void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
 {
     if (!photo) {
-        CCLog("Basalt: photo test photo refused: no photo");
+        CCLog("photo test photo refused: no photo");
         return;
     }
-    const bool two = rules().photos == 2;
+    const bool two = rules().photos >= 2;
     CCPoint at;
     int tag;
     if (currentSlot == 0) {

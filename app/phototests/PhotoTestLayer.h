@@ -26,7 +26,7 @@ class TouchGroup;
 
 struct PhotoTestRules
 {
-    int photos = 1;              // 1: upper frame; 2: left and right upper frames
+    int photos = 1;              // 1: upper frame; 2: left and right upper frames; 3: and the lower one
     int rateThreshold = -1;      // analyses before the rate box; -1: no box
     bool unlockAtResult = false; // the unlock dialog in place of a result while unrated
     bool caption = false;        // "myphoto" in the empty frame
@@ -43,12 +43,14 @@ public:
     ~PhotoTestLayer() override = default;
 
     virtual bool init(int gameId);
-    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
+    virtual void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
-    void showResult(float dt);
+    virtual void showResult(float dt);
     void onMessageBoxOk(basalt::CCObject* sender);
     void onMessageBoxCancel(basalt::CCObject* sender);
     void showIntroHint();
+    // Takes the overlay down when an analysis flag comes (three-photo screen).
+    void pollFaceResult(float dt);
 
     void onEnter() override;
     void onExit() override;
