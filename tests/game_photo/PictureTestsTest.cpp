@@ -20,6 +20,7 @@
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "support/GameHarness.h"
+#include "PhotoTestDriver.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -52,21 +53,6 @@ protected:
         PhotoTestLayer* test = start<PhotoTestLayer>(id);
         EXPECT_NE(nullptr, test);
         return test;
-    }
-    void press(PhotoTestLayer* test, int tag)
-    {
-        ui::Button* b = test->button(tag);
-        ASSERT_NE(nullptr, b) << tag;
-        test->onButton(b, ui::TOUCH_EVENT_BEGAN);
-    }
-    // A photo picked into the frame that was pressed.
-    void givePhoto(PhotoTestLayer* test, int frameTag)
-    {
-        press(test, frameTag);
-        press(test, 1);
-        CCSprite* photo = CCSprite::create("facebg3.png");
-        ASSERT_NE(nullptr, photo);
-        test->setPickedPhoto(photo);
     }
     bool boxShown(int tag) { return runningScene()->getChildByTag(tag) != nullptr; }
     int resultCount(PhotoTestLayer* test)

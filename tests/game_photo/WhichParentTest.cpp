@@ -16,6 +16,7 @@
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "support/GameHarness.h"
+#include "PhotoTestDriver.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -44,18 +45,6 @@ protected:
         HelloWorld_Tovasilken* test = start<HelloWorld_Tovasilken>(30);
         EXPECT_NE(nullptr, test);
         return test;
-    }
-    void press(PhotoTestLayer* test, int tag)
-    {
-        ui::Button* b = test->button(tag);
-        ASSERT_NE(nullptr, b) << tag;
-        test->onButton(b, ui::TOUCH_EVENT_BEGAN);
-    }
-    void givePhoto(PhotoTestLayer* test, int frameTag)
-    {
-        press(test, frameTag);
-        press(test, 1);
-        test->setPickedPhoto(CCSprite::create("facebg3.png"));
     }
 };
 
