@@ -7,6 +7,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/quicksum/HelloWorld_123.h"
+#include "app/phototests/HelloWorld_NoGirlfriend.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
 
@@ -64,6 +65,7 @@ void registerBuiltGames()
     registerGameScene(20, keypadSumScene);
     registerGameScene(22, trapTheCatScene);
     registerGameScene(24, onePixelScene);
+    registerGameScene(29, photoScene<HelloWorld_NoGirlfriend>);
     registerGameScene(30, photoScene<HelloWorld_Tovasilken>);
     registerGameScene(31, photoScene<HelloWorld_YouOld>);
     registerGameScene(32, photoScene<HelloWorld_YouChild>);
