@@ -10,6 +10,7 @@
 #include "app/MyMessageBox.h"
 #include "app/RemoteSwitches.h"
 #include "app/SafeText.h"
+#include "app/phototests/PhotoTestLayer.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/director/CCDirector.h"
@@ -35,17 +36,6 @@ const char* const kChineseComments[12] = {
     "气宇轩昂,风度翩翩",          "貌若潘安,气度不凡",           "英俊潇洒,风流倜傥"};
 const char* const kComments[4] = {"you are not very handsome.", "you looks not handsome.", "a little handsome.",
                                   "very handsome."};
-
-ui::Button* makeButton(HelloWorld_NoGirlfriend* target, const char* image, int tag, const CCPoint& at)
-{
-    ui::Button* b = ui::Button::create();
-    b->setTouchEnabled(true);
-    b->addTouchEventListener(target, toucheventselector(HelloWorld_NoGirlfriend::onButton));
-    b->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
-    b->setTag(tag);
-    b->setPosition(at);
-    return b;
-}
 
 }  // namespace
 
@@ -75,6 +65,10 @@ bool HelloWorld_NoGirlfriend::init(int)
 {
     if (!CCLayer::init()) return false;
     seedGameRandom();
+    const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_NoGirlfriend::onButton);
+    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
+        return makePhotoButton(this, listener, image, tag, at);
+    };
     CCDirector* director = CCDirector::sharedDirector();
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
@@ -88,7 +82,7 @@ bool HelloWorld_NoGirlfriend::init(int)
     }
     mainGroup = ui::TouchGroup::create();
     addChild(mainGroup);
-    ui::Button* frame = makeButton(this, "facebg2.png", 20, screenCentre + CCPoint(0, 50));
+    ui::Button* frame = makeButton("facebg2.png", 20, screenCentre + CCPoint(0, 50));
     frame->setTouchEnabled(false);
     frame->setScale(0.8f);
     mainGroup->addWidget(frame);
@@ -96,8 +90,8 @@ bool HelloWorld_NoGirlfriend::init(int)
     pickerGroup = ui::TouchGroup::create();
     pickerGroup->setPosition(CCPoint(cx, top - 150));
     mainGroup->addChild(pickerGroup, 2);
-    pickerGroup->addWidget(makeButton(this, "btn_albumn.png", 1, CCPoint(-80, 0)));
-    pickerGroup->addWidget(makeButton(this, "btn_camera.png", 2, CCPoint(80, 0)));
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-80, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(80, 0)));
 
     resultPanel = CCLayer::create();
     resultPanel->setVisible(false);
@@ -130,11 +124,7 @@ bool HelloWorld_NoGirlfriend::init(int)
                  {4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)},
                  {5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)}};
     for (const auto& t : texts) {
-        ui::Button* b = makeButton(this, "how_redbtnbg.png", t.tag, t.at);
-        b->setTitleText(localizedString(t.key));
-        b->setTitleFontName("Futura");
-        b->setTitleFontSize(30);
-        b->setTitleColor(ccc3(255, 255, 255));
+        ui::Button* b = makePhotoTextButton(this, listener, t.tag, t.key, t.at);
         mainGroup->addWidget(b);
         if (t.tag == 3) shareButton = b;
     }
@@ -142,16 +132,7 @@ bool HelloWorld_NoGirlfriend::init(int)
     photoFrame = CCLayer::create();
     addChild(photoFrame, 0, 110);
     hasPhoto = false;
-    waitingOverlay = CCLayer::create();
-    if (extension::CCScale9Sprite* dim = extension::CCScale9Sprite::create("blackhalf.png")) {
-        dim->setPreferredSize(CCSize(1000, 2000));
-        dim->setPosition(screenCentre);
-        waitingOverlay->addChild(dim);
-    }
-    CCLabelTTF* waiting = CCLabelTTF::create(localizedString("waitingtext"), "Arial", 35);
-    waiting->setPosition(screenCentre);
-    waitingOverlay->addChild(waiting);
-    waitingOverlay->setVisible(false);
+    waitingOverlay = makeWaitingOverlay(screenCentre);
     addChild(waitingOverlay, 200);
     showBannerAd();
     return true;

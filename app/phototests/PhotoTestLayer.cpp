@@ -28,20 +28,28 @@ namespace {
 
 const int kLayerTag = 10;
 
-ui::Button* makeButton(PhotoTestLayer* target, const char* image, int tag, const CCPoint& at)
+bool isRated()
+{
+    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
+}
+
+}  // namespace
+
+ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag, const CCPoint& at)
 {
     ui::Button* b = ui::Button::create();
     b->setTouchEnabled(true);
-    b->addTouchEventListener(target, toucheventselector(PhotoTestLayer::onButton));
+    b->addTouchEventListener(target, listener);
     b->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
     b->setTag(tag);
     b->setPosition(at);
     return b;
 }
 
-ui::Button* makeTextButton(PhotoTestLayer* target, int tag, const char* key, const CCPoint& at)
+ui::Button* makePhotoTextButton(CCObject* target, ui::SEL_TouchEvent listener, int tag, const char* key,
+                                const CCPoint& at)
 {
-    ui::Button* b = makeButton(target, "how_redbtnbg.png", tag, at);
+    ui::Button* b = makePhotoButton(target, listener, "how_redbtnbg.png", tag, at);
     b->setTitleText(localizedString(key));
     b->setTitleFontName("Futura");
     b->setTitleFontSize(30);
@@ -49,12 +57,20 @@ ui::Button* makeTextButton(PhotoTestLayer* target, int tag, const char* key, con
     return b;
 }
 
-bool isRated()
+CCLayer* makeWaitingOverlay(const CCPoint& centre)
 {
-    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
+    CCLayer* overlay = CCLayer::create();
+    if (extension::CCScale9Sprite* dim = extension::CCScale9Sprite::create("blackhalf.png")) {
+        dim->setPreferredSize(CCSize(1000, 2000));
+        dim->setPosition(centre);
+        overlay->addChild(dim);
+    }
+    CCLabelTTF* waiting = CCLabelTTF::create(localizedString("waitingtext"), "Arial", 35);
+    waiting->setPosition(centre);
+    overlay->addChild(waiting);
+    overlay->setVisible(false);
+    return overlay;
 }
-
-}  // namespace
 
 CCScene* photoTestScene(PhotoTestLayer* layer, int gameId)
 {
@@ -74,6 +90,13 @@ bool PhotoTestLayer::init(int id)
 {
     if (!CCLayer::init()) return false;
     gameId = id;
+    const ui::SEL_TouchEvent listener = toucheventselector(PhotoTestLayer::onButton);
+    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
+        return makePhotoButton(this, listener, image, tag, at);
+    };
+    auto makeTextButton = [this, listener](int tag, const char* key, const CCPoint& at) {
+        return makePhotoTextButton(this, listener, tag, key, at);
+    };
     const PhotoTestRules& r = rules();
     seedGameRandom();
     if (r.setsCurrentGameId) currentGameId = id;
@@ -126,9 +149,9 @@ bool PhotoTestLayer::init(int id)
     pickerGroup->setVisible(false);
     mainGroup->addChild(pickerGroup, 2);
 
-    mainGroup->addWidget(makeButton(this, "facebg3.png", 20, CCPoint(two ? frameLeftX : cx, frameUpperY)));
-    if (two) mainGroup->addWidget(makeButton(this, "facebg3.png", 21, CCPoint(frameRightX, frameUpperY)));
-    mainGroup->addWidget(makeButton(this, "facebg3.png", 22, CCPoint(cx, frameLowerY)));
+    mainGroup->addWidget(makeButton("facebg3.png", 20, CCPoint(two ? frameLeftX : cx, frameUpperY)));
+    if (two) mainGroup->addWidget(makeButton("facebg3.png", 21, CCPoint(frameRightX, frameUpperY)));
+    mainGroup->addWidget(makeButton("facebg3.png", 22, CCPoint(cx, frameLowerY)));
 
     resultLabelLeft = CCLabelTTF::create("", "Arial", 30);
     resultLabelLeft->setPosition(CCPoint(cx - 200, frameLowerY - 20));
@@ -145,23 +168,23 @@ bool PhotoTestLayer::init(int id)
     title->setColor(ccc3(255, 255, 255));
     addChild(title);
 
-    pickerGroup->addWidget(makeButton(this, "btn_albumn.png", 1, CCPoint(-50, 0)));
-    pickerGroup->addWidget(makeButton(this, "btn_camera.png", 2, CCPoint(50, 0)));
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-50, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(50, 0)));
 
     if (three) {
-        mainGroup->addWidget(makeTextButton(this, 6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(this, 3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(this, 4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
-        mainGroup->addWidget(makeTextButton(this, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
+        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
+        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
     } else if (two) {
-        mainGroup->addWidget(makeTextButton(this, 3, "analyzegirl", CCPoint(cx - 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(this, 4, "analyzeboy", CCPoint(cx + 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(cx - 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(cx + 150, visibleOrigin.y + 220)));
     } else {
-        mainGroup->addWidget(makeTextButton(this, 3, "analyze", CCPoint(cx, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, visibleOrigin.y + 220)));
     }
     if (!three) {
-        ui::Button* share = makeTextButton(this, 6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
-        ui::Button* back = makeTextButton(this, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
+        ui::Button* share = makeTextButton(6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
+        ui::Button* back = makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
         if (RemoteSwitches.forReview != 0 && r.reviewHidesShareAndBack) {
             share->setVisible(false);
             back->setVisible(false);
@@ -174,16 +197,7 @@ bool PhotoTestLayer::init(int id)
     addChild(photoFrame, 0, 110);
     std::fill(slotFilled, slotFilled + 3, false);
 
-    waitingOverlay = CCLayer::create();
-    if (extension::CCScale9Sprite* dim = extension::CCScale9Sprite::create("blackhalf.png")) {
-        dim->setPreferredSize(CCSize(1000, 2000));
-        dim->setPosition(screenCentre);
-        waitingOverlay->addChild(dim);
-    }
-    CCLabelTTF* waiting = CCLabelTTF::create(localizedString("waitingtext"), "Arial", 35);
-    waiting->setPosition(screenCentre);
-    waitingOverlay->addChild(waiting);
-    waitingOverlay->setVisible(false);
+    waitingOverlay = makeWaitingOverlay(screenCentre);
     addChild(waitingOverlay, 200);
     analyseMode = false;
 

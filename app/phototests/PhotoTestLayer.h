@@ -97,6 +97,16 @@ protected:
     std::string m_lastPicture;
 };
 
+// Pieces every photo test screen is made of: a button with one image for
+// both states calling the listener, the same with a white "Futura" 30
+// title on the red button image, and the hidden dimming overlay with the
+// waiting text centred on the screen.
+basalt::ui::Button* makePhotoButton(basalt::CCObject* target, basalt::ui::SEL_TouchEvent listener, const char* image,
+                                    int tag, const basalt::CCPoint& at);
+basalt::ui::Button* makePhotoTextButton(basalt::CCObject* target, basalt::ui::SEL_TouchEvent listener, int tag,
+                                        const char* key, const basalt::CCPoint& at);
+basalt::CCLayer* makeWaitingOverlay(const basalt::CCPoint& centre);
+
 // The scene of a photo test: the new layer (autoreleased here),
 // initialised with the id whatever that returns, tagged 10 in a new scene.
 basalt::CCScene* photoTestScene(PhotoTestLayer* layer, int gameId);
