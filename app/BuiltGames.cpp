@@ -20,6 +20,9 @@
 #include "app/games/heptagon/HelloWorld_CrazyBounce.h"
 #include "app/games/colourdial/HelloWorld3.h"
 #include "app/games/flappycircle/HelloWorld6.h"
+#include "app/phototests/HelloWorld_NoGirlfriend.h"
+#include "app/phototests/HelloWorld_Tovasilken.h"
+#include "app/phototests/PictureTests.h"
 
 namespace {
 
@@ -113,6 +116,12 @@ basalt::CCScene* flappyCircleScene(int gameId, int)
     return HelloWorld6::scene(gameId);
 }
 
+template <class Test>
+basalt::CCScene* photoScene(int gameId, int)
+{
+    return Test::scene(gameId);
+}
+
 }  // namespace
 
 // The games of this build register their scene factories here, one line per
@@ -148,4 +157,11 @@ void registerBuiltGames()
     registerGameScene(12, colourDialScene);
     registerGameScene(13, colourDialScene);
     registerGameScene(17, flappyCircleScene);
+    registerGameScene(29, photoScene<HelloWorld_NoGirlfriend>);
+    registerGameScene(30, photoScene<HelloWorld_Tovasilken>);
+    registerGameScene(31, photoScene<HelloWorld_YouOld>);
+    registerGameScene(32, photoScene<HelloWorld_YouChild>);
+    registerGameScene(33, photoScene<HelloWorld_YouAncestor>);
+    registerGameScene(34, photoScene<HelloWorld_Kelmor>);
+    registerGameScene(35, photoScene<HelloWorld_OurChild>);
 }

@@ -5,10 +5,10 @@
 
 namespace {
 
-// Whether the format has exactly one conversion, of the given kind, with
+// The number of conversions of the given kind in the format, each with
 // only flags, a width and a precision (no '*', no length modifiers, no
-// positional arguments), all other '%' being "%%".
-bool hasOneConversion(const char* format, char kind)
+// positional arguments), all other '%' being "%%"; -1 when any is not.
+int conversionCount(const char* format, char kind)
 {
     int conversions = 0;
     for (const char* p = format; *p; ++p) {
@@ -30,10 +30,15 @@ bool hasOneConversion(const char* format, char kind)
             }
         }
         bool ok = kind == 'd' ? (*p == 'd' || *p == 'i') : (*p == 'f' || *p == 'F' || *p == 'g' || *p == 'e');
-        if (!ok) return false;
+        if (!ok) return -1;
         ++conversions;
     }
-    return conversions == 1;
+    return conversions;
+}
+
+bool hasOneConversion(const char* format, char kind)
+{
+    return conversionCount(format, kind) == 1;
 }
 
 // Formats a format already checked to take exactly one value of its type.
@@ -66,6 +71,24 @@ std::string formatWithInt(const char* format, int value, size_t maxBytes)
     if (maxBytes == 0) return std::string();
     if (!hasOneConversion(format, 'd')) return fallback(format, std::to_string(value), maxBytes);
     return cutUtf8(formatChecked(format, value), maxBytes - 1);
+}
+
+std::string formatWithTwoFloats(const char* format, double first, double second, size_t maxBytes)
+{
+    if (!format) format = "";
+    if (maxBytes == 0) return std::string();
+    char numbers[128];
+    snprintf(numbers, sizeof numbers, "%.1f %.1f", first, second);
+    if (conversionCount(format, 'f') != 2) return fallback(format, numbers, maxBytes);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = snprintf(nullptr, 0, format, first, second);
+    if (n < 0) return std::string();
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    snprintf(&out[0], out.size(), format, first, second);
+#pragma GCC diagnostic pop
+    out.resize(static_cast<size_t>(n));
+    return cutUtf8(out, maxBytes - 1);
 }
 
 bool takesOneInt(const char* format)

@@ -14,6 +14,8 @@
 // maxBytes - 1 bytes on a UTF-8 character boundary.
 std::string formatWithInt(const char* format, int value, size_t maxBytes = 1024);
 std::string formatWithFloat(const char* format, double value, size_t maxBytes = 1024);
+// The same with exactly two floating conversions, filled in order.
+std::string formatWithTwoFloats(const char* format, double first, double second, size_t maxBytes = 1024);
 
 // Whether a format from a data file takes exactly one int (one 'd' or 'i'
 // conversion with optional flags, width and precision; every other '%' is

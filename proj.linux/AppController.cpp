@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <unistd.h>
 
 #include "DelayedCall.h"
 #include "GameKitHelper.h"
@@ -17,6 +19,8 @@
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
 #include "app/GameRegistry.h"
+#include "app/PhotoReaders.h"
+#include "app/PhotoResults.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCApplication.h"
@@ -25,6 +29,8 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/textures/CCTexture2D.h"
 
 extern char** environ;
 
@@ -126,6 +132,7 @@ void AppController::record(const std::string& call)
 void AppController::startServices()
 {
     setAppPlatform(this);
+    m_faceService = FaceAnalysis::settingsFromEnvironment();
     m_pInterstitialRetry->cancel();
     m_pCbRetry->cancel();
     // First network: the banner, shown at the bottom, and one interstitial.
@@ -501,16 +508,155 @@ void AppController::openURL(const std::string& url)
     waitpid(pid, &status, 0);
 }
 
+void AppController::showAlert(const std::string& title, const std::string& message,
+                              const std::vector<std::string>& buttons)
+{
+    AlertRecord alert;
+    alert.title = title;
+    alert.message = message;
+    alert.buttons = buttons;
+    m_alerts.push_back(alert);
+    record("alert " + title);
+    std::string shown;
+    for (const std::string& b : buttons) shown += " [" + b + "]";
+    CCLog("alert \"%s\": %s%s", title.c_str(), message.c_str(), shown.c_str());
+}
+
+namespace {
+
+// The file a person picks with zenity, or empty (cancelled, or no chooser).
+// The chooser runs from an argument list, never a shell.
+bool chooseWithZenity(std::string* chosen)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* argv[] = {const_cast<char*>("zenity"), const_cast<char*>("--file-selection"),
+                    const_cast<char*>("--title=Photo"), nullptr};
+    pid_t pid = 0;
+    int started = posix_spawnp(&pid, "zenity", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (started != 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string out;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0 && out.size() < 8192) out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    *chosen = out;
+    return true;
+}
+
+const long kMaxPhotoBytes = 64L << 20;
+
+}  // namespace
+
 void AppController::pickPhoto()
 {
     record("pickPhoto");
-    CCLog("photo picking is not available in this build");
+    const char* fromEnv = getenv("KELMOR_PHOTO");
+    std::string chosen;
+    bool shown = false;
+    if (fromEnv && *fromEnv) {
+        chosen = fromEnv;
+        shown = true;
+    } else if (!m_headless && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"))) {
+        shown = chooseWithZenity(&chosen);
+    }
+    if (!shown) {
+        showAlert("failed to access photo library", "", {"OK!"});
+        photoPickerUnavailable.store(1, std::memory_order_release);
+        return;
+    }
+    photoPickerUnavailable.store(0, std::memory_order_release);
+    if (chosen.empty()) {
+        imagePickerControllerDidCancel();
+        return;
+    }
+    didPickPhotoFile(chosen);
 }
 
 void AppController::takePhoto()
 {
     record("takePhoto");
-    CCLog("the camera is not available on this platform");
+    showAlert("failed to camera", "", {"OK!"});
+    photoPickerUnavailable.store(1, std::memory_order_release);
+}
+
+void AppController::imagePickerControllerDidCancel()
+{
+    record("pickerCancelled");
+}
+
+void AppController::didPickPhotoFile(const std::string& path)
+{
+    record("photoPicked");
+    std::string bytes, why;
+    if (!readFile(path, kMaxPhotoBytes, &bytes, &why)) {
+        CCLog("photo %s not taken: %s", path.c_str(), why.c_str());
+        return;
+    }
+    CCImage* decoded = new (std::nothrow) CCImage();
+    if (!decoded) return;
+    bool readable = decoded->initWithImageData(bytes.data(), static_cast<int>(bytes.size()));
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    int orientation = exifOrientation(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    bool turned = readable && turnUpright(decoded->getData(), decoded->getWidth(), decoded->getHeight(),
+                                          orientation, pixels, width, height);
+    decoded->release();
+    if (!turned) {
+        CCLog("photo %s not taken: not a picture this app reads", path.c_str());
+        return;
+    }
+    CCImage* upright = new (std::nothrow) CCImage();
+    if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
+                                                CCImage::kFmtRawData, width, height, 8)) {
+        CCLog("photo %s not taken: the picture is too large", path.c_str());
+        if (upright) upright->release();
+        return;
+    }
+    std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const int gameId = currentGameId;
+    if (gameId == 25) {
+        // The service takes JPEG; the scratch file goes as soon as it is read.
+        std::string scratch = documents + "face-upload.jpg";
+        std::string jpeg;
+        if (!upright->saveToFile(scratch.c_str()) || !readFile(scratch, kMaxPhotoBytes, &jpeg, &why)) jpeg.clear();
+        remove(scratch.c_str());
+        FaceAnalysis::shared().start(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), m_faceService,
+                                     CCDirector::sharedDirector()->getScheduler());
+    }
+    // Replaced only by a complete new file; when it cannot be written, the
+    // picture in memory is still the one shown.
+    std::string stored = documents + "test.png";
+    if (!upright->saveToFile(stored.c_str())) CCLog("photo not stored in %s: the file cannot be written", stored.c_str());
+
+    CCTexture2D* texture = new (std::nothrow) CCTexture2D();
+    bool made = texture && texture->initWithImage(upright);
+    upright->release();
+    if (!made) {
+        CCLog("photo %s not shown: no texture can be made of it", path.c_str());
+        if (texture) texture->release();
+        return;
+    }
+    texture->autorelease();
+    CCSprite* sprite = CCSprite::createWithTexture(texture);
+    if (!sprite) return;
+    sprite->setPosition(CCPoint(320, 480));
+    CCSize size = sprite->getContentSize();
+    sprite->setScale(pickedPhotoScale(gameId, size.width, size.height));
+    sprite->setTag(100);
+    handOverPhoto(sprite, gameId);
 }
 
 void AppController::applicationWillResignActive()

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FaceAnalysis.h"
 #include "FirstAdNetwork.h"
 #include "RootViewController.h"
 #include "SecondAdNetwork.h"
@@ -131,6 +132,19 @@ public:
     void productViewControllerDidFinish();
     bool isProductSheetShown() const { return m_bProductSheetShown; }
 
+    // Photos. The album is the file named by $KELMOR_PHOTO when set, else
+    // a file chooser (zenity) when a display exists, else unavailable; the
+    // camera is unavailable. A chosen file is turned upright, written to
+    // Documents/test.png and handed to the running photo test; for the age
+    // test it is also sent to the face service.
+    void didPickPhotoFile(const std::string& path);
+    void imagePickerControllerDidCancel();
+    // The face service the age test's photos go to (read from the
+    // environment when the services start; tests set their own).
+    void setFaceService(const FaceServiceSettings& settings) { m_faceService = settings; }
+    // Shown on the main thread; recorded in alerts() and logged.
+    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
+
     // What the stand-ins hold (tests script the ad networks through them).
     BannerView* banner() { return m_banner.get(); }
     InterstitialAd* interstitial() { return m_interstitial.get(); }
@@ -142,6 +156,7 @@ public:
     const std::vector<AlertRecord>& alerts() const { return m_alerts; }
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    void clearAlerts() { m_alerts.clear(); }
     RootViewController* viewController() { return &m_viewController; }
 
 private:
@@ -164,4 +179,5 @@ private:
     ShareRecord m_lastShare;
     std::vector<AlertRecord> m_alerts;
     bool m_bProductSheetShown = false;
+    FaceServiceSettings m_faceService;
 };

@@ -14,6 +14,7 @@
 
 #include "MemoryTuning.h"
 #include "AppController.h"
+#include "FaceAnalysis.h"
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
@@ -274,6 +275,9 @@ int main(int argc, char** argv) {
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.
+        // A face analysis under way is abandoned: nothing it would report
+        // may reach a director that has ended.
+        FaceAnalysis::shared().stopAll();
         if (CCDirectorCaller::currentDirectorCaller()) {
             CCDirector* director = CCDirector::sharedDirector();
             director->end();

@@ -28,6 +28,7 @@ protected:
         controller = AppController::sharedController();
         controller->startServices();
         controller->clearCalls();
+        controller->clearAlerts();
     }
     void step(double seconds = 1.0 / 60) { frame(seconds); }
     // Frames of a quarter second (exact in binary, so the times add up

@@ -1,0 +1,188 @@
+#include "app/PhotoReaders.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Reads a TIFF block (the Exif payload) for tag 0x0112 of its first IFD.
+int orientationInTiff(const unsigned char* t, size_t size)
+{
+    if (size < 8) return 1;
+    bool little;
+    if (t[0] == 'I' && t[1] == 'I') {
+        little = true;
+    } else if (t[0] == 'M' && t[1] == 'M') {
+        little = false;
+    } else {
+        return 1;
+    }
+    auto u16 = [&](size_t at) -> unsigned {
+        return little ? (t[at] | (t[at + 1] << 8)) : ((t[at] << 8) | t[at + 1]);
+    };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return little ? (uint32_t(t[at]) | (uint32_t(t[at + 1]) << 8) | (uint32_t(t[at + 2]) << 16) |
+                         (uint32_t(t[at + 3]) << 24))
+                      : ((uint32_t(t[at]) << 24) | (uint32_t(t[at + 1]) << 16) | (uint32_t(t[at + 2]) << 8) |
+                         uint32_t(t[at + 3]));
+    };
+    if (u16(2) != 42) return 1;
+    uint32_t ifd = u32(4);
+    if (ifd > size || size - ifd < 2) return 1;
+    unsigned count = u16(ifd);
+    size_t entries = size_t(ifd) + 2;
+    for (unsigned i = 0; i < count; ++i) {
+        size_t at = entries + size_t(i) * 12;
+        if (at > size || size - at < 12) return 1;
+        if (u16(at) != 0x0112) continue;
+        // SHORT, one value, held in the entry itself.
+        if (u16(at + 2) != 3 || u32(at + 4) != 1) return 1;
+        unsigned value = u16(at + 8);
+        return (value >= 1 && value <= 8) ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int exifOrientation(const unsigned char* data, size_t size)
+{
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) return 1;
+        unsigned marker = data[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        // Start of scan or end of image: the header blocks are over.
+        if (marker == 0xDA || marker == 0xD9) return 1;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || length > size - at - 2) return 1;
+        const unsigned char* body = data + at + 4;
+        size_t bodySize = length - 2;
+        static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+        if (marker == 0xE1 && bodySize >= 6 && std::equal(kExif, kExif + 6, body)) {
+            return orientationInTiff(body + 6, bodySize - 6);
+        }
+        at += 2 + length;
+    }
+    return 1;
+}
+
+bool turnUpright(const unsigned char* rgba, int width, int height, int orientation,
+                 std::vector<unsigned char>& out, int& outWidth, int& outHeight)
+{
+    if (!rgba || width <= 0 || height <= 0) return false;
+    if (size_t(width) > std::numeric_limits<size_t>::max() / 4 / size_t(height)) return false;
+    if (orientation < 1 || orientation > 8) orientation = 1;
+    const size_t w = size_t(width), h = size_t(height);
+    const bool swaps = orientation >= 5;
+    const size_t W = swaps ? h : w, H = swaps ? w : h;
+    std::vector<unsigned char> turned(w * h * 4);
+    for (size_t y = 0; y < H; ++y) {
+        for (size_t x = 0; x < W; ++x) {
+            size_t sx = x, sy = y;
+            switch (orientation) {
+            case 2: sx = w - 1 - x; break;                  // mirrored
+            case 3: sx = w - 1 - x; sy = h - 1 - y; break;  // upside down
+            case 4: sy = h - 1 - y; break;                  // upside down, mirrored
+            case 5: sx = y; sy = x; break;                  // turned left, mirrored
+            case 6: sx = y; sy = h - 1 - x; break;          // turned right
+            case 7: sx = w - 1 - y; sy = h - 1 - x; break;  // turned right, mirrored
+            case 8: sx = w - 1 - y; sy = x; break;          // turned left
+            default: break;
+            }
+            const unsigned char* from = rgba + (sy * w + sx) * 4;
+            std::copy(from, from + 4, turned.begin() + (y * W + x) * 4);
+        }
+    }
+    out.swap(turned);
+    outWidth = static_cast<int>(W);
+    outHeight = static_cast<int>(H);
+    return true;
+}
+
+namespace {
+
+bool number(const rapidjson::Value& object, const char* key, double low, double high, double& out)
+{
+    if (!object.IsObject()) return false;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber()) return false;
+    double v = it->value.GetDouble();
+    if (!std::isfinite(v) || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+bool refuse(std::string* why, const char* reason)
+{
+    if (why) *why = reason;
+    return false;
+}
+
+bool readFace(const rapidjson::Value& face, std::vector<MyFaceResult>& faces, std::string* why)
+{
+    const rapidjson::Value* position = member(face, "position");
+    const rapidjson::Value* attribute = member(face, "attribute");
+    if (!position || !attribute) return refuse(why, "a face lacks its position or attributes");
+    const rapidjson::Value* center = member(*position, "center");
+    double w, h, x, y, age;
+    if (!center || !number(*position, "width", 0, 100, w) || !number(*position, "height", 0, 100, h) ||
+        !number(*center, "x", 0, 100, x) || !number(*center, "y", 0, 100, y)) {
+        return refuse(why, "a face position is missing or out of range");
+    }
+    const rapidjson::Value* ageBlock = member(*attribute, "age");
+    const rapidjson::Value* genderBlock = member(*attribute, "gender");
+    if (!ageBlock || !number(*ageBlock, "value", 0, 200, age)) return refuse(why, "a face age is missing or out of range");
+    const rapidjson::Value* gender = genderBlock ? member(*genderBlock, "value") : nullptr;
+    if (!gender || !gender->IsString()) return refuse(why, "a face gender is missing");
+    int male = gender->GetStringLength() == 4 ? 1 : 0;
+    faces.emplace_back(float(w), float(h), float(x), float(y), male, static_cast<int>(age));
+    return true;
+}
+
+}  // namespace
+
+FaceReply parseFaceReply(const char* text, size_t size, std::vector<MyFaceResult>& out, std::string* why)
+{
+    if (!text) {
+        refuse(why, "no reply");
+        return FaceReply::Malformed;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text, size);
+    if (doc.HasParseError()) {
+        refuse(why, "the reply is not JSON");
+        return FaceReply::Malformed;
+    }
+    const rapidjson::Value* list = member(doc, "face");
+    if (!list || !list->IsArray()) {
+        refuse(why, "the reply has no face list");
+        return FaceReply::Malformed;
+    }
+    if (list->Empty()) return FaceReply::NoFace;
+    std::vector<MyFaceResult> faces;
+    for (const rapidjson::Value& face : list->GetArray()) {
+        if (!readFace(face, faces, why)) return FaceReply::Malformed;
+    }
+    out.insert(out.end(), faces.begin(), faces.end());
+    return FaceReply::Faces;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Readers of what comes from outside with a photo: the orientation a
+// camera wrote into a JPEG's Exif block, and the face service's reply.
+// Both take any bytes: damaged or hostile input gives the default or a
+// refusal, never a read outside the input.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/PhotoResults.h"
+
+// The Exif orientation (1 to 8) of a JPEG file's bytes; 1 (upright) when
+// the bytes are no JPEG, carry no Exif block, or the value is missing or
+// out of range.
+int exifOrientation(const unsigned char* data, size_t size);
+
+// Redraws an RGBA picture of width x height stored with the given Exif
+// orientation so that it stands upright: orientations 5 to 8 swap width
+// and height. An unknown orientation counts as upright. False (out
+// untouched) when the picture has no pixels or the sizes overflow.
+bool turnUpright(const unsigned char* rgba, int width, int height, int orientation,
+                 std::vector<unsigned char>& out, int& outWidth, int& outHeight);
+
+enum class FaceReply
+{
+    Faces,      // one face or more, all well formed
+    NoFace,     // a well-formed reply whose "face" array is empty
+    Malformed,  // anything else: the reply is not taken
+};
+
+// Reads the service's JSON answer: {"face": [{"position": {"width",
+// "height", "center": {"x", "y"}}, "attribute": {"age": {"value"},
+// "gender": {"value"}}}, ...]}. Numbers must be finite, sizes and centre
+// between 0 and 100, ages between 0 and 200; a gender text of exactly 4
+// characters is male. Faces are appended to out only when the whole reply
+// is well formed. why receives the reason of a refusal.
+FaceReply parseFaceReply(const char* text, size_t size, std::vector<MyFaceResult>& out, std::string* why = nullptr);

@@ -1,0 +1,81 @@
+#include "app/PhotoResults.h"
+
+#include <algorithm>
+
+#include "basalt/director/CCDirector.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+
+using namespace basalt;
+
+std::vector<MyFaceResult> faceResults;
+std::atomic<int> faceResultReady{0};
+std::atomic<int> faceDetectFailed{0};
+std::atomic<int> photoPickerUnavailable{0};
+
+void publishFaceResults(std::vector<MyFaceResult> faces)
+{
+    // A result still unread is withdrawn before the list changes under it.
+    faceResultReady.store(0, std::memory_order_release);
+    faceResults = std::move(faces);
+    CCUserDefault::sharedUserDefault()->setIntegerForKey("num", static_cast<int>(faceResults.size()));
+    faceDetectFailed.store(0, std::memory_order_release);
+    faceResultReady.store(1, std::memory_order_release);
+}
+
+void markFaceAnalysisFailed()
+{
+    faceDetectFailed.store(1, std::memory_order_release);
+    faceResultReady.store(0, std::memory_order_release);
+}
+
+void resetPhotoState()
+{
+    faceResults.clear();
+    faceResultReady.store(0, std::memory_order_release);
+    faceDetectFailed.store(0, std::memory_order_release);
+    photoPickerUnavailable.store(0, std::memory_order_release);
+}
+
+float pickedPhotoScale(int gameId, float width, float height)
+{
+    if (!(width > 0) || !(height > 0)) return 0;
+    float k = 1;
+    if (gameId >= 30 && gameId <= 35) {
+        k = 0.5f;
+    } else if (gameId == 29) {
+        k = 0.8f;
+    }
+    return k * std::min(388.8f / width, 405.0f / height);
+}
+
+bool isPhotoTestId(int gameId)
+{
+    return gameId == 25 || (gameId >= 29 && gameId <= 35);
+}
+
+bool handOverPhoto(CCSprite* photo, int gameId)
+{
+    if (!photo) {
+        CCLog("photo hand-over refused: no photo");
+        return false;
+    }
+    if (!isPhotoTestId(gameId)) return false;
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (!scene) return false;
+    CCNode* layer = scene->getChildByTag(10);
+    PhotoReceiver* receiver = dynamic_cast<PhotoReceiver*>(layer);
+    if (!receiver) return false;
+    if (gameId == 25) {
+        CCNode* frame = layer->getChildByTag(110);
+        if (!frame) return false;
+        receiver->showWaiting();
+        frame->removeAllChildren();
+        frame->addChild(photo);
+        return true;
+    }
+    receiver->setPickedPhoto(photo);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What the photo picker and the face analysis share with the photo tests:
+// the faces of the last successful analysis, the three photo flags, the
+// fitting scale of a picked photo and its hand-over to the running test.
+//
+// Everything here is touched on the main thread, except the flags, which a
+// test polls: they are atomic, written with release and read with acquire
+// ordering. The analysis thread never writes any of it; it hands its
+// outcome to the main thread, which publishes a whole new face list before
+// raising faceResultReady, so a reader never sees a half-filled list.
+
+#include <atomic>
+#include <vector>
+
+namespace basalt {
+class CCSprite;
+}
+
+// One analysed face; sizes and centre in percent of the photo, the centre
+// measured from its top-left corner.
+struct MyFaceResult
+{
+    MyFaceResult(float w, float h, float cx, float cy, int g, int a)
+        : width(w), height(h), centerX(cx), centerY(cy), gender(g), age(a)
+    {
+    }
+    float width;
+    float height;
+    float centerX;
+    float centerY;
+    int gender;  // 1 male, 0 female
+    int age;
+};
+
+// The faces of the last successful analysis, in the service's order.
+extern std::vector<MyFaceResult> faceResults;
+// 1: faceResults holds a fresh result not yet drawn.
+extern std::atomic<int> faceResultReady;
+// 1: the last analysis failed or found no face.
+extern std::atomic<int> faceDetectFailed;
+// 1: the last pick or shot could not start (no such source).
+extern std::atomic<int> photoPickerUnavailable;
+
+// Main thread: a successful analysis. Replaces the list, stores its size
+// under "num", then clears faceDetectFailed and raises faceResultReady.
+void publishFaceResults(std::vector<MyFaceResult> faces);
+// Main thread: a failed analysis. The list keeps its content.
+void markFaceAnalysisFailed();
+// Clears the list and the three flags (a fresh launch; tests).
+void resetPhotoState();
+
+// The scale a picked photo of the given size is handed over with:
+// k x min(388.8 / width, 405 / height), k = 0.5 for ids 30 to 35, 0.8 for
+// id 29, 1 otherwise. A photo without area gets 0.
+float pickedPhotoScale(int gameId, float width, float height);
+
+// What a photo test offers the hand-over.
+class PhotoReceiver
+{
+public:
+    virtual ~PhotoReceiver() = default;
+    // The slot tests and the no-girlfriend test take the photo sprite.
+    virtual void setPickedPhoto(basalt::CCSprite* photo) = 0;
+    // The age test: the overlay goes up before its frame gets the photo.
+    virtual void showWaiting() {}
+};
+
+// The game ids whose test receives picked photos: 25 and 29 to 35.
+bool isPhotoTestId(int gameId);
+
+// Gives the sprite (already placed and scaled) to the running scene's child
+// tagged 10, by game id: 25 puts it, after showWaiting, into that layer's
+// child tagged 110 in place of everything there; 29 to 35 call
+// setPickedPhoto. Any other id, no running scene, no such child or a child
+// that takes no photos: nothing is handed over. Returns whether it was.
+bool handOverPhoto(basalt::CCSprite* photo, int gameId);

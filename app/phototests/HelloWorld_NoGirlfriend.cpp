@@ -1,0 +1,240 @@
+#include "app/phototests/HelloWorld_NoGirlfriend.h"
+
+#include <algorithm>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/GameRandom.h"
+#include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
+#include "app/SafeText.h"
+#include "app/phototests/PhotoTestLayer.h"
+#include "basalt/actions/CCActionInterval.h"
+#include "basalt/actions/CCScaleTo.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+int HelloWorld_NoGirlfriend::s_analyses = 0;
+
+namespace {
+
+const char* const kChineseComments[12] = {
+    "老实说，你整容失败过几次？", "看你的长相就知道你被鬼吓过!", "你干嘛用屁股挡住脸啊！",
+    "长得真有创意，活得真有勇气!", "你长的很野兽派嘛！！",       "我也不想打击你了。",
+    "长的飞沙走石 鬼斧神工 ",     "长的很科幻,长的很抽象!",      "玉树临风,一表人才",
+    "气宇轩昂,风度翩翩",          "貌若潘安,气度不凡",           "英俊潇洒,风流倜傥"};
+const char* const kComments[4] = {"you are not very handsome.", "you looks not handsome.", "a little handsome.",
+                                  "very handsome."};
+
+}  // namespace
+
+CCScene* HelloWorld_NoGirlfriend::scene(int gameId)
+{
+    CCScene* scene = CCScene::create();
+    HelloWorld_NoGirlfriend* layer = new HelloWorld_NoGirlfriend();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer, 0, 10);
+    currentGameId = 29;
+    return scene;
+}
+
+const char* HelloWorld_NoGirlfriend::comment(bool chinese, int k)
+{
+    if (chinese) return kChineseComments[std::max(0, std::min(k, 11))];
+    return kComments[std::max(0, std::min(k, 3))];
+}
+
+std::string HelloWorld_NoGirlfriend::figures(const char* format, bool chinese, double a, double b)
+{
+    return chinese ? formatWithTwoFloats(format, a, b, 100) : formatWithFloat(format, a, 100);
+}
+
+bool HelloWorld_NoGirlfriend::init(int)
+{
+    if (!CCLayer::init()) return false;
+    seedGameRandom();
+    const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_NoGirlfriend::onButton);
+    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
+        return makePhotoButton(this, listener, image, tag, at);
+    };
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    const float cx = screenCentre.x, cy = screenCentre.y;
+    const float top = visibleOrigin.y + visibleSize.height;
+
+    if (CCSprite* background = CCSprite::create("howoldbg.png")) {
+        background->setPosition(screenCentre);
+        addChild(background);
+    }
+    mainGroup = ui::TouchGroup::create();
+    addChild(mainGroup);
+    ui::Button* frame = makeButton("facebg2.png", 20, screenCentre + CCPoint(0, 50));
+    frame->setTouchEnabled(false);
+    frame->setScale(0.8f);
+    mainGroup->addWidget(frame);
+
+    pickerGroup = ui::TouchGroup::create();
+    pickerGroup->setPosition(CCPoint(cx, top - 150));
+    mainGroup->addChild(pickerGroup, 2);
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-80, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(80, 0)));
+
+    resultPanel = CCLayer::create();
+    resultPanel->setVisible(false);
+    addChild(resultPanel, 4);
+    if (CCSprite* box = CCSprite::create("kuang2.png")) {
+        box->setPosition(CCPoint(cx, cy - 30));
+        resultPanel->addChild(box);
+    }
+    commentLabel = CCLabelTTF::create("", "Arial", 30);
+    commentLabel->setColor(ccc3(0, 0, 0));
+    commentLabel->setPosition(CCPoint(cx, cy + 10));
+    resultPanel->addChild(commentLabel, 5);
+    figureLabel = CCLabelTTF::create("", "Arial", 30);
+    figureLabel->setColor(ccc3(0, 0, 0));
+    figureLabel->setPosition(CCPoint(cx, cy - 50));
+    resultPanel->addChild(figureLabel, 5);
+
+    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
+    title->setFontSize(50);
+    title->setPosition(CCPoint(cx, top - 60));
+    title->setColor(ccc3(255, 255, 255));
+    addChild(title);
+
+    const struct {
+        int tag;
+        const char* key;
+        CCPoint at;
+    } texts[] = {{6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)},
+                 {3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)},
+                 {4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)},
+                 {5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)}};
+    for (const auto& t : texts) {
+        ui::Button* b = makePhotoTextButton(this, listener, t.tag, t.key, t.at);
+        mainGroup->addWidget(b);
+        if (t.tag == 3) shareButton = b;
+    }
+
+    photoFrame = CCLayer::create();
+    addChild(photoFrame, 0, 110);
+    hasPhoto = false;
+    waitingOverlay = makeWaitingOverlay(screenCentre);
+    addChild(waitingOverlay, 200);
+    showBannerAd();
+    return true;
+}
+
+ui::Button* HelloWorld_NoGirlfriend::button(int tag) const
+{
+    ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
+    return dynamic_cast<ui::Button*>(group->getRootWidget()->getChildByTag(tag));
+}
+
+void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type)
+{
+    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
+    if (!widget) return;
+    switch (widget->getTag()) {
+    case 1:
+    case 2:
+        showBannerAd();
+        photoPickerUnavailable = 0;
+        faceDetectFailed = 0;
+        faceResultReady = 0;
+        if (s_analyses == 2 && CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey) == 0 &&
+            RemoteSwitches.hintShare != 0) {
+            MyMessageBox::show(localizedString("hintshare_howold"), this,
+                               menu_selector(HelloWorld_NoGirlfriend::onMessageBoxOk),
+                               menu_selector(HelloWorld_NoGirlfriend::onMessageBoxCancel), kMessageBoxShareHint);
+        } else if (widget->getTag() == 1) {
+            pickPhotoFromAlbum();
+        } else {
+            takePhotoWithCamera();
+        }
+        break;
+    case 3:
+        saveScreenshot();
+        openShareSheet(29);
+        break;
+    case 4:
+        rateApp();
+        break;
+    case 5:
+        CCDirector::sharedDirector()->popScene();
+        break;
+    case 6:
+        if (resultPanel->isVisible() || !hasPhoto) break;
+        s_analyses += 1;
+        waitingOverlay->setVisible(true);
+        scheduleOnce(schedule_selector(HelloWorld_NoGirlfriend::showResult), 2.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
+{
+    if (!photo) {
+        CCLog("photo test photo refused: no photo");
+        return;
+    }
+    photo->setPosition(screenCentre + CCPoint(0, 50));
+    if (CCNode* old = getChildByTag(100)) old->removeFromParent();
+    addChild(photo, 3, 100);
+    resultPanel->setVisible(false);
+    hasPhoto = true;
+}
+
+void HelloWorld_NoGirlfriend::showResult(float)
+{
+    const bool chinese = CCApplication::sharedApplication()->getCurrentLanguage() == kLanguageChinese;
+    showInterstitialAd();
+    waitingOverlay->setVisible(false);
+    int k;
+    if (chinese) {
+        k = std::max(0, std::min(static_cast<int>(randomFloat(0, 11.99f)), 11));
+    } else {
+        k = std::max(0, std::min(static_cast<int>(randomFloat(0, 4)), 3));
+    }
+    commentLabel->setString(cutUtf8(comment(chinese, k), 99).c_str());
+    std::string line;
+    if (chinese) {
+        double a = randomFloat(8.0f * k, 8.0f * k + 8);
+        double low = std::max(0.0, a - 30);
+        double b = randomFloat(static_cast<float>(low), static_cast<float>(a));
+        line = figures(localizedString("NoGirlfriendResult"), true, a, b);
+    } else {
+        double a = randomFloat(25.0f * k, 25.0f * k + 25);
+        line = figures(localizedString("NoGirlfriendResult"), false, a, 0);
+    }
+    figureLabel->setString(line.c_str());
+    resultPanel->setVisible(true);
+    shareButton->runAction(CCSequence::create(CCScaleTo::create(2, 1.2f), CCScaleTo::create(2, 1.0f),
+                                              CCScaleTo::create(2, 1.2f), CCScaleTo::create(2, 1.0f), nullptr));
+}
+
+void HelloWorld_NoGirlfriend::onMessageBoxOk(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, true);
+}
+
+void HelloWorld_NoGirlfriend::onMessageBoxCancel(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, false);
+}

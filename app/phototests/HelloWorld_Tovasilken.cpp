@@ -1,0 +1,88 @@
+#include "app/phototests/HelloWorld_Tovasilken.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+int HelloWorld_Tovasilken::s_analyses = 0;
+
+CCScene* HelloWorld_Tovasilken::scene(int gameId)
+{
+    return photoTestScene(new HelloWorld_Tovasilken(), gameId);
+}
+
+const PhotoTestRules& HelloWorld_Tovasilken::rules() const
+{
+    static const PhotoTestRules r = [] {
+        PhotoTestRules rules;
+        rules.photos = 3;
+        rules.reviewHidesShareAndBack = false;
+        rules.setsCurrentGameId = false;
+        return rules;
+    }();
+    return r;
+}
+
+int HelloWorld_Tovasilken::dadPercent(float draw)
+{
+    return std::max(30, std::min(static_cast<int>(draw), 80));
+}
+
+void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
+{
+    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
+    if (!widget) return;
+    switch (widget->getTag()) {
+    case 22:
+        currentSlot = 2;
+        pickerGroup->setPosition(CCPoint(screenCentre.x, frameLowerY - 160));
+        pickerGroup->setVisible(true);
+        break;
+    case 3:
+        saveScreenshot();
+        openShareSheet(30);
+        break;
+    case 4:
+        rateApp();
+        break;
+    case 6:
+        if (slotFilled[0] && slotFilled[1] && slotFilled[2]) {
+            analysisCount() += 1;
+            waitingOverlay->setVisible(true);
+            scheduleOnce(schedule_selector(HelloWorld_Tovasilken::showResult), 2.0f);
+        }
+        break;
+    case 20:
+    case 21:
+    case 1:
+    case 2:
+    case 5:
+        PhotoTestLayer::onButton(sender, type);
+        break;
+    default:
+        break;
+    }
+}
+
+void HelloWorld_Tovasilken::showResult(float)
+{
+    showInterstitialAd();
+    waitingOverlay->setVisible(false);
+    int dad = dadPercent(randomFloat(30, 80));
+    char text[100];
+    snprintf(text, sizeof text, "Dad:%d%%", dad);
+    resultLabelLeft->setString(text);
+    snprintf(text, sizeof text, "Mom:%d%%", 100 - dad);
+    resultLabelRight->setString(text);
+    resultLabelLeft->setVisible(true);
+    resultLabelRight->setVisible(true);
+}

@@ -1,0 +1,405 @@
+#include "app/phototests/PhotoTestLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
+#include "app/AppUtils.h"
+#include "app/GameRandom.h"
+#include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
+#include "app/UnlockLayer.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+namespace {
+
+const int kLayerTag = 10;
+
+bool isRated()
+{
+    return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
+}
+
+}  // namespace
+
+ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag, const CCPoint& at)
+{
+    ui::Button* b = ui::Button::create();
+    b->setTouchEnabled(true);
+    b->addTouchEventListener(target, listener);
+    b->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
+    b->setTag(tag);
+    b->setPosition(at);
+    return b;
+}
+
+ui::Button* makePhotoTextButton(CCObject* target, ui::SEL_TouchEvent listener, int tag, const char* key,
+                                const CCPoint& at)
+{
+    ui::Button* b = makePhotoButton(target, listener, "how_redbtnbg.png", tag, at);
+    b->setTitleText(localizedString(key));
+    b->setTitleFontName("Futura");
+    b->setTitleFontSize(30);
+    b->setTitleColor(ccc3(255, 255, 255));
+    return b;
+}
+
+CCLayer* makeWaitingOverlay(const CCPoint& centre)
+{
+    CCLayer* overlay = CCLayer::create();
+    if (extension::CCScale9Sprite* dim = extension::CCScale9Sprite::create("blackhalf.png")) {
+        dim->setPreferredSize(CCSize(1000, 2000));
+        dim->setPosition(centre);
+        overlay->addChild(dim);
+    }
+    CCLabelTTF* waiting = CCLabelTTF::create(localizedString("waitingtext"), "Arial", 35);
+    waiting->setPosition(centre);
+    overlay->addChild(waiting);
+    overlay->setVisible(false);
+    return overlay;
+}
+
+CCScene* photoTestScene(PhotoTestLayer* layer, int gameId)
+{
+    CCScene* scene = CCScene::create();
+    layer->autorelease();
+    layer->init(gameId);
+    scene->addChild(layer, 0, kLayerTag);
+    return scene;
+}
+
+int PhotoTestLayer::pictureIndex(float draw, int n)
+{
+    return std::max(0, std::min(static_cast<int>(draw), n - 1));
+}
+
+bool PhotoTestLayer::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    gameId = id;
+    const ui::SEL_TouchEvent listener = toucheventselector(PhotoTestLayer::onButton);
+    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
+        return makePhotoButton(this, listener, image, tag, at);
+    };
+    auto makeTextButton = [this, listener](int tag, const char* key, const CCPoint& at) {
+        return makePhotoTextButton(this, listener, tag, key, at);
+    };
+    const PhotoTestRules& r = rules();
+    seedGameRandom();
+    if (r.setsCurrentGameId) currentGameId = id;
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    const float cx = screenCentre.x, cy = screenCentre.y;
+    const float top = visibleOrigin.y + visibleSize.height;
+
+    const bool three = r.photos == 3;
+    if (CCSprite* background = CCSprite::create(three ? "howoldbg.png" : "mybg2.png")) {
+        background->setPosition(screenCentre);
+        addChild(background);
+    }
+    frameLeftX = cx - 120;
+    frameRightX = cx + 120;
+    frameUpperY = cy + 140;
+    frameLowerY = cy - 100;
+    currentSlot = 0;
+    const bool two = r.photos >= 2;
+    if (two) {
+        const char* names[3] = {"Dad", "Mom", "Child"};
+        CCPoint at[3] = {CCPoint(frameLeftX, frameUpperY), CCPoint(frameRightX, frameUpperY), CCPoint(cx, frameLowerY)};
+        for (int i = 0; i < 3; ++i) {
+            CCLabelTTF* label = CCLabelTTF::create(names[i], "Arial", 40);
+            label->setColor(ccc3(0, 0, 0));
+            label->setPosition(at[i]);
+            addChild(label, 1);
+        }
+        const char* arrows[2] = {"dad_arrow1.png", "dad_arrow2.png"};
+        CCPoint arrowAt[2] = {CCPoint(frameLeftX - 50, cy), CCPoint(frameRightX + 50, cy)};
+        for (int i = 0; i < 2; ++i) {
+            if (CCSprite* arrow = CCSprite::create(arrows[i])) {
+                arrow->setPosition(arrowAt[i]);
+                arrow->setScale(0.7f);
+                addChild(arrow);
+            }
+        }
+    } else if (r.caption) {
+        captionLabel = CCLabelTTF::create(localizedString("myphoto"), "Arial", 35);
+        captionLabel->setColor(ccc3(0, 0, 0));
+        captionLabel->setPosition(CCPoint(cx, frameUpperY));
+        addChild(captionLabel, 1);
+    }
+
+    mainGroup = ui::TouchGroup::create();
+    addChild(mainGroup);
+    pickerGroup = ui::TouchGroup::create();
+    pickerGroup->setVisible(false);
+    mainGroup->addChild(pickerGroup, 2);
+
+    mainGroup->addWidget(makeButton("facebg3.png", 20, CCPoint(two ? frameLeftX : cx, frameUpperY)));
+    if (two) mainGroup->addWidget(makeButton("facebg3.png", 21, CCPoint(frameRightX, frameUpperY)));
+    mainGroup->addWidget(makeButton("facebg3.png", 22, CCPoint(cx, frameLowerY)));
+
+    resultLabelLeft = CCLabelTTF::create("", "Arial", 30);
+    resultLabelLeft->setPosition(CCPoint(cx - 200, frameLowerY - 20));
+    resultLabelLeft->setVisible(false);
+    addChild(resultLabelLeft, 5);
+    resultLabelRight = CCLabelTTF::create("", "Arial", 30);
+    resultLabelRight->setPosition(CCPoint(cx + 200, frameLowerY - 20));
+    resultLabelRight->setVisible(false);
+    addChild(resultLabelRight, 5);
+
+    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
+    title->setFontSize(three ? 50 : two ? 40 : 35);
+    title->setPosition(CCPoint(cx, top - 60));
+    title->setColor(ccc3(255, 255, 255));
+    addChild(title);
+
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-50, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(50, 0)));
+
+    if (three) {
+        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
+        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
+    } else if (two) {
+        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(cx - 150, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(cx + 150, visibleOrigin.y + 220)));
+    } else {
+        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, visibleOrigin.y + 220)));
+    }
+    if (!three) {
+        ui::Button* share = makeTextButton(6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
+        ui::Button* back = makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
+        if (RemoteSwitches.forReview != 0 && r.reviewHidesShareAndBack) {
+            share->setVisible(false);
+            back->setVisible(false);
+        }
+        mainGroup->addWidget(share);
+        mainGroup->addWidget(back);
+    }
+
+    photoFrame = CCLayer::create();
+    addChild(photoFrame, 0, 110);
+    std::fill(slotFilled, slotFilled + 3, false);
+
+    waitingOverlay = makeWaitingOverlay(screenCentre);
+    addChild(waitingOverlay, 200);
+    analyseMode = false;
+
+    if (three) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), 1.0f);
+    if (r.hintKey) showIntroHint();
+    showBannerAd();
+    return true;
+}
+
+ui::Button* PhotoTestLayer::button(int tag) const
+{
+    ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
+    CCNode* found = group->getRootWidget()->getChildByTag(tag);
+    return dynamic_cast<ui::Button*>(found);
+}
+
+void PhotoTestLayer::showIntroHint()
+{
+    char key[100];
+    snprintf(key, sizeof key, "%s%s", rules().hintKey ? rules().hintKey : "", AppConfig.hintTimesKey);
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    int seen = d->getIntegerForKey(key, 0);
+    if (seen >= 2) return;
+    introHint = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    introHint->setPosition(CCPoint(0, 0));
+    CCLabelTTF* text = CCLabelTTF::create(localizedString("youchildhint"), "Arial", 30);
+    text->setPosition(screenCentre);
+    introHint->addChild(text);
+    addChild(introHint, 20);
+    d->setIntegerForKey(key, seen + 1);
+}
+
+void PhotoTestLayer::onEnter()
+{
+    CCLayer::onEnter();
+    if (!rules().hintKey) return;
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 1, false);
+    setTouchEnabled(true);
+}
+
+void PhotoTestLayer::onExit()
+{
+    if (rules().hintKey) CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
+    CCLayer::onExit();
+}
+
+bool PhotoTestLayer::ccTouchBegan(CCTouch*, CCEvent*)
+{
+    if (introHint) {
+        introHint->removeFromParent();
+        introHint = nullptr;
+    }
+    return true;
+}
+
+void PhotoTestLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
+void PhotoTestLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+bool PhotoTestLayer::rateGateApplies()
+{
+    return rules().rateThreshold >= 0 && analysisCount() == rules().rateThreshold && !isRated() &&
+           RemoteSwitches.unlock != 0;
+}
+
+void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
+{
+    if (introHint) {
+        introHint->removeFromParent();
+        introHint = nullptr;
+    }
+    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
+    if (!widget || !widget->isVisible()) return;
+    const bool two = rules().photos >= 2;
+    switch (widget->getTag()) {
+    case 20:
+        currentSlot = 0;
+        pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCentre.x, frameUpperY + 160));
+        pickerGroup->setVisible(true);
+        break;
+    case 21:
+        currentSlot = 1;
+        pickerGroup->setPosition(CCPoint(frameRightX, frameUpperY + 160));
+        pickerGroup->setVisible(true);
+        break;
+    case 1:
+        if (!pickerGroup->isVisible()) break;
+        showBannerAd();
+        photoPickerUnavailable = 0;
+        faceDetectFailed = 0;
+        faceResultReady = 0;
+        pickPhotoFromAlbum();
+        break;
+    case 2:
+        showBannerAd();
+        if (!pickerGroup->isVisible()) break;
+        photoPickerUnavailable = 0;
+        faceDetectFailed = 0;
+        faceResultReady = 0;
+        takePhotoWithCamera();
+        break;
+    case 6:
+        saveScreenshot();
+        openShareSheet(30);
+        break;
+    case 5:
+        CCDirector::sharedDirector()->popScene();
+        break;
+    case 3:
+    case 4:
+        if (widget->getTag() == 4 && !two) break;
+        if (rateGateApplies()) {
+            MyMessageBox::show(localizedString("ratedesc_howold"), this,
+                               menu_selector(PhotoTestLayer::onMessageBoxOk),
+                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
+            break;
+        }
+        analyseMode = widget->getTag() == 4;
+        if (slotFilled[0] && (!two || slotFilled[1])) startAnalysis();
+        break;
+    default:
+        break;
+    }
+}
+
+void PhotoTestLayer::pollFaceResult(float)
+{
+    // No analysis of this screen's own sets these: an age-test analysis
+    // that ended after the user left it only takes the overlay down.
+    if (photoPickerUnavailable.load(std::memory_order_acquire) != 0 ||
+        faceDetectFailed.load(std::memory_order_acquire) != 0) {
+        waitingOverlay->setVisible(false);
+    } else if (faceResultReady.load(std::memory_order_acquire) != 0) {
+        waitingOverlay->setVisible(false);
+        faceResultReady.store(0, std::memory_order_release);
+    }
+}
+
+void PhotoTestLayer::startAnalysis()
+{
+    analysisCount() += 1;
+    waitingOverlay->setVisible(true);
+    scheduleOnce(schedule_selector(PhotoTestLayer::showResult), 2.0f);
+}
+
+void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
+{
+    if (!photo) {
+        CCLog("photo test photo refused: no photo");
+        return;
+    }
+    const bool two = rules().photos >= 2;
+    CCPoint at;
+    int tag;
+    if (currentSlot == 0) {
+        at = CCPoint(two ? frameLeftX : screenCentre.x, frameUpperY);
+        tag = 100;
+    } else if (currentSlot == 1) {
+        at = CCPoint(frameRightX, frameUpperY);
+        tag = 101;
+    } else {
+        at = CCPoint(screenCentre.x, frameLowerY);
+        tag = 102;
+    }
+    photo->setPosition(at);
+    if (CCNode* old = getChildByTag(tag)) old->removeFromParent();
+    addChild(photo, 3, tag);
+    slotFilled[std::max(0, std::min(currentSlot, 2))] = true;
+    pickerGroup->setVisible(false);
+}
+
+void PhotoTestLayer::showResult(float)
+{
+    const PhotoTestRules& r = rules();
+    if (RemoteSwitches.forReview == 0) showInterstitialAd();
+    waitingOverlay->setVisible(false);
+    if (r.unlockAtResult && !isRated() && RemoteSwitches.unlock != 0) {
+        UnlockLayer::show("test", nullptr, nullptr, nullptr, kUnlockLayerTag);
+        return;
+    }
+    const bool chinese = CCApplication::sharedApplication()->getCurrentLanguage() == kLanguageChinese;
+    const std::vector<std::string>& set = r.pictures[analyseMode ? 1 : 0][chinese ? 1 : 0];
+    if (set.empty()) return;
+    int n = static_cast<int>(set.size());
+    int index = pictureIndex(randomFloat(0, n - 0.01f), n);
+    CCSprite* picture = CCSprite::create(set[size_t(index)].c_str());
+    if (!picture) return;
+    m_lastPicture = set[size_t(index)];
+    CCSize size = picture->getContentSize();
+    float longer = std::max(size.width, size.height);
+    if (longer > 0) picture->setScale(200 / longer);
+    picture->setPosition(CCPoint(screenCentre.x, frameLowerY));
+    if (CCNode* old = getChildByTag(102)) old->removeFromParent();
+    addChild(picture, 3, 102);
+}
+
+void PhotoTestLayer::onMessageBoxOk(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, true);
+}
+
+void PhotoTestLayer::onMessageBoxCancel(CCObject* sender)
+{
+    MyMessageBox::handleButton(sender, false);
+}

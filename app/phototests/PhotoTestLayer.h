@@ -1,0 +1,112 @@
+#pragma once
+// The screen the slot photo tests share: photo frames that open the album
+// and camera buttons over them, an analyse button behind an optional rate
+// box, a waiting overlay for two seconds, then a random result picture in
+// the lower frame (behind an optional unlock dialog), share and back
+// buttons, and a first-use hint on the first two visits. Each test is a
+// small subclass that gives its rules and keeps its own count of analyses
+// for the life of the process.
+
+#include <string>
+#include <vector>
+
+#include "app/PhotoResults.h"
+#include "basalt/layers/CCLayer.h"
+#include "extensions/GUI/Widget.h"
+
+namespace basalt {
+class CCLabelTTF;
+class CCLayerColor;
+class CCScene;
+namespace ui {
+class Button;
+class TouchGroup;
+}  // namespace ui
+}  // namespace basalt
+
+struct PhotoTestRules
+{
+    int photos = 1;              // 1: upper frame; 2: left and right upper frames; 3: and the lower one
+    int rateThreshold = -1;      // analyses before the rate box; -1: no box
+    bool unlockAtResult = false; // the unlock dialog in place of a result while unrated
+    bool caption = false;        // "myphoto" in the empty frame
+    const char* hintKey = nullptr;
+    bool reviewHidesShareAndBack = true;
+    bool setsCurrentGameId = true;
+    // Result pictures: [analyseMode][Chinese]; mode 1 only with two photos.
+    std::vector<std::string> pictures[2][2];
+};
+
+class PhotoTestLayer : public basalt::CCLayer, public PhotoReceiver
+{
+public:
+    ~PhotoTestLayer() override = default;
+
+    virtual bool init(int gameId);
+    virtual void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
+    void setPickedPhoto(basalt::CCSprite* photo) override;
+    virtual void showResult(float dt);
+    void onMessageBoxOk(basalt::CCObject* sender);
+    void onMessageBoxCancel(basalt::CCObject* sender);
+    void showIntroHint();
+    // Takes the overlay down when an analysis flag comes (three-photo screen).
+    void pollFaceResult(float dt);
+
+    void onEnter() override;
+    void onExit() override;
+    bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
+    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
+    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
+
+    // The index into a set of n pictures for a draw of randomFloat(0, n - 0.01).
+    static int pictureIndex(float draw, int n);
+
+    virtual const PhotoTestRules& rules() const = 0;
+    // This test's analyses since launch.
+    virtual int& analysisCount() = 0;
+
+    basalt::ui::Button* button(int tag) const;
+    basalt::ui::TouchGroup* getPickerGroup() const { return pickerGroup; }
+    basalt::CCLayer* getWaitingOverlay() const { return waitingOverlay; }
+    basalt::CCLayerColor* getIntroHint() const { return introHint; }
+    bool isSlotFilled(int slot) const { return slot >= 0 && slot < 3 && slotFilled[slot]; }
+    bool getAnalyseMode() const { return analyseMode; }
+    // The file of the last result picture; empty when none was drawn.
+    const std::string& lastPicture() const { return m_lastPicture; }
+
+protected:
+    void startAnalysis();
+    bool rateGateApplies();
+
+    int gameId = 0;
+    basalt::CCPoint visibleOrigin;
+    basalt::CCSize visibleSize;
+    basalt::CCPoint screenCentre;
+    float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
+    int currentSlot = 0;
+    bool slotFilled[3] = {false, false, false};
+    bool analyseMode = false;
+    basalt::ui::TouchGroup* mainGroup = nullptr;
+    basalt::ui::TouchGroup* pickerGroup = nullptr;
+    basalt::CCLayer* waitingOverlay = nullptr;
+    basalt::CCLayer* photoFrame = nullptr;
+    basalt::CCLabelTTF* resultLabelLeft = nullptr;
+    basalt::CCLabelTTF* resultLabelRight = nullptr;
+    basalt::CCLabelTTF* captionLabel = nullptr;
+    basalt::CCLayerColor* introHint = nullptr;
+    std::string m_lastPicture;
+};
+
+// Pieces every photo test screen is made of: a button with one image for
+// both states calling the listener, the same with a white "Futura" 30
+// title on the red button image, and the hidden dimming overlay with the
+// waiting text centred on the screen.
+basalt::ui::Button* makePhotoButton(basalt::CCObject* target, basalt::ui::SEL_TouchEvent listener, const char* image,
+                                    int tag, const basalt::CCPoint& at);
+basalt::ui::Button* makePhotoTextButton(basalt::CCObject* target, basalt::ui::SEL_TouchEvent listener, int tag,
+                                        const char* key, const basalt::CCPoint& at);
+basalt::CCLayer* makeWaitingOverlay(const basalt::CCPoint& centre);
+
+// The scene of a photo test: the new layer (autoreleased here),
+// initialised with the id whatever that returns, tagged 10 in a new scene.
+basalt::CCScene* photoTestScene(PhotoTestLayer* layer, int gameId);

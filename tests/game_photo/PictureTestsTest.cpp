@@ -1,0 +1,244 @@
+// The picture photo tests on their shared screen: the rate box on analyse
+// (old age before the first analysis, our child before the second), the
+// unlock dialog in place of a result while unrated, the two seconds of
+// waiting that block every button, results that replace each other, the
+// picture sets by language, the first-use hints and review mode.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
+#include "app/UnlockLayer.h"
+#include "app/phototests/PictureTests.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/TouchGroup.h"
+#include "support/GameHarness.h"
+#include "PhotoTestDriver.h"
+
+using namespace basalt;
+using namespace kelmor_test;
+
+namespace {
+
+class PictureTestsTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        RemoteSwitches.unlock = 1;
+        platform().admobReady = true;
+        for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+            setIntPreference(key, 2);
+        }
+        HelloWorld_YouOld::s_analyses = 0;
+        HelloWorld_YouChild::s_analyses = 0;
+        HelloWorld_YouAncestor::s_analyses = 0;
+        HelloWorld_Kelmor::s_analyses = 0;
+        HelloWorld_OurChild::s_analyses = 0;
+    }
+    void TearDown() override
+    {
+        unsetenv("LANGUAGE");
+        GameTest::TearDown();
+    }
+    PhotoTestLayer* startTest(int id)
+    {
+        PhotoTestLayer* test = start<PhotoTestLayer>(id);
+        EXPECT_NE(nullptr, test);
+        return test;
+    }
+    bool boxShown(int tag) { return runningScene()->getChildByTag(tag) != nullptr; }
+    int resultCount(PhotoTestLayer* test)
+    {
+        int n = 0;
+        CCObject* child;
+        CCARRAY_FOREACH(test->getChildren(), child)
+        {
+            n += static_cast<CCNode*>(child)->getTag() == 102;
+        }
+        return n;
+    }
+};
+
+TEST(PictureIndexTest, StaysInsideItsSet)
+{
+    struct Case
+    {
+        float draw;
+        int n, index;
+    } cases[] = {{0, 7, 0}, {6.99f, 7, 6}, {7.0f, 7, 6}, {3.98f, 4, 3}, {-0.5f, 5, 0}, {8.99f, 9, 8}};
+    for (const Case& c : cases) EXPECT_EQ(c.index, PhotoTestLayer::pictureIndex(c.draw, c.n)) << c.draw;
+}
+
+TEST_F(PictureTestsTest, OldAgeRunFromRateBoxToReplacedResults)
+{
+    PhotoTestLayer* test = startTest(31);
+    EXPECT_EQ(31, currentGameId);
+    // Unrated, before the first analysis: the rate box and nothing else.
+    press(test, 3);
+    EXPECT_TRUE(boxShown(kMessageBoxRatePrompt));
+    EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+    EXPECT_EQ(0, HelloWorld_YouOld::s_analyses);
+    runningScene()->removeChildByTag(kMessageBoxRatePrompt);
+    setBoolPreference("hasrate100", true);
+
+    press(test, 3);  // no photo: nothing
+    EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+    press(test, 22);  // the result frame opens nothing
+    EXPECT_FALSE(test->getPickerGroup()->isVisible());
+    press(test, 20);
+    EXPECT_TRUE(test->getPickerGroup()->isVisible());
+    press(test, 1);
+    EXPECT_EQ(1u, platform().starting("pickPhoto").size());
+    test->setPickedPhoto(CCSprite::create("facebg3.png"));
+    EXPECT_TRUE(test->isSlotFilled(0));
+    EXPECT_FALSE(test->getPickerGroup()->isVisible());
+
+    press(test, 3);
+    EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
+    EXPECT_EQ(1, HelloWorld_YouOld::s_analyses);
+    // Waiting: back, share and analyse do nothing.
+    CCScene* scene = runningScene();
+    press(test, 5);
+    press(test, 6);
+    press(test, 3);
+    step();
+    EXPECT_EQ(scene, runningScene());
+    EXPECT_TRUE(platform().starting("openShare").empty());
+    EXPECT_EQ(1, HelloWorld_YouOld::s_analyses);
+    stepSeconds(1.9);
+    EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
+    stepSeconds(0.2);
+    EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+    EXPECT_EQ(1, resultCount(test));
+    EXPECT_EQ(1u, platform().starting("showInterstitial").size());
+    std::string first = test->lastPicture();
+    EXPECT_EQ(0u, first.rfind("old", 0));
+
+    press(test, 3);  // rated: no box, a new result in place of the first
+    stepSeconds(2.1);
+    EXPECT_EQ(1, resultCount(test));
+    EXPECT_FALSE(boxShown(kMessageBoxRatePrompt));
+    press(test, 6);
+    EXPECT_EQ(1u, platform().starting("openShare 30").size());
+}
+
+TEST_F(PictureTestsTest, PictureSetsFollowTheLanguage)
+{
+    struct Case
+    {
+        int id;
+        const char* language;
+        std::set<std::string> allowed;
+    } cases[] = {
+        {32, "zh_CN", {"child1.png", "child2.png", "child3.png", "child4.png", "child5.png", "child6.png", "child11.png"}},
+        {32, "en_US", {"child7.png", "child8.png", "child9.png", "child10.png"}},
+        {31, "en_US", {"old1.png", "old2.png", "old3.png", "old4.png", "old5.png"}},
+        {34, "en_US", {"fatboy20.png", "fatboy21.png", "fatboy22.png", "fatboy23.png", "fatboy24.png"}},
+    };
+    setBoolPreference("hasrate100", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.language);
+        setenv("LANGUAGE", c.language, 1);
+        PhotoTestLayer* test = startTest(c.id);
+        givePhoto(test, 20);
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) {
+            test->showResult(0);
+            EXPECT_EQ(1u, c.allowed.count(test->lastPicture())) << test->lastPicture();
+            seen.insert(test->lastPicture());
+        }
+        EXPECT_EQ(1, resultCount(test));
+        EXPECT_EQ(c.allowed.size(), seen.size());
+        leave();
+    }
+}
+
+TEST_F(PictureTestsTest, UnratedResultsOfChildAncestorAndFatterShowTheUnlockDialog)
+{
+    for (int id : {32, 33, 34}) {
+        SCOPED_TRACE(id);
+        PhotoTestLayer* test = startTest(id);
+        givePhoto(test, 20);
+        press(test, 3);
+        EXPECT_FALSE(boxShown(kMessageBoxRatePrompt));
+        stepSeconds(2.1);
+        EXPECT_TRUE(boxShown(kUnlockLayerTag));
+        EXPECT_EQ(0, resultCount(test));
+        leave();
+    }
+}
+
+TEST_F(PictureTestsTest, ReviewModeHidesShareAndBackExceptInTheAncestorTestAndSkipsTheInterstitial)
+{
+    RemoteSwitches.forReview = 1;
+    setBoolPreference("hasrate100", true);
+    for (int id : {31, 32, 33, 34, 35}) {
+        SCOPED_TRACE(id);
+        PhotoTestLayer* test = startTest(id);
+        EXPECT_EQ(id == 33, test->button(6)->isVisible());
+        EXPECT_EQ(id == 33, test->button(5)->isVisible());
+        givePhoto(test, 20);
+        if (id == 35) givePhoto(test, 21);
+        press(test, 3);
+        stepSeconds(2.1);
+        EXPECT_EQ(1, resultCount(test));
+        EXPECT_TRUE(platform().starting("showInterstitial").empty());
+        leave();
+    }
+}
+
+TEST_F(PictureTestsTest, HintsShowOnTwoVisitsAndAncestorAndFatterShareOneCounter)
+{
+    setIntPreference("kelmorhintTimes105", 0);
+    const struct {
+        int id;
+        bool hint;
+    } visits[] = {{33, true}, {34, true}, {33, false}, {34, false}};
+    for (const auto& v : visits) {
+        PhotoTestLayer* test = startTest(v.id);
+        EXPECT_EQ(v.hint, test->getIntroHint() != nullptr) << v.id;
+        if (v.hint) {
+            press(test, 22);  // any button removes it
+            EXPECT_EQ(nullptr, test->getIntroHint());
+        }
+        leave();
+    }
+    EXPECT_EQ(2, intPreference("kelmorhintTimes105"));
+}
+
+TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecondAnalysis)
+{
+    setenv("LANGUAGE", "en_US", 1);
+    PhotoTestLayer* test = startTest(35);
+    givePhoto(test, 20);
+    press(test, 3);
+    press(test, 4);
+    EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+    givePhoto(test, 21);
+    EXPECT_TRUE(test->isSlotFilled(1));
+    press(test, 4);  // son
+    EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
+    stepSeconds(2.1);
+    EXPECT_EQ(0u, test->lastPicture().rfind("us_boy", 0));
+
+    press(test, 3);  // the second analysis meets the rate box
+    EXPECT_TRUE(boxShown(kMessageBoxRatePrompt));
+    EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+    EXPECT_EQ(1, HelloWorld_OurChild::s_analyses);
+    runningScene()->removeChildByTag(kMessageBoxRatePrompt);
+    setBoolPreference("hasrate100", true);
+    press(test, 3);  // daughter
+    stepSeconds(2.1);
+    EXPECT_EQ(0u, test->lastPicture().rfind("us_girl", 0));
+    EXPECT_EQ(1, resultCount(test));
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// Photo picking on the platform side: the album from $KELMOR_PHOTO, the
+// unavailable sources, the upright "test.png", the hand-over to the running
+// photo test, and the face analysis against a loopback face service.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FaceAnalysis.h"
+#include "ShellFixture.h"
+#include "app/GameRegistry.h"
+#include "app/PhotoResults.h"
+#include "basalt/layers/CCLayer.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "support/LoopbackServer.h"
+#include "support/TestFiles.h"
+
+using namespace basalt;
+
+namespace kelmor_test {
+namespace {
+
+// A photo test as the hand-over sees it: tag 10 in the running scene, a
+// frame tagged 110, and a record of what it was given.
+class ReceivingLayer : public CCLayer, public PhotoReceiver
+{
+public:
+    ReceivingLayer()
+    {
+        CCLayer* frame = new CCLayer();
+        frame->init();
+        frame->autorelease();
+        addChild(frame, 0, 110);
+    }
+    void setPickedPhoto(CCSprite* photo) override
+    {
+        received = photo;
+        order += "photo;";
+    }
+    void showWaiting() override { order += "waiting;"; }
+    CCSprite* received = nullptr;
+    std::string order;
+};
+
+// Writes a w x h picture whose top-left pixel is red and the rest blue.
+bool writePicture(const std::string& path, int w, int h)
+{
+    std::vector<unsigned char> rgba(size_t(w * h) * 4);
+    for (int i = 0; i < w * h; ++i) {
+        unsigned char* p = &rgba[size_t(i) * 4];
+        p[0] = i == 0 ? 255 : 0;
+        p[1] = 0;
+        p[2] = i == 0 ? 0 : 255;
+        p[3] = 255;
+    }
+    CCImage image;
+    return image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, w, h, 8) &&
+           image.saveToFile(path.c_str());
+}
+
+// A JPEG whose Exif block says it was taken turned right (6).
+std::vector<unsigned char> withOrientationSix(std::vector<unsigned char> jpeg)
+{
+    std::vector<unsigned char> block = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                        'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                        0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, block.begin(), block.end());
+    return jpeg;
+}
+
+class PhotoTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        resetPhotoState();
+        unsetenv("KELMOR_PHOTO");
+        layer = new ReceivingLayer();
+        layer->init();
+        layer->autorelease();
+        director->getRunningScene()->addChild(layer, 0, 10);
+        documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+        remove((documents + "test.png").c_str());
+        alertsBefore = controller->alerts().size();
+    }
+    void TearDown() override
+    {
+        FaceAnalysis::shared().stopAll();
+        unsetenv("KELMOR_PHOTO");
+        resetPhotoState();
+        currentGameId = 0;
+        ShellFixture::TearDown();
+    }
+    void pick(const std::string& path, int gameId)
+    {
+        currentGameId = gameId;
+        setenv("KELMOR_PHOTO", path.c_str(), 1);
+        pickPhotoFromAlbum();
+    }
+    CCSprite* photoInFrame()
+    {
+        CCNode* frame = layer->getChildByTag(110);
+        return frame ? dynamic_cast<CCSprite*>(frame->getChildByTag(100)) : nullptr;
+    }
+    size_t alertsTitled(const std::string& title)
+    {
+        size_t n = 0;
+        const std::vector<AlertRecord>& all = controller->alerts();
+        for (size_t i = alertsBefore; i < all.size(); ++i) n += all[i].title == title;
+        return n;
+    }
+
+    basalt::test::TempDir temp;
+    ReceivingLayer* layer = nullptr;
+    std::string documents;
+    size_t alertsBefore = 0;
+};
+
+TEST_F(PhotoTest, AnAlbumPhotoIsStoredAndHandedToTheRunningTestScaledForIt)
+{
+    std::string path = temp.file("wide.png");
+    ASSERT_TRUE(writePicture(path, 40, 20));
+    photoPickerUnavailable = 1;
+    pick(path, 31);
+    EXPECT_EQ(0, photoPickerUnavailable.load());
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_EQ(100, layer->received->getTag());
+    EXPECT_FLOAT_EQ(320, layer->received->getPositionX());
+    EXPECT_FLOAT_EQ(480, layer->received->getPositionY());
+    EXPECT_FLOAT_EQ(40, layer->received->getContentSize().width);
+    EXPECT_NEAR(0.5 * 388.8 / 40, layer->received->getScale(), 1e-5);
+
+    CCImage stored;
+    ASSERT_TRUE(stored.initWithImageFile((documents + "test.png").c_str()));
+    EXPECT_EQ(40, stored.getWidth());
+    EXPECT_EQ(20, stored.getHeight());
+    EXPECT_TRUE(calls("pickerCancelled").empty());
+}
+
+TEST_F(PhotoTest, ACameraPhotoTakenTurnedRightIsStoredUpright)
+{
+    std::string jpegPath = temp.file("plain.jpg");
+    ASSERT_TRUE(writePicture(jpegPath, 4, 2));
+    std::string turned = temp.file("turned.jpg");
+    ASSERT_TRUE(basalt::test::writeBytes(turned, withOrientationSix(basalt::test::readBytes(jpegPath))));
+    pick(turned, 32);
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_FLOAT_EQ(2, layer->received->getContentSize().width);
+    EXPECT_FLOAT_EQ(4, layer->received->getContentSize().height);
+    CCImage stored;
+    ASSERT_TRUE(stored.initWithImageFile((documents + "test.png").c_str()));
+    EXPECT_EQ(2, stored.getWidth());
+    EXPECT_EQ(4, stored.getHeight());
+    // The stored top-left corner was the photo's bottom-left: blue, not red.
+    EXPECT_GT(stored.getData()[2], 128);
+    EXPECT_LT(stored.getData()[0], 128);
+    // Top-right holds the photo's top-left pixel (red).
+    EXPECT_GT(stored.getData()[4], 128);
+}
+
+TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
+{
+    pickPhotoFromAlbum();
+    EXPECT_EQ(1u, alertsTitled("failed to access photo library"));
+    EXPECT_EQ(1, photoPickerUnavailable.load());
+    photoPickerUnavailable = 0;
+    takePhotoWithCamera();
+    EXPECT_EQ(1u, alertsTitled("failed to camera"));
+    EXPECT_EQ(1, photoPickerUnavailable.load());
+    ASSERT_EQ("OK!", controller->alerts().back().buttons.at(0));
+    EXPECT_EQ(nullptr, layer->received);
+
+    std::string path = temp.file("p.png");
+    ASSERT_TRUE(writePicture(path, 8, 8));
+    pick(path, 33);
+    EXPECT_EQ(0, photoPickerUnavailable.load());
+    EXPECT_NE(nullptr, layer->received);
+}
+
+TEST_F(PhotoTest, NothingIsHandedOverForOtherIdsUnreadableFilesOrNoTestLayer)
+{
+    std::string path = temp.file("p.png");
+    ASSERT_TRUE(writePicture(path, 8, 8));
+    pick(path, 7);
+    EXPECT_EQ(nullptr, layer->received);
+    EXPECT_TRUE(basalt::test::fileExists(documents + "test.png"));
+
+    std::string junk = temp.file("junk.png");
+    ASSERT_TRUE(basalt::test::writeText(junk, "not a picture"));
+    pick(junk, 31);
+    EXPECT_EQ(nullptr, layer->received);
+    pick(temp.file("missing.png"), 31);
+    EXPECT_EQ(nullptr, layer->received);
+
+    layer->removeFromParent();
+    layer = nullptr;
+    pick(path, 31);  // no test layer: dropped
+}
+
+TEST_F(PhotoTest, AnUnwritableStoreStillShowsTheNewPhoto)
+{
+    std::string old = temp.file("old.png");
+    ASSERT_TRUE(writePicture(old, 10, 10));
+    pick(old, 34);
+    // test.png becomes a folder: the next photo cannot replace it.
+    remove((documents + "test.png").c_str());
+    ASSERT_EQ(0, mkdir((documents + "test.png").c_str(), 0700));
+    std::string fresh = temp.file("new.png");
+    ASSERT_TRUE(writePicture(fresh, 30, 12));
+    pick(fresh, 34);
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_FLOAT_EQ(30, layer->received->getContentSize().width);
+    rmdir((documents + "test.png").c_str());
+}
+
+// ---- Face analysis
+
+class FaceAnalysisTest : public PhotoTest
+{
+protected:
+    void SetUp() override
+    {
+        PhotoTest::SetUp();
+        photoPath = temp.file("face.png");
+        ASSERT_TRUE(writePicture(photoPath, 20, 20));
+        // An interstitial is ready, so the request after the analysis shows.
+        ASSERT_TRUE(controller->interstitial()->answerLoaded());
+        CCUserDefault::sharedUserDefault()->setIntegerForKey("num", 0);
+        controller->clearCalls();
+    }
+    void serve(const std::string& url, long timeoutMs = 5000)
+    {
+        FaceServiceSettings settings;
+        settings.url = url;
+        settings.key = "test-key";
+        settings.secret = "test-secret-123";
+        settings.timeoutMs = timeoutMs;
+        controller->setFaceService(settings);
+    }
+    // Picks the photo for the age test and waits for the analysis's
+    // outcome to reach the main thread.
+    void analyse()
+    {
+        pick(photoPath, 25);
+        FaceAnalysis::shared().waitAll();
+        step();
+    }
+    std::string photoPath;
+};
+
+const char* kTwoFacesReply = R"({"face":[
+ {"position":{"width":20,"height":30,"center":{"x":25,"y":40}},"attribute":{"age":{"value":31},"gender":{"value":"Male"}}},
+ {"position":{"width":10,"height":12,"center":{"x":75,"y":50}},"attribute":{"age":{"value":24},"gender":{"value":"Female"}}}]})";
+
+TEST_F(FaceAnalysisTest, TwoFacesArePublishedInReplyOrderWithTheirCount)
+{
+    basalt::test::LoopbackServer server;
+    std::mutex seenMutex;
+    std::map<std::string, std::string> seen;  // form field -> value (the image: its type)
+    server.on("POST", "/detection/detect", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        for (const auto& f : req.files) seen[f.first] = f.first == "img" ? f.second.content_type : f.second.content;
+        res.set_content(kTwoFacesReply, "application/json");
+    });
+    ASSERT_TRUE(server.start());
+    serve(server.url("/"));
+    std::vector<std::string> log = logOf([&] { analyse(); });
+
+    EXPECT_NE(std::string::npos, layer->order.find("waiting;"));
+    ASSERT_NE(nullptr, photoInFrame());
+    EXPECT_NEAR(388.8 / 20, photoInFrame()->getScale(), 1e-4);
+    EXPECT_EQ(1, faceResultReady.load());
+    EXPECT_EQ(0, faceDetectFailed.load());
+    ASSERT_EQ(2u, faceResults.size());
+    EXPECT_EQ(31, faceResults[0].age);
+    EXPECT_EQ(1, faceResults[0].gender);
+    EXPECT_EQ(24, faceResults[1].age);
+    EXPECT_EQ(0, faceResults[1].gender);
+    EXPECT_EQ(2, CCUserDefault::sharedUserDefault()->getIntegerForKey("num"));
+    EXPECT_EQ(0u, alertsTitled("Fail"));
+    EXPECT_EQ(1u, calls("showInterstitial").size());
+
+    // The request carried the photo, the mode and the attributes; the
+    // secret reached the service and nothing else.
+    ASSERT_EQ(1u, server.received().size());
+    std::lock_guard<std::mutex> lock(seenMutex);
+    EXPECT_EQ("normal", seen["mode"]);
+    EXPECT_EQ("age,gender", seen["attribute"]);
+    EXPECT_EQ("test-key", seen["api_key"]);
+    EXPECT_EQ("test-secret-123", seen["api_secret"]);
+    EXPECT_EQ("image/jpeg", seen["img"]);
+    for (const std::string& line : log) {
+        EXPECT_EQ(std::string::npos, line.find("test-secret-123")) << line;
+        EXPECT_EQ(std::string::npos, line.find("test-key")) << line;
+    }
+}
+
+TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"no face", 200, R"({"face":[]})"},
+        {"an error", 500, R"({"error":"INTERNAL_ERROR"})"},
+        {"malformed JSON", 200, R"({"face":[{"position":)"},
+        {"an unauthorised key", 401, R"({"error":"AUTHORIZATION_ERROR"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basalt::test::LoopbackServer server;
+        int status = c.status;
+        std::string body = c.body;
+        server.on("POST", "/detection/detect", [status, body](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+        ASSERT_TRUE(server.start());
+        serve(server.url(""));
+        faceResults = {MyFaceResult(1, 2, 3, 4, 1, 50)};
+        faceResultReady = 0;
+        size_t alertsBefore = alertsTitled("Fail");
+        size_t interstitialsBefore = calls("showInterstitial").size() + calls("showCB").size();
+        controller->interstitial()->answerLoaded();
+        analyse();
+        EXPECT_EQ(alertsBefore + 1, alertsTitled("Fail"));
+        EXPECT_EQ(1, faceDetectFailed.load());
+        EXPECT_EQ(0, faceResultReady.load());
+        ASSERT_EQ(1u, faceResults.size());
+        EXPECT_EQ(50, faceResults[0].age);
+        EXPECT_EQ(0, CCUserDefault::sharedUserDefault()->getIntegerForKey("num"));
+        EXPECT_LE(interstitialsBefore, calls("showInterstitial").size() + calls("showCB").size());
+    }
+    EXPECT_EQ("OK!", controller->alerts().back().buttons.at(0));
+}
+
+TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
+{
+    basalt::test::LoopbackServer server;
+    server.holdForever("POST", "/detection/detect");
+    ASSERT_TRUE(server.start());
+    serve(server.url(""), 300);
+    analyse();
+    EXPECT_EQ(1u, alertsTitled("Fail"));
+    EXPECT_EQ(1, faceDetectFailed.load());
+    EXPECT_EQ(1u, calls("showInterstitial").size());
+    server.releaseHeld();
+
+    basalt::test::RefusingPort refusing;
+    serve("http://127.0.0.1:" + std::to_string(refusing.port()));
+    faceDetectFailed = 0;
+    analyse();
+    EXPECT_EQ(2u, alertsTitled("Fail"));
+    EXPECT_EQ(1, faceDetectFailed.load());
+
+    serve("");  // not configured
+    faceDetectFailed = 0;
+    analyse();
+    EXPECT_EQ(3u, alertsTitled("Fail"));
+    EXPECT_EQ(1, faceDetectFailed.load());
+}
+
+TEST_F(FaceAnalysisTest, QuittingMidAnalysisIsClean)
+{
+    basalt::test::LoopbackServer server;
+    server.holdForever("POST", "/detection/detect");
+    ASSERT_TRUE(server.start());
+    serve(server.url(""), 20000);
+    pick(photoPath, 25);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_TRUE(FaceAnalysis::shared().isRunning());
+    FaceAnalysis::shared().stopAll();
+    EXPECT_FALSE(FaceAnalysis::shared().isRunning());
+    step();
+    EXPECT_EQ(0u, alertsTitled("Fail"));
+    EXPECT_EQ(0, faceResultReady.load());
+    EXPECT_EQ(0, faceDetectFailed.load());
+}
+
+}  // namespace
+}  // namespace kelmor_test
