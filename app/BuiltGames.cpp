@@ -21,6 +21,7 @@
 #include "app/games/colourdial/HelloWorld3.h"
 #include "app/games/flappycircle/HelloWorld6.h"
 #include "app/phototests/HelloWorld_NoGirlfriend.h"
+#include "app/phototests/HelloWorld_Howold.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
 
@@ -164,4 +165,5 @@ void registerBuiltGames()
     registerGameScene(33, photoScene<HelloWorld_YouAncestor>);
     registerGameScene(34, photoScene<HelloWorld_Kelmor>);
     registerGameScene(35, photoScene<HelloWorld_OurChild>);
+    registerGameScene(25, photoScene<HelloWorld_Howold>);
 }

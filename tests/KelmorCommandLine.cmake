@@ -61,7 +61,7 @@ kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
 
 # --game: an id whose game is not built says so before anything starts.
-kelmor_case(NAME game-not-built ARGS --headless --game 25 CODE 2 STDERR "game 25 is not built")
+kelmor_case(NAME game-not-built ARGS --headless --game 37 CODE 2 STDERR "game 37 is not built")
 kelmor_case(NAME game-not-an-id ARGS --headless --game 150 CODE 2 STDERR "game 150 is not built: it is not a game id")
 kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
 kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")

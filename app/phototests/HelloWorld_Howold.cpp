@@ -1,0 +1,229 @@
+#include "app/phototests/HelloWorld_Howold.h"
+
+#include <cstdio>
+
+#include "app/AppBridge.h"
+#include "app/AppUtils.h"
+#include "app/GameRandom.h"
+#include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/TouchGroup.h"
+
+using namespace basalt;
+
+int HelloWorld_Howold::s_analyses = 0;
+
+namespace {
+
+const int kRateAt = 3;
+const int kShareAt = 5;
+
+CCSprite* makeMarker(CCLayer* layer, const char* image)
+{
+    CCSprite* marker = CCSprite::create(image);
+    if (!marker) return nullptr;
+    marker->setScale(0.4f);
+    marker->setVisible(false);
+    layer->addChild(marker, 2);
+    return marker;
+}
+
+}  // namespace
+
+CCScene* HelloWorld_Howold::scene(int gameId)
+{
+    // The menu has set the id already; a launch straight into the test
+    // needs it too, or a picked photo would find no test to go to.
+    currentGameId = gameId;
+    return photoTestScene(new HelloWorld_Howold(), gameId);
+}
+
+const PhotoTestRules& HelloWorld_Howold::rules() const
+{
+    static const PhotoTestRules r = [] {
+        PhotoTestRules x;
+        x.photos = 1;
+        x.rateThreshold = kRateAt;
+        x.setsCurrentGameId = false;
+        x.reviewHidesShareAndBack = false;
+        return x;
+    }();
+    return r;
+}
+
+bool HelloWorld_Howold::init(int id)
+{
+    if (!CCLayer::init()) return false;
+    gameId = id;
+    seedGameRandom();
+    CCDirector* director = CCDirector::sharedDirector();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    const float cx = screenCentre.x;
+    const float top = visibleOrigin.y + visibleSize.height;
+
+    const char* pictures[2] = {"howoldbg.png", "facebg2.png"};
+    for (const char* name : pictures) {
+        if (CCSprite* s = CCSprite::create(name)) {
+            s->setPosition(screenCentre);
+            addChild(s);
+        }
+    }
+
+    mainGroup = ui::TouchGroup::create();
+    addChild(mainGroup);
+    pickerGroup = mainGroup;  // album and camera are always on screen
+
+    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
+    title->setFontSize(50);
+    title->setPosition(CCPoint(cx, top - 60));
+    title->setColor(ccc3(255, 255, 255));
+    addChild(title);
+
+    const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_Howold::onButton);
+    const struct {
+        int tag;
+        const char* key;
+        float dx;
+    } pickers[2] = {{1, "pickphoto", -150}, {2, "takephoto", 150}};
+    for (const auto& p : pickers) {
+        ui::Button* b = makePhotoButton(this, listener, "how_bluebtnbg.png", p.tag, CCPoint(cx + p.dx, top - 150));
+        b->setTitleText(localizedString(p.key));
+        b->setTitleFontName("Futura");
+        b->setTitleFontSize(65);
+        b->setTitleColor(ccc3(255, 255, 255));
+        b->setScale(0.5f);
+        mainGroup->addWidget(b);
+    }
+    mainGroup->addWidget(makePhotoTextButton(this, listener, 3, "shareage", CCPoint(cx, visibleOrigin.y + 220)));
+    mainGroup->addWidget(makePhotoTextButton(this, listener, 4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
+    mainGroup->addWidget(makePhotoTextButton(this, listener, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
+
+    photoFrame = CCLayer::create();
+    addChild(photoFrame, 0, 110);
+    maleMarker = makeMarker(this, "men.png");
+    femaleMarker = makeMarker(this, "women.png");
+
+    waitingOverlay = makeWaitingOverlay(screenCentre);
+    addChild(waitingOverlay, 200);
+
+    schedule(schedule_selector(HelloWorld_Howold::pollFaceResult), 1.0f);
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
+{
+    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
+    if (!widget) return;
+    const int tag = widget->getTag();
+    switch (tag) {
+    case 1:
+    case 2:
+        showBannerAd();
+        photoPickerUnavailable.store(0, std::memory_order_release);
+        faceDetectFailed.store(0, std::memory_order_release);
+        faceResultReady.store(0, std::memory_order_release);
+        if (rateGateApplies()) {
+            MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
+                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
+        } else if (analysisCount() == kShareAt &&
+                   CCUserDefault::sharedUserDefault()->getIntegerForKey("isSharedKey100", 0) == 0 &&
+                   RemoteSwitches.hintShare != 0) {
+            MyMessageBox::show(localizedString("hintshare_howold"), this,
+                               menu_selector(PhotoTestLayer::onMessageBoxOk),
+                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
+        } else if (tag == 1) {
+            pickPhotoFromAlbum();
+        } else {
+            takePhotoWithCamera();
+        }
+        break;
+    case 3:
+        saveScreenshot();
+        openShareSheet(25);
+        break;
+    case 4:
+        rateApp();
+        break;
+    case 5:
+        CCDirector::sharedDirector()->popScene();
+        break;
+    default:
+        break;
+    }
+}
+
+void HelloWorld_Howold::showWaiting()
+{
+    waitingOverlay->setVisible(true);
+    if (maleMarker) maleMarker->setVisible(false);
+    if (femaleMarker) femaleMarker->setVisible(false);
+}
+
+void HelloWorld_Howold::pollFaceResult(float)
+{
+    const bool failed = photoPickerUnavailable.load(std::memory_order_acquire) != 0 ||
+                        faceDetectFailed.load(std::memory_order_acquire) != 0;
+    const bool ready = !failed && faceResultReady.load(std::memory_order_acquire) != 0;
+    if (!failed && !ready) return;
+    waitingOverlay->setVisible(false);
+    if (maleMarker) maleMarker->setVisible(false);
+    if (femaleMarker) femaleMarker->setVisible(false);
+    if (!ready) return;
+    drawFaceResults();
+    faceResultReady.store(0, std::memory_order_release);
+}
+
+void HelloWorld_Howold::drawFaceResults()
+{
+    CCNode* photo = photoFrame->getChildByTag(100);
+    if (!photo) {
+        // Nothing to draw on: the faces are spent all the same.
+        CCLog("age results not drawn: no photo in the frame");
+        faceResults.clear();
+        return;
+    }
+    analysisCount() += 1;
+    const float s = photo->getScale();
+    const float w = photo->getContentSize().width;
+    const float h = photo->getContentSize().height;
+    const float cx = screenCentre.x, cy = screenCentre.y;
+    for (const MyFaceResult& face : faceResults) {
+        CCSprite* box = CCSprite::create("kkkk.png");
+        if (!box) continue;
+        const CCSize boxSize = box->getContentSize();
+        const float x = cx - (w / 2) * s + face.centerX * 0.01f * w * s;
+        const float y = cy + (h / 2) * s - face.centerY * 0.01f * h * s;
+        box->setPosition(CCPoint(x, y));
+        if (boxSize.width > 0) box->setScaleX(w * s * face.width * 0.01f / boxSize.width);
+        if (boxSize.height > 0) box->setScaleY(h * s * face.height * 0.01f / boxSize.height);
+        photoFrame->addChild(box, 200);
+        const float boxTop = y + boxSize.height / 2 * box->getScaleY();
+
+        char text[100];
+        snprintf(text, sizeof text, "%d", face.age);
+        CCLabelTTF* age = CCLabelTTF::create(text, "Arial", 60);
+        age->setColor(ccc3(0, 255, 0));
+        const CCSize ageSize = age->getContentSize();
+        age->setPosition(CCPoint(x + ageSize.width / 2 * age->getScale(), boxTop + ageSize.height / 2 * age->getScale()));
+        photoFrame->addChild(age);
+
+        CCSprite* marker = face.gender == 0 ? femaleMarker : maleMarker;
+        if (!marker) continue;
+        const CCSize markerSize = marker->getContentSize();
+        marker->setPosition(CCPoint(x - markerSize.width / 2 * marker->getScale(),
+                                    boxTop + markerSize.height / 2 * marker->getScale()));
+        marker->setVisible(true);
+    }
+    faceResults.clear();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The age test (id 25): a picked photo goes to the face service, and each
+// face it finds gets a box on the photo, its age above the box and a male
+// or female marker beside the age. The result is polled once a second; a
+// rate box comes up on album or camera after the third drawn result and a
+// share box after the fifth, counted for the life of the process.
+
+#include "app/phototests/PhotoTestLayer.h"
+
+class HelloWorld_Howold : public PhotoTestLayer
+{
+public:
+    static basalt::CCScene* scene(int gameId);
+    bool init(int gameId) override;
+    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type) override;
+    void showWaiting() override;
+    void pollFaceResult(float dt);
+    void drawFaceResults();
+
+    const PhotoTestRules& rules() const override;
+    int& analysisCount() override { return s_analyses; }
+
+    basalt::CCSprite* getMaleMarker() const { return maleMarker; }
+    basalt::CCSprite* getFemaleMarker() const { return femaleMarker; }
+    basalt::CCLayer* getPhotoFrame() const { return photoFrame; }
+
+    // Results drawn since launch.
+    static int s_analyses;
+
+private:
+    basalt::CCSprite* maleMarker = nullptr;
+    basalt::CCSprite* femaleMarker = nullptr;
+};
