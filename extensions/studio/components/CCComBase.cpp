@@ -1,0 +1,58 @@
+#include "extensions/studio/components/CCComBase.h"
+
+#include <cstdlib>
+
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/DictionaryHelper.h"
+
+namespace basalt {
+namespace extension {
+
+const char* csbChildValue(CsbNode* first, CsbLoader* loader, int index)
+{
+    // The record is the array of its parent's children; the loader bounds
+    // every child count, so only the record's own length is unknown here.
+    if (!first || !loader) return nullptr;
+    return first[index].GetValue(loader);
+}
+
+bool readComponentRecord(const ComponentSerializeData& data, int refIndex, ComponentRecord& out)
+{
+    out = ComponentRecord{std::string(), std::string(), nullptr, nullptr, -1};
+    DictionaryHelper* dic = DictionaryHelper::sharedHelper();
+    if (data.json) {
+        const rapidjson::Value& v = *data.json;
+        const char* className = dic->getStringValue(v, "classname");
+        if (!className) return false;
+        out.className = className;
+        const char* name = dic->getStringValue(v, "name");
+        if (name) out.name = name;
+        if (!dic->checkMemberExist(v, "fileData")) return false;
+        const rapidjson::Value& file = dic->getSubDictionary(v, "fileData");
+        if (file.IsNull() || !file.IsObject()) return false;
+        out.path = dic->getStringValue(file, "path");
+        out.plistFile = dic->getStringValue(file, "plistFile");
+        if (!out.path && !out.plistFile) return false;
+        out.resourceType = dic->getIntValue(file, "resourceType", -1);
+        return true;
+    }
+    if (!data.csbNode || !data.loader) return false;
+    const char* className = csbChildValue(data.csbNode, data.loader, 1);
+    if (!className) return false;
+    out.className = className;
+    const char* name = csbChildValue(data.csbNode, data.loader, 2);
+    if (name) out.name = name;
+    CsbNode& ref = data.csbNode[refIndex];
+    if (ref.GetChildNum() < 1) return false;
+    CsbNode* refChildren = ref.GetChildArray(data.loader);
+    if (!refChildren) return false;
+    out.path = refChildren[0].GetValue(data.loader);
+    out.plistFile = ref.GetChildNum() > 1 ? refChildren[1].GetValue(data.loader) : nullptr;
+    if (!out.path && !out.plistFile) return false;
+    const char* type = ref.GetChildNum() > 2 ? refChildren[2].GetValue(data.loader) : nullptr;
+    out.resourceType = type ? std::atoi(type) : -1;
+    return true;
+}
+
+}  // namespace extension
+}  // namespace basalt

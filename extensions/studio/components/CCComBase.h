@@ -1,0 +1,41 @@
+#pragma once
+// What every scene component's serialize receives, and the shared way of
+// reading a component record in either encoding.
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace basalt {
+namespace extension {
+
+class CsbLoader;
+struct CsbNode;
+
+struct ComponentSerializeData
+{
+    const rapidjson::Value* json;  // the component's JSON object, or null
+    CsbNode* csbNode;              // first child of its ".csb" record, or null
+    CsbLoader* loader;             // the loader of the ".csb" data
+};
+
+// The text of the given child of a ".csb" record; null when absent.
+const char* csbChildValue(CsbNode* first, CsbLoader* loader, int index);
+
+// The fields every resource-backed component record carries.
+struct ComponentRecord
+{
+    std::string className;
+    std::string name;  // empty when none is given
+    const char* path;
+    const char* plistFile;
+    int resourceType;
+};
+
+// Reads "classname", "name" and the "fileData" reference. For the ".csb"
+// form, refIndex is the child holding the resource reference. False when
+// the class name or the reference (or both path and plist) is missing.
+bool readComponentRecord(const ComponentSerializeData& data, int refIndex, ComponentRecord& out);
+
+}  // namespace extension
+}  // namespace basalt
