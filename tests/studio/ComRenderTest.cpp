@@ -18,6 +18,7 @@
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/components/CCComRender.h"
+#include "ComponentTestSupport.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 
@@ -53,16 +54,7 @@ protected:
         CCPoolManager::sharedPoolManager()->pop();
     }
 
-    // Serializes a JSON record; @DIR@ in it stands for the test folder.
-    bool serializeJson(CCComRender* com, std::string json)
-    {
-        for (size_t at; (at = json.find("@DIR@")) != std::string::npos;) json.replace(at, 5, dir.path());
-        rapidjson::Document doc;
-        doc.Parse<0>(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        ComponentSerializeData data{&doc, nullptr, nullptr};
-        return com->serialize(&data);
-    }
+    bool serializeJson(CCComponent* com, const std::string& json) { return serializeJsonRecord(com, json, dir.path()); }
 
     TempDir dir;
 };

@@ -25,6 +25,7 @@
 #include "extensions/studio/components/CCComAttribute.h"
 #include "extensions/studio/components/CCComAudio.h"
 #include "extensions/studio/components/CCComController.h"
+#include "ComponentTestSupport.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -84,15 +85,7 @@ protected:
         CCPoolManager::sharedPoolManager()->pop();
     }
 
-    bool serializeJson(CCComponent* com, std::string json)
-    {
-        for (size_t at; (at = json.find("@DIR@")) != std::string::npos;) json.replace(at, 5, dir.path());
-        rapidjson::Document doc;
-        doc.Parse<0>(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        ComponentSerializeData data{&doc, nullptr, nullptr};
-        return com->serialize(&data);
-    }
+    bool serializeJson(CCComponent* com, const std::string& json) { return serializeJsonRecord(com, json, dir.path()); }
 
     basalt::SimpleAudioEngine* platform = nullptr;
     TempDir dir;

@@ -52,18 +52,7 @@ bool CCComAttribute::serialize(void* data)
     ComponentRecord rec;
     if (!readComponentRecord(record, 3, rec) || !rec.path || rec.resourceType != 0) return false;
     setName(rec.name.empty() ? rec.className.c_str() : rec.name.c_str());
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    std::string filePath = files->fullPathForFilename(rec.path);
-    unsigned long size = 0;
-    unsigned char* bytes = files->getFileData(filePath.c_str(), "r", &size);
-    if (!bytes || size == 0 || bytes[0] == 0) {
-        delete[] bytes;
-        return false;
-    }
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    delete[] bytes;
-    m_doc.Parse<0>(text.c_str());
-    return !m_doc.HasParseError();
+    return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(rec.path), m_doc);
 }
 
 }  // namespace extension

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "basalt/platform/CCFileUtils.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/DictionaryHelper.h"
 
@@ -52,6 +53,20 @@ bool readComponentRecord(const ComponentSerializeData& data, int refIndex, Compo
     const char* type = ref.GetChildNum() > 2 ? refChildren[2].GetValue(data.loader) : nullptr;
     out.resourceType = type ? std::atoi(type) : -1;
     return true;
+}
+
+bool parseJsonFile(const std::string& fullPath, rapidjson::Document& doc)
+{
+    unsigned long size = 0;
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "r", &size);
+    if (!bytes || size == 0 || bytes[0] == 0) {
+        delete[] bytes;
+        return false;
+    }
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    doc.Parse<0>(text.c_str());
+    return !doc.HasParseError();
 }
 
 }  // namespace extension

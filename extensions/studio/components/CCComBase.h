@@ -37,5 +37,10 @@ struct ComponentRecord
 // the class name or the reference (or both path and plist) is missing.
 bool readComponentRecord(const ComponentSerializeData& data, int refIndex, ComponentRecord& out);
 
+// Reads a resolved file ("r" mode) and parses exactly its bytes into doc.
+// False, with doc untouched, for a file that is missing, empty or starts
+// with 0; otherwise whether the parse succeeded.
+bool parseJsonFile(const std::string& fullPath, rapidjson::Document& doc);
+
 }  // namespace extension
 }  // namespace basalt

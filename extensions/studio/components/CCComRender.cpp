@@ -98,18 +98,7 @@ void CCComRender::setNode(CCNode* node)
 bool CCComRender::readJson(const char* fileName, rapidjson::Document& doc)
 {
     if (!fileName) return false;
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    std::string path = files->fullPathForFilename(fileName);
-    unsigned long size = 0;
-    unsigned char* bytes = files->getFileData(path.c_str(), "r", &size);
-    if (!bytes || size == 0 || bytes[0] == 0) {
-        delete[] bytes;
-        return false;
-    }
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    delete[] bytes;
-    doc.Parse<0>(text.c_str());
-    return !doc.HasParseError();
+    return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName), doc);
 }
 
 CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, const char* action)
