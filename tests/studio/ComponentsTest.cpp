@@ -26,6 +26,8 @@
 #include "extensions/studio/components/CCComAudio.h"
 #include "extensions/studio/components/CCComController.h"
 #include "ComponentTestSupport.h"
+#include "DocTree.h"
+#include "extensions/studio/CsbLoader.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -265,5 +267,34 @@ TEST_F(ComponentsTest, TheFactoryMakesEachByClassName)
         CCComponent* com = dynamic_cast<CCComponent*>(ObjectFactory::getInstance()->createObject(name));
         ASSERT_NE(com, nullptr) << name;
         EXPECT_STREQ(com->getName(), name);
+    }
+}
+
+// Read by position: a ".csb" record that gets past its required fields
+// counts as read whatever its class, unlike the same record in JSON.
+TEST_F(ComponentsTest, BinaryAudioRecordsAreReadByPosition)
+{
+    struct Case {
+        const char* className;
+        const char* loop;
+        bool playing;
+    };
+    const Case cases[] = {{"CCBackgroundAudio", "1", true}, {"CCOther", "0", false}};
+    for (const Case& c : cases) {
+        platform->stopBackgroundMusic();
+        Doc record = obj("", {str("__type", "ComAudio"), str("classname", c.className), str("name", "music"),
+                              str("comment", ""),
+                              obj("fileData", {str("path", dir.file("song.wav")), str("plistFile", ""),
+                                               num("resourceType", "0")}),
+                              num("loop", c.loop)});
+        std::vector<unsigned char> bytes = CsbWriter().write(record);
+        CsbLoader loader;
+        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        ComponentSerializeData data{nullptr, loader.GetRootCsbNode()->GetChildArray(&loader), &loader};
+        CCComAudio* com = CCComAudio::create();
+        EXPECT_TRUE(com->serialize(&data)) << c.className;
+        EXPECT_STREQ(com->getName(), "music");
+        EXPECT_EQ(platform->isBackgroundMusicPlaying(), c.playing) << c.className;
+        EXPECT_EQ(com->isLoop(), c.playing) << c.className;
     }
 }
