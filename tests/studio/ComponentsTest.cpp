@@ -290,9 +290,19 @@ TEST_F(ComponentsTest, BinaryAudioRecordsAreReadByPosition)
         std::vector<unsigned char> bytes = CsbWriter().write(record);
         CsbLoader loader;
         ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
-        ComponentSerializeData data{nullptr, loader.GetRootCsbNode()->GetChildArray(&loader), &loader};
+        CsbNode* root = loader.GetRootCsbNode();
+        ComponentSerializeData data{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
         CCComAudio* com = CCComAudio::create();
         EXPECT_TRUE(com->serialize(&data)) << c.className;
+        // A record cut short of its loop child stops at what it holds.
+        ComponentSerializeData shorter{nullptr, root->GetChildArray(&loader), &loader, 4};
+        EXPECT_FALSE(CCComAudio::create()->serialize(&shorter));
+        ComponentSerializeData cut{nullptr, root->GetChildArray(&loader), &loader, 5};
+        platform->stopBackgroundMusic();
+        EXPECT_TRUE(com->serialize(&cut));
+        EXPECT_FALSE(com->isLoop());
+        platform->stopBackgroundMusic();
+        ASSERT_TRUE(com->serialize(&data));
         EXPECT_STREQ(com->getName(), "music");
         EXPECT_EQ(platform->isBackgroundMusicPlaying(), c.playing) << c.className;
         EXPECT_EQ(com->isLoop(), c.playing) << c.className;

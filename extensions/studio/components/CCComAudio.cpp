@@ -69,7 +69,7 @@ bool CCComAudio::serialize(void* data)
     if (record.json) {
         loop = DictionaryHelper::sharedHelper()->getIntValue(*record.json, "loop") != 0;
     } else {
-        const char* text = csbChildValue(record.csbNode, record.loader, 5);
+        const char* text = csbChildValue(record, 5);
         loop = text && std::atoi(text) != 0;
         // A ".csb" record that got this far counts as read.
         result = true;

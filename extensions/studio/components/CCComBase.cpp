@@ -9,12 +9,10 @@
 namespace basalt {
 namespace extension {
 
-const char* csbChildValue(CsbNode* first, CsbLoader* loader, int index)
+const char* csbChildValue(const ComponentSerializeData& data, int index)
 {
-    // The record is the array of its parent's children; the loader bounds
-    // every child count, so only the record's own length is unknown here.
-    if (!first || !loader) return nullptr;
-    return first[index].GetValue(loader);
+    if (!data.csbNode || !data.loader || index < 0 || index >= data.csbChildCount) return nullptr;
+    return data.csbNode[index].GetValue(data.loader);
 }
 
 bool readComponentRecord(const ComponentSerializeData& data, int refIndex, ComponentRecord& out)
@@ -37,11 +35,11 @@ bool readComponentRecord(const ComponentSerializeData& data, int refIndex, Compo
         out.resourceType = dic->getIntValue(file, "resourceType", -1);
         return true;
     }
-    if (!data.csbNode || !data.loader) return false;
-    const char* className = csbChildValue(data.csbNode, data.loader, 1);
+    if (!data.csbNode || !data.loader || refIndex >= data.csbChildCount) return false;
+    const char* className = csbChildValue(data, 1);
     if (!className) return false;
     out.className = className;
-    const char* name = csbChildValue(data.csbNode, data.loader, 2);
+    const char* name = csbChildValue(data, 2);
     if (name) out.name = name;
     CsbNode& ref = data.csbNode[refIndex];
     if (ref.GetChildNum() < 1) return false;

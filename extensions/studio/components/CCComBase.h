@@ -17,10 +17,14 @@ struct ComponentSerializeData
     const rapidjson::Value* json;  // the component's JSON object, or null
     CsbNode* csbNode;              // first child of its ".csb" record, or null
     CsbLoader* loader;             // the loader of the ".csb" data
+    // How many children the ".csb" record has. The record is read by
+    // position, and a damaged file may hold fewer: children past this count
+    // read as absent instead of reading past the record.
+    int csbChildCount = 0;
 };
 
 // The text of the given child of a ".csb" record; null when absent.
-const char* csbChildValue(CsbNode* first, CsbLoader* loader, int index);
+const char* csbChildValue(const ComponentSerializeData& data, int index);
 
 // The fields every resource-backed component record carries.
 struct ComponentRecord

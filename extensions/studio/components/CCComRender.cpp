@@ -195,7 +195,7 @@ bool CCComRender::serialize(void* data)
             if (layoutFile) {
                 const char* action = nullptr;
                 if (record.csbNode && record.loader) {
-                    action = csbChildValue(record.csbNode, record.loader, 6);
+                    action = csbChildValue(record, 6);
                 } else if (record.json) {
                     action = DictionaryHelper::sharedHelper()->getStringValue(*record.json, "selectedactionname");
                 }
