@@ -1,0 +1,231 @@
+#include "extensions/studio/components/CCComRender.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "basalt/nodes/CCNode.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/sprites/CCSprite.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/tilemaps/CCTMXTiledMap.h"
+#include "extensions/GUI/TouchGroup.h"
+#include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/DictionaryHelper.h"
+#include "extensions/studio/armature/CCArmature.h"
+#include "extensions/studio/armature/CCArmatureAnimation.h"
+#include "extensions/studio/armature/CCArmatureDataManager.h"
+
+namespace basalt {
+namespace extension {
+
+ObjectFactory::TInfo CCComRender::Type("CCComRender", &CCComRender::createInstance);
+
+namespace {
+
+// From the last "." to the end, in ASCII upper case; a name without "."
+// comes back whole, so it matches no extension.
+std::string upperExtension(const std::string& path)
+{
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return path;
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = (char)std::toupper((unsigned char)c);
+    return ext;
+}
+
+void playSelected(CCArmature* armature, const char* action)
+{
+    if (armature && action && armature->getAnimation()) {
+        armature->getAnimation()->play(action, -1, -1, -1, 10000);
+    }
+}
+
+}  // namespace
+
+CCComRender::CCComRender() : m_pRender(nullptr)
+{
+    m_strName = "CCComRender";
+}
+
+CCComRender::~CCComRender()
+{
+    if (m_pRender) m_pRender->release();
+}
+
+CCComRender* CCComRender::create()
+{
+    CCComRender* com = new CCComRender();
+    if (com->init()) {
+        com->autorelease();
+        return com;
+    }
+    delete com;
+    return nullptr;
+}
+
+CCObject* CCComRender::createInstance()
+{
+    return create();
+}
+
+void CCComRender::onEnter()
+{
+    if (m_pOwner && m_pRender) m_pOwner->addChild(m_pRender);
+}
+
+void CCComRender::onExit()
+{
+    if (m_pOwner && m_pRender) m_pOwner->removeChild(m_pRender, true);
+}
+
+CCNode* CCComRender::getNode()
+{
+    return m_pRender;
+}
+
+void CCComRender::setNode(CCNode* node)
+{
+    if (node == m_pRender) return;
+    if (node) node->retain();
+    if (m_pRender) m_pRender->release();
+    m_pRender = node;
+}
+
+bool CCComRender::readJson(const char* fileName, rapidjson::Document& doc)
+{
+    if (!fileName) return false;
+    return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName), doc);
+}
+
+CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, const char* action)
+{
+    CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    if (ext == ".JSON" || ext == ".EXPORTJSON") {
+        rapidjson::Document doc;
+        if (!readJson(filePath, doc)) {
+            CCLog("read json file[%s] error!", filePath);
+            return nullptr;
+        }
+        if (!doc.IsObject()) return nullptr;
+        const rapidjson::Value& first = DictionaryHelper::sharedHelper()->getDictionaryFromArray(doc, "armature_data", 0);
+        const char* name = DictionaryHelper::sharedHelper()->getStringValue(first, "name");
+        if (!name) return nullptr;
+        manager->addArmatureFileInfo(filePath);
+        CCArmature* armature = CCArmature::create(name);
+        playSelected(armature, action);
+        return armature;
+    }
+    // ".CSB"
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::string full = files->fullPathForFilename(filePath);
+    unsigned long size = 0;
+    unsigned char* bytes = files->getFileData(full.c_str(), "rb", &size);
+    if (!bytes || size == 0 || bytes[0] == 0) {
+        delete[] bytes;
+        return nullptr;
+    }
+    CCNode* made = nullptr;
+    {
+        CsbLoader loader;
+        if (!loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes), size)) {
+            CCLog("armature file %s refused: %s", filePath,
+                  loader.GetError() ? loader.GetError() : "damaged");
+        } else {
+            CsbNode* root = loader.GetRootCsbNode();
+            if (root && root->GetType(&loader) == kCsbObject) {
+                CsbNode* children = root->GetChildArray(&loader);
+                for (int i = 0; children && i < root->GetChildNum(); ++i) {
+                    const char* key = children[i].GetName(&loader);
+                    if (!key || std::strcmp(key, "armature_data") != 0 || children[i].GetChildNum() < 1) continue;
+                    CsbNode* element = children[i].GetChildArray(&loader);
+                    CsbNode* fields = element ? element->GetChildArray(&loader) : nullptr;
+                    for (int j = 0; fields && j < element->GetChildNum(); ++j) {
+                        const char* fieldKey = fields[j].GetName(&loader);
+                        const char* value = fields[j].GetValue(&loader);
+                        if (!fieldKey || std::strcmp(fieldKey, "name") != 0 || !value) continue;
+                        manager->addArmatureFileInfo(filePath);
+                        CCArmature* armature = CCArmature::create(value);
+                        if (armature) {
+                            playSelected(armature, action);
+                            made = armature;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    delete[] bytes;
+    return made;
+}
+
+bool CCComRender::serialize(void* data)
+{
+    if (!data) return false;
+    const ComponentSerializeData& record = *static_cast<ComponentSerializeData*>(data);
+    ComponentRecord rec;
+    if (!readComponentRecord(record, 4, rec)) return false;
+    setName(rec.name.empty() ? rec.className.c_str() : rec.name.c_str());
+
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::string filePath = rec.path ? files->fullPathForFilename(rec.path) : std::string();
+    std::string plistPath = rec.plistFile ? files->fullPathForFilename(rec.plistFile) : std::string();
+
+    CCNode* node = nullptr;
+    const std::string& cls = rec.className;
+    if (rec.resourceType == 0) {
+        std::string ext = upperExtension(filePath);
+        bool layoutFile = ext == ".JSON" || ext == ".EXPORTJSON" || ext == ".CSB";
+        if (cls == "CCSprite") {
+            if (filePath.find(".png") != std::string::npos || filePath.find(".pvr.ccz") != std::string::npos) {
+                node = CCSprite::create(filePath.c_str());
+            }
+        } else if (cls == "CCTMXTiledMap") {
+            if (filePath.find(".tmx") != std::string::npos) node = CCTMXTiledMap::create(filePath.c_str());
+        } else if (cls == "CCParticleSystemQuad") {
+            if (filePath.find(".plist") != std::string::npos) {
+                CCParticleSystemQuad* particles = CCParticleSystemQuad::create(filePath.c_str());
+                if (particles) particles->setPosition(CCPoint(0, 0));
+                node = particles;
+            }
+        } else if (cls == "CCArmature") {
+            if (layoutFile) {
+                const char* action = nullptr;
+                if (record.csbNode && record.loader) {
+                    action = csbChildValue(record, 6);
+                } else if (record.json) {
+                    action = DictionaryHelper::sharedHelper()->getStringValue(*record.json, "selectedactionname");
+                }
+                node = makeArmature(filePath.c_str(), ext, action);
+            }
+        } else if (cls == "GUIComponent") {
+            if (layoutFile) {
+                ui::Widget* root = ext == ".CSB" ? GUIReader::shareReader()->widgetFromBinaryFile(filePath.c_str())
+                                                 : GUIReader::shareReader()->widgetFromJsonFile(filePath.c_str());
+                if (root) {
+                    ui::TouchGroup* group = ui::TouchGroup::create();
+                    if (group) {
+                        group->addWidget(root);
+                        node = group;
+                    }
+                }
+            }
+        }
+    } else if (rec.resourceType == 1 && cls == "CCSprite") {
+        size_t at = plistPath.find(".plist");
+        if (at != std::string::npos) {
+            std::string image = plistPath.substr(0, at) + ".png";
+            CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(plistPath.c_str(), image.c_str());
+            node = CCSprite::createWithSpriteFrameName(filePath.c_str());
+        }
+    }
+    if (!node) return false;
+    setNode(node);
+    return true;
+}
+
+}  // namespace extension
+}  // namespace basalt
