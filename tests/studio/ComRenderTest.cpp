@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -15,7 +16,11 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCTextureCache.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/tilemaps/CCTMXTiledMap.h"
 #include "extensions/GUI/ObjectFactory.h"
+#include "extensions/GUI/TouchGroup.h"
+#include "extensions/GUI/Widget.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/components/CCComRender.h"
 #include "ComponentTestSupport.h"
@@ -103,6 +108,52 @@ TEST_F(ComRenderTest, RecordsMakeTheirNodeOrNone)
         EXPECT_EQ(serializeJson(com, c.record), c.made) << c.record;
         EXPECT_EQ(com->getNode() != nullptr, c.made) << c.record;
         EXPECT_STREQ(com->getName(), c.name) << c.record;
+    }
+}
+
+// The other node kinds, each from a small file of its own format.
+TEST_F(ComRenderTest, TileMapParticlesAndWidgetTreeRecordsMakeTheirNodes)
+{
+    writeText(dir.file("map.tmx"),
+              "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+              "tilewidth=\"4\" tileheight=\"4\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"4\" "
+              "tileheight=\"4\"><image source=\"hero.png\" width=\"4\" height=\"4\"/></tileset><layer name=\"ground\" "
+              "width=\"2\" height=\"2\"><data><tile gid=\"1\"/><tile gid=\"1\"/><tile gid=\"0\"/><tile gid=\"1\"/>"
+              "</data></layer></map>");
+    writeText(dir.file("sparks.plist"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>maxParticles</key><integer>10</integer><key>duration</key><real>-1</real>"
+              "<key>particleLifespan</key><real>1</real><key>emitterType</key><integer>0</integer>"
+              "<key>textureFileName</key><string>hero.png</string></dict></plist>\n");
+    writeText(dir.file("panel.json"),
+              R"({"version":"1.2.0.0","designWidth":100,"designHeight":80,)"
+              R"("widgetTree":{"classname":"Layout","options":{},"children":[]}})");
+    struct Case {
+        const char* record;
+        std::function<bool(CCNode*)> isRightKind;
+    };
+    const Case cases[] = {
+        {R"({"classname":"CCTMXTiledMap","fileData":{"path":"@DIR@/map.tmx","resourceType":0}})",
+         [](CCNode* n) {
+             CCTMXTiledMap* map = dynamic_cast<CCTMXTiledMap*>(n);
+             return map && map->getMapSize().width == 2 && map->getChildrenCount() == 1;
+         }},
+        {R"({"classname":"CCParticleSystemQuad","fileData":{"path":"@DIR@/sparks.plist","resourceType":0}})",
+         [](CCNode* n) {
+             CCParticleSystemQuad* p = dynamic_cast<CCParticleSystemQuad*>(n);
+             return p && p->getTotalParticles() == 10 && p->getPosition().equals(CCPointZero);
+         }},
+        {R"({"classname":"GUIComponent","fileData":{"path":"@DIR@/panel.json","resourceType":0}})",
+         [](CCNode* n) {
+             ui::TouchGroup* group = dynamic_cast<ui::TouchGroup*>(n);
+             return group && group->getRootWidget() && group->getRootWidget()->getChildrenCount() == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        CCComRender* com = CCComRender::create();
+        ASSERT_NE(com, nullptr);
+        EXPECT_TRUE(serializeJson(com, c.record)) << c.record;
+        EXPECT_TRUE(c.isRightKind(com->getNode())) << c.record;
     }
 }
 
