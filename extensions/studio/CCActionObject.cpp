@@ -16,7 +16,6 @@ ActionObject::ActionObject()
 , m_bPlaying(false)
 , m_fUnitTime(0.1f)
 , m_CurrentTime(0.0f)
-, m_fTotalTime(0.0f)
 , m_ActionNodeList(nullptr)
 {
     m_ActionNodeList = CCArray::create();
@@ -46,8 +45,18 @@ void ActionObject::addActionNode(ActionNode* node)
     if (!node) return;
     m_ActionNodeList->addObject(node);
     node->setUnitTime(m_fUnitTime);
-    float end = (float)node->getLastFrameIndex() * m_fUnitTime;
-    if (end > m_fTotalTime) m_fTotalTime = end;
+}
+
+float ActionObject::getTotalTime() const
+{
+    // From the tracks as they stand, so that a new unit time counts.
+    float total = 0.0f;
+    for (unsigned int i = 0; i < m_ActionNodeList->count(); ++i) {
+        ActionNode* node = static_cast<ActionNode*>(m_ActionNodeList->objectAtIndex(i));
+        float end = (float)node->getLastFrameIndex() * m_fUnitTime;
+        if (end > total) total = end;
+    }
+    return total;
 }
 
 void ActionObject::removeActionNode(ActionNode* node)

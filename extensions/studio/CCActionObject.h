@@ -29,7 +29,8 @@ public:
     void setUnitTime(float unitTime);
     float getUnitTime() const { return m_fUnitTime; }
     float getCurrentTime() const { return m_CurrentTime; }
-    float getTotalTime() const { return m_fTotalTime; }
+    // Seconds to the last frame of the longest track.
+    float getTotalTime() const;
     bool isPlaying() const { return m_bPlaying; }
 
     void initWithDictionary(const rapidjson::Value& dic, CCObject* root);
@@ -58,7 +59,6 @@ private:
     bool m_bPlaying;
     float m_fUnitTime;
     float m_CurrentTime;
-    float m_fTotalTime;
     CCArray* m_ActionNodeList;
 };
 

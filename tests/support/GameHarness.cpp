@@ -132,20 +132,23 @@ void GameHarness::useDesignOf(int gameId)
     applyGameDesign(gameId);
 }
 
-void GameHarness::pushLayer(CCLayer* layer)
+void GameHarness::pushSceneOf(CCLayer* layer)
 {
     CCScene* scene = CCScene::create();
     scene->addChild(layer);
     m_director->pushScene(scene);
+}
+
+void GameHarness::pushLayer(CCLayer* layer)
+{
+    pushSceneOf(layer);
     step();
 }
 
 void GameHarness::pushLayer(int gameId, CCLayer* layer)
 {
     useDesignOf(gameId);
-    CCScene* scene = CCScene::create();
-    scene->addChild(layer);
-    m_director->pushScene(scene);
+    pushSceneOf(layer);
     step(1, 0);
 }
 

@@ -209,6 +209,8 @@ private:
     basalt::CCEGLView* m_view = nullptr;
     basalt::CCScene* m_menu = nullptr;
     std::vector<std::string> m_effects;
+    // A new scene holding the layer, pushed over the running one.
+    void pushSceneOf(basalt::CCLayer* layer);
 };
 
 // The harness as a test fixture.
