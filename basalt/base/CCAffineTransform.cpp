@@ -5,13 +5,6 @@
 
 namespace basalt {
 
-CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
-{
-    CCAffineTransform t;
-    t.a = a; t.b = b; t.c = c; t.d = d; t.tx = tx; t.ty = ty;
-    return t;
-}
-
 CCAffineTransform CCAffineTransformMakeIdentity()
 {
     return CCAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);

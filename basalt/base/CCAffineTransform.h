@@ -12,7 +12,13 @@ struct CCAffineTransform {
 
 inline constexpr CCAffineTransform CCAffineTransformIdentity = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
-CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+// Inline: every moving node builds one of these per frame.
+inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
+{
+    CCAffineTransform t;
+    t.a = a; t.b = b; t.c = c; t.d = d; t.tx = tx; t.ty = ty;
+    return t;
+}
 CCAffineTransform CCAffineTransformMakeIdentity();
 
 CCPoint CCPointApplyAffineTransform(const CCPoint& point, const CCAffineTransform& t);

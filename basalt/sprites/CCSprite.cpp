@@ -447,7 +447,7 @@ void CCSprite::SET_DIRTY_RECURSIVELY(void)
 {
     if (m_pobBatchNode && !m_bRecursiveDirty) {
         m_bRecursiveDirty = true;
-        setDirty(true);
+        m_bDirty = true;
         if (m_bHasChildren) setDirtyRecursively(true);
     }
 }
@@ -670,7 +670,9 @@ bool CCSprite::isOpacityModifyRGB(void) { return m_bOpacityModifyRGB; }
 
 void CCSprite::updateTransform(void)
 {
-    if (isDirty()) {
+    // The flags are read and written directly, not through the virtual
+    // accessors: this runs for every sprite of a batch every frame.
+    if (m_bDirty) {
         CCSprite* parentSprite = (m_pParent && m_pParent != (CCNode*)m_pobBatchNode)
                                      ? dynamic_cast<CCSprite*>(m_pParent)
                                      : nullptr;
@@ -699,9 +701,9 @@ void CCSprite::updateTransform(void)
 
         if (m_pobTextureAtlas) m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
         m_bRecursiveDirty = false;
-        setDirty(false);
+        m_bDirty = false;
     }
-    CCNode::updateTransform();
+    if (m_pChildren && m_pChildren->count() > 0) CCNode::updateTransform();
 }
 
 void CCSprite::draw(void)

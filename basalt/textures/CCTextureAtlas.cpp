@@ -125,20 +125,6 @@ void CCTextureAtlas::setDirty(bool dirty)
     m_bDirty = dirty;
 }
 
-void CCTextureAtlas::markChanged(unsigned int from, unsigned int to)
-{
-    // One span covering every change: a frame of moving sprites changes
-    // one run of quads, and the driver takes one write better than many.
-    if (m_uChangedFrom >= m_uChangedTo) {
-        m_uChangedFrom = from;
-        m_uChangedTo = to;
-    } else {
-        if (from < m_uChangedFrom) m_uChangedFrom = from;
-        if (to > m_uChangedTo) m_uChangedTo = to;
-    }
-    m_bDirty = true;
-}
-
 void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 
 void CCTextureAtlas::setupIndices()
@@ -206,14 +192,6 @@ void CCTextureAtlas::mapBuffers()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(sizeof(GLushort) * 6 * (size_t)m_uCapacity), m_pIndices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
-void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
-{
-    if (!quad || index >= m_uCapacity) return;
-    m_pQuads[index] = *quad;
-    if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
-    markChanged(index, index + 1);
 }
 
 void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)

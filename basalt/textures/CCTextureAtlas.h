@@ -39,7 +39,14 @@ public:
 
     // Each index precondition is checked: a call that breaks it changes
     // nothing (it would otherwise write outside the arrays).
-    void updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
+    // Inline: a batch of moving sprites calls it once per sprite per frame.
+    void updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+    {
+        if (!quad || index >= m_uCapacity) return;
+        m_pQuads[index] = *quad;
+        if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
+        markChanged(index, index + 1);
+    }
     void insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
     void removeQuadAtIndex(unsigned int index);
     void removeAllQuads();
@@ -68,7 +75,19 @@ private:
     void mapBuffers();
     void pointAttributesAt(size_t firstQuad);
     void uploadQuads();
-    void markChanged(unsigned int from, unsigned int to);
+    // One span covering every change: a frame of moving sprites changes
+    // one run of quads, and the driver takes one write better than many.
+    void markChanged(unsigned int from, unsigned int to)
+    {
+        if (m_uChangedFrom >= m_uChangedTo) {
+            m_uChangedFrom = from;
+            m_uChangedTo = to;
+        } else {
+            if (from < m_uChangedFrom) m_uChangedFrom = from;
+            if (to > m_uChangedTo) m_uChangedTo = to;
+        }
+        m_bDirty = true;
+    }
 
 protected:
     GLushort* m_pIndices;
