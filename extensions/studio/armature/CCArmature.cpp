@@ -311,8 +311,10 @@ void CCArmature::update(float dt)
     // until the step is over.
     retain();
     m_pAnimation->update(dt);
-    CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTopBoneList, obj) { static_cast<CCBone*>(obj)->update(dt); }
+    // A nested armature's callbacks run inside a bone's update and may take
+    // top bones out: read the list afresh at every step.
+    for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
+        static_cast<CCBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
     m_bArmatureTransformDirty = false;
     release();
 }

@@ -67,6 +67,15 @@ CCBone::~CCBone()
     // The tween is reference counted: the animation's list of the current
     // movement may still hold it for a moment.
     if (m_pTween) m_pTween->release();
+    // A nested armature kept alive elsewhere must not reach back to this
+    // bone as its parent.
+    CCArray* displays = m_pDisplayManager ? m_pDisplayManager->getDecorativeDisplayList() : nullptr;
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(displays, obj)
+    {
+        CCArmature* nested = dynamic_cast<CCArmature*>(static_cast<CCDecorativeDisplay*>(obj)->getDisplay());
+        if (nested && nested->getParentBone() == this) nested->setParentBone(nullptr);
+    }
     delete m_pDisplayManager;
     delete m_pWorldInfo;
     if (m_pBoneData) m_pBoneData->release();
@@ -134,6 +143,9 @@ void CCBone::setArmature(CCArmature* armature)
 
 void CCBone::update(float dt)
 {
+    // The display update runs a nested armature, whose event callbacks may
+    // take this bone out of its armature.
+    retain();
     if (m_pParentBone) m_bTransformDirty = m_bTransformDirty || m_pParentBone->isTransformDirty();
     if (m_pArmatureParentBone && !m_bTransformDirty) m_bTransformDirty = m_pArmatureParentBone->isTransformDirty();
 
@@ -167,12 +179,10 @@ void CCBone::update(float dt)
     CCDisplayFactory::updateDisplay(this, dt,
                                     m_bTransformDirty || (m_pArmature && m_pArmature->getArmatureTransformDirty()));
 
-    if (m_pChildrenBone)
-    {
-        CCObject* obj = nullptr;
-        CCARRAY_FOREACH(m_pChildrenBone, obj) { static_cast<CCBone*>(obj)->update(dt); }
-    }
+    for (unsigned int i = 0; m_pChildrenBone && i < m_pChildrenBone->count(); ++i)
+        static_cast<CCBone*>(m_pChildrenBone->objectAtIndex(i))->update(dt);
     m_bTransformDirty = false;
+    release();
 }
 
 void CCBone::applyParentTransform(CCBone* parent)
