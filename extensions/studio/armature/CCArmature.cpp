@@ -310,6 +310,10 @@ void CCArmature::update(float dt)
     // An event callback may remove or release this armature: keep it alive
     // until the step is over.
     retain();
+    // A move made since the last draw marks the armature transform dirty
+    // now, so that skins and contours that depend on it follow in this
+    // update rather than a frame later.
+    nodeToParentTransform();
     m_pAnimation->update(dt);
     // A nested armature's callbacks run inside a bone's update and may take
     // top bones out: read the list afresh at every step.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "basalt/particles/CCParticleSystem.h"
 #include "basalt/platform/CCCommon.h"
 
 #include "extensions/studio/armature/CCArmature.h"
@@ -128,6 +129,18 @@ void CCBone::setBoneData(CCBoneData* boneData)
 
 void CCBone::setArmature(CCArmature* armature)
 {
+    // Particle displays point at the bone's armature as their parent without
+    // being its children: they follow the bone to its new armature (or to
+    // none), never keeping a pointer to one that may go away.
+    if (armature != m_pArmature && m_pDisplayManager)
+    {
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(m_pDisplayManager->getDecorativeDisplayList(), obj)
+        {
+            CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
+            if (dynamic_cast<CCParticleSystem*>(node) && node->getParent() == m_pArmature) node->setParent(armature);
+        }
+    }
     m_pArmature = armature;
     if (m_pArmature)
     {

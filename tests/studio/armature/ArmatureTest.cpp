@@ -35,16 +35,6 @@ class ArmatureTest : public ::testing::Test
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override { drainAutoreleasePool(); }
-
-    static Pixel drawAndRead(CCNode* node, int x, int y)
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        node->visit();
-        Pixel p = HeadlessGL::instance().readPixel(x, y);
-        p.a = 255;
-        return p;
-    }
 };
 
 const Pixel kRed = {255, 0, 0, 255}, kBlue = {0, 0, 255, 255}, kBlack = {0, 0, 0, 255};
