@@ -16,6 +16,7 @@
 #include "basalt/textures/CCTextureAtlas.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "extensions/studio/armature/CCBatchNode.h"
 #include "extensions/studio/armature/CCBone.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDatas.h"
@@ -451,6 +452,21 @@ void CCArmature::flush()
     m_pAtlas->removeAllQuads();
 }
 
+void CCArmature::visitInArmatureSpace(CCNode* node)
+{
+    // Drawn by a batch node, the matrix in use is the batch node's: the
+    // armature's own transform goes on for nodes in its space.
+    if (!m_pBatchNode)
+    {
+        node->visit();
+        return;
+    }
+    kmGLPushMatrix();
+    transform();
+    node->visit();
+    kmGLPopMatrix();
+}
+
 void CCArmature::drawSetup()
 {
     ccGLEnable(m_eGLServerState);
@@ -474,7 +490,7 @@ void CCArmature::draw()
         {
             CCNode* node = static_cast<CCNode*>(obj);
             flush();
-            node->visit();
+            visitInArmatureSpace(node);
             drawSetup();
             continue;
         }
@@ -513,7 +529,7 @@ void CCArmature::draw()
         }
         default:
             flush();
-            node->visit();
+            visitInArmatureSpace(node);
             drawSetup();
             break;
         }
@@ -527,6 +543,7 @@ CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
     if (!texture) return nullptr;
     if (m_pParentBone && m_pParentBone->getArmature())
         return m_pParentBone->getArmature()->getTextureAtlasWithTexture(texture);
+    if (CCBatchNode* batch = dynamic_cast<CCBatchNode*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
     if (CCArmature* batch = dynamic_cast<CCArmature*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
 
     intptr_t key = (intptr_t)texture->getName();
@@ -537,6 +554,45 @@ CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
         if (atlas) m_pTextureAtlasDic->setObject(atlas, key);
     }
     return atlas;
+}
+
+void CCArmature::setBatchNode(CCNode* batchNode)
+{
+    if (batchNode == m_pBatchNode) return;
+    m_pBatchNode = batchNode;
+    m_pAtlas = nullptr;
+    refreshSkins();
+}
+
+void CCArmature::refreshSkins()
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pBoneDic, element)
+    {
+        CCArray* displays = static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(displays, obj)
+        {
+            CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
+            if (CCSkin* skin = dynamic_cast<CCSkin*>(node))
+            {
+                skin->setTextureAtlas(getTextureAtlasWithTexture(skin->getTexture()));
+                skin->updateArmatureTransform();
+            }
+            else if (CCArmature* nested = dynamic_cast<CCArmature*>(node))
+            {
+                nested->m_pAtlas = nullptr;
+                nested->refreshSkins();
+            }
+        }
+    }
+}
+
+bool CCArmature::getArmatureTransformDirty()
+{
+    if (m_bArmatureTransformDirty) return true;
+    CCArmature* outer = m_pParentBone ? m_pParentBone->getArmature() : nullptr;
+    return outer && outer != this && outer->getArmatureTransformDirty();
 }
 
 void CCArmature::drawContour()

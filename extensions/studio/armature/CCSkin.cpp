@@ -19,6 +19,14 @@ ccVertex3F corner(float px, float py, const CCAffineTransform& t, float z)
     v.z = z;
     return v;
 }
+
+// The armature that is no other armature's display, starting from a.
+CCArmature* outermost(CCArmature* a)
+{
+    for (int depth = 0; a && a->getParentBone() && a->getParentBone()->getArmature() && depth < 64; ++depth)
+        a = a->getParentBone()->getArmature();
+    return a;
+}
 }  // namespace
 
 CCSkin* CCSkin::create()
@@ -99,8 +107,10 @@ void CCSkin::updateArmatureTransform()
 {
     if (!m_pBone) return;
     m_sTransform = CCAffineTransformConcat(m_tSkinTransform, m_pBone->getNodeToArmatureTransform());
-    if (m_pArmature && m_pArmature->getBatchNode())
-        m_sTransform = CCAffineTransformConcat(m_sTransform, m_pArmature->nodeToParentTransform());
+    // A nested armature's bones are already in its outer armature's space:
+    // the outermost armature decides whether a batch node gathers the quads.
+    CCArmature* top = outermost(m_pArmature);
+    if (top && top->getBatchNode()) m_sTransform = CCAffineTransformConcat(m_sTransform, top->nodeToParentTransform());
     // The cached transform now stands until the bone moves again.
     m_bTransformDirty = false;
     m_bInverseDirty = true;
@@ -131,6 +141,9 @@ void CCSkin::updateTransform()
 CCAffineTransform CCSkin::nodeToWorldTransform()
 {
     if (!m_pBone || !m_pBone->getArmature()) return CCNode::nodeToWorldTransform();
+    // With a batch node the cached transform already holds the armature's.
+    CCArmature* top = outermost(m_pBone->getArmature());
+    if (top->getBatchNode()) return CCAffineTransformConcat(m_sTransform, top->getBatchNode()->nodeToWorldTransform());
     return CCAffineTransformConcat(m_sTransform, m_pBone->getArmature()->nodeToWorldTransform());
 }
 
