@@ -14,6 +14,7 @@
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCBatchNode.h"
@@ -92,17 +93,9 @@ CCArmature::~CCArmature()
     {
         // Particle displays point at this armature as their parent without
         // being children: they must not reach back into it once it is gone.
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(m_pBoneDic, element)
-        {
-            CCArray* displays = static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
-            CCObject* obj = nullptr;
-            CCARRAY_FOREACH(displays, obj)
-            {
-                CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
-                if (node && node->getParent() == this) node->setParent(nullptr);
-            }
-        }
+        forEachDisplayNode([this](CCNode* node) {
+            if (node->getParent() == this) node->setParent(nullptr);
+        });
         m_pBoneDic->removeAllObjects();
         m_pBoneDic->release();
     }
@@ -432,25 +425,9 @@ CCRect CCArmature::boundingBox()
     return CCRectApplyAffineTransform(box, nodeToParentTransform());
 }
 
-void CCArmature::visit()
-{
-    if (!m_bVisible) return;
-    kmGLPushMatrix();
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->beforeDraw();
-    transform();
-    sortAllChildren();
-    draw();
-    m_uOrderOfArrival = 0;
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->afterDraw(this);
-    kmGLPopMatrix();
-}
+void CCArmature::visit() { visitDrawingChildren(this); }
 
-void CCArmature::flush()
-{
-    if (!m_pAtlas) return;
-    m_pAtlas->drawQuads();
-    m_pAtlas->removeAllQuads();
-}
+void CCArmature::flush() { flushAtlas(m_pAtlas); }
 
 void CCArmature::visitInArmatureSpace(CCNode* node)
 {
@@ -467,16 +444,7 @@ void CCArmature::visitInArmatureSpace(CCNode* node)
     kmGLPopMatrix();
 }
 
-void CCArmature::drawSetup()
-{
-    ccGLEnable(m_eGLServerState);
-    if (m_pShaderProgram)
-    {
-        m_pShaderProgram->use();
-        m_pShaderProgram->setUniformsForBuiltins();
-    }
-    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-}
+void CCArmature::drawSetup() { extension::drawSetup(this, m_sBlendFunc); }
 
 void CCArmature::draw()
 {
@@ -546,14 +514,7 @@ CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
     if (CCBatchNode* batch = dynamic_cast<CCBatchNode*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
     if (CCArmature* batch = dynamic_cast<CCArmature*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
 
-    intptr_t key = (intptr_t)texture->getName();
-    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
-    if (!atlas)
-    {
-        atlas = CCTextureAtlas::createWithTexture(texture, 4);
-        if (atlas) m_pTextureAtlasDic->setObject(atlas, key);
-    }
-    return atlas;
+    return atlasForTexture(m_pTextureAtlasDic, texture);
 }
 
 void CCArmature::setBatchNode(CCNode* batchNode)
@@ -564,7 +525,7 @@ void CCArmature::setBatchNode(CCNode* batchNode)
     refreshSkins();
 }
 
-void CCArmature::refreshSkins()
+void CCArmature::forEachDisplayNode(const std::function<void(CCNode*)>& fn)
 {
     CCDictElement* element = nullptr;
     CCDICT_FOREACH(m_pBoneDic, element)
@@ -573,19 +534,25 @@ void CCArmature::refreshSkins()
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(displays, obj)
         {
-            CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
-            if (CCSkin* skin = dynamic_cast<CCSkin*>(node))
-            {
-                skin->setTextureAtlas(getTextureAtlasWithTexture(skin->getTexture()));
-                skin->updateArmatureTransform();
-            }
-            else if (CCArmature* nested = dynamic_cast<CCArmature*>(node))
-            {
-                nested->m_pAtlas = nullptr;
-                nested->refreshSkins();
-            }
+            if (CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay()) fn(node);
         }
     }
+}
+
+void CCArmature::refreshSkins()
+{
+    forEachDisplayNode([this](CCNode* node) {
+        if (CCSkin* skin = dynamic_cast<CCSkin*>(node))
+        {
+            skin->setTextureAtlas(getTextureAtlasWithTexture(skin->getTexture()));
+            skin->updateArmatureTransform();
+        }
+        else if (CCArmature* nested = dynamic_cast<CCArmature*>(node))
+        {
+            nested->m_pAtlas = nullptr;
+            nested->refreshSkins();
+        }
+    });
 }
 
 bool CCArmature::getArmatureTransformDirty()

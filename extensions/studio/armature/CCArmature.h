@@ -6,6 +6,7 @@
 // drawn in as few calls as texture and blend changes allow. As the display
 // of another armature's bone it shares that armature's atlases.
 
+#include <functional>
 #include <string>
 
 #include "basalt/base/CCArray.h"
@@ -99,6 +100,8 @@ private:
     // Points every skin (nested armatures' too) at the atlas that now takes
     // its quads, and recomputes its transform.
     void refreshSkins();
+    // fn on the node of every display of every bone, shown or not.
+    void forEachDisplayNode(const std::function<void(CCNode*)>& fn);
     void visitInArmatureSpace(CCNode* node);
     void flush();
     void drawSetup();

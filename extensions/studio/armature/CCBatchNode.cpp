@@ -1,28 +1,13 @@
 #include "extensions/studio/armature/CCBatchNode.h"
 
-#include <cstdint>
-
-#include "basalt/effects/CCGrid.h"
-#include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
-#include "basalt/textures/CCTexture2D.h"
-#include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmature.h"
 
 namespace basalt {
 namespace extension {
-
-namespace {
-void flush(CCTextureAtlas* atlas)
-{
-    if (!atlas) return;
-    atlas->drawQuads();
-    atlas->removeAllQuads();
-}
-}  // namespace
 
 CCBatchNode* CCBatchNode::create()
 {
@@ -88,40 +73,12 @@ void CCBatchNode::removeAllChildrenWithCleanup(bool cleanup)
 
 CCTextureAtlas* CCBatchNode::getTextureAtlasWithTexture(CCTexture2D* texture)
 {
-    if (!texture || !m_pTextureAtlasDic) return nullptr;
-    intptr_t key = (intptr_t)texture->getName();
-    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
-    if (!atlas)
-    {
-        atlas = CCTextureAtlas::createWithTexture(texture, 4);
-        if (atlas) m_pTextureAtlasDic->setObject(atlas, key);
-    }
-    return atlas;
+    return atlasForTexture(m_pTextureAtlasDic, texture);
 }
 
-void CCBatchNode::visit()
-{
-    if (!m_bVisible) return;
-    kmGLPushMatrix();
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->beforeDraw();
-    transform();
-    sortAllChildren();
-    draw();
-    m_uOrderOfArrival = 0;
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->afterDraw(this);
-    kmGLPopMatrix();
-}
+void CCBatchNode::visit() { visitDrawingChildren(this); }
 
-void CCBatchNode::drawSetup()
-{
-    ccGLEnable(m_eGLServerState);
-    if (m_pShaderProgram)
-    {
-        m_pShaderProgram->use();
-        m_pShaderProgram->setUniformsForBuiltins();
-    }
-    ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
-}
+void CCBatchNode::drawSetup() { extension::drawSetup(this, ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST}); }
 
 void CCBatchNode::draw()
 {
@@ -136,7 +93,7 @@ void CCBatchNode::draw()
         CCArmature* armature = dynamic_cast<CCArmature*>(child);
         if (!armature || armature->getBatchNode() != this)
         {
-            flush(current);
+            flushAtlas(current);
             current = nullptr;
             child->visit();
             drawSetup();
@@ -148,7 +105,7 @@ void CCBatchNode::draw()
         bool ownBlend = blend.src != CC_BLEND_SRC || blend.dst != CC_BLEND_DST;
         if (ownBlend)
         {
-            flush(current);
+            flushAtlas(current);
             current = nullptr;
             ccGLBlendFunc(blend.src, blend.dst);
         }
@@ -160,12 +117,12 @@ void CCBatchNode::draw()
         current = armature->getTextureAtlas();
         if (ownBlend)
         {
-            flush(current);
+            flushAtlas(current);
             current = nullptr;
             ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
         }
     }
-    flush(current);
+    flushAtlas(current);
 }
 
 }  // namespace extension
