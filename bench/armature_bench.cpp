@@ -5,7 +5,9 @@
 // reference, timed in the same run, moves and draws the same 4,000 quads as
 // sprites of one sprite batch node, each set to a new position and turn
 // every frame: the ratio armature / reference ("x_reference") is the cost
-// of the skeleton over plain sprites.
+// of the skeleton over plain sprites. "x_batched_to_own_draw" compares a
+// frame of the same armatures drawn through one batch node with the frame
+// where each draws itself.
 //
 // Each frame ends with glFinish so the GPU work is counted.
 
@@ -27,6 +29,7 @@
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "extensions/studio/armature/CCBatchNode.h"
 #include "extensions/studio/armature/CCDatas.h"
 #include "support/GLTestSetup.h"
 
@@ -200,6 +203,21 @@ void BM_ArmatureFrame(benchmark::State& state)
     const double update = std::chrono::duration<double>(updating).count() / frames;
     const double draw = std::chrono::duration<double>(drawing).count() / frames;
     const double plain = bench::secondsPerCall([&](int) { reference.frame(); });
+
+    // The same armatures gathered by one batch node: one draw setup, and
+    // one shared atlas drawn at the end.
+    CCBatchNode* batch = CCBatchNode::create();
+    batch->retain();
+    for (CCArmature* a : armatures) batch->addChild(a);
+    const double batched = bench::secondsPerCall([&](int) {
+        for (CCArmature* a : armatures) a->update(kStep);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch->visit();
+        glFinish();
+    });
+    batch->removeAllChildrenWithCleanup(true);
+    batch->release();
+
     state.counters["ms_per_frame"] = (update + draw) * 1e3;
     state.counters["ms_per_update"] = update * 1e3;
     state.counters["ms_per_draw"] = draw * 1e3;
@@ -207,6 +225,8 @@ void BM_ArmatureFrame(benchmark::State& state)
     state.counters["x_reference"] = (update + draw) / plain;
     state.counters["x_reference_update"] = update / plain;
     state.counters["x_reference_draw"] = draw / plain;
+    state.counters["ms_per_batched_frame"] = batched * 1e3;
+    state.counters["x_batched_to_own_draw"] = batched / (update + draw);
     state.SetItemsProcessed(state.iterations());
     release(armatures);
 }
