@@ -11,6 +11,7 @@
 #include "ArmatureNodeTestSupport.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
+#include "extensions/studio/armature/CCBatchNode.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
@@ -118,6 +119,25 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayIsDrawnWhereItsBoneIs)
     EXPECT_TRUE(near(drawAndRead(armature, 130, 100), Pixel{255, 0, 0, 255}, 2));
     EXPECT_TRUE(near(drawAndRead(armature, 130, 114), Pixel{255, 0, 0, 255}, 2));
     EXPECT_EQ(drawAndRead(armature, 100, 100), (Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(ArmatureDisplaysTest, ParticleDisplayUnderABatchNodeIsDrawnInItsArmaturesSpace)
+{
+    // Skins go into the batch node's atlases in its space; a particle system
+    // is drawn by itself, and must still get the armature's transform.
+    std::string plist = writeSparks();
+    CCBatchNode* batch = CCBatchNode::create();
+    batch->setPosition(20, 10);
+    CCArmature* armature = makeTorch(plist);
+    batch->addChild(armature);
+    armature->setPosition(80, 90);
+    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(armature->getBone("torch")->getDisplayRenderNode());
+    sparks->setPositionType(kCCPositionTypeGrouped);
+    for (int i = 0; i < 6; ++i) armature->update(kStep);
+    ASSERT_GT(sparks->getParticleCount(), 0u);
+    EXPECT_TRUE(near(drawAndRead(batch, 100, 100), Pixel{255, 0, 0, 255}, 2));
+    EXPECT_EQ(drawAndRead(batch, 100, 112), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(drawAndRead(batch, 80, 90), (Pixel{0, 0, 0, 255}));
 }
 
 TEST_F(ArmatureDisplaysTest, ParticleDisplaySwitchedAwayRestsAndRestartsWhenShownAgain)
