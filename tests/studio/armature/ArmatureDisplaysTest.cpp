@@ -291,6 +291,14 @@ TEST_F(ArmatureDisplaysTest, ColliderVerticesAndBoundingBoxFollowThePlayingBone)
             EXPECT_NEAR(got->x, 100 + 2 * (world->x + v.x), 1e-3f) << steps << " vertex " << i;
             EXPECT_NEAR(got->y, 50 + 2 * (world->y + v.y), 1e-3f) << steps << " vertex " << i;
         }
+        // The skin's 20 x 20 square turned by the bone's angle, bounded.
+        float a = world->skewX;
+        float half = 10 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)));
+        CCRect box = armature->boundingBox();
+        EXPECT_NEAR(box.origin.x + box.size.width / 2, 100 + 2 * world->x, 1e-3f) << steps;
+        EXPECT_NEAR(box.origin.y + box.size.height / 2, 50 + 2 * world->y, 1e-3f) << steps;
+        EXPECT_NEAR(box.size.width, 4 * half, 1e-3f) << steps;
+        EXPECT_NEAR(box.size.height, 4 * half, 1e-3f) << steps;
     }
     // The end pose, worked out by hand: the triangle now points down.
     CCContourVertex2* tip = static_cast<CCContourVertex2*>(vertices->objectAtIndex(0));
