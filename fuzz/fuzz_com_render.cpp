@@ -18,9 +18,6 @@
 
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -34,12 +31,7 @@ namespace {
 
 bool prepare()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow("com_render_fuzzer", 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    if (!fuzz::makeOffscreenContext("com_render_fuzzer")) return false;
     return true;
 }
 

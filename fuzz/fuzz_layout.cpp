@@ -15,8 +15,6 @@
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/GUI/Widget.h"
@@ -30,12 +28,7 @@ namespace {
 
 bool prepare()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow("layout_fuzzer", 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    if (!fuzz::makeOffscreenContext("layout_fuzzer")) return false;
     return true;
 }
 
