@@ -27,19 +27,9 @@
 using namespace basalt;
 using namespace basalt::extension;
 
-namespace {
-
-bool prepare()
-{
-    if (!fuzz::makeOffscreenContext("com_render_fuzzer")) return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = prepare();
+    static const bool ready = fuzz::makeOffscreenContext("com_render_fuzzer");
     if (!ready) return 0;
     int encoding = fuzz::takeChoice(data, size, 2);
     if (encoding < 0) return 0;
