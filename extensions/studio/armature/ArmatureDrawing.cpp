@@ -8,9 +8,18 @@
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/CCArmature.h"
+#include "extensions/studio/armature/CCBone.h"
 
 namespace basalt {
 namespace extension {
+
+CCArmature* outermostArmature(CCArmature* a)
+{
+    for (int depth = 0; a && a->getParentBone() && a->getParentBone()->getArmature() && depth < 64; ++depth)
+        a = a->getParentBone()->getArmature();
+    return a;
+}
 
 void visitDrawingChildren(CCNode* node)
 {

@@ -10,6 +10,11 @@ class CCTexture2D;
 class CCTextureAtlas;
 namespace extension {
 
+class CCArmature;
+
+// The armature that is no other armature's display, starting from a.
+CCArmature* outermostArmature(CCArmature* a);
+
 // visit of a node that draws its children itself: nothing when invisible;
 // otherwise its grid, its transform, its children sorted, its draw.
 void visitDrawingChildren(CCNode* node);

@@ -432,14 +432,16 @@ void CCArmature::flush() { flushAtlas(m_pAtlas); }
 void CCArmature::visitInArmatureSpace(CCNode* node)
 {
     // Drawn by a batch node, the matrix in use is the batch node's: the
-    // armature's own transform goes on for nodes in its space.
-    if (!m_pBatchNode)
+    // outermost armature's transform goes on for nodes in its space (a
+    // nested armature's displays are in its outer armature's space).
+    CCArmature* top = outermostArmature(this);
+    if (!top->getBatchNode())
     {
         node->visit();
         return;
     }
     kmGLPushMatrix();
-    transform();
+    top->transform();
     node->visit();
     kmGLPopMatrix();
 }

@@ -2,6 +2,7 @@
 
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCBone.h"
 
@@ -18,14 +19,6 @@ ccVertex3F corner(float px, float py, const CCAffineTransform& t, float z)
     v.y = px * t.b + py * t.d + t.ty;
     v.z = z;
     return v;
-}
-
-// The armature that is no other armature's display, starting from a.
-CCArmature* outermost(CCArmature* a)
-{
-    for (int depth = 0; a && a->getParentBone() && a->getParentBone()->getArmature() && depth < 64; ++depth)
-        a = a->getParentBone()->getArmature();
-    return a;
 }
 }  // namespace
 
@@ -109,7 +102,7 @@ void CCSkin::updateArmatureTransform()
     m_sTransform = CCAffineTransformConcat(m_tSkinTransform, m_pBone->getNodeToArmatureTransform());
     // A nested armature's bones are already in its outer armature's space:
     // the outermost armature decides whether a batch node gathers the quads.
-    CCArmature* top = outermost(m_pArmature);
+    CCArmature* top = outermostArmature(m_pArmature);
     if (top && top->getBatchNode()) m_sTransform = CCAffineTransformConcat(m_sTransform, top->nodeToParentTransform());
     // The cached transform now stands until the bone moves again.
     m_bTransformDirty = false;
@@ -142,7 +135,7 @@ CCAffineTransform CCSkin::nodeToWorldTransform()
 {
     if (!m_pBone || !m_pBone->getArmature()) return CCNode::nodeToWorldTransform();
     // With a batch node the cached transform already holds the armature's.
-    CCArmature* top = outermost(m_pBone->getArmature());
+    CCArmature* top = outermostArmature(m_pBone->getArmature());
     if (top->getBatchNode()) return CCAffineTransformConcat(m_sTransform, top->getBatchNode()->nodeToWorldTransform());
     return CCAffineTransformConcat(m_sTransform, m_pBone->getArmature()->nodeToWorldTransform());
 }

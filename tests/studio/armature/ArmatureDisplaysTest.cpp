@@ -138,6 +138,21 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayUnderABatchNodeIsDrawnInItsArmatures
     EXPECT_TRUE(near(drawAndRead(batch, 100, 100), Pixel{255, 0, 0, 255}, 2));
     EXPECT_EQ(drawAndRead(batch, 100, 112), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(drawAndRead(batch, 80, 90), (Pixel{0, 0, 0, 255}));
+
+    // The same torch as the display of another armature's bone, 30 along.
+    registerArmature("torch_holder", {{"hand", "", {"@torch"}}}, {{"hold", 1, 0, 0, false, {{"hand", {{0, 30, 0}}}}}});
+    CCArmature* outer = CCArmature::create("torch_holder");
+    batch->removeChild(armature, true);
+    batch->addChild(outer);
+    outer->setPosition(50, 90);
+    CCArmature* nested = outer->getBone("hand")->getChildArmature();
+    ASSERT_NE(nested, nullptr);
+    sparks = static_cast<CCParticleSystemQuad*>(nested->getBone("torch")->getDisplayRenderNode());
+    sparks->setPositionType(kCCPositionTypeGrouped);
+    for (int i = 0; i < 6; ++i) outer->update(kStep);
+    ASSERT_GT(sparks->getParticleCount(), 0u);
+    EXPECT_TRUE(near(drawAndRead(batch, 100, 100), Pixel{255, 0, 0, 255}, 2));
+    EXPECT_EQ(drawAndRead(batch, 70, 100), (Pixel{0, 0, 0, 255}));
 }
 
 TEST_F(ArmatureDisplaysTest, ParticleDisplaySwitchedAwayRestsAndRestartsWhenShownAgain)
