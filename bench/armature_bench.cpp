@@ -2,20 +2,24 @@
 // playing a looping movement in the 640 x 960 headless context: the cost of
 // one frame's update (animation clock, bone tweens, bone transforms) and of
 // one frame's draw (skin quads into the shared atlas, then drawn). The
-// reference in the same run moves and draws the same 4,000 quads as sprites
-// of one batch node, each set to a new position every frame: the ratio
-// armature / reference is the cost of the skeleton over plain sprites.
+// reference, timed in the same run, moves and draws the same 4,000 quads as
+// sprites of one sprite batch node, each set to a new position and turn
+// every frame: the ratio armature / reference ("x_reference") is the cost
+// of the skeleton over plain sprites. "x_batched_to_own_draw" compares a
+// frame of the same armatures drawn through one batch node with the frame
+// where each draws itself.
 //
 // Each frame ends with glFinish so the GPU work is counted.
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "PerUnit.h"
+#include "BenchTiming.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
@@ -25,6 +29,7 @@
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "extensions/studio/armature/CCBatchNode.h"
 #include "extensions/studio/armature/CCDatas.h"
 #include "support/GLTestSetup.h"
 
@@ -126,50 +131,28 @@ void release(std::vector<CCArmature*>& armatures)
     armatures.clear();
 }
 
-void BM_ArmatureUpdate(benchmark::State& state)
-{
-    test::prepare2DProjection();
-    std::vector<CCArmature*> armatures = makeArmatures();
-    for (int warm = 0; warm < 30; ++warm)
-        for (CCArmature* a : armatures) a->update(kStep);
-    bench::runPerUnit(state, "frame", 1, bench::TimeUnit::kMicroseconds, [&] {
-        for (CCArmature* a : armatures) a->update(kStep);
-    });
-    release(armatures);
-}
-BENCHMARK(BM_ArmatureUpdate);
-
-void BM_ArmatureDraw(benchmark::State& state)
-{
-    test::prepare2DProjection();
-    std::vector<CCArmature*> armatures = makeArmatures();
-    auto frame = [&] {
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (CCArmature* a : armatures) a->visit();
-        glFinish();
-    };
-    for (int warm = 0; warm < 10; ++warm) frame();
-    bench::runPerUnit(state, "frame", 1, bench::TimeUnit::kMicroseconds, frame);
-    release(armatures);
-}
-BENCHMARK(BM_ArmatureDraw);
-
 // The same 4,000 quads as sprites of one batch node, all moved every frame.
-void BM_SpriteBatchReference(benchmark::State& state)
+class SpriteBatchReference
 {
-    test::prepare2DProjection();
-    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sharedTexture(), kArmatures * kBones);
-    batch->retain();
-    std::vector<CCSprite*> sprites;
-    for (int i = 0; i < kArmatures * kBones; ++i)
+public:
+    SpriteBatchReference()
     {
-        CCSprite* s = CCSprite::createWithTexture(sharedTexture());
-        batch->addChild(s);
-        sprites.push_back(s);
+        batch = CCSpriteBatchNode::createWithTexture(sharedTexture(), kArmatures * kBones);
+        batch->retain();
+        for (int i = 0; i < kArmatures * kBones; ++i)
+        {
+            CCSprite* s = CCSprite::createWithTexture(sharedTexture());
+            batch->addChild(s);
+            sprites.push_back(s);
+        }
+        CCPoolManager::sharedPoolManager()->pop();
     }
-    CCPoolManager::sharedPoolManager()->pop();
-    float t = 0;
-    auto frame = [&] {
+    ~SpriteBatchReference() { batch->release(); }
+    SpriteBatchReference(const SpriteBatchReference&) = delete;
+    SpriteBatchReference& operator=(const SpriteBatchReference&) = delete;
+
+    void frame()
+    {
         t += kStep;
         for (size_t i = 0; i < sprites.size(); ++i)
         {
@@ -181,11 +164,72 @@ void BM_SpriteBatchReference(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT);
         batch->visit();
         glFinish();
+    }
+
+private:
+    CCSpriteBatchNode* batch;
+    std::vector<CCSprite*> sprites;
+    float t = 0;
+};
+
+// One whole frame of the 200 armatures: update (animation clock, bone
+// tweens, bone transforms), then draw (skin quads into the shared atlas,
+// then drawn). Counters: milliseconds per frame, split into update and
+// draw, the reference frame's milliseconds, and "x_reference", the
+// armature frame over the reference frame, both timed in this run.
+void BM_ArmatureFrame(benchmark::State& state)
+{
+    test::prepare2DProjection();
+    std::vector<CCArmature*> armatures = makeArmatures();
+    SpriteBatchReference reference;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration updating{}, drawing{};
+    auto frame = [&](bool timed) {
+        Clock::time_point start = Clock::now();
+        for (CCArmature* a : armatures) a->update(kStep);
+        Clock::time_point updated = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (CCArmature* a : armatures) a->visit();
+        glFinish();
+        if (!timed) return;
+        updating += updated - start;
+        drawing += Clock::now() - updated;
     };
-    for (int warm = 0; warm < 10; ++warm) frame();
-    bench::runPerUnit(state, "frame", 1, bench::TimeUnit::kMicroseconds, frame);
+    // Warm-up: a full loop of the movement, caches and driver state settled.
+    for (int warm = 0; warm < 40; ++warm) frame(false);
+    for (auto _ : state) frame(true);
+
+    const double frames = (double)state.iterations();
+    const double update = std::chrono::duration<double>(updating).count() / frames;
+    const double draw = std::chrono::duration<double>(drawing).count() / frames;
+    const double plain = bench::secondsPerCall([&](int) { reference.frame(); });
+
+    // The same armatures gathered by one batch node: one draw setup, and
+    // one shared atlas drawn at the end.
+    CCBatchNode* batch = CCBatchNode::create();
+    batch->retain();
+    for (CCArmature* a : armatures) batch->addChild(a);
+    const double batched = bench::secondsPerCall([&](int) {
+        for (CCArmature* a : armatures) a->update(kStep);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch->visit();
+        glFinish();
+    });
+    batch->removeAllChildrenWithCleanup(true);
     batch->release();
+
+    state.counters["ms_per_frame"] = (update + draw) * 1e3;
+    state.counters["ms_per_update"] = update * 1e3;
+    state.counters["ms_per_draw"] = draw * 1e3;
+    state.counters["ms_per_reference_frame"] = plain * 1e3;
+    state.counters["x_reference"] = (update + draw) / plain;
+    state.counters["x_reference_update"] = update / plain;
+    state.counters["x_reference_draw"] = draw / plain;
+    state.counters["ms_per_batched_frame"] = batched * 1e3;
+    state.counters["x_batched_to_own_draw"] = batched / (update + draw);
+    state.SetItemsProcessed(state.iterations());
+    release(armatures);
 }
-BENCHMARK(BM_SpriteBatchReference);
+BENCHMARK(BM_ArmatureFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "FuzzSupport.h"
 
+#include <cstdlib>
 #include <vector>
 
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/CCEGLView.h"
 #include "support/TestFiles.h"
 
 namespace basalt {
@@ -38,6 +42,17 @@ void removeScratchFiles(const std::string& name)
             test::removeTree(path);
         }
     }
+}
+
+bool makeOffscreenContext(const char* title)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    if (!view->createWindow(title, 64, 64, true)) return false;
+    view->makeCurrent();
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+    CCDirector::sharedDirector()->setOpenGLView(view);
+    return true;
 }
 
 }  // namespace fuzz

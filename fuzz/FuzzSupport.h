@@ -24,5 +24,10 @@ std::string writeScratchFile(const std::string& name, const uint8_t* data, size_
 // Removes scratchFolder()/name and any ".damaged" copies of it.
 void removeScratchFiles(const std::string& name);
 
+// A GL context for targets that draw: a hidden 64 x 64 offscreen window of
+// the platform view, made current and handed to the director. False when
+// no window can be made.
+bool makeOffscreenContext(const char* title);
+
 }  // namespace fuzz
 }  // namespace basalt

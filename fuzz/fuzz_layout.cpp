@@ -15,8 +15,6 @@
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/GUI/Widget.h"
@@ -26,24 +24,9 @@
 using namespace basalt;
 using namespace basalt::extension;
 
-namespace {
-
-bool prepare()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow("layout_fuzzer", 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = prepare();
+    static const bool ready = fuzz::makeOffscreenContext("layout_fuzzer");
     if (!ready) return 0;
     int encoding = fuzz::takeChoice(data, size, 2);
     if (encoding < 0) return 0;

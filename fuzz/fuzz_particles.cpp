@@ -15,11 +15,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
+
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/director/CCDirector.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
 #include "basalt/textures/CCTextureCache.h"
 
 using namespace basalt;
@@ -38,12 +37,7 @@ const std::string& inputPath()
 
 bool prepare()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow("particle_fuzzer", 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    if (!fuzz::makeOffscreenContext("particle_fuzzer")) return false;
     std::atexit([] { std::remove(inputPath().c_str()); });
     return true;
 }

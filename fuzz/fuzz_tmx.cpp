@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
+
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"
@@ -41,12 +40,7 @@ const std::string& folder()
 
 bool prepare()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow("tmx_fuzzer", 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    if (!fuzz::makeOffscreenContext("tmx_fuzzer")) return false;
 
     mkdir(folder().c_str(), 0700);
     std::vector<unsigned char> px(16 * 16 * 4, 255);

@@ -21,9 +21,14 @@
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "extensions/GUI/Widget.h"
+#include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmature.h"
+#include "extensions/studio/armature/CCArmatureAnimation.h"
+#include "extensions/studio/armature/CCBone.h"
+#include "extensions/studio/armature/CCDatas.h"
 #include "extensions/studio/components/CCComRender.h"
 #include "ComponentTestSupport.h"
+#include "DocTree.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 
@@ -32,6 +37,51 @@ using namespace basalt::extension;
 using namespace basalt::test;
 
 namespace {
+
+// A binary armature file: one bone "torso" that stands still in "idle" and
+// runs from x 0 to x 18 over the nine frames of the looping "run".
+Doc runnerArmature(const std::string& name)
+{
+    auto frame = [](int index, double x) {
+        // "dI" first: a ".csb" frame's first member is otherwise read as
+        // its colour in old data.
+        return obj("", {num("dI", 0), num("x", x), num("y", 0), num("z", 0), num("kX", 0), num("kY", 0), num("cX", 1),
+                        num("cY", 1), num("twE", 0), num("bd_src", 1), num("bd_dst", 771), boolean("tweenFrame", true),
+                        num("fi", index)});
+    };
+    auto movement = [](const std::string& mov, int duration, bool loop, std::vector<Doc> frames) {
+        return obj("", {str("name", mov), num("dr", duration), num("to", 0), num("drTW", duration), boolean("lp", loop),
+                        num("sc", 1), num("twE", 0),
+                        arr("mov_bone_data", {obj("", {str("name", "torso"), num("dl", 0),
+                                                       arr("frame_data", std::move(frames))})})});
+    };
+    Doc skin = obj("", {num("x", 0), num("y", 0), num("cX", 1), num("cY", 1), num("kX", 0), num("kY", 0)});
+    return obj("", {num("content_scale", 1),
+                    arr("armature_data",
+                        {obj("", {str("__type", "ArmatureData"), num("version", 0.3), str("name", name),
+                                  arr("bone_data", {obj("", {str("name", "torso"), num("z", 0),
+                                                             arr("display_data",
+                                                                 {obj("", {str("name", "torso.png"),
+                                                                           num("displayType", 0),
+                                                                           arr("skin_data", {skin})})})})})})}),
+                    arr("animation_data",
+                        {obj("", {str("name", name),
+                                  arr("mov_data", {movement("idle", 1, false, {frame(0, 0)}),
+                                                   movement("run", 10, true, {frame(0, 0), frame(9, 18)})})})}),
+                    arr("texture_data", {})});
+}
+
+// The engine lines written to standard output while f runs.
+std::vector<std::string> loggedLines(const std::function<void()>& f)
+{
+    ::testing::internal::CaptureStdout();
+    f();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+        if (out.compare(at, 8, "Basalt: ") == 0) lines.push_back(out.substr(at, end - at));
+    return lines;
+}
 
 class ComRenderTest : public ::testing::Test
 {
@@ -224,4 +274,106 @@ TEST_F(ComRenderTest, TheFactoryMakesItByClassName)
     CCObject* made = ObjectFactory::getInstance()->createObject("CCComRender");
     ASSERT_NE(dynamic_cast<CCComRender*>(made), nullptr);
     EXPECT_STREQ(static_cast<CCComRender*>(made)->getName(), "CCComRender");
+}
+
+TEST_F(ComRenderTest, BinaryArmatureFileMakesTheNamedArmaturePlayingTheSelectedMovement)
+{
+    ASSERT_TRUE(writeBytes(dir.file("runner.csb"), CsbWriter().write(runnerArmature("runner"))));
+    ASSERT_TRUE(writeBytes(dir.file("packed.csb"), CsbWriter().write(runnerArmature("packed_runner"), true)));
+
+    // The same record as JSON and as a ".csb" record, whose selected
+    // movement is its seventh child.
+    Doc record = obj("", {str("__type", "ComRender"), str("classname", "CCArmature"), str("name", "hero"),
+                          str("comment", ""),
+                          obj("fileData", {str("path", dir.file("runner.csb")), str("plistFile", ""),
+                                           num("resourceType", "0")}),
+                          num("zorder", "0"), str("selectedactionname", "run")});
+    std::vector<unsigned char> bytes = CsbWriter().write(record);
+    CsbLoader loader;
+    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    CsbNode* root = loader.GetRootCsbNode();
+    ComponentSerializeData binary{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
+
+    struct Case {
+        const char* what;
+        std::function<bool(CCComRender*)> serialize;
+        const char* armature;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"json record", [&](CCComRender* com) {
+             return serializeJson(com, R"({"classname":"CCArmature","name":"hero","selectedactionname":"run",)"
+                                       R"("fileData":{"path":"@DIR@/runner.csb","resourceType":0}})");
+         }, "runner", "hero"},
+        {"binary record", [&](CCComRender* com) { return com->serialize(&binary); }, "runner", "hero"},
+        // Compressed, and a record without a name.
+        {"packed file", [&](CCComRender* com) {
+             return serializeJson(com, R"({"classname":"CCArmature","selectedactionname":"run",)"
+                                       R"("fileData":{"path":"@DIR@/packed.csb","resourceType":0}})");
+         }, "packed_runner", "CCArmature"},
+    };
+    for (const Case& c : cases) {
+        CCComRender* com = CCComRender::create();
+        ASSERT_TRUE(c.serialize(com)) << c.what;
+        EXPECT_STREQ(com->getName(), c.name) << c.what;
+        CCArmature* armature = dynamic_cast<CCArmature*>(com->getNode());
+        ASSERT_NE(armature, nullptr) << c.what;
+        EXPECT_EQ(armature->getName(), c.armature) << c.what;
+        EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "run") << c.what;
+        EXPECT_TRUE(armature->getAnimation()->isPlaying()) << c.what;
+        // It plays: the torso runs two units a frame, and loops.
+        CCBone* torso = armature->getBone("torso");
+        ASSERT_NE(torso, nullptr) << c.what;
+        for (int i = 0; i < 3; ++i) armature->update(1.0f / 60);
+        EXPECT_NEAR(torso->getWorldInfo()->x, 3 * 18.0f / 10, 1e-3f) << c.what;
+        for (int i = 0; i < 10; ++i) armature->update(1.0f / 60);
+        EXPECT_NEAR(torso->getWorldInfo()->x, 3 * 18.0f / 10, 1e-3f) << c.what;
+    }
+
+    // Without a selected movement it shows the first one's pose, not playing.
+    CCComRender* still = CCComRender::create();
+    ASSERT_TRUE(serializeJson(still, R"({"classname":"CCArmature","fileData":{"path":"@DIR@/runner.csb","resourceType":0}})"));
+    CCArmature* armature = static_cast<CCArmature*>(still->getNode());
+    EXPECT_FALSE(armature->getAnimation()->isPlaying());
+}
+
+TEST_F(ComRenderTest, DamagedArmatureFilesGiveFalseAndOneLogLine)
+{
+    const std::vector<unsigned char> good = CsbWriter().write(runnerArmature("damaged_runner"));
+    Doc noArmatures = obj("", {num("content_scale", 1), arr("animation_data", {})});
+    Doc unnamed = obj("", {arr("armature_data", {obj("", {str("__type", "ArmatureData"), num("version", 0.3)})})});
+    Doc arrayRoot = arr("", {str("", "x")});
+    auto text = [](const std::string& t) { return std::vector<unsigned char>(t.begin(), t.end()); };
+    struct Case {
+        const char* file;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"empty.csb", {}},
+        {"zero.csb", {0, 1, 2, 3}},
+        {"half.csb", std::vector<unsigned char>(good.begin(), good.begin() + (long)good.size() / 2)},
+        {"header.csb", std::vector<unsigned char>(good.begin(), good.begin() + 40)},
+        {"noarmature.csb", CsbWriter().write(noArmatures)},
+        {"unnamed.csb", CsbWriter().write(unnamed)},
+        // The component takes any case of ".csb", the armature reader only
+        // ".csb" itself: nothing is loaded, so no armature is made.
+        {"upper.CSB", CsbWriter().write(runnerArmature("upper_runner"))},
+        {"arrayroot.csb", CsbWriter().write(arrayRoot)},
+        // The JSON form fails the same way.
+        {"cut.ExportJson", text(R"({"armature_data": [{"name": "cut")")},
+        {"noname.json", text(R"({"armature_data": [{}]})")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(dir.file(c.file), c.bytes)) << c.file;
+        CCComRender* com = CCComRender::create();
+        bool made = true;
+        std::vector<std::string> lines = loggedLines([&] {
+            made = serializeJson(com, std::string(R"({"classname":"CCArmature","selectedactionname":"run",)") +
+                                          R"("fileData":{"path":"@DIR@/)" + c.file + R"(","resourceType":0}})");
+        });
+        EXPECT_FALSE(made) << c.file;
+        EXPECT_EQ(com->getNode(), nullptr) << c.file;
+        ASSERT_EQ(lines.size(), 1u) << c.file << ": " << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(dir.file(c.file)), std::string::npos) << lines[0];
+    }
 }

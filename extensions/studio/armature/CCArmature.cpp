@@ -14,8 +14,10 @@
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "extensions/studio/armature/CCBatchNode.h"
 #include "extensions/studio/armature/CCBone.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDatas.h"
@@ -91,17 +93,9 @@ CCArmature::~CCArmature()
     {
         // Particle displays point at this armature as their parent without
         // being children: they must not reach back into it once it is gone.
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(m_pBoneDic, element)
-        {
-            CCArray* displays = static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
-            CCObject* obj = nullptr;
-            CCARRAY_FOREACH(displays, obj)
-            {
-                CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
-                if (node && node->getParent() == this) node->setParent(nullptr);
-            }
-        }
+        forEachDisplayNode([this](CCNode* node) {
+            if (node->getParent() == this) node->setParent(nullptr);
+        });
         m_pBoneDic->removeAllObjects();
         m_pBoneDic->release();
     }
@@ -310,9 +304,15 @@ void CCArmature::update(float dt)
     // An event callback may remove or release this armature: keep it alive
     // until the step is over.
     retain();
+    // A move made since the last draw marks the armature transform dirty
+    // now, so that skins and contours that depend on it follow in this
+    // update rather than a frame later.
+    nodeToParentTransform();
     m_pAnimation->update(dt);
-    CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTopBoneList, obj) { static_cast<CCBone*>(obj)->update(dt); }
+    // A nested armature's callbacks run inside a bone's update and may take
+    // top bones out: read the list afresh at every step.
+    for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
+        static_cast<CCBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
     m_bArmatureTransformDirty = false;
     release();
 }
@@ -425,36 +425,28 @@ CCRect CCArmature::boundingBox()
     return CCRectApplyAffineTransform(box, nodeToParentTransform());
 }
 
-void CCArmature::visit()
+void CCArmature::visit() { visitDrawingChildren(this); }
+
+void CCArmature::flush() { flushAtlas(m_pAtlas); }
+
+void CCArmature::visitInArmatureSpace(CCNode* node)
 {
-    if (!m_bVisible) return;
+    // Drawn by a batch node, the matrix in use is the batch node's: the
+    // outermost armature's transform goes on for nodes in its space (a
+    // nested armature's displays are in its outer armature's space).
+    CCArmature* top = outermostArmature(this);
+    if (!top->getBatchNode())
+    {
+        node->visit();
+        return;
+    }
     kmGLPushMatrix();
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->beforeDraw();
-    transform();
-    sortAllChildren();
-    draw();
-    m_uOrderOfArrival = 0;
-    if (m_pGrid && m_pGrid->isActive()) m_pGrid->afterDraw(this);
+    top->transform();
+    node->visit();
     kmGLPopMatrix();
 }
 
-void CCArmature::flush()
-{
-    if (!m_pAtlas) return;
-    m_pAtlas->drawQuads();
-    m_pAtlas->removeAllQuads();
-}
-
-void CCArmature::drawSetup()
-{
-    ccGLEnable(m_eGLServerState);
-    if (m_pShaderProgram)
-    {
-        m_pShaderProgram->use();
-        m_pShaderProgram->setUniformsForBuiltins();
-    }
-    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-}
+void CCArmature::drawSetup() { extension::drawSetup(this, m_sBlendFunc); }
 
 void CCArmature::draw()
 {
@@ -468,7 +460,7 @@ void CCArmature::draw()
         {
             CCNode* node = static_cast<CCNode*>(obj);
             flush();
-            node->visit();
+            visitInArmatureSpace(node);
             drawSetup();
             continue;
         }
@@ -507,7 +499,7 @@ void CCArmature::draw()
         }
         default:
             flush();
-            node->visit();
+            visitInArmatureSpace(node);
             drawSetup();
             break;
         }
@@ -521,16 +513,55 @@ CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
     if (!texture) return nullptr;
     if (m_pParentBone && m_pParentBone->getArmature())
         return m_pParentBone->getArmature()->getTextureAtlasWithTexture(texture);
+    if (CCBatchNode* batch = dynamic_cast<CCBatchNode*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
     if (CCArmature* batch = dynamic_cast<CCArmature*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
 
-    intptr_t key = (intptr_t)texture->getName();
-    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
-    if (!atlas)
+    return atlasForTexture(m_pTextureAtlasDic, texture);
+}
+
+void CCArmature::setBatchNode(CCNode* batchNode)
+{
+    if (batchNode == m_pBatchNode) return;
+    m_pBatchNode = batchNode;
+    m_pAtlas = nullptr;
+    refreshSkins();
+}
+
+void CCArmature::forEachDisplayNode(const std::function<void(CCNode*)>& fn)
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pBoneDic, element)
     {
-        atlas = CCTextureAtlas::createWithTexture(texture, 4);
-        if (atlas) m_pTextureAtlasDic->setObject(atlas, key);
+        CCArray* displays = static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(displays, obj)
+        {
+            if (CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay()) fn(node);
+        }
     }
-    return atlas;
+}
+
+void CCArmature::refreshSkins()
+{
+    forEachDisplayNode([this](CCNode* node) {
+        if (CCSkin* skin = dynamic_cast<CCSkin*>(node))
+        {
+            skin->setTextureAtlas(getTextureAtlasWithTexture(skin->getTexture()));
+            skin->updateArmatureTransform();
+        }
+        else if (CCArmature* nested = dynamic_cast<CCArmature*>(node))
+        {
+            nested->m_pAtlas = nullptr;
+            nested->refreshSkins();
+        }
+    });
+}
+
+bool CCArmature::getArmatureTransformDirty()
+{
+    if (m_bArmatureTransformDirty) return true;
+    CCArmature* outer = m_pParentBone ? m_pParentBone->getArmature() : nullptr;
+    return outer && outer != this && outer->getArmatureTransformDirty();
 }
 
 void CCArmature::drawContour()

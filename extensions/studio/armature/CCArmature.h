@@ -6,6 +6,7 @@
 // drawn in as few calls as texture and blend changes allow. As the display
 // of another armature's bone it shares that armature's atlases.
 
+#include <functional>
 #include <string>
 
 #include "basalt/base/CCArray.h"
@@ -61,7 +62,9 @@ public:
     virtual CCArmatureData* getArmatureData() { return m_pArmatureData; }
     virtual void setArmatureData(CCArmatureData* data) { m_pArmatureData = data; }
     virtual CCNode* getBatchNode() { return m_pBatchNode; }
-    virtual void setBatchNode(CCNode* batchNode) { m_pBatchNode = batchNode; }
+    // The skins then write into the batch node's atlases, in its space (or
+    // into this armature's own again, for null).
+    virtual void setBatchNode(CCNode* batchNode);
     virtual std::string getName() const { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
     virtual CCTextureAtlas* getTextureAtlas() { return m_pAtlas; }
@@ -70,7 +73,8 @@ public:
     virtual void setParentBone(CCBone* parentBone);
     virtual float getVersion() { return m_fVersion; }
     virtual void setVersion(float version) { m_fVersion = version; }
-    virtual bool getArmatureTransformDirty() { return m_bArmatureTransformDirty; }
+    // A nested armature also counts as moved when its outer armature moved.
+    virtual bool getArmatureTransformDirty();
 
     CCBone* createBone(const char* name);
     CCDictionary* getBoneDic() { return m_pBoneDic; }
@@ -93,6 +97,12 @@ protected:
     CCDictionary* m_pTextureAtlasDic;
 
 private:
+    // Points every skin (nested armatures' too) at the atlas that now takes
+    // its quads, and recomputes its transform.
+    void refreshSkins();
+    // fn on the node of every display of every bone, shown or not.
+    void forEachDisplayNode(const std::function<void(CCNode*)>& fn);
+    void visitInArmatureSpace(CCNode* node);
     void flush();
     void drawSetup();
 };

@@ -37,6 +37,7 @@ CCArmatureAnimation::CCArmatureAnimation()
 
 CCArmatureAnimation::~CCArmatureAnimation()
 {
+    for (CCFrameEvent& event : m_sFrameEventQueue) event.bone->release();
     if (m_pTweenList) m_pTweenList->release();
     if (m_pAnimationData) m_pAnimationData->release();
     if (m_pUserObject) m_pUserObject->release();
@@ -147,10 +148,21 @@ void CCArmatureAnimation::play(const char* animationName, int durationTo, int du
 
     m_pTweenList->removeAllObjects();
 
+    // A key frame may start a movement on a nested armature whose event
+    // callbacks edit this armature's bones: walk a held copy of the bones
+    // and skip those that have left in the meantime.
+    std::vector<CCBone*> bones;
+    bones.reserve(m_pArmature->getBoneDic()->count());
     CCDictElement* element = nullptr;
     CCDICT_FOREACH(m_pArmature->getBoneDic(), element)
     {
         CCBone* bone = static_cast<CCBone*>(element->getObject());
+        bone->retain();
+        bones.push_back(bone);
+    }
+    for (CCBone* bone : bones)
+    {
+        if (bone->getArmature() != m_pArmature) continue;
         CCMovementBoneData* movementBoneData = m_pMovementData->getMovementBoneData(bone->getName().c_str());
         CCTween* tween = bone->getTween();
         if (movementBoneData && movementBoneData->frameList.count() > 0)
@@ -168,6 +180,7 @@ void CCArmatureAnimation::play(const char* animationName, int durationTo, int du
             tween->stop();
         }
     }
+    for (CCBone* bone : bones) bone->release();
 
     m_pArmature->update(0);
 }
@@ -274,18 +287,35 @@ void CCArmatureAnimation::update(float dt)
     armature->retain();
 
     CCProcessBase::update(dt);
+    // A tween arriving at a key frame may start a nested armature's movement,
+    // whose callbacks may take bones (and their tweens) out of this armature:
+    // each tween and its bone stay alive until its step is over.
     for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        static_cast<CCTween*>(m_pTweenList->objectAtIndex(i))->update(dt);
+    {
+        CCTween* tween = static_cast<CCTween*>(m_pTweenList->objectAtIndex(i));
+        CCBone* bone = tween->getBone();
+        tween->retain();
+        bone->retain();
+        tween->update(dt);
+        bone->release();
+        tween->release();
+    }
 
+    // Events of a bone that a callback took out of the armature are dropped:
+    // the bone is no longer part of what is being played.
     while (!m_sFrameEventQueue.empty())
     {
         CCFrameEvent event = m_sFrameEventQueue.front();
         m_sFrameEventQueue.pop_front();
-        m_bIgnoreFrameEvent = true;
-        if (m_sFrameEventTarget && m_sFrameEventCallFunc)
-            (m_sFrameEventTarget->*m_sFrameEventCallFunc)(event.bone, event.eventName.c_str(), event.keyFrameIndex,
-                                                          event.currentFrameIndex);
-        m_bIgnoreFrameEvent = false;
+        if (event.bone->getArmature() == m_pArmature)
+        {
+            m_bIgnoreFrameEvent = true;
+            if (m_sFrameEventTarget && m_sFrameEventCallFunc)
+                (m_sFrameEventTarget->*m_sFrameEventCallFunc)(event.bone, event.eventName.c_str(),
+                                                              event.keyFrameIndex, event.currentFrameIndex);
+            m_bIgnoreFrameEvent = false;
+        }
+        event.bone->release();
     }
 
     while (!m_sMovementEventQueue.empty())
@@ -380,7 +410,8 @@ void CCArmatureAnimation::movementEvent(CCArmature* armature, int kind, const ch
 void CCArmatureAnimation::frameEvent(CCBone* bone, const char* frameEventName, int originFrameIndex,
                                      int currentFrameIndex)
 {
-    if (!m_sFrameEventTarget || !m_sFrameEventCallFunc) return;
+    if (!bone || !m_sFrameEventTarget || !m_sFrameEventCallFunc) return;
+    bone->retain();
     m_sFrameEventQueue.push_back(CCFrameEvent{bone, frameEventName ? frameEventName : "", originFrameIndex,
                                               currentFrameIndex});
 }

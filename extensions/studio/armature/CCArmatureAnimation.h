@@ -40,6 +40,8 @@ struct CCMovementEvent
     std::string movementName;
 };
 
+// A queued frame event holds a reference to its bone until it is delivered
+// or dropped.
 struct CCFrameEvent
 {
     CCBone* bone;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "basalt/particles/CCParticleSystem.h"
 #include "basalt/platform/CCCommon.h"
 
 #include "extensions/studio/armature/CCArmature.h"
@@ -67,6 +68,15 @@ CCBone::~CCBone()
     // The tween is reference counted: the animation's list of the current
     // movement may still hold it for a moment.
     if (m_pTween) m_pTween->release();
+    // A nested armature kept alive elsewhere must not reach back to this
+    // bone as its parent.
+    CCArray* displays = m_pDisplayManager ? m_pDisplayManager->getDecorativeDisplayList() : nullptr;
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(displays, obj)
+    {
+        CCArmature* nested = dynamic_cast<CCArmature*>(static_cast<CCDecorativeDisplay*>(obj)->getDisplay());
+        if (nested && nested->getParentBone() == this) nested->setParentBone(nullptr);
+    }
     delete m_pDisplayManager;
     delete m_pWorldInfo;
     if (m_pBoneData) m_pBoneData->release();
@@ -119,6 +129,18 @@ void CCBone::setBoneData(CCBoneData* boneData)
 
 void CCBone::setArmature(CCArmature* armature)
 {
+    // Particle displays point at the bone's armature as their parent without
+    // being its children: they follow the bone to its new armature (or to
+    // none), never keeping a pointer to one that may go away.
+    if (armature != m_pArmature && m_pDisplayManager)
+    {
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(m_pDisplayManager->getDecorativeDisplayList(), obj)
+        {
+            CCNode* node = static_cast<CCDecorativeDisplay*>(obj)->getDisplay();
+            if (dynamic_cast<CCParticleSystem*>(node) && node->getParent() == m_pArmature) node->setParent(armature);
+        }
+    }
     m_pArmature = armature;
     if (m_pArmature)
     {
@@ -134,6 +156,9 @@ void CCBone::setArmature(CCArmature* armature)
 
 void CCBone::update(float dt)
 {
+    // The display update runs a nested armature, whose event callbacks may
+    // take this bone out of its armature.
+    retain();
     if (m_pParentBone) m_bTransformDirty = m_bTransformDirty || m_pParentBone->isTransformDirty();
     if (m_pArmatureParentBone && !m_bTransformDirty) m_bTransformDirty = m_pArmatureParentBone->isTransformDirty();
 
@@ -167,12 +192,10 @@ void CCBone::update(float dt)
     CCDisplayFactory::updateDisplay(this, dt,
                                     m_bTransformDirty || (m_pArmature && m_pArmature->getArmatureTransformDirty()));
 
-    if (m_pChildrenBone)
-    {
-        CCObject* obj = nullptr;
-        CCARRAY_FOREACH(m_pChildrenBone, obj) { static_cast<CCBone*>(obj)->update(dt); }
-    }
+    for (unsigned int i = 0; m_pChildrenBone && i < m_pChildrenBone->count(); ++i)
+        static_cast<CCBone*>(m_pChildrenBone->objectAtIndex(i))->update(dt);
     m_bTransformDirty = false;
+    release();
 }
 
 void CCBone::applyParentTransform(CCBone* parent)

@@ -2,6 +2,7 @@
 
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCBone.h"
 
@@ -99,8 +100,10 @@ void CCSkin::updateArmatureTransform()
 {
     if (!m_pBone) return;
     m_sTransform = CCAffineTransformConcat(m_tSkinTransform, m_pBone->getNodeToArmatureTransform());
-    if (m_pArmature && m_pArmature->getBatchNode())
-        m_sTransform = CCAffineTransformConcat(m_sTransform, m_pArmature->nodeToParentTransform());
+    // A nested armature's bones are already in its outer armature's space:
+    // the outermost armature decides whether a batch node gathers the quads.
+    CCArmature* top = outermostArmature(m_pArmature);
+    if (top && top->getBatchNode()) m_sTransform = CCAffineTransformConcat(m_sTransform, top->nodeToParentTransform());
     // The cached transform now stands until the bone moves again.
     m_bTransformDirty = false;
     m_bInverseDirty = true;
@@ -131,6 +134,9 @@ void CCSkin::updateTransform()
 CCAffineTransform CCSkin::nodeToWorldTransform()
 {
     if (!m_pBone || !m_pBone->getArmature()) return CCNode::nodeToWorldTransform();
+    // With a batch node the cached transform already holds the armature's.
+    CCArmature* top = outermostArmature(m_pBone->getArmature());
+    if (top->getBatchNode()) return CCAffineTransformConcat(m_sTransform, top->getBatchNode()->nodeToWorldTransform());
     return CCAffineTransformConcat(m_sTransform, m_pBone->getArmature()->nodeToWorldTransform());
 }
 

@@ -47,6 +47,7 @@ public:
 
     void setAnimation(CCArmatureAnimation* animation) { m_pAnimation = animation; }
     CCArmatureAnimation* getAnimation() { return m_pAnimation; }
+    CCBone* getBone() { return m_pBone; }
 
 protected:
     CCMovementBoneData* m_pMovementBoneData;

@@ -101,23 +101,41 @@ bool CCComRender::readJson(const char* fileName, rapidjson::Document& doc)
     return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName), doc);
 }
 
-CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, const char* action)
+// Loads the armature file and makes the armature of that name; a name the
+// file did not bring into the data manager makes nothing (an armature of no
+// bones would pass for success).
+CCArmature* CCComRender::loadArmature(const char* filePath, const char* name, const char* action)
 {
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    manager->addArmatureFileInfo(filePath);
+    if (!manager->getArmatureData(name)) {
+        CCLog("armature file %s refused: no armature named \"%s\" was loaded from it", filePath, name);
+        return nullptr;
+    }
+    CCArmature* armature = CCArmature::create(name);
+    playSelected(armature, action);
+    return armature;
+}
+
+CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, const char* action)
+{
     if (ext == ".JSON" || ext == ".EXPORTJSON") {
         rapidjson::Document doc;
         if (!readJson(filePath, doc)) {
             CCLog("read json file[%s] error!", filePath);
             return nullptr;
         }
-        if (!doc.IsObject()) return nullptr;
-        const rapidjson::Value& first = DictionaryHelper::sharedHelper()->getDictionaryFromArray(doc, "armature_data", 0);
-        const char* name = DictionaryHelper::sharedHelper()->getStringValue(first, "name");
-        if (!name) return nullptr;
-        manager->addArmatureFileInfo(filePath);
-        CCArmature* armature = CCArmature::create(name);
-        playSelected(armature, action);
-        return armature;
+        const char* name = nullptr;
+        if (doc.IsObject()) {
+            const rapidjson::Value& first =
+                DictionaryHelper::sharedHelper()->getDictionaryFromArray(doc, "armature_data", 0);
+            name = DictionaryHelper::sharedHelper()->getStringValue(first, "name");
+        }
+        if (!name) {
+            CCLog("armature file %s refused: no armature name in \"armature_data\"", filePath);
+            return nullptr;
+        }
+        return loadArmature(filePath, name, action);
     }
     // ".CSB"
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
@@ -125,37 +143,35 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
     unsigned long size = 0;
     unsigned char* bytes = files->getFileData(full.c_str(), "rb", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
+        CCLog("armature file %s refused: %s", filePath, !bytes ? "it cannot be read" : "it is empty");
         delete[] bytes;
         return nullptr;
     }
     CCNode* made = nullptr;
     {
         CsbLoader loader;
+        CsbNode* root = nullptr;
         if (!loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes), size)) {
-            CCLog("armature file %s refused: %s", filePath,
-                  loader.GetError() ? loader.GetError() : "damaged");
+            CCLog("armature file %s refused: %s", filePath, loader.GetError() ? loader.GetError() : "damaged");
+        } else if (!(root = loader.GetRootCsbNode()) || root->GetType(&loader) != kCsbObject) {
+            CCLog("armature file %s refused: its root is no object", filePath);
         } else {
-            CsbNode* root = loader.GetRootCsbNode();
-            if (root && root->GetType(&loader) == kCsbObject) {
-                CsbNode* children = root->GetChildArray(&loader);
-                for (int i = 0; children && i < root->GetChildNum(); ++i) {
-                    const char* key = children[i].GetName(&loader);
-                    if (!key || std::strcmp(key, "armature_data") != 0 || children[i].GetChildNum() < 1) continue;
-                    CsbNode* element = children[i].GetChildArray(&loader);
-                    CsbNode* fields = element ? element->GetChildArray(&loader) : nullptr;
-                    for (int j = 0; fields && j < element->GetChildNum(); ++j) {
-                        const char* fieldKey = fields[j].GetName(&loader);
-                        const char* value = fields[j].GetValue(&loader);
-                        if (!fieldKey || std::strcmp(fieldKey, "name") != 0 || !value) continue;
-                        manager->addArmatureFileInfo(filePath);
-                        CCArmature* armature = CCArmature::create(value);
-                        if (armature) {
-                            playSelected(armature, action);
-                            made = armature;
-                        }
-                    }
+            bool named = false;
+            CsbNode* children = root->GetChildArray(&loader);
+            for (int i = 0; children && i < root->GetChildNum(); ++i) {
+                const char* key = children[i].GetName(&loader);
+                if (!key || std::strcmp(key, "armature_data") != 0 || children[i].GetChildNum() < 1) continue;
+                CsbNode* element = children[i].GetChildArray(&loader);
+                CsbNode* fields = element ? element->GetChildArray(&loader) : nullptr;
+                for (int j = 0; fields && j < element->GetChildNum(); ++j) {
+                    const char* fieldKey = fields[j].GetName(&loader);
+                    const char* value = fields[j].GetValue(&loader);
+                    if (!fieldKey || std::strcmp(fieldKey, "name") != 0 || !value) continue;
+                    named = true;
+                    if (CCArmature* armature = loadArmature(filePath, value, action)) made = armature;
                 }
             }
+            if (!named) CCLog("armature file %s refused: no armature name in \"armature_data\"", filePath);
         }
     }
     delete[] bytes;

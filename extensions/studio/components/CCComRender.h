@@ -15,6 +15,8 @@ class CCNode;
 
 namespace extension {
 
+class CCArmature;
+
 class CCComRender : public CCComponent
 {
 public:
@@ -37,6 +39,7 @@ public:
 
 private:
     CCNode* makeArmature(const char* filePath, const std::string& ext, const char* action);
+    CCArmature* loadArmature(const char* filePath, const char* name, const char* action);
     CCNode* m_pRender;
 };
 

@@ -34,6 +34,8 @@ struct KeyFrameSpec
     std::string event = "";
     int easing = 0;
     int zOrder = 0;
+    float skewX = 0, skewY = 0;  // radians; skewX = -skewY turns the bone
+    float scaleX = 1, scaleY = 1;
 };
 
 struct TrackSpec
@@ -56,7 +58,9 @@ struct BoneSpec
 {
     std::string name;
     std::string parent;
-    std::vector<std::string> displays;  // sprite frame names, or "@armature"
+    // Sprite frame names, "@armature" for a nested armature, or a particle
+    // file (a name ending in ".plist").
+    std::vector<std::string> displays;
 };
 
 // "red.png" and "blue.png": 20x20 frames side by side on one texture.
@@ -103,6 +107,11 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
                 display = new CCArmatureDisplayData();
                 display->displayName = d.substr(1);
             }
+            else if (d.size() > 6 && d.compare(d.size() - 6, 6, ".plist") == 0)
+            {
+                display = new CCParticleDisplayData();
+                display->displayName = d;
+            }
             else
             {
                 display = new CCSpriteDisplayData();
@@ -139,6 +148,10 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
                 frame->eventName = k.event;
                 frame->tweenEasing = k.easing;
                 frame->zOrder = k.zOrder;
+                frame->skewX = k.skewX;
+                frame->skewY = k.skewY;
+                frame->scaleX = k.scaleX;
+                frame->scaleY = k.scaleY;
                 track->addFrameData(frame);
                 frame->release();
             }
@@ -152,6 +165,17 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
     manager->removeAnimationData(name.c_str());
     manager->addArmatureData(name.c_str(), armature);
     manager->addAnimationData(name.c_str(), animation);
+}
+
+// Draws the node alone on black and reads one pixel back (alpha ignored).
+inline Pixel drawAndRead(CCNode* node, int x, int y)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    node->visit();
+    Pixel p = HeadlessGL::instance().readPixel(x, y);
+    p.a = 255;
+    return p;
 }
 
 // Writes down every event an armature raises, and may act on one.

@@ -35,16 +35,6 @@ class ArmatureTest : public ::testing::Test
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override { drainAutoreleasePool(); }
-
-    static Pixel drawAndRead(CCNode* node, int x, int y)
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        node->visit();
-        Pixel p = HeadlessGL::instance().readPixel(x, y);
-        p.a = 255;
-        return p;
-    }
 };
 
 const Pixel kRed = {255, 0, 0, 255}, kBlue = {0, 0, 255, 255}, kBlack = {0, 0, 0, 255};
@@ -274,6 +264,170 @@ TEST_F(ArmatureTest, ArmatureRemovedInItsOwnEventCallbackIsNotUsedAfterwards)
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(log.entries.back(), "complete swing @11");
     scene->release();
+}
+
+// Two bones whose key frames at 2 and 3 carry events: one update of four
+// frames passes all of them, so four frame events wait in one queue.
+void registerEventPair()
+{
+    registerArmature("evpair", {{"a", "", {"red.png"}}, {"b", "", {"blue.png"}}},
+                     {{"m", 10, 0, 0, false,
+                       {{"a", {{0, 0, 0}, {2, 1, 0, 0, "a1"}, {3, 2, 0, 0, "a2"}, {9, 3, 0}}},
+                        {"b", {{0, 0, 0}, {2, 1, 0, 0, "b1"}, {3, 2, 0, 0, "b2"}, {9, 3, 0}}}}}});
+}
+
+TEST_F(ArmatureTest, BoneRemovedInAFrameCallbackLosesItsQueuedEvents)
+{
+    // The first delivered event removes a bone whose events are still
+    // queued (its own, or the other bone's): those are dropped, never
+    // delivered with a freed or detached bone, and the rest still arrive.
+    for (bool removeOwnBone : {true, false})
+    {
+        registerEventPair();
+        CCArmature* armature = CCArmature::create("evpair");
+        armature->retain();
+        EventLog log;
+        log.listenTo(armature);
+        armature->getAnimation()->play("m");
+        drainAutoreleasePool();
+        std::string removed;
+        log.onFrameHook = [&](CCBone* bone) {
+            if (!removed.empty()) return;
+            CCBone* victim = removeOwnBone ? bone : armature->getBone(bone->getName() == "a" ? "b" : "a");
+            removed = victim->getName();
+            armature->removeBone(victim, false);
+        };
+        log.step = 1;
+        armature->update(4 * kStep);
+        ASSERT_FALSE(removed.empty());
+        EXPECT_EQ(armature->getBone(removed.c_str()), nullptr);
+        std::string survivor = removed == "a" ? "b" : "a";
+        std::vector<std::string> frames;
+        for (const std::string& e : log.entries)
+            if (e.rfind("frame", 0) == 0) frames.push_back(e.substr(6, 1));
+        // The first event came from whichever bone the armature updates
+        // first; after it only the surviving bone speaks.
+        ASSERT_FALSE(frames.empty());
+        for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], survivor) << removeOwnBone;
+        // Own bone: its second event is dropped, the other's two arrive.
+        // Other bone: both of its events are dropped.
+        EXPECT_EQ(frames.size(), removeOwnBone ? 3u : 2u) << removeOwnBone;
+        // The armature goes on without the bone.
+        for (int i = 0; i < 10; ++i) armature->update(kStep);
+        EXPECT_TRUE(armature->getAnimation()->isComplete());
+        armature->release();
+    }
+}
+
+TEST_F(ArmatureTest, BonesRemovedInAMovementCallbackAreNotUsedAfterwards)
+{
+    // The list play queues "complete A" and starts B in the same update;
+    // the callback takes every bone out and then drops the armature.
+    registerArmature("mvrm", {{"a", "", {"red.png"}}, {"b", "a", {"blue.png"}}},
+                     {{"A", 2, 0, 0, false, {{"a", {{0, 0, 0}, {1, 5, 0, 0, "ea"}}}, {"b", {{0, 0, 0}}}}},
+                      {"B", 2, 0, 0, false, {{"a", {{0, 0, 0}, {1, 5, 0, 0, "eb"}}}, {"b", {{0, 0, 0}}}}}});
+    CCNode* scene = CCNode::create();
+    scene->retain();
+    CCArmature* armature = CCArmature::create("mvrm");
+    scene->addChild(armature);
+    EventLog log;
+    log.listenTo(armature);
+    int removals = 0;
+    log.onMovementHook = [&](CCArmature* target, int kind) {
+        if (kind != kMovementComplete || removals++) return;
+        std::vector<CCBone*> bones;
+        CCDictElement* el = nullptr;
+        CCDICT_FOREACH(target->getBoneDic(), el) { bones.push_back(static_cast<CCBone*>(el->getObject())); }
+        for (CCBone* bone : bones) target->removeBone(bone, true);
+        target->removeFromParentAndCleanup(true);
+    };
+    armature->getAnimation()->playWithNames({"A", "B"}, 0, false);
+    drainAutoreleasePool();
+    for (log.step = 1; log.step <= 4 && removals == 0; ++log.step) armature->update(kStep);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    scene->release();
+}
+
+TEST_F(ArmatureTest, NestedArmatureCallbackRemovingItsHolderBone)
+{
+    // The inner armature raises a frame event while the outer armature's
+    // bone update drives it; the callback takes the holder bone (and with
+    // it the inner armature) out of the outer armature, or a later top bone
+    // of the outer armature.
+    registerArmature("ticker", {{"dot", "", {"blue.png"}}},
+                     {{"tick", 6, 0, 0, true, {{"dot", {{0, 0, 0}, {2, 0, 5, 0, "tick"}, {5, 0, 0}}}}}});
+    for (const char* victimName : {"holder", "tail"})
+    {
+        registerArmature("host", {{"holder", "", {"@ticker"}}, {"tail", "", {"red.png"}}},
+                         {{"m", 1, 0, 0, false, {{"holder", {{0, 40, 0}}}, {"tail", {{0, 0, 0}}}}}});
+        CCArmature* outer = CCArmature::create("host");
+        outer->retain();
+        CCBone* holder = outer->getBone("holder");
+        CCArmature* inner = holder->getChildArmature();
+        ASSERT_NE(inner, nullptr);
+        inner->getAnimation()->play("tick");
+        EventLog log;
+        log.listenTo(inner);
+        int ticks = 0;
+        log.onFrameHook = [&](CCBone*) {
+            if (ticks++ == 0) outer->removeBone(outer->getBone(victimName), false);
+        };
+        drainAutoreleasePool();
+        for (int i = 0; i < 8; ++i) outer->update(kStep);
+        EXPECT_GE(ticks, 1) << victimName;
+        EXPECT_EQ(outer->getBone(victimName), nullptr) << victimName;
+        outer->release();
+    }
+}
+
+TEST_F(ArmatureTest, NestedArmatureKeptAfterItsHolderBoneIsGoneHasNoParentBone)
+{
+    registerArmature("kept", {{"dot", "", {"blue.png"}}}, {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 20}}}}}});
+    registerArmature("keeper", {{"holder", "", {"@kept"}}},
+                     {{"m", 1, 0, 0, false, {{"holder", {{0, 40, 0}}}}}});
+    CCArmature* outer = CCArmature::create("keeper");
+    CCArmature* inner = outer->getBone("holder")->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    inner->retain();
+    outer->retain();
+    drainAutoreleasePool();
+    outer->removeBone(outer->getBone("holder"), false);
+    EXPECT_EQ(inner->getParentBone(), nullptr);
+    inner->update(kStep);
+    EXPECT_FLOAT_EQ(inner->getBone("dot")->getWorldInfo()->y, 20);
+    inner->release();
+    outer->release();
+}
+
+TEST_F(ArmatureTest, MovementStartedByAKeyFrameRemovesItsHolderInItsCallback)
+{
+    // The holder's first key frame starts "hello" on the nested armature,
+    // whose frame-0 event arrives while the outer tween is still stepping
+    // (inside play and inside later updates).
+    registerArmature("greeter", {{"dot", "", {"blue.png"}}},
+                     {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 0}}}}},
+                      {"hello", 4, 0, 0, false, {{"dot", {{0, 0, 0, 0, "hi"}, {3, 0, 5}}}}}});
+    registerArmature("porch", {{"holder", "", {"@greeter"}}, {"other", "", {"red.png"}}},
+                     {{"m", 6, 0, 0, true, {{"holder", {{0, 40, 0}, {5, 45, 0}}}, {"other", {{0, 0, 0}, {5, 1, 0}}}}}});
+    CCAnimationData* anim = CCArmatureDataManager::sharedArmatureDataManager()->getAnimationData("porch");
+    anim->getMovement("m")->getMovementBoneData("holder")->getFrameData(0)->movementName = "hello";
+    CCArmature* outer = CCArmature::create("porch");
+    outer->retain();
+    CCArmature* inner = outer->getBone("holder")->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    EventLog log;
+    log.listenTo(inner);
+    log.onFrameHook = [&](CCBone*) {
+        if (CCBone* holder = outer->getBone("holder")) outer->removeBone(holder, false);
+    };
+    drainAutoreleasePool();
+    outer->getAnimation()->play("m");
+    for (int i = 0; i < 8; ++i) outer->update(kStep);
+    EXPECT_EQ(outer->getBone("holder"), nullptr);
+    EXPECT_FALSE(log.entries.empty());
+    EXPECT_NE(outer->getBone("other"), nullptr);
+    outer->release();
 }
 
 TEST_F(ArmatureTest, FrameEventCallbackThatJumpsRaisesNoFurtherFrameEvents)
