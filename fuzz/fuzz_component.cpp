@@ -1,0 +1,98 @@
+// Arbitrary bytes as one scene component record, read the way a scene
+// reader hands it over: the first byte chooses the encoding (a JSON object,
+// or a ".csb" record read by child position), the second the component
+// (render, audio, attribute, controller). A component that accepts the
+// record joins an owner node, which is drawn once and left again, so that
+// whatever the record made is used.
+//
+// Needs a GL context for the nodes a render component makes: a hidden
+// offscreen window of the platform view, made once.
+
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "audio/SimpleAudioEngine.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/nodes/CCNode.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/components/CCComAttribute.h"
+#include "extensions/studio/components/CCComAudio.h"
+#include "extensions/studio/components/CCComBase.h"
+#include "extensions/studio/components/CCComController.h"
+#include "extensions/studio/components/CCComRender.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+
+namespace {
+
+bool prepare()
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    fuzz::scratchFolder();  // the process's home folder, before anything reads it
+    return fuzz::makeOffscreenContext("component_fuzzer");
+}
+
+CCComponent* makeComponent(int kind)
+{
+    switch (kind) {
+    case 0: return CCComRender::create();
+    case 1: return CCComAudio::create();
+    case 2: return CCComAttribute::create();
+    default: return CCComController::create();
+    }
+}
+
+void use(CCComponent* component, ComponentSerializeData& record)
+{
+    if (!component->serialize(&record)) return;
+    CCNode* owner = CCNode::create();
+    owner->addComponent(component);
+    owner->onEnter();
+    owner->visit();
+    owner->onExit();
+    owner->removeAllComponents();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = prepare();
+    if (!ready) return 0;
+    int encoding = fuzz::takeChoice(data, size, 2);
+    int kind = fuzz::takeChoice(data, size, 4);
+    if (encoding < 0 || kind < 0) return 0;
+
+    CCComponent* component = makeComponent(kind);
+    if (encoding == 0) {
+        rapidjson::Document doc;
+        doc.Parse(reinterpret_cast<const char*>(data), size);
+        if (!doc.HasParseError() && doc.IsObject()) {
+            ComponentSerializeData record{&doc, nullptr, nullptr};
+            use(component, record);
+        }
+    } else {
+        // The loader keeps pointers into the buffer it reads.
+        std::vector<char> bytes(data, data + size);
+        CsbLoader loader;
+        if (loader.ReadCsbBinBuff(bytes.data(), bytes.size())) {
+            CsbNode* root = loader.GetRootCsbNode();
+            if (root) {
+                ComponentSerializeData record{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
+                use(component, record);
+            }
+        }
+    }
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(true);
+    BasaltAudio::SimpleAudioEngine::sharedEngine()->stopAllEffects();
+    CCPoolManager::sharedPoolManager()->pop();
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    return 0;
+}
