@@ -285,15 +285,17 @@ public:
 
     // Before a reference frame: the default vertex array, as the reference
     // expects. After it: the engine's state cache told what the reference
-    // changed. Neither is timed.
+    // left bound, without changing any of it: resetting the program,
+    // texture or blending here would make the engine's next frame pay for
+    // state changes the reference never pays for. Neither is timed.
     static void takeFromEngine() { ccGLBindVAO(0); }
-    static void leaveToEngine()
+    void leaveToEngine() const
     {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        ccGLUseProgram(0);
-        ccGLBindTexture2D(0);
-        ccGLBlendFunc(GL_ONE, GL_ZERO);
+        ccGLUseProgram(program);
+        ccGLBindTexture2D(texture);
+        ccGLBlendFunc(blendSrc, blendDst);
         ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     }
 
@@ -391,7 +393,7 @@ void BM_SpritesAgainstRawGL(benchmark::State& state, bool batched)
             raw.frame();
             glFinish();
             if (i == kWarmUpFrames - 1) rawPixels = readFrame();
-            RawScene::leaveToEngine();
+            raw.leaveToEngine();
         }
         double share = differingShare(enginePixels, rawPixels);
         if (share > 0.001) {
@@ -405,7 +407,7 @@ void BM_SpritesAgainstRawGL(benchmark::State& state, bool batched)
             state.SetIterationTime(engineCost.seconds - before);
             RawScene::takeFromEngine();
             timeFrame(rawCost, [&] { raw.frame(); });
-            RawScene::leaveToEngine();
+            raw.leaveToEngine();
         }
 
         double frames = (double)state.iterations();
