@@ -1,4 +1,5 @@
 #include "basalt/nodes/CCNode.h"
+#include "basalt/nodes/CCNodeTransform.h"
 
 #include <cmath>
 
@@ -18,8 +19,6 @@ namespace basalt {
 // in stamp order. Never reset.
 static unsigned int s_globalOrderOfArrival = 1;
 
-// Degrees to radians, the factor every transform uses.
-static const float kDegToRad = 0.017453292f;
 
 namespace {
 
@@ -146,11 +145,6 @@ unsigned int CCNode::globalOrderOfArrival()
     return s_globalOrderOfArrival;
 }
 
-void CCNode::markTransformDirty()
-{
-    m_bTransformDirty = m_bInverseDirty = true;
-}
-
 // ------------------------------------------------------------ properties
 
 void CCNode::setZOrder(int z)
@@ -219,12 +213,6 @@ void CCNode::setScale(float fScaleX, float fScaleY)
 {
     m_fScaleX = fScaleX;
     m_fScaleY = fScaleY;
-    markTransformDirty();
-}
-
-void CCNode::setPosition(const CCPoint& newPosition)
-{
-    m_obPosition = newPosition;
     markTransformDirty();
 }
 
@@ -331,12 +319,6 @@ void CCNode::setVisible(bool var)
 bool CCNode::isVisible()
 {
     return m_bVisible;
-}
-
-void CCNode::setRotation(float newRotation)
-{
-    m_fRotationX = m_fRotationY = newRotation;
-    markTransformDirty();
 }
 
 float CCNode::getRotation()
@@ -1124,73 +1106,7 @@ void CCNode::updateTransform()
 
 CCAffineTransform CCNode::nodeToParentTransform(void)
 {
-    if (m_bTransformDirty)
-    {
-        float x = m_obPosition.x;
-        float y = m_obPosition.y;
-
-        if (m_bIgnoreAnchorPointForPosition)
-        {
-            x += m_obAnchorPointInPoints.x;
-            y += m_obAnchorPointInPoints.y;
-        }
-
-        // Rotation about x and y: equal angles rotate, different ones shear.
-        float cx = 1, sx = 0, cy = 1, sy = 0;
-        if (m_fRotationX != 0.0f || m_fRotationY != 0.0f)
-        {
-            float radiansX = -m_fRotationX * kDegToRad;
-            cx = cosf(radiansX);
-            sx = sinf(radiansX);
-            if (m_fRotationY == m_fRotationX)
-            {
-                // The common plain rotation: one angle, computed once (this
-                // runs for every moving sprite every frame).
-                cy = cx;
-                sy = sx;
-            }
-            else
-            {
-                float radiansY = -m_fRotationY * kDegToRad;
-                cy = cosf(radiansY);
-                sy = sinf(radiansY);
-            }
-        }
-
-        bool needsSkewMatrix = (m_fSkewX != 0.0f || m_fSkewY != 0.0f);
-
-        // Without skew the anchor offset folds into the translation.
-        if (!needsSkewMatrix && !m_obAnchorPointInPoints.equals(CCPointZero))
-        {
-            x += cy * -m_obAnchorPointInPoints.x * m_fScaleX + -sx * -m_obAnchorPointInPoints.y * m_fScaleY;
-            y += sy * -m_obAnchorPointInPoints.x * m_fScaleX + cx * -m_obAnchorPointInPoints.y * m_fScaleY;
-        }
-
-        m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
-
-        if (needsSkewMatrix)
-        {
-            CCAffineTransform skewMatrix = CCAffineTransformMake(
-                1.0f, tanf(m_fSkewY * kDegToRad), tanf(m_fSkewX * kDegToRad), 1.0f, 0.0f, 0.0f);
-            m_sTransform = CCAffineTransformConcat(skewMatrix, m_sTransform);
-
-            if (!m_obAnchorPointInPoints.equals(CCPointZero))
-            {
-                m_sTransform = CCAffineTransformTranslate(m_sTransform, -m_obAnchorPointInPoints.x,
-                                                          -m_obAnchorPointInPoints.y);
-            }
-        }
-
-        if (m_bAdditionalTransformDirty)
-        {
-            m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
-            m_bAdditionalTransformDirty = false;
-        }
-
-        m_bTransformDirty = false;
-    }
-
-    return m_sTransform;
+    return refreshParentTransform();
 }
 
 void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform)

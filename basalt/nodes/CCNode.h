@@ -65,7 +65,12 @@ public:
     // Scale x; nothing checks that it equals scale y.
     virtual float getScale();
     virtual void setScale(float fScaleX, float fScaleY);
-    virtual void setPosition(const CCPoint& position);
+    // Inline, so that a subclass's override can run it without a call.
+    virtual void setPosition(const CCPoint& position)
+    {
+        m_obPosition = position;
+        markTransformDirty();
+    }
     virtual const CCPoint& getPosition();
     virtual void setPosition(float x, float y);
     virtual void getPosition(float* x, float* y);
@@ -85,7 +90,11 @@ public:
     virtual void setVisible(bool visible);
     virtual bool isVisible();
     // Degrees, clockwise; sets both rotation angles.
-    virtual void setRotation(float fRotation);
+    virtual void setRotation(float fRotation)
+    {
+        m_fRotationX = m_fRotationY = fRotation;
+        markTransformDirty();
+    }
     virtual float getRotation();
     virtual void setRotationX(float fRotaionX);
     virtual float getRotationX();
@@ -213,9 +222,15 @@ private:
     void childrenAlloc(void);
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool doCleanup);
-    void markTransformDirty();
+    void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
 
 protected:
+    // What nodeToParentTransform() computes, without the virtual call and
+    // the copy: a batch node updating thousands of plain sprites a frame
+    // runs it inline (defined in CCNodeTransform.h, which a caller
+    // includes).
+    inline const CCAffineTransform& refreshParentTransform();
+
     // True when `child` may be added below this node. A null child, a node
     // that already has a parent, the node itself or one of its ancestors is
     // refused with one log line naming `who` (the caller): any of them would

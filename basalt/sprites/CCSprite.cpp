@@ -1,5 +1,9 @@
 #include "basalt/sprites/CCSprite.h"
 
+#include <typeinfo>
+
+#include "basalt/nodes/CCNodeTransform.h"
+
 #include <GLES2/gl2.h>
 
 #include <cstring>
@@ -682,7 +686,10 @@ void CCSprite::updateTransform(void)
         } else {
             m_bShouldBeHidden = false;
             if (!parentSprite) {
-                m_transformToBatch = nodeToParentTransform();
+                // A plain sprite's transform is the node's own: computed
+                // inline. A subclass may compute it otherwise.
+                m_transformToBatch =
+                    typeid(*this) == typeid(CCSprite) ? refreshParentTransform() : nodeToParentTransform();
             } else {
                 m_transformToBatch = CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch);
             }

@@ -421,8 +421,18 @@ void CCSpriteBatchNode::draw(void)
     }
 
     if (m_pChildren) {
-        CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->updateTransform(); }
+        // Big batches are bound by fetching each sprite from memory: the
+        // sprite a few places ahead is asked for while this one is updated.
+        const unsigned int count = m_pChildren->data->num;
+        CCObject** children = m_pChildren->data->arr;
+        const unsigned int ahead = 4;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (i + ahead < count) {
+                const char* next = reinterpret_cast<const char*>(children[i + ahead]);
+                for (unsigned int offset = 0; offset < sizeof(CCSprite); offset += 64) __builtin_prefetch(next + offset);
+            }
+            static_cast<CCNode*>(children[i])->updateTransform();
+        }
     }
 
     ccGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
