@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "basalt/nodes/CCNodeTransform.h"
+#include "basalt/sprites/CCSpritePool.h"
 
 #include <GLES2/gl2.h>
 
@@ -135,6 +136,42 @@ CCSprite* CCSprite::createWithSpriteFrameName(const char* pszSpriteFrameName)
 }
 
 // -------------------------------------------------------- construction
+
+// ------------------------------------------------------------ allocation
+
+namespace {
+
+CCSpritePool& plainSpritePool()
+{
+    static CCSpritePool& pool = CCSpritePool::forSize(sizeof(CCSprite));
+    return pool;
+}
+
+}  // namespace
+
+void* CCSprite::operator new(size_t size)
+{
+    if (size == sizeof(CCSprite)) return plainSpritePool().take();
+    return ::operator new(size);
+}
+
+void* CCSprite::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return CCSprite::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CCSprite::operator delete(void* p) noexcept
+{
+    if (!p) return;
+    if (plainSpritePool().owns(p)) plainSpritePool().give(p);
+    else ::operator delete(p);
+}
+
+void CCSprite::operator delete(void* p, const std::nothrow_t&) noexcept { CCSprite::operator delete(p); }
 
 CCSprite::CCSprite(void)
 : m_pobTextureAtlas(nullptr)

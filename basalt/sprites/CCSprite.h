@@ -4,6 +4,8 @@
 // trimmed sheet frames, flips, vertex colours (optionally premultiplied by
 // opacity) and picks its blend function from the texture.
 
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "basalt/base/ccTypes.h"
@@ -34,6 +36,14 @@ public:
 
     CCSprite(void);
     ~CCSprite(void) override;
+
+    // Plain sprites live side by side in a pool (see CCSpritePool.h): big
+    // scenes are bound by fetching them from memory. Subclasses of another
+    // size are allocated as usual.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     bool init(void) override;
     virtual bool initWithTexture(CCTexture2D* pTexture);
