@@ -56,6 +56,15 @@ void loadResource(W* widget, void (W::*load)(const char*, ui::TextureResType), c
 }
 
 // What the font label's operations of both formats read after its text.
+// A scale-9 widget takes its size from the file only when both sides are
+// given.
+void setScale9SizeIfGiven(ui::Widget* widget, const rapidjson::Value& options)
+{
+    if (!has(options, "scale9Width") || !has(options, "scale9Height")) return;
+    DictionaryHelper* h = helper();
+    widget->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
+}
+
 void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
 {
     DictionaryHelper* h = helper();
@@ -174,9 +183,7 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
     loadResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
     if (scale9) {
         button->setCapInsets(capInsetsOf(options));
-        if (has(options, "scale9Width") && has(options, "scale9Height")) {
-            button->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-        }
+        setScale9SizeIfGiven(button, options);
     }
     const char* text = h->getStringValue(options, "text");
     if (text) button->setTitleText(text);
@@ -214,9 +221,7 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     image->setScale9Enabled(scale9);
     if (scale9) {
-        if (has(options, "scale9Width") && has(options, "scale9Height")) {
-            image->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-        }
+        setScale9SizeIfGiven(image, options);
         image->setCapInsets(capInsetsOf(options));
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -536,9 +541,7 @@ void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget*
     button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
     if (scale9) {
         button->setCapInsets(capInsetsOf(options));
-        if (has(options, "scale9Width") && has(options, "scale9Height")) {
-            button->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-        }
+        setScale9SizeIfGiven(button, options);
     }
     const char* text = h->getStringValue(options, "text");
     if (text) button->setTitleText(text);
@@ -578,9 +581,7 @@ void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widg
     image->setScale9Enabled(scale9);
     image->loadTexture(name.c_str(), type);
     if (scale9) {
-        if (has(options, "scale9Width") && has(options, "scale9Height")) {
-            image->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-        }
+        setScale9SizeIfGiven(image, options);
         image->setCapInsets(capInsetsOf(options));
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
