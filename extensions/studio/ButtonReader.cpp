@@ -34,17 +34,9 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     button->setScale9Enabled(scale9);
 
-    std::string name;
-    int type = 0;
-    if (jsonResource(options, "normalData", directory, &name, &type)) {
-        button->loadTextureNormal(name.c_str(), (ui::TextureResType)type);
-    }
-    if (jsonResource(options, "pressedData", directory, &name, &type)) {
-        button->loadTexturePressed(name.c_str(), (ui::TextureResType)type);
-    }
-    if (jsonResource(options, "disabledData", directory, &name, &type)) {
-        button->loadTextureDisabled(name.c_str(), (ui::TextureResType)type);
-    }
+    loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", directory);
+    loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", directory);
+    loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", directory);
     if (scale9) {
         button->setCapInsets(
             CCRect(helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
@@ -157,13 +149,7 @@ void CheckBoxReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidj
     if (!box) return;
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     const std::string directory = GUIReader::shareReader()->getFilePath();
-    for (const CheckBoxImage& image : kCheckBoxImages) {
-        std::string name;
-        int type = 0;
-        if (jsonResource(options, image.key, directory, &name, &type)) {
-            (box->*image.load)(name.c_str(), (ui::TextureResType)type);
-        }
-    }
+    for (const CheckBoxImage& image : kCheckBoxImages) loadJsonResource(box, image.load, options, image.key, directory);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 

@@ -23,11 +23,7 @@ void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     const std::string directory = GUIReader::shareReader()->getFilePath();
 
-    std::string name;
-    int type = 0;
-    if (jsonResource(options, "fileNameData", directory, &name, &type)) {
-        image->loadTexture(name.c_str(), (ui::TextureResType)type);
-    }
+    loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", directory);
     const bool scale9 = helper->checkMemberExist(options, "scale9Enable") &&
                         helper->getBooleanValue(options, "scale9Enable");
     image->setScale9Enabled(scale9);
@@ -86,11 +82,7 @@ void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     const std::string directory = GUIReader::shareReader()->getFilePath();
 
-    std::string name;
-    int type = 0;
-    if (jsonResource(options, "textureData", directory, &name, &type)) {
-        bar->loadTexture(name.c_str(), (ui::TextureResType)type);
-    }
+    loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", directory);
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {

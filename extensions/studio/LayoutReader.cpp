@@ -75,11 +75,7 @@ void LayoutReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     layout->setBackGroundColor(solidColor);
     layout->setBackGroundColorOpacity(low8(colorOpacity));
 
-    std::string name;
-    int type = 0;
-    if (jsonResource(options, "backGroundImageData", directory, &name, &type)) {
-        layout->setBackGroundImage(name.c_str(), (ui::TextureResType)type);
-    }
+    loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", directory);
     layout->setBackGroundImageColor(colorFrom(helper->getIntValue(options, "colorR", 255),
                                               helper->getIntValue(options, "colorG", 255),
                                               helper->getIntValue(options, "colorB", 255)));

@@ -28,11 +28,7 @@ void SliderReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     const std::string directory = GUIReader::shareReader()->getFilePath();
-    auto load = [&](const char* key, SliderLoad operation) {
-        std::string name;
-        int type = 0;
-        if (jsonResource(options, key, directory, &name, &type)) (slider->*operation)(name.c_str(), (ui::TextureResType)type);
-    };
+    auto load = [&](const char* key, SliderLoad operation) { loadJsonResource(slider, operation, options, key, directory); };
 
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     slider->setScale9Enabled(scale9);

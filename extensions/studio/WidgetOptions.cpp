@@ -45,16 +45,6 @@ CCRect capInsetsOf(const rapidjson::Value& o)
                   helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
 }
 
-// Loads the resource under key with load(name, type) when it names one.
-template <class W>
-void loadResource(W* widget, void (W::*load)(const char*, ui::TextureResType), const rapidjson::Value& o,
-                  const char* key, const std::string& directory)
-{
-    std::string name;
-    int type = 0;
-    if (WidgetReader::jsonResource(o, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
-}
-
 // What the font label's operations of both formats read after its text.
 // A scale-9 widget takes its size from the file only when both sides are
 // given.
@@ -178,9 +168,9 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
     DictionaryHelper* h = helper();
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     button->setScale9Enabled(scale9);
-    loadResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
-    loadResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
-    loadResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
     if (scale9) {
         button->setCapInsets(capInsetsOf(options));
         setScale9SizeIfGiven(button, options);
@@ -202,11 +192,11 @@ void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widge
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
-    loadResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData", m_strFilePath);
-    loadResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options, "backGroundBoxSelectedData", m_strFilePath);
-    loadResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
-    loadResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options, "backGroundBoxDisabledData", m_strFilePath);
-    loadResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options, "backGroundBoxSelectedData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options, "backGroundBoxDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData", m_strFilePath);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -217,7 +207,7 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
     if (!image) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    loadResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
+    WidgetReader::loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     image->setScale9Enabled(scale9);
     if (scale9) {
@@ -286,7 +276,7 @@ void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Wid
     if (!bar) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    loadResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
+    WidgetReader::loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
@@ -309,14 +299,14 @@ void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget*
     slider->setScale9Enabled(scale9);
     const float length = h->getFloatValue(options, "length");
     if (has(options, "barFileName")) {
-        loadResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
+        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
         if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
     }
-    loadResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData", m_strFilePath);
-    loadResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData", m_strFilePath);
-    loadResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData", m_strFilePath);
     slider->setPercent(h->getIntValue(options, "percent"));
-    loadResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData", m_strFilePath);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -354,7 +344,7 @@ void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget*
     const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
     layout->setBackGroundImageScale9Enabled(scale9);
     setBackGroundColorsFromJson(layout, options);
-    loadResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", m_strFilePath);
+    WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", m_strFilePath);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
     layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);

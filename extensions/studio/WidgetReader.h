@@ -13,6 +13,7 @@
 #include "basalt/base/CCObject.h"
 #include "basalt/base/ccTypes.h"
 #include "extensions/GUI/ObjectFactory.h"
+#include "extensions/GUI/Widget.h"
 #include "extensions/studio/DictionaryHelper.h"
 
 namespace basalt {
@@ -92,6 +93,16 @@ public:
     // 0 a non-empty path, put after directory; type 1 a frame name).
     static bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
                              std::string* name, int* type);
+    // Loads the JSON resource under key with (widget->*load)(name, type)
+    // when it names one.
+    template <class W>
+    static void loadJsonResource(W* widget, void (W::*load)(const char*, ui::TextureResType),
+                                 const rapidjson::Value& options, const char* key, const std::string& directory)
+    {
+        std::string name;
+        int type = 0;
+        if (jsonResource(options, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
+    }
     // A ".csb" resource reference: true with the name and type when its
     // type is 0 or 1 and it names something. A reference with fewer than
     // three children names nothing.
