@@ -358,12 +358,7 @@ TEST_F(OrbitingBubblesTest, AHitEndsTheRunAndThePanelAlwaysGets16ASecondLater)
     EXPECT_EQ(y, game->blocks[0]->getPositionY());
     EXPECT_FALSE(result().shown);
     step(3);
-    PanelResult r = result();
-    ASSERT_TRUE(r.shown);
-    EXPECT_EQ(16, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(3, r.score);
-    EXPECT_EQ(7, intPreference("vorkeshkey"));
+    expectPanel(16, 3, 7);
     touchEnd(right(), 3);
 }
 
@@ -548,11 +543,7 @@ TEST_F(OrbitingBubblesTest, WholeSeededRunSteeredWithTwoFingersToThePanelRetryAn
     int score = game->score;
     EXPECT_GE(score, 12);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 61));
-    PanelResult r = result();
-    EXPECT_EQ(kId, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(20 + score, intPreference("vorkeshkey"));
+    expectPanel(kId, score, 20 + score);
 
     ASSERT_TRUE(retry());
     HelloWorld_Duet* again = find<HelloWorld_Duet>();

@@ -183,11 +183,7 @@ TEST_F(CarTest, BombHitFreezesTheRunAndThePanelFollowsASecondLater)
     EXPECT_FALSE(result().shown);
 
     step(31);
-    PanelResult r = result();
-    ASSERT_TRUE(r.shown);
-    EXPECT_EQ(2, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(1, r.score);
+    expectPanel(2, 1);
     EXPECT_EQ(game->gameOverLayer, panel());
 }
 
@@ -447,11 +443,7 @@ TEST_F(CarTest, WholeSeededRunToThePanelRetryAndBack)
     EXPECT_FALSE(result().shown);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 61));
 
-    PanelResult r = result();
-    EXPECT_EQ(1, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(5 + score, intPreference("vorkeshkey"));
+    expectPanel(1, score, 5 + score);
 
     // Retry: a fresh run of the same id in place of this one.
     step();

@@ -197,11 +197,7 @@ TEST_F(ChopTest, OneSafeChopThenNothingEndsTheRunFiveAndAHundredthSecondsLater)
     step(28);
     EXPECT_FALSE(result().shown);
     step(4);
-    PanelResult r = result();
-    ASSERT_TRUE(r.shown);
-    EXPECT_EQ(8, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(1, r.score);
+    expectPanel(8, 1);
 }
 
 TEST_F(ChopTest, WalkingIntoTheLowestBranchEndsAtOnceWithoutScoring)
@@ -361,11 +357,7 @@ TEST_F(ChopTest, WholeSeededRunToThePanelAndTheTotal)
     ASSERT_TRUE(stepUntil([&] { return game->dead; }, 60 * 15));
     EXPECT_FALSE(result().shown);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 32));
-    PanelResult r = result();
-    EXPECT_EQ(8, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(40, r.score);
-    EXPECT_EQ(45, intPreference("vorkeshkey"));
+    expectPanel(8, 40, 45);
 
     // Retry starts a fresh tree.
     step();

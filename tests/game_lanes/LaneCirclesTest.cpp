@@ -315,12 +315,7 @@ TEST_F(LaneCirclesTest, DyingAfter4Point9SecondsScores4AndThePanelFollowsASecond
     EXPECT_EQ(4, game->score);
     EXPECT_FALSE(result().shown);
     step(3);
-    PanelResult r = result();
-    ASSERT_TRUE(r.shown);
-    EXPECT_EQ(kId, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(4, r.score);
-    EXPECT_EQ(7, intPreference("vorkeshkey"));
+    expectPanel(kId, 4, 7);
 }
 
 TEST_F(LaneCirclesTest, EachLanesHandShowsOnItsFirstTwoRunsUntilItsFirstTouch)
@@ -413,11 +408,7 @@ TEST_F(LaneCirclesTest, WholeSeededRunPlayedWithSeveralFingersToThePanelRetryAnd
     int score = game->score;
     EXPECT_GE(score, 25);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 61));
-    PanelResult r = result();
-    EXPECT_EQ(kId, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(10 + score, intPreference("vorkeshkey"));
+    expectPanel(kId, score, 10 + score);
 
     ASSERT_TRUE(retry());
     HelloWorld2* again = find<HelloWorld2>();

@@ -307,12 +307,7 @@ TEST_F(FourNinjaTest, ABlockMeetingAGroundedNinjaBurstsAndThePanelFollowsASecond
         step(58);
         EXPECT_FALSE(result().shown);
         step(3);
-        PanelResult r = result();
-        ASSERT_TRUE(r.shown);
-        EXPECT_EQ(10, r.gameId);
-        EXPECT_FALSE(r.failed);
-        EXPECT_EQ(0, r.score);
-        EXPECT_EQ(6, intPreference("vorkeshkey"));
+        expectPanel(10, 0, 6);
         leave();
     }
 }
@@ -444,11 +439,7 @@ TEST_F(FourNinjaTest, WholeSeededRunWithSeveralFingersToThePanelAndTheRunningTot
     int score = game->score;
     EXPECT_GE(score, 10);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 61));
-    PanelResult r = result();
-    EXPECT_EQ(10, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(9 + score, intPreference("vorkeshkey"));
+    expectPanel(10, score, 9 + score);
 
     step();
     ASSERT_TRUE(pressPanelButton(4));

@@ -287,12 +287,7 @@ TEST_F(CirclePongTest, AMissEndsTheRunAndThePanelFollowsASecondLater)
     EXPECT_EQ(ballAt.y, game->ball->getPositionY());
     EXPECT_EQ(paddleAt.x, game->paddle->getPositionX());
     step(3);
-    PanelResult r = result();
-    ASSERT_TRUE(r.shown);
-    EXPECT_EQ(kId, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(2, r.score);
-    EXPECT_EQ(9, intPreference("vorkeshkey"));
+    expectPanel(kId, 2, 9);
 }
 
 TEST_F(CirclePongTest, TheHintShowsOnThreeRunsAndItsTapNeitherStartsNorTurns)
@@ -392,11 +387,7 @@ TEST_F(CirclePongTest, WholeSeededRunToThePanelRetryAndBack)
     EXPECT_GE(score, 8);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 61));
 
-    PanelResult r = result();
-    EXPECT_EQ(kId, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(5 + score, intPreference("vorkeshkey"));
+    expectPanel(kId, score, 5 + score);
 
     // Retry: a fresh run, its hint on its third and last showing.
     ASSERT_TRUE(retry());

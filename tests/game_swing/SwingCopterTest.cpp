@@ -409,10 +409,7 @@ TEST_F(SwingCopterTest, DeathFreezesTheHammersTheFlyerFallsThenThePanel)
     // and the panel comes then.
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 30));
     EXPECT_FLOAT_EQ(kBottom, game->player->getPositionY());
-    PanelResult r = result();
-    EXPECT_EQ(11, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(0, r.score);
+    expectPanel(11, 0);
     EXPECT_FALSE(game->scoreNode->isVisible());
 
     // Nothing moves or comes while the panel shows.
@@ -460,11 +457,7 @@ TEST_F(SwingCopterTest, WholeSeededRunToThePanelAndTheRunningTotal)
     ASSERT_TRUE(stepUntil([&] { return game->dead; }, 60 * 10));
     int score = game->score;
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 2));
-    PanelResult r = result();
-    EXPECT_EQ(11, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(score, r.score);
-    EXPECT_EQ(4 + score, intPreference("vorkeshkey"));
+    expectPanel(11, score, 4 + score);
 
     step();
     ASSERT_TRUE(pressPanelButton(1));

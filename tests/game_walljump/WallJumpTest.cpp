@@ -369,10 +369,7 @@ TEST_F(WallJumpTest, DeathShakesOnASlabFallsToTheGroundAndShowsThePanel)
         EXPECT_FLOAT_EQ(90, game->runner->getRotation());
         EXPECT_FLOAT_EQ(0, game->world->getPositionX());
         EXPECT_FLOAT_EQ(0, game->world->getPositionY());
-        PanelResult r = result();
-        EXPECT_EQ(26, r.gameId);
-        EXPECT_FALSE(r.failed);
-        EXPECT_EQ(game->score, r.score);
+        expectPanel(26, game->score);
         leave();
     }
 }
@@ -504,11 +501,7 @@ TEST_F(WallJumpTest, WholeSeededRunOfTimedJumpsToThePanelAndTheTotal)
     ASSERT_TRUE(stepUntil([&] { return game->dead; }, 60 * 3));
     EXPECT_EQ(12, game->score);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 5));
-    PanelResult r = result();
-    EXPECT_EQ(26, r.gameId);
-    EXPECT_FALSE(r.failed);
-    EXPECT_EQ(12, r.score);
-    EXPECT_EQ(19, intPreference("vorkeshkey"));
+    expectPanel(26, 12, 19);
 
     step();
     ASSERT_TRUE(pressPanelButton(4));

@@ -285,6 +285,18 @@ GameOverLayer* GameHarness::panel() const
     return find<GameOverLayer>();
 }
 
+void GameHarness::expectPanel(int gameId, int score, int vorkeshkey) const
+{
+    PanelResult r = result();
+    ASSERT_TRUE(r.shown) << "no panel for game " << gameId;
+    EXPECT_EQ(gameId, r.gameId);
+    EXPECT_FALSE(r.failed) << "game " << gameId;
+    EXPECT_EQ(score, r.score) << "game " << gameId;
+    if (vorkeshkey >= 0) {
+        EXPECT_EQ(vorkeshkey, intPreference("vorkeshkey")) << "game " << gameId;
+    }
+}
+
 PanelResult GameHarness::result() const
 {
     PanelResult r;

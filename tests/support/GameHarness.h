@@ -168,6 +168,10 @@ public:
     // The panel of the running scene, or null; what reached it.
     GameOverLayer* panel() const;
     PanelResult result() const;
+    // Expects the panel of a finished run: shown, for the game, not failed,
+    // with the score; and, when vorkeshkey is not negative, that total of
+    // points kept after it.
+    void expectPanel(int gameId, int score, int vorkeshkey = -1) const;
     // Presses a button of the panel: 1 back, 3 rate, 4 retry. False when
     // there is no panel or no such button.
     bool pressPanelButton(int tag);
