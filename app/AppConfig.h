@@ -27,9 +27,9 @@ struct AppSettings
     int appVersion = 10;  // compared with the remote "maxver"
 
     // Deployment values outside the record's own table.
-    std::string storeHost;      // host of the store links; none: no link is made
-    std::string shareKey;       // the share service's key for this app
-    std::string otherAppIds[3]; // store ids behind the menu tags 101 to 103
+    std::string storeHost;       // host of the store links; none: no link is made
+    std::string shareKey;        // the share service's key for this app
+    std::string otherAppIds[3];  // store ids behind the menu tags 101 to 103
 };
 
 extern AppSettings AppConfig;

@@ -78,8 +78,8 @@ void AppDelegate::loadSharedResources()
     int language = CCApplication::currentApplication()
                        ? static_cast<int>(CCApplication::currentApplication()->getCurrentLanguage())
                        : 0;
-    CCDictionary* strings =
-        CCDictionary::createWithContentsOfFile(language == 1 ? "localstr_ch_s.plist" : "localstr.plist");
+    CCDictionary* strings = CCDictionary::createWithContentsOfFile(language == 1 ? "localstr_ch_s.plist"
+                                                                                 : "localstr.plist");
     if (strings) {
         strings->retain();
         if (localizedStrings) localizedStrings->release();
@@ -219,7 +219,6 @@ void AppDelegate::onRemoteConfig(CCHttpClient*, CCHttpResponse* response)
                        ? static_cast<int>(CCApplication::currentApplication()->getCurrentLanguage())
                        : 0;
     if (!applyRemoteConfig(data && !data->empty() ? data->data() : "", data ? data->size() : 0, language)) {
-        CCLog("remote configuration %s: reply not taken; the earlier values stay",
-              AppConfig.configUrl.c_str());
+        CCLog("remote configuration %s: reply not taken; the earlier values stay", AppConfig.configUrl.c_str());
     }
 }

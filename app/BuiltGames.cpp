@@ -117,8 +117,7 @@ basalt::CCScene* flappyCircleScene(int gameId, int)
     return HelloWorld6::scene(gameId);
 }
 
-template <class Test>
-basalt::CCScene* photoScene(int gameId, int)
+template <class Test> basalt::CCScene* photoScene(int gameId, int)
 {
     return Test::scene(gameId);
 }

@@ -24,8 +24,7 @@ namespace {
 const int kSigns[2] = {-1, 1};
 const float kAtlasSide = 2048.0f;
 
-template <typename T>
-void freeAll(std::vector<T*>& table)
+template <typename T> void freeAll(std::vector<T*>& table)
 {
     for (T* p : table) delete p;
     table.clear();

@@ -134,8 +134,7 @@ void GameModeSelect::onModeButton(CCObject* sender, ui::TouchEventType type)
 
     if (tag == 15 || tag == 17 || tag == 19 || tag == 24) {
         if (!rateGateOpen()) {
-            MyMessageBox::show(localizedString("unlocktitle2"), this,
-                               menu_selector(GameModeSelect::onMessageBoxOk),
+            MyMessageBox::show(localizedString("unlocktitle2"), this, menu_selector(GameModeSelect::onMessageBoxOk),
                                menu_selector(GameModeSelect::onMessageBoxCancel), kMessageBoxRateGate);
             return;
         }

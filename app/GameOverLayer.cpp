@@ -57,7 +57,11 @@ bool periodFires(int count, int period)
     return count % p == 0;
 }
 
-GameOverLayer::GameOverLayer() : visibleOrigin(0, 0), visibleSize(0, 0) {}
+GameOverLayer::GameOverLayer()
+    : visibleOrigin(0, 0)
+    , visibleSize(0, 0)
+{
+}
 
 ui::Button* GameOverLayer::buttonWithTag(int tag) const
 {
@@ -141,7 +145,8 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     touchGroup->addWidget(rate);
 
     const char* retryCaption = gameId == 18 ? (failed ? "aaretry" : "aanext") : "restart";
-    const struct {
+    const struct
+    {
         int tag;
         const char* caption;
         float y;
@@ -216,7 +221,9 @@ float GameOverLayer::updateTotal(float runScore)
     }
     float total = stored + runScore;
     // A total beyond the int range is kept at its bound.
-    int truncated = total >= 2147483520.0f ? 2147483520 : total <= -2147483520.0f ? -2147483520 : static_cast<int>(total);
+    int truncated = total >= 2147483520.0f    ? 2147483520
+                    : total <= -2147483520.0f ? -2147483520
+                                              : static_cast<int>(total);
     defaults->setIntegerForKey(kTotalKey, truncated);
     return total;
 }
@@ -262,18 +269,12 @@ void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
     CCNode* button = dynamic_cast<CCNode*>(sender);
     if (!button || !button->isVisible()) return;
     switch (int tag = button->getTag()) {
-    case 1:
-        CCDirector::sharedDirector()->popScene();
-        break;
+    case 1: CCDirector::sharedDirector()->popScene(); break;
     case 2:
         if (isGameId(gameId) && leaderboardIds[gameId]) showLeaderboard(leaderboardIds[gameId]);
         break;
-    case 3:
-        rateApp();
-        break;
-    case 4:
-        retry();
-        break;
+    case 3: rateApp(); break;
+    case 4: retry(); break;
     case 5: {
         bool rated = CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
         if (!rated && RemoteSwitches.unlock != 0) {
@@ -289,11 +290,8 @@ void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
         break;
     }
     case 100:
-    case 101:
-        showRecommendedApp(tag - 100);
-        break;
-    default:
-        break;
+    case 101: showRecommendedApp(tag - 100); break;
+    default: break;
     }
 }
 

@@ -48,8 +48,7 @@ void registerBuiltGames();
 // A new scene of the id, or null when the id has no factory.
 basalt::CCScene* createGameScene(int gameId, int level);
 
-enum GameStartResult
-{
+enum GameStartResult {
     kGameStarted,
     kGameNotBuilt,  // an id of the table whose game is not in this build
     kGameNotAnId,   // not an id of the table: nothing to start

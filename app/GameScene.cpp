@@ -37,8 +37,8 @@ void showNumber(CCLabelProtocol* label, int value)
 
 CCParticleSystemQuad* addRedExplosion(CCNode* gameLayer, int z)
 {
-    CCParticleSystemQuad* explosion =
-        addStoppedBurst(gameLayer, "particle-car-red-explode.plist", z, ccc4f(1, 0, 0, 1));
+    CCParticleSystemQuad* explosion = addStoppedBurst(gameLayer, "particle-car-red-explode.plist", z,
+                                                      ccc4f(1, 0, 0, 1));
     if (explosion) explosion->setScale(0.5f);
     return explosion;
 }

@@ -14,8 +14,7 @@ class CCParticleSystemQuad;
 
 // A new scene holding a new, autoreleased game layer, initialised by the
 // layer's own init with the id; the layer is added whatever init returned.
-template <class GameLayer>
-basalt::CCScene* makeGameScene(int gameId)
+template <class GameLayer> basalt::CCScene* makeGameScene(int gameId)
 {
     basalt::CCScene* scene = basalt::CCScene::create();
     GameLayer* layer = new GameLayer();

@@ -11,22 +11,22 @@
 
 struct GameTuning
 {
-    float timedModeSeconds;       // 0: one-pixel timed mode length
-    int32_t classicModeHits;      // 1: hits that end the one-pixel classic mode
-    int32_t backgroundSlot;       // 2: background variant, set at a game's init
-    float ringRiseTime;           // 3: seconds the ring rises after a tap
-    float ringGravity;            // 4: px/s², recomputed at every flappy init
-    float ringLaunchSpeed;        // 5: px/s, recomputed at every flappy init
-    float ringScale;              // 6: ring image scale and height factor
-    float bottomBorderHeight;     // 7: set to the border image's height at init
-    float wireMaxAngle;           // 8: degrees, also the forced descent's angle
-    float wireMinAngle;           // 9: degrees
-    float wireThickness;          // 10: px
-    float blinkFadeDuration;      // 11: s, blinking and first dark fades
-    float darkFadeDuration;       // 12: s, repeated dark fades
-    float spareWord13;            // 13: read by nothing
-    float scrollSpeed;            // 14: px/s, wire and bottom border
-    int32_t spareWord15;          // 15: read by nothing
+    float timedModeSeconds;    // 0: one-pixel timed mode length
+    int32_t classicModeHits;   // 1: hits that end the one-pixel classic mode
+    int32_t backgroundSlot;    // 2: background variant, set at a game's init
+    float ringRiseTime;        // 3: seconds the ring rises after a tap
+    float ringGravity;         // 4: px/s², recomputed at every flappy init
+    float ringLaunchSpeed;     // 5: px/s, recomputed at every flappy init
+    float ringScale;           // 6: ring image scale and height factor
+    float bottomBorderHeight;  // 7: set to the border image's height at init
+    float wireMaxAngle;        // 8: degrees, also the forced descent's angle
+    float wireMinAngle;        // 9: degrees
+    float wireThickness;       // 10: px
+    float blinkFadeDuration;   // 11: s, blinking and first dark fades
+    float darkFadeDuration;    // 12: s, repeated dark fades
+    float spareWord13;         // 13: read by nothing
+    float scrollSpeed;         // 14: px/s, wire and bottom border
+    int32_t spareWord15;       // 15: read by nothing
 };
 static_assert(sizeof(GameTuning) == 16 * 4, "the tuning table is sixteen 32-bit words");
 
@@ -69,6 +69,10 @@ struct JumpPhysics
     float gravity = 0.0f;
     float launchSpeed = 0.0f;
 
-    JumpPhysics(float h, float t) : height(h), riseTime(t) {}
+    JumpPhysics(float h, float t)
+        : height(h)
+        , riseTime(t)
+    {
+    }
     void init() { initJumpPhysics(height, riseTime, gravity, launchSpeed); }
 };

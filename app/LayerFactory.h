@@ -5,8 +5,7 @@
 
 #include "basalt/layers/CCScene.h"
 
-template <typename T>
-T* createLayer()
+template <typename T> T* createLayer()
 {
     T* layer = new T();
     if (!layer->init()) {
@@ -17,8 +16,7 @@ T* createLayer()
     return layer;
 }
 
-template <typename T>
-basalt::CCScene* sceneWithLayer()
+template <typename T> basalt::CCScene* sceneWithLayer()
 {
     basalt::CCScene* scene = basalt::CCScene::create();
     T* layer = T::create();

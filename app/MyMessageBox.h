@@ -8,8 +8,7 @@
 #include "basalt/menus/CCMenuItem.h"
 
 // Tags in use.
-enum MessageBoxTag
-{
+enum MessageBoxTag {
     kMessageBoxRateGate = 789,
     kMessageBoxRatePrompt = 10000,
     kMessageBoxShareHint = 12345,
@@ -25,7 +24,6 @@ public:
                               basalt::SEL_MenuHandler cancelHandler, int tag);
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler okHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
-
 
     // The handler pair of the menu and the result panel: closes the box the
     // pressed item belongs to (item, menu, box); OK on the rate boxes (789,

@@ -21,9 +21,7 @@ int orientationInTiff(const unsigned char* t, size_t size)
     } else {
         return 1;
     }
-    auto u16 = [&](size_t at) -> unsigned {
-        return little ? (t[at] | (t[at + 1] << 8)) : ((t[at] << 8) | t[at + 1]);
-    };
+    auto u16 = [&](size_t at) -> unsigned { return little ? (t[at] | (t[at + 1] << 8)) : ((t[at] << 8) | t[at + 1]); };
     auto u32 = [&](size_t at) -> uint32_t {
         return little ? (uint32_t(t[at]) | (uint32_t(t[at + 1]) << 8) | (uint32_t(t[at + 2]) << 16) |
                          (uint32_t(t[at + 3]) << 24))
@@ -79,8 +77,8 @@ int exifOrientation(const unsigned char* data, size_t size)
     return 1;
 }
 
-bool turnUpright(const unsigned char* rgba, int width, int height, int orientation,
-                 std::vector<unsigned char>& out, int& outWidth, int& outHeight)
+bool turnUpright(const unsigned char* rgba, int width, int height, int orientation, std::vector<unsigned char>& out,
+                 int& outWidth, int& outHeight)
 {
     if (!rgba || width <= 0 || height <= 0) return false;
     if (size_t(width) > std::numeric_limits<size_t>::max() / 4 / size_t(height)) return false;
@@ -93,13 +91,28 @@ bool turnUpright(const unsigned char* rgba, int width, int height, int orientati
         for (size_t x = 0; x < W; ++x) {
             size_t sx = x, sy = y;
             switch (orientation) {
-            case 2: sx = w - 1 - x; break;                  // mirrored
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;  // upside down
-            case 4: sy = h - 1 - y; break;                  // upside down, mirrored
-            case 5: sx = y; sy = x; break;                  // turned left, mirrored
-            case 6: sx = y; sy = h - 1 - x; break;          // turned right
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;  // turned right, mirrored
-            case 8: sx = w - 1 - y; sy = x; break;          // turned left
+            case 2: sx = w - 1 - x; break;  // mirrored
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;                      // upside down
+            case 4: sy = h - 1 - y; break;  // upside down, mirrored
+            case 5:
+                sx = y;
+                sy = x;
+                break;  // turned left, mirrored
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;  // turned right
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;  // turned right, mirrored
+            case 8:
+                sx = w - 1 - y;
+                sy = x;
+                break;  // turned left
             default: break;
             }
             const unsigned char* from = rgba + (sy * w + sx) * 4;
@@ -151,7 +164,8 @@ bool readFace(const rapidjson::Value& face, std::vector<MyFaceResult>& faces, st
     }
     const rapidjson::Value* ageBlock = member(*attribute, "age");
     const rapidjson::Value* genderBlock = member(*attribute, "gender");
-    if (!ageBlock || !number(*ageBlock, "value", 0, 200, age)) return refuse(why, "a face age is missing or out of range");
+    if (!ageBlock || !number(*ageBlock, "value", 0, 200, age))
+        return refuse(why, "a face age is missing or out of range");
     const rapidjson::Value* gender = genderBlock ? member(*genderBlock, "value") : nullptr;
     if (!gender || !gender->IsString()) return refuse(why, "a face gender is missing");
     int male = gender->GetStringLength() == 4 ? 1 : 0;

@@ -19,11 +19,10 @@ int exifOrientation(const unsigned char* data, size_t size);
 // orientation so that it stands upright: orientations 5 to 8 swap width
 // and height. An unknown orientation counts as upright. False (out
 // untouched) when the picture has no pixels or the sizes overflow.
-bool turnUpright(const unsigned char* rgba, int width, int height, int orientation,
-                 std::vector<unsigned char>& out, int& outWidth, int& outHeight);
+bool turnUpright(const unsigned char* rgba, int width, int height, int orientation, std::vector<unsigned char>& out,
+                 int& outWidth, int& outHeight);
 
-enum class FaceReply
-{
+enum class FaceReply {
     Faces,      // one face or more, all well formed
     NoFace,     // a well-formed reply whose "face" array is empty
     Malformed,  // anything else: the reply is not taken

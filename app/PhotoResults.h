@@ -21,7 +21,12 @@ class CCSprite;
 struct MyFaceResult
 {
     MyFaceResult(float w, float h, float cx, float cy, int g, int a)
-        : width(w), height(h), centerX(cx), centerY(cy), gender(g), age(a)
+        : width(w)
+        , height(h)
+        , centerX(cx)
+        , centerY(cy)
+        , gender(g)
+        , age(a)
     {
     }
     float width;

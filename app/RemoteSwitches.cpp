@@ -45,8 +45,7 @@ bool readText(const rapidjson::Value& doc, const char* name, std::string* out, b
             return false;
         }
     } else if (!isBoundedText(text, kMaxRemoteNameBytes)) {
-        CCLog("remote configuration refused: \"%s\" is not a short UTF-8 text without control characters",
-              name);
+        CCLog("remote configuration refused: \"%s\" is not a short UTF-8 text without control characters", name);
         return false;
     }
     *out = text;

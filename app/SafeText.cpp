@@ -42,8 +42,7 @@ bool hasOneConversion(const char* format, char kind)
 }
 
 // Formats a format already checked to take exactly one value of its type.
-template <typename T>
-std::string formatChecked(const char* format, T value)
+template <typename T> std::string formatChecked(const char* format, T value)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

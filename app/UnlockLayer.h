@@ -22,7 +22,6 @@ public:
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler goHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 
-
     // Go rates the app (the gate is open from then on) and closes the
     // dialog; cancel only closes it.
     void onGo(basalt::CCObject* sender);

@@ -90,20 +90,17 @@ bool reserve(unsigned char** block, long* capacity, long needed)
 
 }  // namespace
 
-void* cdLoadAudioFile(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                      ALsizei* outSampleRate)
+void* cdLoadAudioFile(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate)
 {
     if (!path) return refuse(path, "no path");
     const char* slash = std::strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
     const char* dot = std::strrchr(name, '.');
-    if (!dot || strcasecmp(dot + 1, "wav") == 0)
-        return cdLoadWaveData(path, outDataSize, outDataFormat, outSampleRate);
+    if (!dot || strcasecmp(dot + 1, "wav") == 0) return cdLoadWaveData(path, outDataSize, outDataFormat, outSampleRate);
     return cdLoadConvertedData(path, outDataSize, outDataFormat, outSampleRate);
 }
 
-void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                     ALsizei* outSampleRate)
+void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate)
 {
     SoundFile file(path);
     if (!openChecked(file, path)) return nullptr;
@@ -115,9 +112,12 @@ void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataForm
     if (container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG || container == SF_FORMAT_MPEG)
         return refuse(path, "not linear PCM");
     int bits = 0;
-    if (subtype == SF_FORMAT_PCM_16) bits = 16;
-    else if (subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8) bits = 8;
-    else return refuse(path, "not 8-bit or 16-bit linear PCM");
+    if (subtype == SF_FORMAT_PCM_16)
+        bits = 16;
+    else if (subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8)
+        bits = 8;
+    else
+        return refuse(path, "not 8-bit or 16-bit linear PCM");
     if (bits == 16 && sf_command(file.get(), SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE)
         return refuse(path, "big-endian samples");
 
@@ -148,8 +148,7 @@ void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataForm
     return data;
 }
 
-void* cdLoadConvertedData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                          ALsizei* outSampleRate)
+void* cdLoadConvertedData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate)
 {
     SoundFile file(path);
     if (!openChecked(file, path)) return nullptr;
@@ -182,8 +181,7 @@ void* cdLoadConvertedData(const char* path, ALsizei* outDataSize, ALenum* outDat
         const long more = (long)got * frameBytes;
         if (!reserve(&data, &capacity, size + more)) {
             std::free(data);
-            return refuse(path, size + more > kCDMaxDecodedBytes ? "too long for an effect"
-                                                                 : "out of memory");
+            return refuse(path, size + more > kCDMaxDecodedBytes ? "too long for an effect" : "out of memory");
         }
         std::memcpy(data + size, probe, (size_t)more);
         size += more;

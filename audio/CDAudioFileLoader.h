@@ -10,18 +10,15 @@ namespace basalt {
 
 // WAV files (the extension "wav" in any case) and files without an
 // extension go to cdLoadWaveData; every other file to cdLoadConvertedData.
-void* cdLoadAudioFile(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                      ALsizei* outSampleRate);
+void* cdLoadAudioFile(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate);
 
 // Linear PCM straight from a little-endian WAV file: at most 2 channels of
 // 8 or 16 bits.
-void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                     ALsizei* outSampleRate);
+void* cdLoadWaveData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate);
 
 // Any file the decoder reads (MP3, OGG, CAF, FLAC, WAV...), converted to
 // 16-bit native-endian PCM at the file's own rate; at most 2 channels.
-void* cdLoadConvertedData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat,
-                          ALsizei* outSampleRate);
+void* cdLoadConvertedData(const char* path, ALsizei* outDataSize, ALenum* outDataFormat, ALsizei* outSampleRate);
 
 // Decoded effects are held whole in memory; a file that decodes to more
 // than this many bytes is refused (music streams instead).

@@ -39,16 +39,14 @@ constexpr float kSessionRetryWait = 0.5f;
 
 CDAudioManager* CDAudioManager::sharedManager()
 {
-    if (!t_backgroundStart && s_initThread.joinable() &&
-        s_initThread.get_id() != std::this_thread::get_id())
+    if (!t_backgroundStart && s_initThread.joinable() && s_initThread.get_id() != std::this_thread::get_id())
         s_initThread.join();
     bool created = false;
     CDAudioManager* manager;
     {
         std::lock_guard<std::mutex> guard(s_managerLock);
         if (!s_sharedManager) {
-            s_sharedManager = new CDAudioManager(s_configured ? s_configuredMode
-                                                              : kAMM_FxPlusMusicIfNoOtherAudio);
+            s_sharedManager = new CDAudioManager(s_configured ? s_configuredMode : kAMM_FxPlusMusicIfNoOtherAudio);
             s_state = kAMStateInitialised;
             created = true;
         }
@@ -107,19 +105,19 @@ void CDAudioManager::setRetryWait(void (*wait)(float seconds))
 }
 
 CDAudioManager::CDAudioManager(tAudioManagerMode mode)
-    : m_soundEngine(nullptr),
-      m_backgroundMusic(nullptr),
-      m_mode(mode),
-      m_willPlayBackgroundMusic(false),
-      m_completionListener(nullptr),
-      m_completionSelector(nullptr),
-      m_mute(false),
-      m_enabled(true),
-      m_resigned(false),
-      m_interrupted(false),
-      m_audioSessionActive(false),
-      m_isObservingAppEvents(false),
-      m_resignBehavior(kAMRBDoNothing)
+    : m_soundEngine(nullptr)
+    , m_backgroundMusic(nullptr)
+    , m_mode(mode)
+    , m_willPlayBackgroundMusic(false)
+    , m_completionListener(nullptr)
+    , m_completionSelector(nullptr)
+    , m_mute(false)
+    , m_enabled(true)
+    , m_resigned(false)
+    , m_interrupted(false)
+    , m_audioSessionActive(false)
+    , m_isObservingAppEvents(false)
+    , m_resignBehavior(kAMRBDoNothing)
 {
     AudioSession::sharedSession()->setDelegate(this);
     setMode(mode);
@@ -141,8 +139,7 @@ CDAudioManager::~CDAudioManager()
     CC_SAFE_RELEASE(m_soundEngine);
     CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, kCDN_BadAlContext);
     audioSessionSetActive(false);
-    if (AudioSession::sharedSession()->delegate() == this)
-        AudioSession::sharedSession()->setDelegate(nullptr);
+    if (AudioSession::sharedSession()->delegate() == this) AudioSession::sharedSession()->setDelegate(nullptr);
     for (CDLongAudioSource* source : m_audioSourceChannels) {
         source->setDelegate(nullptr);
         source->release();
@@ -316,8 +313,7 @@ void CDAudioManager::applicationWillResignActive()
     case kAMRBStop:
         for (CDLongAudioSource* source : m_audioSourceChannels) source->stop();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

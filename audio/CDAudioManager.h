@@ -15,31 +15,27 @@ namespace basalt {
 
 class CDSoundEngine;
 
-enum tAudioManagerMode : int
-{
-    kAMM_FxOnly = 0,                 // other apps' music plays on; no music of ours
-    kAMM_FxPlusMusic = 1,            // our music replaces theirs
+enum tAudioManagerMode : int {
+    kAMM_FxOnly = 0,                     // other apps' music plays on; no music of ours
+    kAMM_FxPlusMusic = 1,                // our music replaces theirs
     kAMM_FxPlusMusicIfNoOtherAudio = 2,  // music only when no other app plays (default)
     kAMM_MediaPlayback = 3,
     kAMM_PlayAndRecord = 4,
 };
 
-enum tAudioManagerState
-{
+enum tAudioManagerState {
     kAMStateUninitialised = 0,
     kAMStateInitialising = 1,
     kAMStateInitialised = 2,
 };
 
-enum tAudioManagerResignBehavior : int
-{
+enum tAudioManagerResignBehavior : int {
     kAMRBDoNothing = 0,
-    kAMRBStopPlay = 1,   // stop playing channels, resume them on return
-    kAMRBStop = 2,       // stop every channel
+    kAMRBStopPlay = 1,  // stop playing channels, resume them on return
+    kAMRBStop = 2,      // stop every channel
 };
 
-enum tAudioSourceChannel
-{
+enum tAudioSourceChannel {
     kASC_Left = 0,
     kASC_Right = 1,
 };

@@ -6,7 +6,8 @@
 namespace basalt {
 
 CDBufferManager::CDBufferManager(CDSoundEngine* engine)
-    : m_soundEngine(engine), m_nextBufferId(0)
+    : m_soundEngine(engine)
+    , m_nextBufferId(0)
 {
 }
 
@@ -44,7 +45,8 @@ void CDBufferManager::releaseBufferForFile(const std::string& filePath)
 }
 
 CDAsynchBufferLoader::CDAsynchBufferLoader(CCArray* loadRequests, CDSoundEngine* engine)
-    : m_loadRequests(loadRequests), m_soundEngine(engine)
+    : m_loadRequests(loadRequests)
+    , m_soundEngine(engine)
 {
     CC_SAFE_RETAIN(m_loadRequests);
     CC_SAFE_RETAIN(m_soundEngine);

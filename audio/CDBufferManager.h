@@ -44,7 +44,8 @@ class CDBufferLoadRequest : public CCObject
 {
 public:
     CDBufferLoadRequest(int soundId, const std::string& filePath)
-        : m_soundId(soundId), m_filePath(filePath)
+        : m_soundId(soundId)
+        , m_filePath(filePath)
     {
     }
     int soundId() const { return m_soundId; }

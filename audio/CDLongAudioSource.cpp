@@ -6,16 +6,16 @@
 namespace basalt {
 
 CDLongAudioSource::CDLongAudioSource()
-    : m_player(nullptr),
-      m_numberOfLoops(0),
-      m_volume(1.0f),
-      m_delegate(nullptr),
-      m_mute(false),
-      m_enabled(true),
-      m_backgroundMusic(false),
-      m_paused(false),
-      m_systemPaused(false),
-      m_state(kLAS_Init)
+    : m_player(nullptr)
+    , m_numberOfLoops(0)
+    , m_volume(1.0f)
+    , m_delegate(nullptr)
+    , m_mute(false)
+    , m_enabled(true)
+    , m_backgroundMusic(false)
+    , m_paused(false)
+    , m_systemPaused(false)
+    , m_state(kLAS_Init)
 {
 }
 

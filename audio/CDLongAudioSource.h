@@ -22,8 +22,7 @@ public:
 class CDLongAudioSource : public CDAudioInterruptProtocol, public AudioStreamPlayerDelegate
 {
 public:
-    enum
-    {
+    enum {
         kLAS_Init = 0,
         kLAS_Loaded = 1,
     };

@@ -13,8 +13,7 @@ class CDSoundSource;
 class CDSoundEngine;
 class CDLongAudioSource;
 
-enum tCDInterpolationType
-{
+enum tCDInterpolationType {
     kIT_Linear = 0,
     kIT_SCurve = 1,
     kIT_Exponential = 2,
@@ -78,16 +77,16 @@ private:
 
 // The five modifiers differ only in their target's kind, the property they
 // drive and the target's stop action.
-#define CD_DECLARE_PROPERTY_MODIFIER(Class, TargetType)                          \
-    class Class : public CDPropertyModifier                                      \
-    {                                                                            \
-    public:                                                                      \
-        Class(TargetType* target, int type, float startVal, float endVal);       \
-                                                                                 \
-    protected:                                                                   \
-        void setTargetProperty(float value) override;                           \
-        float getTargetProperty() override;                                      \
-        void stopTarget() override;                                              \
+#define CD_DECLARE_PROPERTY_MODIFIER(Class, TargetType)                                                                \
+    class Class : public CDPropertyModifier                                                                            \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Class(TargetType* target, int type, float startVal, float endVal);                                             \
+                                                                                                                       \
+    protected:                                                                                                         \
+        void setTargetProperty(float value) override;                                                                  \
+        float getTargetProperty() override;                                                                            \
+        void stopTarget() override;                                                                                    \
     };
 
 // Gain of a sound source; stops it.

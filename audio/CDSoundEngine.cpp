@@ -47,24 +47,24 @@ void CDSoundEngine::setDeviceOpener(DeviceOpener opener)
 }
 
 CDSoundEngine::CDSoundEngine()
-    : m_buffers(nullptr),
-      m_bufferTotal(0),
-      m_sources(nullptr),
-      m_sourceTotal(0),
-      m_sourceGroups(nullptr),
-      m_sourceGroupTotal(0),
-      m_device(nullptr),
-      m_context(nullptr),
-      m_mute(false),
-      m_enabled(true),
-      m_functioning(false),
-      m_getGainWorks(false),
-      m_lastErrorCode(AL_NO_ERROR),
-      m_preMuteGain(1.0f),
-      m_asynchLoadProgress(0.0f),
-      m_asynchLoaderObject(nullptr),
-      m_asynchLoadDone(false),
-      m_asynchLoadScheduled(false)
+    : m_buffers(nullptr)
+    , m_bufferTotal(0)
+    , m_sources(nullptr)
+    , m_sourceTotal(0)
+    , m_sourceGroups(nullptr)
+    , m_sourceGroupTotal(0)
+    , m_device(nullptr)
+    , m_context(nullptr)
+    , m_mute(false)
+    , m_enabled(true)
+    , m_functioning(false)
+    , m_getGainWorks(false)
+    , m_lastErrorCode(AL_NO_ERROR)
+    , m_preMuteGain(1.0f)
+    , m_asynchLoadProgress(0.0f)
+    , m_asynchLoaderObject(nullptr)
+    , m_asynchLoadDone(false)
+    , m_asynchLoadScheduled(false)
 {
     m_buffers = static_cast<_bufferInfo*>(std::calloc(CD_BUFFERS_START, sizeof(_bufferInfo)));
     if (!m_buffers) {
@@ -244,8 +244,7 @@ bool CDSoundEngine::growBufferTable(int soundId)
     return true;
 }
 
-bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum format, ALsizei size,
-                                       ALsizei freq)
+bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum format, ALsizei size, ALsizei freq)
 {
     std::lock_guard<std::mutex> guard(m_loadLock);
     if (!m_functioning || soundId < 0) return false;
@@ -551,8 +550,7 @@ void CDSoundEngine::lockSource(int sourceIndex, bool lock)
 
 // ---------------------------------------------------------------- playing
 
-ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain,
-                                bool loop)
+ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
 {
     if (!m_enabled || !m_functioning || !validateBufferId(soundId) || !validGroup(sourceGroupId) ||
         m_sourceGroups[sourceGroupId].silenced)
@@ -662,8 +660,7 @@ void CDSoundEngine::stopSourceGroup(int sourceGroupId)
 {
     if (!m_functioning || !validGroup(sourceGroupId)) return;
     const _sourceGroup& group = m_sourceGroups[sourceGroupId];
-    for (int k = 0; k < group.sourceCount; ++k)
-        alSourceStop(m_sources[group.entries[k] >> 1].sourceName);
+    for (int k = 0; k < group.sourceCount; ++k) alSourceStop(m_sources[group.entries[k] >> 1].sourceName);
 }
 
 // ---------------------------------------------------------------- gain, mute, enable
@@ -678,8 +675,10 @@ float CDSoundEngine::masterGain() const
 
 void CDSoundEngine::setMasterGain(float gain)
 {
-    if (m_mute || !m_functioning) m_preMuteGain = gain;
-    else alListenerf(AL_GAIN, gain);
+    if (m_mute || !m_functioning)
+        m_preMuteGain = gain;
+    else
+        alListenerf(AL_GAIN, gain);
 }
 
 void CDSoundEngine::setMute(bool mute)

@@ -12,14 +12,14 @@
 namespace basalt {
 
 CDSoundSource::CDSoundSource(ALuint sourceId, int sourceIndex, CDSoundEngine* engine)
-    : m_sourceId(sourceId),
-      m_sourceIndex(sourceIndex),
-      m_engine(engine),
-      m_soundId(-1),
-      m_preMuteGain(1.0f),
-      m_enabled(true),
-      m_mute(false),
-      m_lastError(AL_NO_ERROR)
+    : m_sourceId(sourceId)
+    , m_sourceIndex(sourceIndex)
+    , m_engine(engine)
+    , m_soundId(-1)
+    , m_preMuteGain(1.0f)
+    , m_enabled(true)
+    , m_mute(false)
+    , m_lastError(AL_NO_ERROR)
 {
     CC_SAFE_RETAIN(m_engine);
     alGetError();
@@ -116,8 +116,7 @@ bool CDSoundSource::play()
     alGetError();
     alSourcePlay(m_sourceId);
     if (noError()) return true;
-    if (!alcGetCurrentContext())
-        CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_BadAlContext);
+    if (!alcGetCurrentContext()) CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_BadAlContext);
     return false;
 }
 
@@ -174,7 +173,8 @@ void CDSoundSource::setEnabled(bool enabled)
 // ---------------------------------------------------------------- groups
 
 CDAudioInterruptTargetGroup::CDAudioInterruptTargetGroup()
-    : m_mute(false), m_enabled(true)
+    : m_mute(false)
+    , m_enabled(true)
 {
     m_children.reserve(32);
 }

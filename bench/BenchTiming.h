@@ -28,8 +28,7 @@ inline void setUpDrawing()
 
 // Seconds per call of fn, over enough calls to take about 50 ms (after a
 // warm-up of a few calls).
-template <typename Fn>
-double secondsPerCall(Fn fn)
+template <typename Fn> double secondsPerCall(Fn fn)
 {
     for (int i = 0; i < 5; ++i) fn(i);
     long calls = 0;

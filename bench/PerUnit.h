@@ -14,19 +14,21 @@
 namespace basalt {
 namespace bench {
 
-enum class TimeUnit { kNanoseconds, kMicroseconds, kMilliseconds };
+enum class TimeUnit {
+    kNanoseconds,
+    kMicroseconds,
+    kMilliseconds
+};
 
 // Runs body once per iteration, timing each run, and sets the counter
 // "<ns|us|ms>_per_<what>" to the mean time of one unit, unitsPerIteration
 // units being done by each run.
 template <class Body>
-void runPerUnit(benchmark::State& state, const std::string& what, double unitsPerIteration, TimeUnit unit,
-                Body body)
+void runPerUnit(benchmark::State& state, const std::string& what, double unitsPerIteration, TimeUnit unit, Body body)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Clock::time_point start = Clock::now();
         body();
         total += Clock::now() - start;
@@ -35,13 +37,10 @@ void runPerUnit(benchmark::State& state, const std::string& what, double unitsPe
     const double units = unitsPerIteration * static_cast<double>(state.iterations());
     double scale = 1e9;
     const char* prefix = "ns";
-    if (unit == TimeUnit::kMicroseconds)
-    {
+    if (unit == TimeUnit::kMicroseconds) {
         scale = 1e6;
         prefix = "us";
-    }
-    else if (unit == TimeUnit::kMilliseconds)
-    {
+    } else if (unit == TimeUnit::kMilliseconds) {
         scale = 1e3;
         prefix = "ms";
     }

@@ -39,23 +39,20 @@ struct Scene
         root->init();
         root->setActionManager(manager);
         root->onEnter();
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             CCNodeRGBA* node = CCNodeRGBA::create();
             node->setActionManager(manager);
             node->setPosition(static_cast<float>(i % 640), static_cast<float>((i * 7) % 960));
             root->addChild(node);
-            if (withActions)
-            {
-                node->runAction(CCRepeatForever::create(CCSequence::create(
-                    CCMoveBy::create(1, CCPoint(30, 10)), CCRotateBy::create(1, 90),
-                    CCFadeTo::create(1, static_cast<GLubyte>(i % 256)), nullptr)));
+            if (withActions) {
+                node->runAction(CCRepeatForever::create(
+                    CCSequence::create(CCMoveBy::create(1, CCPoint(30, 10)), CCRotateBy::create(1, 90),
+                                       CCFadeTo::create(1, static_cast<GLubyte>(i % 256)), nullptr)));
             }
         }
         CCPoolManager::sharedPoolManager()->pop();
         // Warm up: every node past its first tick, into the sequence.
-        for (int i = 0; i < 30; ++i)
-        {
+        for (int i = 0; i < 30; ++i) {
             frame();
         }
     }
@@ -86,14 +83,13 @@ void BM_ActionPassPerRunningAction(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     {
         Scene scene(count, true);
-        for (auto _ : state)
-        {
+        for (auto _ : state) {
             scene.step();
         }
         state.SetItemsProcessed(state.iterations() * count);
-        state.counters["ns_per_action_per_frame"] = benchmark::Counter(
-            static_cast<double>(count) * 1e-9,
-            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["ns_per_action_per_frame"] = benchmark::Counter(static_cast<double>(count) * 1e-9,
+                                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
     }
 }
 BENCHMARK(BM_ActionPassPerRunningAction)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -109,8 +105,7 @@ void BM_FrameShareOfActions(benchmark::State& state)
         Scene animated(count, true);
         Scene still(count, false);
         double actionsNs = 0, animatedNs = 0, stillNs = 0;
-        for (auto _ : state)
-        {
+        for (auto _ : state) {
             Clock::time_point t0 = Clock::now();
             animated.step();
             Clock::time_point t1 = Clock::now();

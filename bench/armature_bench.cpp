@@ -71,8 +71,7 @@ void registerChain()
     movement->name = "sway";
     movement->duration = 31;
     movement->loop = true;
-    for (int i = 0; i < kBones; ++i)
-    {
+    for (int i = 0; i < kBones; ++i) {
         std::string name = "b" + std::to_string(i);
         CCBoneData* bone = new CCBoneData();
         bone->init();
@@ -89,8 +88,7 @@ void registerChain()
         CCMovementBoneData* track = new CCMovementBoneData();
         track->init();
         track->name = name;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             CCFrameData* frame = new CCFrameData();
             frame->frameIndex = k * 15;
             frame->skewX = frame->skewY = k == 1 ? 0.2f : -0.2f;
@@ -111,8 +109,7 @@ std::vector<CCArmature*> makeArmatures()
 {
     registerChain();
     std::vector<CCArmature*> armatures;
-    for (int i = 0; i < kArmatures; ++i)
-    {
+    for (int i = 0; i < kArmatures; ++i) {
         CCArmature* a = CCArmature::create("bench_chain");
         a->retain();
         a->setPosition((float)(i % 20) * 32 + 16, (float)(i / 20) * 90 + 20);
@@ -139,8 +136,7 @@ public:
     {
         batch = CCSpriteBatchNode::createWithTexture(sharedTexture(), kArmatures * kBones);
         batch->retain();
-        for (int i = 0; i < kArmatures * kBones; ++i)
-        {
+        for (int i = 0; i < kArmatures * kBones; ++i) {
             CCSprite* s = CCSprite::createWithTexture(sharedTexture());
             batch->addChild(s);
             sprites.push_back(s);
@@ -154,8 +150,7 @@ public:
     void frame()
     {
         t += kStep;
-        for (size_t i = 0; i < sprites.size(); ++i)
-        {
+        for (size_t i = 0; i < sprites.size(); ++i) {
             float phase = t + (float)(i % kBones) * 0.1f;
             sprites[i]->setPosition((float)(i / kBones % 20) * 32 + 16 + std::sin(phase) * 10,
                                     (float)(i / kBones / 20) * 90 + 20 + (float)(i % kBones) * 10);

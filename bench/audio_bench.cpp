@@ -22,9 +22,9 @@ namespace {
 
 const std::string& effectPath()
 {
-    static const std::string path =
-        std::string(getenv("KELMOR_RESOURCES") ? getenv("KELMOR_RESOURCES") : BASALT_SOURCE_RESOURCES) +
-        "/tap_1.mp3";
+    static const std::string path = std::string(getenv("KELMOR_RESOURCES") ? getenv("KELMOR_RESOURCES")
+                                                                           : BASALT_SOURCE_RESOURCES) +
+                                    "/tap_1.mp3";
     return path;
 }
 
@@ -64,8 +64,7 @@ void BM_PlayEffectCached(benchmark::State& state)
     engine->stopAllEffects();
 
     const double raw = (rawBefore + rawAfter) / 2;
-    const double play =
-        std::chrono::duration<double, std::nano>(end - start).count() / (double)state.iterations();
+    const double play = std::chrono::duration<double, std::nano>(end - start).count() / (double)state.iterations();
     state.counters["play_ns"] = play;
     state.counters["raw_alSourcePlay_ns"] = raw;
     state.counters["ratio_to_raw_play"] = play / raw;

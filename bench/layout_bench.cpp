@@ -52,10 +52,10 @@ const int kWidgets = 500;
 
 Doc widgetOptions(int i)
 {
-    return obj("options", {str("name", "w" + std::to_string(i)), num("tag", i), num("x", i % 480),
-                           num("y", i % 320), num("scaleX", 1.5), num("rotation", i % 360),
-                           num("opacity", 200), num("colorR", 10), num("colorG", 20), num("colorB", 30),
-                           num("anchorPointX", 0.25), num("width", 20), num("height", 10)});
+    return obj("options",
+               {str("name", "w" + std::to_string(i)), num("tag", i), num("x", i % 480), num("y", i % 320),
+                num("scaleX", 1.5), num("rotation", i % 360), num("opacity", 200), num("colorR", 10), num("colorG", 20),
+                num("colorB", 30), num("anchorPointX", 0.25), num("width", 20), num("height", 10)});
 }
 
 // A ".csb" node holds at most 255 children: the 495 leaves sit in four
@@ -131,7 +131,8 @@ ui::Widget* byCode()
     return root;
 }
 
-struct Files {
+struct Files
+{
     Files()
     {
         Doc doc = layout();
@@ -166,8 +167,7 @@ void report(benchmark::State& state, double perFile, double parse)
 
 // Times reading the file (after one checked read) and reports it against
 // the decoding alone.
-template <typename Read, typename Decode>
-void timeReads(benchmark::State& state, Read read, Decode decode)
+template <typename Read, typename Decode> void timeReads(benchmark::State& state, Read read, Decode decode)
 {
     bench::setUpDrawing();
     ui::Widget* check = read();

@@ -27,15 +27,13 @@ CCNode* plainTree(int count)
     CCNode* root = new CCNode();
     const int branches = 10;
     int remaining = count - 1 - branches;
-    for (int b = 0; b < branches; ++b)
-    {
+    for (int b = 0; b < branches; ++b) {
         CCNode* branch = CCNode::create();
         branch->setPosition(static_cast<float>(b * 10), 5.0f);
         root->addChild(branch, b % 3);
         int leaves = remaining / (branches - b);
         remaining -= leaves;
-        for (int i = 0; i < leaves; ++i)
-        {
+        for (int i = 0; i < leaves; ++i) {
             CCNode* leaf = CCNode::create();
             leaf->setPosition(static_cast<float>(i % 640), static_cast<float>(i % 960));
             leaf->setRotation(static_cast<float>(i % 360));
@@ -82,11 +80,9 @@ void BM_DrawColourLayers(benchmark::State& state)
     basalt::test::set2DProjection(640, 960);
     const int count = static_cast<int>(state.range(0));
     CCScene* scene = new CCScene();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCLayerColor* layer = CCLayerColor::create(
-            ccc4(static_cast<GLubyte>(i * 7), static_cast<GLubyte>(i * 13), static_cast<GLubyte>(i * 29), 200), 32,
-            32);
+            ccc4(static_cast<GLubyte>(i * 7), static_cast<GLubyte>(i * 13), static_cast<GLubyte>(i * 29), 200), 32, 32);
         layer->setPosition(static_cast<float>((i * 37) % 608), static_cast<float>((i * 53) % 928));
         scene->addChild(layer);
     }

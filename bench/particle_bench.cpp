@@ -52,7 +52,8 @@ CCTexture2D* makeTexture()
 }
 
 // The emitter's settings, shared by the engine and the reference.
-struct Settings {
+struct Settings
+{
     float life = 1000;  // long enough that the system stays full
     float speed = 60;
     CCPoint gravity = CCPoint(0, -20);
@@ -101,8 +102,8 @@ void BM_ParticleSystemQuad(benchmark::State& state)
         system->visit();
         glFinish();
     }
-    state.counters["particles_per_second"] =
-        benchmark::Counter((double)kParticles * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["particles_per_second"] = benchmark::Counter((double)kParticles * state.iterations(),
+                                                                benchmark::Counter::kIsRate);
     system->release();
     texture->release();
     CCPoolManager::sharedPoolManager()->pop();
@@ -110,7 +111,8 @@ void BM_ParticleSystemQuad(benchmark::State& state)
 
 // The reference: the same particles in a plain array, integrated and
 // turned into quads by hand, drawn with one indexed call.
-struct RawParticle {
+struct RawParticle
+{
     float x, y, dx, dy;
     float r, g, b, a, dr, dg, db, da;
     float size, dsize, rotation, drotation;
@@ -147,8 +149,8 @@ void BM_RawGLParticles(benchmark::State& state)
     std::vector<GLushort> indices(kParticles * 6);
     for (unsigned int i = 0; i < kParticles; ++i) {
         const GLushort v = (GLushort)(i * 4);
-        const GLushort pattern[6] = {v, (GLushort)(v + 1), (GLushort)(v + 2), (GLushort)(v + 3), (GLushort)(v + 2),
-                                     (GLushort)(v + 1)};
+        const GLushort pattern[6] = {
+            v, (GLushort)(v + 1), (GLushort)(v + 2), (GLushort)(v + 3), (GLushort)(v + 2), (GLushort)(v + 1)};
         for (int k = 0; k < 6; ++k) indices[i * 6 + k] = pattern[k];
     }
     GLuint buffers[2];
@@ -162,9 +164,12 @@ void BM_RawGLParticles(benchmark::State& state)
     CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(ccV3F_C4B_T2F, colors));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ccV3F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          (void*)offsetof(ccV3F_C4B_T2F, colors));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(ccV3F_C4B_T2F, texCoords));
 
     auto frame = [&] {
         for (unsigned int i = 0; i < kParticles; ++i) {
@@ -198,8 +203,8 @@ void BM_RawGLParticles(benchmark::State& state)
     };
     frame();  // warm up
     for (auto _ : state) frame();
-    state.counters["particles_per_second"] =
-        benchmark::Counter((double)kParticles * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["particles_per_second"] = benchmark::Counter((double)kParticles * state.iterations(),
+                                                                benchmark::Counter::kIsRate);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDeleteBuffers(2, buffers);
@@ -209,7 +214,8 @@ void BM_RawGLParticles(benchmark::State& state)
 
 // Segments scattered over the window with a fixed seed, moved a little
 // each frame when rebuilt.
-struct Segment {
+struct Segment
+{
     CCPoint from, to;
 };
 
@@ -245,8 +251,8 @@ void BM_DrawNodeSegments(benchmark::State& state, bool rebuilt)
         node->visit();
         glFinish();
     }
-    state.counters["segments_per_second"] =
-        benchmark::Counter((double)kSegments * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["segments_per_second"] = benchmark::Counter((double)kSegments * state.iterations(),
+                                                               benchmark::Counter::kIsRate);
     node->release();
     CCPoolManager::sharedPoolManager()->pop();
 }
@@ -293,9 +299,12 @@ void BM_RawGLSegments(benchmark::State& state, bool rebuilt)
     CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionLengthTexureColor);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     const GLsizei stride = sizeof(ccV2F_C4B_T2F);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ccV2F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(ccV2F_C4B_T2F, colors));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ccV2F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(ccV2F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          (void*)offsetof(ccV2F_C4B_T2F, colors));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          (void*)offsetof(ccV2F_C4B_T2F, texCoords));
     float shift = 0;
     auto frame = [&] {
         if (rebuilt) {
@@ -313,8 +322,8 @@ void BM_RawGLSegments(benchmark::State& state, bool rebuilt)
     };
     frame();  // warm up
     for (auto _ : state) frame();
-    state.counters["segments_per_second"] =
-        benchmark::Counter((double)kSegments * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["segments_per_second"] = benchmark::Counter((double)kSegments * state.iterations(),
+                                                               benchmark::Counter::kIsRate);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &vbo);
     ccGLEnableVertexAttribs(0);

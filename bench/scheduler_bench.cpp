@@ -21,28 +21,26 @@ public:
     float m_fTotal = 0;
 };
 
-enum Kind { kUpdateEntries, kFiringTimers, kWaitingTimers };
+enum Kind {
+    kUpdateEntries,
+    kFiringTimers,
+    kWaitingTimers
+};
 
 void tickPerTarget(benchmark::State& state, Kind kind)
 {
     const int count = static_cast<int>(state.range(0));
     CCScheduler* scheduler = new CCScheduler();
     std::vector<Target*> targets;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         Target* t = new Target();
-        switch (kind)
-        {
+        switch (kind) {
         case kUpdateEntries:
             // A spread of priorities, most of them 0 as in a real scene.
             scheduler->scheduleUpdateForTarget(t, i % 10 == 0 ? (i % 20) - 10 : 0, false);
             break;
-        case kFiringTimers:
-            scheduler->scheduleSelector(schedule_selector(Target::tick), t, 0, false);
-            break;
-        case kWaitingTimers:
-            scheduler->scheduleSelector(schedule_selector(Target::tick), t, 1e9f, false);
-            break;
+        case kFiringTimers: scheduler->scheduleSelector(schedule_selector(Target::tick), t, 0, false); break;
+        case kWaitingTimers: scheduler->scheduleSelector(schedule_selector(Target::tick), t, 1e9f, false); break;
         }
         targets.push_back(t);
     }
@@ -51,22 +49,29 @@ void tickPerTarget(benchmark::State& state, Kind kind)
     scheduler->update(1.0f / 60);
     scheduler->update(1.0f / 60);
 
-    bench::runPerUnit(state, "target", count, bench::TimeUnit::kNanoseconds,
-                      [&] { scheduler->update(1.0f / 60); });
+    bench::runPerUnit(state, "target", count, bench::TimeUnit::kNanoseconds, [&] { scheduler->update(1.0f / 60); });
 
     scheduler->release();
     float sink = 0;
-    for (Target* t : targets)
-    {
+    for (Target* t : targets) {
         sink += t->m_fTotal;
         t->release();
     }
     benchmark::DoNotOptimize(sink);
 }
 
-void BM_TickUpdateEntries(benchmark::State& state) { tickPerTarget(state, kUpdateEntries); }
-void BM_TickFiringTimers(benchmark::State& state) { tickPerTarget(state, kFiringTimers); }
-void BM_TickWaitingTimers(benchmark::State& state) { tickPerTarget(state, kWaitingTimers); }
+void BM_TickUpdateEntries(benchmark::State& state)
+{
+    tickPerTarget(state, kUpdateEntries);
+}
+void BM_TickFiringTimers(benchmark::State& state)
+{
+    tickPerTarget(state, kFiringTimers);
+}
+void BM_TickWaitingTimers(benchmark::State& state)
+{
+    tickPerTarget(state, kWaitingTimers);
+}
 
 }  // namespace
 

@@ -79,7 +79,8 @@ CCTexture2D* makeTexture()
 
 // The motion both sides apply: each frame every sprite moves one pixel
 // diagonally and turns.
-struct Motion {
+struct Motion
+{
     float t = 0;
     void nextFrame() { t += 1.0f / 60; }
     static CCPoint step(const CCPoint& p, size_t i)
@@ -101,11 +102,15 @@ std::vector<CCPoint> startPositions(int n)
     return positions;
 }
 
-CCRect spriteRect(int i, int side) { return CCRectMake(side < 64 ? (float)(i % 4) * 16 : 0, 0, (float)side, (float)side); }
+CCRect spriteRect(int i, int side)
+{
+    return CCRectMake(side < 64 ? (float)(i % 4) * 16 : 0, 0, (float)side, (float)side);
+}
 
 // ------------------------------------------------------------ engine side
 
-class EngineScene {
+class EngineScene
+{
 public:
     EngineScene(CCTexture2D* texture, int n, int side, bool batched)
     {
@@ -179,10 +184,14 @@ GLuint compile(GLenum type, const char* source)
 // What a hand-written GL program would do for the same scene: positions
 // and angles in plain arrays, the four corners computed per sprite into
 // one client array, one buffer write, one draw.
-class RawScene {
+class RawScene
+{
 public:
     RawScene(CCTexture2D* texture, const EngineScene& engine, int side, GLenum blendSrc, GLenum blendDst)
-    : texture(texture->getName()), side((float)side), blendSrc(blendSrc), blendDst(blendDst)
+        : texture(texture->getName())
+        , side((float)side)
+        , blendSrc(blendSrc)
+        , blendDst(blendDst)
     {
         int n = (int)engine.sprites.size();
         positions = startPositions(n);
@@ -218,8 +227,10 @@ public:
             GLuint b = (GLuint)i * 4;
             GLuint quad[6] = {b, b + 1, b + 2, b + 3, b + 2, b + 1};
             for (GLuint v : quad) {
-                if (wideIndices) wide.push_back(v);
-                else narrow.push_back((GLushort)v);
+                if (wideIndices)
+                    wide.push_back(v);
+                else
+                    narrow.push_back((GLushort)v);
             }
         }
         glGenBuffers(2, buffers);
@@ -227,7 +238,8 @@ public:
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(ccV3F_C4B_T2F_Quad) * n), quads.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
         if (wideIndices) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(wide.size() * sizeof(GLuint)), wide.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(wide.size() * sizeof(GLuint)), wide.data(),
+                         GL_STATIC_DRAW);
         } else {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(narrow.size() * sizeof(GLushort)), narrow.data(),
                          GL_STATIC_DRAW);
@@ -323,15 +335,15 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-struct FrameCost {
+struct FrameCost
+{
     double seconds = 0, cpuSeconds = 0;
     unsigned long allocations = 0;
     long faults = 0;
     test::AllocationRecorder own;
 };
 
-template <typename Draw>
-void timeFrame(FrameCost& total, Draw draw)
+template <typename Draw> void timeFrame(FrameCost& total, Draw draw)
 {
     typedef std::chrono::steady_clock Clock;
     long faults = minorFaults();

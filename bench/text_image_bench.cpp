@@ -19,8 +19,7 @@ namespace {
 void BM_TextLabelPerLabel(benchmark::State& state)
 {
     const bool chinese = state.range(0) != 0;
-    const char* text = chinese ? "\xE5\xBE\x97\xE5\x88\x86 12345 \xE6\x9C\x80\xE9\xAB\x98"
-                               : "Score 12345  Best 67890";
+    const char* text = chinese ? "\xE5\xBE\x97\xE5\x88\x86 12345 \xE6\x9C\x80\xE9\xAB\x98" : "Score 12345  Best 67890";
     auto render = [&] {
         CCImage* image = new CCImage();
         bool ok = image->initWithString(text, 0, 0, CCImage::kAlignCenter, "Arial", 32);

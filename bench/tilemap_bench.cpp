@@ -28,7 +28,10 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double secondsOf(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 // Writes the tileset image and an n x n map using it; returns the map path.
 std::string writeMap(const test::TempDir& dir, int n)
@@ -52,8 +55,8 @@ std::string writeMap(const test::TempDir& dir, int n)
     std::string w = std::to_string(n);
     std::string doc = "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + w + "\" height=\"" + w +
                       "\" tilewidth=\"8\" tileheight=\"8\"><tileset name=\"t\" firstgid=\"1\" tilewidth=\"8\" "
-                      "tileheight=\"8\"><image source=\"tiles.png\"/></tileset><layer name=\"L\" width=\"" + w +
-                      "\" height=\"" + w + "\"><data encoding=\"base64\" compression=\"zlib\">" +
+                      "tileheight=\"8\"><image source=\"tiles.png\"/></tileset><layer name=\"L\" width=\"" +
+                      w + "\" height=\"" + w + "\"><data encoding=\"base64\" compression=\"zlib\">" +
                       test::base64Encode(packed) + "</data></layer></map>";
     test::writeText(dir.file("map.tmx"), doc);
     return dir.file("map.tmx");
@@ -66,7 +69,8 @@ CCNode* makeSprites(CCTexture2D* texture, int n)
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             int i = y * n + x;
-            CCSprite* s = CCSprite::createWithTexture(texture, CCRectMake((float)(i * 7 % 2) * 8, (float)(i * 7 % 4 / 2) * 8, 8, 8));
+            CCSprite* s = CCSprite::createWithTexture(
+                texture, CCRectMake((float)(i * 7 % 2) * 8, (float)(i * 7 % 4 / 2) * 8, 8, 8));
             s->setAnchorPoint(CCPointZero);
             s->setPosition(CCPoint((float)x * 8, (float)(n - y - 1) * 8));
             root->addChild(s);

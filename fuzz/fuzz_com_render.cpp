@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc.Parse<0>(record.c_str());
     ComponentSerializeData serializeData{&doc, nullptr, nullptr};
     CCComRender* com = CCComRender::create();
-    if (com->serialize(&serializeData))
-    {
-        if (CCArmature* armature = dynamic_cast<CCArmature*>(com->getNode()))
-        {
+    if (com->serialize(&serializeData)) {
+        if (CCArmature* armature = dynamic_cast<CCArmature*>(com->getNode())) {
             for (int frame = 0; frame < 5; ++frame) armature->update(1.0f / 30);
             armature->visit();
         }

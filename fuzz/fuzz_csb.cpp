@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loader.ReadCsbBinBuff(bytes.empty() ? nullptr : bytes.data(), bytes.size())) return 0;
     size_t total = 0;
     std::vector<CsbNode*> pending(1, loader.GetRootCsbNode());
-    while (!pending.empty())
-    {
+    while (!pending.empty()) {
         CsbNode* node = pending.back();
         pending.pop_back();
         total += std::strlen(node->GetName(&loader));

@@ -14,8 +14,8 @@ using namespace basalt;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CCPoolManager::sharedPoolManager()->push();
-    CCBMFontConfiguration* conf =
-        CCBMFontConfiguration::createWithData(reinterpret_cast<const char*>(data), size, "fuzz/font.fnt");
+    CCBMFontConfiguration* conf = CCBMFontConfiguration::createWithData(reinterpret_cast<const char*>(data), size,
+                                                                        "fuzz/font.fnt");
     if (conf) {
         for (unsigned int id : *conf->getCharacterSet()) {
             if (!conf->fontDefForChar(id)) abort();

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (mode == 1) {
         ok = image->initWithImageData(data, static_cast<int>(size), CCImage::kFmtWebp);
     } else if (size >= 2) {
-        ok = image->initWithImageData(data + 2, static_cast<int>(size - 2), CCImage::kFmtRawData,
-                                      data[0], data[1], 8);
+        ok = image->initWithImageData(data + 2, static_cast<int>(size - 2), CCImage::kFmtRawData, data[0], data[1], 8);
     }
     if (ok) {
         // Every pixel of what was decoded is there to read.

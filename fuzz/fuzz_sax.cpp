@@ -23,8 +23,7 @@ public:
         (void)ctx;
         ++events;
         stack.push_back(name);
-        for (int i = 0; atts[i]; i += 2)
-        {
+        for (int i = 0; atts[i]; i += 2) {
             if (!atts[i + 1]) __builtin_trap();
             bytes += std::strlen(atts[i]) + std::strlen(atts[i + 1]);
         }

@@ -611,16 +611,16 @@ void AppController::didPickPhotoFile(const std::string& path)
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;
     int orientation = exifOrientation(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    bool turned = readable && turnUpright(decoded->getData(), decoded->getWidth(), decoded->getHeight(),
-                                          orientation, pixels, width, height);
+    bool turned = readable && turnUpright(decoded->getData(), decoded->getWidth(), decoded->getHeight(), orientation,
+                                          pixels, width, height);
     decoded->release();
     if (!turned) {
         CCLog("photo %s not taken: not a picture this app reads", path.c_str());
         return;
     }
     CCImage* upright = new (std::nothrow) CCImage();
-    if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
-                                                CCImage::kFmtRawData, width, height, 8)) {
+    if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData,
+                                                width, height, 8)) {
         CCLog("photo %s not taken: the picture is too large", path.c_str());
         if (upright) upright->release();
         return;
@@ -639,7 +639,8 @@ void AppController::didPickPhotoFile(const std::string& path)
     // Replaced only by a complete new file; when it cannot be written, the
     // picture in memory is still the one shown.
     std::string stored = documents + "test.png";
-    if (!upright->saveToFile(stored.c_str())) CCLog("photo not stored in %s: the file cannot be written", stored.c_str());
+    if (!upright->saveToFile(stored.c_str()))
+        CCLog("photo not stored in %s: the file cannot be written", stored.c_str());
 
     CCTexture2D* texture = new (std::nothrow) CCTexture2D();
     bool made = texture && texture->initWithImage(upright);

@@ -5,7 +5,10 @@
 
 using namespace basalt;
 
-DelayedCall::DelayedCall(std::function<void()> call) : m_call(std::move(call)) {}
+DelayedCall::DelayedCall(std::function<void()> call)
+    : m_call(std::move(call))
+{
+}
 
 DelayedCall::~DelayedCall() {}
 

@@ -172,9 +172,8 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
         if (curl) curl_easy_cleanup(curl);
     }
     if (!m_quit.load()) {
-        scheduler->performFunctionInMainThread([ok, faces = std::move(faces), why]() mutable {
-            finishFaceAnalysis(ok, std::move(faces), why);
-        });
+        scheduler->performFunctionInMainThread(
+            [ok, faces = std::move(faces), why]() mutable { finishFaceAnalysis(ok, std::move(faces), why); });
     }
     m_running.fetch_sub(1);
 }

@@ -41,8 +41,7 @@ public:
 
     // Main thread: starts an analysis of the JPEG bytes on a new thread.
     // Its outcome reaches the main thread through the scheduler.
-    void start(std::vector<unsigned char> jpeg, const FaceServiceSettings& settings,
-               basalt::CCScheduler* scheduler);
+    void start(std::vector<unsigned char> jpeg, const FaceServiceSettings& settings, basalt::CCScheduler* scheduler);
 
     // Waits for every analysis thread to end (their outcomes are queued).
     void waitAll();

@@ -5,7 +5,8 @@
 using namespace basalt;
 
 BannerView::BannerView(const std::string& adUnitId, FirstAdNetworkDelegate* delegate, float windowWidth)
-    : m_adUnitId(adUnitId), m_pDelegate(delegate)
+    : m_adUnitId(adUnitId)
+    , m_pDelegate(delegate)
 {
     m_frame.width = windowWidth > 0 ? windowWidth : 0;
     m_frame.height = windowWidth >= 728 ? 90 : 50;
@@ -22,7 +23,8 @@ void BannerView::answerFailed(const std::string& error)
 }
 
 InterstitialAd::InterstitialAd(const std::string& adUnitId, FirstAdNetworkDelegate* delegate)
-    : m_adUnitId(adUnitId), m_pDelegate(delegate)
+    : m_adUnitId(adUnitId)
+    , m_pDelegate(delegate)
 {
 }
 

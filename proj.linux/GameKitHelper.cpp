@@ -40,7 +40,8 @@ GameKitHelper* GameKitHelper::sharedGameKitHelper()
 }
 
 GameKitHelper::GameKitHelper(const GameCenterPlatform& platform)
-    : m_platform(platform), m_bGameCenterAvailable(isGameCenterAvailable(platform))
+    : m_platform(platform)
+    , m_bGameCenterAvailable(isGameCenterAvailable(platform))
 {
     // Where the service exists the platform reports the player's changes
     // to authenticationChanged.

@@ -16,9 +16,9 @@
 // What a platform offers the helper.
 struct GameCenterPlatform
 {
-    bool hasLocalPlayer = false;      // the local-player service exists
-    std::string systemVersion;        // dotted decimal, e.g. "10.0"
-    bool playerAuthenticated = false; // the player is signed in
+    bool hasLocalPlayer = false;       // the local-player service exists
+    std::string systemVersion;         // dotted decimal, e.g. "10.0"
+    bool playerAuthenticated = false;  // the player is signed in
 };
 
 struct GameCenterAchievement

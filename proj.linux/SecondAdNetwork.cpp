@@ -6,7 +6,7 @@ using namespace basalt;
 
 std::string secondAdLoadErrorText(SecondAdKind kind, int code)
 {
-    const char* what = kind == kSecondAdInterstitial ? "Interstitial"
+    const char* what = kind == kSecondAdInterstitial    ? "Interstitial"
                        : kind == kSecondAdRewardedVideo ? "Rewarded Video"
                                                         : "More Apps";
     const char* reason = nullptr;

@@ -25,8 +25,7 @@ public:
 };
 
 // What failed to load, for the text of a load-error code.
-enum SecondAdKind
-{
+enum SecondAdKind {
     kSecondAdInterstitial,
     kSecondAdRewardedVideo,
     kSecondAdMoreApps,

@@ -28,28 +28,28 @@ using namespace basalt;
 
 namespace {
 
-const char kHelp[] =
-    "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID]\n"
-    "\n"
-    "Runs kelmor in a window, or with no window when there is no display.\n"
-    "\n"
-    "  --headless         no window on screen, even when a display exists\n"
-    "  --frames N         quit after N frames (1 to 1000000000)\n"
-    "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
-    "  --game ID          once the menu shows, press the button of game ID as a\n"
-    "                     touch would; --frames then counts from the press\n"
-    "  --help             print this and exit\n"
-    "\n"
-    "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
-    "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
-    "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
-    "\n"
-    "Exit codes: 0 done; 1 the view could not be opened or the screenshot not\n"
-    "written; 2 bad arguments, or a game ID that is not built.\n";
+const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID]\n"
+                     "\n"
+                     "Runs kelmor in a window, or with no window when there is no display.\n"
+                     "\n"
+                     "  --headless         no window on screen, even when a display exists\n"
+                     "  --frames N         quit after N frames (1 to 1000000000)\n"
+                     "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
+                     "  --game ID          once the menu shows, press the button of game ID as a\n"
+                     "                     touch would; --frames then counts from the press\n"
+                     "  --help             print this and exit\n"
+                     "\n"
+                     "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
+                     "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
+                     "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
+                     "\n"
+                     "Exit codes: 0 done; 1 the view could not be opened or the screenshot not\n"
+                     "written; 2 bad arguments, or a game ID that is not built.\n";
 
 const long kMaxFrames = 1000000000L;
 
-struct Options {
+struct Options
+{
     bool headless = false;
     bool help = false;
     long frames = -1;  // run until the window closes
@@ -57,7 +57,8 @@ struct Options {
     std::string screenshot;
 };
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool endsWith(const std::string& text, const char* suffix)
+{
     size_t n = strlen(suffix);
     if (text.size() < n) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -67,7 +68,8 @@ bool endsWith(const std::string& text, const char* suffix) {
 }
 
 // A whole number in range, digits only (no sign, no spaces).
-bool parseFrames(const char* text, long* out) {
+bool parseFrames(const char* text, long* out)
+{
     if (!text || !isdigit(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
@@ -77,7 +79,8 @@ bool parseFrames(const char* text, long* out) {
     return true;
 }
 
-bool parseOptions(int argc, char** argv, Options& out) {
+bool parseOptions(int argc, char** argv, Options& out)
+{
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -107,7 +110,8 @@ bool parseOptions(int argc, char** argv, Options& out) {
                 out.screenshot = value;
                 if (!endsWith(out.screenshot, ".png") && !endsWith(out.screenshot, ".jpg") &&
                     !endsWith(out.screenshot, ".jpeg")) {
-                    fprintf(stderr, "kelmor: --screenshot writes PNG or JPEG files; '%s' must end in .png, .jpg or .jpeg\n",
+                    fprintf(stderr,
+                            "kelmor: --screenshot writes PNG or JPEG files; '%s' must end in .png, .jpg or .jpeg\n",
                             value);
                     return false;
                 }
@@ -121,7 +125,8 @@ bool parseOptions(int argc, char** argv, Options& out) {
 }
 
 // The window: the design size, shrunk to fit the screen when there is one.
-void windowSize(bool headless, int* w, int* h) {
+void windowSize(bool headless, int* w, int* h)
+{
     *w = 640;
     *h = 960;
     SDL_Rect usable;
@@ -135,7 +140,8 @@ void windowSize(bool headless, int* w, int* h) {
 // Starts SDL's video, on the display when one is usable. Without one (none
 // named, or named but out of reach) the app runs offscreen and says so once,
 // with how to stop it: nothing else would tell a person why no window opens.
-bool startVideo(Options& opt) {
+bool startVideo(Options& opt)
+{
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && strcmp(driver, "offscreen") == 0) opt.headless = true;
     std::string why;
@@ -172,11 +178,12 @@ bool startVideo(Options& opt) {
 // Reports folders from the environment that the app cannot use. The app still
 // runs: without resources it draws what it can, without a home it keeps no
 // preferences or saved files.
-void checkFolders() {
+void checkFolders()
+{
     std::string resources = CCFileUtilsLinux::resourceRootPath();
     if (access(resources.c_str(), R_OK | X_OK) != 0) {
-        fprintf(stderr, "kelmor: the resource folder %s cannot be read (%s)%s\n", resources.c_str(),
-                strerror(errno), getenv("KELMOR_RESOURCES") ? "; check KELMOR_RESOURCES" : "");
+        fprintf(stderr, "kelmor: the resource folder %s cannot be read (%s)%s\n", resources.c_str(), strerror(errno),
+                getenv("KELMOR_RESOURCES") ? "; check KELMOR_RESOURCES" : "");
     }
     const char* fromEnv = getenv("KELMOR_HOME");
     std::string home = CCFileUtilsLinux::homePath();  // created when missing
@@ -196,7 +203,8 @@ void checkFolders() {
 // Runs frames until the game-selection menu is the running scene (the
 // splash lasts three seconds), then presses the button of the id on it.
 // Returns false when the app ended first.
-bool pressMenuButton(CCApplication& app, int gameId) {
+bool pressMenuButton(CCApplication& app, int gameId)
+{
     const long kLimit = 60 * 30;
     for (long i = 0; i < kLimit; ++i) {
         GameModeSelect* menu = GameModeSelect::running();
@@ -215,7 +223,8 @@ bool pressMenuButton(CCApplication& app, int gameId) {
 // The one engine application object, made before the entry runs.
 static AppDelegate s_application;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     keepFreedMemoryForTheFrameLoop();
     Options opt;
     if (!parseOptions(argc, argv, opt)) return 2;

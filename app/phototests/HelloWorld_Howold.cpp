@@ -89,7 +89,8 @@ bool HelloWorld_Howold::init(int id)
     addChild(title);
 
     const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_Howold::onButton);
-    const struct {
+    const struct
+    {
         int tag;
         const char* key;
         float dx;
@@ -139,8 +140,7 @@ void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
         } else if (analysisCount() == kShareAt &&
                    CCUserDefault::sharedUserDefault()->getIntegerForKey("isSharedKey100", 0) == 0 &&
                    RemoteSwitches.hintShare != 0) {
-            MyMessageBox::show(localizedString("hintshare_howold"), this,
-                               menu_selector(PhotoTestLayer::onMessageBoxOk),
+            MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
                                menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
         } else if (tag == 1) {
             pickPhotoFromAlbum();
@@ -152,14 +152,9 @@ void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
         saveScreenshot();
         openShareSheet(25);
         break;
-    case 4:
-        rateApp();
-        break;
-    case 5:
-        CCDirector::sharedDirector()->popScene();
-        break;
-    default:
-        break;
+    case 4: rateApp(); break;
+    case 5: CCDirector::sharedDirector()->popScene(); break;
+    default: break;
     }
 }
 
@@ -215,7 +210,8 @@ void HelloWorld_Howold::drawFaceResults()
         CCLabelTTF* age = CCLabelTTF::create(text, "Arial", 60);
         age->setColor(ccc3(0, 255, 0));
         const CCSize ageSize = age->getContentSize();
-        age->setPosition(CCPoint(x + ageSize.width / 2 * age->getScale(), boxTop + ageSize.height / 2 * age->getScale()));
+        age->setPosition(
+            CCPoint(x + ageSize.width / 2 * age->getScale(), boxTop + ageSize.height / 2 * age->getScale()));
         photoFrame->addChild(age);
 
         CCSprite* marker = face.gender == 0 ? femaleMarker : maleMarker;

@@ -30,10 +30,10 @@ int HelloWorld_NoGirlfriend::s_analyses = 0;
 namespace {
 
 const char* const kChineseComments[12] = {
-    "老实说，你整容失败过几次？", "看你的长相就知道你被鬼吓过!", "你干嘛用屁股挡住脸啊！",
-    "长得真有创意，活得真有勇气!", "你长的很野兽派嘛！！",       "我也不想打击你了。",
-    "长的飞沙走石 鬼斧神工 ",     "长的很科幻,长的很抽象!",      "玉树临风,一表人才",
-    "气宇轩昂,风度翩翩",          "貌若潘安,气度不凡",           "英俊潇洒,风流倜傥"};
+    "老实说，你整容失败过几次？",  "看你的长相就知道你被鬼吓过!", "你干嘛用屁股挡住脸啊！",
+    "长得真有创意，活得真有勇气!", "你长的很野兽派嘛！！",        "我也不想打击你了。",
+    "长的飞沙走石 鬼斧神工 ",      "长的很科幻,长的很抽象!",      "玉树临风,一表人才",
+    "气宇轩昂,风度翩翩",           "貌若潘安,气度不凡",           "英俊潇洒,风流倜傥"};
 const char* const kComments[4] = {"you are not very handsome.", "you looks not handsome.", "a little handsome.",
                                   "very handsome."};
 
@@ -115,7 +115,8 @@ bool HelloWorld_NoGirlfriend::init(int)
     title->setColor(ccc3(255, 255, 255));
     addChild(title);
 
-    const struct {
+    const struct
+    {
         int tag;
         const char* key;
         CCPoint at;
@@ -171,20 +172,15 @@ void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type
         saveScreenshot();
         openShareSheet(29);
         break;
-    case 4:
-        rateApp();
-        break;
-    case 5:
-        CCDirector::sharedDirector()->popScene();
-        break;
+    case 4: rateApp(); break;
+    case 5: CCDirector::sharedDirector()->popScene(); break;
     case 6:
         if (resultPanel->isVisible() || !hasPhoto) break;
         s_analyses += 1;
         waitingOverlay->setVisible(true);
         scheduleOnce(schedule_selector(HelloWorld_NoGirlfriend::showResult), 2.0f);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

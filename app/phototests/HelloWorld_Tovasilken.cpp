@@ -51,9 +51,7 @@ void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
         saveScreenshot();
         openShareSheet(30);
         break;
-    case 4:
-        rateApp();
-        break;
+    case 4: rateApp(); break;
     case 6:
         if (slotFilled[0] && slotFilled[1] && slotFilled[2]) {
             analysisCount() += 1;
@@ -65,11 +63,8 @@ void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
     case 21:
     case 1:
     case 2:
-    case 5:
-        PhotoTestLayer::onButton(sender, type);
-        break;
-    default:
-        break;
+    case 5: PhotoTestLayer::onButton(sender, type); break;
+    default: break;
     }
 }
 

@@ -35,7 +35,8 @@ bool isRated()
 
 }  // namespace
 
-ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag, const CCPoint& at)
+ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag,
+                            const CCPoint& at)
 {
     ui::Button* b = ui::Button::create();
     b->setTouchEnabled(true);
@@ -303,23 +304,19 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
         saveScreenshot();
         openShareSheet(30);
         break;
-    case 5:
-        CCDirector::sharedDirector()->popScene();
-        break;
+    case 5: CCDirector::sharedDirector()->popScene(); break;
     case 3:
     case 4:
         if (widget->getTag() == 4 && !two) break;
         if (rateGateApplies()) {
-            MyMessageBox::show(localizedString("ratedesc_howold"), this,
-                               menu_selector(PhotoTestLayer::onMessageBoxOk),
+            MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
                                menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
             break;
         }
         analyseMode = widget->getTag() == 4;
         if (slotFilled[0] && (!two || slotFilled[1])) startAnalysis();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

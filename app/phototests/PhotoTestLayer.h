@@ -26,10 +26,10 @@ class TouchGroup;
 
 struct PhotoTestRules
 {
-    int photos = 1;              // 1: upper frame; 2: left and right upper frames; 3: and the lower one
-    int rateThreshold = -1;      // analyses before the rate box; -1: no box
-    bool unlockAtResult = false; // the unlock dialog in place of a result while unrated
-    bool caption = false;        // "myphoto" in the empty frame
+    int photos = 1;               // 1: upper frame; 2: left and right upper frames; 3: and the lower one
+    int rateThreshold = -1;       // analyses before the rate box; -1: no box
+    bool unlockAtResult = false;  // the unlock dialog in place of a result while unrated
+    bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
     bool setsCurrentGameId = true;

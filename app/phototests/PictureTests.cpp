@@ -73,16 +73,16 @@ PhotoTestRules ourChildRules()
 
 }  // namespace
 
-#define KELMOR_PHOTO_TEST_BODY(Name, makeRules)            \
-    int Name::s_analyses = 0;                              \
-    CCScene* Name::scene(int gameId)                       \
-    {                                                      \
-        return photoTestScene(new Name(), gameId);         \
-    }                                                      \
-    const PhotoTestRules& Name::rules() const              \
-    {                                                      \
-        static const PhotoTestRules r = makeRules();       \
-        return r;                                          \
+#define KELMOR_PHOTO_TEST_BODY(Name, makeRules)                                                                        \
+    int Name::s_analyses = 0;                                                                                          \
+    CCScene* Name::scene(int gameId)                                                                                   \
+    {                                                                                                                  \
+        return photoTestScene(new Name(), gameId);                                                                     \
+    }                                                                                                                  \
+    const PhotoTestRules& Name::rules() const                                                                          \
+    {                                                                                                                  \
+        static const PhotoTestRules r = makeRules();                                                                   \
+        return r;                                                                                                      \
     }
 
 KELMOR_PHOTO_TEST_BODY(HelloWorld_YouOld, youOldRules)

@@ -6,14 +6,14 @@
 
 #include "app/phototests/PhotoTestLayer.h"
 
-#define KELMOR_PHOTO_TEST(Name)                                  \
-    class Name : public PhotoTestLayer                           \
-    {                                                            \
-    public:                                                      \
-        static basalt::CCScene* scene(int gameId);               \
-        const PhotoTestRules& rules() const override;            \
-        int& analysisCount() override { return s_analyses; }     \
-        static int s_analyses;                                   \
+#define KELMOR_PHOTO_TEST(Name)                                                                                        \
+    class Name : public PhotoTestLayer                                                                                 \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static basalt::CCScene* scene(int gameId);                                                                     \
+        const PhotoTestRules& rules() const override;                                                                  \
+        int& analysisCount() override { return s_analyses; }                                                           \
+        static int s_analyses;                                                                                         \
     }
 
 KELMOR_PHOTO_TEST(HelloWorld_YouOld);

@@ -11,13 +11,13 @@ AudioSession* AudioSession::sharedSession()
 }
 
 AudioSession::AudioSession()
-    : m_delegate(nullptr),
-      m_category(kAudioSessionCategorySoloAmbient),
-      m_active(false),
-      m_otherAudioPlaying(false),
-      m_audioRoute("Speaker"),
-      m_refusals(0),
-      m_activationAttempts(0)
+    : m_delegate(nullptr)
+    , m_category(kAudioSessionCategorySoloAmbient)
+    , m_active(false)
+    , m_otherAudioPlaying(false)
+    , m_audioRoute("Speaker")
+    , m_refusals(0)
+    , m_activationAttempts(0)
 {
 }
 

@@ -43,7 +43,8 @@ class MusicScope
 {
 public:
     explicit MusicScope(ALCcontext* context)
-        : m_context(context), m_previous(alcGetCurrentContext())
+        : m_context(context)
+        , m_previous(alcGetCurrentContext())
     {
         if (m_context && m_previous != m_context) alcMakeContextCurrent(m_context);
     }
@@ -93,21 +94,21 @@ AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
 }
 
 AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info)
-    : m_path(path),
-      m_file(file),
-      m_info(info),
-      m_source(0),
-      m_haveOutput(false),
-      m_prepared(false),
-      m_playing(false),
-      m_scheduled(false),
-      m_volume(1.0f),
-      m_numberOfLoops(0),
-      m_loopsLeft(0),
-      m_decodeFrame(0),
-      m_framesDecoded(0),
-      m_scratch((size_t)kFramesPerBuffer * (size_t)info.channels),
-      m_delegate(nullptr)
+    : m_path(path)
+    , m_file(file)
+    , m_info(info)
+    , m_source(0)
+    , m_haveOutput(false)
+    , m_prepared(false)
+    , m_playing(false)
+    , m_scheduled(false)
+    , m_volume(1.0f)
+    , m_numberOfLoops(0)
+    , m_loopsLeft(0)
+    , m_decodeFrame(0)
+    , m_framesDecoded(0)
+    , m_scratch((size_t)kFramesPerBuffer * (size_t)info.channels)
+    , m_delegate(nullptr)
 {
     std::memset(m_buffers, 0, sizeof(m_buffers));
 }
@@ -336,8 +337,10 @@ void AudioStreamPlayer::setScheduled(bool scheduled)
     if (!scheduled && !m_scheduled) return;
     m_scheduled = scheduled;
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
-    if (scheduled) scheduler->scheduleUpdateForTarget(this, 0, false);
-    else scheduler->unscheduleUpdateForTarget(this);
+    if (scheduled)
+        scheduler->scheduleUpdateForTarget(this, 0, false);
+    else
+        scheduler->unscheduleUpdateForTarget(this);
 }
 
 }  // namespace basalt

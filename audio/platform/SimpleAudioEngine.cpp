@@ -36,11 +36,11 @@ void SimpleAudioEngine::end()
 }
 
 SimpleAudioEngine::SimpleAudioEngine()
-    : m_audioManager(CDAudioManager::sharedManager()),
-      m_soundEngine(m_audioManager->soundEngine()),
-      m_bufferManager(new CDBufferManager(m_soundEngine)),
-      m_mute(false),
-      m_enabled(true)
+    : m_audioManager(CDAudioManager::sharedManager())
+    , m_soundEngine(m_audioManager->soundEngine())
+    , m_bufferManager(new CDBufferManager(m_soundEngine))
+    , m_mute(false)
+    , m_enabled(true)
 {
 }
 
@@ -54,8 +54,7 @@ ALuint SimpleAudioEngine::playEffect(const std::string& filePath, bool loop)
     return playEffect(filePath, loop, 1.0f, 0.0f, 1.0f);
 }
 
-ALuint SimpleAudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan,
-                                     float gain)
+ALuint SimpleAudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain)
 {
     const int soundId = m_bufferManager->bufferForFile(filePath, true);
     if (soundId == -1) return kCDSoundRefused;

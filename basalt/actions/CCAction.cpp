@@ -9,9 +9,7 @@ CCAction::CCAction()
 {
 }
 
-CCAction::~CCAction()
-{
-}
+CCAction::~CCAction() {}
 
 CCAction* CCAction::create()
 {

@@ -74,8 +74,7 @@ protected:
 // The object a copyWithZone fills in: the one the zone carries when a
 // subclass is copying itself, else a new T. zone() hands it on to the base
 // class's copy so that each level adds its own fields to the same object.
-template <class T>
-class CCZoneCopy
+template <class T> class CCZoneCopy
 {
 public:
     explicit CCZoneCopy(CCZone* pZone)

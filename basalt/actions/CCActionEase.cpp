@@ -19,18 +19,15 @@ const float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
 bool ccHasAction(CCActionInterval* pAction, const char* what)
 {
-    if (!pAction)
-    {
+    if (!pAction) {
         CCLog("%s refused: the action is NULL (or has no reverse)", what);
     }
     return pAction != nullptr;
 }
 
-template <class T>
-T* ccEaseCreate(CCActionInterval* pAction, const char* what)
+template <class T> T* ccEaseCreate(CCActionInterval* pAction, const char* what)
 {
-    if (!ccHasAction(pAction, what))
-    {
+    if (!ccHasAction(pAction, what)) {
         return nullptr;
     }
     T* pRet = new T();
@@ -39,11 +36,9 @@ T* ccEaseCreate(CCActionInterval* pAction, const char* what)
     return pRet;
 }
 
-template <class T>
-T* ccElasticCreate(CCActionInterval* pAction, float fPeriod, const char* what)
+template <class T> T* ccElasticCreate(CCActionInterval* pAction, float fPeriod, const char* what)
 {
-    if (!ccHasAction(pAction, what))
-    {
+    if (!ccHasAction(pAction, what)) {
         return nullptr;
     }
     T* pRet = new T();
@@ -60,23 +55,19 @@ CCActionInterval* ccInnerCopy(CCActionInterval* pInner)
 
 // A curve's copy starts from a new object (or the one the zone carries) and
 // does not take the tag.
-template <class T>
-CCObject* ccEaseCopy(CCZone* pZone, CCActionInterval* pInner)
+template <class T> CCObject* ccEaseCopy(CCZone* pZone, CCActionInterval* pInner)
 {
     CCZoneCopy<T> copy(pZone);
-    if (pInner)
-    {
+    if (pInner) {
         copy.object()->initWithAction(ccInnerCopy(pInner));
     }
     return copy.object();
 }
 
-template <class T>
-CCObject* ccElasticCopy(CCZone* pZone, CCActionInterval* pInner, float fPeriod)
+template <class T> CCObject* ccElasticCopy(CCZone* pZone, CCActionInterval* pInner, float fPeriod)
 {
     CCZoneCopy<T> copy(pZone);
-    if (pInner)
-    {
+    if (pInner) {
         copy.object()->initWithAction(ccInnerCopy(pInner), fPeriod);
     }
     return copy.object();
@@ -84,8 +75,7 @@ CCObject* ccElasticCopy(CCZone* pZone, CCActionInterval* pInner, float fPeriod)
 
 void ccEase(CCActionInterval* pInner, float time)
 {
-    if (pInner)
-    {
+    if (pInner) {
         pInner->update(time);
     }
 }
@@ -99,8 +89,7 @@ CCActionInterval* ccInnerReverse(CCActionInterval* pInner)
 // ends); it stands for the default.
 float ccElasticPeriod(float* pPeriod, float fDefault)
 {
-    if (*pPeriod == 0)
-    {
+    if (*pPeriod == 0) {
         *pPeriod = fDefault;
     }
     return *pPeriod;
@@ -109,20 +98,32 @@ float ccElasticPeriod(float* pPeriod, float fDefault)
 }  // namespace
 
 // Destructor, create and copy of a curve without parameters.
-#define BASALT_EASE_CURVE(_CLASS_)                                                                   \
-    _CLASS_::~_CLASS_() {}                                                                           \
-    _CLASS_* _CLASS_::create(CCActionInterval* pAction) { return ccEaseCreate<_CLASS_>(pAction, #_CLASS_); } \
-    CCObject* _CLASS_::copyWithZone(CCZone* pZone) { return ccEaseCopy<_CLASS_>(pZone, m_pInner); }
+#define BASALT_EASE_CURVE(_CLASS_)                                                                                     \
+    _CLASS_::~_CLASS_() {}                                                                                             \
+    _CLASS_* _CLASS_::create(CCActionInterval* pAction)                                                                \
+    {                                                                                                                  \
+        return ccEaseCreate<_CLASS_>(pAction, #_CLASS_);                                                               \
+    }                                                                                                                  \
+    CCObject* _CLASS_::copyWithZone(CCZone* pZone)                                                                     \
+    {                                                                                                                  \
+        return ccEaseCopy<_CLASS_>(pZone, m_pInner);                                                                   \
+    }
 
 // The same for an elastic curve, which carries its period.
-#define BASALT_ELASTIC_CURVE(_CLASS_)                                                                \
-    _CLASS_::~_CLASS_() {}                                                                           \
-    _CLASS_* _CLASS_::create(CCActionInterval* pAction) { return create(pAction, kDefaultPeriod); } \
-    _CLASS_* _CLASS_::create(CCActionInterval* pAction, float fPeriod)                               \
-    {                                                                                                \
-        return ccElasticCreate<_CLASS_>(pAction, fPeriod, #_CLASS_);                                 \
-    }                                                                                                \
-    CCObject* _CLASS_::copyWithZone(CCZone* pZone) { return ccElasticCopy<_CLASS_>(pZone, m_pInner, m_fPeriod); }
+#define BASALT_ELASTIC_CURVE(_CLASS_)                                                                                  \
+    _CLASS_::~_CLASS_() {}                                                                                             \
+    _CLASS_* _CLASS_::create(CCActionInterval* pAction)                                                                \
+    {                                                                                                                  \
+        return create(pAction, kDefaultPeriod);                                                                        \
+    }                                                                                                                  \
+    _CLASS_* _CLASS_::create(CCActionInterval* pAction, float fPeriod)                                                 \
+    {                                                                                                                  \
+        return ccElasticCreate<_CLASS_>(pAction, fPeriod, #_CLASS_);                                                   \
+    }                                                                                                                  \
+    CCObject* _CLASS_::copyWithZone(CCZone* pZone)                                                                     \
+    {                                                                                                                  \
+        return ccElasticCopy<_CLASS_>(pZone, m_pInner, m_fPeriod);                                                     \
+    }
 
 // ------------------------------------------------------------ plain wrapper
 
@@ -143,8 +144,7 @@ CCActionEase* CCActionEase::create(CCActionInterval* pAction)
 
 bool CCActionEase::initWithAction(CCActionInterval* pAction)
 {
-    if (!ccHasAction(pAction, "CCActionEase"))
-    {
+    if (!ccHasAction(pAction, "CCActionEase")) {
         return false;
     }
     CCActionInterval::initWithDuration(pAction->getDuration());
@@ -158,8 +158,7 @@ CCObject* CCActionEase::copyWithZone(CCZone* pZone)
 {
     CCZoneCopy<CCActionEase> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    if (m_pInner)
-    {
+    if (m_pInner) {
         copy.object()->initWithAction(ccInnerCopy(m_pInner));
     }
     return copy.object();
@@ -168,16 +167,14 @@ CCObject* CCActionEase::copyWithZone(CCZone* pZone)
 void CCActionEase::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (m_pInner)
-    {
+    if (m_pInner) {
         m_pInner->startWithTarget(m_pTarget);
     }
 }
 
 void CCActionEase::stop()
 {
-    if (m_pInner)
-    {
+    if (m_pInner) {
         m_pInner->stop();
     }
     CCActionInterval::stop();
@@ -282,14 +279,11 @@ CCEaseElastic::CCEaseElastic()
 {
 }
 
-CCEaseElastic::~CCEaseElastic()
-{
-}
+CCEaseElastic::~CCEaseElastic() {}
 
 bool CCEaseElastic::initWithAction(CCActionInterval* pAction, float fPeriod)
 {
-    if (!CCActionEase::initWithAction(pAction))
-    {
+    if (!CCActionEase::initWithAction(pAction)) {
         return false;
     }
     m_fPeriod = fPeriod;
@@ -301,8 +295,7 @@ BASALT_ELASTIC_CURVE(CCEaseElasticIn)
 void CCEaseElasticIn::update(float time)
 {
     float newT = time;
-    if (time != 0 && time != 1)
-    {
+    if (time != 0 && time != 1) {
         float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod);
         float s = p / 4;
         float u = time - 1;
@@ -321,8 +314,7 @@ BASALT_ELASTIC_CURVE(CCEaseElasticOut)
 void CCEaseElasticOut::update(float time)
 {
     float newT = time;
-    if (time != 0 && time != 1)
-    {
+    if (time != 0 && time != 1) {
         float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod);
         float s = p / 4;
         newT = powf(2, -10 * time) * sinf((time - s) * kTwoPi / p) + 1;
@@ -340,19 +332,15 @@ BASALT_ELASTIC_CURVE(CCEaseElasticInOut)
 void CCEaseElasticInOut::update(float time)
 {
     float newT = time;
-    if (time != 0 && time != 1)
-    {
+    if (time != 0 && time != 1) {
         // Each half is half as long, so the default period is half as long
         // again.
         float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod * 1.5f);
         float s = p / 4;
         float u = time * 2 - 1;
-        if (u < 0)
-        {
+        if (u < 0) {
             newT = -0.5f * powf(2, 10 * u) * sinf((u - s) * kTwoPi / p);
-        }
-        else
-        {
+        } else {
             newT = powf(2, -10 * u) * sinf((u - s) * kTwoPi / p) * 0.5f + 1;
         }
     }
@@ -366,24 +354,19 @@ CCActionInterval* CCEaseElasticInOut::reverse()
 
 // ------------------------------------------------------------------ bounce
 
-CCEaseBounce::~CCEaseBounce()
-{
-}
+CCEaseBounce::~CCEaseBounce() {}
 
 float CCEaseBounce::bounceTime(float time)
 {
     // The thresholds compare in double precision, the offsets are floats.
-    if (time < 1 / 2.75)
-    {
+    if (time < 1 / 2.75) {
         return 7.5625f * time * time;
     }
-    if (time < 2 / 2.75)
-    {
+    if (time < 2 / 2.75) {
         time -= 1.5f / 2.75f;
         return 7.5625f * time * time + 0.75f;
     }
-    if (time < 2.5 / 2.75)
-    {
+    if (time < 2.5 / 2.75) {
         time -= 2.25f / 2.75f;
         return 7.5625f * time * time + 0.9375f;
     }
@@ -462,12 +445,9 @@ void CCEaseBackInOut::update(float time)
     const float o = kBackInOutOvershoot;
     float u = time * 2;
     float newT;
-    if (u < 1)
-    {
+    if (u < 1) {
         newT = (u * u * ((o + 1) * u - o)) * 0.5f;
-    }
-    else
-    {
+    } else {
         float v = u - 2;
         newT = (v * v * ((o + 1) * v + o)) * 0.5f + 1;
     }

@@ -7,13 +7,9 @@ namespace basalt {
 
 // ----------------------------------------------------------------- instant
 
-CCActionInstant::CCActionInstant()
-{
-}
+CCActionInstant::CCActionInstant() {}
 
-CCActionInstant::~CCActionInstant()
-{
-}
+CCActionInstant::~CCActionInstant() {}
 
 CCObject* CCActionInstant::copyWithZone(CCZone* pZone)
 {
@@ -76,8 +72,7 @@ bool CCCallFunc::initWithTarget(CCObject* pSelectorTarget)
 // A selector without an object to call it on is the caller's mistake.
 static bool ccCanCall(bool hasSelector, CCObject* pSelectorTarget)
 {
-    if (hasSelector && !pSelectorTarget)
-    {
+    if (hasSelector && !pSelectorTarget) {
         CCLog("call-back refused: a selector without a target");
     }
     return hasSelector && pSelectorTarget;
@@ -85,8 +80,7 @@ static bool ccCanCall(bool hasSelector, CCObject* pSelectorTarget)
 
 void CCCallFunc::execute()
 {
-    if (ccCanCall(m_pCallFunc != nullptr, m_pSelectorTarget))
-    {
+    if (ccCanCall(m_pCallFunc != nullptr, m_pSelectorTarget)) {
         CCObject* pSelectorTarget = m_pSelectorTarget;
         SEL_CallFunc selector = m_pCallFunc;
         (pSelectorTarget->*selector)();
@@ -115,9 +109,7 @@ CCCallFuncN::CCCallFuncN()
 {
 }
 
-CCCallFuncN::~CCCallFuncN()
-{
-}
+CCCallFuncN::~CCCallFuncN() {}
 
 CCCallFuncN* CCCallFuncN::create(CCObject* pSelectorTarget, SEL_CallFuncN selector)
 {
@@ -136,8 +128,7 @@ bool CCCallFuncN::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN select
 
 void CCCallFuncN::execute()
 {
-    if (ccCanCall(m_pCallFuncN != nullptr, m_pSelectorTarget))
-    {
+    if (ccCanCall(m_pCallFuncN != nullptr, m_pSelectorTarget)) {
         // Everything the call needs is read first: the member function may
         // stop or release this action.
         CCObject* pSelectorTarget = m_pSelectorTarget;

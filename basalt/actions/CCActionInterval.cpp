@@ -14,23 +14,19 @@ namespace {
 // Pairs a list of actions to the left, ((a, b), c), d, through T's
 // createWithTwoActions; a single action is paired with an ExtraAction.
 // next() hands out the actions after the first, then NULL.
-template <class T, class Next>
-T* ccChainActions(CCFiniteTimeAction* pFirst, Next next)
+template <class T, class Next> T* ccChainActions(CCFiniteTimeAction* pFirst, Next next)
 {
-    if (!pFirst)
-    {
+    if (!pFirst) {
         return nullptr;
     }
     T* pChain = nullptr;
-    while (CCFiniteTimeAction* pNow = next())
-    {
+    while (CCFiniteTimeAction* pNow = next()) {
         pChain = T::createWithTwoActions(pChain ? pChain : pFirst, pNow);
     }
     return pChain ? pChain : T::createWithTwoActions(pFirst, ExtraAction::create());
 }
 
-template <class T>
-T* ccChainVariableList(CCFiniteTimeAction* pFirst, va_list args)
+template <class T> T* ccChainVariableList(CCFiniteTimeAction* pFirst, va_list args)
 {
     va_list rest;
     va_copy(rest, args);
@@ -39,11 +35,9 @@ T* ccChainVariableList(CCFiniteTimeAction* pFirst, va_list args)
     return pChain;
 }
 
-template <class T>
-T* ccChainArray(CCArray* actions)
+template <class T> T* ccChainArray(CCArray* actions)
 {
-    if (!actions || actions->count() == 0)
-    {
+    if (!actions || actions->count() == 0) {
         return nullptr;
     }
     unsigned int i = 1;
@@ -56,8 +50,7 @@ T* ccChainArray(CCArray* actions)
 // missing.
 bool ccBothActions(const char* what, CCFiniteTimeAction* pOne, CCFiniteTimeAction* pTwo)
 {
-    if (pOne && pTwo)
-    {
+    if (pOne && pTwo) {
         return true;
     }
     CCLog("%s refused: an action is NULL (or has no reverse)", what);
@@ -74,15 +67,12 @@ CCActionInterval::CCActionInterval()
 {
 }
 
-CCActionInterval::~CCActionInterval()
-{
-}
+CCActionInterval::~CCActionInterval() {}
 
 bool CCActionInterval::initWithDuration(float d)
 {
     m_fDuration = d;
-    if (m_fDuration == 0)
-    {
+    if (m_fDuration == 0) {
         m_fDuration = FLT_EPSILON;
     }
     m_elapsed = 0;
@@ -112,24 +102,18 @@ void CCActionInterval::startWithTarget(CCNode* pTarget)
 
 void CCActionInterval::step(float dt)
 {
-    if (m_bFirstTick)
-    {
+    if (m_bFirstTick) {
         // The frame that starts the action does not count.
         m_bFirstTick = false;
         m_elapsed = 0;
-    }
-    else
-    {
+    } else {
         m_elapsed += dt;
     }
 
     float t = m_elapsed / std::max(m_fDuration, FLT_EPSILON);
-    if (!(t < 1))
-    {
+    if (!(t < 1)) {
         t = 1;  // also a NaN
-    }
-    else if (t <= 0)
-    {
+    } else if (t <= 0) {
         t = 0;
     }
     update(t);
@@ -149,9 +133,7 @@ ExtraAction* ExtraAction::create()
     return pRet;
 }
 
-ExtraAction::~ExtraAction()
-{
-}
+ExtraAction::~ExtraAction() {}
 
 CCObject* ExtraAction::copyWithZone(CCZone* pZone)
 {
@@ -210,8 +192,7 @@ CCSequence* CCSequence::create(CCArray* arrayOfActions)
 
 CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo)
 {
-    if (!ccBothActions("CCSequence", pActionOne, pActionTwo))
-    {
+    if (!ccBothActions("CCSequence", pActionOne, pActionTwo)) {
         return nullptr;
     }
     CCSequence* pRet = new CCSequence();
@@ -222,8 +203,7 @@ CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* pActionOne, CCF
 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo)
 {
-    if (!ccBothActions("CCSequence", pActionOne, pActionTwo))
-    {
+    if (!ccBothActions("CCSequence", pActionOne, pActionTwo)) {
         return false;
     }
     CCActionInterval::initWithDuration(pActionOne->getDuration() + pActionTwo->getDuration());
@@ -256,8 +236,7 @@ void CCSequence::startWithTarget(CCNode* pTarget)
 
 void CCSequence::stop()
 {
-    if (m_last != -1)
-    {
+    if (m_last != -1) {
         m_pActions[m_last]->stop();
     }
     CCActionInterval::stop();
@@ -268,49 +247,39 @@ void CCSequence::update(float t)
     int found = 0;
     float new_t = 0;
 
-    if (t < m_split)
-    {
+    if (t < m_split) {
         found = 0;
         new_t = m_split != 0 ? t / m_split : 1;
-        if (m_last == 1)
-        {
+        if (m_last == 1) {
             // Time went back across the split (an eased time can): the
             // second action goes back to its start. An instant action has
             // no start to go back to, and updating a call-back would call
             // it again.
-            if (!m_pActions[1]->isDone())
-            {
+            if (!m_pActions[1]->isDone()) {
                 m_pActions[1]->update(0);
             }
             m_pActions[1]->stop();
         }
-    }
-    else
-    {
+    } else {
         found = 1;
         new_t = m_split == 1 ? 1 : (t - m_split) / (1 - m_split);
-        if (m_last == -1)
-        {
+        if (m_last == -1) {
             // The first action was skipped entirely: it still runs once,
             // to its end.
             m_pActions[0]->startWithTarget(m_pTarget);
             m_pActions[0]->update(1);
             m_pActions[0]->stop();
-        }
-        else if (m_last == 0)
-        {
+        } else if (m_last == 0) {
             m_pActions[0]->update(1);
             m_pActions[0]->stop();
         }
     }
 
     // An instant action already run is not run again.
-    if (found == m_last && m_pActions[found]->isDone())
-    {
+    if (found == m_last && m_pActions[found]->isDone()) {
         return;
     }
-    if (found != m_last)
-    {
+    if (found != m_last) {
         m_pActions[found]->startWithTarget(m_pTarget);
     }
     m_pActions[found]->update(new_t);
@@ -359,8 +328,7 @@ CCSpawn* CCSpawn::create(CCArray* arrayOfActions)
 
 CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2)
 {
-    if (!ccBothActions("CCSpawn", pAction1, pAction2))
-    {
+    if (!ccBothActions("CCSpawn", pAction1, pAction2)) {
         return nullptr;
     }
     CCSpawn* pRet = new CCSpawn();
@@ -371,8 +339,7 @@ CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTim
 
 bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2)
 {
-    if (!ccBothActions("CCSpawn", pAction1, pAction2))
-    {
+    if (!ccBothActions("CCSpawn", pAction1, pAction2)) {
         return false;
     }
     float d1 = pAction1->getDuration();
@@ -381,12 +348,9 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeActio
 
     CCFiniteTimeAction* pOne = pAction1;
     CCFiniteTimeAction* pTwo = pAction2;
-    if (d1 > d2)
-    {
+    if (d1 > d2) {
         pTwo = CCSequence::createWithTwoActions(pAction2, CCDelayTime::create(d1 - d2));
-    }
-    else if (d1 < d2)
-    {
+    } else if (d1 < d2) {
         pOne = CCSequence::createWithTwoActions(pAction1, CCDelayTime::create(d2 - d1));
     }
     pOne->retain();
@@ -423,12 +387,10 @@ void CCSpawn::stop()
 
 void CCSpawn::update(float time)
 {
-    if (m_pOne)
-    {
+    if (m_pOne) {
         m_pOne->update(time);
     }
-    if (m_pTwo)
-    {
+    if (m_pTwo) {
         m_pTwo->update(time);
     }
 }
@@ -454,8 +416,7 @@ CCRepeatForever::~CCRepeatForever()
 
 CCRepeatForever* CCRepeatForever::create(CCActionInterval* pAction)
 {
-    if (!pAction)
-    {
+    if (!pAction) {
         CCLog("CCRepeatForever refused: the action is NULL (or has no reverse)");
         return nullptr;
     }
@@ -467,8 +428,7 @@ CCRepeatForever* CCRepeatForever::create(CCActionInterval* pAction)
 
 bool CCRepeatForever::initWithAction(CCActionInterval* pAction)
 {
-    if (!pAction)
-    {
+    if (!pAction) {
         CCLog("CCRepeatForever refused: the action is NULL");
         return false;
     }
@@ -495,8 +455,7 @@ void CCRepeatForever::startWithTarget(CCNode* pTarget)
 void CCRepeatForever::step(float dt)
 {
     m_pInnerAction->step(dt);
-    if (m_pInnerAction->isDone())
-    {
+    if (m_pInnerAction->isDone()) {
         // The next period starts this frame, already as far into it as the
         // last one overshot its end.
         float diff = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
@@ -523,9 +482,7 @@ CCDelayTime* CCDelayTime::create(float d)
     return ccIntervalCreate<CCDelayTime>(d);
 }
 
-CCDelayTime::~CCDelayTime()
-{
-}
+CCDelayTime::~CCDelayTime() {}
 
 CCObject* CCDelayTime::copyWithZone(CCZone* pZone)
 {

@@ -148,8 +148,7 @@ public:
 
 // A new T initialised with initWithDuration(args...), autoreleased: the
 // body of the interval actions' create functions.
-template <class T, class... Args>
-T* ccIntervalCreate(Args... args)
+template <class T, class... Args> T* ccIntervalCreate(Args... args)
 {
     T* pRet = new T();
     pRet->initWithDuration(args...);

@@ -47,12 +47,9 @@ void CCActionManager::deleteHashElement(tHashElement* pElement)
 
 void CCActionManager::actionAllocWithHashElement(tHashElement* pElement)
 {
-    if (pElement->actions == nullptr)
-    {
+    if (pElement->actions == nullptr) {
         pElement->actions = ccArrayNew(4);
-    }
-    else if (pElement->actions->num == pElement->actions->max)
-    {
+    } else if (pElement->actions->num == pElement->actions->max) {
         ccArrayDoubleCapacity(pElement->actions);
     }
 }
@@ -61,8 +58,7 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, tHashElement* pEl
 {
     CCAction* pAction = static_cast<CCAction*>(pElement->actions->arr[uIndex]);
 
-    if (pAction == pElement->currentAction && !pElement->currentActionSalvaged)
-    {
+    if (pAction == pElement->currentAction && !pElement->currentActionSalvaged) {
         // Removed during its own step: kept alive until the step returns.
         pElement->currentAction->retain();
         pElement->currentActionSalvaged = true;
@@ -72,19 +68,14 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, tHashElement* pEl
 
     // The pass continues with the action that moved into the freed place
     // (from 0 the index wraps, and the pass's increment brings it back).
-    if (pElement->actionIndex >= uIndex)
-    {
+    if (pElement->actionIndex >= uIndex) {
         pElement->actionIndex--;
     }
 
-    if (pElement->actions->num == 0)
-    {
-        if (m_pCurrentTarget == pElement)
-        {
+    if (pElement->actions->num == 0) {
+        if (m_pCurrentTarget == pElement) {
             m_bCurrentTargetSalvaged = true;
-        }
-        else
-        {
+        } else {
             deleteHashElement(pElement);
         }
     }
@@ -94,8 +85,7 @@ void CCActionManager::pauseTarget(CCObject* pTarget)
 {
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (pElement)
-    {
+    if (pElement) {
         pElement->paused = true;
     }
 }
@@ -104,16 +94,14 @@ void CCActionManager::resumeTarget(CCObject* pTarget)
 {
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (pElement)
-    {
+    if (pElement) {
         pElement->paused = false;
     }
 }
 
 void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
-    if (!pAction || !pTarget)
-    {
+    if (!pAction || !pTarget) {
         CCLog("CCActionManager::addAction refused: the %s is NULL", pAction ? "target" : "action");
         return;
     }
@@ -122,8 +110,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     CCObject* pRunningOn = pAction->getOriginalTarget();
     tHashElement* pRunning = nullptr;
     HASH_FIND_PTR(m_pTargets, &pRunningOn, pRunning);
-    if (pRunning && pRunning->actions && ccArrayContainsObject(pRunning->actions, pAction))
-    {
+    if (pRunning && pRunning->actions && ccArrayContainsObject(pRunning->actions, pAction)) {
         CCLog("CCActionManager::addAction refused: the action is running already");
         return;
     }
@@ -131,8 +118,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     CCObject* pTargetObject = pTarget;
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTargetObject, pElement);
-    if (!pElement)
-    {
+    if (!pElement) {
         pElement = static_cast<tHashElement*>(
             ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement), "an action target entry"));
         pElement->paused = paused;
@@ -150,8 +136,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeAllActions()
 {
-    for (tHashElement* pElement = m_pTargets; pElement != nullptr;)
-    {
+    for (tHashElement* pElement = m_pTargets; pElement != nullptr;) {
         CCObject* pTarget = pElement->target;
         pElement = static_cast<tHashElement*>(pElement->hh.next);
         removeAllActionsFromTarget(pTarget);
@@ -160,59 +145,49 @@ void CCActionManager::removeAllActions()
 
 void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
 {
-    if (pTarget == nullptr)
-    {
+    if (pTarget == nullptr) {
         return;
     }
 
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (!pElement)
-    {
+    if (!pElement) {
         return;
     }
 
     if (pElement->actions && ccArrayContainsObject(pElement->actions, pElement->currentAction) &&
-        !pElement->currentActionSalvaged)
-    {
+        !pElement->currentActionSalvaged) {
         pElement->currentAction->retain();
         pElement->currentActionSalvaged = true;
     }
 
-    if (pElement->actions)
-    {
+    if (pElement->actions) {
         ccArrayRemoveAllObjects(pElement->actions);
     }
-    if (m_pCurrentTarget == pElement)
-    {
+    if (m_pCurrentTarget == pElement) {
         // During the element's own pass: the pass goes on from the first
         // place (the index wraps and the pass's increment brings it to 0),
         // so that an action added after the removal, in the same step, is
         // stepped in this pass like any other added action.
         pElement->actionIndex = UINT_MAX;
         m_bCurrentTargetSalvaged = true;
-    }
-    else
-    {
+    } else {
         deleteHashElement(pElement);
     }
 }
 
 void CCActionManager::removeAction(CCAction* pAction)
 {
-    if (pAction == nullptr)
-    {
+    if (pAction == nullptr) {
         return;
     }
 
     CCObject* pTarget = pAction->getOriginalTarget();
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (pElement && pElement->actions)
-    {
+    if (pElement && pElement->actions) {
         unsigned int i = ccArrayGetIndexOfObject(pElement->actions, pAction);
-        if (i != CC_INVALID_INDEX)
-        {
+        if (i != CC_INVALID_INDEX) {
             removeActionAtIndex(i, pElement);
         }
     }
@@ -222,17 +197,14 @@ void CCActionManager::removeActionByTag(int tag, CCObject* pTarget)
 {
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (!pElement || !pElement->actions)
-    {
+    if (!pElement || !pElement->actions) {
         return;
     }
 
     unsigned int limit = pElement->actions->num;
-    for (unsigned int i = 0; i < limit; ++i)
-    {
+    for (unsigned int i = 0; i < limit; ++i) {
         CCAction* pAction = static_cast<CCAction*>(pElement->actions->arr[i]);
-        if (pAction->getTag() == tag && pAction->getOriginalTarget() == pTarget)
-        {
+        if (pAction->getTag() == tag && pAction->getOriginalTarget() == pTarget) {
             removeActionAtIndex(i, pElement);
             break;
         }
@@ -243,17 +215,14 @@ CCAction* CCActionManager::getActionByTag(int tag, CCObject* pTarget)
 {
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (!pElement || !pElement->actions)
-    {
+    if (!pElement || !pElement->actions) {
         return nullptr;
     }
 
     unsigned int limit = pElement->actions->num;
-    for (unsigned int i = 0; i < limit; ++i)
-    {
+    for (unsigned int i = 0; i < limit; ++i) {
         CCAction* pAction = static_cast<CCAction*>(pElement->actions->arr[i]);
-        if (pAction->getTag() == tag)
-        {
+        if (pAction->getTag() == tag) {
             return pAction;
         }
     }
@@ -264,8 +233,7 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 {
     tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    if (pElement)
-    {
+    if (pElement) {
         return pElement->actions ? pElement->actions->num : 0;
     }
     return 0;
@@ -273,23 +241,19 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 
 void CCActionManager::update(float dt)
 {
-    for (tHashElement* elt = m_pTargets; elt != nullptr;)
-    {
+    for (tHashElement* elt = m_pTargets; elt != nullptr;) {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
 
-        if (!m_pCurrentTarget->paused && m_pCurrentTarget->actions)
-        {
+        if (!m_pCurrentTarget->paused && m_pCurrentTarget->actions) {
             // The count is read again before every action: actions added
             // during a step are stepped in the same pass.
-            for (m_pCurrentTarget->actionIndex = 0; m_pCurrentTarget->actions &&
-                 m_pCurrentTarget->actionIndex < m_pCurrentTarget->actions->num;
-                 m_pCurrentTarget->actionIndex++)
-            {
-                m_pCurrentTarget->currentAction =
-                    static_cast<CCAction*>(m_pCurrentTarget->actions->arr[m_pCurrentTarget->actionIndex]);
-                if (m_pCurrentTarget->currentAction == nullptr)
-                {
+            for (m_pCurrentTarget->actionIndex = 0;
+                 m_pCurrentTarget->actions && m_pCurrentTarget->actionIndex < m_pCurrentTarget->actions->num;
+                 m_pCurrentTarget->actionIndex++) {
+                m_pCurrentTarget->currentAction = static_cast<CCAction*>(
+                    m_pCurrentTarget->actions->arr[m_pCurrentTarget->actionIndex]);
+                if (m_pCurrentTarget->currentAction == nullptr) {
                     continue;
                 }
 
@@ -297,27 +261,21 @@ void CCActionManager::update(float dt)
 
                 m_pCurrentTarget->currentAction->step(dt);
 
-                if (m_pCurrentTarget->currentActionSalvaged)
-                {
+                if (m_pCurrentTarget->currentActionSalvaged) {
                     // Removed during its own step: the extra reference goes now.
                     m_pCurrentTarget->currentAction->release();
-                }
-                else if (m_pCurrentTarget->currentAction->isDone())
-                {
+                } else if (m_pCurrentTarget->currentAction->isDone()) {
                     m_pCurrentTarget->currentAction->stop();
 
                     CCAction* pAction = m_pCurrentTarget->currentAction;
                     // Not the current action any more, so the removal does
                     // not salvage it.
                     m_pCurrentTarget->currentAction = nullptr;
-                    if (m_pCurrentTarget->currentActionSalvaged)
-                    {
+                    if (m_pCurrentTarget->currentActionSalvaged) {
                         // stop() removed it already, salvaging it: only the
                         // extra reference is left to drop.
                         pAction->release();
-                    }
-                    else
-                    {
+                    } else {
                         removeAction(pAction);
                     }
                 }
@@ -329,8 +287,7 @@ void CCActionManager::update(float dt)
         // Read only now: the steps may have added or deleted elements.
         elt = static_cast<tHashElement*>(elt->hh.next);
 
-        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->actions->num == 0)
-        {
+        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->actions->num == 0) {
             deleteHashElement(m_pCurrentTarget);
         }
     }

@@ -30,8 +30,7 @@ CCAnimate::~CCAnimate()
 
 CCAnimate* CCAnimate::create(CCAnimation* pAnimation)
 {
-    if (!pAnimation)
-    {
+    if (!pAnimation) {
         CCLog("CCAnimate refused: the animation is NULL");
         return nullptr;
     }
@@ -43,8 +42,7 @@ CCAnimate* CCAnimate::create(CCAnimation* pAnimation)
 
 bool CCAnimate::initWithAnimation(CCAnimation* pAnimation)
 {
-    if (!pAnimation)
-    {
+    if (!pAnimation) {
         CCLog("CCAnimate refused: the animation is NULL");
         return false;
     }
@@ -64,13 +62,10 @@ bool CCAnimate::initWithAnimation(CCAnimation* pAnimation)
     {
         CCAnimationFrame* pFrame = static_cast<CCAnimationFrame*>(pObj);
         float value;
-        if (singleDuration > 0 && totalUnits > 0)
-        {
+        if (singleDuration > 0 && totalUnits > 0) {
             float newUnitOfTimeValue = singleDuration / totalUnits;
             value = (accumUnitsOfTime * newUnitOfTimeValue) / singleDuration;
-        }
-        else
-        {
+        } else {
             // No time per unit (or no units at all): the share of the units
             // alone places the frame, instead of a division by zero.
             value = totalUnits > 0 ? accumUnitsOfTime / totalUnits : 0;
@@ -85,8 +80,7 @@ CCObject* CCAnimate::copyWithZone(CCZone* pZone)
 {
     CCZoneCopy<CCAnimate> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    if (m_pAnimation)
-    {
+    if (m_pAnimation) {
         copy.object()->initWithAnimation(static_cast<CCAnimation*>(m_pAnimation->copy()->autorelease()));
     }
     return copy.object();
@@ -108,14 +102,12 @@ void CCAnimate::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
     CCSprite* pSprite = dynamic_cast<CCSprite*>(pTarget);
-    if (pTarget && !pSprite)
-    {
+    if (pTarget && !pSprite) {
         CCLog("CCAnimate refused: the target is not a sprite");
     }
 
     CC_SAFE_RELEASE_NULL(m_pOrigFrame);
-    if (pSprite && m_pAnimation && m_pAnimation->getRestoreOriginalFrame())
-    {
+    if (pSprite && m_pAnimation && m_pAnimation->getRestoreOriginalFrame()) {
         m_pOrigFrame = pSprite->displayFrame();
         m_pOrigFrame->retain();
     }
@@ -126,8 +118,7 @@ void CCAnimate::startWithTarget(CCNode* pTarget)
 void CCAnimate::stop()
 {
     CCSprite* pSprite = dynamic_cast<CCSprite*>(m_pTarget);
-    if (pSprite && m_pOrigFrame && m_pAnimation && m_pAnimation->getRestoreOriginalFrame())
-    {
+    if (pSprite && m_pOrigFrame && m_pAnimation && m_pAnimation->getRestoreOriginalFrame()) {
         pSprite->setDisplayFrame(m_pOrigFrame);
     }
     CCActionInterval::stop();
@@ -136,19 +127,16 @@ void CCAnimate::stop()
 void CCAnimate::update(float t)
 {
     CCSprite* pSprite = dynamic_cast<CCSprite*>(m_pTarget);
-    if (!pSprite || !m_pAnimation)
-    {
+    if (!pSprite || !m_pAnimation) {
         return;
     }
 
     // At t = 1 the loop bookkeeping is skipped, so that the rest of the
     // current loop's frames are shown, ending on the last one.
-    if (t < 1.0f)
-    {
+    if (t < 1.0f) {
         t *= m_pAnimation->getLoops();
         unsigned int loopNumber = static_cast<unsigned int>(t);
-        if (loopNumber > m_uExecutedLoops)
-        {
+        if (loopNumber > m_uExecutedLoops) {
             m_nNextFrame = 0;
             m_uExecutedLoops++;
         }
@@ -160,15 +148,12 @@ void CCAnimate::update(float t)
     // split time: they are not shown.
     unsigned int numberOfFrames = std::min<unsigned int>(pFrames ? pFrames->count() : 0,
                                                          static_cast<unsigned int>(m_pSplitTimes->size()));
-    for (unsigned int i = m_nNextFrame; i < numberOfFrames; i++)
-    {
-        if (!((*m_pSplitTimes)[i] <= t))
-        {
+    for (unsigned int i = m_nNextFrame; i < numberOfFrames; i++) {
+        if (!((*m_pSplitTimes)[i] <= t)) {
             break;
         }
         CCAnimationFrame* pFrame = static_cast<CCAnimationFrame*>(pFrames->objectAtIndex(i));
-        if (!pFrame)
-        {
+        if (!pFrame) {
             break;
         }
         pSprite->setDisplayFrame(pFrame->getSpriteFrame());
@@ -178,8 +163,7 @@ void CCAnimate::update(float t)
 
 CCActionInterval* CCAnimate::reverse()
 {
-    if (!m_pAnimation)
-    {
+    if (!m_pAnimation) {
         return nullptr;
     }
     CCArray* pOldArray = m_pAnimation->getFrames();
@@ -190,8 +174,7 @@ CCActionInterval* CCAnimate::reverse()
         pNewArray->addObject(pObj->copy()->autorelease());
     }
 
-    CCAnimation* pNewAnim =
-        CCAnimation::create(pNewArray, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
+    CCAnimation* pNewAnim = CCAnimation::create(pNewArray, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
     pNewAnim->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());
     return CCAnimate::create(pNewAnim);
 }

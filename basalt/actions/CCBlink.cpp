@@ -12,9 +12,7 @@ CCBlink::CCBlink()
 {
 }
 
-CCBlink::~CCBlink()
-{
-}
+CCBlink::~CCBlink() {}
 
 CCBlink* CCBlink::create(float duration, unsigned int uBlinks)
 {
@@ -39,16 +37,14 @@ CCObject* CCBlink::copyWithZone(CCZone* pZone)
 void CCBlink::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (pTarget)
-    {
+    if (pTarget) {
         m_bOriginalState = pTarget->isVisible();
     }
 }
 
 void CCBlink::stop()
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->setVisible(m_bOriginalState);
     }
     CCActionInterval::stop();
@@ -56,8 +52,7 @@ void CCBlink::stop()
 
 void CCBlink::update(float time)
 {
-    if (m_pTarget && !isDone())
-    {
+    if (m_pTarget && !isDone()) {
         // With no blinks the slice is endless: hidden until stop().
         float slice = m_nTimes ? 1.0f / m_nTimes : INFINITY;
         float m = fmodf(time, slice);

@@ -16,9 +16,7 @@ CCRGBAProtocol* ccColoured(CCNode* pTarget)
 
 // ----------------------------------------------------------------- fade in
 
-CCFadeIn::~CCFadeIn()
-{
-}
+CCFadeIn::~CCFadeIn() {}
 
 CCFadeIn* CCFadeIn::create(float d)
 {
@@ -34,8 +32,7 @@ CCObject* CCFadeIn::copyWithZone(CCZone* pZone)
 
 void CCFadeIn::update(float time)
 {
-    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget)) {
         pRGBA->setOpacity(ccActionByte(255 * time));
     }
 }
@@ -47,9 +44,7 @@ CCActionInterval* CCFadeIn::reverse()
 
 // ---------------------------------------------------------------- fade out
 
-CCFadeOut::~CCFadeOut()
-{
-}
+CCFadeOut::~CCFadeOut() {}
 
 CCFadeOut* CCFadeOut::create(float d)
 {
@@ -65,8 +60,7 @@ CCObject* CCFadeOut::copyWithZone(CCZone* pZone)
 
 void CCFadeOut::update(float time)
 {
-    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget)) {
         pRGBA->setOpacity(ccActionByte(255 * (1 - time)));
     }
 }
@@ -84,9 +78,7 @@ CCFadeTo::CCFadeTo()
 {
 }
 
-CCFadeTo::~CCFadeTo()
-{
-}
+CCFadeTo::~CCFadeTo() {}
 
 CCFadeTo* CCFadeTo::create(float duration, GLubyte opacity)
 {
@@ -111,16 +103,14 @@ CCObject* CCFadeTo::copyWithZone(CCZone* pZone)
 void CCFadeTo::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (CCRGBAProtocol* pRGBA = ccColoured(pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = ccColoured(pTarget)) {
         m_fromOpacity = pRGBA->getOpacity();
     }
 }
 
 void CCFadeTo::update(float time)
 {
-    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = ccColoured(m_pTarget)) {
         pRGBA->setOpacity(ccActionByte(m_fromOpacity + (m_toOpacity - m_fromOpacity) * time));
     }
 }

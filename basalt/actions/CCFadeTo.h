@@ -14,12 +14,10 @@ namespace basalt {
 // the end instead of wrapping round to the other one. NaN gives 0.
 inline GLubyte ccActionByte(float value)
 {
-    if (!(value > 0))
-    {
+    if (!(value > 0)) {
         return 0;
     }
-    if (value >= 255)
-    {
+    if (value >= 255) {
         return 255;
     }
     return static_cast<GLubyte>(static_cast<int>(value));

@@ -7,13 +7,9 @@ namespace basalt {
 
 // ----------------------------------------------------------------- move by
 
-CCMoveBy::CCMoveBy()
-{
-}
+CCMoveBy::CCMoveBy() {}
 
-CCMoveBy::~CCMoveBy()
-{
-}
+CCMoveBy::~CCMoveBy() {}
 
 CCMoveBy* CCMoveBy::create(float duration, const CCPoint& deltaPosition)
 {
@@ -38,16 +34,14 @@ CCObject* CCMoveBy::copyWithZone(CCZone* pZone)
 void CCMoveBy::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (pTarget)
-    {
+    if (pTarget) {
         m_previousPosition = m_startPosition = pTarget->getPosition();
     }
 }
 
 void CCMoveBy::update(float time)
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         // Whatever moved the node since the last update moves the start too.
         CCPoint current = m_pTarget->getPosition();
         m_startPosition = ccpAdd(m_startPosition, ccpSub(current, m_previousPosition));
@@ -64,13 +58,9 @@ CCActionInterval* CCMoveBy::reverse()
 
 // ----------------------------------------------------------------- move to
 
-CCMoveTo::CCMoveTo()
-{
-}
+CCMoveTo::CCMoveTo() {}
 
-CCMoveTo::~CCMoveTo()
-{
-}
+CCMoveTo::~CCMoveTo() {}
 
 CCMoveTo* CCMoveTo::create(float duration, const CCPoint& position)
 {
@@ -95,8 +85,7 @@ CCObject* CCMoveTo::copyWithZone(CCZone* pZone)
 void CCMoveTo::startWithTarget(CCNode* pTarget)
 {
     CCMoveBy::startWithTarget(pTarget);
-    if (pTarget)
-    {
+    if (pTarget) {
         m_positionDelta = ccpSub(m_endPosition, pTarget->getPosition());
     }
 }

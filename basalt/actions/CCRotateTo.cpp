@@ -14,12 +14,10 @@ void ccShortTurn(float rotation, float destination, float* start, float* diff)
 {
     *start = rotation > 0 ? fmodf(rotation, 360.0f) : fmodf(rotation, -360.0f);
     *diff = destination - *start;
-    if (*diff > 180)
-    {
+    if (*diff > 180) {
         *diff -= 360;
     }
-    if (*diff < -180)
-    {
+    if (*diff < -180) {
         *diff += 360;
     }
 }
@@ -38,9 +36,7 @@ CCRotateTo::CCRotateTo()
 {
 }
 
-CCRotateTo::~CCRotateTo()
-{
-}
+CCRotateTo::~CCRotateTo() {}
 
 CCRotateTo* CCRotateTo::create(float fDuration, float fDeltaAngle)
 {
@@ -66,8 +62,7 @@ CCObject* CCRotateTo::copyWithZone(CCZone* pZone)
 void CCRotateTo::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (!pTarget)
-    {
+    if (!pTarget) {
         return;
     }
     ccShortTurn(pTarget->getRotationX(), m_fDstAngleX, &m_fStartAngleX, &m_fDiffAngleX);
@@ -76,8 +71,7 @@ void CCRotateTo::startWithTarget(CCNode* pTarget)
 
 void CCRotateTo::update(float time)
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->setRotationX(m_fStartAngleX + m_fDiffAngleX * time);
         m_pTarget->setRotationY(m_fStartAngleY + m_fDiffAngleY * time);
     }
@@ -93,9 +87,7 @@ CCRotateBy::CCRotateBy()
 {
 }
 
-CCRotateBy::~CCRotateBy()
-{
-}
+CCRotateBy::~CCRotateBy() {}
 
 CCRotateBy* CCRotateBy::create(float fDuration, float fDeltaAngle)
 {
@@ -126,8 +118,7 @@ CCObject* CCRotateBy::copyWithZone(CCZone* pZone)
 void CCRotateBy::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (!pTarget)
-    {
+    if (!pTarget) {
         return;
     }
     m_fStartAngleX = pTarget->getRotationX();
@@ -136,8 +127,7 @@ void CCRotateBy::startWithTarget(CCNode* pTarget)
 
 void CCRotateBy::update(float time)
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->setRotationX(m_fStartAngleX + m_fAngleX * time);
         m_pTarget->setRotationY(m_fStartAngleY + m_fAngleY * time);
     }

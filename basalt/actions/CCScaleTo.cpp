@@ -14,9 +14,7 @@ CCScaleTo::CCScaleTo()
 {
 }
 
-CCScaleTo::~CCScaleTo()
-{
-}
+CCScaleTo::~CCScaleTo() {}
 
 CCScaleTo* CCScaleTo::create(float duration, float s)
 {
@@ -47,8 +45,7 @@ CCObject* CCScaleTo::copyWithZone(CCZone* pZone)
 void CCScaleTo::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (!pTarget)
-    {
+    if (!pTarget) {
         return;
     }
     m_fStartScaleX = pTarget->getScaleX();
@@ -59,8 +56,7 @@ void CCScaleTo::startWithTarget(CCNode* pTarget)
 
 void CCScaleTo::update(float time)
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->setScaleX(m_fStartScaleX + m_fDeltaX * time);
         m_pTarget->setScaleY(m_fStartScaleY + m_fDeltaY * time);
     }

@@ -12,9 +12,7 @@ CCTintTo::CCTintTo()
 {
 }
 
-CCTintTo::~CCTintTo()
-{
-}
+CCTintTo::~CCTintTo() {}
 
 CCTintTo* CCTintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue)
 {
@@ -39,16 +37,14 @@ CCObject* CCTintTo::copyWithZone(CCZone* pZone)
 void CCTintTo::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    if (CCRGBAProtocol* pRGBA = dynamic_cast<CCRGBAProtocol*>(pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = dynamic_cast<CCRGBAProtocol*>(pTarget)) {
         m_from = pRGBA->getColor();
     }
 }
 
 void CCTintTo::update(float time)
 {
-    if (CCRGBAProtocol* pRGBA = dynamic_cast<CCRGBAProtocol*>(m_pTarget))
-    {
+    if (CCRGBAProtocol* pRGBA = dynamic_cast<CCRGBAProtocol*>(m_pTarget)) {
         pRGBA->setColor(ccc3(ccActionByte(m_from.r + (m_to.r - m_from.r) * time),
                              ccActionByte(m_from.g + (m_to.g - m_from.g) * time),
                              ccActionByte(m_from.b + (m_to.b - m_from.b) * time)));

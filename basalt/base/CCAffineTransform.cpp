@@ -50,9 +50,7 @@ CCRect CCRectApplyAffineTransform(const CCRect& rect, const CCAffineTransform& a
 
 CCAffineTransform CCAffineTransformTranslate(const CCAffineTransform& t, float tx, float ty)
 {
-    return CCAffineTransformMake(t.a, t.b, t.c, t.d,
-                                 t.tx + t.a * tx + t.c * ty,
-                                 t.ty + t.b * tx + t.d * ty);
+    return CCAffineTransformMake(t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty);
 }
 
 CCAffineTransform CCAffineTransformRotate(const CCAffineTransform& t, float anAngle)
@@ -60,12 +58,8 @@ CCAffineTransform CCAffineTransformRotate(const CCAffineTransform& t, float anAn
     float fSin = sinf(anAngle);
     float fCos = cosf(anAngle);
 
-    return CCAffineTransformMake(t.a * fCos + t.c * fSin,
-                                 t.b * fCos + t.d * fSin,
-                                 t.c * fCos - t.a * fSin,
-                                 t.d * fCos - t.b * fSin,
-                                 t.tx,
-                                 t.ty);
+    return CCAffineTransformMake(t.a * fCos + t.c * fSin, t.b * fCos + t.d * fSin, t.c * fCos - t.a * fSin,
+                                 t.d * fCos - t.b * fSin, t.tx, t.ty);
 }
 
 CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, float sy)
@@ -75,26 +69,22 @@ CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, f
 
 CCAffineTransform CCAffineTransformConcat(const CCAffineTransform& t1, const CCAffineTransform& t2)
 {
-    return CCAffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,
-                                 t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
-                                 t1.tx * t2.a + t1.ty * t2.c + t2.tx,
+    return CCAffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
+                                 t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx,
                                  t1.tx * t2.b + t1.ty * t2.d + t2.ty);
 }
 
 bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffineTransform& t2)
 {
-    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d
-        && t1.tx == t2.tx && t1.ty == t2.ty;
+    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx && t1.ty == t2.ty;
 }
 
 CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t)
 {
     float determinant = 1.0f / (t.a * t.d - t.b * t.c);
 
-    return CCAffineTransformMake(determinant * t.d, -determinant * t.b,
-                                 -determinant * t.c, determinant * t.a,
-                                 determinant * (t.c * t.ty - t.d * t.tx),
-                                 determinant * (t.b * t.tx - t.a * t.ty));
+    return CCAffineTransformMake(determinant * t.d, -determinant * t.b, -determinant * t.c, determinant * t.a,
+                                 determinant * (t.c * t.ty - t.d * t.tx), determinant * (t.b * t.tx - t.a * t.ty));
 }
 
 void CCAffineTransformToGLMatrix(const CCAffineTransform& t, float* m)
@@ -103,8 +93,7 @@ void CCAffineTransformToGLMatrix(const CCAffineTransform& t, float* m)
     // | b d 0 ty |   stored column by column
     // | 0 0 1 0  |
     // | 0 0 0 1  |
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         m[i] = 0.0f;
     }
     m[0] = t.a;

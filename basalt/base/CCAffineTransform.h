@@ -5,7 +5,8 @@
 
 namespace basalt {
 
-struct CCAffineTransform {
+struct CCAffineTransform
+{
     float a, b, c, d;
     float tx, ty;
 };
@@ -16,7 +17,12 @@ inline constexpr CCAffineTransform CCAffineTransformIdentity = {1.0f, 0.0f, 0.0f
 inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
 {
     CCAffineTransform t;
-    t.a = a; t.b = b; t.c = c; t.d = d; t.tx = tx; t.ty = ty;
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.d = d;
+    t.tx = tx;
+    t.ty = ty;
     return t;
 }
 CCAffineTransform CCAffineTransformMakeIdentity();

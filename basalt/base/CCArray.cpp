@@ -31,18 +31,14 @@ CCArray* CCArray::create(CCObject* pObject, ...)
     va_start(args, pObject);
 
     CCArray* pArray = create();
-    if (pObject)
-    {
+    if (pObject) {
         pArray->addObject(pObject);
         CCObject* i = va_arg(args, CCObject*);
-        while (i)
-        {
+        while (i) {
             pArray->addObject(i);
             i = va_arg(args, CCObject*);
         }
-    }
-    else
-    {
+    } else {
         // Deleted while its pool entry exists; the destructor takes it out.
         CC_SAFE_DELETE(pArray);
     }
@@ -100,8 +96,7 @@ unsigned int CCArray::indexOfObject(CCObject* object) const
 // appends).
 static bool refuseIndex(const char* what, unsigned int index, unsigned int count, bool endAllowed = false)
 {
-    if (index < count || (endAllowed && index == count))
-    {
+    if (index < count || (endAllowed && index == count)) {
         return false;
     }
     CCLog("CCArray::%s refused: index %u is out of range (%u objects)", what, index, count);
@@ -110,8 +105,7 @@ static bool refuseIndex(const char* what, unsigned int index, unsigned int count
 
 static bool refuseNull(const char* what, const void* object)
 {
-    if (object != nullptr)
-    {
+    if (object != nullptr) {
         return false;
     }
     CCLog("CCArray::%s refused: NULL cannot be stored", what);
@@ -120,8 +114,7 @@ static bool refuseNull(const char* what, const void* object)
 
 CCObject* CCArray::objectAtIndex(unsigned int index)
 {
-    if (refuseIndex("objectAtIndex", index, data->num))
-    {
+    if (refuseIndex("objectAtIndex", index, data->num)) {
         return nullptr;
     }
     return data->arr[index];
@@ -129,8 +122,7 @@ CCObject* CCArray::objectAtIndex(unsigned int index)
 
 CCObject* CCArray::lastObject()
 {
-    if (data->num > 0)
-    {
+    if (data->num > 0) {
         return data->arr[data->num - 1];
     }
     return nullptr;
@@ -143,8 +135,7 @@ bool CCArray::containsObject(CCObject* object) const
 
 void CCArray::addObject(CCObject* object)
 {
-    if (refuseNull("addObject", object))
-    {
+    if (refuseNull("addObject", object)) {
         return;
     }
     ccArrayAppendObjectWithResize(data, object);
@@ -152,8 +143,7 @@ void CCArray::addObject(CCObject* object)
 
 void CCArray::addObjectsFromArray(CCArray* otherArray)
 {
-    if (refuseNull("addObjectsFromArray", otherArray))
-    {
+    if (refuseNull("addObjectsFromArray", otherArray)) {
         return;
     }
     ccArrayAppendArrayWithResize(data, otherArray->data);
@@ -161,8 +151,7 @@ void CCArray::addObjectsFromArray(CCArray* otherArray)
 
 void CCArray::insertObject(CCObject* object, unsigned int index)
 {
-    if (refuseNull("insertObject", object) || refuseIndex("insertObject", index, data->num, true))
-    {
+    if (refuseNull("insertObject", object) || refuseIndex("insertObject", index, data->num, true)) {
         return;
     }
     ccArrayInsertObjectAtIndex(data, object, index);
@@ -170,8 +159,7 @@ void CCArray::insertObject(CCObject* object, unsigned int index)
 
 void CCArray::removeLastObject(bool bReleaseObj)
 {
-    if (data->num == 0)
-    {
+    if (data->num == 0) {
         CCLog("CCArray::removeLastObject refused: the array is empty");
         return;
     }
@@ -185,8 +173,7 @@ void CCArray::removeObject(CCObject* object, bool bReleaseObj)
 
 void CCArray::removeObjectAtIndex(unsigned int index, bool bReleaseObj)
 {
-    if (refuseIndex("removeObjectAtIndex", index, data->num))
-    {
+    if (refuseIndex("removeObjectAtIndex", index, data->num)) {
         return;
     }
     ccArrayRemoveObjectAtIndex(data, index, bReleaseObj);
@@ -199,8 +186,7 @@ void CCArray::removeAllObjects()
 
 void CCArray::replaceObjectAtIndex(unsigned int uIndex, CCObject* pObject)
 {
-    if (refuseNull("replaceObjectAtIndex", pObject) || refuseIndex("replaceObjectAtIndex", uIndex, data->num))
-    {
+    if (refuseNull("replaceObjectAtIndex", pObject) || refuseIndex("replaceObjectAtIndex", uIndex, data->num)) {
         return;
     }
     ccArrayInsertObjectAtIndex(data, pObject, uIndex);
@@ -215,13 +201,11 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
 
     // First to last, stopping at a NULL element, like every array walk.
-    for (unsigned int i = 0, n = data->num; i < n && data->arr[i] != nullptr; ++i)
-    {
+    for (unsigned int i = 0, n = data->num; i < n && data->arr[i] != nullptr; ++i) {
         CCObject* pTmpObj = data->arr[i]->copy();
         // An element that cannot be copied is left out rather than stored
         // as NULL, which no walk would get past.
-        if (pTmpObj)
-        {
+        if (pTmpObj) {
             pArray->addObject(pTmpObj);
             pTmpObj->release();
         }

@@ -7,19 +7,17 @@
 // Visits the elements first to last, within the count taken when the walk
 // starts, stopping at the first NULL element. Nothing for a NULL or empty
 // array; elements added during the walk are not visited.
-#define CCARRAY_FOREACH(__array__, __object__) \
-    if ((__array__) && (__array__)->data->num > 0) \
-        for (unsigned int cc_foreach_i_ = 0, cc_foreach_n_ = (__array__)->data->num; \
-             cc_foreach_i_ < cc_foreach_n_ && \
-             (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != nullptr); \
+#define CCARRAY_FOREACH(__array__, __object__)                                                                         \
+    if ((__array__) && (__array__)->data->num > 0)                                                                     \
+        for (unsigned int cc_foreach_i_ = 0, cc_foreach_n_ = (__array__)->data->num;                                   \
+             cc_foreach_i_ < cc_foreach_n_ && (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != nullptr);     \
              ++cc_foreach_i_)
 
 // The same walk from the last element to the first.
-#define CCARRAY_FOREACH_REVERSE(__array__, __object__) \
-    if ((__array__) && (__array__)->data->num > 0) \
-        for (unsigned int cc_foreach_i_ = (__array__)->data->num; \
-             cc_foreach_i_ > 0 && \
-             (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != nullptr); \
+#define CCARRAY_FOREACH_REVERSE(__array__, __object__)                                                                 \
+    if ((__array__) && (__array__)->data->num > 0)                                                                     \
+        for (unsigned int cc_foreach_i_ = (__array__)->data->num;                                                      \
+             cc_foreach_i_ > 0 && (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != nullptr);             \
              --cc_foreach_i_)
 
 namespace basalt {

@@ -33,11 +33,9 @@ void CCAutoreleasePool::removeObject(CCObject* pObject)
 unsigned int CCAutoreleasePool::removeEntries(CCObject* pObject, unsigned int uMaxEntries)
 {
     unsigned int uRemoved = 0;
-    while (uRemoved < uMaxEntries)
-    {
+    while (uRemoved < uMaxEntries) {
         unsigned int uIndex = m_pManagedObjectArray->indexOfObject(pObject);
-        if (uIndex == CC_INVALID_INDEX)
-        {
+        if (uIndex == CC_INVALID_INDEX) {
             break;
         }
         m_pManagedObjectArray->removeObjectAtIndex(uIndex, false);
@@ -48,8 +46,7 @@ unsigned int CCAutoreleasePool::removeEntries(CCObject* pObject, unsigned int uM
 
 void CCAutoreleasePool::clear()
 {
-    if (m_pManagedObjectArray->count() > 0)
-    {
+    if (m_pManagedObjectArray->count() > 0) {
         // Counts first: objects destroyed by the release below must not look
         // for entries that are about to vanish.
         CCObject* pObj = nullptr;
@@ -69,8 +66,7 @@ unsigned int CCAutoreleasePool::count() const
 
 CCPoolManager* CCPoolManager::sharedPoolManager()
 {
-    if (s_pPoolManager == nullptr)
-    {
+    if (s_pPoolManager == nullptr) {
         s_pPoolManager = new CCPoolManager();
     }
     return s_pPoolManager;
@@ -96,8 +92,7 @@ CCPoolManager::~CCPoolManager()
     finalize();
 
     m_pCurReleasePool = nullptr;
-    if (m_pReleasePoolStack->count() > 0)
-    {
+    if (m_pReleasePoolStack->count() > 0) {
         m_pReleasePoolStack->removeObjectAtIndex(0);
     }
 
@@ -106,8 +101,7 @@ CCPoolManager::~CCPoolManager()
 
 void CCPoolManager::finalize()
 {
-    if (m_pReleasePoolStack->count() > 0)
-    {
+    if (m_pReleasePoolStack->count() > 0) {
         CCObject* pObj = nullptr;
         CCARRAY_FOREACH(m_pReleasePoolStack, pObj)
         {
@@ -128,8 +122,7 @@ void CCPoolManager::push()
 
 void CCPoolManager::pop()
 {
-    if (!m_pCurReleasePool)
-    {
+    if (!m_pCurReleasePool) {
         return;
     }
 
@@ -138,11 +131,9 @@ void CCPoolManager::pop()
     m_pCurReleasePool->clear();
 
     // The bottom pool is never popped, only drained.
-    if (nCount > 1)
-    {
+    if (nCount > 1) {
         m_pReleasePoolStack->removeObjectAtIndex(nCount - 1);
-        m_pCurReleasePool = static_cast<CCAutoreleasePool*>(
-            m_pReleasePoolStack->objectAtIndex(nCount - 2));
+        m_pCurReleasePool = static_cast<CCAutoreleasePool*>(m_pReleasePoolStack->objectAtIndex(nCount - 2));
     }
 }
 
@@ -153,10 +144,8 @@ void CCPoolManager::removeObject(CCObject* pObject)
     // them must go or a later drain would release freed memory. Its
     // autorelease count tells how many entries exist altogether.
     unsigned int uRemaining = pObject->m_uAutoReleaseCount;
-    for (unsigned int i = m_pReleasePoolStack->count(); i > 0 && uRemaining > 0; --i)
-    {
-        CCAutoreleasePool* pPool =
-            static_cast<CCAutoreleasePool*>(m_pReleasePoolStack->objectAtIndex(i - 1));
+    for (unsigned int i = m_pReleasePoolStack->count(); i > 0 && uRemaining > 0; --i) {
+        CCAutoreleasePool* pPool = static_cast<CCAutoreleasePool*>(m_pReleasePoolStack->objectAtIndex(i - 1));
         uRemaining -= pPool->removeEntries(pObject, uRemaining);
     }
 }
@@ -168,8 +157,7 @@ void CCPoolManager::addObject(CCObject* pObject)
 
 CCAutoreleasePool* CCPoolManager::getCurReleasePool()
 {
-    if (!m_pCurReleasePool)
-    {
+    if (!m_pCurReleasePool) {
         push();
     }
     return m_pCurReleasePool;

@@ -14,10 +14,7 @@ public:
     {
     }
 
-    bool getValue() const
-    {
-        return m_bValue;
-    }
+    bool getValue() const { return m_bValue; }
 
     // Autoreleased.
     static CCBool* create(bool v)
@@ -27,10 +24,7 @@ public:
         return pRet;
     }
 
-    void acceptVisitor(CCDataVisitor& visitor) override
-    {
-        visitor.visit(this);
-    }
+    void acceptVisitor(CCDataVisitor& visitor) override { visitor.visit(this); }
 
 private:
     bool m_bValue;

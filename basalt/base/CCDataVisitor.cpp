@@ -14,9 +14,7 @@
 
 namespace basalt {
 
-CCDataVisitor::~CCDataVisitor()
-{
-}
+CCDataVisitor::~CCDataVisitor() {}
 
 void CCDataVisitor::visit(const CCBool* p)
 {
@@ -72,8 +70,7 @@ std::string formatted(const char* format, ...)
     int n = vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out;
-    if (n > 0)
-    {
+    if (n > 0) {
         out.resize(static_cast<size_t>(n) + 1);
         vsnprintf(&out[0], out.size(), format, ap);
         out.resize(static_cast<size_t>(n));
@@ -154,8 +151,7 @@ void CCPrettyPrinter::visit(const CCArray* p)
     int i = 0;
     CCARRAY_FOREACH(pArray, pObj)
     {
-        if (i > 0)
-        {
+        if (i > 0) {
             m_sResult += "\n";
         }
         m_sResult += formatted("%s%02d: ", m_sIndentStr.c_str(), i);
@@ -181,8 +177,7 @@ void CCPrettyPrinter::visit(const CCDictionary* p)
     bool bFirst = true;
     CCDICT_FOREACH(pDict, pElement)
     {
-        if (!bFirst)
-        {
+        if (!bFirst) {
             m_sResult += "\n";
         }
         bFirst = false;
@@ -207,10 +202,8 @@ void CCPrettyPrinter::visit(const CCSet* p)
 
     setIndentLevel(m_nIndentLevel + 1);
     bool bFirst = true;
-    for (CCSetIterator it = p->begin(); it != p->end(); ++it)
-    {
-        if (!bFirst)
-        {
+    for (CCSetIterator it = p->begin(); it != p->end(); ++it) {
+        if (!bFirst) {
             m_sResult += "\n";
         }
         bFirst = false;

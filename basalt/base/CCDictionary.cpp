@@ -26,9 +26,7 @@ CCDictElement::CCDictElement(intptr_t iKey, CCObject* pObject)
     memset(&hh, 0, sizeof(hh));
 }
 
-CCDictElement::~CCDictElement()
-{
-}
+CCDictElement::~CCDictElement() {}
 
 const char* CCDictElement::getStrKey() const
 {
@@ -65,8 +63,7 @@ CCDictionary* CCDictionary::create()
 
 CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
 {
-    if (srcDict == nullptr)
-    {
+    if (srcDict == nullptr) {
         return nullptr;
     }
     CCObject* pCopy = srcDict->copy();
@@ -76,8 +73,7 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
 
 CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)
 {
-    if (pFileName == nullptr)
-    {
+    if (pFileName == nullptr) {
         CCLog("CCDictionary::createWithContentsOfFile refused: the path is NULL");
         return nullptr;
     }
@@ -88,8 +84,7 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)
 {
     CCDictionary* pRet = createWithContentsOfFileThreadSafe(pFileName);
-    if (pRet != nullptr)
-    {
+    if (pRet != nullptr) {
         pRet->autorelease();
     }
     return pRet;
@@ -103,8 +98,7 @@ unsigned int CCDictionary::count() const
 CCDictElement* CCDictionary::findElement(const char* pszKey, size_t len)
 {
     CCDictElement* pElement = nullptr;
-    if (m_eDictType == kCCDictStr && m_pElements != nullptr)
-    {
+    if (m_eDictType == kCCDictStr && m_pElements != nullptr) {
         HASH_FIND(hh, m_pElements, pszKey, static_cast<unsigned>(len), pElement);
     }
     return pElement;
@@ -113,8 +107,7 @@ CCDictElement* CCDictionary::findElement(const char* pszKey, size_t len)
 CCDictElement* CCDictionary::findElement(intptr_t key)
 {
     CCDictElement* pElement = nullptr;
-    if (m_eDictType == kCCDictInt && m_pElements != nullptr)
-    {
+    if (m_eDictType == kCCDictInt && m_pElements != nullptr) {
         HASH_FIND(hh, m_pElements, &key, static_cast<unsigned>(sizeof(key)), pElement);
     }
     return pElement;
@@ -149,42 +142,35 @@ void CCDictionary::setObjectUnSafe(CCObject* pObject, const std::string& key)
 {
     pObject->retain();
     CCDictElement* pElement = new CCDictElement(key.c_str(), pObject);
-    HASH_ADD_KEYPTR(hh, m_pElements, pElement->m_szKey.c_str(),
-                    static_cast<unsigned>(pElement->m_szKey.length()), pElement);
+    HASH_ADD_KEYPTR(hh, m_pElements, pElement->m_szKey.c_str(), static_cast<unsigned>(pElement->m_szKey.length()),
+                    pElement);
 }
 
 void CCDictionary::setObjectUnSafe(CCObject* pObject, intptr_t key)
 {
     pObject->retain();
     CCDictElement* pElement = new CCDictElement(key, pObject);
-    HASH_ADD_KEYPTR(hh, m_pElements, &pElement->m_iKey,
-                    static_cast<unsigned>(sizeof(pElement->m_iKey)), pElement);
+    HASH_ADD_KEYPTR(hh, m_pElements, &pElement->m_iKey, static_cast<unsigned>(sizeof(pElement->m_iKey)), pElement);
 }
 
 void CCDictionary::setObject(CCObject* pObject, const std::string& key)
 {
     const char* pszKey = key.c_str();
     size_t len = strlen(pszKey);
-    if (pObject == nullptr || len == 0)
-    {
+    if (pObject == nullptr || len == 0) {
         return;
     }
-    if (m_eDictType == kCCDictUnknown)
-    {
+    if (m_eDictType == kCCDictUnknown) {
         m_eDictType = kCCDictStr;
     }
-    if (m_eDictType != kCCDictStr)
-    {
+    if (m_eDictType != kCCDictStr) {
         return;
     }
 
     CCDictElement* pElement = findElement(pszKey, len);
-    if (pElement == nullptr)
-    {
+    if (pElement == nullptr) {
         setObjectUnSafe(pObject, key);
-    }
-    else if (pElement->m_pObject != pObject)
-    {
+    } else if (pElement->m_pObject != pObject) {
         // The old value stays alive until the table is consistent again, so
         // its destructor may safely look at (or even release) this dictionary.
         CCObject* pOld = pElement->m_pObject;
@@ -197,26 +183,20 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
 
 void CCDictionary::setObject(CCObject* pObject, intptr_t key)
 {
-    if (pObject == nullptr)
-    {
+    if (pObject == nullptr) {
         return;
     }
-    if (m_eDictType == kCCDictUnknown)
-    {
+    if (m_eDictType == kCCDictUnknown) {
         m_eDictType = kCCDictInt;
     }
-    if (m_eDictType != kCCDictInt)
-    {
+    if (m_eDictType != kCCDictInt) {
         return;
     }
 
     CCDictElement* pElement = findElement(key);
-    if (pElement == nullptr)
-    {
+    if (pElement == nullptr) {
         setObjectUnSafe(pObject, key);
-    }
-    else if (pElement->m_pObject != pObject)
-    {
+    } else if (pElement->m_pObject != pObject) {
         CCObject* pOld = pElement->m_pObject;
         pOld->retain();
         removeObjectForElement(pElement);
@@ -242,8 +222,7 @@ void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
     CCARRAY_FOREACH(pKeyArray, pObj)
     {
         CCString* pStr = dynamic_cast<CCString*>(pObj);
-        if (pStr != nullptr)
-        {
+        if (pStr != nullptr) {
             removeObjectForKey(pStr->m_sString);
         }
     }
@@ -251,16 +230,14 @@ void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
 
 void CCDictionary::removeObjectForElement(CCDictElement* pElement)
 {
-    if (pElement == nullptr)
-    {
+    if (pElement == nullptr) {
         return;
     }
     // Only an element found in this table may be unlinked from it.
     CCDictElement* pFound = m_eDictType == kCCDictStr
-        ? findElement(pElement->m_szKey.c_str(), pElement->m_szKey.length())
-        : findElement(pElement->m_iKey);
-    if (pFound != pElement)
-    {
+                                ? findElement(pElement->m_szKey.c_str(), pElement->m_szKey.length())
+                                : findElement(pElement->m_iKey);
+    if (pFound != pElement) {
         return;
     }
     HASH_DEL(m_pElements, pElement);
@@ -272,8 +249,7 @@ void CCDictionary::removeObjectForElement(CCDictElement* pElement)
 void CCDictionary::removeAllObjects()
 {
     // Always the current head: a releasing value may itself remove entries.
-    while (m_pElements != nullptr)
-    {
+    while (m_pElements != nullptr) {
         CCDictElement* pElement = m_pElements;
         HASH_DEL(m_pElements, pElement);
         CCObject* pObject = pElement->m_pObject;
@@ -294,16 +270,12 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
     {
         CCObject* pCopy = pElement->m_pObject->copy();
         // A value that cannot be copied is left out rather than stored as NULL.
-        if (pCopy == nullptr)
-        {
+        if (pCopy == nullptr) {
             continue;
         }
-        if (m_eDictType == kCCDictStr)
-        {
+        if (m_eDictType == kCCDictStr) {
             pNewDict->setObject(pCopy, std::string(pElement->m_szKey));
-        }
-        else
-        {
+        } else {
             pNewDict->setObject(pCopy, pElement->m_iKey);
         }
         pCopy->release();

@@ -51,14 +51,16 @@ public:
 // of the dictionary during the walk is not allowed.
 #define CC_DICT_JOIN2_(a, b) a##b
 #define CC_DICT_JOIN_(a, b) CC_DICT_JOIN2_(a, b)
-#define CCDICT_FOREACH(__dict__, __el__) \
-    for (::basalt::CCDictElement* CC_DICT_JOIN_(cc_dict_next_, __LINE__) = \
-             ((__el__) = ((__dict__) != nullptr ? (__dict__)->m_pElements : nullptr)) != nullptr \
-                 ? static_cast< ::basalt::CCDictElement*>((__el__)->hh.next) : nullptr; \
-         (__el__) != NULL; \
-         (__el__) = CC_DICT_JOIN_(cc_dict_next_, __LINE__), \
-         CC_DICT_JOIN_(cc_dict_next_, __LINE__) = (__el__) != NULL \
-             ? static_cast< ::basalt::CCDictElement*>((__el__)->hh.next) : NULL)
+#define CCDICT_FOREACH(__dict__, __el__)                                                                               \
+    for (::basalt::CCDictElement *                                                                                     \
+             CC_DICT_JOIN_(cc_dict_next_,                                                                              \
+                           __LINE__) =                                                                                 \
+             ((__el__) = ((__dict__) != nullptr ? (__dict__)->m_pElements : nullptr)) != nullptr                       \
+                 ? static_cast<::basalt::CCDictElement*>((__el__)->hh.next)                                            \
+                 : nullptr;                                                                                            \
+         (__el__) != NULL; (__el__) = CC_DICT_JOIN_(cc_dict_next_, __LINE__),                                          \
+                           CC_DICT_JOIN_(cc_dict_next_, __LINE__) =                                                    \
+                               (__el__) != NULL ? static_cast<::basalt::CCDictElement*>((__el__)->hh.next) : NULL)
 
 class CCDictionary : public CCObject
 {
@@ -125,8 +127,7 @@ public:
     // Head of the element table; NULL when empty.
     CCDictElement* m_pElements;
 
-    enum CCDictType
-    {
+    enum CCDictType {
         kCCDictUnknown = 0,
         kCCDictStr,
         kCCDictInt

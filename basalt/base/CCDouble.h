@@ -14,10 +14,7 @@ public:
     {
     }
 
-    double getValue() const
-    {
-        return m_dValue;
-    }
+    double getValue() const { return m_dValue; }
 
     // Autoreleased.
     static CCDouble* create(double v)
@@ -27,10 +24,7 @@ public:
         return pRet;
     }
 
-    void acceptVisitor(CCDataVisitor& visitor) override
-    {
-        visitor.visit(this);
-    }
+    void acceptVisitor(CCDataVisitor& visitor) override { visitor.visit(this); }
 
 private:
     double m_dValue;

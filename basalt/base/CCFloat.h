@@ -14,10 +14,7 @@ public:
     {
     }
 
-    float getValue() const
-    {
-        return m_fValue;
-    }
+    float getValue() const { return m_fValue; }
 
     // Autoreleased.
     static CCFloat* create(float v)
@@ -27,10 +24,7 @@ public:
         return pRet;
     }
 
-    void acceptVisitor(CCDataVisitor& visitor) override
-    {
-        visitor.visit(this);
-    }
+    void acceptVisitor(CCDataVisitor& visitor) override { visitor.visit(this); }
 
 private:
     float m_fValue;

@@ -67,8 +67,7 @@ float CCPoint::cross(const CCPoint& other) const
 CCPoint CCPoint::normalize() const
 {
     float length = getLength();
-    if (length == 0.0f)
-    {
+    if (length == 0.0f) {
         return CCPoint(1.0f, 0.0f);
     }
     return *this / length;
@@ -124,14 +123,13 @@ float CCRect::getMaxY() const
 
 bool CCRect::containsPoint(const CCPoint& point) const
 {
-    return point.x >= getMinX() && point.x <= getMaxX()
-        && point.y >= getMinY() && point.y <= getMaxY();
+    return point.x >= getMinX() && point.x <= getMaxX() && point.y >= getMinY() && point.y <= getMaxY();
 }
 
 bool CCRect::intersectsRect(const CCRect& rect) const
 {
-    return !(getMaxX() < rect.getMinX() || rect.getMaxX() < getMinX()
-          || getMaxY() < rect.getMinY() || rect.getMaxY() < getMinY());
+    return !(getMaxX() < rect.getMinX() || rect.getMaxX() < getMinX() || getMaxY() < rect.getMinY() ||
+             rect.getMaxY() < getMinY());
 }
 
 // Parsing
@@ -140,44 +138,36 @@ bool splitWithForm(const char* pStr, std::vector<std::string>& strs)
 {
     strs.clear();
 
-    if (pStr == nullptr)
-    {
+    if (pStr == nullptr) {
         return false;
     }
     std::string content = pStr;
-    if (content.empty())
-    {
+    if (content.empty()) {
         return false;
     }
 
     size_t nPosLeft = content.find('{');
     size_t nPosRight = content.find('}');
-    if (nPosLeft == std::string::npos || nPosRight == std::string::npos)
-    {
+    if (nPosLeft == std::string::npos || nPosRight == std::string::npos) {
         return false;
     }
-    if (nPosLeft > nPosRight)
-    {
+    if (nPosLeft > nPosRight) {
         return false;
     }
 
     std::string inner = content.substr(nPosLeft + 1, nPosRight - nPosLeft - 1);
-    if (inner.empty())
-    {
+    if (inner.empty()) {
         return false;
     }
-    if (inner.find('{') != std::string::npos || inner.find('}') != std::string::npos)
-    {
+    if (inner.find('{') != std::string::npos || inner.find('}') != std::string::npos) {
         return false;
     }
 
     // Every comma splits, so "1,2,3" gives three pieces and ",2" an empty one.
     size_t nBegin = 0;
-    while (true)
-    {
+    while (true) {
         size_t nEnd = inner.find(',', nBegin);
-        if (nEnd == std::string::npos)
-        {
+        if (nEnd == std::string::npos) {
             strs.push_back(inner.substr(nBegin));
             break;
         }
@@ -185,8 +175,7 @@ bool splitWithForm(const char* pStr, std::vector<std::string>& strs)
         nBegin = nEnd + 1;
     }
 
-    if (strs.size() != 2 || strs[0].empty() || strs[1].empty())
-    {
+    if (strs.size() != 2 || strs[0].empty() || strs[1].empty()) {
         strs.clear();
         return false;
     }
@@ -196,8 +185,7 @@ bool splitWithForm(const char* pStr, std::vector<std::string>& strs)
 CCPoint CCPointFromString(const char* pszContent)
 {
     std::vector<std::string> strs;
-    if (!splitWithForm(pszContent, strs))
-    {
+    if (!splitWithForm(pszContent, strs)) {
         return CCPointZero;
     }
     return CCPoint((float)atof(strs[0].c_str()), (float)atof(strs[1].c_str()));
@@ -206,8 +194,7 @@ CCPoint CCPointFromString(const char* pszContent)
 CCSize CCSizeFromString(const char* pszContent)
 {
     std::vector<std::string> strs;
-    if (!splitWithForm(pszContent, strs))
-    {
+    if (!splitWithForm(pszContent, strs)) {
         return CCSizeZero;
     }
     return CCSize((float)atof(strs[0].c_str()), (float)atof(strs[1].c_str()));
@@ -215,8 +202,7 @@ CCSize CCSizeFromString(const char* pszContent)
 
 CCRect CCRectFromString(const char* pszContent)
 {
-    if (pszContent == nullptr)
-    {
+    if (pszContent == nullptr) {
         return CCRectZero;
     }
     std::string content = pszContent;
@@ -224,17 +210,13 @@ CCRect CCRectFromString(const char* pszContent)
     // The outer braces: the first opening one and the third closing one.
     size_t nPosLeft = content.find('{');
     size_t nPosRight = content.find('}');
-    for (int i = 1; i < 3; ++i)
-    {
-        if (nPosRight == std::string::npos)
-        {
+    for (int i = 1; i < 3; ++i) {
+        if (nPosRight == std::string::npos) {
             break;
         }
         nPosRight = content.find('}', nPosRight + 1);
     }
-    if (nPosLeft == std::string::npos || nPosRight == std::string::npos
-        || nPosRight < nPosLeft)
-    {
+    if (nPosLeft == std::string::npos || nPosRight == std::string::npos || nPosRight < nPosLeft) {
         return CCRectZero;
     }
 
@@ -242,13 +224,11 @@ CCRect CCRectFromString(const char* pszContent)
 
     // The point part ends at the first comma after its closing brace.
     size_t nPointEnd = content.find('}');
-    if (nPointEnd == std::string::npos)
-    {
+    if (nPointEnd == std::string::npos) {
         return CCRectZero;
     }
     nPointEnd = content.find(',', nPointEnd);
-    if (nPointEnd == std::string::npos)
-    {
+    if (nPointEnd == std::string::npos) {
         return CCRectZero;
     }
 
@@ -256,13 +236,11 @@ CCRect CCRectFromString(const char* pszContent)
     std::string sizeStr = content.substr(nPointEnd + 1);
 
     std::vector<std::string> pointInfo;
-    if (!splitWithForm(pointStr.c_str(), pointInfo))
-    {
+    if (!splitWithForm(pointStr.c_str(), pointInfo)) {
         return CCRectZero;
     }
     std::vector<std::string> sizeInfo;
-    if (!splitWithForm(sizeStr.c_str(), sizeInfo))
-    {
+    if (!splitWithForm(sizeStr.c_str(), sizeInfo)) {
         return CCRectZero;
     }
 

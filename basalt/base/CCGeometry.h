@@ -16,8 +16,16 @@ public:
     float y;
 
 public:
-    constexpr CCPoint() : x(0.0f), y(0.0f) {}
-    constexpr CCPoint(float x_, float y_) : x(x_), y(y_) {}
+    constexpr CCPoint()
+        : x(0.0f)
+        , y(0.0f)
+    {
+    }
+    constexpr CCPoint(float x_, float y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
     constexpr CCPoint(const CCPoint& other) = default;
     CCPoint& operator=(const CCPoint& other) = default;
     void setPoint(float x_, float y_);
@@ -45,10 +53,22 @@ public:
     float height;
 
 public:
-    constexpr CCSize() : width(0.0f), height(0.0f) {}
-    constexpr CCSize(float width_, float height_) : width(width_), height(height_) {}
+    constexpr CCSize()
+        : width(0.0f)
+        , height(0.0f)
+    {
+    }
+    constexpr CCSize(float width_, float height_)
+        : width(width_)
+        , height(height_)
+    {
+    }
     constexpr CCSize(const CCSize& other) = default;
-    explicit constexpr CCSize(const CCPoint& point) : width(point.x), height(point.y) {}
+    explicit constexpr CCSize(const CCPoint& point)
+        : width(point.x)
+        , height(point.y)
+    {
+    }
     CCSize& operator=(const CCSize& other) = default;
     void setSize(float width_, float height_);
     bool equals(const CCSize& target) const;
@@ -63,9 +83,16 @@ public:
     CCSize size;
 
 public:
-    constexpr CCRect() : origin(), size() {}
+    constexpr CCRect()
+        : origin()
+        , size()
+    {
+    }
     constexpr CCRect(float x, float y, float width, float height)
-        : origin(x, y), size(width, height) {}
+        : origin(x, y)
+        , size(width, height)
+    {
+    }
     constexpr CCRect(const CCRect& other) = default;
     CCRect& operator=(const CCRect& other) = default;
     void setRect(float x, float y, float width, float height);
@@ -84,8 +111,7 @@ public:
 
 #define CCPointMake(x, y) ::basalt::CCPoint((float)(x), (float)(y))
 #define CCSizeMake(width, height) ::basalt::CCSize((float)(width), (float)(height))
-#define CCRectMake(x, y, width, height) \
-    ::basalt::CCRect((float)(x), (float)(y), (float)(width), (float)(height))
+#define CCRectMake(x, y, width, height) ::basalt::CCRect((float)(x), (float)(y), (float)(width), (float)(height))
 
 inline constexpr CCPoint CCPointZero(0.0f, 0.0f);
 inline constexpr CCSize CCSizeZero(0.0f, 0.0f);

@@ -14,10 +14,7 @@ public:
     {
     }
 
-    int getValue() const
-    {
-        return m_nValue;
-    }
+    int getValue() const { return m_nValue; }
 
     // Autoreleased.
     static CCInteger* create(int v)
@@ -27,10 +24,7 @@ public:
         return pRet;
     }
 
-    void acceptVisitor(CCDataVisitor& visitor) override
-    {
-        visitor.visit(this);
-    }
+    void acceptVisitor(CCDataVisitor& visitor) override { visitor.visit(this); }
 
 private:
     int m_nValue;

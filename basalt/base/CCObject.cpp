@@ -32,21 +32,16 @@ CCObject::~CCObject()
 {
     // Deleted directly while pools still hold it: drop those entries so that
     // draining never touches freed memory.
-    if (m_uAutoReleaseCount > 0)
-    {
+    if (m_uAutoReleaseCount > 0) {
         CCPoolManager::sharedPoolManager()->removeObject(this);
     }
 
     CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-    if (m_nScriptID != 0)
-    {
-        if (pEngine)
-        {
+    if (m_nScriptID != 0) {
+        if (pEngine) {
             pEngine->removeScriptObjectByCCObject(this);
         }
-    }
-    else if (pEngine && pEngine->getScriptType() == kScriptTypeJavascript)
-    {
+    } else if (pEngine && pEngine->getScriptType() == kScriptTypeJavascript) {
         // This engine type tracks every object, not only those it has an id for.
         pEngine->removeScriptObjectByCCObject(this);
     }
@@ -55,8 +50,7 @@ CCObject::~CCObject()
 void CCObject::release()
 {
     --m_uReference;
-    if (m_uReference == 0)
-    {
+    if (m_uReference == 0) {
         delete this;
     }
 }

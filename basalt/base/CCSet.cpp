@@ -13,8 +13,7 @@ CCSet::CCSet(const CCSet& rSetObject)
     : CCObject()
     , m_pSet(new std::set<CCObject*>(*rSetObject.m_pSet))
 {
-    for (CCSetIterator it = m_pSet->begin(); it != m_pSet->end(); ++it)
-    {
+    for (CCSetIterator it = m_pSet->begin(); it != m_pSet->end(); ++it) {
         (*it)->retain();
     }
 }
@@ -42,16 +41,14 @@ int CCSet::count() const
 
 void CCSet::addObject(CCObject* pObject)
 {
-    if (pObject != nullptr && m_pSet->insert(pObject).second)
-    {
+    if (pObject != nullptr && m_pSet->insert(pObject).second) {
         pObject->retain();
     }
 }
 
 void CCSet::removeObject(CCObject* pObject)
 {
-    if (m_pSet->erase(pObject) > 0)
-    {
+    if (m_pSet->erase(pObject) > 0) {
         pObject->release();
     }
 }
@@ -61,8 +58,7 @@ void CCSet::removeAllObjects()
     // Emptied before releasing: a member's destructor may look at this set.
     std::set<CCObject*> members;
     members.swap(*m_pSet);
-    for (CCSetIterator it = members.begin(); it != members.end(); ++it)
-    {
+    for (CCSetIterator it = members.begin(); it != members.end(); ++it) {
         (*it)->release();
     }
 }

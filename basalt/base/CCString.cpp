@@ -15,9 +15,7 @@ const char* basaltVersion()
     return "basalt 2.2.6";
 }
 
-CCString::CCString()
-{
-}
+CCString::CCString() {}
 
 CCString::CCString(const char* str)
     : m_sString(str ? str : "")
@@ -63,18 +61,15 @@ int CCString::compare(const char* pStr) const
 
 int CCString::intValue() const
 {
-    if (m_sString.empty())
-    {
+    if (m_sString.empty()) {
         return 0;
     }
     // atoi's result is undefined outside the int range; strtol reports it.
     long v = strtol(m_sString.c_str(), nullptr, 10);
-    if (v > INT_MAX)
-    {
+    if (v > INT_MAX) {
         return INT_MAX;
     }
-    if (v < INT_MIN)
-    {
+    if (v < INT_MIN) {
         return INT_MIN;
     }
     return static_cast<int>(v);
@@ -82,8 +77,7 @@ int CCString::intValue() const
 
 float CCString::floatValue() const
 {
-    if (m_sString.empty())
-    {
+    if (m_sString.empty()) {
         return 0.0f;
     }
     return static_cast<float>(atof(m_sString.c_str()));
@@ -91,8 +85,7 @@ float CCString::floatValue() const
 
 double CCString::doubleValue() const
 {
-    if (m_sString.empty())
-    {
+    if (m_sString.empty()) {
         return 0.0;
     }
     return atof(m_sString.c_str());
@@ -100,8 +93,7 @@ double CCString::doubleValue() const
 
 bool CCString::boolValue() const
 {
-    if (m_sString.empty())
-    {
+    if (m_sString.empty()) {
         return false;
     }
     return m_sString != "0" && m_sString != "false";
@@ -110,13 +102,11 @@ bool CCString::boolValue() const
 bool CCString::initWithFormatAndValist(const char* format, va_list ap)
 {
     m_sString.clear();
-    if (!format)
-    {
+    if (!format) {
         return false;
     }
     char* pBuf = new (std::nothrow) char[kMaxStringLen];
-    if (pBuf == nullptr)
-    {
+    if (pBuf == nullptr) {
         return false;
     }
     va_list copy;
@@ -124,8 +114,7 @@ bool CCString::initWithFormatAndValist(const char* format, va_list ap)
     int n = vsnprintf(pBuf, kMaxStringLen, format, copy);
     va_end(copy);
     bool bRet = n >= 0;
-    if (bRet)
-    {
+    if (bRet) {
         m_sString = pBuf;
     }
     delete[] pBuf;
@@ -177,8 +166,7 @@ CCString* CCString::createWithFormat(const char* format, ...)
 
 CCString* CCString::createWithData(const unsigned char* pData, unsigned long nLen)
 {
-    if (pData == nullptr)
-    {
+    if (pData == nullptr) {
         return nullptr;
     }
     const char* p = reinterpret_cast<const char*>(pData);
@@ -190,8 +178,7 @@ CCString* CCString::createWithContentsOfFile(const char* pszFileName)
 {
     unsigned long size = 0;
     unsigned char* pData = CCFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size);
-    if (pData == nullptr)
-    {
+    if (pData == nullptr) {
         return nullptr;
     }
     CCString* pRet = CCString::createWithData(pData, size);

@@ -44,10 +44,8 @@ public:
 
     // Replaces the text with the formatted output, cut to kMaxStringLen - 1
     // bytes. Leaves the text empty when the work buffer cannot be had.
-    bool initWithFormatAndValist(const char* format, va_list ap)
-        __attribute__((format(printf, 2, 0)));
-    bool initWithFormat(const char* format, ...)
-        __attribute__((format(printf, 2, 3)));
+    bool initWithFormatAndValist(const char* format, va_list ap) __attribute__((format(printf, 2, 0)));
+    bool initWithFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // A new string (count 1) with the same text, up to its first zero byte.
     CCObject* copyWithZone(CCZone* pZone) override;
@@ -57,8 +55,7 @@ public:
 
     // All autoreleased.
     static CCString* create(const std::string& str);
-    static CCString* createWithFormat(const char* format, ...)
-        __attribute__((format(printf, 1, 2)));
+    static CCString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The text is the data up to its first zero byte; NULL for NULL data.
     static CCString* createWithData(const unsigned char* pData, unsigned long nLen);
     // The whole file as text; NULL when it cannot be read.

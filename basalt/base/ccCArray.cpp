@@ -17,23 +17,20 @@ static void* checkedAlloc(void* p, size_t bytes)
 
 ccArray* ccArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-    {
+    if (capacity == 0) {
         capacity = 1;
     }
 
     ccArray* arr = static_cast<ccArray*>(checkedAlloc(malloc(sizeof(ccArray)), sizeof(ccArray)));
     arr->num = 0;
     arr->max = capacity;
-    arr->arr = static_cast<CCObject**>(
-        checkedAlloc(calloc(capacity, sizeof(CCObject*)), capacity * sizeof(CCObject*)));
+    arr->arr = static_cast<CCObject**>(checkedAlloc(calloc(capacity, sizeof(CCObject*)), capacity * sizeof(CCObject*)));
     return arr;
 }
 
 void ccArrayFree(ccArray*& arr)
 {
-    if (arr == nullptr)
-    {
+    if (arr == nullptr) {
         return;
     }
     ccArrayRemoveAllObjects(arr);
@@ -55,18 +52,15 @@ void ccArrayDoubleCapacity(ccArray* arr)
 
 void ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra)
 {
-    while (arr->max < arr->num + extra)
-    {
+    while (arr->max < arr->num + extra) {
         ccArrayDoubleCapacity(arr);
     }
 }
 
 unsigned int ccArrayGetIndexOfObject(ccArray* arr, CCObject* object)
 {
-    for (unsigned int i = 0; i < arr->num; i++)
-    {
-        if (arr->arr[i] == object)
-        {
+    for (unsigned int i = 0; i < arr->num; i++) {
+        if (arr->arr[i] == object) {
             return i;
         }
     }
@@ -95,8 +89,7 @@ void ccArrayAppendArray(ccArray* arr, ccArray* plusArr)
 {
     // Counted once, so that appending an array to itself terminates.
     unsigned int n = plusArr->num;
-    for (unsigned int i = 0; i < n; i++)
-    {
+    for (unsigned int i = 0; i < n; i++) {
         ccArrayAppendObject(arr, plusArr->arr[i]);
     }
 }
@@ -112,8 +105,7 @@ void ccArrayInsertObjectAtIndex(ccArray* arr, CCObject* object, unsigned int ind
     ccArrayEnsureExtraCapacity(arr, 1);
 
     unsigned int remaining = arr->num - index;
-    if (remaining > 0)
-    {
+    if (remaining > 0) {
         memmove(&arr->arr[index + 1], &arr->arr[index], sizeof(CCObject*) * remaining);
     }
 
@@ -126,8 +118,7 @@ void ccArrayRemoveAllObjects(ccArray* arr)
 {
     // num goes down before each release, so a destructor that looks at the
     // array sees only the elements still held.
-    while (arr->num > 0)
-    {
+    while (arr->num > 0) {
         CCObject* object = arr->arr[--arr->num];
         arr->arr[arr->num] = nullptr;
         CC_SAFE_RELEASE(object);
@@ -140,8 +131,7 @@ void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseO
 
     arr->num--;
     unsigned int remaining = arr->num - index;
-    if (remaining > 0)
-    {
+    if (remaining > 0) {
         memmove(&arr->arr[index], &arr->arr[index + 1], remaining * sizeof(CCObject*));
     }
     // The vacated slot is cleared: a walk whose bounds were counted before
@@ -151,8 +141,7 @@ void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseO
 
     // Released once the array is consistent again: the release may destroy
     // the object, and its destructor may touch this array.
-    if (bReleaseObj)
-    {
+    if (bReleaseObj) {
         CC_SAFE_RELEASE(object);
     }
 }
@@ -160,31 +149,27 @@ void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseO
 void ccArrayRemoveObject(ccArray* arr, CCObject* object, bool bReleaseObj)
 {
     unsigned int index = ccArrayGetIndexOfObject(arr, object);
-    if (index != CC_INVALID_INDEX)
-    {
+    if (index != CC_INVALID_INDEX) {
         ccArrayRemoveObjectAtIndex(arr, index, bReleaseObj);
     }
 }
 
 ccCArray* ccCArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-    {
+    if (capacity == 0) {
         capacity = 1;
     }
 
     ccCArray* arr = static_cast<ccCArray*>(checkedAlloc(malloc(sizeof(ccCArray)), sizeof(ccCArray)));
     arr->num = 0;
     arr->max = capacity;
-    arr->arr = static_cast<void**>(
-        checkedAlloc(malloc(capacity * sizeof(void*)), capacity * sizeof(void*)));
+    arr->arr = static_cast<void**>(checkedAlloc(malloc(capacity * sizeof(void*)), capacity * sizeof(void*)));
     return arr;
 }
 
 void ccCArrayFree(ccCArray* arr)
 {
-    if (arr == nullptr)
-    {
+    if (arr == nullptr) {
         return;
     }
     free(arr->arr);
@@ -200,10 +185,8 @@ void ccCArrayDoubleCapacity(ccCArray* arr)
 
 unsigned int ccCArrayGetIndexOfValue(ccCArray* arr, void* value)
 {
-    for (unsigned int i = 0; i < arr->num; i++)
-    {
-        if (arr->arr[i] == value)
-        {
+    for (unsigned int i = 0; i < arr->num; i++) {
+        if (arr->arr[i] == value) {
             return i;
         }
     }
@@ -218,14 +201,12 @@ bool ccCArrayContainsValue(ccCArray* arr, void* value)
 void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
 {
     // Growing when the insert would fill the last slot keeps one slot free.
-    if (arr->num + 1 == arr->max)
-    {
+    if (arr->num + 1 == arr->max) {
         ccCArrayDoubleCapacity(arr);
     }
 
     unsigned int remaining = arr->num - index;
-    if (remaining > 0)
-    {
+    if (remaining > 0) {
         memmove(&arr->arr[index + 1], &arr->arr[index], sizeof(void*) * remaining);
     }
 
@@ -237,8 +218,7 @@ void ccCArrayAppendValue(ccCArray* arr, void* value)
 {
     arr->arr[arr->num] = value;
     arr->num++;
-    if (arr->num >= arr->max)
-    {
+    if (arr->num >= arr->max) {
         ccCArrayDoubleCapacity(arr);
     }
 }
@@ -250,8 +230,7 @@ void ccCArrayRemoveAllValues(ccCArray* arr)
 
 void ccCArrayRemoveValueAtIndex(ccCArray* arr, unsigned int index)
 {
-    for (unsigned int last = --arr->num; index < last; index++)
-    {
+    for (unsigned int last = --arr->num; index < last; index++) {
         arr->arr[index] = arr->arr[index + 1];
     }
 }
@@ -259,8 +238,7 @@ void ccCArrayRemoveValueAtIndex(ccCArray* arr, unsigned int index)
 void ccCArrayRemoveValue(ccCArray* arr, void* value)
 {
     unsigned int index = ccCArrayGetIndexOfValue(arr, value);
-    if (index != CC_INVALID_INDEX)
-    {
+    if (index != CC_INVALID_INDEX) {
         ccCArrayRemoveValueAtIndex(arr, index);
     }
 }

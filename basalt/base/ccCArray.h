@@ -16,7 +16,8 @@
 
 namespace basalt {
 
-typedef struct _ccArray {
+typedef struct _ccArray
+{
     unsigned int num;
     unsigned int max;
     CCObject** arr;
@@ -47,7 +48,8 @@ void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseO
 // Removes the first occurrence; an absent object is ignored.
 void ccArrayRemoveObject(ccArray* arr, CCObject* object, bool bReleaseObj = true);
 
-typedef struct _ccCArray {
+typedef struct _ccCArray
+{
     unsigned int num;
     unsigned int max;
     void** arr;

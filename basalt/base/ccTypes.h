@@ -8,7 +8,8 @@
 namespace basalt {
 
 // A GL vertex position.
-typedef struct _ccVertex2F {
+typedef struct _ccVertex2F
+{
     float x;
     float y;
 } ccVertex2F;
@@ -19,11 +20,11 @@ static inline ccVertex2F vertex2(const float x, const float y)
     return c;
 }
 
-
 // ---------------------------------------------------------------- colours
 
 // RGB colour, 8 bits per channel.
-typedef struct _ccColor3B {
+typedef struct _ccColor3B
+{
     unsigned char r;
     unsigned char g;
     unsigned char b;
@@ -51,22 +52,23 @@ static const ccColor3B ccORANGE = {255, 127, 0};
 static const ccColor3B ccGRAY = {166, 166, 166};
 
 // RGBA colour, four consecutive bytes: the layout GL vertex formats read.
-typedef struct _ccColor4B {
+typedef struct _ccColor4B
+{
     unsigned char r;
     unsigned char g;
     unsigned char b;
     unsigned char a;
 } ccColor4B;
 
-static inline ccColor4B ccc4(const unsigned char r, const unsigned char g, const unsigned char b,
-                             const unsigned char o)
+static inline ccColor4B ccc4(const unsigned char r, const unsigned char g, const unsigned char b, const unsigned char o)
 {
     ccColor4B c = {r, g, b, o};
     return c;
 }
 
 // RGBA colour, each channel a float in 0..1.
-typedef struct _ccColor4F {
+typedef struct _ccColor4F
+{
     float r;
     float g;
     float b;
@@ -105,7 +107,8 @@ static inline bool ccc4FEqual(ccColor4F a, ccColor4F b)
 
 // ------------------------------------------------------- vertex formats
 
-typedef struct _ccVertex3F {
+typedef struct _ccVertex3F
+{
     float x;
     float y;
     float z;
@@ -118,7 +121,8 @@ static inline ccVertex3F vertex3(const float x, const float y, const float z)
 }
 
 // Texture coordinates.
-typedef struct _ccTex2F {
+typedef struct _ccTex2F
+{
     float u;
     float v;
 } ccTex2F;
@@ -130,7 +134,8 @@ static inline ccTex2F tex2(const float u, const float v)
 }
 
 // A quad of 2D corners: top left, top right, bottom left, bottom right.
-typedef struct _ccQuad2 {
+typedef struct _ccQuad2
+{
     ccVertex2F tl;
     ccVertex2F tr;
     ccVertex2F bl;
@@ -138,20 +143,23 @@ typedef struct _ccQuad2 {
 } ccQuad2;
 
 // A quad of 3D corners, in the order the tiled grid draws them.
-typedef struct _ccQuad3 {
+typedef struct _ccQuad3
+{
     ccVertex3F bl;
     ccVertex3F br;
     ccVertex3F tl;
     ccVertex3F tr;
 } ccQuad3;
 
-typedef struct _ccV2F_C4B_T2F {
+typedef struct _ccV2F_C4B_T2F
+{
     ccVertex2F vertices;
     ccColor4B colors;
     ccTex2F texCoords;
 } ccV2F_C4B_T2F;
 
-typedef struct _ccV2F_C4F_T2F {
+typedef struct _ccV2F_C4F_T2F
+{
     ccVertex2F vertices;
     ccColor4F colors;
     ccTex2F texCoords;
@@ -159,19 +167,22 @@ typedef struct _ccV2F_C4F_T2F {
 
 // One vertex of a textured, coloured quad: position, colour, texture
 // coordinates, 24 bytes.
-typedef struct _ccV3F_C4B_T2F {
+typedef struct _ccV3F_C4B_T2F
+{
     ccVertex3F vertices;
     ccColor4B colors;
     ccTex2F texCoords;
 } ccV3F_C4B_T2F;
 
-typedef struct _ccV2F_C4B_T2F_Triangle {
+typedef struct _ccV2F_C4B_T2F_Triangle
+{
     ccV2F_C4B_T2F a;
     ccV2F_C4B_T2F b;
     ccV2F_C4B_T2F c;
 } ccV2F_C4B_T2F_Triangle;
 
-typedef struct _ccV2F_C4B_T2F_Quad {
+typedef struct _ccV2F_C4B_T2F_Quad
+{
     ccV2F_C4B_T2F bl;
     ccV2F_C4B_T2F br;
     ccV2F_C4B_T2F tl;
@@ -180,14 +191,16 @@ typedef struct _ccV2F_C4B_T2F_Quad {
 
 // The textured quad of sprites and atlases: four vertices, corner order
 // top left, bottom left, top right, bottom right.
-typedef struct _ccV3F_C4B_T2F_Quad {
+typedef struct _ccV3F_C4B_T2F_Quad
+{
     ccV3F_C4B_T2F tl;
     ccV3F_C4B_T2F bl;
     ccV3F_C4B_T2F tr;
     ccV3F_C4B_T2F br;
 } ccV3F_C4B_T2F_Quad;
 
-typedef struct _ccV2F_C4F_T2F_Quad {
+typedef struct _ccV2F_C4F_T2F_Quad
+{
     ccV2F_C4F_T2F bl;
     ccV2F_C4F_T2F br;
     ccV2F_C4F_T2F tl;
@@ -197,7 +210,8 @@ typedef struct _ccV2F_C4F_T2F_Quad {
 // ------------------------------------------------------------- blending
 
 // Source and destination blend factors (GL enums).
-typedef struct _ccBlendFunc {
+typedef struct _ccBlendFunc
+{
     unsigned int src;
     unsigned int dst;
 } ccBlendFunc;
@@ -206,8 +220,8 @@ typedef struct _ccBlendFunc {
 static const ccBlendFunc kCCBlendFuncDisable = {1, 0};
 
 // Blend factors for premultiplied-alpha content: (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
-#define CC_BLEND_SRC 1        // GL_ONE
-#define CC_BLEND_DST 0x0303   // GL_ONE_MINUS_SRC_ALPHA
+#define CC_BLEND_SRC 1       // GL_ONE
+#define CC_BLEND_DST 0x0303  // GL_ONE_MINUS_SRC_ALPHA
 
 // ------------------------------------------------------------- text
 
@@ -225,16 +239,29 @@ typedef enum {
     kCCVerticalTextAlignmentBottom = 2,
 } CCVerticalTextAlignment;
 
-typedef struct _ccFontShadow {
-    _ccFontShadow() : m_shadowEnabled(false), m_shadowOffset(CCSizeZero), m_shadowBlur(0), m_shadowOpacity(0) {}
+typedef struct _ccFontShadow
+{
+    _ccFontShadow()
+        : m_shadowEnabled(false)
+        , m_shadowOffset(CCSizeZero)
+        , m_shadowBlur(0)
+        , m_shadowOpacity(0)
+    {
+    }
     bool m_shadowEnabled;
     CCSize m_shadowOffset;
     float m_shadowBlur;
     float m_shadowOpacity;
 } ccFontShadow;
 
-typedef struct _ccFontStroke {
-    _ccFontStroke() : m_strokeEnabled(false), m_strokeColor(ccc3(0, 0, 0)), m_strokeSize(0) {}
+typedef struct _ccFontStroke
+{
+    _ccFontStroke()
+        : m_strokeEnabled(false)
+        , m_strokeColor(ccc3(0, 0, 0))
+        , m_strokeSize(0)
+    {
+    }
     bool m_strokeEnabled;
     ccColor3B m_strokeColor;
     float m_strokeSize;
@@ -242,13 +269,16 @@ typedef struct _ccFontStroke {
 
 // Everything text rendering needs to draw a string: the font, its size,
 // the box and alignment, the fill colour, an optional shadow and stroke.
-typedef struct _ccFontDefinition {
+typedef struct _ccFontDefinition
+{
     _ccFontDefinition()
-        : m_fontSize(0),
-          m_alignment(kCCTextAlignmentCenter),
-          m_vertAlignment(kCCVerticalTextAlignmentTop),
-          m_dimensions(CCSizeZero),
-          m_fontFillColor(ccc3(255, 255, 255)) {}
+        : m_fontSize(0)
+        , m_alignment(kCCTextAlignmentCenter)
+        , m_vertAlignment(kCCVerticalTextAlignmentTop)
+        , m_dimensions(CCSizeZero)
+        , m_fontFillColor(ccc3(255, 255, 255))
+    {
+    }
     std::string m_fontName;
     int m_fontSize;
     CCTextAlignment m_alignment;

@@ -8,15 +8,12 @@ CCComponent::CCComponent()
 {
 }
 
-CCComponent::~CCComponent()
-{
-}
+CCComponent::~CCComponent() {}
 
 CCComponent* CCComponent::create()
 {
     CCComponent* pRet = new CCComponent();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -29,13 +26,9 @@ bool CCComponent::init()
     return true;
 }
 
-void CCComponent::onEnter()
-{
-}
+void CCComponent::onEnter() {}
 
-void CCComponent::onExit()
-{
-}
+void CCComponent::onExit() {}
 
 void CCComponent::update(float delta)
 {

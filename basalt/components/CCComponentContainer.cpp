@@ -27,8 +27,7 @@ void CCComponentContainer::alloc()
 
 CCComponent* CCComponentContainer::get(const char* pName) const
 {
-    if (!pName || !m_pComponents)
-    {
+    if (!pName || !m_pComponents) {
         return nullptr;
     }
     return dynamic_cast<CCComponent*>(m_pComponents->objectForKey(std::string(pName)));
@@ -36,16 +35,13 @@ CCComponent* CCComponentContainer::get(const char* pName) const
 
 bool CCComponentContainer::add(CCComponent* pCom)
 {
-    if (!pCom)
-    {
+    if (!pCom) {
         return false;
     }
-    if (!m_pComponents)
-    {
+    if (!m_pComponents) {
         alloc();
     }
-    if (m_pComponents->objectForKey(std::string(pCom->getName())))
-    {
+    if (m_pComponents->objectForKey(std::string(pCom->getName()))) {
         return false;
     }
     pCom->setOwner(m_pOwner);
@@ -64,13 +60,11 @@ void CCComponentContainer::detach(CCComponent* pCom)
 
 bool CCComponentContainer::remove(const char* pName)
 {
-    if (!pName || !m_pComponents)
-    {
+    if (!pName || !m_pComponents) {
         return false;
     }
     CCComponent* pCom = dynamic_cast<CCComponent*>(m_pComponents->objectForKey(std::string(pName)));
-    if (!pCom)
-    {
+    if (!pCom) {
         return false;
     }
     detach(pCom);
@@ -80,15 +74,13 @@ bool CCComponentContainer::remove(const char* pName)
 
 bool CCComponentContainer::remove(CCComponent* pCom)
 {
-    if (!m_pComponents || !pCom)
-    {
+    if (!m_pComponents || !pCom) {
         return false;
     }
     CCDictElement* pElement = nullptr;
     CCDICT_FOREACH(m_pComponents, pElement)
     {
-        if (pElement->getObject() == pCom)
-        {
+        if (pElement->getObject() == pCom) {
             detach(pCom);
             m_pComponents->removeObjectForElement(pElement);
             return true;
@@ -100,8 +92,7 @@ bool CCComponentContainer::remove(CCComponent* pCom)
 
 void CCComponentContainer::removeAll()
 {
-    if (!m_pComponents)
-    {
+    if (!m_pComponents) {
         return;
     }
     CCDictElement* pElement = nullptr;
@@ -118,8 +109,7 @@ void CCComponentContainer::removeAll()
 
 void CCComponentContainer::visit(float fDelta)
 {
-    if (!m_pComponents || m_pComponents->count() == 0)
-    {
+    if (!m_pComponents || m_pComponents->count() == 0) {
         return;
     }
     // A component's update may add or remove components: walk a retained
@@ -133,15 +123,12 @@ void CCComponentContainer::visit(float fDelta)
         pCom->retain();
         snapshot.push_back(pCom);
     }
-    for (CCComponent* pCom : snapshot)
-    {
-        if (m_pComponents && pCom->getOwner() == m_pOwner)
-        {
+    for (CCComponent* pCom : snapshot) {
+        if (m_pComponents && pCom->getOwner() == m_pOwner) {
             pCom->update(fDelta);
         }
     }
-    for (CCComponent* pCom : snapshot)
-    {
+    for (CCComponent* pCom : snapshot) {
         pCom->release();
     }
 }

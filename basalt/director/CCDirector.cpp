@@ -78,8 +78,7 @@ void GLToClipTransform(kmMat4* transformOut)
 
 CCDirector* CCDirector::sharedDirector()
 {
-    if (!s_pSharedDirector)
-    {
+    if (!s_pSharedDirector) {
         s_pSharedDirector = new CCDisplayLinkDirector();
         s_pSharedDirector->init();
     }
@@ -189,8 +188,7 @@ CCDirector::~CCDirector()
 
     CC_SAFE_DELETE(m_pLastUpdate);
 
-    if (s_pSharedDirector == this)
-    {
+    if (s_pSharedDirector == this) {
         s_pSharedDirector = nullptr;
     }
 }
@@ -211,30 +209,20 @@ void CCDirector::setDefaultValues()
     m_bDisplayStats = conf->getBool("basalt.display_fps", false);
 
     const char* projection = conf->getCString("basalt.gl.projection", "3d");
-    if (strcmp(projection, "3d") == 0)
-    {
+    if (strcmp(projection, "3d") == 0) {
         m_eProjection = kCCDirectorProjection3D;
-    }
-    else if (strcmp(projection, "2d") == 0)
-    {
+    } else if (strcmp(projection, "2d") == 0) {
         m_eProjection = kCCDirectorProjection2D;
-    }
-    else if (strcmp(projection, "custom") == 0)
-    {
+    } else if (strcmp(projection, "custom") == 0) {
         m_eProjection = kCCDirectorProjectionCustom;
     }
 
     const char* pixelFormat = conf->getCString("basalt.texture.pixel_format_for_png", "rgba8888");
-    if (strcmp(pixelFormat, "rgba8888") == 0)
-    {
+    if (strcmp(pixelFormat, "rgba8888") == 0) {
         CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
-    }
-    else if (strcmp(pixelFormat, "rgba4444") == 0)
-    {
+    } else if (strcmp(pixelFormat, "rgba4444") == 0) {
         CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
-    }
-    else if (strcmp(pixelFormat, "rgba5551") == 0)
-    {
+    } else if (strcmp(pixelFormat, "rgba5551") == 0) {
         CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
     }
 
@@ -257,8 +245,7 @@ void CCDirector::drawScene()
     calculateDeltaTime();
 
     // A paused director still draws, but nothing moves.
-    if (!m_bPaused)
-    {
+    if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
     }
 
@@ -266,25 +253,21 @@ void CCDirector::drawScene()
 
     // The scene switch happens here, after the frame's updates, so that the
     // outgoing scene's updates of this frame have run.
-    if (m_pNextScene)
-    {
+    if (m_pNextScene) {
         setNextScene();
     }
 
     kmGLPushMatrix();
 
-    if (m_pRunningScene)
-    {
+    if (m_pRunningScene) {
         m_pRunningScene->visit();
     }
 
-    if (m_pNotificationNode)
-    {
+    if (m_pNotificationNode) {
         m_pNotificationNode->visit();
     }
 
-    if (m_bDisplayStats)
-    {
+    if (m_bDisplayStats) {
         showStats();
     }
 
@@ -292,13 +275,11 @@ void CCDirector::drawScene()
 
     m_uTotalFrames++;
 
-    if (m_pobOpenGLView)
-    {
+    if (m_pobOpenGLView) {
         m_pobOpenGLView->swapBuffers();
     }
 
-    if (m_bDisplayStats)
-    {
+    if (m_bDisplayStats) {
         calculateMPF();
     }
 }
@@ -308,18 +289,14 @@ void CCDirector::calculateDeltaTime()
     cc_timeval now;
     CCTime::gettimeofdayBasalt(&now, nullptr);
 
-    if (m_bNextDeltaTimeZero)
-    {
+    if (m_bNextDeltaTimeZero) {
         m_fDeltaTime = 0;
         m_bNextDeltaTimeZero = false;
-    }
-    else
-    {
+    } else {
         m_fDeltaTime = static_cast<float>((now.tv_sec - m_pLastUpdate->tv_sec) +
                                           (now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0);
         // A clock going backwards never gives a negative step.
-        if (m_fDeltaTime < 0)
-        {
+        if (m_fDeltaTime < 0) {
             m_fDeltaTime = 0;
         }
     }
@@ -334,8 +311,7 @@ float CCDirector::getDeltaTime()
 
 void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
 {
-    if (m_pobOpenGLView == pobOpenGLView)
-    {
+    if (m_pobOpenGLView == pobOpenGLView) {
         return;
     }
 
@@ -345,22 +321,17 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
 
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
-    if (m_pobOpenGLView)
-    {
-        if (CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
-        {
+    if (m_pobOpenGLView) {
+        if (CCEGLView::isSharedOpenGLView(m_pobOpenGLView)) {
             // It stays alive, but its touches are no longer this director's.
             m_pobOpenGLView->setTouchDelegate(nullptr);
-        }
-        else
-        {
+        } else {
             delete m_pobOpenGLView;
         }
     }
     m_pobOpenGLView = pobOpenGLView;
 
-    if (!m_pobOpenGLView)
-    {
+    if (!m_pobOpenGLView) {
         return;
     }
 
@@ -376,8 +347,7 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
 
 void CCDirector::setViewport()
 {
-    if (m_pobOpenGLView)
-    {
+    if (m_pobOpenGLView) {
         m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
@@ -389,27 +359,23 @@ void CCDirector::setNextScene()
     const bool runningIsTransition = false;
     const bool newIsTransition = false;
 
-    if (!newIsTransition && m_pRunningScene)
-    {
+    if (!newIsTransition && m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
 
-        if (m_bSendCleanupToScene)
-        {
+        if (m_bSendCleanupToScene) {
             m_pRunningScene->cleanup();
         }
     }
 
-    if (m_pRunningScene)
-    {
+    if (m_pRunningScene) {
         m_pRunningScene->release();
     }
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();
     m_pNextScene = nullptr;
 
-    if (!runningIsTransition && m_pRunningScene)
-    {
+    if (!runningIsTransition && m_pRunningScene) {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
     }
@@ -421,10 +387,8 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
 
     setViewport();
 
-    switch (kProjection)
-    {
-    case kCCDirectorProjection2D:
-    {
+    switch (kProjection) {
+    case kCCDirectorProjection2D: {
         kmGLMatrixMode(KM_GL_PROJECTION);
         kmGLLoadIdentity();
         kmMat4 orthoMatrix;
@@ -434,8 +398,7 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
         kmGLLoadIdentity();
         break;
     }
-    case kCCDirectorProjection3D:
-    {
+    case kCCDirectorProjection3D: {
         float zeye = getZEye();
 
         kmMat4 matrixPerspective, matrixLookup;
@@ -444,9 +407,7 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
         kmGLLoadIdentity();
 
         // A zero-sized window has no perspective; the identity stays.
-        if (kmMat4PerspectiveProjection(&matrixPerspective, 60, (float)size.width / size.height, 0.1f,
-                                        zeye * 2))
-        {
+        if (kmMat4PerspectiveProjection(&matrixPerspective, 60, (float)size.width / size.height, 0.1f, zeye * 2)) {
             kmGLMultMatrix(&matrixPerspective);
         }
 
@@ -461,13 +422,11 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
         break;
     }
     case kCCDirectorProjectionCustom:
-        if (m_pProjectionDelegate)
-        {
+        if (m_pProjectionDelegate) {
             m_pProjectionDelegate->updateProjection();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     m_eProjection = kProjection;
@@ -481,8 +440,7 @@ float CCDirector::getZEye()
 
 void CCDirector::setNotificationNode(CCNode* node)
 {
-    if (node == m_pNotificationNode)
-    {
+    if (node == m_pNotificationNode) {
         return;
     }
     CC_SAFE_RETAIN(node);
@@ -492,8 +450,7 @@ void CCDirector::setNotificationNode(CCNode* node)
 
 CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 {
-    if (!m_pobOpenGLView)
-    {
+    if (!m_pobOpenGLView) {
         // Without a view there is no design size to map from.
         return uiPoint;
     }
@@ -501,8 +458,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     GLToClipTransform(&transform);
 
     kmMat4 transformInv;
-    if (!kmMat4Inverse(&transformInv, &transform))
-    {
+    if (!kmMat4Inverse(&transformInv, &transform)) {
         return uiPoint;
     }
 
@@ -520,8 +476,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
 {
-    if (!m_pobOpenGLView)
-    {
+    if (!m_pobOpenGLView) {
         return glPoint;
     }
     kmMat4 transform;
@@ -549,8 +504,7 @@ CCSize CCDirector::getWinSizeInPixels()
 
 CCSize CCDirector::getVisibleSize()
 {
-    if (m_pobOpenGLView)
-    {
+    if (m_pobOpenGLView) {
         return m_pobOpenGLView->getVisibleSize();
     }
     return CCSizeZero;
@@ -558,8 +512,7 @@ CCSize CCDirector::getVisibleSize()
 
 CCPoint CCDirector::getVisibleOrigin()
 {
-    if (m_pobOpenGLView)
-    {
+    if (m_pobOpenGLView) {
         return m_pobOpenGLView->getVisibleOrigin();
     }
     return CCPointZero;
@@ -569,8 +522,7 @@ CCPoint CCDirector::getVisibleOrigin()
 
 void CCDirector::runWithScene(CCScene* pScene)
 {
-    if (!pScene || m_pRunningScene || m_pobScenesStack->count() > 0)
-    {
+    if (!pScene || m_pRunningScene || m_pobScenesStack->count() > 0) {
         CCLog("CCDirector::runWithScene refused: %s",
               pScene ? "a scene already runs; replace or push it instead" : "the scene is NULL");
         return;
@@ -582,15 +534,13 @@ void CCDirector::runWithScene(CCScene* pScene)
 
 void CCDirector::replaceScene(CCScene* pScene)
 {
-    if (!pScene)
-    {
+    if (!pScene) {
         CCLog("CCDirector::replaceScene refused: the scene is NULL");
         return;
     }
 
     unsigned int index = m_pobScenesStack->count();
-    if (index == 0)
-    {
+    if (index == 0) {
         // Nothing runs yet: the scene simply becomes the first one.
         pushScene(pScene);
         return;
@@ -604,8 +554,7 @@ void CCDirector::replaceScene(CCScene* pScene)
 
 void CCDirector::pushScene(CCScene* pScene)
 {
-    if (!pScene)
-    {
+    if (!pScene) {
         CCLog("CCDirector::pushScene refused: the scene is NULL");
         return;
     }
@@ -618,8 +567,7 @@ void CCDirector::pushScene(CCScene* pScene)
 
 void CCDirector::popScene()
 {
-    if (m_pobScenesStack->count() == 0)
-    {
+    if (m_pobScenesStack->count() == 0) {
         // Nothing to pop.
         return;
     }
@@ -627,12 +575,9 @@ void CCDirector::popScene()
     m_pobScenesStack->removeLastObject();
     unsigned int c = m_pobScenesStack->count();
 
-    if (c == 0)
-    {
+    if (c == 0) {
         end();
-    }
-    else
-    {
+    } else {
         m_bSendCleanupToScene = true;
         m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(c - 1));
     }
@@ -649,8 +594,7 @@ void CCDirector::purgeDirector()
     getScheduler()->unscheduleAll();
     m_pTouchDispatcher->removeAllDelegates();
 
-    if (m_pRunningScene)
-    {
+    if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
         m_pRunningScene->cleanup();
@@ -681,16 +625,14 @@ void CCDirector::purgeDirector()
     CCNotificationCenter::purgeNotificationCenter();
     ccGLInvalidateStateCache();
 
-    if (m_pobOpenGLView)
-    {
+    if (m_pobOpenGLView) {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
         m_pobOpenGLView->setTouchDelegate(nullptr);
         m_pobOpenGLView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
-        if (!CCEGLView::isSharedOpenGLView(m_pobOpenGLView))
-        {
+        if (!CCEGLView::isSharedOpenGLView(m_pobOpenGLView)) {
             delete m_pobOpenGLView;
         }
     }
@@ -702,8 +644,7 @@ void CCDirector::purgeDirector()
 
 void CCDirector::pause()
 {
-    if (m_bPaused)
-    {
+    if (m_bPaused) {
         return;
     }
 
@@ -716,8 +657,7 @@ void CCDirector::pause()
 
 void CCDirector::resume()
 {
-    if (!m_bPaused)
-    {
+    if (!m_bPaused) {
         return;
     }
 
@@ -736,10 +676,8 @@ void CCDirector::showStats()
     m_uFrames++;
     m_fAccumDt += m_fDeltaTime;
 
-    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel)
-    {
-        if (m_fAccumDt > CC_DIRECTOR_STATS_INTERVAL)
-        {
+    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        if (m_fAccumDt > CC_DIRECTOR_STATS_INTERVAL) {
             char text[kFPSBufferSize];
             formatStat(text, "%.3f", m_fSecondsPerFrame);
             m_pSPFLabel->setString(text);
@@ -775,8 +713,7 @@ void CCDirector::calculateMPF()
 void CCDirector::createStatsLabel()
 {
     CCTextureCache* textures = CCTextureCache::sharedTextureCache();
-    if (m_pFPSLabel && m_pSPFLabel)
-    {
+    if (m_pFPSLabel && m_pSPFLabel) {
         CC_SAFE_RELEASE_NULL(m_pFPSLabel);
         CC_SAFE_RELEASE_NULL(m_pSPFLabel);
         CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
@@ -784,8 +721,7 @@ void CCDirector::createStatsLabel()
         CCFileUtils::sharedFileUtils()->purgeCachedEntries();
     }
     // The labels are sized to the view's design resolution.
-    if (!m_pobOpenGLView)
-    {
+    if (!m_pobOpenGLView) {
         return;
     }
 
@@ -796,8 +732,7 @@ void CCDirector::createStatsLabel()
     const unsigned char* data = getFPSImageData(&length);
     CCImage* image = new CCImage();
     bool isOK = image->initWithImageData(data, (int)length);
-    if (!isOK)
-    {
+    if (!isOK) {
         image->release();
         CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
         CCLog("statistics digits image cannot be decoded: no statistics shown");
@@ -805,8 +740,7 @@ void CCDirector::createStatsLabel()
     }
     CCTexture2D* texture = textures->addUIImage(image, "cc_fps_images");
     image->release();
-    if (!texture)
-    {
+    if (!texture) {
         CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
         CCLog("statistics digits texture cannot be made: no statistics shown");
         return;
@@ -815,17 +749,13 @@ void CCDirector::createStatsLabel()
     const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
     CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
     const char* texts[] = {"00.0", "0.000", "000"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         CCLabelAtlas* label = new CCLabelAtlas();
         label->setIgnoreContentScaleFactor(true);
-        if (!label->initWithString(texts[i], texture, 12, 32, '.'))
-        {
+        if (!label->initWithString(texts[i], texture, 12, 32, '.')) {
             label->release();
             label = nullptr;
-        }
-        else
-        {
+        } else {
             label->setScale(factor);
         }
         *labels[i] = label;
@@ -841,8 +771,7 @@ void CCDirector::createStatsLabel()
 
 void CCDirector::setContentScaleFactor(float scaleFactor)
 {
-    if (scaleFactor != m_fContentScaleFactor)
-    {
+    if (scaleFactor != m_fContentScaleFactor) {
         m_fContentScaleFactor = scaleFactor;
         createStatsLabel();
     }
@@ -852,8 +781,7 @@ void CCDirector::setContentScaleFactor(float scaleFactor)
 
 void CCDirector::setScheduler(CCScheduler* pScheduler)
 {
-    if (m_pScheduler != pScheduler)
-    {
+    if (m_pScheduler != pScheduler) {
         CC_SAFE_RETAIN(pScheduler);
         CC_SAFE_RELEASE(m_pScheduler);
         m_pScheduler = pScheduler;
@@ -867,8 +795,7 @@ CCScheduler* CCDirector::getScheduler()
 
 void CCDirector::setActionManager(CCActionManager* pActionManager)
 {
-    if (m_pActionManager != pActionManager)
-    {
+    if (m_pActionManager != pActionManager) {
         CC_SAFE_RETAIN(pActionManager);
         CC_SAFE_RELEASE(m_pActionManager);
         m_pActionManager = pActionManager;
@@ -882,8 +809,7 @@ CCActionManager* CCDirector::getActionManager()
 
 void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
 {
-    if (m_pTouchDispatcher != pTouchDispatcher)
-    {
+    if (m_pTouchDispatcher != pTouchDispatcher) {
         CC_SAFE_RETAIN(pTouchDispatcher);
         CC_SAFE_RELEASE(m_pTouchDispatcher);
         m_pTouchDispatcher = pTouchDispatcher;
@@ -910,8 +836,7 @@ CCKeypadDispatcher* CCDirector::getKeypadDispatcher()
 
 void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
 {
-    if (m_pAccelerometer != pAccelerometer)
-    {
+    if (m_pAccelerometer != pAccelerometer) {
         CC_SAFE_DELETE(m_pAccelerometer);
         m_pAccelerometer = pAccelerometer;
     }
@@ -931,21 +856,17 @@ void CCDisplayLinkDirector::startAnimation()
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is
     // no display link to drive, and the director is ticked by hand.
-    if (CCApplication* pApplication = CCApplication::currentApplication())
-    {
+    if (CCApplication* pApplication = CCApplication::currentApplication()) {
         pApplication->setAnimationInterval(m_dAnimationInterval);
     }
 }
 
 void CCDisplayLinkDirector::mainLoop()
 {
-    if (m_bPurgeDirectorInNextLoop)
-    {
+    if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
         purgeDirector();
-    }
-    else if (!m_bInvalid)
-    {
+    } else if (!m_bInvalid) {
         drawScene();
 
         // Objects autoreleased during the frame go now.
@@ -961,8 +882,7 @@ void CCDisplayLinkDirector::stopAnimation()
 void CCDisplayLinkDirector::setAnimationInterval(double dValue)
 {
     m_dAnimationInterval = dValue;
-    if (!m_bInvalid)
-    {
+    if (!m_bInvalid) {
         stopAnimation();
         startAnimation();
     }

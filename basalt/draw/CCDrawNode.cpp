@@ -20,19 +20,47 @@ namespace {
 // small enough that the byte sizes stay within GL's signed sizes.
 const unsigned int kMaxVertices = 1u << 24;
 
-struct Vec2 {
+struct Vec2
+{
     float x, y;
 };
 
-inline Vec2 v2(float x, float y) { return Vec2{x, y}; }
-inline Vec2 v2(const CCPoint& p) { return Vec2{p.x, p.y}; }
-inline Vec2 operator+(Vec2 a, Vec2 b) { return v2(a.x + b.x, a.y + b.y); }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return v2(a.x - b.x, a.y - b.y); }
-inline Vec2 operator-(Vec2 a) { return v2(-a.x, -a.y); }
-inline Vec2 operator*(Vec2 a, float s) { return v2(a.x * s, a.y * s); }
-inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline Vec2 perp(Vec2 a) { return v2(-a.y, a.x); }
-inline Vec2 normalize(Vec2 a) { return a * (1.0f / std::sqrt(dot(a, a))); }
+inline Vec2 v2(float x, float y)
+{
+    return Vec2{x, y};
+}
+inline Vec2 v2(const CCPoint& p)
+{
+    return Vec2{p.x, p.y};
+}
+inline Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return v2(a.x + b.x, a.y + b.y);
+}
+inline Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return v2(a.x - b.x, a.y - b.y);
+}
+inline Vec2 operator-(Vec2 a)
+{
+    return v2(-a.x, -a.y);
+}
+inline Vec2 operator*(Vec2 a, float s)
+{
+    return v2(a.x * s, a.y * s);
+}
+inline float dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline Vec2 perp(Vec2 a)
+{
+    return v2(-a.y, a.x);
+}
+inline Vec2 normalize(Vec2 a)
+{
+    return a * (1.0f / std::sqrt(dot(a, a)));
+}
 
 inline GLubyte channel(float c)
 {
@@ -71,12 +99,12 @@ CCDrawNode* CCDrawNode::create()
 }
 
 CCDrawNode::CCDrawNode()
-: m_uVao(0)
-, m_uVbo(0)
-, m_uBufferCapacity(0)
-, m_nBufferCount(0)
-, m_pBuffer(nullptr)
-, m_bDirty(false)
+    : m_uVao(0)
+    , m_uVbo(0)
+    , m_uBufferCapacity(0)
+    , m_nBufferCount(0)
+    , m_pBuffer(nullptr)
+    , m_bDirty(false)
 {
     m_sBlendFunc.src = GL_ONE;
     m_sBlendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -107,8 +135,7 @@ bool CCDrawNode::init()
     ccGLBindVAO(m_uVao);
     glGenBuffers(1, &m_uVbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(ccV2F_C4B_T2F) * m_uBufferCapacity), m_pBuffer,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(ccV2F_C4B_T2F) * m_uBufferCapacity), m_pBuffer, GL_STREAM_DRAW);
     if (m_uVao) bindAttributes();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     ccGLBindVAO(0);
@@ -140,8 +167,8 @@ bool CCDrawNode::ensureCapacity(unsigned int count)
     }
     if (used + count <= m_uBufferCapacity) return true;
     unsigned int capacity = m_uBufferCapacity + (m_uBufferCapacity > count ? m_uBufferCapacity : count);
-    ccV2F_C4B_T2F* grown =
-        static_cast<ccV2F_C4B_T2F*>(std::realloc(m_pBuffer, sizeof(ccV2F_C4B_T2F) * (size_t)capacity));
+    ccV2F_C4B_T2F* grown = static_cast<ccV2F_C4B_T2F*>(
+        std::realloc(m_pBuffer, sizeof(ccV2F_C4B_T2F) * (size_t)capacity));
     if (!grown) {
         CCLog("CCDrawNode shape refused: no memory for %u vertices", capacity);
         return false;
@@ -164,12 +191,10 @@ void CCDrawNode::drawSegment(const CCPoint& from, const CCPoint& to, float radiu
 
     ccV2F_C4B_T2F* out = m_pBuffer + m_nBufferCount;
     const ccV2F_C4B_T2F vertices[18] = {
-        vertex(c0, c, -(n + t)), vertex(c1, c, n - t), vertex(c2, c, -n),
-        vertex(c3, c, n), vertex(c1, c, n - t), vertex(c2, c, -n),
-        vertex(c3, c, n), vertex(c4, c, -n), vertex(c2, c, -n),
-        vertex(c3, c, n), vertex(c4, c, -n), vertex(c5, c, n),
-        vertex(c6, c, t - n), vertex(c4, c, -n), vertex(c5, c, n),
-        vertex(c6, c, t - n), vertex(c7, c, n + t), vertex(c5, c, n),
+        vertex(c0, c, -(n + t)), vertex(c1, c, n - t), vertex(c2, c, -n),    vertex(c3, c, n),  vertex(c1, c, n - t),
+        vertex(c2, c, -n),       vertex(c3, c, n),     vertex(c4, c, -n),    vertex(c2, c, -n), vertex(c3, c, n),
+        vertex(c4, c, -n),       vertex(c5, c, n),     vertex(c6, c, t - n), vertex(c4, c, -n), vertex(c5, c, n),
+        vertex(c6, c, t - n),    vertex(c7, c, n + t), vertex(c5, c, n),
     };
     std::memcpy(out, vertices, sizeof(vertices));
     m_nBufferCount += 18;
@@ -180,8 +205,7 @@ void CCDrawNode::drawPolygon(CCPoint* verts, unsigned int count, const ccColor4F
                              const ccColor4F& borderColor)
 {
     if (!verts || count < 3) {
-        CCLog("CCDrawNode::drawPolygon refused: a polygon needs at least three points, got %u",
-              verts ? count : 0);
+        CCLog("CCDrawNode::drawPolygon refused: a polygon needs at least three points, got %u", verts ? count : 0);
         return;
     }
     if (count > kMaxVertices / 9) {

@@ -9,8 +9,7 @@ CCGrabber::CCGrabber(void)
     : m_FBO(0)
     , m_oldFBO(0)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         m_oldClearColor[i] = 0.0f;
     }
     glGenFramebuffers(1, &m_FBO);
@@ -23,8 +22,7 @@ CCGrabber::~CCGrabber(void)
 
 bool CCGrabber::grab(CCTexture2D* pTexture)
 {
-    if (!pTexture)
-    {
+    if (!pTexture) {
         return false;
     }
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_oldFBO);
@@ -34,8 +32,7 @@ bool CCGrabber::grab(CCTexture2D* pTexture)
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_oldFBO));
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-    {
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
         CCLog("Frame Grabber: could not attach texture to framebuffer (status 0x%x)", status);
         return false;
     }

@@ -26,8 +26,8 @@ bool validGridSize(const CCSize& gridSize)
 {
     long w = static_cast<long>(gridSize.width);
     long h = static_cast<long>(gridSize.height);
-    return w >= 1 && h >= 1 && static_cast<float>(w) == gridSize.width &&
-           static_cast<float>(h) == gridSize.height && w * h <= kMaxGridCells;
+    return w >= 1 && h >= 1 && static_cast<float>(w) == gridSize.width && static_cast<float>(h) == gridSize.height &&
+           w * h <= kMaxGridCells;
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ CCGridBase::~CCGridBase(void)
 
 bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped)
 {
-    if (!pTexture || !validGridSize(gridSize))
-    {
+    if (!pTexture || !validGridSize(gridSize)) {
         return false;
     }
 
@@ -74,8 +73,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, boo
 
     CC_SAFE_RELEASE(m_pGrabber);
     m_pGrabber = new CCGrabber();
-    if (!m_pGrabber->grab(m_pTexture))
-    {
+    if (!m_pGrabber->grab(m_pTexture)) {
         return false;
     }
 
@@ -91,8 +89,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, boo
 
 bool CCGridBase::initWithSize(const CCSize& gridSize)
 {
-    if (!validGridSize(gridSize))
-    {
+    if (!validGridSize(gridSize)) {
         return false;
     }
     CCDirector* pDirector = CCDirector::sharedDirector();
@@ -100,15 +97,13 @@ bool CCGridBase::initWithSize(const CCSize& gridSize)
 
     unsigned long POTWide = ccNextPOT(static_cast<unsigned long>(s.width));
     unsigned long POTHigh = ccNextPOT(static_cast<unsigned long>(s.height));
-    if (POTWide == 0 || POTHigh == 0)
-    {
+    if (POTWide == 0 || POTHigh == 0) {
         return false;
     }
 
     // A transparent texture of power-of-two size covering the window.
     void* data = calloc(POTWide * POTHigh, 4);
-    if (!data)
-    {
+    if (!data) {
         return false;
     }
 
@@ -117,8 +112,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize)
                                      static_cast<unsigned int>(POTHigh), s);
     free(data);
 
-    if (ok)
-    {
+    if (ok) {
         ok = initWithSize(gridSize, pTexture, false);
     }
     pTexture->release();
@@ -128,8 +122,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize)
 void CCGridBase::setActive(bool bActive)
 {
     m_bActive = bActive;
-    if (!bActive)
-    {
+    if (!bActive) {
         CCDirector* pDirector = CCDirector::sharedDirector();
         pDirector->setProjection(pDirector->getProjection());
     }
@@ -137,8 +130,7 @@ void CCGridBase::setActive(bool bActive)
 
 void CCGridBase::setTextureFlipped(bool bFlipped)
 {
-    if (m_bIsTextureFlipped != bFlipped)
-    {
+    if (m_bIsTextureFlipped != bFlipped) {
         m_bIsTextureFlipped = bFlipped;
         calculateVertexPoints();
     }
@@ -179,8 +171,7 @@ void CCGridBase::afterDraw(CCNode* pTarget)
     CCDirector* director = CCDirector::sharedDirector();
     director->setProjection(m_directorProjection);
 
-    if (pTarget->getCamera()->isDirty())
-    {
+    if (pTarget->getCamera()->isDirty()) {
         const CCPoint& offset = pTarget->getAnchorPointInPoints();
 
         // The camera turns the grid about the target's anchor point.
@@ -194,17 +185,11 @@ void CCGridBase::afterDraw(CCNode* pTarget)
     blit();
 }
 
-void CCGridBase::blit(void)
-{
-}
+void CCGridBase::blit(void) {}
 
-void CCGridBase::reuse(void)
-{
-}
+void CCGridBase::reuse(void) {}
 
-void CCGridBase::calculateVertexPoints(void)
-{
-}
+void CCGridBase::calculateVertexPoints(void) {}
 
 // ============================================================ CCGridMesh
 
@@ -235,8 +220,7 @@ bool CCGridMesh::allocateMesh(size_t vertexCount, size_t indexCount)
     m_pOriginalVertices = malloc(vertexCount * sizeof(ccVertex3F));
     m_pTexCoordinates = malloc(vertexCount * sizeof(ccVertex2F));
     m_pIndices = static_cast<GLushort*>(malloc(indexCount * sizeof(GLushort)));
-    if (m_pVertices && m_pOriginalVertices && m_pTexCoordinates && m_pIndices)
-    {
+    if (m_pVertices && m_pOriginalVertices && m_pTexCoordinates && m_pIndices) {
         return true;
     }
     CCLog("grid of %g x %g cells: out of memory for its mesh; the grid is left empty", m_sGridSize.width,
@@ -267,19 +251,14 @@ void CCGridMesh::blit(void)
 
 // ============================================================== CCGrid3D
 
-CCGrid3D::CCGrid3D()
-{
-}
+CCGrid3D::CCGrid3D() {}
 
-CCGrid3D::~CCGrid3D(void)
-{
-}
+CCGrid3D::~CCGrid3D(void) {}
 
 CCGrid3D* CCGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped)
 {
     CCGrid3D* pRet = new CCGrid3D();
-    if (pRet->initWithSize(gridSize, pTexture, bFlipped))
-    {
+    if (pRet->initWithSize(gridSize, pTexture, bFlipped)) {
         pRet->autorelease();
         return pRet;
     }
@@ -290,8 +269,7 @@ CCGrid3D* CCGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool b
 CCGrid3D* CCGrid3D::create(const CCSize& gridSize)
 {
     CCGrid3D* pRet = new CCGrid3D();
-    if (pRet->initWithSize(gridSize))
-    {
+    if (pRet->initWithSize(gridSize)) {
         pRet->autorelease();
         return pRet;
     }
@@ -315,8 +293,7 @@ void CCGrid3D::calculateVertexPoints(void)
     int gh = static_cast<int>(m_sGridSize.height);
 
     unsigned int numOfPoints = static_cast<unsigned int>((gw + 1) * (gh + 1));
-    if (!allocateMesh(numOfPoints, static_cast<size_t>(gw * gh) * 6))
-    {
+    if (!allocateMesh(numOfPoints, static_cast<size_t>(gw * gh) * 6)) {
         return;
     }
 
@@ -324,10 +301,8 @@ void CCGrid3D::calculateVertexPoints(void)
     GLfloat* texArray = static_cast<GLfloat*>(m_pTexCoordinates);
     GLushort* idxArray = m_pIndices;
 
-    for (int x = 0; x < gw; ++x)
-    {
-        for (int y = 0; y < gh; ++y)
-        {
+    for (int x = 0; x < gw; ++x) {
+        for (int y = 0; y < gh; ++y) {
             int idx = (y * gw) + x;
 
             GLfloat x1 = x * m_obStep.x;
@@ -354,19 +329,15 @@ void CCGrid3D::calculateVertexPoints(void)
             int tex1[4] = {a * 2, b * 2, c * 2, d * 2};
             CCPoint tex2[4] = {CCPoint(x1, y1), CCPoint(x2, y1), CCPoint(x2, y2), CCPoint(x1, y2)};
 
-            for (int i = 0; i < 4; ++i)
-            {
+            for (int i = 0; i < 4; ++i) {
                 vertArray[l1[i]] = l2[i].x;
                 vertArray[l1[i] + 1] = l2[i].y;
                 vertArray[l1[i] + 2] = l2[i].z;
 
                 texArray[tex1[i]] = tex2[i].x / width;
-                if (m_bIsTextureFlipped)
-                {
+                if (m_bIsTextureFlipped) {
                     texArray[tex1[i] + 1] = (imageH - tex2[i].y) / height;
-                }
-                else
-                {
+                } else {
                     texArray[tex1[i] + 1] = tex2[i].y / height;
                 }
             }
@@ -389,8 +360,7 @@ ccVertex3F CCGrid3D::originalVertex(const CCPoint& pos)
 ccVertex3F CCGrid3D::vertexIn(const GLvoid* vertices, const CCPoint& pos) const
 {
     ccVertex3F vert = {0, 0, 0};
-    if (!inGrid(pos))
-    {
+    if (!inGrid(pos)) {
         return vert;
     }
     int index = static_cast<int>(pos.x * (m_sGridSize.height + 1) + pos.y) * 3;
@@ -403,8 +373,7 @@ ccVertex3F CCGrid3D::vertexIn(const GLvoid* vertices, const CCPoint& pos) const
 
 void CCGrid3D::setVertex(const CCPoint& pos, const ccVertex3F& vertex)
 {
-    if (!inGrid(pos))
-    {
+    if (!inGrid(pos)) {
         return;
     }
     int index = static_cast<int>(pos.x * (m_sGridSize.height + 1) + pos.y) * 3;
@@ -416,10 +385,8 @@ void CCGrid3D::setVertex(const CCPoint& pos, const ccVertex3F& vertex)
 
 void CCGrid3D::reuse(void)
 {
-    if (m_nReuseGrid > 0)
-    {
-        unsigned int numOfPoints =
-            static_cast<unsigned int>((m_sGridSize.width + 1) * (m_sGridSize.height + 1));
+    if (m_nReuseGrid > 0) {
+        unsigned int numOfPoints = static_cast<unsigned int>((m_sGridSize.width + 1) * (m_sGridSize.height + 1));
         memcpy(m_pOriginalVertices, m_pVertices, numOfPoints * sizeof(ccVertex3F));
         --m_nReuseGrid;
     }
@@ -427,19 +394,14 @@ void CCGrid3D::reuse(void)
 
 // ========================================================= CCTiledGrid3D
 
-CCTiledGrid3D::CCTiledGrid3D()
-{
-}
+CCTiledGrid3D::CCTiledGrid3D() {}
 
-CCTiledGrid3D::~CCTiledGrid3D(void)
-{
-}
+CCTiledGrid3D::~CCTiledGrid3D(void) {}
 
 CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped)
 {
     CCTiledGrid3D* pRet = new CCTiledGrid3D();
-    if (pRet->initWithSize(gridSize, pTexture, bFlipped))
-    {
+    if (pRet->initWithSize(gridSize, pTexture, bFlipped)) {
         pRet->autorelease();
         return pRet;
     }
@@ -450,8 +412,7 @@ CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize, CCTexture2D* pTextu
 CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize)
 {
     CCTiledGrid3D* pRet = new CCTiledGrid3D();
-    if (pRet->initWithSize(gridSize))
-    {
+    if (pRet->initWithSize(gridSize)) {
         pRet->autorelease();
         return pRet;
     }
@@ -472,8 +433,7 @@ void CCTiledGrid3D::calculateVertexPoints(void)
     float imageH = m_pTexture->getContentSizeInPixels().height;
 
     int numQuads = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
-    if (!allocateMesh(static_cast<size_t>(numQuads) * 4, static_cast<size_t>(numQuads) * 6))
-    {
+    if (!allocateMesh(static_cast<size_t>(numQuads) * 4, static_cast<size_t>(numQuads) * 6)) {
         return;
     }
 
@@ -481,10 +441,8 @@ void CCTiledGrid3D::calculateVertexPoints(void)
     GLfloat* texArray = static_cast<GLfloat*>(m_pTexCoordinates);
     GLushort* idxArray = m_pIndices;
 
-    for (int x = 0; x < m_sGridSize.width; x++)
-    {
-        for (int y = 0; y < m_sGridSize.height; y++)
-        {
+    for (int x = 0; x < m_sGridSize.width; x++) {
+        for (int y = 0; y < m_sGridSize.height; y++) {
             float x1 = x * m_obStep.x;
             float x2 = x1 + m_obStep.x;
             float y1 = y * m_obStep.y;
@@ -505,8 +463,7 @@ void CCTiledGrid3D::calculateVertexPoints(void)
 
             float newY1 = y1;
             float newY2 = y2;
-            if (m_bIsTextureFlipped)
-            {
+            if (m_bIsTextureFlipped) {
                 newY1 = imageH - y1;
                 newY2 = imageH - y2;
             }
@@ -522,8 +479,7 @@ void CCTiledGrid3D::calculateVertexPoints(void)
         }
     }
 
-    for (int x = 0; x < numQuads; x++)
-    {
+    for (int x = 0; x < numQuads; x++) {
         idxArray[x * 6 + 0] = static_cast<GLushort>(x * 4 + 0);
         idxArray[x * 6 + 1] = static_cast<GLushort>(x * 4 + 1);
         idxArray[x * 6 + 2] = static_cast<GLushort>(x * 4 + 2);
@@ -538,8 +494,7 @@ void CCTiledGrid3D::calculateVertexPoints(void)
 
 void CCTiledGrid3D::setTile(const CCPoint& pos, const ccQuad3& coords)
 {
-    if (!inGrid(pos))
-    {
+    if (!inGrid(pos)) {
         return;
     }
     int idx = static_cast<int>(m_sGridSize.height * pos.x + pos.y) * 4 * 3;
@@ -561,8 +516,7 @@ ccQuad3 CCTiledGrid3D::tileIn(const GLvoid* vertices, const CCPoint& pos) const
 {
     ccQuad3 ret;
     memset(&ret, 0, sizeof(ret));
-    if (!inGrid(pos))
-    {
+    if (!inGrid(pos)) {
         return ret;
     }
     int idx = static_cast<int>(m_sGridSize.height * pos.x + pos.y) * 4 * 3;
@@ -573,8 +527,7 @@ ccQuad3 CCTiledGrid3D::tileIn(const GLvoid* vertices, const CCPoint& pos) const
 
 void CCTiledGrid3D::reuse(void)
 {
-    if (m_nReuseGrid > 0)
-    {
+    if (m_nReuseGrid > 0) {
         int numQuads = static_cast<int>(m_sGridSize.width * m_sGridSize.height);
         memcpy(m_pOriginalVertices, m_pVertices, numQuads * 12 * sizeof(GLfloat));
         --m_nReuseGrid;

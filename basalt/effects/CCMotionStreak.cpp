@@ -24,8 +24,7 @@ const float kMaxFadeSeconds = 3600.0f;
 
 }  // namespace
 
-CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, const ccColor3B& color,
-                                       const char* path)
+CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, const ccColor3B& color, const char* path)
 {
     CCTexture2D* texture = path ? CCTextureCache::sharedTextureCache()->addImage(path) : nullptr;
     CCMotionStreak* streak = new CCMotionStreak();
@@ -38,21 +37,21 @@ CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, c
 }
 
 CCMotionStreak::CCMotionStreak()
-: m_bFastMode(false)
-, m_bStartingPositionInitialized(false)
-, m_pTexture(nullptr)
-, m_tPositionR(CCPointZero)
-, m_fStroke(0)
-, m_fFadeDelta(0)
-, m_fMinSeg(0)
-, m_uMaxPoints(0)
-, m_uNuPoints(0)
-, m_uPreviousNuPoints(0)
-, m_pPointVertexes(nullptr)
-, m_pPointState(nullptr)
-, m_pVertices(nullptr)
-, m_pColorPointer(nullptr)
-, m_pTexCoords(nullptr)
+    : m_bFastMode(false)
+    , m_bStartingPositionInitialized(false)
+    , m_pTexture(nullptr)
+    , m_tPositionR(CCPointZero)
+    , m_fStroke(0)
+    , m_fFadeDelta(0)
+    , m_fMinSeg(0)
+    , m_uMaxPoints(0)
+    , m_uNuPoints(0)
+    , m_uPreviousNuPoints(0)
+    , m_pPointVertexes(nullptr)
+    , m_pPointState(nullptr)
+    , m_pVertices(nullptr)
+    , m_pColorPointer(nullptr)
+    , m_pTexCoords(nullptr)
 {
     m_tBlendFunc.src = GL_SRC_ALPHA;
     m_tBlendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -73,12 +72,10 @@ void CCMotionStreak::freeArrays()
     CC_SAFE_FREE(m_pTexCoords);
 }
 
-bool CCMotionStreak::initWithFade(float fade, float minSeg, float stroke, const ccColor3B& color,
-                                  CCTexture2D* texture)
+bool CCMotionStreak::initWithFade(float fade, float minSeg, float stroke, const ccColor3B& color, CCTexture2D* texture)
 {
     if (!(fade > 0.0f && fade <= kMaxFadeSeconds)) {
-        CCLog("CCMotionStreak::initWithFade refused: a fade of %g s is not within (0, %g]", fade,
-              kMaxFadeSeconds);
+        CCLog("CCMotionStreak::initWithFade refused: a fade of %g s is not within (0, %g]", fade, kMaxFadeSeconds);
         return false;
     }
 
@@ -170,8 +167,8 @@ void CCMotionStreak::update(float delta)
         appendNewPoint = false;
     } else if (m_uNuPoints > 0) {
         const bool a1 = ccpDistanceSQ(m_pPointVertexes[m_uNuPoints - 1], m_tPositionR) >= m_fMinSeg;
-        const bool a2 =
-            m_uNuPoints == 1 || ccpDistanceSQ(m_pPointVertexes[m_uNuPoints - 2], m_tPositionR) >= m_fMinSeg * 2;
+        const bool a2 = m_uNuPoints == 1 ||
+                        ccpDistanceSQ(m_pPointVertexes[m_uNuPoints - 2], m_tPositionR) >= m_fMinSeg * 2;
         if (!a1 || !a2) appendNewPoint = false;
     }
 

@@ -20,8 +20,7 @@ class CCMotionStreak : public CCNodeRGBA, public CCTextureProtocol
 public:
     // minSeg -1 means a fifth of the stroke. Null when the streak cannot be
     // made.
-    static CCMotionStreak* create(float fade, float minSeg, float stroke, const ccColor3B& color,
-                                  const char* path);
+    static CCMotionStreak* create(float fade, float minSeg, float stroke, const ccColor3B& color, const char* path);
 
     CCMotionStreak();
     ~CCMotionStreak() override;

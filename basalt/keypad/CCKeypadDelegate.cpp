@@ -34,8 +34,7 @@ void CCKeypadHandler::setDelegate(CCKeypadDelegate* pDelegate)
 
 bool CCKeypadHandler::initWithDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!asObject(pDelegate))
-    {
+    if (!asObject(pDelegate)) {
         return false;
     }
     setDelegate(pDelegate);
@@ -45,8 +44,7 @@ bool CCKeypadHandler::initWithDelegate(CCKeypadDelegate* pDelegate)
 CCKeypadHandler* CCKeypadHandler::handlerWithDelegate(CCKeypadDelegate* pDelegate)
 {
     CCKeypadHandler* pHandler = new CCKeypadHandler();
-    if (pHandler->initWithDelegate(pDelegate))
-    {
+    if (pHandler->initWithDelegate(pDelegate)) {
         pHandler->autorelease();
         return pHandler;
     }

@@ -19,28 +19,22 @@ CCKeypadDispatcher::CCKeypadDispatcher()
 CCKeypadDispatcher::~CCKeypadDispatcher()
 {
     CC_SAFE_RELEASE(m_pDelegates);
-    if (m_pHandlersToAdd)
-    {
+    if (m_pHandlersToAdd) {
         ccCArrayFree(m_pHandlersToAdd);
     }
-    if (m_pHandlersToRemove)
-    {
+    if (m_pHandlersToRemove) {
         ccCArrayFree(m_pHandlersToRemove);
     }
 }
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-    {
+    if (!pDelegate) {
         return;
     }
-    if (!m_bLocked)
-    {
+    if (!m_bLocked) {
         forceAddDelegate(pDelegate);
-    }
-    else
-    {
+    } else {
         ccCArrayAppendValue(m_pHandlersToAdd, pDelegate);
         m_bToAdd = true;
     }
@@ -48,16 +42,12 @@ void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 
 void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-    {
+    if (!pDelegate) {
         return;
     }
-    if (!m_bLocked)
-    {
+    if (!m_bLocked) {
         forceRemoveDelegate(pDelegate);
-    }
-    else
-    {
+    } else {
         ccCArrayAppendValue(m_pHandlersToRemove, pDelegate);
         m_bToRemove = true;
     }
@@ -66,8 +56,7 @@ void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* pDelegate)
 void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 {
     CCKeypadHandler* pHandler = CCKeypadHandler::handlerWithDelegate(pDelegate);
-    if (pHandler)
-    {
+    if (pHandler) {
         m_pDelegates->addObject(pHandler);
     }
 }
@@ -78,8 +67,7 @@ void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
     CCARRAY_FOREACH(m_pDelegates, pObj)
     {
         CCKeypadHandler* pHandler = static_cast<CCKeypadHandler*>(pObj);
-        if (pHandler->getDelegate() == pDelegate)
-        {
+        if (pHandler->getDelegate() == pDelegate) {
             m_pDelegates->removeObject(pHandler);
             break;
         }

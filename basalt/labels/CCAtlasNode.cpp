@@ -28,7 +28,10 @@ CCAtlasNode::CCAtlasNode()
     m_tBlendFunc.dst = CC_BLEND_DST;
 }
 
-CCAtlasNode::~CCAtlasNode() { CC_SAFE_RELEASE(m_pTextureAtlas); }
+CCAtlasNode::~CCAtlasNode()
+{
+    CC_SAFE_RELEASE(m_pTextureAtlas);
+}
 
 bool CCAtlasNode::initWithTexture(CCTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
                                   unsigned int itemsToRender)
@@ -138,7 +141,10 @@ void CCAtlasNode::setOpacityModifyRGB(bool bValue)
     setColor(oldColor);
 }
 
-bool CCAtlasNode::isOpacityModifyRGB() { return m_bIsOpacityModifyRGB; }
+bool CCAtlasNode::isOpacityModifyRGB()
+{
+    return m_bIsOpacityModifyRGB;
+}
 
 void CCAtlasNode::updateOpacityModifyRGB()
 {
@@ -152,9 +158,15 @@ void CCAtlasNode::setIgnoreContentScaleFactor(bool bIgnoreContentScaleFactor)
 
 // ------------------------------------------------------ blend and texture
 
-ccBlendFunc CCAtlasNode::getBlendFunc() { return m_tBlendFunc; }
+ccBlendFunc CCAtlasNode::getBlendFunc()
+{
+    return m_tBlendFunc;
+}
 
-void CCAtlasNode::setBlendFunc(ccBlendFunc blendFunc) { m_tBlendFunc = blendFunc; }
+void CCAtlasNode::setBlendFunc(ccBlendFunc blendFunc)
+{
+    m_tBlendFunc = blendFunc;
+}
 
 void CCAtlasNode::updateBlendFunc()
 {
@@ -179,7 +191,10 @@ void CCAtlasNode::setTexture(CCTexture2D* texture)
     updateOpacityModifyRGB();
 }
 
-CCTexture2D* CCAtlasNode::getTexture() { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
+CCTexture2D* CCAtlasNode::getTexture()
+{
+    return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
+}
 
 void CCAtlasNode::setTextureAtlas(CCTextureAtlas* textureAtlas)
 {
@@ -188,10 +203,19 @@ void CCAtlasNode::setTextureAtlas(CCTextureAtlas* textureAtlas)
     m_pTextureAtlas = textureAtlas;
 }
 
-CCTextureAtlas* CCAtlasNode::getTextureAtlas() { return m_pTextureAtlas; }
+CCTextureAtlas* CCAtlasNode::getTextureAtlas()
+{
+    return m_pTextureAtlas;
+}
 
-unsigned int CCAtlasNode::getQuadsToDraw() { return m_uQuadsToDraw; }
+unsigned int CCAtlasNode::getQuadsToDraw()
+{
+    return m_uQuadsToDraw;
+}
 
-void CCAtlasNode::setQuadsToDraw(unsigned int uQuadsToDraw) { m_uQuadsToDraw = uQuadsToDraw; }
+void CCAtlasNode::setQuadsToDraw(unsigned int uQuadsToDraw)
+{
+    m_uQuadsToDraw = uQuadsToDraw;
+}
 
 }  // namespace basalt

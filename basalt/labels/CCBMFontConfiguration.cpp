@@ -17,13 +17,15 @@
 
 namespace basalt {
 
-struct _FontDefHashElement {
+struct _FontDefHashElement
+{
     unsigned int key;  // the character id
     ccBMFontDef fontDef;
     UT_hash_handle hh;
 };
 
-struct _KerningHashElement {
+struct _KerningHashElement
+{
     int key;  // (first << 16) | (second & 0xFFFF)
     int amount;
     UT_hash_handle hh;
@@ -64,8 +66,7 @@ bool readFloat(const std::string& line, const char* key, float* value)
 }
 
 // Frees every element of a table and leaves it empty.
-template <typename Element>
-void freeTable(Element** table)
+template <typename Element> void freeTable(Element** table)
 {
     Element* current = nullptr;
     Element* tmp = nullptr;
@@ -93,8 +94,8 @@ CCBMFontConfiguration* FNTConfigLoadFile(const char* fntFile)
     }
     if (!s_pConfigurations) s_pConfigurations = new CCDictionary();
 
-    CCBMFontConfiguration* configuration =
-        static_cast<CCBMFontConfiguration*>(s_pConfigurations->objectForKey(fntFile));
+    CCBMFontConfiguration* configuration = static_cast<CCBMFontConfiguration*>(
+        s_pConfigurations->objectForKey(fntFile));
     if (!configuration) {
         configuration = CCBMFontConfiguration::create(fntFile);
         if (configuration) s_pConfigurations->setObject(configuration, fntFile);
@@ -178,9 +179,15 @@ int CCBMFontConfiguration::kerningAmountForKey(unsigned int key) const
     return element ? element->amount : 0;
 }
 
-void CCBMFontConfiguration::purgeKerningDictionary() { freeTable(&m_pKerningDictionary); }
+void CCBMFontConfiguration::purgeKerningDictionary()
+{
+    freeTable(&m_pKerningDictionary);
+}
 
-void CCBMFontConfiguration::purgeFontDefDictionary() { freeTable(&m_pFontDefDictionary); }
+void CCBMFontConfiguration::purgeFontDefDictionary()
+{
+    freeTable(&m_pFontDefDictionary);
+}
 
 // ----------------------------------------------------------------- parsing
 
@@ -211,8 +218,8 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigData(const char* data,
     const std::string contents(data ? data : "", data ? strnlen(data, size) : 0);
 
     bool hasPage = false;
-    unsigned int leftOut = 0;       // lines whose values are missing or out of range
-    unsigned int otherPages = 0;    // characters and pages beyond page 0
+    unsigned int leftOut = 0;     // lines whose values are missing or out of range
+    unsigned int otherPages = 0;  // characters and pages beyond page 0
 
     size_t start = 0;
     while (start < contents.size()) {

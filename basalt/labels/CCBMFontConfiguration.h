@@ -14,7 +14,8 @@
 namespace basalt {
 
 // One glyph; rectangle, offsets and advance in pixels.
-typedef struct _BMFontDef {
+typedef struct _BMFontDef
+{
     unsigned int charID;
     CCRect rect;
     short xOffset;
@@ -22,7 +23,8 @@ typedef struct _BMFontDef {
     short xAdvance;
 } ccBMFontDef;
 
-typedef struct _BMFontPadding {
+typedef struct _BMFontPadding
+{
     int left;
     int top;
     int right;

@@ -141,6 +141,9 @@ void CCLabelAtlas::applyString(const char* label)
     m_uQuadsToDraw = len;
 }
 
-const char* CCLabelAtlas::getString(void) { return m_sString.c_str(); }
+const char* CCLabelAtlas::getString(void)
+{
+    return m_sString.c_str();
+}
 
 }  // namespace basalt

@@ -38,11 +38,17 @@ bool sameUTF16(const unsigned short* a, const unsigned short* b)
     return *a == *b;
 }
 
-float contentScale() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float contentScale()
+{
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
 }  // namespace
 
-void CCLabelBMFont::purgeCachedData() { FNTConfigRemoveCache(); }
+void CCLabelBMFont::purgeCachedData()
+{
+    FNTConfigRemoveCache();
+}
 
 CCLabelBMFont::CCLabelBMFont()
     : m_sString(nullptr)
@@ -102,8 +108,8 @@ bool CCLabelBMFont::init()
     return initWithString(nullptr, nullptr, kCCLabelAutomaticWidth, kCCTextAlignmentLeft, CCPointZero);
 }
 
-bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile, float width,
-                                   CCTextAlignment alignment, CCPoint imageOffset)
+bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile, float width, CCTextAlignment alignment,
+                                   CCPoint imageOffset)
 {
     CCTexture2D* texture = nullptr;
     if (fntFile) {
@@ -242,9 +248,15 @@ void CCLabelBMFont::createFontChars()
 
 // ---------------------------------------------------------------- the text
 
-void CCLabelBMFont::setString(const char* newString) { setString(newString, true); }
+void CCLabelBMFont::setString(const char* newString)
+{
+    setString(newString, true);
+}
 
-void CCLabelBMFont::setCString(const char* label) { setString(label, true); }
+void CCLabelBMFont::setCString(const char* label)
+{
+    setString(label, true);
+}
 
 void CCLabelBMFont::setString(const char* newString, bool needUpdateLabel)
 {
@@ -287,12 +299,18 @@ void CCLabelBMFont::setString(unsigned short* newString, bool needUpdateLabel)
     m_sString = copy;
     if (m_pChildren && m_pChildren->count() != 0) {
         CCObject* child = nullptr;
-        CCARRAY_FOREACH(m_pChildren, child) { static_cast<CCNode*>(child)->setVisible(false); }
+        CCARRAY_FOREACH(m_pChildren, child)
+        {
+            static_cast<CCNode*>(child)->setVisible(false);
+        }
     }
     createFontChars();
 }
 
-const char* CCLabelBMFont::getString(void) { return m_sInitialStringUTF8.c_str(); }
+const char* CCLabelBMFont::getString(void)
+{
+    return m_sInitialStringUTF8.c_str();
+}
 
 void CCLabelBMFont::updateLabel()
 {
@@ -486,9 +504,15 @@ void CCLabelBMFont::setAnchorPoint(const CCPoint& point)
 
 // ------------------------------------------------------ colour and opacity
 
-const ccColor3B& CCLabelBMFont::getColor() { return m_tRealColor; }
+const ccColor3B& CCLabelBMFont::getColor()
+{
+    return m_tRealColor;
+}
 
-const ccColor3B& CCLabelBMFont::getDisplayedColor() { return m_tDisplayedColor; }
+const ccColor3B& CCLabelBMFont::getDisplayedColor()
+{
+    return m_tDisplayedColor;
+}
 
 void CCLabelBMFont::setColor(const ccColor3B& color)
 {
@@ -496,9 +520,15 @@ void CCLabelBMFont::setColor(const ccColor3B& color)
     if (m_bCascadeColorEnabled) updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
 }
 
-GLubyte CCLabelBMFont::getOpacity() { return m_cRealOpacity; }
+GLubyte CCLabelBMFont::getOpacity()
+{
+    return m_cRealOpacity;
+}
 
-GLubyte CCLabelBMFont::getDisplayedOpacity() { return m_cDisplayedOpacity; }
+GLubyte CCLabelBMFont::getDisplayedOpacity()
+{
+    return m_cDisplayedOpacity;
+}
 
 void CCLabelBMFont::setOpacity(GLubyte opacity)
 {
@@ -519,7 +549,10 @@ void CCLabelBMFont::setOpacityModifyRGB(bool var)
     }
 }
 
-bool CCLabelBMFont::isOpacityModifyRGB() { return m_bIsOpacityModifyRGB; }
+bool CCLabelBMFont::isOpacityModifyRGB()
+{
+    return m_bIsOpacityModifyRGB;
+}
 
 // The glyphs get the label's displayed values directly: the label tells
 // its parent it does not cascade, but it does to its own glyphs.
@@ -535,11 +568,20 @@ void CCLabelBMFont::updateDisplayedColor(const ccColor3B& parentColor)
     CCRGBACascade::passColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
-bool CCLabelBMFont::isCascadeColorEnabled() { return false; }
+bool CCLabelBMFont::isCascadeColorEnabled()
+{
+    return false;
+}
 
-void CCLabelBMFont::setCascadeColorEnabled(bool cascadeColorEnabled) { m_bCascadeColorEnabled = cascadeColorEnabled; }
+void CCLabelBMFont::setCascadeColorEnabled(bool cascadeColorEnabled)
+{
+    m_bCascadeColorEnabled = cascadeColorEnabled;
+}
 
-bool CCLabelBMFont::isCascadeOpacityEnabled() { return false; }
+bool CCLabelBMFont::isCascadeOpacityEnabled()
+{
+    return false;
+}
 
 void CCLabelBMFont::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
 {

@@ -28,7 +28,10 @@ CCLabelTTF::CCLabelTTF()
 {
 }
 
-CCLabelTTF::~CCLabelTTF() { CC_SAFE_DELETE(m_pFontName); }
+CCLabelTTF::~CCLabelTTF()
+{
+    CC_SAFE_DELETE(m_pFontName);
+}
 
 CCLabelTTF* CCLabelTTF::create()
 {
@@ -65,8 +68,7 @@ bool CCLabelTTF::init()
 
 bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize)
 {
-    return initWithString(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentLeft,
-                          kCCVerticalTextAlignmentTop);
+    return initWithString(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
 }
 
 bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
@@ -96,9 +98,15 @@ void CCLabelTTF::setString(const char* string)
     updateTexture();
 }
 
-const char* CCLabelTTF::getString(void) { return m_string.c_str(); }
+const char* CCLabelTTF::getString(void)
+{
+    return m_string.c_str();
+}
 
-CCTextAlignment CCLabelTTF::getHorizontalAlignment() { return m_hAlignment; }
+CCTextAlignment CCLabelTTF::getHorizontalAlignment()
+{
+    return m_hAlignment;
+}
 
 void CCLabelTTF::setHorizontalAlignment(CCTextAlignment alignment)
 {
@@ -107,7 +115,10 @@ void CCLabelTTF::setHorizontalAlignment(CCTextAlignment alignment)
     if (!m_string.empty()) updateTexture();
 }
 
-CCVerticalTextAlignment CCLabelTTF::getVerticalAlignment() { return m_vAlignment; }
+CCVerticalTextAlignment CCLabelTTF::getVerticalAlignment()
+{
+    return m_vAlignment;
+}
 
 void CCLabelTTF::setVerticalAlignment(CCVerticalTextAlignment verticalAlignment)
 {
@@ -116,7 +127,10 @@ void CCLabelTTF::setVerticalAlignment(CCVerticalTextAlignment verticalAlignment)
     if (!m_string.empty()) updateTexture();
 }
 
-CCSize CCLabelTTF::getDimensions() { return m_tDimensions; }
+CCSize CCLabelTTF::getDimensions()
+{
+    return m_tDimensions;
+}
 
 void CCLabelTTF::setDimensions(const CCSize& dim)
 {
@@ -125,7 +139,10 @@ void CCLabelTTF::setDimensions(const CCSize& dim)
     if (!m_string.empty()) updateTexture();
 }
 
-float CCLabelTTF::getFontSize() { return m_fFontSize; }
+float CCLabelTTF::getFontSize()
+{
+    return m_fFontSize;
+}
 
 void CCLabelTTF::setFontSize(float fontSize)
 {
@@ -134,7 +151,10 @@ void CCLabelTTF::setFontSize(float fontSize)
     if (!m_string.empty()) updateTexture();
 }
 
-const char* CCLabelTTF::getFontName() { return m_pFontName ? m_pFontName->c_str() : ""; }
+const char* CCLabelTTF::getFontName()
+{
+    return m_pFontName ? m_pFontName->c_str() : "";
+}
 
 void CCLabelTTF::setFontName(const char* fontName)
 {

@@ -62,8 +62,7 @@ CCLayer::~CCLayer()
 bool CCLayer::init()
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    if (!pDirector)
-    {
+    if (!pDirector) {
         return false;
     }
     setContentSize(pDirector->getWinSize());
@@ -75,8 +74,7 @@ bool CCLayer::init()
 CCLayer* CCLayer::create()
 {
     CCLayer* pRet = new CCLayer();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -88,24 +86,16 @@ void CCLayer::registerWithTouchDispatcher()
 {
     CCTouchDispatcher* pDispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
 
-    if (m_pScriptTouchHandlerEntry)
-    {
-        if (m_pScriptTouchHandlerEntry->isMultiTouches())
-        {
+    if (m_pScriptTouchHandlerEntry) {
+        if (m_pScriptTouchHandlerEntry->isMultiTouches()) {
             pDispatcher->addStandardDelegate(this, 0);
-        }
-        else
-        {
+        } else {
             pDispatcher->addTargetedDelegate(this, m_pScriptTouchHandlerEntry->getPriority(),
                                              m_pScriptTouchHandlerEntry->getSwallowsTouches());
         }
-    }
-    else if (m_eTouchMode == kCCTouchesAllAtOnce)
-    {
+    } else if (m_eTouchMode == kCCTouchesAllAtOnce) {
         pDispatcher->addStandardDelegate(this, 0);
-    }
-    else
-    {
+    } else {
         pDispatcher->addTargetedDelegate(this, m_nTouchPriority, true);
     }
 }
@@ -113,8 +103,8 @@ void CCLayer::registerWithTouchDispatcher()
 void CCLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches)
 {
     unregisterScriptTouchHandler();
-    m_pScriptTouchHandlerEntry =
-        CCTouchScriptHandlerEntry::create(nHandler, bIsMultiTouches, nPriority, bSwallowsTouches);
+    m_pScriptTouchHandlerEntry = CCTouchScriptHandlerEntry::create(nHandler, bIsMultiTouches, nPriority,
+                                                                   bSwallowsTouches);
     m_pScriptTouchHandlerEntry->retain();
 }
 
@@ -142,17 +132,12 @@ bool CCLayer::isTouchEnabled()
 
 void CCLayer::setTouchEnabled(bool enabled)
 {
-    if (m_bTouchEnabled != enabled)
-    {
+    if (m_bTouchEnabled != enabled) {
         m_bTouchEnabled = enabled;
-        if (m_bRunning)
-        {
-            if (enabled)
-            {
+        if (m_bRunning) {
+            if (enabled) {
                 registerWithTouchDispatcher();
-            }
-            else
-            {
+            } else {
                 CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
             }
         }
@@ -161,11 +146,9 @@ void CCLayer::setTouchEnabled(bool enabled)
 
 void CCLayer::setTouchMode(ccTouchesMode mode)
 {
-    if (m_eTouchMode != mode)
-    {
+    if (m_eTouchMode != mode) {
         m_eTouchMode = mode;
-        if (m_bTouchEnabled)
-        {
+        if (m_bTouchEnabled) {
             setTouchEnabled(false);
             setTouchEnabled(true);
         }
@@ -174,11 +157,9 @@ void CCLayer::setTouchMode(ccTouchesMode mode)
 
 void CCLayer::setTouchPriority(int priority)
 {
-    if (m_nTouchPriority != priority)
-    {
+    if (m_nTouchPriority != priority) {
         m_nTouchPriority = priority;
-        if (m_bTouchEnabled)
-        {
+        if (m_bTouchEnabled) {
             setTouchEnabled(false);
             setTouchEnabled(true);
         }
@@ -202,11 +183,9 @@ bool CCLayer::isAccelerometerEnabled()
 
 void CCLayer::setAccelerometerEnabled(bool enabled)
 {
-    if (enabled != m_bAccelerometerEnabled)
-    {
+    if (enabled != m_bAccelerometerEnabled) {
         m_bAccelerometerEnabled = enabled;
-        if (m_bRunning)
-        {
+        if (m_bRunning) {
             CCDirector::sharedDirector()->getAccelerometer()->setDelegate(enabled ? this : nullptr);
         }
     }
@@ -214,18 +193,15 @@ void CCLayer::setAccelerometerEnabled(bool enabled)
 
 void CCLayer::setAccelerometerInterval(double interval)
 {
-    if (m_bAccelerometerEnabled && m_bRunning)
-    {
+    if (m_bAccelerometerEnabled && m_bRunning) {
         CCDirector::sharedDirector()->getAccelerometer()->setAccelerometerInterval(static_cast<float>(interval));
     }
 }
 
 void CCLayer::didAccelerate(CCAcceleration* pAccelerationValue)
 {
-    if (m_eScriptType != kScriptTypeNone)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
+    if (m_eScriptType != kScriptTypeNone) {
+        if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->executeAccelerometerEvent(this, pAccelerationValue);
         }
     }
@@ -238,18 +214,13 @@ bool CCLayer::isKeypadEnabled()
 
 void CCLayer::setKeypadEnabled(bool enabled)
 {
-    if (enabled != m_bKeypadEnabled)
-    {
+    if (enabled != m_bKeypadEnabled) {
         m_bKeypadEnabled = enabled;
-        if (m_bRunning)
-        {
+        if (m_bRunning) {
             CCKeypadDispatcher* pDispatcher = CCDirector::sharedDirector()->getKeypadDispatcher();
-            if (enabled)
-            {
+            if (enabled) {
                 pDispatcher->addDelegate(this);
-            }
-            else
-            {
+            } else {
                 pDispatcher->removeDelegate(this);
             }
         }
@@ -258,10 +229,8 @@ void CCLayer::setKeypadEnabled(bool enabled)
 
 void CCLayer::keyBackClicked(void)
 {
-    if (m_pScriptKeypadHandlerEntry || m_eScriptType == kScriptTypeJavascript)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
+    if (m_pScriptKeypadHandlerEntry || m_eScriptType == kScriptTypeJavascript) {
+        if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->executeLayerKeypadEvent(this, kScriptKeyBack);
         }
     }
@@ -269,10 +238,8 @@ void CCLayer::keyBackClicked(void)
 
 void CCLayer::keyMenuClicked(void)
 {
-    if (m_pScriptKeypadHandlerEntry)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
+    if (m_pScriptKeypadHandlerEntry) {
+        if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->executeLayerKeypadEvent(this, kScriptKeyMenu);
         }
     }
@@ -283,19 +250,16 @@ void CCLayer::onEnter()
     CCDirector* pDirector = CCDirector::sharedDirector();
     // Registered before the children enter: an outer layer comes before the
     // layers inside it.
-    if (m_bTouchEnabled)
-    {
+    if (m_bTouchEnabled) {
         registerWithTouchDispatcher();
     }
 
     CCNode::onEnter();
 
-    if (m_bAccelerometerEnabled)
-    {
+    if (m_bAccelerometerEnabled) {
         pDirector->getAccelerometer()->setDelegate(this);
     }
-    if (m_bKeypadEnabled)
-    {
+    if (m_bKeypadEnabled) {
         pDirector->getKeypadDispatcher()->addDelegate(this);
     }
 }
@@ -303,17 +267,14 @@ void CCLayer::onEnter()
 void CCLayer::onExit()
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    if (m_bTouchEnabled)
-    {
+    if (m_bTouchEnabled) {
         pDirector->getTouchDispatcher()->removeDelegate(this);
         // The script touch entry stays: it registers again on the next enter.
     }
-    if (m_bAccelerometerEnabled)
-    {
+    if (m_bAccelerometerEnabled) {
         pDirector->getAccelerometer()->setDelegate(nullptr);
     }
-    if (m_bKeypadEnabled)
-    {
+    if (m_bKeypadEnabled) {
         pDirector->getKeypadDispatcher()->removeDelegate(this);
     }
 
@@ -322,8 +283,7 @@ void CCLayer::onExit()
 
 void CCLayer::onEnterTransitionDidFinish()
 {
-    if (m_bAccelerometerEnabled)
-    {
+    if (m_bAccelerometerEnabled) {
         CCDirector::sharedDirector()->getAccelerometer()->setDelegate(this);
     }
     CCNode::onEnterTransitionDidFinish();
@@ -332,8 +292,7 @@ void CCLayer::onEnterTransitionDidFinish()
 bool CCLayer::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         return excuteScriptTouchHandler(kScriptTouchBegan, pTouch) != 0;
     }
     return true;
@@ -342,8 +301,7 @@ bool CCLayer::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 void CCLayer::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchMoved, pTouch);
     }
 }
@@ -351,8 +309,7 @@ void CCLayer::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
 void CCLayer::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchEnded, pTouch);
     }
 }
@@ -360,8 +317,7 @@ void CCLayer::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
 void CCLayer::ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchCancelled, pTouch);
     }
 }
@@ -369,8 +325,7 @@ void CCLayer::ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
 void CCLayer::ccTouchesBegan(CCSet* pTouches, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchBegan, pTouches);
     }
 }
@@ -378,8 +333,7 @@ void CCLayer::ccTouchesBegan(CCSet* pTouches, CCEvent* pEvent)
 void CCLayer::ccTouchesMoved(CCSet* pTouches, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchMoved, pTouches);
     }
 }
@@ -387,8 +341,7 @@ void CCLayer::ccTouchesMoved(CCSet* pTouches, CCEvent* pEvent)
 void CCLayer::ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchEnded, pTouches);
     }
 }
@@ -396,8 +349,7 @@ void CCLayer::ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent)
 void CCLayer::ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (m_eScriptType != kScriptTypeNone)
-    {
+    if (m_eScriptType != kScriptTypeNone) {
         excuteScriptTouchHandler(kScriptTouchCancelled, pTouches);
     }
 }
@@ -414,15 +366,12 @@ CCLayerRGBA::CCLayerRGBA()
 {
 }
 
-CCLayerRGBA::~CCLayerRGBA()
-{
-}
+CCLayerRGBA::~CCLayerRGBA() {}
 
 CCLayerRGBA* CCLayerRGBA::create()
 {
     CCLayerRGBA* pRet = new CCLayerRGBA();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -432,8 +381,7 @@ CCLayerRGBA* CCLayerRGBA::create()
 
 bool CCLayerRGBA::init()
 {
-    if (CCLayer::init())
-    {
+    if (CCLayer::init()) {
         _displayedOpacity = _realOpacity = 255;
         _displayedColor = _realColor = ccWHITE;
         setCascadeOpacityEnabled(false);
@@ -457,8 +405,7 @@ void CCLayerRGBA::setOpacity(GLubyte opacity)
 {
     _displayedOpacity = _realOpacity = opacity;
 
-    if (_cascadeOpacityEnabled)
-    {
+    if (_cascadeOpacityEnabled) {
         updateDisplayedOpacity(CCRGBACascade::inheritedOpacity(m_pParent));
     }
 }
@@ -467,8 +414,7 @@ void CCLayerRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
 {
     _displayedOpacity = CCRGBACascade::tint(_realOpacity, parentOpacity);
 
-    if (_cascadeOpacityEnabled)
-    {
+    if (_cascadeOpacityEnabled) {
         CCRGBACascade::passOpacityToChildren(m_pChildren, _displayedOpacity);
     }
 }
@@ -497,8 +443,7 @@ void CCLayerRGBA::setColor(const ccColor3B& color)
 {
     _displayedColor = _realColor = color;
 
-    if (_cascadeColorEnabled)
-    {
+    if (_cascadeColorEnabled) {
         updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
     }
 }
@@ -507,8 +452,7 @@ void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
     _displayedColor = CCRGBACascade::tint(_realColor, parentColor);
 
-    if (_cascadeColorEnabled)
-    {
+    if (_cascadeColorEnabled) {
         CCRGBACascade::passColorToChildren(m_pChildren, _displayedColor);
     }
 }
@@ -530,17 +474,14 @@ CCLayerColor::CCLayerColor()
     // Premultiplied-alpha blending until initWithColor picks plain alpha.
     m_tBlendFunc.src = GL_ONE;
     m_tBlendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
-    for (int i = 0; i < 4; i++)
-    {
+    for (int i = 0; i < 4; i++) {
         m_pSquareVertices[i].x = 0.0f;
         m_pSquareVertices[i].y = 0.0f;
         m_pSquareColors[i] = ccc4f(0.0f, 0.0f, 0.0f, 0.0f);
     }
 }
 
-CCLayerColor::~CCLayerColor()
-{
-}
+CCLayerColor::~CCLayerColor() {}
 
 ccBlendFunc CCLayerColor::getBlendFunc()
 {
@@ -555,8 +496,7 @@ void CCLayerColor::setBlendFunc(ccBlendFunc var)
 CCLayerColor* CCLayerColor::create()
 {
     CCLayerColor* pRet = new CCLayerColor();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -567,8 +507,7 @@ CCLayerColor* CCLayerColor::create()
 CCLayerColor* CCLayerColor::create(const ccColor4B& color, GLfloat width, GLfloat height)
 {
     CCLayerColor* pLayer = new CCLayerColor();
-    if (pLayer->initWithColor(color, width, height))
-    {
+    if (pLayer->initWithColor(color, width, height)) {
         pLayer->autorelease();
         return pLayer;
     }
@@ -579,8 +518,7 @@ CCLayerColor* CCLayerColor::create(const ccColor4B& color, GLfloat width, GLfloa
 CCLayerColor* CCLayerColor::create(const ccColor4B& color)
 {
     CCLayerColor* pLayer = new CCLayerColor();
-    if (pLayer->initWithColor(color))
-    {
+    if (pLayer->initWithColor(color)) {
         pLayer->autorelease();
         return pLayer;
     }
@@ -598,8 +536,7 @@ bool CCLayerColor::initWithColor(const ccColor4B& color, GLfloat w, GLfloat h)
 {
     // The layer's own init, not the colour-layer one: the colour comes from
     // the argument. Its failure is reported rather than hidden.
-    if (!CCLayer::init())
-    {
+    if (!CCLayer::init()) {
         return false;
     }
 
@@ -611,8 +548,7 @@ bool CCLayerColor::initWithColor(const ccColor4B& color, GLfloat w, GLfloat h)
     _displayedColor.b = _realColor.b = color.b;
     _displayedOpacity = _realOpacity = color.a;
 
-    for (size_t i = 0; i < sizeof(m_pSquareVertices) / sizeof(m_pSquareVertices[0]); i++)
-    {
+    for (size_t i = 0; i < sizeof(m_pSquareVertices) / sizeof(m_pSquareVertices[0]); i++) {
         m_pSquareVertices[i].x = 0.0f;
         m_pSquareVertices[i].y = 0.0f;
     }
@@ -657,8 +593,7 @@ void CCLayerColor::changeHeight(GLfloat h)
 
 void CCLayerColor::updateColor()
 {
-    for (unsigned int i = 0; i < 4; i++)
-    {
+    for (unsigned int i = 0; i < 4; i++) {
         m_pSquareColors[i].r = _displayedColor.r / 255.0f;
         m_pSquareColors[i].g = _displayedColor.g / 255.0f;
         m_pSquareColors[i].b = _displayedColor.b / 255.0f;
@@ -668,8 +603,7 @@ void CCLayerColor::updateColor()
 
 void CCLayerColor::draw()
 {
-    if (!m_pShaderProgram)
-    {
+    if (!m_pShaderProgram) {
         return;
     }
     ccGLEnable(m_eGLServerState);
@@ -728,8 +662,7 @@ CCLayerGradient::CCLayerGradient()
 CCLayerGradient* CCLayerGradient::create(const ccColor4B& start, const ccColor4B& end)
 {
     CCLayerGradient* pLayer = new CCLayerGradient();
-    if (pLayer->initWithColor(start, end))
-    {
+    if (pLayer->initWithColor(start, end)) {
         pLayer->autorelease();
         return pLayer;
     }
@@ -740,8 +673,7 @@ CCLayerGradient* CCLayerGradient::create(const ccColor4B& start, const ccColor4B
 CCLayerGradient* CCLayerGradient::create(const ccColor4B& start, const ccColor4B& end, const CCPoint& v)
 {
     CCLayerGradient* pLayer = new CCLayerGradient();
-    if (pLayer->initWithColor(start, end, v))
-    {
+    if (pLayer->initWithColor(start, end, v)) {
         pLayer->autorelease();
         return pLayer;
     }
@@ -752,8 +684,7 @@ CCLayerGradient* CCLayerGradient::create(const ccColor4B& start, const ccColor4B
 CCLayerGradient* CCLayerGradient::create()
 {
     CCLayerGradient* pRet = new CCLayerGradient();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -792,8 +723,7 @@ void CCLayerGradient::updateColor()
     CCLayerColor::updateColor();
 
     float h = m_AlongVector.getLength();
-    if (h == 0)
-    {
+    if (h == 0) {
         return;
     }
 
@@ -801,8 +731,7 @@ void CCLayerGradient::updateColor()
     CCPoint u = CCPoint(m_AlongVector.x / h, m_AlongVector.y / h);
 
     // Compressed interpolation keeps the far corners fully in the end colours.
-    if (m_bCompressedInterpolation)
-    {
+    if (m_bCompressedInterpolation) {
         float h2 = 1 / (fabsf(u.x) + fabsf(u.y));
         u = u * (h2 * c);
     }

@@ -10,15 +10,12 @@ CCScene::CCScene()
     setAnchorPoint(CCPoint(0.5f, 0.5f));
 }
 
-CCScene::~CCScene()
-{
-}
+CCScene::~CCScene() {}
 
 bool CCScene::init()
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    if (!pDirector)
-    {
+    if (!pDirector) {
         return false;
     }
     setContentSize(pDirector->getWinSize());
@@ -28,8 +25,7 @@ bool CCScene::init()
 CCScene* CCScene::create()
 {
     CCScene* pRet = new CCScene();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }

@@ -21,8 +21,7 @@ static kmMat4* currentTop()
 
 void kmGLLazyInitialize()
 {
-    if (s_bInitialized)
-    {
+    if (s_bInitialized) {
         return;
     }
 
@@ -55,20 +54,11 @@ void kmGLMatrixMode(kmGLEnum mode)
 {
     kmGLLazyInitialize();
 
-    switch (mode)
-    {
-    case KM_GL_MODELVIEW:
-        current_stack = &modelview_matrix_stack;
-        break;
-    case KM_GL_PROJECTION:
-        current_stack = &projection_matrix_stack;
-        break;
-    case KM_GL_TEXTURE:
-        current_stack = &texture_matrix_stack;
-        break;
-    default:
-        CCAssert(0, "Invalid matrix mode specified");
-        break;
+    switch (mode) {
+    case KM_GL_MODELVIEW: current_stack = &modelview_matrix_stack; break;
+    case KM_GL_PROJECTION: current_stack = &projection_matrix_stack; break;
+    case KM_GL_TEXTURE: current_stack = &texture_matrix_stack; break;
+    default: CCAssert(0, "Invalid matrix mode specified"); break;
     }
 }
 
@@ -109,19 +99,11 @@ void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut)
 {
     kmGLLazyInitialize();
 
-    switch (mode)
-    {
-    case KM_GL_MODELVIEW:
-        kmMat4Assign(pOut, modelview_matrix_stack.top);
-        break;
-    case KM_GL_PROJECTION:
-        kmMat4Assign(pOut, projection_matrix_stack.top);
-        break;
-    case KM_GL_TEXTURE:
-        kmMat4Assign(pOut, texture_matrix_stack.top);
-        break;
-    default:
-        break;
+    switch (mode) {
+    case KM_GL_MODELVIEW: kmMat4Assign(pOut, modelview_matrix_stack.top); break;
+    case KM_GL_PROJECTION: kmMat4Assign(pOut, projection_matrix_stack.top); break;
+    case KM_GL_TEXTURE: kmMat4Assign(pOut, texture_matrix_stack.top); break;
+    default: break;
     }
 }
 

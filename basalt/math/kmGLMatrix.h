@@ -7,9 +7,9 @@
 
 namespace basalt {
 
-#define KM_GL_MODELVIEW  0x1700
+#define KM_GL_MODELVIEW 0x1700
 #define KM_GL_PROJECTION 0x1701
-#define KM_GL_TEXTURE    0x1702
+#define KM_GL_TEXTURE 0x1702
 
 typedef unsigned int kmGLEnum;
 

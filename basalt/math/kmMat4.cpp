@@ -36,8 +36,7 @@ kmMat4* kmMat4Identity(kmMat4* pOut)
 
 kmMat4* kmMat4Assign(kmMat4* pOut, const kmMat4* pIn)
 {
-    if (pOut == pIn)
-    {
+    if (pOut == pIn) {
         CCLog("kmMat4Assign refused: a matrix assigned to itself");
         return pOut;
     }
@@ -50,14 +49,10 @@ kmMat4* kmMat4Multiply(kmMat4* pOut, const kmMat4* pM1, const kmMat4* pM2)
     const kmScalar* a = pM1->mat;
     const kmScalar* b = pM2->mat;
     kmScalar product[16];
-    for (int c = 0; c < 4; ++c)
-    {
-        for (int r = 0; r < 4; ++r)
-        {
-            product[c * 4 + r] = a[0 * 4 + r] * b[c * 4 + 0]
-                               + a[1 * 4 + r] * b[c * 4 + 1]
-                               + a[2 * 4 + r] * b[c * 4 + 2]
-                               + a[3 * 4 + r] * b[c * 4 + 3];
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            product[c * 4 + r] = a[0 * 4 + r] * b[c * 4 + 0] + a[1 * 4 + r] * b[c * 4 + 1] +
+                                 a[2 * 4 + r] * b[c * 4 + 2] + a[3 * 4 + r] * b[c * 4 + 3];
         }
     }
     memcpy(pOut->mat, product, sizeof(product));
@@ -73,8 +68,7 @@ kmMat4* kmMat4Translation(kmMat4* pOut, kmScalar x, kmScalar y, kmScalar z)
     return pOut;
 }
 
-kmMat4* kmMat4OrthographicProjection(kmMat4* pOut, kmScalar left, kmScalar right,
-                                     kmScalar bottom, kmScalar top,
+kmMat4* kmMat4OrthographicProjection(kmMat4* pOut, kmScalar left, kmScalar right, kmScalar bottom, kmScalar top,
                                      kmScalar nearVal, kmScalar farVal)
 {
     kmScalar tx = -((right + left) / (right - left));
@@ -91,15 +85,13 @@ kmMat4* kmMat4OrthographicProjection(kmMat4* pOut, kmScalar left, kmScalar right
     return pOut;
 }
 
-kmMat4* kmMat4PerspectiveProjection(kmMat4* pOut, kmScalar fovY, kmScalar aspect,
-                                    kmScalar zNear, kmScalar zFar)
+kmMat4* kmMat4PerspectiveProjection(kmMat4* pOut, kmScalar fovY, kmScalar aspect, kmScalar zNear, kmScalar zFar)
 {
     kmScalar r = kmDegreesToRadians(fovY / 2);
     kmScalar deltaZ = zFar - zNear;
     kmScalar s = sinf(r);
 
-    if (deltaZ == 0 || s == 0 || aspect == 0)
-    {
+    if (deltaZ == 0 || s == 0 || aspect == 0) {
         return nullptr;
     }
 
@@ -154,22 +146,17 @@ bool kmGaussJordan(kmMat4* a)
     int indxc[4], indxr[4];
     int ipiv[4] = {0, 0, 0, 0};
 
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         kmScalar big = 0.0f;
         int irow = -1;
         int icol = -1;
-        for (int j = 0; j < 4; ++j)
-        {
-            if (ipiv[j] == 1)
-            {
+        for (int j = 0; j < 4; ++j) {
+            if (ipiv[j] == 1) {
                 continue;
             }
-            for (int k = 0; k < 4; ++k)
-            {
+            for (int k = 0; k < 4; ++k) {
                 // ">=" lets the last of several equal magnitudes win.
-                if (ipiv[k] == 0 && fabsf(at(a, j, k)) >= big)
-                {
+                if (ipiv[k] == 0 && fabsf(at(a, j, k)) >= big) {
                     big = fabsf(at(a, j, k));
                     irow = j;
                     icol = k;
@@ -177,55 +164,44 @@ bool kmGaussJordan(kmMat4* a)
             }
         }
         // Nothing comparable was found (every candidate is NaN): no pivot.
-        if (icol < 0)
-        {
+        if (icol < 0) {
             return false;
         }
         ++ipiv[icol];
 
-        if (irow != icol)
-        {
-            for (int l = 0; l < 4; ++l)
-            {
+        if (irow != icol) {
+            for (int l = 0; l < 4; ++l) {
                 swapScalars(at(a, irow, l), at(a, icol, l));
             }
         }
         indxr[i] = irow;
         indxc[i] = icol;
 
-        if (at(a, icol, icol) == 0.0f)
-        {
+        if (at(a, icol, icol) == 0.0f) {
             return false;
         }
 
         kmScalar pivinv = 1.0f / at(a, icol, icol);
         at(a, icol, icol) = 1.0f;
-        for (int l = 0; l < 4; ++l)
-        {
+        for (int l = 0; l < 4; ++l) {
             at(a, icol, l) *= pivinv;
         }
 
-        for (int ll = 0; ll < 4; ++ll)
-        {
-            if (ll == icol)
-            {
+        for (int ll = 0; ll < 4; ++ll) {
+            if (ll == icol) {
                 continue;
             }
             kmScalar dum = at(a, ll, icol);
             at(a, ll, icol) = 0.0f;
-            for (int l = 0; l < 4; ++l)
-            {
+            for (int l = 0; l < 4; ++l) {
                 at(a, ll, l) -= at(a, icol, l) * dum;
             }
         }
     }
 
-    for (int l = 3; l >= 0; --l)
-    {
-        if (indxr[l] != indxc[l])
-        {
-            for (int k = 0; k < 4; ++k)
-            {
+    for (int l = 3; l >= 0; --l) {
+        if (indxr[l] != indxc[l]) {
+            for (int k = 0; k < 4; ++k) {
                 swapScalars(at(a, k, indxr[l]), at(a, k, indxc[l]));
             }
         }
@@ -236,8 +212,7 @@ bool kmGaussJordan(kmMat4* a)
 kmMat4* kmMat4Inverse(kmMat4* pOut, const kmMat4* pM)
 {
     kmMat4 inv = *pM;
-    if (!kmGaussJordan(&inv))
-    {
+    if (!kmGaussJordan(&inv)) {
         return nullptr;
     }
     memcpy(pOut->mat, inv.mat, sizeof(inv.mat));

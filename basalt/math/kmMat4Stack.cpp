@@ -29,8 +29,7 @@ void km_mat4_stack_push(km_mat4_stack* stack, const kmMat4* item)
     memcpy(stack->top, item, sizeof(kmMat4));
     stack->item_count++;
 
-    if (stack->item_count >= stack->capacity)
-    {
+    if (stack->item_count >= stack->capacity) {
         kmMat4* temp = stack->stack;
         stack->capacity += kStackIncrement;
         stack->stack = (kmMat4*)ccCheckedAlloc(malloc(sizeof(kmMat4) * stack->capacity),

@@ -10,7 +10,7 @@ typedef struct km_mat4_stack
 {
     int capacity;
     int item_count;
-    kmMat4* top;    // NULL while the stack is empty
+    kmMat4* top;  // NULL while the stack is empty
     kmMat4* stack;
 } km_mat4_stack;
 

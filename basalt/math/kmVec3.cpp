@@ -17,8 +17,7 @@ kmVec3* kmVec3Fill(kmVec3* pOut, kmScalar x, kmScalar y, kmScalar z)
 
 kmVec3* kmVec3Assign(kmVec3* pOut, const kmVec3* pIn)
 {
-    if (pOut == pIn)
-    {
+    if (pOut == pIn) {
         return pOut;
     }
     pOut->x = pIn->x;

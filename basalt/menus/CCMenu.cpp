@@ -44,7 +44,10 @@ CCMenu* CCMenu::createWithArray(CCArray* pArrayOfItems)
     return nullptr;
 }
 
-bool CCMenu::init() { return initWithArray(nullptr); }
+bool CCMenu::init()
+{
+    return initWithArray(nullptr);
+}
 
 bool CCMenu::initWithArray(CCArray* pArrayOfItems)
 {
@@ -81,11 +84,20 @@ bool CCMenu::initWithArray(CCArray* pArrayOfItems)
     return true;
 }
 
-void CCMenu::addChild(CCNode* child) { CCLayer::addChild(child); }
+void CCMenu::addChild(CCNode* child)
+{
+    CCLayer::addChild(child);
+}
 
-void CCMenu::addChild(CCNode* child, int zOrder) { CCLayer::addChild(child, zOrder); }
+void CCMenu::addChild(CCNode* child, int zOrder)
+{
+    CCLayer::addChild(child, zOrder);
+}
 
-void CCMenu::addChild(CCNode* child, int zOrder, int tag) { CCLayer::addChild(child, zOrder, tag); }
+void CCMenu::addChild(CCNode* child, int zOrder, int tag)
+{
+    CCLayer::addChild(child, zOrder, tag);
+}
 
 void CCMenu::removeChild(CCNode* child, bool cleanup)
 {

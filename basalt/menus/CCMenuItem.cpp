@@ -22,7 +22,10 @@ CCMenuItem::CCMenuItem()
 {
 }
 
-CCMenuItem::~CCMenuItem() { unregisterScriptTapHandler(); }
+CCMenuItem::~CCMenuItem()
+{
+    unregisterScriptTapHandler();
+}
 
 bool CCMenuItem::initWithTarget(CCObject* rec, SEL_MenuHandler selector)
 {
@@ -46,9 +49,15 @@ void CCMenuItem::activate()
     if (m_bEnabled && m_pListener && m_pfnSelector) (m_pListener->*m_pfnSelector)(this);
 }
 
-void CCMenuItem::selected() { m_bSelected = true; }
+void CCMenuItem::selected()
+{
+    m_bSelected = true;
+}
 
-void CCMenuItem::unselected() { m_bSelected = false; }
+void CCMenuItem::unselected()
+{
+    m_bSelected = false;
+}
 
 void CCMenuItem::registerScriptTapHandler(int nHandler)
 {
@@ -65,11 +74,20 @@ void CCMenuItem::unregisterScriptTapHandler(void)
     }
 }
 
-bool CCMenuItem::isEnabled() { return m_bEnabled; }
+bool CCMenuItem::isEnabled()
+{
+    return m_bEnabled;
+}
 
-void CCMenuItem::setEnabled(bool enabled) { m_bEnabled = enabled; }
+void CCMenuItem::setEnabled(bool enabled)
+{
+    m_bEnabled = enabled;
+}
 
-bool CCMenuItem::isSelected() { return m_bSelected; }
+bool CCMenuItem::isSelected()
+{
+    return m_bSelected;
+}
 
 // ---------------------------------------------------------- the label item
 
@@ -106,7 +124,10 @@ bool CCMenuItemLabel::initWithLabel(CCNode* label, CCObject* target, SEL_MenuHan
     return true;
 }
 
-CCNode* CCMenuItemLabel::getLabel() { return m_pLabel; }
+CCNode* CCMenuItemLabel::getLabel()
+{
+    return m_pLabel;
+}
 
 void CCMenuItemLabel::setLabel(CCNode* label)
 {
@@ -124,9 +145,15 @@ void CCMenuItemLabel::setLabel(CCNode* label)
     m_pLabel = label;
 }
 
-const ccColor3B& CCMenuItemLabel::getDisabledColor() { return m_tDisabledColor; }
+const ccColor3B& CCMenuItemLabel::getDisabledColor()
+{
+    return m_tDisabledColor;
+}
 
-void CCMenuItemLabel::setDisabledColor(const ccColor3B& color) { m_tDisabledColor = color; }
+void CCMenuItemLabel::setDisabledColor(const ccColor3B& color)
+{
+    m_tDisabledColor = color;
+}
 
 // The zoom while pressed is meant to take 0.1 s through a scale action
 // tagged kZoomActionTag; until the interval actions exist the scale is set
@@ -216,11 +243,20 @@ bool CCMenuItemSprite::initWithNormalSprite(CCNode* normalSprite, CCNode* select
     return true;
 }
 
-CCNode* CCMenuItemSprite::getNormalImage() { return m_pNormalImage; }
+CCNode* CCMenuItemSprite::getNormalImage()
+{
+    return m_pNormalImage;
+}
 
-CCNode* CCMenuItemSprite::getSelectedImage() { return m_pSelectedImage; }
+CCNode* CCMenuItemSprite::getSelectedImage()
+{
+    return m_pSelectedImage;
+}
 
-CCNode* CCMenuItemSprite::getDisabledImage() { return m_pDisabledImage; }
+CCNode* CCMenuItemSprite::getDisabledImage()
+{
+    return m_pDisabledImage;
+}
 
 void CCMenuItemSprite::replaceImage(CCNode** slot, CCNode* pImage, int tag)
 {
@@ -248,9 +284,15 @@ void CCMenuItemSprite::setNormalImage(CCNode* pImage)
     updateImagesVisibility();
 }
 
-void CCMenuItemSprite::setSelectedImage(CCNode* pImage) { setSecondaryImage(&m_pSelectedImage, pImage, kSelectedTag); }
+void CCMenuItemSprite::setSelectedImage(CCNode* pImage)
+{
+    setSecondaryImage(&m_pSelectedImage, pImage, kSelectedTag);
+}
 
-void CCMenuItemSprite::setDisabledImage(CCNode* pImage) { setSecondaryImage(&m_pDisabledImage, pImage, kDisableTag); }
+void CCMenuItemSprite::setDisabledImage(CCNode* pImage)
+{
+    setSecondaryImage(&m_pDisabledImage, pImage, kDisableTag);
+}
 
 // An image that already plays a role of this item, or belongs to another
 // parent, is not taken again: adding it would fail and the removal that
@@ -322,8 +364,8 @@ CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* se
     return create(normalImage, selectedImage, nullptr, target, selector);
 }
 
-CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* selectedImage,
-                                         const char* disabledImage, CCObject* target, SEL_MenuHandler selector)
+CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* selectedImage, const char* disabledImage,
+                                         CCObject* target, SEL_MenuHandler selector)
 {
     CCMenuItemImage* item = new (std::nothrow) CCMenuItemImage();
     if (item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, target, selector)) {
@@ -334,10 +376,13 @@ CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* se
     return nullptr;
 }
 
-bool CCMenuItemImage::init() { return initWithNormalSprite(nullptr, nullptr, nullptr, nullptr, nullptr); }
+bool CCMenuItemImage::init()
+{
+    return initWithNormalSprite(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
-bool CCMenuItemImage::initWithNormalImage(const char* normalImage, const char* selectedImage,
-                                          const char* disabledImage, CCObject* target, SEL_MenuHandler selector)
+bool CCMenuItemImage::initWithNormalImage(const char* normalImage, const char* selectedImage, const char* disabledImage,
+                                          CCObject* target, SEL_MenuHandler selector)
 {
     CCNode* normalSprite = normalImage ? CCSprite::create(normalImage) : nullptr;
     CCNode* selectedSprite = selectedImage ? CCSprite::create(selectedImage) : nullptr;

@@ -93,8 +93,8 @@ public:
     // Null when the item cannot be initialised.
     static CCMenuItemSprite* create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
                                     CCObject* target, SEL_MenuHandler selector);
-    bool initWithNormalSprite(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
-                              CCObject* target, SEL_MenuHandler selector);
+    bool initWithNormalSprite(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite, CCObject* target,
+                              SEL_MenuHandler selector);
 
     void selected() override;
     void unselected() override;

@@ -13,9 +13,7 @@ CCCamera::CCCamera(void)
     m_bDirty = false;
 }
 
-CCCamera::~CCCamera(void)
-{
-}
+CCCamera::~CCCamera(void) {}
 
 void CCCamera::restore(void)
 {
@@ -35,8 +33,7 @@ void CCCamera::restore(void)
 
 void CCCamera::locate(void)
 {
-    if (m_bDirty)
-    {
+    if (m_bDirty) {
         kmVec3 eye, center, up;
         kmVec3Fill(&eye, m_fEyeX, m_fEyeY, m_fEyeZ);
         kmVec3Fill(&center, m_fCenterX, m_fCenterY, m_fCenterZ);

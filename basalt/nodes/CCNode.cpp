@@ -19,7 +19,6 @@ namespace basalt {
 // in stamp order. Never reset.
 static unsigned int s_globalOrderOfArrival = 1;
 
-
 namespace {
 
 CCScriptEngineProtocol* scriptEngine()
@@ -32,8 +31,7 @@ CCScriptEngineProtocol* scriptEngine()
 void sendNodeEvent(CCNode* node, ccScriptType scriptType, int event)
 {
     if (scriptType == kScriptTypeNone) return;
-    if (CCScriptEngineProtocol* engine = scriptEngine())
-    {
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
         engine->executeNodeEvent(node, event);
     }
 }
@@ -108,14 +106,12 @@ CCNode::~CCNode(void)
 
     // Surviving children (held elsewhere) lose their parent; they are not
     // exited or cleaned up.
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pChild = static_cast<CCNode*>(child);
-            if (pChild)
-            {
+            if (pChild) {
                 pChild->m_pParent = nullptr;
             }
         }
@@ -131,8 +127,7 @@ bool CCNode::init()
 CCNode* CCNode::create(void)
 {
     CCNode* pRet = new CCNode();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -150,8 +145,7 @@ unsigned int CCNode::globalOrderOfArrival()
 void CCNode::setZOrder(int z)
 {
     setZOrderValue(z);
-    if (m_pParent)
-    {
+    if (m_pParent) {
         m_pParent->reorderChild(this, z);
     }
 }
@@ -276,8 +270,7 @@ float CCNode::getSkewY()
 
 void CCNode::setAnchorPoint(const CCPoint& point)
 {
-    if (!point.equals(m_obAnchorPoint))
-    {
+    if (!point.equals(m_obAnchorPoint)) {
         m_obAnchorPoint = point;
         m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
                                           m_obContentSize.height * m_obAnchorPoint.y);
@@ -297,8 +290,7 @@ const CCPoint& CCNode::getAnchorPointInPoints()
 
 void CCNode::setContentSize(const CCSize& size)
 {
-    if (!size.equals(m_obContentSize))
-    {
+    if (!size.equals(m_obContentSize)) {
         m_obContentSize = size;
         m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
                                           m_obContentSize.height * m_obAnchorPoint.y);
@@ -370,8 +362,7 @@ ccGLServerState CCNode::getGLServerState()
 
 void CCNode::ignoreAnchorPointForPosition(bool newValue)
 {
-    if (newValue != m_bIgnoreAnchorPointForPosition)
-    {
+    if (newValue != m_bIgnoreAnchorPointForPosition) {
         m_bIgnoreAnchorPointForPosition = newValue;
         markTransformDirty();
     }
@@ -440,8 +431,7 @@ void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
 
 CCCamera* CCNode::getCamera()
 {
-    if (!m_pCamera)
-    {
+    if (!m_pCamera) {
         m_pCamera = new CCCamera();
     }
     return m_pCamera;
@@ -460,10 +450,8 @@ void CCNode::registerScriptHandler(int nHandler)
 
 void CCNode::unregisterScriptHandler(void)
 {
-    if (m_nScriptHandler)
-    {
-        if (CCScriptEngineProtocol* engine = scriptEngine())
-        {
+    if (m_nScriptHandler) {
+        if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->removeScriptHandler(m_nScriptHandler);
         }
         m_nScriptHandler = 0;
@@ -481,32 +469,22 @@ void CCNode::childrenAlloc(void)
 bool CCNode::acceptsChild(CCNode* child, const char* who) const
 {
     const char* reason = nullptr;
-    if (child == nullptr)
-    {
+    if (child == nullptr) {
         reason = "the child is NULL";
-    }
-    else if (child == this)
-    {
+    } else if (child == this) {
         reason = "a node cannot be its own child";
-    }
-    else if (child->m_pParent != nullptr)
-    {
+    } else if (child->m_pParent != nullptr) {
         reason = child->m_pParent == this ? "the node is already a child of this node"
                                           : "the node already has a parent; remove it from there first";
-    }
-    else
-    {
-        for (const CCNode* p = m_pParent; p != nullptr; p = p->m_pParent)
-        {
-            if (p == child)
-            {
+    } else {
+        for (const CCNode* p = m_pParent; p != nullptr; p = p->m_pParent) {
+            if (p == child) {
                 reason = "the node is an ancestor of its new parent";
                 break;
             }
         }
     }
-    if (reason)
-    {
+    if (reason) {
         CCLog("%s refused: %s", who, reason);
         return false;
     }
@@ -515,12 +493,10 @@ bool CCNode::acceptsChild(CCNode* child, const char* who) const
 
 void CCNode::addChild(CCNode* child, int zOrder, int tag)
 {
-    if (!acceptsChild(child, "CCNode::addChild"))
-    {
+    if (!acceptsChild(child, "CCNode::addChild")) {
         return;
     }
-    if (!m_pChildren)
-    {
+    if (!m_pChildren) {
         childrenAlloc();
     }
 
@@ -530,8 +506,7 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag)
     child->setParent(this);
     child->setOrderOfArrival(s_globalOrderOfArrival++);
 
-    if (m_bRunning)
-    {
+    if (m_bRunning) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -539,8 +514,7 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag)
 
 void CCNode::addChild(CCNode* child, int zOrder)
 {
-    if (!child)
-    {
+    if (!child) {
         acceptsChild(child, "CCNode::addChild");
         return;
     }
@@ -549,8 +523,7 @@ void CCNode::addChild(CCNode* child, int zOrder)
 
 void CCNode::addChild(CCNode* child)
 {
-    if (!child)
-    {
+    if (!child) {
         acceptsChild(child, "CCNode::addChild");
         return;
     }
@@ -566,14 +539,12 @@ void CCNode::insertChild(CCNode* child, int z)
 
 CCNode* CCNode::getChildByTag(int aTag)
 {
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode && pNode->m_nTag == aTag)
-            {
+            if (pNode && pNode->m_nTag == aTag) {
                 return pNode;
             }
         }
@@ -608,8 +579,7 @@ void CCNode::removeFromParent()
 
 void CCNode::removeFromParentAndCleanup(bool cleanup)
 {
-    if (m_pParent != nullptr)
-    {
+    if (m_pParent != nullptr) {
         m_pParent->removeChild(this, cleanup);
     }
 }
@@ -621,12 +591,10 @@ void CCNode::removeChild(CCNode* child)
 
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (m_pChildren == nullptr || child == nullptr)
-    {
+    if (m_pChildren == nullptr || child == nullptr) {
         return;
     }
-    if (m_pChildren->containsObject(child))
-    {
+    if (m_pChildren->containsObject(child)) {
         detachChild(child, cleanup);
     }
 }
@@ -639,8 +607,7 @@ void CCNode::removeChildByTag(int tag)
 void CCNode::removeChildByTag(int tag, bool cleanup)
 {
     CCNode* child = getChildByTag(tag);
-    if (child)
-    {
+    if (child) {
         removeChild(child, cleanup);
     }
 }
@@ -652,21 +619,17 @@ void CCNode::removeAllChildren()
 
 void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode)
-            {
-                if (m_bRunning)
-                {
+            if (pNode) {
+                if (m_bRunning) {
                     pNode->onExitTransitionDidStart();
                     pNode->onExit();
                 }
-                if (cleanup)
-                {
+                if (cleanup) {
                     pNode->cleanup();
                 }
                 pNode->setParent(nullptr);
@@ -678,13 +641,11 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 
 void CCNode::detachChild(CCNode* child, bool doCleanup)
 {
-    if (m_bRunning)
-    {
+    if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (doCleanup)
-    {
+    if (doCleanup) {
         child->cleanup();
     }
     child->setParent(nullptr);
@@ -693,8 +654,7 @@ void CCNode::detachChild(CCNode* child, bool doCleanup)
 
 void CCNode::reorderChild(CCNode* child, int zOrder)
 {
-    if (!child || child->m_pParent != this)
-    {
+    if (!child || child->m_pParent != this) {
         CCLog("CCNode::reorderChild refused: %s", child ? "the node is not a child of this node" : "the child is NULL");
         return;
     }
@@ -705,12 +665,10 @@ void CCNode::reorderChild(CCNode* child, int zOrder)
 
 void CCNode::sortAllChildren()
 {
-    if (!m_bReorderChildDirty)
-    {
+    if (!m_bReorderChildDirty) {
         return;
     }
-    if (m_pChildren)
-    {
+    if (m_pChildren) {
         sortByZOrderAndArrival(m_pChildren);
     }
     m_bReorderChildDirty = false;
@@ -722,12 +680,10 @@ void CCNode::sortByZOrderAndArrival(CCArray* nodes)
     // nearly sorted arrays that a few reorders leave.
     int length = static_cast<int>(nodes->data->num);
     CCObject** x = nodes->data->arr;
-    for (int i = 1; i < length; i++)
-    {
+    for (int i = 1; i < length; i++) {
         CCNode* tempItem = static_cast<CCNode*>(x[i]);
         int j = i - 1;
-        while (j >= 0)
-        {
+        while (j >= 0) {
             CCNode* prev = static_cast<CCNode*>(x[j]);
             bool before = tempItem->m_nZOrder < prev->m_nZOrder ||
                           (tempItem->m_nZOrder == prev->m_nZOrder &&
@@ -748,14 +704,12 @@ void CCNode::onEnter()
 
     sendNodeEvent(this, m_eScriptType, kCCNodeOnEnter);
 
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pNode = static_cast<CCNode*>(child);
-            if (!pNode->isRunning())
-            {
+            if (!pNode->isRunning()) {
                 pNode->onEnter();
             }
         }
@@ -768,8 +722,7 @@ void CCNode::onEnterTransitionDidFinish()
 {
     sendNodeEvent(this, m_eScriptType, kCCNodeOnEnterTransitionDidFinish);
 
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
@@ -780,8 +733,7 @@ void CCNode::onEnterTransitionDidFinish()
 
 void CCNode::onExitTransitionDidStart()
 {
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
@@ -798,8 +750,7 @@ void CCNode::onExit()
 
     m_bRunning = false;
 
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
@@ -817,8 +768,7 @@ void CCNode::cleanup()
 
     sendNodeEvent(this, m_eScriptType, kCCNodeOnCleanup);
 
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
@@ -829,20 +779,16 @@ void CCNode::cleanup()
 
 // --------------------------------------------------------------- drawing
 
-void CCNode::draw()
-{
-}
+void CCNode::draw() {}
 
 void CCNode::visit()
 {
-    if (!m_bVisible)
-    {
+    if (!m_bVisible) {
         return;
     }
     kmGLPushMatrix();
 
-    if (m_pGrid && m_pGrid->isActive())
-    {
+    if (m_pGrid && m_pGrid->isActive()) {
         m_pGrid->beforeDraw();
     }
 
@@ -851,50 +797,40 @@ void CCNode::visit()
     CCNode* pNode = nullptr;
     unsigned int i = 0;
 
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
         // The count is read again at every step: children added while the
         // walk runs are drawn in the same pass. Each child is held while it
         // draws, so one that removes itself (or is removed) is not destroyed
         // under its own visit.
         ccArray* arrayData = m_pChildren->data;
-        for (; i < arrayData->num; i++)
-        {
+        for (; i < arrayData->num; i++) {
             pNode = static_cast<CCNode*>(arrayData->arr[i]);
-            if (pNode && pNode->m_nZOrder < 0)
-            {
+            if (pNode && pNode->m_nZOrder < 0) {
                 pNode->retain();
                 pNode->visit();
                 pNode->release();
-            }
-            else
-            {
+            } else {
                 break;
             }
         }
         draw();
 
-        for (; i < arrayData->num; i++)
-        {
+        for (; i < arrayData->num; i++) {
             pNode = static_cast<CCNode*>(arrayData->arr[i]);
-            if (pNode)
-            {
+            if (pNode) {
                 pNode->retain();
                 pNode->visit();
                 pNode->release();
             }
         }
-    }
-    else
-    {
+    } else {
         draw();
     }
 
     m_uOrderOfArrival = 0;
 
-    if (m_pGrid && m_pGrid->isActive())
-    {
+    if (m_pGrid && m_pGrid->isActive()) {
         m_pGrid->afterDraw(this);
     }
 
@@ -903,8 +839,7 @@ void CCNode::visit()
 
 void CCNode::transformAncestors()
 {
-    if (m_pParent != nullptr)
-    {
+    if (m_pParent != nullptr) {
         m_pParent->transformAncestors();
         m_pParent->transform();
     }
@@ -923,16 +858,13 @@ void CCNode::transform()
     kmGLMultMatrix(&transfrom4x4);
 
     // The camera turns the node about its anchor point.
-    if (m_pCamera != nullptr && !(m_pGrid != nullptr && m_pGrid->isActive()))
-    {
+    if (m_pCamera != nullptr && !(m_pGrid != nullptr && m_pGrid->isActive())) {
         bool translate = (m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f);
-        if (translate)
-        {
+        if (translate) {
             kmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0);
         }
         m_pCamera->locate();
-        if (translate)
-        {
+        if (translate) {
             kmGLTranslatef(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y, 0);
         }
     }
@@ -948,8 +880,7 @@ CCRect CCNode::boundingBox()
 
 void CCNode::setActionManager(CCActionManager* actionManager)
 {
-    if (actionManager != m_pActionManager)
-    {
+    if (actionManager != m_pActionManager) {
         stopAllActions();
         CC_SAFE_RETAIN(actionManager);
         CC_SAFE_RELEASE(m_pActionManager);
@@ -970,8 +901,7 @@ CCAction* CCNode::runAction(CCAction* action)
 
 void CCNode::stopAllActions()
 {
-    if (m_pActionManager)
-    {
+    if (m_pActionManager) {
         m_pActionManager->removeAllActionsFromTarget(this);
     }
 }
@@ -1000,8 +930,7 @@ unsigned int CCNode::numberOfRunningActions()
 
 void CCNode::setScheduler(CCScheduler* scheduler)
 {
-    if (scheduler != m_pScheduler)
-    {
+    if (scheduler != m_pScheduler) {
         unscheduleAllSelectors();
         CC_SAFE_RETAIN(scheduler);
         CC_SAFE_RELEASE(m_pScheduler);
@@ -1041,8 +970,7 @@ void CCNode::schedule(SEL_SCHEDULE selector, float interval)
 
 void CCNode::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay)
 {
-    if (!selector)
-    {
+    if (!selector) {
         return;
     }
     m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
@@ -1055,8 +983,7 @@ void CCNode::scheduleOnce(SEL_SCHEDULE selector, float delay)
 
 void CCNode::unschedule(SEL_SCHEDULE selector)
 {
-    if (!selector)
-    {
+    if (!selector) {
         return;
     }
     m_pScheduler->unscheduleSelector(selector, this);
@@ -1064,8 +991,7 @@ void CCNode::unschedule(SEL_SCHEDULE selector)
 
 void CCNode::unscheduleAllSelectors()
 {
-    if (m_pScheduler)
-    {
+    if (m_pScheduler) {
         m_pScheduler->unscheduleAllForTarget(this);
     }
 }
@@ -1084,8 +1010,7 @@ void CCNode::pauseSchedulerAndActions()
 
 void CCNode::update(float fDelta)
 {
-    if (m_pComponentContainer && !m_pComponentContainer->isEmpty())
-    {
+    if (m_pComponentContainer && !m_pComponentContainer->isEmpty()) {
         m_pComponentContainer->visit(fDelta);
     }
 }
@@ -1094,8 +1019,7 @@ void CCNode::update(float fDelta)
 
 void CCNode::updateTransform()
 {
-    if (m_pChildren && m_pChildren->count() > 0)
-    {
+    if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child)
         {
@@ -1118,8 +1042,7 @@ void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform
 
 CCAffineTransform CCNode::parentToNodeTransform(void)
 {
-    if (m_bInverseDirty)
-    {
+    if (m_bInverseDirty) {
         m_sInverse = CCAffineTransformInvert(nodeToParentTransform());
         m_bInverseDirty = false;
     }
@@ -1129,8 +1052,7 @@ CCAffineTransform CCNode::parentToNodeTransform(void)
 CCAffineTransform CCNode::nodeToWorldTransform()
 {
     CCAffineTransform t = nodeToParentTransform();
-    for (CCNode* p = m_pParent; p != nullptr; p = p->getParent())
-    {
+    for (CCNode* p = m_pParent; p != nullptr; p = p->getParent()) {
         t = CCAffineTransformConcat(t, p->nodeToParentTransform());
     }
     return t;
@@ -1200,14 +1122,11 @@ CCNodeRGBA::CCNodeRGBA()
 {
 }
 
-CCNodeRGBA::~CCNodeRGBA()
-{
-}
+CCNodeRGBA::~CCNodeRGBA() {}
 
 bool CCNodeRGBA::init()
 {
-    if (CCNode::init())
-    {
+    if (CCNode::init()) {
         _displayedOpacity = _realOpacity = 255;
         _displayedColor = _realColor = ccWHITE;
         _cascadeOpacityEnabled = _cascadeColorEnabled = false;
@@ -1219,8 +1138,7 @@ bool CCNodeRGBA::init()
 CCNodeRGBA* CCNodeRGBA::create(void)
 {
     CCNodeRGBA* pRet = new CCNodeRGBA();
-    if (pRet->init())
-    {
+    if (pRet->init()) {
         pRet->autorelease();
         return pRet;
     }
@@ -1242,8 +1160,7 @@ void CCNodeRGBA::setOpacity(GLubyte opacity)
 {
     _displayedOpacity = _realOpacity = opacity;
 
-    if (_cascadeOpacityEnabled)
-    {
+    if (_cascadeOpacityEnabled) {
         updateDisplayedOpacity(CCRGBACascade::inheritedOpacity(m_pParent));
     }
 }
@@ -1252,8 +1169,7 @@ void CCNodeRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
 {
     _displayedOpacity = CCRGBACascade::tint(_realOpacity, parentOpacity);
 
-    if (_cascadeOpacityEnabled)
-    {
+    if (_cascadeOpacityEnabled) {
         CCRGBACascade::passOpacityToChildren(m_pChildren, _displayedOpacity);
     }
 }
@@ -1282,8 +1198,7 @@ void CCNodeRGBA::setColor(const ccColor3B& color)
 {
     _displayedColor = _realColor = color;
 
-    if (_cascadeColorEnabled)
-    {
+    if (_cascadeColorEnabled) {
         updateDisplayedColor(CCRGBACascade::inheritedColor(m_pParent));
     }
 }
@@ -1292,8 +1207,7 @@ void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
     _displayedColor = CCRGBACascade::tint(_realColor, parentColor);
 
-    if (_cascadeColorEnabled)
-    {
+    if (_cascadeColorEnabled) {
         CCRGBACascade::passColorToChildren(m_pChildren, _displayedColor);
     }
 }

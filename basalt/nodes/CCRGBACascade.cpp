@@ -9,8 +9,7 @@ namespace basalt {
 GLubyte CCRGBACascade::inheritedOpacity(CCNode* parent)
 {
     CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(parent);
-    if (rgba && rgba->isCascadeOpacityEnabled())
-    {
+    if (rgba && rgba->isCascadeOpacityEnabled()) {
         return rgba->getDisplayedOpacity();
     }
     return 255;
@@ -19,8 +18,7 @@ GLubyte CCRGBACascade::inheritedOpacity(CCNode* parent)
 ccColor3B CCRGBACascade::inheritedColor(CCNode* parent)
 {
     CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(parent);
-    if (rgba && rgba->isCascadeColorEnabled())
-    {
+    if (rgba && rgba->isCascadeColorEnabled()) {
         return rgba->getDisplayedColor();
     }
     return ccWHITE;
@@ -46,8 +44,7 @@ void CCRGBACascade::passOpacityToChildren(CCArray* children, GLubyte displayedOp
     CCARRAY_FOREACH(children, obj)
     {
         CCRGBAProtocol* item = dynamic_cast<CCRGBAProtocol*>(obj);
-        if (item)
-        {
+        if (item) {
             item->updateDisplayedOpacity(displayedOpacity);
         }
     }
@@ -59,8 +56,7 @@ void CCRGBACascade::passColorToChildren(CCArray* children, const ccColor3B& disp
     CCARRAY_FOREACH(children, obj)
     {
         CCRGBAProtocol* item = dynamic_cast<CCRGBAProtocol*>(obj);
-        if (item)
-        {
+        if (item) {
             item->updateDisplayedColor(displayedColor);
         }
     }

@@ -20,45 +20,51 @@ inline float randomMinus1To1()
     return 2.0f * ((float)std::rand() * (1.0f / (float)RAND_MAX)) - 1.0f;
 }
 
-inline float vary(float value, float variance) { return value + variance * randomMinus1To1(); }
+inline float vary(float value, float variance)
+{
+    return value + variance * randomMinus1To1();
+}
 
-inline float varyColor(float value, float variance) { return clampf(vary(value, variance), 0.0f, 1.0f); }
+inline float varyColor(float value, float variance)
+{
+    return clampf(vary(value, variance), 0.0f, 1.0f);
+}
 
 }  // namespace
 
 CCParticleSystem::CCParticleSystem()
-: m_fElapsed(0)
-, m_pParticles(nullptr)
-, m_fEmitCounter(0)
-, m_uParticleIdx(0)
-, m_pBatchNode(nullptr)
-, m_uAtlasIndex(0)
-, m_bTransformSystemDirty(false)
-, m_uAllocatedParticles(0)
-, m_bIsActive(true)
-, m_uParticleCount(0)
-, m_fDuration(0)
-, m_tSourcePosition(CCPointZero)
-, m_tPosVar(CCPointZero)
-, m_fLife(0)
-, m_fLifeVar(0)
-, m_fAngle(0)
-, m_fAngleVar(0)
-, m_fStartSize(0)
-, m_fStartSizeVar(0)
-, m_fEndSize(0)
-, m_fEndSizeVar(0)
-, m_fStartSpin(0)
-, m_fStartSpinVar(0)
-, m_fEndSpin(0)
-, m_fEndSpinVar(0)
-, m_fEmissionRate(0)
-, m_uTotalParticles(0)
-, m_pTexture(nullptr)
-, m_bOpacityModifyRGB(false)
-, m_ePositionType(kCCPositionTypeFree)
-, m_bIsAutoRemoveOnFinish(false)
-, m_nEmitterMode(kCCParticleModeGravity)
+    : m_fElapsed(0)
+    , m_pParticles(nullptr)
+    , m_fEmitCounter(0)
+    , m_uParticleIdx(0)
+    , m_pBatchNode(nullptr)
+    , m_uAtlasIndex(0)
+    , m_bTransformSystemDirty(false)
+    , m_uAllocatedParticles(0)
+    , m_bIsActive(true)
+    , m_uParticleCount(0)
+    , m_fDuration(0)
+    , m_tSourcePosition(CCPointZero)
+    , m_tPosVar(CCPointZero)
+    , m_fLife(0)
+    , m_fLifeVar(0)
+    , m_fAngle(0)
+    , m_fAngleVar(0)
+    , m_fStartSize(0)
+    , m_fStartSizeVar(0)
+    , m_fEndSize(0)
+    , m_fEndSizeVar(0)
+    , m_fStartSpin(0)
+    , m_fStartSpinVar(0)
+    , m_fEndSpin(0)
+    , m_fEndSpinVar(0)
+    , m_fEmissionRate(0)
+    , m_uTotalParticles(0)
+    , m_pTexture(nullptr)
+    , m_bOpacityModifyRGB(false)
+    , m_ePositionType(kCCPositionTypeFree)
+    , m_bIsAutoRemoveOnFinish(false)
+    , m_nEmitterMode(kCCParticleModeGravity)
 {
     modeA.gravity = CCPointZero;
     modeA.speed = 0;
@@ -101,8 +107,7 @@ bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     m_uTotalParticles = 0;
     m_uParticleCount = 0;
     if (numberOfParticles > kCCParticleMaxTotal) {
-        CCLog("particle system refused: %u particles exceed the limit of %u", numberOfParticles,
-              kCCParticleMaxTotal);
+        CCLog("particle system refused: %u particles exceed the limit of %u", numberOfParticles, kCCParticleMaxTotal);
         return false;
     }
     if (numberOfParticles > 0) {
@@ -206,8 +211,7 @@ void CCParticleSystem::initParticle(tCCParticle* particle)
                                           ? 0
                                           : (endRadius - startRadius) / life;
         particle->modeB.angle = a;
-        particle->modeB.degreesPerSecond =
-            CC_DEGREES_TO_RADIANS(vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar));
+        particle->modeB.degreesPerSecond = CC_DEGREES_TO_RADIANS(vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar));
     }
 }
 
@@ -314,9 +318,7 @@ void CCParticleSystem::updateQuadWithParticle(tCCParticle* particle, const CCPoi
     CC_UNUSED_PARAM(newPosition);
 }
 
-void CCParticleSystem::postStep()
-{
-}
+void CCParticleSystem::postStep() {}
 
 void CCParticleSystem::setBatchNode(CCNode* batchNode)
 {

@@ -44,7 +44,8 @@ typedef enum {
     kCCPositionTypeGrouped,
 } tCCPositionType;
 
-typedef struct sCCParticle {
+typedef struct sCCParticle
+{
     CCPoint pos;
     CCPoint startPos;
     ccColor4F color;
@@ -57,14 +58,16 @@ typedef struct sCCParticle {
     unsigned int atlasIndex;
 
     // Gravity mode.
-    struct {
+    struct
+    {
         CCPoint dir;
         float radialAccel;
         float tangentialAccel;
     } modeA;
 
     // Radius mode.
-    struct {
+    struct
+    {
         float angle;
         float degreesPerSecond;  // radians per second once born
         float radius;
@@ -223,7 +226,8 @@ protected:
     std::string m_sPlistFile;
     float m_fElapsed;
 
-    struct {
+    struct
+    {
         CCPoint gravity;
         float speed;
         float speedVar;
@@ -234,7 +238,8 @@ protected:
         bool rotationIsDir;
     } modeA;
 
-    struct {
+    struct
+    {
         float startRadius;
         float startRadiusVar;
         float endRadius;

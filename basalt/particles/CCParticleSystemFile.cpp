@@ -20,11 +20,20 @@ namespace basalt {
 
 namespace {
 
-float floatFor(CCDictionary* dictionary, const char* key) { return dictionary->valueForKey(key)->floatValue(); }
+float floatFor(CCDictionary* dictionary, const char* key)
+{
+    return dictionary->valueForKey(key)->floatValue();
+}
 
-int intFor(CCDictionary* dictionary, const char* key) { return dictionary->valueForKey(key)->intValue(); }
+int intFor(CCDictionary* dictionary, const char* key)
+{
+    return dictionary->valueForKey(key)->intValue();
+}
 
-bool hasValue(CCDictionary* dictionary, const char* key) { return dictionary->valueForKey(key)->length() > 0; }
+bool hasValue(CCDictionary* dictionary, const char* key)
+{
+    return dictionary->valueForKey(key)->length() > 0;
+}
 
 ccColor4F colorFor(CCDictionary* dictionary, const char* prefix)
 {
@@ -68,8 +77,7 @@ bool CCParticleSystem::initWithDictionary(CCDictionary* dictionary, const char* 
 
     const int maxParticles = intFor(dictionary, "maxParticles");
     if (maxParticles < 0) {
-        CCLog("particle file %s: maxParticles %d is negative", m_sPlistFile.c_str(),
-              maxParticles);
+        CCLog("particle file %s: maxParticles %d is negative", m_sPlistFile.c_str(), maxParticles);
         return false;
     }
     if (!initWithTotalParticles((unsigned int)maxParticles)) return false;
@@ -166,8 +174,8 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
     if (!*data) return true;  // no texture: nothing is drawn
 
     unsigned char* decoded = nullptr;
-    const int decodedLength =
-        base64Decode(reinterpret_cast<const unsigned char*>(data), (unsigned int)std::strlen(data), &decoded);
+    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(data),
+                                           (unsigned int)std::strlen(data), &decoded);
     if (!decoded || decodedLength <= 0) {
         delete[] decoded;
         CCLog("particle file %s: textureImageData is not base64", m_sPlistFile.c_str());

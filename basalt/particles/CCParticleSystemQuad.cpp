@@ -42,9 +42,9 @@ CCParticleSystemQuad* CCParticleSystemQuad::create(const char* plistFile)
 }
 
 CCParticleSystemQuad::CCParticleSystemQuad()
-: m_pQuads(nullptr)
-, m_pIndices(nullptr)
-, m_uVAOname(0)
+    : m_pQuads(nullptr)
+    , m_pIndices(nullptr)
+    , m_uVAOname(0)
 {
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
 }
@@ -158,8 +158,7 @@ void CCParticleSystemQuad::setTexture(CCTexture2D* texture)
 
 void CCParticleSystemQuad::setTextureWithRect(CCTexture2D* texture, const CCRect& rect)
 {
-    if (!m_pTexture || !texture || texture->getName() != m_pTexture->getName())
-        CCParticleSystem::setTexture(texture);
+    if (!m_pTexture || !texture || texture->getName() != m_pTexture->getName()) CCParticleSystem::setTexture(texture);
     initTexCoordsWithRect(rect);
 }
 
@@ -278,17 +277,17 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int total)
 {
     if (total > m_uAllocatedParticles) {
         if (total > kCCParticleMaxTotal) {
-            CCLog("CCParticleSystemQuad::setTotalParticles refused: %u particles exceed the limit of %u",
-                  total, kCCParticleMaxTotal);
+            CCLog("CCParticleSystemQuad::setTotalParticles refused: %u particles exceed the limit of %u", total,
+                  kCCParticleMaxTotal);
             return;
         }
         // Each array that grows keeps its new block; the system changes only
         // when all three grew.
-        tCCParticle* particles =
-            static_cast<tCCParticle*>(std::realloc(m_pParticles, sizeof(tCCParticle) * (size_t)total));
+        tCCParticle* particles = static_cast<tCCParticle*>(
+            std::realloc(m_pParticles, sizeof(tCCParticle) * (size_t)total));
         if (particles) m_pParticles = particles;
-        ccV3F_C4B_T2F_Quad* quads =
-            static_cast<ccV3F_C4B_T2F_Quad*>(std::realloc(m_pQuads, sizeof(ccV3F_C4B_T2F_Quad) * (size_t)total));
+        ccV3F_C4B_T2F_Quad* quads = static_cast<ccV3F_C4B_T2F_Quad*>(
+            std::realloc(m_pQuads, sizeof(ccV3F_C4B_T2F_Quad) * (size_t)total));
         if (quads) m_pQuads = quads;
         GLushort* indices = static_cast<GLushort*>(std::realloc(m_pIndices, sizeof(GLushort) * 6 * (size_t)total));
         if (indices) m_pIndices = indices;

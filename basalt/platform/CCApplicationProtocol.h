@@ -3,8 +3,7 @@
 
 namespace basalt {
 
-typedef enum LanguageType
-{
+typedef enum LanguageType {
     kLanguageEnglish = 0,
     kLanguageChinese,
     kLanguageFrench,
@@ -20,8 +19,7 @@ typedef enum LanguageType
     kLanguageArabic
 } ccLanguageType;
 
-enum TargetPlatform
-{
+enum TargetPlatform {
     kTargetIphone = 4,
     kTargetIpad = 5,
 };

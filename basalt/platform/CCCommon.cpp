@@ -22,12 +22,9 @@ void CCLog(const char* pszFormat, ...)
 
 void ccOutOfMemory(const char* what, size_t bytes)
 {
-    if (bytes > 0)
-    {
+    if (bytes > 0) {
         fprintf(stderr, "Basalt: out of memory: %zu bytes for %s; stopping\n", bytes, what ? what : "(unnamed)");
-    }
-    else
-    {
+    } else {
         fprintf(stderr, "Basalt: out of memory for %s; stopping\n", what ? what : "(unnamed)");
     }
     fflush(stderr);
@@ -36,8 +33,7 @@ void ccOutOfMemory(const char* what, size_t bytes)
 
 void* ccCheckedAlloc(void* p, size_t bytes, const char* what)
 {
-    if (p == nullptr && bytes > 0)
-    {
+    if (p == nullptr && bytes > 0) {
         ccOutOfMemory(what, bytes);
     }
     return p;
@@ -45,8 +41,7 @@ void* ccCheckedAlloc(void* p, size_t bytes, const char* what)
 
 void ccAssertFailed(const char* cond, const char* msg, const char* file, int line)
 {
-    fprintf(stderr, "Basalt: assertion failed: %s (%s) at %s:%d\n",
-            cond, msg ? msg : "", file, line);
+    fprintf(stderr, "Basalt: assertion failed: %s (%s) at %s:%d\n", cond, msg ? msg : "", file, line);
     fflush(stderr);
     abort();
 }

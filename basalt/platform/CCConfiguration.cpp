@@ -59,8 +59,7 @@ CCConfiguration::~CCConfiguration()
 
 CCConfiguration* CCConfiguration::sharedConfiguration()
 {
-    if (!s_sharedConfiguration)
-    {
+    if (!s_sharedConfiguration) {
         s_sharedConfiguration = new CCConfiguration();
         s_sharedConfiguration->init();
     }
@@ -125,8 +124,7 @@ void CCConfiguration::gatherGPUInfo()
 
 CCObject* CCConfiguration::lookup(const char* key) const
 {
-    if (key == nullptr || m_pValueDict == nullptr)
-    {
+    if (key == nullptr || m_pValueDict == nullptr) {
         return nullptr;
     }
     return m_pValueDict->objectForKey(std::string(key));
@@ -165,8 +163,7 @@ bool CCConfiguration::supportsBGRA8888() const
 const char* CCConfiguration::getCString(const char* key, const char* pDefault) const
 {
     CCObject* value = lookup(key);
-    if (CCString* str = dynamic_cast<CCString*>(value))
-    {
+    if (CCString* str = dynamic_cast<CCString*>(value)) {
         return str->getCString();
     }
     return pDefault;
@@ -175,12 +172,10 @@ const char* CCConfiguration::getCString(const char* key, const char* pDefault) c
 bool CCConfiguration::getBool(const char* key, bool bDefault) const
 {
     CCObject* value = lookup(key);
-    if (CCBool* boolValue = dynamic_cast<CCBool*>(value))
-    {
+    if (CCBool* boolValue = dynamic_cast<CCBool*>(value)) {
         return boolValue->getValue();
     }
-    if (CCString* str = dynamic_cast<CCString*>(value))
-    {
+    if (CCString* str = dynamic_cast<CCString*>(value)) {
         return str->boolValue();
     }
     return bDefault;
@@ -189,23 +184,18 @@ bool CCConfiguration::getBool(const char* key, bool bDefault) const
 double CCConfiguration::getNumber(const char* key, double dDefault) const
 {
     CCObject* value = lookup(key);
-    if (CCDouble* doubleValue = dynamic_cast<CCDouble*>(value))
-    {
+    if (CCDouble* doubleValue = dynamic_cast<CCDouble*>(value)) {
         return doubleValue->getValue();
     }
-    if (CCInteger* intValue = dynamic_cast<CCInteger*>(value))
-    {
+    if (CCInteger* intValue = dynamic_cast<CCInteger*>(value)) {
         return intValue->getValue();
     }
-    if (CCString* str = dynamic_cast<CCString*>(value))
-    {
+    if (CCString* str = dynamic_cast<CCString*>(value)) {
         return str->doubleValue();
     }
     return dDefault;
 }
 
-void CCConfiguration::dumpInfo() const
-{
-}
+void CCConfiguration::dumpInfo() const {}
 
 }  // namespace basalt

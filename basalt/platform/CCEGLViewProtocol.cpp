@@ -27,8 +27,7 @@ CCDictionary* s_TouchesIntegerDict = nullptr;
 
 CCDictionary* touchesIntegerDict()
 {
-    if (!s_TouchesIntegerDict)
-    {
+    if (!s_TouchesIntegerDict) {
         s_TouchesIntegerDict = new CCDictionary();
     }
     return s_TouchesIntegerDict;
@@ -37,10 +36,8 @@ CCDictionary* touchesIntegerDict()
 // The lowest free slot, marked used; -1 when all are taken.
 int getUnUsedIndex()
 {
-    for (int i = 0; i < CC_MAX_TOUCHES; ++i)
-    {
-        if (!(s_indexBitsUsed & (1u << i)))
-        {
+    for (int i = 0; i < CC_MAX_TOUCHES; ++i) {
+        if (!(s_indexBitsUsed & (1u << i))) {
             s_indexBitsUsed |= (1u << i);
             return i;
         }
@@ -50,8 +47,7 @@ int getUnUsedIndex()
 
 void removeUsedIndexBit(int index)
 {
-    if (index < 0 || index >= CC_MAX_TOUCHES)
-    {
+    if (index < 0 || index >= CC_MAX_TOUCHES) {
         return;
     }
     s_indexBitsUsed &= ~(1u << index);
@@ -62,8 +58,7 @@ void removeUsedIndexBit(int index)
 int slotForId(int id)
 {
     CCInteger* pIndex = static_cast<CCInteger*>(touchesIntegerDict()->objectForKey(static_cast<intptr_t>(id)));
-    if (!pIndex)
-    {
+    if (!pIndex) {
         return -1;
     }
     int slot = pIndex->getValue();
@@ -89,14 +84,11 @@ CCEGLViewProtocol::CCEGLViewProtocol()
     memset(m_szViewName, 0, sizeof(m_szViewName));
 }
 
-CCEGLViewProtocol::~CCEGLViewProtocol()
-{
-}
+CCEGLViewProtocol::~CCEGLViewProtocol() {}
 
 void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy)
 {
-    if (width == 0.0f || height == 0.0f)
-    {
+    if (width == 0.0f || height == 0.0f) {
         return;
     }
 
@@ -105,14 +97,9 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     m_fScaleX = m_obScreenSize.width / m_obDesignResolutionSize.width;
     m_fScaleY = m_obScreenSize.height / m_obDesignResolutionSize.height;
 
-    switch (resolutionPolicy)
-    {
-    case kResolutionNoBorder:
-        m_fScaleX = m_fScaleY = fmaxf(m_fScaleX, m_fScaleY);
-        break;
-    case kResolutionShowAll:
-        m_fScaleX = m_fScaleY = fminf(m_fScaleX, m_fScaleY);
-        break;
+    switch (resolutionPolicy) {
+    case kResolutionNoBorder: m_fScaleX = m_fScaleY = fmaxf(m_fScaleX, m_fScaleY); break;
+    case kResolutionShowAll: m_fScaleX = m_fScaleY = fminf(m_fScaleX, m_fScaleY); break;
     case kResolutionFixedHeight:
         m_fScaleX = m_fScaleY;
         m_obDesignResolutionSize.width = ceilf(m_obScreenSize.width / m_fScaleX);
@@ -121,23 +108,21 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
         m_fScaleY = m_fScaleX;
         m_obDesignResolutionSize.height = ceilf(m_obScreenSize.height / m_fScaleY);
         break;
-    default:
-        break;
+    default: break;
     }
 
     // The design area, centred in the frame.
     float viewPortW = m_obDesignResolutionSize.width * m_fScaleX;
     float viewPortH = m_obDesignResolutionSize.height * m_fScaleY;
-    m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2,
-                             (m_obScreenSize.height - viewPortH) / 2, viewPortW, viewPortH);
+    m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2, viewPortW,
+                             viewPortH);
 
     m_eResolutionPolicy = resolutionPolicy;
 
     // The director draws in this view's design units. A view that is not the
     // director's leaves the director alone.
     CCDirector* pDirector = CCDirector::s_pSharedDirector;
-    if (pDirector && pDirector->getOpenGLView() == this)
-    {
+    if (pDirector && pDirector->getOpenGLView() == this) {
         pDirector->m_obWinSizeInPoints = getDesignResolutionSize();
         pDirector->createStatsLabel();
         pDirector->setGLDefaultValues();
@@ -161,8 +146,7 @@ void CCEGLViewProtocol::setFrameSize(float width, float height)
 
 CCSize CCEGLViewProtocol::getVisibleSize() const
 {
-    if (m_eResolutionPolicy == kResolutionNoBorder)
-    {
+    if (m_eResolutionPolicy == kResolutionNoBorder) {
         return CCSize(m_obScreenSize.width / m_fScaleX, m_obScreenSize.height / m_fScaleY);
     }
     return m_obDesignResolutionSize;
@@ -170,8 +154,7 @@ CCSize CCEGLViewProtocol::getVisibleSize() const
 
 CCPoint CCEGLViewProtocol::getVisibleOrigin() const
 {
-    if (m_eResolutionPolicy == kResolutionNoBorder)
-    {
+    if (m_eResolutionPolicy == kResolutionNoBorder) {
         return CCPoint((m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
                        (m_obDesignResolutionSize.height - m_obScreenSize.height / m_fScaleY) / 2);
     }
@@ -185,18 +168,14 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate)
 
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
-    glViewport((GLint)(x * m_fScaleX + m_obViewPortRect.origin.x),
-               (GLint)(y * m_fScaleY + m_obViewPortRect.origin.y),
-               (GLsizei)(w * m_fScaleX),
-               (GLsizei)(h * m_fScaleY));
+    glViewport((GLint)(x * m_fScaleX + m_obViewPortRect.origin.x), (GLint)(y * m_fScaleY + m_obViewPortRect.origin.y),
+               (GLsizei)(w * m_fScaleX), (GLsizei)(h * m_fScaleY));
 }
 
 void CCEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor((GLint)(x * m_fScaleX + m_obViewPortRect.origin.x),
-              (GLint)(y * m_fScaleY + m_obViewPortRect.origin.y),
-              (GLsizei)(w * m_fScaleX),
-              (GLsizei)(h * m_fScaleY));
+    glScissor((GLint)(x * m_fScaleX + m_obViewPortRect.origin.x), (GLint)(y * m_fScaleY + m_obViewPortRect.origin.y),
+              (GLsizei)(w * m_fScaleX), (GLsizei)(h * m_fScaleY));
 }
 
 bool CCEGLViewProtocol::isScissorEnabled()
@@ -217,8 +196,7 @@ CCRect CCEGLViewProtocol::getScissorRect()
 
 void CCEGLViewProtocol::setViewName(const char* pszViewName)
 {
-    if (pszViewName != nullptr && pszViewName[0] != '\0')
-    {
+    if (pszViewName != nullptr && pszViewName[0] != '\0') {
         // Always terminated: a name of 50 or more characters keeps its first 49.
         strncpy(m_szViewName, pszViewName, sizeof(m_szViewName) - 1);
         m_szViewName[sizeof(m_szViewName) - 1] = '\0';
@@ -233,27 +211,22 @@ const char* CCEGLViewProtocol::getViewName() const
 void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[])
 {
     CCSet set;
-    if (validReport(num, ids, xs, ys))
-    {
+    if (validReport(num, ids, xs, ys)) {
         CCDictionary* pDict = touchesIntegerDict();
-        for (int i = 0; i < num; ++i)
-        {
+        for (int i = 0; i < num; ++i) {
             int id = ids[i];
-            if (pDict->objectForKey(static_cast<intptr_t>(id)) != nullptr)
-            {
+            if (pDict->objectForKey(static_cast<intptr_t>(id)) != nullptr) {
                 // Already down: a repeated begin is ignored.
                 continue;
             }
             int nUnusedIndex = getUnUsedIndex();
-            if (nUnusedIndex == -1)
-            {
+            if (nUnusedIndex == -1) {
                 // No slot left: this finger is ignored for its whole life.
                 continue;
             }
 
             CCTouch* pTouch = s_pTouches[nUnusedIndex] = new CCTouch();
-            pTouch->setTouchInfo(nUnusedIndex,
-                                 (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+            pTouch->setTouchInfo(nUnusedIndex, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
                                  (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
 
             CCInteger* pInterObj = new CCInteger(nUnusedIndex);
@@ -263,12 +236,10 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
         }
     }
 
-    if (set.count() == 0)
-    {
+    if (set.count() == 0) {
         return;
     }
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->touchesBegan(&set, nullptr);
     }
 }
@@ -276,60 +247,48 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
 void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float ys[])
 {
     CCSet set;
-    if (validReport(num, ids, xs, ys))
-    {
-        for (int i = 0; i < num; ++i)
-        {
+    if (validReport(num, ids, xs, ys)) {
+        for (int i = 0; i < num; ++i) {
             int slot = slotForId(ids[i]);
-            if (slot < 0)
-            {
+            if (slot < 0) {
                 continue;
             }
             CCTouch* pTouch = s_pTouches[slot];
-            if (!pTouch)
-            {
+            if (!pTouch) {
                 // The table disagrees with the slots: drop the whole report.
                 return;
             }
-            pTouch->setTouchInfo(slot,
-                                 (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+            pTouch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
                                  (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
             set.addObject(pTouch);
         }
     }
 
-    if (set.count() == 0)
-    {
+    if (set.count() == 0) {
         return;
     }
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->touchesMoved(&set, nullptr);
     }
 }
 
 void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(CCSet& set, int num, int ids[], float xs[], float ys[])
 {
-    if (!validReport(num, ids, xs, ys))
-    {
+    if (!validReport(num, ids, xs, ys)) {
         return;
     }
     CCDictionary* pDict = touchesIntegerDict();
-    for (int i = 0; i < num; ++i)
-    {
+    for (int i = 0; i < num; ++i) {
         int id = ids[i];
         int slot = slotForId(id);
-        if (slot < 0)
-        {
+        if (slot < 0) {
             continue;
         }
         CCTouch* pTouch = s_pTouches[slot];
-        if (!pTouch)
-        {
+        if (!pTouch) {
             return;
         }
-        pTouch->setTouchInfo(slot,
-                             (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+        pTouch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
                              (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
 
         // The set keeps the touch alive through the dispatch.
@@ -346,8 +305,7 @@ void CCEGLViewProtocol::handleTouchesEnd(int num, int ids[], float xs[], float y
 {
     CCSet set;
     getSetOfTouchesEndOrCancel(set, num, ids, xs, ys);
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->touchesEnded(&set, nullptr);
     }
 }
@@ -356,8 +314,7 @@ void CCEGLViewProtocol::handleTouchesCancel(int num, int ids[], float xs[], floa
 {
     CCSet set;
     getSetOfTouchesEndOrCancel(set, num, ids, xs, ys);
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->touchesCancelled(&set, nullptr);
     }
 }

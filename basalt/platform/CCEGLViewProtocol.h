@@ -8,8 +8,7 @@
 
 namespace basalt {
 
-enum ResolutionPolicy
-{
+enum ResolutionPolicy {
     // The whole design area fills the frame; the axes may scale differently.
     kResolutionExactFit,
     // The design area fills the frame with one scale; what overflows is cut.

@@ -79,8 +79,7 @@ void CCFileUtils::purgeCachedEntries()
     m_fullPathCache.clear();
 }
 
-unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode,
-                                        unsigned long* pSize)
+unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize)
 {
     if (pSize) {
         *pSize = 0;
@@ -146,16 +145,14 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         }
         char name[260];
         unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {
             break;
         }
         // The directory's sizes are claims of the archive: refuse sizes that
         // no member of this file could have before allocating for them.
         unsigned long long compressed = info.compressed_size;
         unsigned long long size = info.uncompressed_size;
-        if (compressed > static_cast<unsigned long long>(st.st_size) ||
-            size > (compressed + 1) * kMaxInflateRatio) {
+        if (compressed > static_cast<unsigned long long>(st.st_size) || size > (compressed + 1) * kMaxInflateRatio) {
             break;
         }
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
@@ -231,8 +228,7 @@ std::string CCFileUtils::getNewFilename(const char* pszFileName)
     return name;
 }
 
-std::string CCFileUtils::getPathForFilename(const std::string& filename,
-                                            const std::string& resolutionDirectory,
+std::string CCFileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
                                             const std::string& searchPath)
 {
     std::string file = filename;
@@ -273,8 +269,7 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
     return requested;
 }
 
-const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename,
-                                                  const char* pszRelativeFile)
+const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)
 {
     std::string relative = pszRelativeFile ? pszRelativeFile : "";
     size_t slash = relative.find_last_of('/');
@@ -386,8 +381,7 @@ void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
         return;
     }
     CCDictionary* metadata = dynamic_cast<CCDictionary*>(dict->objectForKey("metadata"));
-    CCString* version = metadata ? dynamic_cast<CCString*>(metadata->objectForKey("version"))
-                                 : nullptr;
+    CCString* version = metadata ? dynamic_cast<CCString*>(metadata->objectForKey("version")) : nullptr;
     if (version && version->intValue() == 1) {
         setFilenameLookupDictionary(dynamic_cast<CCDictionary*>(dict->objectForKey("filenames")));
     }

@@ -34,12 +34,11 @@ public:
     // The whole file (name resolved through fullPathForFilename), opened with
     // the given stdio mode: a new buffer (delete[]) that is not terminated,
     // or NULL. *pSize gets the byte count, 0 on failure.
-    virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode,
-                                       unsigned long* pSize);
+    virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize);
     // One member of a zip archive, the same way. The member's size and CRC
     // are checked; a member that does not read back whole gives NULL.
-    virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath,
-                                              const char* pszFileName, unsigned long* pSize);
+    virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
+                                              unsigned long* pSize);
 
     // The full path of a resource, or the name unchanged when none is found.
     virtual std::string fullPathForFilename(const char* pszFileName);
@@ -51,8 +50,7 @@ public:
 
     // The folder of pszRelativeFile followed by the (looked-up) file name, as
     // the text of an autoreleased string.
-    virtual const char* fullPathFromRelativeFile(const char* pszFilename,
-                                                 const char* pszRelativeFile);
+    virtual const char* fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile);
 
     virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
     virtual void addSearchResolutionsOrder(const char* order);
@@ -78,8 +76,7 @@ public:
     virtual std::string getNewFilename(const char* pszFileName);
     // searchPath + the name's own folders + resolutionDirectory + file name,
     // when that exists; else "".
-    virtual std::string getPathForFilename(const std::string& filename,
-                                           const std::string& resolutionDirectory,
+    virtual std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
                                            const std::string& searchPath);
     virtual std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                            const std::string& strFilename);

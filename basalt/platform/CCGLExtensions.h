@@ -9,7 +9,8 @@ namespace basalt {
 // Entry points of the OES extensions the renderer uses. They are not exported
 // by every GLES library, so the platform looks them up from the GL once; a
 // member is null when the GL lacks the extension.
-struct ccGLExtensionFunctions {
+struct ccGLExtensionFunctions
+{
     PFNGLBINDVERTEXARRAYOESPROC bindVertexArray;
     PFNGLGENVERTEXARRAYSOESPROC genVertexArrays;
     PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArrays;

@@ -29,12 +29,12 @@ bool storableSize(long long width, long long height)
 }  // namespace
 
 CCImage::CCImage()
-    : m_nWidth(0),
-      m_nHeight(0),
-      m_nBitsPerComponent(0),
-      m_pData(nullptr),
-      m_bHasAlpha(false),
-      m_bPreMulti(false)
+    : m_nWidth(0)
+    , m_nHeight(0)
+    , m_nBitsPerComponent(0)
+    , m_pData(nullptr)
+    , m_bHasAlpha(false)
+    , m_bPreMulti(false)
 {
 }
 
@@ -73,8 +73,8 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     return true;
 }
 
-bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt, int nWidth,
-                                int nHeight, int nBitsPerComponent)
+bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
+                                int nBitsPerComponent)
 {
     // Whatever the outcome, the image no longer shows what it held before.
     delete[] m_pData;
@@ -88,20 +88,16 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
         return false;
     }
     switch (eFmt) {
-    case kFmtWebp:
-        return _initWithWebpData(pData, nDataLen);
-    case kFmtRawData:
-        return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent);
-    default:
-        return _initWithPlatformData(pData, nDataLen);
+    case kFmtWebp: return _initWithWebpData(pData, nDataLen);
+    case kFmtRawData: return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent);
+    default: return _initWithPlatformData(pData, nDataLen);
     }
 }
 
 bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccDecodePlatformImage(static_cast<const unsigned char*>(pData),
-                               static_cast<size_t>(nDataLen), bitmap) ||
+    if (!ccDecodePlatformImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         return false;
     }
@@ -117,8 +113,7 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 bool CCImage::_initWithWebpData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccDecodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
-                      bitmap) ||
+    if (!ccDecodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         return false;
     }
@@ -131,8 +126,7 @@ bool CCImage::_initWithWebpData(const void* pData, int nDataLen)
     return true;
 }
 
-bool CCImage::_initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight,
-                               int nBitsPerComponent)
+bool CCImage::_initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight, int nBitsPerComponent)
 {
     if (!storableSize(nWidth, nHeight)) {
         return false;
@@ -155,12 +149,10 @@ bool CCImage::_initWithRawData(const void* pData, int nDataLen, int nWidth, int 
     return true;
 }
 
-bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAlignMask,
-                             const char* pFontName, int nSize, float textTintR, float textTintG,
-                             float textTintB, bool shadow, float shadowOffsetX,
-                             float shadowOffsetY, float shadowOpacity, float shadowBlur,
-                             bool stroke, float strokeR, float strokeG, float strokeB,
-                             float strokeSize)
+bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAlignMask, const char* pFontName,
+                             int nSize, float textTintR, float textTintG, float textTintB, bool shadow,
+                             float shadowOffsetX, float shadowOffsetY, float shadowOpacity, float shadowBlur,
+                             bool stroke, float strokeR, float strokeG, float strokeB, float strokeSize)
 {
     (void)shadowOpacity;
     delete[] m_pData;
@@ -180,8 +172,7 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
 
     int textWidth = 0;
     int textHeight = 0;
-    if (!renderer.calculateStringSize(pText, pFontName, nSize, nWidth, nHeight, &textWidth,
-                                      &textHeight)) {
+    if (!renderer.calculateStringSize(pText, pFontName, nSize, nWidth, nHeight, &textWidth, &textHeight)) {
         return false;
     }
 
@@ -244,8 +235,8 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
     float rectX = shadowOffsetX < 0 ? static_cast<float>(padX) : 0.0f;
     float rectY = shadowOffsetY > 0 ? static_cast<float>(padY + startH) : static_cast<float>(startH);
     if (!renderer.drawString(pText, pFontName, nSize, pixels, boxWidth, boxHeight, rectX, rectY,
-                             static_cast<float>(boxWidth - padX),
-                             static_cast<float>(boxHeight - padY), alignment, style)) {
+                             static_cast<float>(boxWidth - padX), static_cast<float>(boxHeight - padY), alignment,
+                             style)) {
         delete[] pixels;
         return false;
     }

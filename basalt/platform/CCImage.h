@@ -14,8 +14,7 @@ public:
     CCImage();
     ~CCImage() override;
 
-    typedef enum
-    {
+    typedef enum {
         kFmtJpg = 0,
         kFmtPng,
         kFmtTiff,
@@ -26,8 +25,7 @@ public:
 
     // Low nibble horizontal (1 left, 2 right, 3 centre), high nibble
     // vertical (1 top, 2 bottom, 3 centre).
-    typedef enum
-    {
+    typedef enum {
         kAlignCenter = 0x33,
         kAlignTop = 0x13,
         kAlignTopRight = 0x12,
@@ -46,19 +44,18 @@ public:
     // (nWidth x nHeight x 4 bytes, which nDataLen must cover), every other
     // format to the platform decoder, which recognises PNG, JPEG and TIFF by
     // their content.
-    bool initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt = kFmtUnknown,
-                           int nWidth = 0, int nHeight = 0, int nBitsPerComponent = 8);
+    bool initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt = kFmtUnknown, int nWidth = 0,
+                           int nHeight = 0, int nBitsPerComponent = 8);
 
     // Renders the text with a system font. Width and height 0 mean as large
     // as the text needs; the alignment is an ETextAlign mask; colours are 0
     // to 1; shadowOpacity is not used.
-    bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0,
-                        int eAlignMask = kAlignCenter, const char* pFontName = nullptr, int nSize = 0,
-                        float textTintR = 1, float textTintG = 1, float textTintB = 1,
-                        bool shadow = false, float shadowOffsetX = 0.0f,
-                        float shadowOffsetY = 0.0f, float shadowOpacity = 0.0f,
-                        float shadowBlur = 0.0f, bool stroke = false, float strokeR = 1,
-                        float strokeG = 1, float strokeB = 1, float strokeSize = 1);
+    bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0, int eAlignMask = kAlignCenter,
+                        const char* pFontName = nullptr, int nSize = 0, float textTintR = 1, float textTintG = 1,
+                        float textTintB = 1, bool shadow = false, float shadowOffsetX = 0.0f,
+                        float shadowOffsetY = 0.0f, float shadowOpacity = 0.0f, float shadowBlur = 0.0f,
+                        bool stroke = false, float strokeR = 1, float strokeG = 1, float strokeB = 1,
+                        float strokeSize = 1);
 
     // Writes PNG when the path contains ".png" (case-sensitive), else JPEG.
     // bIsToRGB drops alpha from a PNG; JPEG never has it. The file is
@@ -77,8 +74,7 @@ public:
 
 protected:
     bool _initWithWebpData(const void* pData, int nDataLen);
-    bool _initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight,
-                          int nBitsPerComponent);
+    bool _initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight, int nBitsPerComponent);
     bool _initWithPlatformData(const void* pData, int nDataLen);
 
     unsigned short m_nWidth;

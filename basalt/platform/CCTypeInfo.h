@@ -16,15 +16,12 @@ inline unsigned int getHashCodeByString(const char* key)
 {
     unsigned int len = 0;
     unsigned int hash = 0;
-    if (!key)
-    {
+    if (!key) {
         return 0;
     }
-    while (key[len] != '\0')
-    {
+    while (key[len] != '\0') {
         unsigned char c = static_cast<unsigned char>(key[len]);
-        if (c >= 'a' && c <= 'z')
-        {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<unsigned char>(c - 'a' + 'A');
         }
         hash = hash * 16777619u;

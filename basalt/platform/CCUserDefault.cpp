@@ -67,8 +67,7 @@ bool CCUserDefault::isXMLFileExist()
     return true;
 }
 
-tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey,
-                                                      tinyxml2::XMLDocument** doc)
+tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc)
 {
     *doc = nullptr;
     if (!pKey || !isXMLFileExist()) {
@@ -76,8 +75,7 @@ tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey,
     }
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
     unsigned long size = 0;
-    unsigned char* data =
-        CCFileUtils::sharedFileUtils()->getFileData(getXMLFilePath().c_str(), "rb", &size);
+    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(getXMLFilePath().c_str(), "rb", &size);
     if (!data || size == 0) {
         delete[] data;
         CCLog("can not read xml file");

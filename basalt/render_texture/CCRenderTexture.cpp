@@ -57,13 +57,13 @@ CCRenderTexture* CCRenderTexture::create(int w, int h)
 }
 
 CCRenderTexture::CCRenderTexture()
-: m_pSprite(nullptr)
-, m_uFBO(0)
-, m_uDepthRenderBuffer(0)
-, m_nOldFBO(0)
-, m_pTexture(nullptr)
-, m_pTextureCopy(nullptr)
-, m_ePixelFormat(kCCTexture2DPixelFormat_RGBA8888)
+    : m_pSprite(nullptr)
+    , m_uFBO(0)
+    , m_uDepthRenderBuffer(0)
+    , m_nOldFBO(0)
+    , m_pTexture(nullptr)
+    , m_pTextureCopy(nullptr)
+    , m_ePixelFormat(kCCTexture2DPixelFormat_RGBA8888)
 {
 }
 
@@ -222,9 +222,7 @@ void CCRenderTexture::visit()
     m_uOrderOfArrival = 0;
 }
 
-void CCRenderTexture::draw()
-{
-}
+void CCRenderTexture::draw() {}
 
 CCImage* CCRenderTexture::newCCImage(bool flipImage)
 {
@@ -252,7 +250,8 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
     const GLubyte* pixels = buffer;
     if (flipImage) {
         // GL reads the bottom row first; images start with the top row.
-        for (int i = 0; i < h; ++i) std::memcpy(flipped + i * rowBytes, buffer + (size_t)(h - 1 - i) * rowBytes, rowBytes);
+        for (int i = 0; i < h; ++i)
+            std::memcpy(flipped + i * rowBytes, buffer + (size_t)(h - 1 - i) * rowBytes, rowBytes);
         pixels = flipped;
     }
     CCImage* image = new CCImage();

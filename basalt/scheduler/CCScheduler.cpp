@@ -27,14 +27,14 @@ typedef struct _hashUpdateEntry
 {
     tListEntry** list;
     tListEntry* entry;
-    CCObject* target;    // retained for the entry's whole life; the key
+    CCObject* target;  // retained for the entry's whole life; the key
     UT_hash_handle hh;
 } tHashUpdateEntry;
 
 typedef struct _hashSelectorEntry
 {
     ccArray* timers;
-    CCObject* target;    // retained for the element's whole life; the key
+    CCObject* target;  // retained for the element's whole life; the key
     int timerIndex;
     CCTimer* currentTimer;
     bool currentTimerSalvaged;
@@ -62,8 +62,8 @@ CCTimer::CCTimer()
 {
 }
 
-bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds,
-                             unsigned int nRepeat, float fDelay)
+bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds, unsigned int nRepeat,
+                             float fDelay)
 {
     m_pTarget = pTarget;
     m_pfnSelector = pfnSelector;
@@ -93,16 +93,14 @@ SEL_SCHEDULE CCTimer::getSelector() const
 
 void CCTimer::fire()
 {
-    if (m_pTarget && m_pfnSelector)
-    {
+    if (m_pTarget && m_pfnSelector) {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
     }
 }
 
 void CCTimer::update(float dt)
 {
-    if (m_fElapsed == -1)
-    {
+    if (m_fElapsed == -1) {
         // The first tick only starts the clock.
         m_fElapsed = 0;
         m_uTimesExecuted = 0;
@@ -111,11 +109,9 @@ void CCTimer::update(float dt)
 
     // The callback may unschedule this timer; the scheduler keeps it alive
     // until update returns, so reading the fields afterwards is safe.
-    if (m_bRunForever && !m_bUseDelay)
-    {
+    if (m_bRunForever && !m_bUseDelay) {
         m_fElapsed += dt;
-        if (m_fElapsed >= m_fInterval)
-        {
+        if (m_fElapsed >= m_fInterval) {
             fire();
             m_fElapsed = 0;
         }
@@ -123,31 +119,24 @@ void CCTimer::update(float dt)
     }
 
     m_fElapsed += dt;
-    if (m_bUseDelay)
-    {
-        if (m_fElapsed >= m_fDelay)
-        {
+    if (m_bUseDelay) {
+        if (m_fElapsed >= m_fDelay) {
             fire();
             // Unlike the interval, the delay keeps its overshoot.
             m_fElapsed = m_fElapsed - m_fDelay;
             m_uTimesExecuted += 1;
             m_bUseDelay = false;
         }
-    }
-    else
-    {
-        if (m_fElapsed >= m_fInterval)
-        {
+    } else {
+        if (m_fElapsed >= m_fInterval) {
             fire();
             m_fElapsed = 0;
             m_uTimesExecuted += 1;
         }
     }
 
-    if (!m_bRunForever && m_uTimesExecuted > m_uRepeat)
-    {
-        if (s_pTickingScheduler)
-        {
+    if (!m_bRunForever && m_uTimesExecuted > m_uRepeat) {
+        if (s_pTickingScheduler) {
             s_pTickingScheduler->unscheduleSelector(m_pfnSelector, m_pTarget);
         }
     }
@@ -182,8 +171,7 @@ CCScheduler::~CCScheduler()
 
 void CCScheduler::performFunctionInMainThread(std::function<void()> fn)
 {
-    if (!fn)
-    {
+    if (!fn) {
         CCLog("CCScheduler::performFunctionInMainThread refused: the function is empty");
         return;
     }
@@ -204,26 +192,24 @@ void CCScheduler::removeHashElement(tHashTimerEntry* pElement)
     target->release();
 }
 
-void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
-                                   bool bPaused)
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, bool bPaused)
 {
     scheduleSelector(pfnSelector, pTarget, fInterval, kCCRepeatForever, 0.0f, bPaused);
 }
 
-void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
-                                   unsigned int repeat, float delay, bool bPaused)
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, unsigned int repeat,
+                                   float delay, bool bPaused)
 {
-    if (!pfnSelector || !pTarget)
-    {
+    if (!pfnSelector || !pTarget) {
         CCLog("CCScheduler::scheduleSelector refused: %s", pTarget ? "the selector is NULL" : "the target is NULL");
         return;
     }
     tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
-    if (!pElement)
-    {
-        pElement = (tHashTimerEntry*)ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement), "a timer target entry");
+    if (!pElement) {
+        pElement = (tHashTimerEntry*)ccCheckedAlloc(calloc(sizeof(*pElement), 1), sizeof(*pElement),
+                                                    "a timer target entry");
         pElement->target = pTarget;
         pTarget->retain();
         HASH_ADD_PTR(m_pHashForTimers, target, pElement);
@@ -232,17 +218,12 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
         pElement->paused = bPaused;
     }
 
-    if (pElement->timers == nullptr)
-    {
+    if (pElement->timers == nullptr) {
         pElement->timers = ccArrayNew(10);
-    }
-    else
-    {
-        for (unsigned int i = 0; i < pElement->timers->num; ++i)
-        {
+    } else {
+        for (unsigned int i = 0; i < pElement->timers->num; ++i) {
             CCTimer* timer = (CCTimer*)pElement->timers->arr[i];
-            if (pfnSelector == timer->getSelector())
-            {
+            if (pfnSelector == timer->getSelector()) {
                 timer->setInterval(fInterval);
                 return;
             }
@@ -258,30 +239,25 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
 {
-    if (pTarget == nullptr || pfnSelector == nullptr)
-    {
+    if (pTarget == nullptr || pfnSelector == nullptr) {
         return;
     }
 
     tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
-    if (!pElement)
-    {
+    if (!pElement) {
         return;
     }
 
-    for (unsigned int i = 0; i < pElement->timers->num; ++i)
-    {
+    for (unsigned int i = 0; i < pElement->timers->num; ++i) {
         CCTimer* pTimer = (CCTimer*)pElement->timers->arr[i];
-        if (pfnSelector != pTimer->getSelector())
-        {
+        if (pfnSelector != pTimer->getSelector()) {
             continue;
         }
 
         // A timer removing itself from its own callback stays alive until
         // the callback has returned.
-        if (pTimer == pElement->currentTimer && !pElement->currentTimerSalvaged)
-        {
+        if (pTimer == pElement->currentTimer && !pElement->currentTimerSalvaged) {
             pElement->currentTimer->retain();
             pElement->currentTimerSalvaged = true;
         }
@@ -289,19 +265,14 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
         ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
 
         // The tick's walk over this array must not skip the next timer.
-        if (pElement->timerIndex >= (int)i)
-        {
+        if (pElement->timerIndex >= (int)i) {
             pElement->timerIndex--;
         }
 
-        if (pElement->timers->num == 0)
-        {
-            if (m_pCurrentTarget == pElement)
-            {
+        if (pElement->timers->num == 0) {
+            if (m_pCurrentTarget == pElement) {
                 m_bCurrentTargetSalvaged = true;
-            }
-            else
-            {
+            } else {
                 removeHashElement(pElement);
             }
         }
@@ -312,8 +283,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
 // A new, unlinked update entry; the scheduler frees it when it is removed.
 static tListEntry* newUpdateEntry(CCObject* pTarget, int nPriority, bool bPaused)
 {
-    tListEntry* pListElement =
-        (tListEntry*)ccCheckedAlloc(malloc(sizeof(tListEntry)), sizeof(tListEntry), "an update entry");
+    tListEntry* pListElement = (tListEntry*)ccCheckedAlloc(malloc(sizeof(tListEntry)), sizeof(tListEntry),
+                                                           "an update entry");
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
@@ -338,25 +309,19 @@ void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriori
 {
     tListEntry* pListElement = newUpdateEntry(pTarget, nPriority, bPaused);
 
-    if (!*ppList)
-    {
+    if (!*ppList) {
         DL_APPEND(*ppList, pListElement);
-    }
-    else
-    {
+    } else {
         bool bAdded = false;
-        for (tListEntry* pElement = *ppList; pElement; pElement = pElement->next)
-        {
+        for (tListEntry* pElement = *ppList; pElement; pElement = pElement->next) {
             // Strictly greater: equal priorities keep registration order.
-            if (nPriority < pElement->priority)
-            {
+            if (nPriority < pElement->priority) {
                 DL_PREPEND_ELEM(*ppList, pElement, pListElement);
                 bAdded = true;
                 break;
             }
         }
-        if (!bAdded)
-        {
+        if (!bAdded) {
             DL_APPEND(*ppList, pListElement);
         }
     }
@@ -375,15 +340,13 @@ void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
 {
-    if (!pTarget)
-    {
+    if (!pTarget) {
         CCLog("CCScheduler::scheduleUpdateForTarget refused: the target is NULL");
         return;
     }
     tHashUpdateEntry* pHashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
-    if (pHashElement)
-    {
+    if (pHashElement) {
         // Already registered (possibly unscheduled earlier in this tick):
         // keep the place in the lists, take the new paused state.
         pHashElement->entry->markedForDeletion = false;
@@ -391,16 +354,11 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool
         return;
     }
 
-    if (nPriority == 0)
-    {
+    if (nPriority == 0) {
         appendIn(&m_pUpdates0List, pTarget, bPaused);
-    }
-    else if (nPriority < 0)
-    {
+    } else if (nPriority < 0) {
         priorityIn(&m_pUpdatesNegList, pTarget, nPriority, bPaused);
-    }
-    else
-    {
+    } else {
         priorityIn(&m_pUpdatesPosList, pTarget, nPriority, bPaused);
     }
 }
@@ -409,8 +367,7 @@ void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 {
     tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
-    if (element)
-    {
+    if (element) {
         DL_DELETE(*element->list, element->entry);
         free(element->entry);
 
@@ -425,22 +382,17 @@ void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 
 void CCScheduler::unscheduleUpdateForTarget(const CCObject* pTarget)
 {
-    if (pTarget == nullptr)
-    {
+    if (pTarget == nullptr) {
         return;
     }
 
     tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, element);
-    if (element)
-    {
-        if (m_bUpdateHashLocked)
-        {
+    if (element) {
+        if (m_bUpdateHashLocked) {
             // The tick is walking the lists: remove at its end.
             element->entry->markedForDeletion = true;
-        }
-        else
-        {
+        } else {
             removeUpdateFromHash(element->entry);
         }
     }
@@ -455,8 +407,7 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 {
     tHashTimerEntry* pElement = nullptr;
     tHashTimerEntry* pNextElement = nullptr;
-    for (pElement = m_pHashForTimers; pElement != nullptr; pElement = pNextElement)
-    {
+    for (pElement = m_pHashForTimers; pElement != nullptr; pElement = pNextElement) {
         // Read before the element can go away.
         pNextElement = (tHashTimerEntry*)pElement->hh.next;
         unscheduleAllForTarget(pElement->target);
@@ -464,19 +415,16 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 
     tListEntry* pEntry;
     tListEntry* pTmp;
-    if (nMinPriority < 0)
-    {
+    if (nMinPriority < 0) {
         DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
         {
-            if (pEntry->priority >= nMinPriority)
-            {
+            if (pEntry->priority >= nMinPriority) {
                 unscheduleUpdateForTarget(pEntry->target);
             }
         }
     }
 
-    if (nMinPriority <= 0)
-    {
+    if (nMinPriority <= 0) {
         DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
         {
             unscheduleUpdateForTarget(pEntry->target);
@@ -485,8 +433,7 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 
     DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
     {
-        if (pEntry->priority >= nMinPriority)
-        {
+        if (pEntry->priority >= nMinPriority) {
             unscheduleUpdateForTarget(pEntry->target);
         }
     }
@@ -494,30 +441,23 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 
 void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
 {
-    if (pTarget == nullptr)
-    {
+    if (pTarget == nullptr) {
         return;
     }
 
     tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
-    if (pElement)
-    {
-        if (ccArrayContainsObject(pElement->timers, pElement->currentTimer)
-            && !pElement->currentTimerSalvaged)
-        {
+    if (pElement) {
+        if (ccArrayContainsObject(pElement->timers, pElement->currentTimer) && !pElement->currentTimerSalvaged) {
             pElement->currentTimer->retain();
             pElement->currentTimerSalvaged = true;
         }
         ccArrayRemoveAllObjects(pElement->timers);
 
-        if (m_pCurrentTarget == pElement)
-        {
+        if (m_pCurrentTarget == pElement) {
             m_bCurrentTargetSalvaged = true;
-        }
-        else
-        {
+        } else {
             removeHashElement(pElement);
         }
     }
@@ -539,15 +479,13 @@ void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 {
     tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
-    if (pElement)
-    {
+    if (pElement) {
         pElement->paused = bPaused;
     }
 
     tHashUpdateEntry* pElementUpdate = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
-    if (pElementUpdate)
-    {
+    if (pElementUpdate) {
         pElementUpdate->entry->paused = bPaused;
     }
 }
@@ -562,8 +500,7 @@ void CCScheduler::update(float dt)
         std::lock_guard<std::mutex> lock(m_performMutex);
         handedOver.swap(m_performQueue);
     }
-    for (std::function<void()>& fn : handedOver)
-    {
+    for (std::function<void()>& fn : handedOver) {
         fn();
     }
 
@@ -571,8 +508,7 @@ void CCScheduler::update(float dt)
     CCScheduler* pPreviousTicking = s_pTickingScheduler;
     s_pTickingScheduler = this;
 
-    if (m_fTimeScale != 1.0f)
-    {
+    if (m_fTimeScale != 1.0f) {
         dt *= m_fTimeScale;
     }
 
@@ -584,35 +520,29 @@ void CCScheduler::update(float dt)
     // during the walk are only marked.
     tListEntry* pEntry;
     tListEntry* pTmp;
-    for (tListEntry** list : updateLists)
-    {
+    for (tListEntry** list : updateLists) {
         DL_FOREACH_SAFE(*list, pEntry, pTmp)
         {
-            if (!pEntry->paused && !pEntry->markedForDeletion)
-            {
+            if (!pEntry->paused && !pEntry->markedForDeletion) {
                 pEntry->target->update(dt);
             }
         }
     }
 
     // Timers, target by target in registration order.
-    for (tHashTimerEntry* elt = m_pHashForTimers; elt != nullptr; )
-    {
+    for (tHashTimerEntry* elt = m_pHashForTimers; elt != nullptr;) {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
 
-        if (!m_pCurrentTarget->paused)
-        {
+        if (!m_pCurrentTarget->paused) {
             // The array may shrink or grow during the calls: re-read its count.
-            for (elt->timerIndex = 0; elt->timerIndex < (int)elt->timers->num; ++(elt->timerIndex))
-            {
+            for (elt->timerIndex = 0; elt->timerIndex < (int)elt->timers->num; ++(elt->timerIndex)) {
                 elt->currentTimer = (CCTimer*)(elt->timers->arr[elt->timerIndex]);
                 elt->currentTimerSalvaged = false;
 
                 elt->currentTimer->update(dt);
 
-                if (elt->currentTimerSalvaged)
-                {
+                if (elt->currentTimerSalvaged) {
                     // Unscheduled during its own call: its last reference.
                     elt->currentTimer->release();
                 }
@@ -627,19 +557,16 @@ void CCScheduler::update(float dt)
         // it would stay in the table with no timers and keep its target.
         tHashTimerEntry* pDone = m_pCurrentTarget;
         m_pCurrentTarget = nullptr;
-        if (m_bCurrentTargetSalvaged && pDone->timers->num == 0)
-        {
+        if (m_bCurrentTargetSalvaged && pDone->timers->num == 0) {
             removeHashElement(pDone);
         }
     }
 
     // Deferred removals of update entries.
-    for (tListEntry** list : updateLists)
-    {
+    for (tListEntry** list : updateLists) {
         DL_FOREACH_SAFE(*list, pEntry, pTmp)
         {
-            if (pEntry->markedForDeletion)
-            {
+            if (pEntry->markedForDeletion) {
                 removeUpdateFromHash(pEntry);
             }
         }

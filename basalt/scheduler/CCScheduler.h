@@ -33,8 +33,8 @@ public:
     CCTimer();
 
     // repeat 0 runs once, n runs n + 1 times; kCCRepeatForever never stops.
-    bool initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds,
-                        unsigned int nRepeat, float fDelay);
+    bool initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds, unsigned int nRepeat,
+                        float fDelay);
 
     float getInterval() const;
     void setInterval(float fInterval);
@@ -79,8 +79,8 @@ public:
     // Schedules sel on pTarget. Scheduling a selector the target already has
     // only changes that timer's interval. bPaused applies only when the
     // target has no timers yet.
-    void scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
-                          unsigned int repeat, float delay, bool bPaused);
+    void scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, unsigned int repeat,
+                          float delay, bool bPaused);
     void scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, bool bPaused);
 
     // Calls pTarget->update(dt) every frame. Lower priorities run first;

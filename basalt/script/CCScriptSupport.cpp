@@ -16,8 +16,7 @@ CCScriptEngineManager::~CCScriptEngineManager()
 
 void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngine)
 {
-    if (pScriptEngine == m_pScriptEngine)
-    {
+    if (pScriptEngine == m_pScriptEngine) {
         return;
     }
     removeScriptEngine();
@@ -26,8 +25,7 @@ void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngin
 
 void CCScriptEngineManager::removeScriptEngine()
 {
-    if (m_pScriptEngine)
-    {
+    if (m_pScriptEngine) {
         // Cleared before deletion: objects the engine destroys while it goes
         // away must not call back into it.
         CCScriptEngineProtocol* pEngine = m_pScriptEngine;
@@ -38,8 +36,7 @@ void CCScriptEngineManager::removeScriptEngine()
 
 CCScriptEngineManager* CCScriptEngineManager::sharedManager()
 {
-    if (!s_pSharedScriptEngineManager)
-    {
+    if (!s_pSharedScriptEngineManager) {
         s_pSharedScriptEngineManager = new CCScriptEngineManager();
     }
     return s_pSharedScriptEngineManager;
@@ -75,10 +72,8 @@ CCScriptHandlerEntry* CCScriptHandlerEntry::create(int nHandler)
 
 CCScriptHandlerEntry::~CCScriptHandlerEntry(void)
 {
-    if (m_nHandler != 0)
-    {
-        if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine())
-        {
+    if (m_nHandler != 0) {
+        if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
             engine->removeScriptHandler(m_nHandler);
         }
         m_nHandler = 0;
@@ -104,9 +99,7 @@ CCTouchScriptHandlerEntry* CCTouchScriptHandlerEntry::create(int nHandler, bool 
     return pEntry;
 }
 
-CCTouchScriptHandlerEntry::~CCTouchScriptHandlerEntry(void)
-{
-}
+CCTouchScriptHandlerEntry::~CCTouchScriptHandlerEntry(void) {}
 
 bool CCTouchScriptHandlerEntry::init(bool bIsMultiTouches, int nPriority, bool bSwallowsTouches)
 {

@@ -48,8 +48,7 @@ protected:
 class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry
 {
 public:
-    static CCTouchScriptHandlerEntry* create(int nHandler, bool bIsMultiTouches, int nPriority,
-                                             bool bSwallowsTouches);
+    static CCTouchScriptHandlerEntry* create(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches);
     ~CCTouchScriptHandlerEntry(void) override;
 
     bool isMultiTouches(void) { return m_bIsMultiTouches; }
@@ -81,7 +80,10 @@ public:
 
 protected:
     explicit CCSchedulerScriptHandlerEntry(int nHandler)
-        : CCScriptHandlerEntry(nHandler), m_pTimer(nullptr), m_bPaused(false), m_bMarkedForDeletion(false)
+        : CCScriptHandlerEntry(nHandler)
+        , m_pTimer(nullptr)
+        , m_bPaused(false)
+        , m_bMarkedForDeletion(false)
     {
     }
 
@@ -103,9 +105,18 @@ public:
     virtual void removeScriptObjectByCCObject(CCObject* pObj) = 0;
     virtual void removeScriptHandler(int nHandler) { (void)nHandler; }
     // A fresh id for a copied callback; 0 when there is none.
-    virtual int reallocateScriptHandler(int nHandler) { (void)nHandler; return 0; }
+    virtual int reallocateScriptHandler(int nHandler)
+    {
+        (void)nHandler;
+        return 0;
+    }
 
-    virtual int executeNodeEvent(CCNode* pNode, int nAction) { (void)pNode; (void)nAction; return 0; }
+    virtual int executeNodeEvent(CCNode* pNode, int nAction)
+    {
+        (void)pNode;
+        (void)nAction;
+        return 0;
+    }
     virtual int executeNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName)
     {
         (void)pNotificationCenter;

@@ -27,39 +27,31 @@ typedef struct _hashUniformEntry
 
 namespace {
 
-const char* kBuiltinBlock =
-    "uniform mat4 CC_PMatrix;\n"
-    "uniform mat4 CC_MVMatrix;\n"
-    "uniform mat4 CC_MVPMatrix;\n"
-    "uniform vec4 CC_Time;\n"
-    "uniform vec4 CC_SinTime;\n"
-    "uniform vec4 CC_CosTime;\n"
-    "uniform vec4 CC_Random01;\n"
-    "//CC INCLUDES END\n\n";
+const char* kBuiltinBlock = "uniform mat4 CC_PMatrix;\n"
+                            "uniform mat4 CC_MVMatrix;\n"
+                            "uniform mat4 CC_MVPMatrix;\n"
+                            "uniform vec4 CC_Time;\n"
+                            "uniform vec4 CC_SinTime;\n"
+                            "uniform vec4 CC_CosTime;\n"
+                            "uniform vec4 CC_Random01;\n"
+                            "//CC INCLUDES END\n\n";
 
 std::string infoLog(GLuint object, bool isProgram)
 {
     GLint length = 0;
-    if (isProgram)
-    {
+    if (isProgram) {
         glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    }
-    else
-    {
+    } else {
         glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     }
-    if (length <= 0)
-    {
+    if (length <= 0) {
         return std::string();
     }
     std::vector<GLchar> buffer(static_cast<size_t>(length) + 1, 0);
     GLsizei written = 0;
-    if (isProgram)
-    {
+    if (isProgram) {
         glGetProgramInfoLog(object, length, &written, buffer.data());
-    }
-    else
-    {
+    } else {
         glGetShaderInfoLog(object, length, &written, buffer.data());
     }
     return std::string(buffer.data(), static_cast<size_t>(written > 0 ? written : 0));
@@ -80,16 +72,13 @@ CCGLProgram::CCGLProgram()
 CCGLProgram::~CCGLProgram()
 {
     // Stages left over from a program that was never linked.
-    if (m_uVertShader)
-    {
+    if (m_uVertShader) {
         glDeleteShader(m_uVertShader);
     }
-    if (m_uFragShader)
-    {
+    if (m_uFragShader) {
         glDeleteShader(m_uFragShader);
     }
-    if (m_uProgram)
-    {
+    if (m_uProgram) {
         ccGLDeleteProgram(m_uProgram);
     }
     clearUniformCache();
@@ -108,34 +97,27 @@ void CCGLProgram::clearUniformCache()
     m_pHashForUniforms = nullptr;
 }
 
-bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray,
-                                                const GLchar* fShaderByteArray)
+bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray)
 {
     m_uProgram = glCreateProgram();
 
     m_uVertShader = m_uFragShader = 0;
 
-    if (vShaderByteArray)
-    {
-        if (!compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray))
-        {
+    if (vShaderByteArray) {
+        if (!compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray)) {
             return false;
         }
     }
-    if (fShaderByteArray)
-    {
-        if (!compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray))
-        {
+    if (fShaderByteArray) {
+        if (!compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray)) {
             return false;
         }
     }
 
-    if (m_uVertShader)
-    {
+    if (m_uVertShader) {
         glAttachShader(m_uProgram, m_uVertShader);
     }
-    if (m_uFragShader)
-    {
+    if (m_uFragShader) {
         glAttachShader(m_uProgram, m_uFragShader);
     }
 
@@ -145,8 +127,7 @@ bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray,
 
 bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* source)
 {
-    if (!source)
-    {
+    if (!source) {
         return false;
     }
 
@@ -162,15 +143,13 @@ bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
 
     GLint status = 0;
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
-    if (!status)
-    {
+    if (!status) {
         GLint length = 0;
         glGetShaderiv(*shader, GL_SHADER_SOURCE_LENGTH, &length);
         std::vector<GLchar> text(static_cast<size_t>(length > 0 ? length : 0) + 1, 0);
         glGetShaderSource(*shader, length, nullptr, text.data());
-        CCLog("ERROR: Failed to compile %s shader:\n%s\n%s",
-              type == GL_VERTEX_SHADER ? "vertex" : "fragment", text.data(),
-              infoLog(*shader, false).c_str());
+        CCLog("ERROR: Failed to compile %s shader:\n%s\n%s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+              text.data(), infoLog(*shader, false).c_str());
         abort();
     }
     return status == GL_TRUE;
@@ -185,12 +164,10 @@ bool CCGLProgram::link()
 {
     glLinkProgram(m_uProgram);
 
-    if (m_uVertShader)
-    {
+    if (m_uVertShader) {
         glDeleteShader(m_uVertShader);
     }
-    if (m_uFragShader)
-    {
+    if (m_uFragShader) {
         glDeleteShader(m_uFragShader);
     }
     m_uVertShader = m_uFragShader = 0;
@@ -199,8 +176,7 @@ bool CCGLProgram::link()
     // handing out a program that silently renders nothing.
     GLint status = GL_FALSE;
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
-    if (status != GL_TRUE)
-    {
+    if (status != GL_TRUE) {
         CCLog("ERROR: Failed to link program %u: %s", m_uProgram, infoLog(m_uProgram, true).c_str());
         ccGLDeleteProgram(m_uProgram);
         m_uProgram = 0;
@@ -236,8 +212,7 @@ void CCGLProgram::use()
 
 GLint CCGLProgram::getUniformLocationForName(const char* name) const
 {
-    if (!name || !m_uProgram)
-    {
+    if (!name || !m_uProgram) {
         return -1;
     }
     return glGetUniformLocation(m_uProgram, name);
@@ -245,21 +220,18 @@ GLint CCGLProgram::getUniformLocationForName(const char* name) const
 
 bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
 {
-    if (location < 0)
-    {
+    if (location < 0) {
         return false;
     }
 
     tHashUniformEntry* element = nullptr;
     HASH_FIND_INT(m_pHashForUniforms, &location, element);
 
-    if (!element)
-    {
+    if (!element) {
         // Without memory for the entry the value is sent each time, uncached.
         element = static_cast<tHashUniformEntry*>(malloc(sizeof(*element)));
         void* value = element ? malloc(bytes) : nullptr;
-        if (!value)
-        {
+        if (!value) {
             free(element);
             CCLog("uniform %d of program %u: out of memory to cache its value", location, m_uProgram);
             return true;
@@ -272,17 +244,14 @@ bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsi
         return true;
     }
 
-    if (element->bytes == bytes && memcmp(element->value, data, bytes) == 0)
-    {
+    if (element->bytes == bytes && memcmp(element->value, data, bytes) == 0) {
         return false;
     }
     // A location updated with a different size (say, a shorter array)
     // gets storage of the new size instead of being compared past its end.
-    if (element->bytes != bytes)
-    {
+    if (element->bytes != bytes) {
         void* value = malloc(bytes);
-        if (!value)
-        {
+        if (!value) {
             // The old value stays cached; this one is sent uncached.
             CCLog("uniform %d of program %u: out of memory to cache its value", location, m_uProgram);
             return true;
@@ -297,16 +266,14 @@ bool CCGLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsi
 
 void CCGLProgram::setUniformLocationWith1i(GLint location, GLint i1)
 {
-    if (updateUniformLocation(location, &i1, sizeof(i1)))
-    {
+    if (updateUniformLocation(location, &i1, sizeof(i1))) {
         glUniform1i(location, i1);
     }
 }
 
 void CCGLProgram::setUniformLocationWith1f(GLint location, GLfloat f1)
 {
-    if (updateUniformLocation(location, &f1, sizeof(f1)))
-    {
+    if (updateUniformLocation(location, &f1, sizeof(f1))) {
         glUniform1f(location, f1);
     }
 }
@@ -314,16 +281,14 @@ void CCGLProgram::setUniformLocationWith1f(GLint location, GLfloat f1)
 void CCGLProgram::setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4)
 {
     GLfloat floats[4] = {f1, f2, f3, f4};
-    if (updateUniformLocation(location, floats, sizeof(floats)))
-    {
+    if (updateUniformLocation(location, floats, sizeof(floats))) {
         glUniform4f(location, f1, f2, f3, f4);
     }
 }
 
 void CCGLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, floats, sizeof(float) * 4 * numberOfArrays))
-    {
+    if (updateUniformLocation(location, floats, sizeof(float) * 4 * numberOfArrays)) {
         glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
     }
 }
@@ -331,8 +296,7 @@ void CCGLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* float
 void CCGLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray,
                                                   unsigned int numberOfMatrices)
 {
-    if (updateUniformLocation(location, matrixArray, sizeof(float) * 16 * numberOfMatrices))
-    {
+    if (updateUniformLocation(location, matrixArray, sizeof(float) * 16 * numberOfMatrices)) {
         glUniformMatrix4fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
     }
 }
@@ -351,23 +315,18 @@ void CCGLProgram::setUniformsForBuiltins()
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVMatrix], matrixMV.mat, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVPMatrix], matrixMVP.mat, 1);
 
-    if (m_bUsesTime)
-    {
+    if (m_bUsesTime) {
         CCDirector* director = CCDirector::sharedDirector();
         float time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
 
         setUniformLocationWith4f(m_uUniforms[kCCUniformTime], time / 10.0f, time, time * 2, time * 4);
-        setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f,
-                                 sinf(time));
-        setUniformLocationWith4f(m_uUniforms[kCCUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f,
-                                 cosf(time));
+        setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f, sinf(time));
+        setUniformLocationWith4f(m_uUniforms[kCCUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f, cosf(time));
     }
 
-    if (m_uUniforms[kCCUniformRandom01] != -1)
-    {
-        setUniformLocationWith4f(m_uUniforms[kCCUniformRandom01], rand() / 2147483648.0f,
-                                 rand() / 2147483648.0f, rand() / 2147483648.0f,
-                                 rand() / 2147483648.0f);
+    if (m_uUniforms[kCCUniformRandom01] != -1) {
+        setUniformLocationWith4f(m_uUniforms[kCCUniformRandom01], rand() / 2147483648.0f, rand() / 2147483648.0f,
+                                 rand() / 2147483648.0f, rand() / 2147483648.0f);
     }
 }
 

@@ -82,8 +82,7 @@ public:
     void setUniformLocationWith1f(GLint location, GLfloat f1);
     void setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
     void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
-    void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray,
-                                         unsigned int numberOfMatrices);
+    void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
 
     // Uploads projection, model-view and their product from the matrix
     // stacks, and the time and random uniforms when the program has them.

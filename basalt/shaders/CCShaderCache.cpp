@@ -42,44 +42,57 @@ struct DefaultProgram
 // In type order. The stage sources are reached through their variables'
 // addresses so the table does not depend on their initialisation order.
 const DefaultProgram kDefaultPrograms[kCCShaderType_MAX] = {
-    {kCCShader_PositionTextureColor, &ccPositionTextureColor_vert, &ccPositionTextureColor_frag,
+    {kCCShader_PositionTextureColor,
+     &ccPositionTextureColor_vert,
+     &ccPositionTextureColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
      3},
-    {kCCShader_PositionTextureColorAlphaTest, &ccPositionTextureColor_vert,
+    {kCCShader_PositionTextureColorAlphaTest,
+     &ccPositionTextureColor_vert,
      &ccPositionTextureColorAlphaTest_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
      3},
-    {kCCShader_PositionColor, &ccPositionColor_vert, &ccPositionColor_frag,
-     {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
-      {kCCAttributeNameColor, kCCVertexAttrib_Color}},
+    {kCCShader_PositionColor,
+     &ccPositionColor_vert,
+     &ccPositionColor_frag,
+     {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameColor, kCCVertexAttrib_Color}},
      2},
-    {kCCShader_PositionTexture, &ccPositionTexture_vert, &ccPositionTexture_frag,
-     {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
-      {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
+    {kCCShader_PositionTexture,
+     &ccPositionTexture_vert,
+     &ccPositionTexture_frag,
+     {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
      2},
-    {kCCShader_PositionTexture_uColor, &ccPositionTexture_vert, &ccPositionTexture_uColor_frag,
-     {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
-      {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
+    {kCCShader_PositionTexture_uColor,
+     &ccPositionTexture_vert,
+     &ccPositionTexture_uColor_frag,
+     {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
      2},
-    {kCCShader_PositionTextureA8Color, &ccPositionTextureColor_vert, &ccPositionTextureA8Color_frag,
+    {kCCShader_PositionTextureA8Color,
+     &ccPositionTextureColor_vert,
+     &ccPositionTextureA8Color_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
      3},
-    {kCCShader_Position_uColor, &ccPosition_uColor_vert, &ccPositionColor_frag,
+    {kCCShader_Position_uColor,
+     &ccPosition_uColor_vert,
+     &ccPositionColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position}},
      1},
-    {kCCShader_PositionLengthTexureColor, &ccPositionColorLengthTexture_vert,
+    {kCCShader_PositionLengthTexureColor,
+     &ccPositionColorLengthTexture_vert,
      &ccPositionColorLengthTexture_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {"a_texcoord", kCCVertexAttrib_TexCoords},
       {kCCAttributeNameColor, kCCVertexAttrib_Color}},
      3},
-    {kCCShader_ControlSwitch, &ccPositionTextureColor_vert, &ccExSwitchMask_frag,
+    {kCCShader_ControlSwitch,
+     &ccPositionTextureColor_vert,
+     &ccExSwitchMask_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}},
@@ -92,11 +105,9 @@ CCShaderCache* s_pSharedShaderCache = nullptr;
 
 CCShaderCache* CCShaderCache::sharedShaderCache()
 {
-    if (!s_pSharedShaderCache)
-    {
+    if (!s_pSharedShaderCache) {
         s_pSharedShaderCache = new CCShaderCache();
-        if (!s_pSharedShaderCache->init())
-        {
+        if (!s_pSharedShaderCache->init()) {
             CC_SAFE_DELETE(s_pSharedShaderCache);
         }
     }
@@ -129,8 +140,7 @@ bool CCShaderCache::init()
 
 void CCShaderCache::loadDefaultShaders()
 {
-    for (int type = 0; type < kCCShaderType_MAX; type++)
-    {
+    for (int type = 0; type < kCCShaderType_MAX; type++) {
         CCGLProgram* program = new CCGLProgram();
         loadDefaultShader(program, type);
         m_pPrograms->setObject(program, kDefaultPrograms[type].key);
@@ -140,18 +150,15 @@ void CCShaderCache::loadDefaultShaders()
 
 void CCShaderCache::loadDefaultShader(CCGLProgram* program, int type)
 {
-    if (type < 0 || type >= kCCShaderType_MAX)
-    {
+    if (type < 0 || type >= kCCShaderType_MAX) {
         return;
     }
     const DefaultProgram& row = kDefaultPrograms[type];
     program->initWithVertexShaderByteArray(*row.vertex, *row.fragment);
-    for (int i = 0; i < row.bindingCount; i++)
-    {
+    for (int i = 0; i < row.bindingCount; i++) {
         program->addAttribute(row.bindings[i].name, row.bindings[i].index);
     }
-    if (!program->link())
-    {
+    if (!program->link()) {
         CCLog("ERROR: built-in program %s did not link", row.key);
         return;
     }
@@ -160,8 +167,7 @@ void CCShaderCache::loadDefaultShader(CCGLProgram* program, int type)
 
 CCGLProgram* CCShaderCache::programForKey(const char* key)
 {
-    if (!key || !m_pPrograms)
-    {
+    if (!key || !m_pPrograms) {
         return nullptr;
     }
     return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(key));
@@ -169,8 +175,7 @@ CCGLProgram* CCShaderCache::programForKey(const char* key)
 
 void CCShaderCache::addProgram(CCGLProgram* program, const char* key)
 {
-    if (!program || !key)
-    {
+    if (!program || !key) {
         return;
     }
     m_pPrograms->setObject(program, key);

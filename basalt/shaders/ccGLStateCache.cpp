@@ -25,16 +25,12 @@ GLuint s_uVAO = 0;
 
 void setAttrib(bool& cached, bool wanted, GLuint index)
 {
-    if (cached == wanted)
-    {
+    if (cached == wanted) {
         return;
     }
-    if (wanted)
-    {
+    if (wanted) {
         glEnableVertexAttribArray(index);
-    }
-    else
-    {
+    } else {
         glDisableVertexAttribArray(index);
     }
     cached = wanted;
@@ -49,8 +45,7 @@ void ccGLInvalidateStateCache()
     s_bVertexAttribColor = false;
     s_bVertexAttribTexCoords = false;
     s_uCurrentShaderProgram = kUnknown;
-    for (int i = 0; i < kCCMaxActiveTexture; i++)
-    {
+    for (int i = 0; i < kCCMaxActiveTexture; i++) {
         s_uCurrentBoundTexture[i] = kUnknown;
     }
     s_eBlendingSource = kUnknown;
@@ -60,8 +55,7 @@ void ccGLInvalidateStateCache()
 
 void ccGLUseProgram(GLuint program)
 {
-    if (program != s_uCurrentShaderProgram)
-    {
+    if (program != s_uCurrentShaderProgram) {
         s_uCurrentShaderProgram = program;
         glUseProgram(program);
     }
@@ -69,8 +63,7 @@ void ccGLUseProgram(GLuint program)
 
 void ccGLDeleteProgram(GLuint program)
 {
-    if (program == s_uCurrentShaderProgram)
-    {
+    if (program == s_uCurrentShaderProgram) {
         s_uCurrentShaderProgram = kUnknown;
     }
     glDeleteProgram(program);
@@ -78,35 +71,27 @@ void ccGLDeleteProgram(GLuint program)
 
 void ccGLBlendFunc(GLenum sfactor, GLenum dfactor)
 {
-    if (sfactor == s_eBlendingSource && dfactor == s_eBlendingDest)
-    {
+    if (sfactor == s_eBlendingSource && dfactor == s_eBlendingDest) {
         return;
     }
     s_eBlendingSource = sfactor;
     s_eBlendingDest = dfactor;
-    if (sfactor == GL_ONE && dfactor == GL_ZERO)
-    {
+    if (sfactor == GL_ONE && dfactor == GL_ZERO) {
         glDisable(GL_BLEND);
-    }
-    else
-    {
+    } else {
         glEnable(GL_BLEND);
         glBlendFunc(sfactor, dfactor);
     }
 }
 
-void ccSetProjectionMatrixDirty()
-{
-}
+void ccSetProjectionMatrixDirty() {}
 
 void ccGLEnableVertexAttribs(unsigned int flags)
 {
     ccGLBindVAO(0);
-    setAttrib(s_bVertexAttribPosition, (flags & kCCVertexAttribFlag_Position) != 0,
-              kCCVertexAttrib_Position);
+    setAttrib(s_bVertexAttribPosition, (flags & kCCVertexAttribFlag_Position) != 0, kCCVertexAttrib_Position);
     setAttrib(s_bVertexAttribColor, (flags & kCCVertexAttribFlag_Color) != 0, kCCVertexAttrib_Color);
-    setAttrib(s_bVertexAttribTexCoords, (flags & kCCVertexAttribFlag_TexCoords) != 0,
-              kCCVertexAttrib_TexCoords);
+    setAttrib(s_bVertexAttribTexCoords, (flags & kCCVertexAttribFlag_TexCoords) != 0, kCCVertexAttrib_TexCoords);
 }
 
 void ccGLBindTexture2D(GLuint textureId)
@@ -116,16 +101,14 @@ void ccGLBindTexture2D(GLuint textureId)
 
 void ccGLBindTexture2DN(GLuint textureUnit, GLuint textureId)
 {
-    if (textureUnit >= static_cast<GLuint>(kCCMaxActiveTexture))
-    {
+    if (textureUnit >= static_cast<GLuint>(kCCMaxActiveTexture)) {
         // Beyond the cached units: bind without caching rather than write
         // past the table. GL reports a unit it does not have.
         glActiveTexture(GL_TEXTURE0 + textureUnit);
         glBindTexture(GL_TEXTURE_2D, textureId);
         return;
     }
-    if (s_uCurrentBoundTexture[textureUnit] != textureId)
-    {
+    if (s_uCurrentBoundTexture[textureUnit] != textureId) {
         s_uCurrentBoundTexture[textureUnit] = textureId;
         glActiveTexture(GL_TEXTURE0 + textureUnit);
         glBindTexture(GL_TEXTURE_2D, textureId);
@@ -137,10 +120,8 @@ void ccGLDeleteTexture(GLuint textureId)
     // GL unbinds a deleted texture from every unit, and may hand the same
     // name out again: forget it wherever it is cached, not only on unit 0,
     // or a later bind of the recycled name on another unit would be skipped.
-    for (int i = 0; i < kCCMaxActiveTexture; i++)
-    {
-        if (s_uCurrentBoundTexture[i] == textureId)
-        {
+    for (int i = 0; i < kCCMaxActiveTexture; i++) {
+        if (s_uCurrentBoundTexture[i] == textureId) {
             s_uCurrentBoundTexture[i] = kUnknown;
         }
     }
@@ -149,11 +130,9 @@ void ccGLDeleteTexture(GLuint textureId)
 
 void ccGLBindVAO(GLuint vaoId)
 {
-    if (s_uVAO != vaoId)
-    {
+    if (s_uVAO != vaoId) {
         PFNGLBINDVERTEXARRAYOESPROC bind = ccGLExtensions().bindVertexArray;
-        if (!bind)
-        {
+        if (!bind) {
             return;
         }
         s_uVAO = vaoId;

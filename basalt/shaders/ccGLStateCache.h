@@ -26,8 +26,8 @@ enum {
     kCCVertexAttribFlag_Color = 1 << 1,
     kCCVertexAttribFlag_TexCoords = 1 << 2,
 
-    kCCVertexAttribFlag_PosColorTex =
-        (kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color | kCCVertexAttribFlag_TexCoords),
+    kCCVertexAttribFlag_PosColorTex = (kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color |
+                                       kCCVertexAttribFlag_TexCoords),
 };
 
 // Server-state flags nodes hand to ccGLEnable (which ignores them).

@@ -9,10 +9,10 @@
 namespace basalt {
 
 // Vertex stages.
-extern const GLchar* ccPositionTextureColor_vert;   // position, colour, texture coordinates
-extern const GLchar* ccPositionColor_vert;          // position, colour
-extern const GLchar* ccPositionTexture_vert;        // position, texture coordinates
-extern const GLchar* ccPosition_uColor_vert;        // position; colour and point size from uniforms
+extern const GLchar* ccPositionTextureColor_vert;        // position, colour, texture coordinates
+extern const GLchar* ccPositionColor_vert;               // position, colour
+extern const GLchar* ccPositionTexture_vert;             // position, texture coordinates
+extern const GLchar* ccPosition_uColor_vert;             // position; colour and point size from uniforms
 extern const GLchar* ccPositionColorLengthTexture_vert;  // position, colour, distance coordinates
 
 // Fragment stages.

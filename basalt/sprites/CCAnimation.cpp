@@ -12,7 +12,12 @@ namespace basalt {
 
 // ------------------------------------------------------------ frame
 
-CCAnimationFrame::CCAnimationFrame() : m_pSpriteFrame(nullptr), m_fDelayUnits(0.0f), m_pUserInfo(nullptr) {}
+CCAnimationFrame::CCAnimationFrame()
+    : m_pSpriteFrame(nullptr)
+    , m_fDelayUnits(0.0f)
+    , m_pUserInfo(nullptr)
+{
+}
 
 CCAnimationFrame::~CCAnimationFrame()
 {
@@ -28,7 +33,10 @@ bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* spriteFrame, float del
     return true;
 }
 
-CCSpriteFrame* CCAnimationFrame::getSpriteFrame() { return m_pSpriteFrame; }
+CCSpriteFrame* CCAnimationFrame::getSpriteFrame()
+{
+    return m_pSpriteFrame;
+}
 
 void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* frame)
 {
@@ -38,9 +46,18 @@ void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* frame)
     m_pSpriteFrame = frame;
 }
 
-float CCAnimationFrame::getDelayUnits() { return m_fDelayUnits; }
-void CCAnimationFrame::setDelayUnits(float delayUnits) { m_fDelayUnits = delayUnits; }
-CCDictionary* CCAnimationFrame::getUserInfo() { return m_pUserInfo; }
+float CCAnimationFrame::getDelayUnits()
+{
+    return m_fDelayUnits;
+}
+void CCAnimationFrame::setDelayUnits(float delayUnits)
+{
+    m_fDelayUnits = delayUnits;
+}
+CCDictionary* CCAnimationFrame::getUserInfo()
+{
+    return m_pUserInfo;
+}
 
 void CCAnimationFrame::setUserInfo(CCDictionary* userInfo)
 {
@@ -66,11 +83,18 @@ CCObject* CCAnimationFrame::copyWithZone(CCZone* pZone)
 // -------------------------------------------------------- animation
 
 CCAnimation::CCAnimation()
-: m_fTotalDelayUnits(0.0f), m_fDelayPerUnit(0.0f), m_pFrames(nullptr), m_bRestoreOriginalFrame(false), m_uLoops(1)
+    : m_fTotalDelayUnits(0.0f)
+    , m_fDelayPerUnit(0.0f)
+    , m_pFrames(nullptr)
+    , m_bRestoreOriginalFrame(false)
+    , m_uLoops(1)
 {
 }
 
-CCAnimation::~CCAnimation() { CC_SAFE_RELEASE(m_pFrames); }
+CCAnimation::~CCAnimation()
+{
+    CC_SAFE_RELEASE(m_pFrames);
+}
 
 CCAnimation* CCAnimation::create()
 {
@@ -99,7 +123,10 @@ CCAnimation* CCAnimation::createWithSpriteFrames(CCArray* arrayOfSpriteFrames, f
     return animation;
 }
 
-bool CCAnimation::init() { return initWithSpriteFrames(nullptr, 0.0f); }
+bool CCAnimation::init()
+{
+    return initWithSpriteFrames(nullptr, 0.0f);
+}
 
 bool CCAnimation::initWithSpriteFrames(CCArray* arrayOfSpriteFrames, float delay)
 {
@@ -162,11 +189,26 @@ void CCAnimation::addSpriteFrameWithTexture(CCTexture2D* texture, const CCRect& 
     addSpriteFrame(CCSpriteFrame::createWithTexture(texture, rect));
 }
 
-float CCAnimation::getTotalDelayUnits() { return m_fTotalDelayUnits; }
-float CCAnimation::getDelayPerUnit() { return m_fDelayPerUnit; }
-void CCAnimation::setDelayPerUnit(float delayPerUnit) { m_fDelayPerUnit = delayPerUnit; }
-float CCAnimation::getDuration() { return m_fTotalDelayUnits * m_fDelayPerUnit; }
-CCArray* CCAnimation::getFrames() { return m_pFrames; }
+float CCAnimation::getTotalDelayUnits()
+{
+    return m_fTotalDelayUnits;
+}
+float CCAnimation::getDelayPerUnit()
+{
+    return m_fDelayPerUnit;
+}
+void CCAnimation::setDelayPerUnit(float delayPerUnit)
+{
+    m_fDelayPerUnit = delayPerUnit;
+}
+float CCAnimation::getDuration()
+{
+    return m_fTotalDelayUnits * m_fDelayPerUnit;
+}
+CCArray* CCAnimation::getFrames()
+{
+    return m_pFrames;
+}
 
 void CCAnimation::setFrames(CCArray* frames)
 {
@@ -176,10 +218,22 @@ void CCAnimation::setFrames(CCArray* frames)
     m_pFrames = frames;
 }
 
-bool CCAnimation::getRestoreOriginalFrame() { return m_bRestoreOriginalFrame; }
-void CCAnimation::setRestoreOriginalFrame(bool restore) { m_bRestoreOriginalFrame = restore; }
-unsigned int CCAnimation::getLoops() { return m_uLoops; }
-void CCAnimation::setLoops(unsigned int loops) { m_uLoops = loops; }
+bool CCAnimation::getRestoreOriginalFrame()
+{
+    return m_bRestoreOriginalFrame;
+}
+void CCAnimation::setRestoreOriginalFrame(bool restore)
+{
+    m_bRestoreOriginalFrame = restore;
+}
+unsigned int CCAnimation::getLoops()
+{
+    return m_uLoops;
+}
+void CCAnimation::setLoops(unsigned int loops)
+{
+    m_uLoops = loops;
+}
 
 CCObject* CCAnimation::copyWithZone(CCZone* pZone)
 {

@@ -9,9 +9,15 @@ namespace {
 CCAnimationCache* g_sharedAnimationCache = nullptr;
 }
 
-CCAnimationCache::CCAnimationCache() : m_pAnimations(nullptr) {}
+CCAnimationCache::CCAnimationCache()
+    : m_pAnimations(nullptr)
+{
+}
 
-CCAnimationCache::~CCAnimationCache() { CC_SAFE_RELEASE(m_pAnimations); }
+CCAnimationCache::~CCAnimationCache()
+{
+    CC_SAFE_RELEASE(m_pAnimations);
+}
 
 bool CCAnimationCache::init()
 {
@@ -28,7 +34,10 @@ CCAnimationCache* CCAnimationCache::sharedAnimationCache()
     return g_sharedAnimationCache;
 }
 
-void CCAnimationCache::purgeSharedAnimationCache() { CC_SAFE_RELEASE_NULL(g_sharedAnimationCache); }
+void CCAnimationCache::purgeSharedAnimationCache()
+{
+    CC_SAFE_RELEASE_NULL(g_sharedAnimationCache);
+}
 
 void CCAnimationCache::addAnimation(CCAnimation* animation, const char* name)
 {

@@ -32,7 +32,10 @@ namespace {
 
 const char* const kWhiteTextureKey = "cc_2x2_white_image";
 
-float scale() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float scale()
+{
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
 CCRect rectToPixels(const CCRect& r)
 {
@@ -167,29 +170,34 @@ void* CCSprite::operator new(size_t size, const std::nothrow_t&) noexcept
 void CCSprite::operator delete(void* p) noexcept
 {
     if (!p) return;
-    if (plainSpritePool().owns(p)) plainSpritePool().give(p);
-    else ::operator delete(p);
+    if (plainSpritePool().owns(p))
+        plainSpritePool().give(p);
+    else
+        ::operator delete(p);
 }
 
-void CCSprite::operator delete(void* p, const std::nothrow_t&) noexcept { CCSprite::operator delete(p); }
+void CCSprite::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    CCSprite::operator delete(p);
+}
 
 CCSprite::CCSprite(void)
-: m_pobTextureAtlas(nullptr)
-, m_uAtlasIndex(CCSpriteIndexNotInitialized)
-, m_pobBatchNode(nullptr)
-, m_bDirty(false)
-, m_bRecursiveDirty(false)
-, m_bHasChildren(false)
-, m_bShouldBeHidden(false)
-, m_transformToBatch(CCAffineTransformIdentity)
-, m_obRect(CCRectZero)
-, m_obOffsetPosition(CCPointZero)
-, m_pobTexture(nullptr)
-, m_bRectRotated(false)
-, m_obUnflippedOffsetPositionFromCenter(CCPointZero)
-, m_bOpacityModifyRGB(true)
-, m_bFlipX(false)
-, m_bFlipY(false)
+    : m_pobTextureAtlas(nullptr)
+    , m_uAtlasIndex(CCSpriteIndexNotInitialized)
+    , m_pobBatchNode(nullptr)
+    , m_bDirty(false)
+    , m_bRecursiveDirty(false)
+    , m_bHasChildren(false)
+    , m_bShouldBeHidden(false)
+    , m_transformToBatch(CCAffineTransformIdentity)
+    , m_obRect(CCRectZero)
+    , m_obOffsetPosition(CCPointZero)
+    , m_pobTexture(nullptr)
+    , m_bRectRotated(false)
+    , m_obUnflippedOffsetPositionFromCenter(CCPointZero)
+    , m_bOpacityModifyRGB(true)
+    , m_bFlipX(false)
+    , m_bFlipY(false)
 {
     m_sBlendFunc.src = GL_ONE;
     m_sBlendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -198,9 +206,15 @@ CCSprite::CCSprite(void)
     m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = white;
 }
 
-CCSprite::~CCSprite(void) { CC_SAFE_RELEASE(m_pobTexture); }
+CCSprite::~CCSprite(void)
+{
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
-bool CCSprite::init(void) { return initWithTexture(nullptr, CCRectZero); }
+bool CCSprite::init(void)
+{
+    return initWithTexture(nullptr, CCRectZero);
+}
 
 bool CCSprite::initWithTexture(CCTexture2D* pTexture)
 {
@@ -287,7 +301,10 @@ void CCSprite::setTexture(CCTexture2D* texture)
     }
 }
 
-CCTexture2D* CCSprite::getTexture(void) { return m_pobTexture; }
+CCTexture2D* CCSprite::getTexture(void)
+{
+    return m_pobTexture;
+}
 
 void CCSprite::updateBlendFunc(void)
 {
@@ -302,10 +319,19 @@ void CCSprite::updateBlendFunc(void)
     }
 }
 
-void CCSprite::setBlendFunc(ccBlendFunc blendFunc) { m_sBlendFunc = blendFunc; }
-ccBlendFunc CCSprite::getBlendFunc(void) { return m_sBlendFunc; }
+void CCSprite::setBlendFunc(ccBlendFunc blendFunc)
+{
+    m_sBlendFunc = blendFunc;
+}
+ccBlendFunc CCSprite::getBlendFunc(void)
+{
+    return m_sBlendFunc;
+}
 
-void CCSprite::setTextureRect(const CCRect& rect) { setTextureRect(rect, false, rect.size); }
+void CCSprite::setTextureRect(const CCRect& rect)
+{
+    setTextureRect(rect, false, rect.size);
+}
 
 void CCSprite::setSelfRenderedQuadPositions(void)
 {
@@ -340,7 +366,10 @@ void CCSprite::setTextureRect(const CCRect& rect, bool rotated, const CCSize& un
     }
 }
 
-void CCSprite::setVertexRect(const CCRect& rect) { m_obRect = rect; }
+void CCSprite::setVertexRect(const CCRect& rect)
+{
+    m_obRect = rect;
+}
 
 void CCSprite::setTextureCoords(CCRect rect)
 {
@@ -429,7 +458,8 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
     CCAnimation* animation = CCAnimationCache::sharedAnimationCache()->animationByName(animationName);
     CCArray* frames = animation ? animation->getFrames() : nullptr;
     if (!frames || frameIndex < 0 || (unsigned int)frameIndex >= frames->count()) {
-        CCLog("CCSprite::setDisplayFrameWithAnimationName refused: no frame %d in animation %s", frameIndex, animationName ? animationName : "(null)");
+        CCLog("CCSprite::setDisplayFrameWithAnimationName refused: no frame %d in animation %s", frameIndex,
+              animationName ? animationName : "(null)");
         return;
     }
     CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex((unsigned int)frameIndex));
@@ -438,7 +468,10 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
 
 // -------------------------------------------------------- batch membership
 
-CCSpriteBatchNode* CCSprite::getBatchNode(void) { return m_pobBatchNode; }
+CCSpriteBatchNode* CCSprite::getBatchNode(void)
+{
+    return m_pobBatchNode;
+}
 
 void CCSprite::setBatchNode(CCSpriteBatchNode* pobSpriteBatchNode)
 {
@@ -455,8 +488,14 @@ void CCSprite::setBatchNode(CCSpriteBatchNode* pobSpriteBatchNode)
     }
 }
 
-bool CCSprite::isDirty(void) { return m_bDirty; }
-void CCSprite::setDirty(bool bDirty) { m_bDirty = bDirty; }
+bool CCSprite::isDirty(void)
+{
+    return m_bDirty;
+}
+void CCSprite::setDirty(bool bDirty)
+{
+    m_bDirty = bDirty;
+}
 
 void CCSprite::setReorderChildDirtyRecursively(void)
 {
@@ -573,13 +612,22 @@ void CCSprite::setVisible(bool bVisible)
     SET_DIRTY_RECURSIVELY();
 }
 
-void CCSprite::ignoreAnchorPointForPosition(bool value) { CCNode::ignoreAnchorPointForPosition(value); }
+void CCSprite::ignoreAnchorPointForPosition(bool value)
+{
+    CCNode::ignoreAnchorPointForPosition(value);
+}
 
 // ---------------------------------------------------------------- children
 
-void CCSprite::addChild(CCNode* pChild) { CCSprite::addChild(pChild, pChild ? pChild->getZOrder() : 0); }
+void CCSprite::addChild(CCNode* pChild)
+{
+    CCSprite::addChild(pChild, pChild ? pChild->getZOrder() : 0);
+}
 
-void CCSprite::addChild(CCNode* pChild, int zOrder) { CCSprite::addChild(pChild, zOrder, pChild ? pChild->getTag() : 0); }
+void CCSprite::addChild(CCNode* pChild, int zOrder)
+{
+    CCSprite::addChild(pChild, zOrder, pChild ? pChild->getTag() : 0);
+}
 
 void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
 {
@@ -642,7 +690,10 @@ void CCSprite::sortAllChildren()
         sortByZOrderAndArrival(m_pChildren);
         if (m_pobBatchNode) {
             CCObject* child = nullptr;
-            CCARRAY_FOREACH(m_pChildren, child) { static_cast<CCNode*>(child)->sortAllChildren(); }
+            CCARRAY_FOREACH(m_pChildren, child)
+            {
+                static_cast<CCNode*>(child)->sortAllChildren();
+            }
         }
     }
     m_bReorderChildDirty = false;
@@ -705,7 +756,10 @@ void CCSprite::setOpacityModifyRGB(bool modify)
     }
 }
 
-bool CCSprite::isOpacityModifyRGB(void) { return m_bOpacityModifyRGB; }
+bool CCSprite::isOpacityModifyRGB(void)
+{
+    return m_bOpacityModifyRGB;
+}
 
 // --------------------------------------------------------------- rendering
 
@@ -725,8 +779,8 @@ void CCSprite::updateTransform(void)
             if (!parentSprite) {
                 // A plain sprite's transform is the node's own: computed
                 // inline. A subclass may compute it otherwise.
-                m_transformToBatch =
-                    typeid(*this) == typeid(CCSprite) ? refreshParentTransform() : nodeToParentTransform();
+                m_transformToBatch = typeid(*this) == typeid(CCSprite) ? refreshParentTransform()
+                                                                       : nodeToParentTransform();
             } else {
                 m_transformToBatch = CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch);
             }

@@ -18,7 +18,9 @@
 
 namespace basalt {
 
-CCSpriteBatchNode::CCSpriteBatchNode() : m_pobTextureAtlas(nullptr), m_pobDescendants(nullptr)
+CCSpriteBatchNode::CCSpriteBatchNode()
+    : m_pobTextureAtlas(nullptr)
+    , m_pobDescendants(nullptr)
 {
     m_blendFunc.src = GL_ONE;
     m_blendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -31,11 +33,17 @@ CCSpriteBatchNode::~CCSpriteBatchNode()
     // was dropped are still in the tree though no longer descendants.
     if (m_pobDescendants) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pobDescendants, object) { detachSprites(static_cast<CCNode*>(object)); }
+        CCARRAY_FOREACH(m_pobDescendants, object)
+        {
+            detachSprites(static_cast<CCNode*>(object));
+        }
     }
     if (m_pChildren) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pChildren, object) { detachSprites(static_cast<CCNode*>(object)); }
+        CCARRAY_FOREACH(m_pChildren, object)
+        {
+            detachSprites(static_cast<CCNode*>(object));
+        }
     }
     CC_SAFE_RELEASE(m_pobTextureAtlas);
     CC_SAFE_RELEASE(m_pobDescendants);
@@ -49,7 +57,10 @@ void CCSpriteBatchNode::detachSprites(CCNode* node)
     CCArray* children = sprite->getChildren();
     if (!children) return;
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(children, object) { detachSprites(static_cast<CCNode*>(object)); }
+    CCARRAY_FOREACH(children, object)
+    {
+        detachSprites(static_cast<CCNode*>(object));
+    }
 }
 
 CCSpriteBatchNode* CCSpriteBatchNode::createWithTexture(CCTexture2D* tex, unsigned int capacity)
@@ -143,7 +154,10 @@ void CCSpriteBatchNode::updateBlendFunc()
     }
 }
 
-CCTexture2D* CCSpriteBatchNode::getTexture(void) { return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr; }
+CCTexture2D* CCSpriteBatchNode::getTexture(void)
+{
+    return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
+}
 
 void CCSpriteBatchNode::setTexture(CCTexture2D* texture)
 {
@@ -152,12 +166,21 @@ void CCSpriteBatchNode::setTexture(CCTexture2D* texture)
     updateBlendFunc();
 }
 
-void CCSpriteBatchNode::setBlendFunc(ccBlendFunc blendFunc) { m_blendFunc = blendFunc; }
-ccBlendFunc CCSpriteBatchNode::getBlendFunc(void) { return m_blendFunc; }
+void CCSpriteBatchNode::setBlendFunc(ccBlendFunc blendFunc)
+{
+    m_blendFunc = blendFunc;
+}
+ccBlendFunc CCSpriteBatchNode::getBlendFunc(void)
+{
+    return m_blendFunc;
+}
 
 // ---------------------------------------------------------------- children
 
-void CCSpriteBatchNode::addChild(CCNode* child) { CCSpriteBatchNode::addChild(child, child ? child->getZOrder() : 0); }
+void CCSpriteBatchNode::addChild(CCNode* child)
+{
+    CCSpriteBatchNode::addChild(child, child ? child->getZOrder() : 0);
+}
 
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder)
 {
@@ -185,7 +208,10 @@ void CCSpriteBatchNode::reorderChild(CCNode* child, int zOrder)
     CCNode::reorderChild(child, zOrder);
 }
 
-void CCSpriteBatchNode::reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }
+void CCSpriteBatchNode::reorderBatch(bool reorder)
+{
+    m_bReorderChildDirty = reorder;
+}
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup)
 {
@@ -209,7 +235,10 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (m_pobDescendants) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pobDescendants, object) { static_cast<CCSprite*>(object)->setBatchNode(nullptr); }
+        CCARRAY_FOREACH(m_pobDescendants, object)
+        {
+            static_cast<CCSprite*>(object)->setBatchNode(nullptr);
+        }
     }
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pobDescendants) m_pobDescendants->removeAllObjects();
@@ -380,7 +409,10 @@ void CCSpriteBatchNode::sortAllChildren()
 
         if (m_pChildren->count() > 0) {
             CCObject* object = nullptr;
-            CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->sortAllChildren(); }
+            CCARRAY_FOREACH(m_pChildren, object)
+            {
+                static_cast<CCNode*>(object)->sortAllChildren();
+            }
             int index = 0;
             CCARRAY_FOREACH(m_pChildren, object)
             {
@@ -429,7 +461,8 @@ void CCSpriteBatchNode::draw(void)
         for (unsigned int i = 0; i < count; ++i) {
             if (i + ahead < count) {
                 const char* next = reinterpret_cast<const char*>(children[i + ahead]);
-                for (unsigned int offset = 0; offset < sizeof(CCSprite); offset += 64) __builtin_prefetch(next + offset);
+                for (unsigned int offset = 0; offset < sizeof(CCSprite); offset += 64)
+                    __builtin_prefetch(next + offset);
             }
             static_cast<CCNode*>(children[i])->updateTransform();
         }

@@ -14,7 +14,9 @@ class CCSprite;
 class CCTexture2D;
 class CCTextureAtlas;
 
-enum { kDefaultSpriteBatchCapacity = 29 };
+enum {
+    kDefaultSpriteBatchCapacity = 29
+};
 
 class CCSpriteBatchNode : public CCNode, public CCTextureProtocol
 {

@@ -10,7 +10,10 @@ namespace basalt {
 
 namespace {
 
-float scale() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float scale()
+{
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
 CCRect toPoints(const CCRect& r)
 {
@@ -24,15 +27,31 @@ CCRect toPixels(const CCRect& r)
     return CCRectMake(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
 }
 
-CCPoint toPoints(const CCPoint& p) { return CCPointMake(p.x / scale(), p.y / scale()); }
-CCPoint toPixels(const CCPoint& p) { return CCPointMake(p.x * scale(), p.y * scale()); }
-CCSize toPoints(const CCSize& s) { return CCSizeMake(s.width / scale(), s.height / scale()); }
+CCPoint toPoints(const CCPoint& p)
+{
+    return CCPointMake(p.x / scale(), p.y / scale());
+}
+CCPoint toPixels(const CCPoint& p)
+{
+    return CCPointMake(p.x * scale(), p.y * scale());
+}
+CCSize toPoints(const CCSize& s)
+{
+    return CCSizeMake(s.width / scale(), s.height / scale());
+}
 
 }  // namespace
 
-CCSpriteFrame::CCSpriteFrame() : m_bRotated(false), m_pobTexture(nullptr) {}
+CCSpriteFrame::CCSpriteFrame()
+    : m_bRotated(false)
+    , m_pobTexture(nullptr)
+{
+}
 
-CCSpriteFrame::~CCSpriteFrame() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSpriteFrame::~CCSpriteFrame()
+{
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
 CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* texture, const CCRect& rect)
 {

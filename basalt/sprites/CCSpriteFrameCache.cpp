@@ -30,7 +30,10 @@ CCDictionary* readSheet(const char* plist)
     return CCDictionary::createWithContentsOfFileThreadSafe(path.c_str());
 }
 
-CCDictionary* asDictionary(CCObject* object) { return dynamic_cast<CCDictionary*>(object); }
+CCDictionary* asDictionary(CCObject* object)
+{
+    return dynamic_cast<CCDictionary*>(object);
+}
 
 // The sheet's texture through the texture cache. A missing texture file is
 // reported here, once, naming the sheet; one that exists but cannot be
@@ -59,7 +62,9 @@ int sheetFormat(CCDictionary* dictionary)
 }  // namespace
 
 CCSpriteFrameCache::CCSpriteFrameCache()
-: m_pSpriteFrames(nullptr), m_pSpriteFramesAliases(nullptr), m_pLoadedFileNames(nullptr)
+    : m_pSpriteFrames(nullptr)
+    , m_pSpriteFramesAliases(nullptr)
+    , m_pLoadedFileNames(nullptr)
 {
 }
 
@@ -87,7 +92,10 @@ CCSpriteFrameCache* CCSpriteFrameCache::sharedSpriteFrameCache()
     return g_sharedSpriteFrameCache;
 }
 
-void CCSpriteFrameCache::purgeSharedSpriteFrameCache() { CC_SAFE_RELEASE_NULL(g_sharedSpriteFrameCache); }
+void CCSpriteFrameCache::purgeSharedSpriteFrameCache()
+{
+    CC_SAFE_RELEASE_NULL(g_sharedSpriteFrameCache);
+}
 
 bool CCSpriteFrameCache::isLoaded(const char* plist) const
 {
@@ -131,8 +139,7 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
             // all (and the magnitude of the smallest int does not exist).
             int ow = frameDict->valueForKey("originalWidth")->intValue();
             int oh = frameDict->valueForKey("originalHeight")->intValue();
-            if (ow < -kMaxOriginalSide || ow > kMaxOriginalSide || oh < -kMaxOriginalSide ||
-                oh > kMaxOriginalSide) {
+            if (ow < -kMaxOriginalSide || ow > kMaxOriginalSide || oh < -kMaxOriginalSide || oh > kMaxOriginalSide) {
                 CCLog("sprite frame %s refused: original size %d x %d out of range", name, ow, oh);
                 continue;
             }
@@ -168,8 +175,7 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
         // frame would lay its sprite out inside out.
         if (!(original.width >= 0 && original.width <= kMaxOriginalSide && original.height >= 0 &&
               original.height <= kMaxOriginalSide)) {
-            CCLog("sprite frame %s refused: original size %g x %g out of range", name, original.width,
-                  original.height);
+            CCLog("sprite frame %s refused: original size %g x %g out of range", name, original.width, original.height);
             continue;
         }
 

@@ -33,7 +33,8 @@ const size_t kLine = 64;
 
 }  // namespace
 
-struct CCSpritePool::State {
+struct CCSpritePool::State
+{
     mutable std::mutex mutex;
     // Chunk start addresses, sorted, for owns().
     std::vector<char*> chunks;
@@ -43,8 +44,8 @@ struct CCSpritePool::State {
 };
 
 CCSpritePool::CCSpritePool(size_t objectSize)
-: m_pState(new State())
-, m_slotSize((std::max<size_t>(objectSize, 1) + kLine - 1) / kLine * kLine)
+    : m_pState(new State())
+    , m_slotSize((std::max<size_t>(objectSize, 1) + kLine - 1) / kLine * kLine)
 {
 }
 
@@ -64,7 +65,7 @@ void* CCSpritePool::take()
     std::lock_guard<std::mutex> lock(m_pState->mutex);
     if (m_pState->free.empty()) {
         // Throws std::bad_alloc, as operator new does, when memory is out.
-        char* chunk = static_cast<char*>(::operator new(m_slotSize * kSlotsPerChunk, std::align_val_t(kLine)));
+        char* chunk = static_cast<char*>(::operator new(m_slotSize* kSlotsPerChunk, std::align_val_t(kLine)));
         BASALT_POISON(chunk, m_slotSize * kSlotsPerChunk);
         std::vector<char*>& chunks = m_pState->chunks;
         chunks.insert(std::upper_bound(chunks.begin(), chunks.end(), chunk, std::less<const char*>()), chunk);

@@ -13,9 +13,13 @@ CCNotificationCenter* s_sharedNotifCenter = nullptr;
 
 // ---- observer ---------------------------------------------------------------
 
-CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO selector,
-                                               const char* name, CCObject* obj)
-    : m_target(target), m_selector(selector), m_name(nullptr), m_object(obj), m_nHandler(0)
+CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
+                                               CCObject* obj)
+    : m_target(target)
+    , m_selector(selector)
+    , m_name(nullptr)
+    , m_object(obj)
+    , m_nHandler(0)
 {
     const char* text = name ? name : "";
     size_t length = std::strlen(text);
@@ -42,17 +46,36 @@ void CCNotificationObserver::detach()
     m_selector = nullptr;
 }
 
-CCObject* CCNotificationObserver::getTarget() { return m_target; }
-SEL_CallFuncO CCNotificationObserver::getSelector() { return m_selector; }
-const char* CCNotificationObserver::getName() { return m_name; }
-CCObject* CCNotificationObserver::getObject() { return m_object; }
-int CCNotificationObserver::getHandler() { return m_nHandler; }
-void CCNotificationObserver::setHandler(int handler) { m_nHandler = handler; }
+CCObject* CCNotificationObserver::getTarget()
+{
+    return m_target;
+}
+SEL_CallFuncO CCNotificationObserver::getSelector()
+{
+    return m_selector;
+}
+const char* CCNotificationObserver::getName()
+{
+    return m_name;
+}
+CCObject* CCNotificationObserver::getObject()
+{
+    return m_object;
+}
+int CCNotificationObserver::getHandler()
+{
+    return m_nHandler;
+}
+void CCNotificationObserver::setHandler(int handler)
+{
+    m_nHandler = handler;
+}
 
 // ---- center -------------------------------------------------------------------
 
 CCNotificationCenter::CCNotificationCenter()
-    : m_observers(nullptr), m_scriptHandler(0)
+    : m_observers(nullptr)
+    , m_scriptHandler(0)
 {
     m_observers = new CCArray();
     m_observers->initWithCapacity(3);
@@ -95,8 +118,7 @@ bool CCNotificationCenter::observerExisted(CCObject* target, const char* name)
     return false;
 }
 
-void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
-                                       CCObject* obj)
+void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const char* name, CCObject* obj)
 {
     if (!name || observerExisted(target, name)) {
         return;
@@ -112,8 +134,7 @@ bool CCNotificationCenter::removeObserver(CCObject* target, const char* name)
         return false;
     }
     for (unsigned int i = 0; i < m_observers->count(); ++i) {
-        CCNotificationObserver* observer =
-            static_cast<CCNotificationObserver*>(m_observers->objectAtIndex(i));
+        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(m_observers->objectAtIndex(i));
         if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) {
             observer->detach();
             m_observers->removeObjectAtIndex(i);
@@ -127,8 +148,7 @@ int CCNotificationCenter::removeAllObservers(CCObject* target)
 {
     int removed = 0;
     for (unsigned int i = 0; i < m_observers->count();) {
-        CCNotificationObserver* observer =
-            static_cast<CCNotificationObserver*>(m_observers->objectAtIndex(i));
+        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(m_observers->objectAtIndex(i));
         if (observer->getTarget() == target) {
             observer->detach();
             m_observers->removeObjectAtIndex(i);
@@ -161,8 +181,7 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object)
             continue;
         }
         if (observer->getHandler() != 0) {
-            if (CCScriptEngineProtocol* engine =
-                    CCScriptEngineManager::sharedManager()->getScriptEngine()) {
+            if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
                 engine->executeNotificationEvent(this, name);
             }
         } else {

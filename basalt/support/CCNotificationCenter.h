@@ -14,8 +14,7 @@ class CCNotificationObserver : public CCObject
 {
 public:
     // Keeps a copy of the name; the target and object are not retained.
-    CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
-                           CCObject* obj);
+    CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name, CCObject* obj);
     ~CCNotificationObserver() override;
 
     // Calls target->selector with the posted object, or with this observer's

@@ -17,8 +17,7 @@ float ccpDistance(const CCPoint& v1, const CCPoint& v2)
 CCPoint ccpNormalize(const CCPoint& v)
 {
     float length = ccpLength(v);
-    if (length == 0.0f)
-    {
+    if (length == 0.0f) {
         return CCPoint(1.0f, 0.0f);
     }
     return ccpMult(v, 1.0f / length);
@@ -31,8 +30,7 @@ float ccpToAngle(const CCPoint& v)
 
 float clampf(float value, float min_inclusive, float max_inclusive)
 {
-    if (min_inclusive > max_inclusive)
-    {
+    if (min_inclusive > max_inclusive) {
         float tmp = min_inclusive;
         min_inclusive = max_inclusive;
         max_inclusive = tmp;
@@ -40,12 +38,9 @@ float clampf(float value, float min_inclusive, float max_inclusive)
     return value < min_inclusive ? min_inclusive : value < max_inclusive ? value : max_inclusive;
 }
 
-bool ccpLineIntersect(const CCPoint& A, const CCPoint& B,
-                      const CCPoint& C, const CCPoint& D,
-                      float* S, float* T)
+bool ccpLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D, float* S, float* T)
 {
-    if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y))
-    {
+    if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y)) {
         return false;
     }
 
@@ -61,8 +56,7 @@ bool ccpLineIntersect(const CCPoint& A, const CCPoint& B,
     *S = DCx * ACy - DCy * ACx;
     *T = BAx * ACy - BAy * ACx;
 
-    if (denom == 0)
-    {
+    if (denom == 0) {
         // Coincident lines when a numerator vanishes too, else parallel.
         return *S == 0 || *T == 0;
     }
@@ -75,8 +69,7 @@ bool ccpLineIntersect(const CCPoint& A, const CCPoint& B,
 bool ccpSegmentIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D)
 {
     float S, T;
-    return ccpLineIntersect(A, B, C, D, &S, &T)
-        && S >= 0.0f && S <= 1.0f && T >= 0.0f && T <= 1.0f;
+    return ccpLineIntersect(A, B, C, D, &S, &T) && S >= 0.0f && S <= 1.0f && T >= 0.0f && T <= 1.0f;
 }
 
 }  // namespace basalt

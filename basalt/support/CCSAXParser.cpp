@@ -17,7 +17,10 @@ namespace {
 class XmlSaxHander : public tinyxml2::XMLVisitor
 {
 public:
-    XmlSaxHander(CCSAXParser* parser) : m_pParser(parser) {}
+    XmlSaxHander(CCSAXParser* parser)
+        : m_pParser(parser)
+    {
+    }
     ~XmlSaxHander() override {}
 
     bool VisitEnter(const tinyxml2::XMLDocument&) override { return true; }
@@ -26,8 +29,7 @@ public:
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override
     {
         m_atts.clear();
-        for (const tinyxml2::XMLAttribute* a = firstAttribute; a; a = a->Next())
-        {
+        for (const tinyxml2::XMLAttribute* a = firstAttribute; a; a = a->Next()) {
             m_atts.push_back(a->Name());
             m_atts.push_back(a->Value());
         }
@@ -67,9 +69,7 @@ CCSAXParser::CCSAXParser()
     m_szLastError[0] = '\0';
 }
 
-CCSAXParser::~CCSAXParser()
-{
-}
+CCSAXParser::~CCSAXParser() {}
 
 bool CCSAXParser::init(const char* pszEncoding)
 {
@@ -85,34 +85,29 @@ const char* CCSAXParser::getLastError() const
 bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
 {
     m_szLastError[0] = '\0';
-    if (!m_pDelegator)
-    {
+    if (!m_pDelegator) {
         CCLog("CCSAXParser::parse refused: no delegator set");
         std::snprintf(m_szLastError, sizeof(m_szLastError), "no delegator");
         return false;
     }
-    if (!pXMLData || len == 0)
-    {
+    if (!pXMLData || len == 0) {
         std::snprintf(m_szLastError, sizeof(m_szLastError), "no data");
         return false;
     }
 
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     tinyxml2::XMLError err = doc.Parse(pXMLData, len);
-    if (err != tinyxml2::XML_SUCCESS)
-    {
+    if (err != tinyxml2::XML_SUCCESS) {
         // What was built before the error is not replayed: a half document
         // must not look like a whole one.
         std::snprintf(m_szLastError, sizeof(m_szLastError), "%s at line %d", doc.ErrorName(), doc.ErrorLineNum());
         return false;
     }
-    if (!doc.RootElement())
-    {
+    if (!doc.RootElement()) {
         std::snprintf(m_szLastError, sizeof(m_szLastError), "no root element");
         return false;
     }
-    if (doc.RootElement()->NextSiblingElement())
-    {
+    if (doc.RootElement()->NextSiblingElement()) {
         std::snprintf(m_szLastError, sizeof(m_szLastError), "more than one root element");
         return false;
     }
@@ -124,15 +119,13 @@ bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
 bool CCSAXParser::parse(const char* pszFile)
 {
     m_szLastError[0] = '\0';
-    if (!pszFile)
-    {
+    if (!pszFile) {
         CCLog("CCSAXParser::parse refused: NULL file name");
         return false;
     }
     unsigned long size = 0;
     unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size);
-    if (!data || size == 0)
-    {
+    if (!data || size == 0) {
         delete[] data;
         std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");
         return false;

@@ -6,12 +6,11 @@
 
 namespace basalt {
 
-void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices,
-                           unsigned int offset, unsigned int nuPoints)
+void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices, unsigned int offset,
+                           unsigned int nuPoints)
 {
     nuPoints += offset;
-    if (nuPoints <= 1)
-    {
+    if (nuPoints <= 1) {
         return;
     }
 
@@ -20,22 +19,16 @@ void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices,
     unsigned int idx;
     unsigned int nuPointsMinus = nuPoints - 1;
 
-    for (unsigned int i = offset; i < nuPoints; i++)
-    {
+    for (unsigned int i = offset; i < nuPoints; i++) {
         idx = i * 2;
         CCPoint p1 = points[i];
         CCPoint perpVector;
 
-        if (i == 0)
-        {
+        if (i == 0) {
             perpVector = ccpPerp(ccpNormalize(ccpSub(p1, points[i + 1])));
-        }
-        else if (i == nuPointsMinus)
-        {
+        } else if (i == nuPointsMinus) {
             perpVector = ccpPerp(ccpNormalize(ccpSub(points[i - 1], p1)));
-        }
-        else
-        {
+        } else {
             CCPoint p2 = points[i + 1];
             CCPoint p0 = points[i - 1];
 
@@ -45,16 +38,11 @@ void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices,
             // Angle between the two neighbours as seen from p1.
             float angle = acosf(ccpDot(p2p1, p0p1));
 
-            if (angle < CC_DEGREES_TO_RADIANS(70))
-            {
+            if (angle < CC_DEGREES_TO_RADIANS(70)) {
                 perpVector = ccpPerp(ccpNormalize(ccpMidpoint(p2p1, p0p1)));
-            }
-            else if (angle < CC_DEGREES_TO_RADIANS(170))
-            {
+            } else if (angle < CC_DEGREES_TO_RADIANS(170)) {
                 perpVector = ccpNormalize(ccpMidpoint(p2p1, p0p1));
-            }
-            else
-            {
+            } else {
                 // Nearly straight: the bisector is unstable, use the chord.
                 perpVector = ccpPerp(ccpNormalize(ccpSub(p2, p0)));
             }
@@ -68,8 +56,7 @@ void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices,
     // Untwist: when the quad between two vertex pairs would cross itself,
     // swap the second pair.
     offset = (offset == 0) ? 0 : offset - 1;
-    for (unsigned int i = offset; i < nuPointsMinus; i++)
-    {
+    for (unsigned int i = offset; i < nuPointsMinus; i++) {
         idx = i * 2;
         const unsigned int idx1 = idx + 2;
 
@@ -80,31 +67,30 @@ void ccVertexLineToPolygon(CCPoint* points, float stroke, ccVertex2F* vertices,
 
         float s;
         bool fixVertex = !ccVertexLineIntersect(p1.x, p1.y, p4.x, p4.y, p2.x, p2.y, p3.x, p3.y, &s);
-        if (!fixVertex && (s < 0.0f || s > 1.0f))
-        {
+        if (!fixVertex && (s < 0.0f || s > 1.0f)) {
             fixVertex = true;
         }
 
-        if (fixVertex)
-        {
+        if (fixVertex) {
             vertices[idx1] = p4;
             vertices[idx1 + 1] = p3;
         }
     }
 }
 
-bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By,
-                           float Cx, float Cy, float Dx, float Dy, float* T)
+bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Dx, float Dy, float* T)
 {
-    if ((Ax == Bx && Ay == By) || (Cx == Dx && Cy == Dy))
-    {
+    if ((Ax == Bx && Ay == By) || (Cx == Dx && Cy == Dy)) {
         return false;
     }
 
     // Translate so that A is the origin.
-    Bx -= Ax; By -= Ay;
-    Cx -= Ax; Cy -= Ay;
-    Dx -= Ax; Dy -= Ay;
+    Bx -= Ax;
+    By -= Ay;
+    Cx -= Ax;
+    Cy -= Ay;
+    Dx -= Ax;
+    Dy -= Ay;
 
     float distAB = sqrtf(Bx * Bx + By * By);
 
@@ -118,8 +104,7 @@ bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By,
     Dy = Dy * theCos - Dx * theSin;
     Dx = newX;
 
-    if (Cy == Dy)
-    {
+    if (Cy == Dy) {
         return false;
     }
 

@@ -76,8 +76,7 @@ ConversionResult decodeUTF8Sequence(const UTF8** source, const UTF8* sourceEnd, 
     return conversionOK;
 }
 
-bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr,
-                       const UTF8*& ErrorPtr)
+bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr, const UTF8*& ErrorPtr)
 {
     CCAssert(WideCharWidth == 1 || WideCharWidth == 2 || WideCharWidth == 4,
              "WideCharWidth == 1 || WideCharWidth == 2 || WideCharWidth == 4");
@@ -114,8 +113,7 @@ bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*&
             ResultPtr += sizeof(unit);
         } else if (cp > 0xFFFF) {
             cp -= 0x10000;
-            UTF16 pair[2] = {static_cast<UTF16>(0xD800 + (cp >> 10)),
-                             static_cast<UTF16>(0xDC00 + (cp & 0x3FF))};
+            UTF16 pair[2] = {static_cast<UTF16>(0xD800 + (cp >> 10)), static_cast<UTF16>(0xDC00 + (cp & 0x3FF))};
             std::memcpy(ResultPtr, pair, sizeof(pair));
             ResultPtr += sizeof(pair);
         } else {

@@ -12,8 +12,7 @@ typedef uint32_t UTF32;
 typedef uint16_t UTF16;
 typedef uint8_t UTF8;
 
-enum ConversionResult
-{
+enum ConversionResult {
     conversionOK,     // everything converted
     sourceExhausted,  // a sequence was cut off by the end of the input
     targetExhausted,  // the output did not fit
@@ -26,8 +25,7 @@ enum ConversionResult
 // past the output and true returned; on an error ErrorPtr points at the
 // first bad sequence and false is returned. A width other than 1, 2 or 4
 // stops the process.
-bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr,
-                       const UTF8*& ErrorPtr);
+bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr, const UTF8*& ErrorPtr);
 
 // Length in bytes of the UTF-8 sequence starting with this lead byte; 0 for
 // a byte that cannot start one.

@@ -30,9 +30,8 @@ unsigned short readBigEndian16(const unsigned char* p)
 
 }  // namespace
 
-int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
-                                    unsigned char** out, unsigned int* outLength,
-                                    unsigned int outLengthHint)
+int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                    unsigned int* outLength, unsigned int outLengthHint)
 {
     // A zero hint would never grow by doubling.
     unsigned int bufferSize = outLengthHint > 0 ? outLengthHint : 1;
@@ -83,7 +82,7 @@ int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLeng
             return Z_MEM_ERROR;
         }
         std::memcpy(grown, *out, bufferSize);
-        delete[] *out;
+        delete[] * out;
         *out = grown;
         stream.next_out = grown + bufferSize;
         stream.avail_out = bufferSize;
@@ -91,8 +90,8 @@ int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLeng
     }
 }
 
-unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
-                                               unsigned char** out, unsigned int outLengthHint)
+unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                               unsigned int outLengthHint)
 {
     if (!out) {
         return 0;
@@ -104,15 +103,14 @@ unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned
     unsigned int outLength = 0;
     int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint);
     if (err != Z_OK || *out == nullptr) {
-        delete[] *out;
+        delete[] * out;
         *out = nullptr;
         return 0;
     }
     return outLength;
 }
 
-unsigned int ZipUtils::ccInflateMemory(const unsigned char* in, unsigned int inLength,
-                                       unsigned char** out)
+unsigned int ZipUtils::ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out)
 {
     return ccInflateMemoryWithHint(in, inLength, out, 256 * 1024);
 }
@@ -214,9 +212,8 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out)
 
     // The enciphered variant needs a key that is never set, so it is refused
     // like any other unknown magic.
-    bool headerOk = std::memcmp(data, "CCZ!", 4) == 0 &&
-                    readBigEndian16(data + 4) == 0 &&  // compression type: zlib
-                    readBigEndian16(data + 6) <= 2;    // version
+    bool headerOk = std::memcmp(data, "CCZ!", 4) == 0 && readBigEndian16(data + 4) == 0 &&  // compression type: zlib
+                    readBigEndian16(data + 6) <= 2;                                         // version
     unsigned int length = readBigEndian32(data + 12);
     unsigned long bodyLength = fileLength - kHeaderSize;
     if (length > static_cast<unsigned int>(INT_MAX)) {

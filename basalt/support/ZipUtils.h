@@ -12,12 +12,11 @@ public:
     // Inflates a zlib or gzip stream (the header kind is detected). Returns
     // the inflated length and a new buffer (release with delete[]) in *out,
     // or 0 with *out null on any failure.
-    static unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength,
-                                        unsigned char** out);
+    static unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
     // The same, starting with an output buffer of outLengthHint bytes that
     // doubles whenever it runs full.
-    static unsigned int ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
-                                                unsigned char** out, unsigned int outLengthHint);
+    static unsigned int ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                                unsigned int outLengthHint);
 
     // Inflates a whole gzip file. Returns the number of bytes read and a
     // buffer in *out to release with free(), or -1 (and *out null).
@@ -31,9 +30,8 @@ public:
     // The core inflation step: returns a zlib status code (Z_OK on success).
     // On success *out holds a new buffer (delete[]) of *outLength bytes; on
     // failure *out may still hold a buffer the caller must release.
-    static int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
-                                     unsigned char** out, unsigned int* outLength,
-                                     unsigned int outLengthHint);
+    static int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int* outLength, unsigned int outLengthHint);
 };
 
 }  // namespace basalt

@@ -30,8 +30,7 @@ const DecodeTable& decodeTable()
 
 }  // namespace
 
-int _base64Decode(const unsigned char* in, unsigned int inLength, unsigned char* out,
-                  unsigned int* outLength)
+int _base64Decode(const unsigned char* in, unsigned int inLength, unsigned char* out, unsigned int* outLength)
 {
     const DecodeTable& table = decodeTable();
     unsigned int written = 0;

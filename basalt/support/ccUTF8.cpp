@@ -59,8 +59,8 @@ std::vector<unsigned short> cc_utf16_vec_from_utf16_str(const unsigned short* st
 bool isspace_unicode(unsigned short ch)
 {
     return (ch >= 9 && ch <= 13) || ch == 32 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F ||
-           ch == 0x205F || ch == 0x3000;
+           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000;
 }
 
 void cc_utf8_trim_ws(std::vector<unsigned short>* str)

@@ -31,7 +31,11 @@ public:
     virtual void didDetachWithIME() {}
 
     // len bytes of UTF-8 text, not terminated.
-    virtual void insertText(const char* text, int len) { (void)text; (void)len; }
+    virtual void insertText(const char* text, int len)
+    {
+        (void)text;
+        (void)len;
+    }
     virtual void deleteBackward() {}
     virtual const char* getContentText() { return nullptr; }
 

@@ -33,9 +33,7 @@ CCIMEDispatcher::CCIMEDispatcher()
 {
 }
 
-CCIMEDispatcher::~CCIMEDispatcher()
-{
-}
+CCIMEDispatcher::~CCIMEDispatcher() {}
 
 CCIMEDispatcher* CCIMEDispatcher::sharedDispatcher()
 {
@@ -52,8 +50,7 @@ bool CCIMEDispatcher::isListed(CCIMEDelegate* pDelegate) const
 
 void CCIMEDispatcher::addDelegate(CCIMEDelegate* pDelegate)
 {
-    if (!pDelegate || isListed(pDelegate))
-    {
+    if (!pDelegate || isListed(pDelegate)) {
         return;
     }
     m_delegates.insert(m_delegates.begin(), pDelegate);
@@ -61,12 +58,10 @@ void CCIMEDispatcher::addDelegate(CCIMEDelegate* pDelegate)
 
 void CCIMEDispatcher::removeDelegate(CCIMEDelegate* pDelegate)
 {
-    if (!isListed(pDelegate))
-    {
+    if (!isListed(pDelegate)) {
         return;
     }
-    if (m_pAttached == pDelegate)
-    {
+    if (m_pAttached == pDelegate) {
         m_pAttached = nullptr;
     }
     m_delegates.erase(std::find(m_delegates.begin(), m_delegates.end(), pDelegate));
@@ -74,14 +69,11 @@ void CCIMEDispatcher::removeDelegate(CCIMEDelegate* pDelegate)
 
 bool CCIMEDispatcher::attachDelegateWithIME(CCIMEDelegate* pDelegate)
 {
-    if (!isListed(pDelegate))
-    {
+    if (!isListed(pDelegate)) {
         return false;
     }
-    if (m_pAttached)
-    {
-        if (!m_pAttached->canDetachWithIME() || !pDelegate->canAttachWithIME())
-        {
+    if (m_pAttached) {
+        if (!m_pAttached->canDetachWithIME() || !pDelegate->canAttachWithIME()) {
             return false;
         }
         CCIMEDelegate* pOld = m_pAttached;
@@ -91,8 +83,7 @@ bool CCIMEDispatcher::attachDelegateWithIME(CCIMEDelegate* pDelegate)
         pDelegate->didAttachWithIME();
         return true;
     }
-    if (!pDelegate->canAttachWithIME())
-    {
+    if (!pDelegate->canAttachWithIME()) {
         return false;
     }
     m_pAttached = pDelegate;
@@ -102,8 +93,7 @@ bool CCIMEDispatcher::attachDelegateWithIME(CCIMEDelegate* pDelegate)
 
 bool CCIMEDispatcher::detachDelegateWithIME(CCIMEDelegate* pDelegate)
 {
-    if (!pDelegate || m_pAttached != pDelegate || !pDelegate->canDetachWithIME())
-    {
+    if (!pDelegate || m_pAttached != pDelegate || !pDelegate->canDetachWithIME()) {
         return false;
     }
     m_pAttached = nullptr;
@@ -113,8 +103,7 @@ bool CCIMEDispatcher::detachDelegateWithIME(CCIMEDelegate* pDelegate)
 
 void CCIMEDispatcher::dispatchInsertText(const char* pText, int nLen)
 {
-    if (!pText || nLen <= 0 || !m_pAttached)
-    {
+    if (!pText || nLen <= 0 || !m_pAttached) {
         return;
     }
     m_pAttached->insertText(pText, nLen);
@@ -122,8 +111,7 @@ void CCIMEDispatcher::dispatchInsertText(const char* pText, int nLen)
 
 void CCIMEDispatcher::dispatchDeleteBackward()
 {
-    if (m_pAttached)
-    {
+    if (m_pAttached) {
         m_pAttached->deleteBackward();
     }
 }
@@ -139,10 +127,8 @@ void CCIMEDispatcher::notifyAll(KeyboardNotice notice, CCIMEKeyboardNotification
     // A delegate may leave (or a new one join) during a notice: walk a copy
     // and skip those that left.
     std::vector<CCIMEDelegate*> delegates(m_delegates);
-    for (CCIMEDelegate* pDelegate : delegates)
-    {
-        if (isListed(pDelegate))
-        {
+    for (CCIMEDelegate* pDelegate : delegates) {
+        if (isListed(pDelegate)) {
             (pDelegate->*notice)(info);
         }
     }

@@ -13,8 +13,7 @@ namespace {
 int utf8CharCount(const std::string& text)
 {
     int n = 0;
-    for (unsigned char c : text)
-    {
+    for (unsigned char c : text) {
         if ((c & 0xC0) != 0x80) ++n;
     }
     return n;
@@ -25,8 +24,7 @@ const char kBulletUTF8[] = "\xe2\x80\xa2";
 void setKeyboardOpen(bool open)
 {
     CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-    if (view)
-    {
+    if (view) {
         view->setIMEKeyboardState(open);
     }
 }
@@ -52,8 +50,7 @@ CCTextFieldTTF::~CCTextFieldTTF()
 bool CCTextFieldTTF::attachWithIME()
 {
     bool ret = CCIMEDelegate::attachWithIME();
-    if (ret)
-    {
+    if (ret) {
         setKeyboardOpen(true);
     }
     return ret;
@@ -62,8 +59,7 @@ bool CCTextFieldTTF::attachWithIME()
 bool CCTextFieldTTF::detachWithIME()
 {
     bool ret = CCIMEDelegate::detachWithIME();
-    if (ret)
-    {
+    if (ret) {
         setKeyboardOpen(false);
     }
     return ret;
@@ -81,22 +77,18 @@ bool CCTextFieldTTF::canDetachWithIME()
 
 void CCTextFieldTTF::insertText(const char* text, int len)
 {
-    if (!text || len <= 0)
-    {
+    if (!text || len <= 0) {
         return;
     }
     std::string insert(text, (size_t)len);
     size_t newline = insert.find('\n');
-    if (newline != std::string::npos)
-    {
+    if (newline != std::string::npos) {
         insert.resize(newline);
         len = (int)newline;
     }
 
-    if (len > 0)
-    {
-        if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, insert.c_str(), len))
-        {
+    if (len > 0) {
+        if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, insert.c_str(), len)) {
             return;
         }
         std::string sText(*m_pInputText);
@@ -104,13 +96,11 @@ void CCTextFieldTTF::insertText(const char* text, int len)
         setString(sText.c_str());
     }
 
-    if (newline == std::string::npos)
-    {
+    if (newline == std::string::npos) {
         return;
     }
     // The return key ends the editing.
-    if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, "\n", 1))
-    {
+    if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, "\n", 1)) {
         return;
     }
     detachWithIME();
@@ -119,25 +109,21 @@ void CCTextFieldTTF::insertText(const char* text, int len)
 void CCTextFieldTTF::deleteBackward()
 {
     size_t nStrLen = m_pInputText->length();
-    if (!nStrLen)
-    {
+    if (!nStrLen) {
         return;
     }
     // The last character: its lead byte and every continuation byte after it.
     size_t nDeleteLen = 1;
-    while (nDeleteLen < nStrLen && ((unsigned char)(*m_pInputText)[nStrLen - nDeleteLen] & 0xC0) == 0x80)
-    {
+    while (nDeleteLen < nStrLen && ((unsigned char)(*m_pInputText)[nStrLen - nDeleteLen] & 0xC0) == 0x80) {
         ++nDeleteLen;
     }
 
     if (m_pDelegate &&
-        m_pDelegate->onTextFieldDeleteBackward(this, m_pInputText->c_str() + nStrLen - nDeleteLen, (int)nDeleteLen))
-    {
+        m_pDelegate->onTextFieldDeleteBackward(this, m_pInputText->c_str() + nStrLen - nDeleteLen, (int)nDeleteLen)) {
         return;
     }
 
-    if (nStrLen <= nDeleteLen)
-    {
+    if (nStrLen <= nDeleteLen) {
         m_pInputText->clear();
         m_nCharCount = 0;
         CCLabelTTF::setString(m_pPlaceHolder->c_str());
@@ -154,12 +140,10 @@ const char* CCTextFieldTTF::getContentText()
 
 void CCTextFieldTTF::draw()
 {
-    if (m_pDelegate && m_pDelegate->onDraw(this))
-    {
+    if (m_pDelegate && m_pDelegate->onDraw(this)) {
         return;
     }
-    if (!m_pInputText->empty())
-    {
+    if (!m_pInputText->empty()) {
         CCLabelTTF::draw();
         return;
     }
@@ -175,25 +159,18 @@ void CCTextFieldTTF::setString(const char* text)
     *m_pInputText = text ? text : "";
 
     std::string displayText;
-    if (m_bSecureTextEntry)
-    {
+    if (m_bSecureTextEntry) {
         displayText.reserve(m_pInputText->size() * 3);
-        for (size_t i = 0; i < m_pInputText->size(); ++i)
-        {
+        for (size_t i = 0; i < m_pInputText->size(); ++i) {
             displayText.append(kBulletUTF8);
         }
-    }
-    else
-    {
+    } else {
         displayText = *m_pInputText;
     }
 
-    if (m_pInputText->empty())
-    {
+    if (m_pInputText->empty()) {
         CCLabelTTF::setString(m_pPlaceHolder->c_str());
-    }
-    else
-    {
+    } else {
         CCLabelTTF::setString(displayText.c_str());
     }
     m_nCharCount = utf8CharCount(*m_pInputText);
@@ -207,16 +184,14 @@ const char* CCTextFieldTTF::getString()
 void CCTextFieldTTF::setPlaceHolder(const char* text)
 {
     *m_pPlaceHolder = text ? text : "";
-    if (m_pInputText->empty())
-    {
+    if (m_pInputText->empty()) {
         CCLabelTTF::setString(m_pPlaceHolder->c_str());
     }
 }
 
 void CCTextFieldTTF::setSecureTextEntry(bool value)
 {
-    if (m_bSecureTextEntry != value)
-    {
+    if (m_bSecureTextEntry != value) {
         m_bSecureTextEntry = value;
         std::string text(*m_pInputText);
         setString(text.c_str());

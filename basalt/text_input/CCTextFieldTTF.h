@@ -18,19 +18,35 @@ public:
     virtual ~CCTextFieldDelegate() {}
     // Each returns true to refuse the step (or, for onDraw, to say the
     // delegate drew the field itself).
-    virtual bool onTextFieldAttachWithIME(CCTextFieldTTF* sender) { (void)sender; return false; }
-    virtual bool onTextFieldDetachWithIME(CCTextFieldTTF* sender) { (void)sender; return false; }
+    virtual bool onTextFieldAttachWithIME(CCTextFieldTTF* sender)
+    {
+        (void)sender;
+        return false;
+    }
+    virtual bool onTextFieldDetachWithIME(CCTextFieldTTF* sender)
+    {
+        (void)sender;
+        return false;
+    }
     virtual bool onTextFieldInsertText(CCTextFieldTTF* sender, const char* text, int nLen)
     {
-        (void)sender; (void)text; (void)nLen;
+        (void)sender;
+        (void)text;
+        (void)nLen;
         return false;
     }
     virtual bool onTextFieldDeleteBackward(CCTextFieldTTF* sender, const char* delText, int nLen)
     {
-        (void)sender; (void)delText; (void)nLen;
+        (void)sender;
+        (void)delText;
+        (void)nLen;
         return false;
     }
-    virtual bool onDraw(CCTextFieldTTF* sender) { (void)sender; return false; }
+    virtual bool onDraw(CCTextFieldTTF* sender)
+    {
+        (void)sender;
+        return false;
+    }
 };
 
 class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate

@@ -34,16 +34,16 @@ void clearGLErrors()
 }  // namespace
 
 CCTexture2D::CCTexture2D()
-: m_ePixelFormat(kCCTexture2DPixelFormat_Default)
-, m_uPixelsWide(0)
-, m_uPixelsHigh(0)
-, m_uName(0)
-, m_fMaxS(0.0f)
-, m_fMaxT(0.0f)
-, m_tContentSize(CCSizeZero)
-, m_bHasPremultipliedAlpha(false)
-, m_bHasMipmaps(false)
-, m_pShaderProgram(nullptr)
+    : m_ePixelFormat(kCCTexture2DPixelFormat_Default)
+    , m_uPixelsWide(0)
+    , m_uPixelsHigh(0)
+    , m_uName(0)
+    , m_fMaxS(0.0f)
+    , m_fMaxT(0.0f)
+    , m_tContentSize(CCSizeZero)
+    , m_bHasPremultipliedAlpha(false)
+    , m_bHasMipmaps(false)
+    , m_pShaderProgram(nullptr)
 {
 }
 
@@ -53,15 +53,42 @@ CCTexture2D::~CCTexture2D()
     if (m_uName) ccGLDeleteTexture(m_uName);
 }
 
-CCTexture2DPixelFormat CCTexture2D::getPixelFormat() { return m_ePixelFormat; }
-unsigned int CCTexture2D::getPixelsWide() { return m_uPixelsWide; }
-unsigned int CCTexture2D::getPixelsHigh() { return m_uPixelsHigh; }
-GLuint CCTexture2D::getName() { return m_uName; }
-GLfloat CCTexture2D::getMaxS() { return m_fMaxS; }
-void CCTexture2D::setMaxS(GLfloat maxS) { m_fMaxS = maxS; }
-GLfloat CCTexture2D::getMaxT() { return m_fMaxT; }
-void CCTexture2D::setMaxT(GLfloat maxT) { m_fMaxT = maxT; }
-CCGLProgram* CCTexture2D::getShaderProgram() { return m_pShaderProgram; }
+CCTexture2DPixelFormat CCTexture2D::getPixelFormat()
+{
+    return m_ePixelFormat;
+}
+unsigned int CCTexture2D::getPixelsWide()
+{
+    return m_uPixelsWide;
+}
+unsigned int CCTexture2D::getPixelsHigh()
+{
+    return m_uPixelsHigh;
+}
+GLuint CCTexture2D::getName()
+{
+    return m_uName;
+}
+GLfloat CCTexture2D::getMaxS()
+{
+    return m_fMaxS;
+}
+void CCTexture2D::setMaxS(GLfloat maxS)
+{
+    m_fMaxS = maxS;
+}
+GLfloat CCTexture2D::getMaxT()
+{
+    return m_fMaxT;
+}
+void CCTexture2D::setMaxT(GLfloat maxT)
+{
+    m_fMaxT = maxT;
+}
+CCGLProgram* CCTexture2D::getShaderProgram()
+{
+    return m_pShaderProgram;
+}
 
 void CCTexture2D::setShaderProgram(CCGLProgram* program)
 {
@@ -76,9 +103,15 @@ CCSize CCTexture2D::getContentSize()
     return CCSizeMake(m_tContentSize.width / scale, m_tContentSize.height / scale);
 }
 
-const CCSize& CCTexture2D::getContentSizeInPixels() { return m_tContentSize; }
+const CCSize& CCTexture2D::getContentSizeInPixels()
+{
+    return m_tContentSize;
+}
 
-bool CCTexture2D::hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+bool CCTexture2D::hasPremultipliedAlpha()
+{
+    return m_bHasPremultipliedAlpha;
+}
 
 bool CCTexture2D::upload(const void* data, CCTexture2DPixelFormat format, unsigned int w, unsigned int h)
 {
@@ -255,16 +288,31 @@ void CCTexture2D::setAntiAliasTexParameters()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void CCTexture2D::setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format) { g_defaultAlphaPixelFormat = format; }
-CCTexture2DPixelFormat CCTexture2D::defaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
-void CCTexture2D::PVRImagesHavePremultipliedAlpha(bool have) { PVRHaveAlphaPremultiplied_ = have; }
-bool CCTexture2D::PVRImagesHavePremultipliedAlpha() { return PVRHaveAlphaPremultiplied_; }
+void CCTexture2D::setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format)
+{
+    g_defaultAlphaPixelFormat = format;
+}
+CCTexture2DPixelFormat CCTexture2D::defaultAlphaPixelFormat()
+{
+    return g_defaultAlphaPixelFormat;
+}
+void CCTexture2D::PVRImagesHavePremultipliedAlpha(bool have)
+{
+    PVRHaveAlphaPremultiplied_ = have;
+}
+bool CCTexture2D::PVRImagesHavePremultipliedAlpha()
+{
+    return PVRHaveAlphaPremultiplied_;
+}
 
 unsigned int CCTexture2D::bitsPerPixelForFormat(CCTexture2DPixelFormat format)
 {
     return (unsigned int)ccBitsPerPixelForFormat(format);
 }
 
-unsigned int CCTexture2D::bitsPerPixelForFormat() { return bitsPerPixelForFormat(m_ePixelFormat); }
+unsigned int CCTexture2D::bitsPerPixelForFormat()
+{
+    return bitsPerPixelForFormat(m_ePixelFormat);
+}
 
 }  // namespace basalt

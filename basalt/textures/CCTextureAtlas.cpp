@@ -26,18 +26,21 @@ const size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
 
 }  // namespace
 
-void CCTextureAtlas::setReallocatorForTesting(ReallocFunc reallocator) { g_reallocator = reallocator; }
+void CCTextureAtlas::setReallocatorForTesting(ReallocFunc reallocator)
+{
+    g_reallocator = reallocator;
+}
 
 CCTextureAtlas::CCTextureAtlas()
-: m_pIndices(nullptr)
-, m_uVAOname(0)
-, m_bDirty(false)
-, m_uTotalQuads(0)
-, m_uCapacity(0)
-, m_pTexture(nullptr)
-, m_pQuads(nullptr)
-, m_uChangedFrom(0)
-, m_uChangedTo(0)
+    : m_pIndices(nullptr)
+    , m_uVAOname(0)
+    , m_bDirty(false)
+    , m_uTotalQuads(0)
+    , m_uCapacity(0)
+    , m_pTexture(nullptr)
+    , m_pQuads(nullptr)
+    , m_uChangedFrom(0)
+    , m_uChangedTo(0)
 {
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
 }
@@ -97,9 +100,18 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     return true;
 }
 
-unsigned int CCTextureAtlas::getTotalQuads() { return m_uTotalQuads; }
-unsigned int CCTextureAtlas::getCapacity() { return m_uCapacity; }
-CCTexture2D* CCTextureAtlas::getTexture() { return m_pTexture; }
+unsigned int CCTextureAtlas::getTotalQuads()
+{
+    return m_uTotalQuads;
+}
+unsigned int CCTextureAtlas::getCapacity()
+{
+    return m_uCapacity;
+}
+CCTexture2D* CCTextureAtlas::getTexture()
+{
+    return m_pTexture;
+}
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
 {
@@ -125,7 +137,10 @@ void CCTextureAtlas::setDirty(bool dirty)
     m_bDirty = dirty;
 }
 
-void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
+void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads)
+{
+    m_pQuads = quads;
+}
 
 void CCTextureAtlas::setupIndices()
 {
@@ -213,7 +228,10 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
     m_uTotalQuads--;
 }
 
-void CCTextureAtlas::removeAllQuads() { m_uTotalQuads = 0; }
+void CCTextureAtlas::removeAllQuads()
+{
+    m_uTotalQuads = 0;
+}
 
 void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
 {
@@ -287,7 +305,10 @@ void CCTextureAtlas::uploadQuads()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void CCTextureAtlas::drawQuads() { drawNumberOfQuads(m_uTotalQuads, 0); }
+void CCTextureAtlas::drawQuads()
+{
+    drawNumberOfQuads(m_uTotalQuads, 0);
+}
 
 void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
 {

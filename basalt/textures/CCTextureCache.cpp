@@ -29,9 +29,15 @@ bool contains(const std::string& haystack, const char* needle)
 
 }  // namespace
 
-CCTextureCache::CCTextureCache() : m_pTextures(new CCDictionary()) {}
+CCTextureCache::CCTextureCache()
+    : m_pTextures(new CCDictionary())
+{
+}
 
-CCTextureCache::~CCTextureCache() { CC_SAFE_RELEASE(m_pTextures); }
+CCTextureCache::~CCTextureCache()
+{
+    CC_SAFE_RELEASE(m_pTextures);
+}
 
 CCTextureCache* CCTextureCache::sharedTextureCache()
 {
@@ -39,9 +45,15 @@ CCTextureCache* CCTextureCache::sharedTextureCache()
     return g_sharedTextureCache;
 }
 
-void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(g_sharedTextureCache); }
+void CCTextureCache::purgeSharedTextureCache()
+{
+    CC_SAFE_RELEASE_NULL(g_sharedTextureCache);
+}
 
-unsigned int CCTextureCache::count() const { return m_pTextures->count(); }
+unsigned int CCTextureCache::count() const
+{
+    return m_pTextures->count();
+}
 
 CCTexture2D* CCTextureCache::addImage(const char* path)
 {
@@ -65,10 +77,14 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     if (contains(lower, ".pkm")) return addETCImage(key.c_str());
 
     CCImage::EImageFormat format = CCImage::kFmtUnknown;
-    if (contains(lower, ".png")) format = CCImage::kFmtPng;
-    else if (contains(lower, ".jpg") || contains(lower, ".jpeg")) format = CCImage::kFmtJpg;
-    else if (contains(lower, ".tif") || contains(lower, ".tiff")) format = CCImage::kFmtTiff;
-    else if (contains(lower, ".webp")) format = CCImage::kFmtWebp;
+    if (contains(lower, ".png"))
+        format = CCImage::kFmtPng;
+    else if (contains(lower, ".jpg") || contains(lower, ".jpeg"))
+        format = CCImage::kFmtJpg;
+    else if (contains(lower, ".tif") || contains(lower, ".tiff"))
+        format = CCImage::kFmtTiff;
+    else if (contains(lower, ".webp"))
+        format = CCImage::kFmtWebp;
 
     CCImage* image = new (std::nothrow) CCImage();
     if (!image) {
@@ -185,6 +201,9 @@ void CCTextureCache::removeTexture(CCTexture2D* texture)
     for (const std::string& key : keys) m_pTextures->removeObjectForKey(key);
 }
 
-void CCTextureCache::removeAllTextures() { m_pTextures->removeAllObjects(); }
+void CCTextureCache::removeAllTextures()
+{
+    m_pTextures->removeAllObjects();
+}
 
 }  // namespace basalt

@@ -28,14 +28,20 @@ unsigned int readBigEndian16(const unsigned char* p)
 
 }  // namespace
 
-CCTextureETC::CCTextureETC() : _name(0), _width(0), _height(0), _contentWidth(0), _contentHeight(0) {}
+CCTextureETC::CCTextureETC()
+    : _name(0)
+    , _width(0)
+    , _height(0)
+    , _contentWidth(0)
+    , _contentHeight(0)
+{
+}
 
 CCTextureETC::~CCTextureETC() {}
 
 bool CCTextureETC::initWithFile(const char* file)
 {
-    if (!file)
-    {
+    if (!file) {
         CCLog("CCTextureETC::initWithFile refused: the path is NULL");
         return false;
     }
@@ -47,52 +53,36 @@ bool CCTextureETC::initWithFile(const char* file)
     const char* reason = nullptr;
     unsigned int width = 0, height = 0, contentWidth = 0, contentHeight = 0;
     size_t blocksBytes = 0;
-    if (!data)
-    {
+    if (!data) {
         reason = "the file is missing or cannot be read";
-    }
-    else if (size < kPKMHeaderSize || std::memcmp(data, "PKM ", 4) != 0 ||
-             (std::memcmp(data + 4, "10", 2) != 0 && std::memcmp(data + 4, "20", 2) != 0))
-    {
+    } else if (size < kPKMHeaderSize || std::memcmp(data, "PKM ", 4) != 0 ||
+               (std::memcmp(data + 4, "10", 2) != 0 && std::memcmp(data + 4, "20", 2) != 0)) {
         reason = "not a PKM file";
-    }
-    else if (readBigEndian16(data + 6) != 0)
-    {
+    } else if (readBigEndian16(data + 6) != 0) {
         reason = "not ETC1 data (only ETC1 RGB without mipmaps is read)";
-    }
-    else
-    {
+    } else {
         width = readBigEndian16(data + 8);
         height = readBigEndian16(data + 10);
         contentWidth = readBigEndian16(data + 12);
         contentHeight = readBigEndian16(data + 14);
         blocksBytes = static_cast<size_t>(width / 4) * (height / 4) * 8;
-        if (width == 0 || height == 0 || width % 4 != 0 || height % 4 != 0 || contentWidth == 0 ||
-            contentHeight == 0 || contentWidth > width || contentHeight > height || width - contentWidth >= 4 ||
-            height - contentHeight >= 4)
-        {
+        if (width == 0 || height == 0 || width % 4 != 0 || height % 4 != 0 || contentWidth == 0 || contentHeight == 0 ||
+            contentWidth > width || contentHeight > height || width - contentWidth >= 4 ||
+            height - contentHeight >= 4) {
             reason = "the sizes in its header do not fit together";
-        }
-        else if (size - kPKMHeaderSize < blocksBytes)
-        {
+        } else if (size - kPKMHeaderSize < blocksBytes) {
             reason = "the file is shorter than its header says";
-        }
-        else if (!CCConfiguration::sharedConfiguration()->supportsETC())
-        {
+        } else if (!CCConfiguration::sharedConfiguration()->supportsETC()) {
             reason = "this GL takes no ETC1 textures (GL_OES_compressed_ETC1_RGB8_texture is missing)";
-        }
-        else if (width > static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize()) ||
-                 height > static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize()))
-        {
+        } else if (width > static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize()) ||
+                   height > static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize())) {
             reason = "it is larger than the GL's largest texture";
         }
     }
 
     GLuint name = 0;
-    if (!reason)
-    {
-        while (glGetError() != GL_NO_ERROR)
-        {
+    if (!reason) {
+        while (glGetError() != GL_NO_ERROR) {
         }
         glGenTextures(1, &name);
         ccGLBindTexture2D(name);
@@ -104,8 +94,7 @@ bool CCTextureETC::initWithFile(const char* file)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (glGetError() != GL_NO_ERROR)
-        {
+        if (glGetError() != GL_NO_ERROR) {
             ccGLDeleteTexture(name);
             name = 0;
             reason = "the GL refused its data";
@@ -113,8 +102,7 @@ bool CCTextureETC::initWithFile(const char* file)
     }
     delete[] data;
 
-    if (reason)
-    {
+    if (reason) {
         CCLog("cannot load ETC texture %s: %s", path.empty() ? file : path.c_str(), reason);
         return false;
     }

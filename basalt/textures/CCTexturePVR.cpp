@@ -36,16 +36,16 @@ void clearGLErrors()
 }  // namespace
 
 CCTexturePVR::CCTexturePVR()
-: m_uNumberOfMipmaps(0)
-, m_uWidth(0)
-, m_uHeight(0)
-, m_uName(0)
-, m_bHasAlpha(false)
-, m_bHasPremultipliedAlpha(false)
-, m_bForcePremultipliedAlpha(false)
-, m_bRetainName(false)
-, m_eFormat(kCCTexture2DPixelFormat_RGBA8888)
-, m_pPixelFormatInfo(nullptr)
+    : m_uNumberOfMipmaps(0)
+    , m_uWidth(0)
+    , m_uHeight(0)
+    , m_uName(0)
+    , m_bHasAlpha(false)
+    , m_bHasPremultipliedAlpha(false)
+    , m_bForcePremultipliedAlpha(false)
+    , m_bRetainName(false)
+    , m_eFormat(kCCTexture2DPixelFormat_RGBA8888)
+    , m_pPixelFormatInfo(nullptr)
 {
     std::memset(m_asMipmaps, 0, sizeof(m_asMipmaps));
 }
@@ -106,7 +106,8 @@ bool CCTexturePVR::createGLTexture()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &m_uName);
     ccGLBindTexture2D(m_uName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_uNumberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    m_uNumberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -156,8 +157,10 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
 
     if (length < 0 || !data) {
         if (data) {
-            if (fromZip) std::free(data);
-            else delete[] data;
+            if (fromZip)
+                std::free(data);
+            else
+                delete[] data;
         }
         release();
         return false;
@@ -172,8 +175,10 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     unsigned int len = (unsigned int)length;
     bool ok = (unpackPVRv2Data(data, len) || unpackPVRv3Data(data, len)) && createGLTexture();
 
-    if (fromZip) std::free(data);
-    else delete[] data;
+    if (fromZip)
+        std::free(data);
+    else
+        delete[] data;
     // Level addresses pointed into the file data, which is gone now.
     std::memset(m_asMipmaps, 0, sizeof(m_asMipmaps));
 

@@ -44,21 +44,38 @@ const unsigned kBGRARow = 0;
 
 // Version 2 format codes and their rows; the PVRTC codes come last and are
 // only searched when the GL has PVRTC.
-struct V2Code { uint32_t code; unsigned row; };
+struct V2Code
+{
+    uint32_t code;
+    unsigned row;
+};
 const V2Code kV2Codes[] = {
-    {0x1A, 0}, {0x12, 1}, {0x10, 2}, {0x11, 3}, {0x13, 4}, {0x15, 5},
+    {0x1A, 0}, {0x12, 1}, {0x10, 2}, {0x11, 3},  {0x13, 4},  {0x15, 5},
     {0x1B, 6}, {0x16, 7}, {0x17, 8}, {0x18, 10}, {0x19, 12},
 };
 const unsigned kV2CodesWithoutPVRTC = 9;
 const uint32_t kV2CodePVRTC2 = 0x18;
 const uint32_t kV2CodePVRTC4 = 0x19;
 
-struct V3Code { uint64_t code; unsigned row; };
+struct V3Code
+{
+    uint64_t code;
+    unsigned row;
+};
 const V3Code kV3Codes[] = {
-    {0x0808080861726762ULL, 0}, {0x0808080861626772ULL, 1}, {0x0404040461626772ULL, 2},
-    {0x0105050561626772ULL, 3}, {0x0005060500626772ULL, 4}, {0x0008080800626772ULL, 5},
-    {0x0000000800000061ULL, 6}, {0x000000080000006CULL, 7}, {0x000008080000616CULL, 8},
-    {0, 9}, {1, 10}, {2, 11}, {3, 12},
+    {0x0808080861726762ULL, 0},
+    {0x0808080861626772ULL, 1},
+    {0x0404040461626772ULL, 2},
+    {0x0105050561626772ULL, 3},
+    {0x0005060500626772ULL, 4},
+    {0x0008080800626772ULL, 5},
+    {0x0000000800000061ULL, 6},
+    {0x000000080000006CULL, 7},
+    {0x000008080000616CULL, 8},
+    {0, 9},
+    {1, 10},
+    {2, 11},
+    {3, 12},
 };
 const unsigned kV3CodesWithoutPVRTC = 9;
 
@@ -72,9 +89,16 @@ uint64_t readU64(const unsigned char* p)
     return (uint64_t)readU32(p) | ((uint64_t)readU32(p + 4) << 32);
 }
 
-bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(uint32_t v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
-enum BlockKind { kBlockPlain, kBlockPVRTC2, kBlockPVRTC4 };
+enum BlockKind {
+    kBlockPlain,
+    kBlockPVRTC2,
+    kBlockPVRTC4
+};
 
 // Bytes of one level: blocks across and down (at least 2 each) times the
 // bytes of a block. Dimensions are bounded, so 64 bits cannot overflow.
@@ -82,9 +106,13 @@ uint64_t levelSize(BlockKind kind, uint32_t width, uint32_t height, unsigned bpp
 {
     uint64_t blockSize = 1, wb = width, hb = height;
     if (kind == kBlockPVRTC2) {
-        blockSize = 32; wb = width / 8; hb = height / 4;
+        blockSize = 32;
+        wb = width / 8;
+        hb = height / 4;
     } else if (kind == kBlockPVRTC4) {
-        blockSize = 16; wb = width / 4; hb = height / 4;
+        blockSize = 16;
+        wb = width / 4;
+        hb = height / 4;
     }
     if (wb < 2) wb = 2;
     if (hb < 2) hb = 2;
@@ -127,11 +155,16 @@ void resetResult(ccPVRParseResult* r)
 
 }  // namespace
 
-const ccPVRTexturePixelFormatInfo* ccPVRPixelFormatInfoTable() { return kFormatInfo; }
-unsigned int ccPVRPixelFormatInfoCount() { return sizeof(kFormatInfo) / sizeof(kFormatInfo[0]); }
+const ccPVRTexturePixelFormatInfo* ccPVRPixelFormatInfoTable()
+{
+    return kFormatInfo;
+}
+unsigned int ccPVRPixelFormatInfoCount()
+{
+    return sizeof(kFormatInfo) / sizeof(kFormatInfo[0]);
+}
 
-bool ccPVRParseV2(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps,
-                  ccPVRParseResult* r)
+bool ccPVRParseV2(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps, ccPVRParseResult* r)
 {
     if (!data || !r || length < kCCPVRv2HeaderSize) return false;
     if (std::memcmp(data + 44, "PVR!", 4) != 0) return false;
@@ -184,8 +217,7 @@ bool ccPVRParseV2(const unsigned char* data, unsigned long length, const ccPVRCa
     return true;
 }
 
-bool ccPVRParseV3(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps,
-                  ccPVRParseResult* r)
+bool ccPVRParseV3(const unsigned char* data, unsigned long length, const ccPVRCapabilities& caps, ccPVRParseResult* r)
 {
     if (!data || !r || length < kCCPVRv3HeaderSize) return false;
     if (readU32(data) != kCCPVRv3Version) return false;
@@ -223,8 +255,10 @@ bool ccPVRParseV3(const unsigned char* data, unsigned long length, const ccPVRCa
     r->pixelFormatInfo = info;
 
     BlockKind kind = kBlockPlain;
-    if (pixelFormat == 0 || pixelFormat == 1) kind = kBlockPVRTC2;
-    else if (pixelFormat == 2 || pixelFormat == 3) kind = kBlockPVRTC4;
+    if (pixelFormat == 0 || pixelFormat == 1)
+        kind = kBlockPVRTC2;
+    else if (pixelFormat == 2 || pixelFormat == 3)
+        kind = kBlockPVRTC4;
 
     uint32_t w = width, h = height;
     for (uint32_t i = 0; i < mipmaps; ++i) {

@@ -9,7 +9,8 @@
 namespace basalt {
 
 // One supported pixel layout of a PVR file and how GL uploads it.
-struct ccPVRTexturePixelFormatInfo {
+struct ccPVRTexturePixelFormatInfo
+{
     unsigned int internalFormat;
     unsigned int format;
     unsigned int type;
@@ -19,15 +20,19 @@ struct ccPVRTexturePixelFormatInfo {
     int ccPixelFormat;
 };
 
-struct ccPVRMipmap {
+struct ccPVRMipmap
+{
     const unsigned char* address;
     unsigned int len;
 };
 
-enum { CC_PVRMIPMAP_MAX = 16 };
+enum {
+    CC_PVRMIPMAP_MAX = 16
+};
 
 // What the GL implementation offers, as far as PVR loading cares.
-struct ccPVRCapabilities {
+struct ccPVRCapabilities
+{
     bool supportsPVRTC;
     bool supportsNPOT;
     bool supportsBGRA8888;
@@ -35,7 +40,8 @@ struct ccPVRCapabilities {
 
 // The outcome of a successful parse. Level addresses point into the buffer
 // that was parsed, which must outlive their use.
-struct ccPVRParseResult {
+struct ccPVRParseResult
+{
     ccPVRMipmap mipmaps[CC_PVRMIPMAP_MAX];
     unsigned int numberOfMipmaps;
     unsigned int width;

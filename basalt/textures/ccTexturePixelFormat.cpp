@@ -27,14 +27,38 @@ bool ccGLFormatForPixelFormat(int format, unsigned int* glFormat, unsigned int* 
 {
     GLenum f = 0, t = 0;
     switch (format) {
-    case kCCTexture2DPixelFormat_RGBA8888: f = GL_RGBA; t = GL_UNSIGNED_BYTE; break;
-    case kCCTexture2DPixelFormat_RGB888: f = GL_RGB; t = GL_UNSIGNED_BYTE; break;
-    case kCCTexture2DPixelFormat_RGB565: f = GL_RGB; t = GL_UNSIGNED_SHORT_5_6_5; break;
-    case kCCTexture2DPixelFormat_A8: f = GL_ALPHA; t = GL_UNSIGNED_BYTE; break;
-    case kCCTexture2DPixelFormat_I8: f = GL_LUMINANCE; t = GL_UNSIGNED_BYTE; break;
-    case kCCTexture2DPixelFormat_AI88: f = GL_LUMINANCE_ALPHA; t = GL_UNSIGNED_BYTE; break;
-    case kCCTexture2DPixelFormat_RGBA4444: f = GL_RGBA; t = GL_UNSIGNED_SHORT_4_4_4_4; break;
-    case kCCTexture2DPixelFormat_RGB5A1: f = GL_RGBA; t = GL_UNSIGNED_SHORT_5_5_5_1; break;
+    case kCCTexture2DPixelFormat_RGBA8888:
+        f = GL_RGBA;
+        t = GL_UNSIGNED_BYTE;
+        break;
+    case kCCTexture2DPixelFormat_RGB888:
+        f = GL_RGB;
+        t = GL_UNSIGNED_BYTE;
+        break;
+    case kCCTexture2DPixelFormat_RGB565:
+        f = GL_RGB;
+        t = GL_UNSIGNED_SHORT_5_6_5;
+        break;
+    case kCCTexture2DPixelFormat_A8:
+        f = GL_ALPHA;
+        t = GL_UNSIGNED_BYTE;
+        break;
+    case kCCTexture2DPixelFormat_I8:
+        f = GL_LUMINANCE;
+        t = GL_UNSIGNED_BYTE;
+        break;
+    case kCCTexture2DPixelFormat_AI88:
+        f = GL_LUMINANCE_ALPHA;
+        t = GL_UNSIGNED_BYTE;
+        break;
+    case kCCTexture2DPixelFormat_RGBA4444:
+        f = GL_RGBA;
+        t = GL_UNSIGNED_SHORT_4_4_4_4;
+        break;
+    case kCCTexture2DPixelFormat_RGB5A1:
+        f = GL_RGBA;
+        t = GL_UNSIGNED_SHORT_5_5_5_1;
+        break;
     default: return false;
     }
     if (glFormat) *glFormat = f;
@@ -136,9 +160,7 @@ uint8_t* ccConvertRGBA8888(const uint8_t* in, size_t pixelCount, int format, siz
     case kCCTexture2DPixelFormat_A8: ccConvertRGBA8888ToA8(in, pixelCount, out); break;
     case kCCTexture2DPixelFormat_I8: ccConvertRGBA8888ToI8(in, pixelCount, out); break;
     case kCCTexture2DPixelFormat_AI88: ccConvertRGBA8888ToAI88(in, pixelCount, out); break;
-    default:
-        delete[] out;
-        return nullptr;
+    default: delete[] out; return nullptr;
     }
     if (outLength) *outLength = bytes;
     return out;

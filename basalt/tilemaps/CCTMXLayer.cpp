@@ -40,8 +40,7 @@ CCTMXLayer::~CCTMXLayer()
     CC_SAFE_RELEASE(m_pTileSet);
     CC_SAFE_RELEASE(m_pReusedTile);
     CC_SAFE_RELEASE(m_pProperties);
-    if (m_pAtlasIndexArray)
-    {
+    if (m_pAtlasIndexArray) {
         ccCArrayFree(m_pAtlasIndexArray);
         m_pAtlasIndexArray = nullptr;
     }
@@ -52,8 +51,7 @@ CCTMXLayer::~CCTMXLayer()
 CCTMXLayer* CCTMXLayer::create(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     CCTMXLayer* pRet = new CCTMXLayer();
-    if (pRet->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo))
-    {
+    if (pRet->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo)) {
         pRet->autorelease();
         return pRet;
     }
@@ -61,11 +59,9 @@ CCTMXLayer* CCTMXLayer::create(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* la
     return nullptr;
 }
 
-bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo,
-                                     CCTMXMapInfo* mapInfo)
+bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
-    if (!layerInfo || !mapInfo)
-    {
+    if (!layerInfo || !mapInfo) {
         CCLog("CCTMXLayer::initWithTilesetInfo refused: no layer or map record");
         return false;
     }
@@ -74,24 +70,20 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     float capacity = totalNumberOfTiles * 0.35f + 1;
 
     CCTexture2D* texture = nullptr;
-    if (tilesetInfo)
-    {
+    if (tilesetInfo) {
         texture = CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
-        if (!texture)
-        {
+        if (!texture) {
             CCLog("tile map layer \"%s\": cannot load its tileset image %s", layerInfo->m_sName.c_str(),
                   tilesetInfo->m_sSourceImage.c_str());
             return false;
         }
     }
     // A layer without tiles never holds a quad: it takes no room for them.
-    if (!tilesetInfo)
-    {
+    if (!tilesetInfo) {
         capacity = 1;
         totalNumberOfTiles = 1;
     }
-    if (!CCSpriteBatchNode::initWithTexture(texture, (unsigned int)capacity))
-    {
+    if (!CCSpriteBatchNode::initWithTexture(texture, (unsigned int)capacity)) {
         return false;
     }
 
@@ -106,14 +98,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     setTileSet(tilesetInfo);
 
     m_uTilesetEndGID = 0x100000000ull;
-    if (tilesetInfo)
-    {
+    if (tilesetInfo) {
         CCObject* pObj = nullptr;
         CCARRAY_FOREACH(mapInfo->getTilesets(), pObj)
         {
             CCTMXTilesetInfo* other = static_cast<CCTMXTilesetInfo*>(pObj);
-            if (other->m_uFirstGid > tilesetInfo->m_uFirstGid)
-            {
+            if (other->m_uFirstGid > tilesetInfo->m_uFirstGid) {
                 m_uTilesetEndGID = std::min<uint64_t>(m_uTilesetEndGID, other->m_uFirstGid);
             }
         }
@@ -126,8 +116,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     setPosition(CCPoint(offset.x / m_fContentScaleFactor, offset.y / m_fContentScaleFactor));
 
     m_pAtlasIndexArray = ccCArrayNew((unsigned int)totalNumberOfTiles);
-    if (!m_pAtlasIndexArray)
-    {
+    if (!m_pAtlasIndexArray) {
         return false;
     }
 
@@ -154,15 +143,13 @@ void CCTMXLayer::setProperties(CCDictionary* pProperties)
 
 CCPoint CCTMXLayer::calculateLayerOffset(const CCPoint& pos)
 {
-    switch (m_uLayerOrientation)
-    {
-        case CCTMXOrientationOrtho:
-            return CCPoint(pos.x * m_tMapTileSize.width, -pos.y * m_tMapTileSize.height);
-        case CCTMXOrientationIso:
-            return CCPoint((m_tMapTileSize.width / 2) * (pos.x - pos.y), (m_tMapTileSize.height / 2) * (-pos.x - pos.y));
-        default:
-            // Only a zero offset is supported on hexagonal maps.
-            return CCPointZero;
+    switch (m_uLayerOrientation) {
+    case CCTMXOrientationOrtho: return CCPoint(pos.x * m_tMapTileSize.width, -pos.y * m_tMapTileSize.height);
+    case CCTMXOrientationIso:
+        return CCPoint((m_tMapTileSize.width / 2) * (pos.x - pos.y), (m_tMapTileSize.height / 2) * (-pos.x - pos.y));
+    default:
+        // Only a zero offset is supported on hexagonal maps.
+        return CCPointZero;
     }
 }
 
@@ -171,8 +158,7 @@ bool CCTMXLayer::setupTiles()
     // A layer without a tileset (every cell empty, or data not read) has no
     // texture and writes no quad.
     CCTexture2D* texture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
-    if (!m_pTileSet || !texture || !m_pTiles)
-    {
+    if (!m_pTileSet || !texture || !m_pTiles) {
         return true;
     }
     m_pTileSet->m_tImageSize = texture->getContentSizeInPixels();
@@ -191,11 +177,9 @@ bool CCTMXLayer::setupTiles()
 
     const unsigned int width = (unsigned int)m_tLayerSize.width;
     const unsigned int height = (unsigned int)m_tLayerSize.height;
-    for (unsigned int i = 0; i < width * height; ++i)
-    {
+    for (unsigned int i = 0; i < width * height; ++i) {
         uint64_t gid = m_pTiles[i] & kCCFlippedMask;
-        if (m_pTiles[i] != 0 && gid >= firstGid && gid < m_uTilesetEndGID && gid - firstGid >= tileCount)
-        {
+        if (m_pTiles[i] != 0 && gid >= firstGid && gid < m_uTilesetEndGID && gid - firstGid >= tileCount) {
             CCLog("tile map layer \"%s\": GID %u at cell (%u, %u) lies beyond its tileset \"%s\" of %llu tiles",
                   m_sLayerName.c_str(), (unsigned int)gid, i % width, i / width, m_pTileSet->m_sName.c_str(),
                   (unsigned long long)tileCount);
@@ -205,13 +189,10 @@ bool CCTMXLayer::setupTiles()
 
     parseInternalProperties();
 
-    for (unsigned int y = 0; y < height; ++y)
-    {
-        for (unsigned int x = 0; x < width; ++x)
-        {
+    for (unsigned int y = 0; y < height; ++y) {
+        for (unsigned int x = 0; x < width; ++x) {
             uint32_t gid = m_pTiles[x + y * width];
-            if (gid != 0)
-            {
+            if (gid != 0) {
                 appendTileForGID(gid, CCPoint((float)x, (float)y));
                 m_uMinGID = std::min(gid, m_uMinGID);
                 m_uMaxGID = std::max(gid, m_uMaxGID);
@@ -231,22 +212,19 @@ void CCTMXLayer::parseInternalProperties()
 {
     CCString* vertexz = propertyNamed("cc_vertexz");
     if (!vertexz) return;
-    if (std::string(vertexz->getCString()) == "automatic")
-    {
+    if (std::string(vertexz->getCString()) == "automatic") {
         m_bUseAutomaticVertexZ = true;
         CCString* alphaFuncVal = propertyNamed("cc_alpha_func");
         float alphaFuncValue = alphaFuncVal ? alphaFuncVal->floatValue() : 0.0f;
-        CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest);
-        if (program)
-        {
+        CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(
+            kCCShader_PositionTextureColorAlphaTest);
+        if (program) {
             setShaderProgram(program);
             GLint alphaValueLocation = glGetUniformLocation(program->getProgram(), kCCUniformAlphaTestValue);
             program->use();
             program->setUniformLocationWith1f(alphaValueLocation, alphaFuncValue);
         }
-    }
-    else
-    {
+    } else {
         m_nVertexZvalue = vertexz->intValue();
     }
 }
@@ -270,18 +248,14 @@ CCSprite* CCTMXLayer::appendTileForGID(uint32_t gid, const CCPoint& pos)
 
 CCSprite* CCTMXLayer::reusedTileWithRect(const CCRect& rect)
 {
-    if (!m_pReusedTile)
-    {
+    if (!m_pReusedTile) {
         m_pReusedTile = new CCSprite();
-        if (!m_pReusedTile->initWithTexture(m_pobTextureAtlas->getTexture(), rect, false))
-        {
+        if (!m_pReusedTile->initWithTexture(m_pobTextureAtlas->getTexture(), rect, false)) {
             CC_SAFE_RELEASE_NULL(m_pReusedTile);
             return nullptr;
         }
         m_pReusedTile->setBatchNode(this);
-    }
-    else
-    {
+    } else {
         // The sprite leaves the batch so that setting its rectangle does not
         // touch the quad it wrote last.
         m_pReusedTile->setBatchNode(nullptr);
@@ -302,8 +276,7 @@ void CCTMXLayer::setupTileSprite(CCSprite* sprite, const CCPoint& pos, uint32_t 
     sprite->setRotation(0.0f);
     sprite->setAnchorPoint(CCPointZero);
 
-    if (gid & kCCTMXTileDiagonalFlag)
-    {
+    if (gid & kCCTMXTileDiagonalFlag) {
         // A diagonal flip is a quarter turn plus, for some combinations, a
         // mirror; it turns about the tile's centre.
         sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -311,27 +284,18 @@ void CCTMXLayer::setupTileSprite(CCSprite* sprite, const CCPoint& pos, uint32_t 
         CCPoint at = positionAt(pos);
         sprite->setPosition(CCPoint(at.x + size.height / 2, at.y + size.width / 2));
         uint32_t flag = gid & (kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag);
-        if (flag == kCCTMXTileHorizontalFlag)
-        {
+        if (flag == kCCTMXTileHorizontalFlag) {
             sprite->setRotation(90.0f);
-        }
-        else if (flag == kCCTMXTileVerticalFlag)
-        {
+        } else if (flag == kCCTMXTileVerticalFlag) {
             sprite->setRotation(270.0f);
-        }
-        else if (flag == (kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag))
-        {
+        } else if (flag == (kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag)) {
             sprite->setRotation(90.0f);
             sprite->setFlipX(true);
-        }
-        else
-        {
+        } else {
             sprite->setRotation(270.0f);
             sprite->setFlipX(true);
         }
-    }
-    else
-    {
+    } else {
         if (gid & kCCTMXTileHorizontalFlag) sprite->setFlipX(true);
         if (gid & kCCTMXTileVerticalFlag) sprite->setFlipY(true);
     }
@@ -341,42 +305,33 @@ CCPoint CCTMXLayer::positionAt(const CCPoint& pos)
 {
     CCPoint ret;
     const float tw = m_tMapTileSize.width, th = m_tMapTileSize.height;
-    switch (m_uLayerOrientation)
-    {
-        case CCTMXOrientationIso:
-            ret = CCPoint(tw / 2 * (m_tLayerSize.width + pos.x - pos.y - 1),
-                          th / 2 * ((m_tLayerSize.height * 2 - pos.x - pos.y) - 2));
-            break;
-        case CCTMXOrientationHex:
-        {
-            float diffY = ((int)pos.x % 2 == 1) ? -th / 2 : 0.0f;
-            ret = CCPoint(pos.x * tw * 3 / 4, (m_tLayerSize.height - pos.y - 1) * th + diffY);
-            break;
-        }
-        default:
-            ret = CCPoint(pos.x * tw, (m_tLayerSize.height - pos.y - 1) * th);
-            break;
+    switch (m_uLayerOrientation) {
+    case CCTMXOrientationIso:
+        ret = CCPoint(tw / 2 * (m_tLayerSize.width + pos.x - pos.y - 1),
+                      th / 2 * ((m_tLayerSize.height * 2 - pos.x - pos.y) - 2));
+        break;
+    case CCTMXOrientationHex: {
+        float diffY = ((int)pos.x % 2 == 1) ? -th / 2 : 0.0f;
+        ret = CCPoint(pos.x * tw * 3 / 4, (m_tLayerSize.height - pos.y - 1) * th + diffY);
+        break;
+    }
+    default: ret = CCPoint(pos.x * tw, (m_tLayerSize.height - pos.y - 1) * th); break;
     }
     return CCPoint(ret.x / m_fContentScaleFactor, ret.y / m_fContentScaleFactor);
 }
 
 int CCTMXLayer::vertexZForPos(const CCPoint& pos)
 {
-    if (!m_bUseAutomaticVertexZ)
-    {
+    if (!m_bUseAutomaticVertexZ) {
         return m_nVertexZvalue;
     }
-    switch (m_uLayerOrientation)
-    {
-        case CCTMXOrientationIso:
-        {
-            unsigned int maxVal = (unsigned int)(m_tLayerSize.width + m_tLayerSize.height);
-            return (int)-((float)maxVal - (pos.x + pos.y));
-        }
-        case CCTMXOrientationOrtho:
-            return (int)-(m_tLayerSize.height - pos.y);
-        default:
-            return 0;
+    switch (m_uLayerOrientation) {
+    case CCTMXOrientationIso: {
+        unsigned int maxVal = (unsigned int)(m_tLayerSize.width + m_tLayerSize.height);
+        return (int)-((float)maxVal - (pos.x + pos.y));
+    }
+    case CCTMXOrientationOrtho: return (int)-(m_tLayerSize.height - pos.y);
+    default: return 0;
     }
 }
 
@@ -400,19 +355,15 @@ void CCTMXLayer::addChild(CCNode* child, int zOrder, int tag)
 
 void CCTMXLayer::removeChild(CCNode* node, bool cleanup)
 {
-    if (!node || !m_pChildren || !m_pChildren->containsObject(node))
-    {
+    if (!node || !m_pChildren || !m_pChildren->containsObject(node)) {
         return;
     }
     CCSprite* sprite = dynamic_cast<CCSprite*>(node);
-    if (sprite && m_pTiles && m_pAtlasIndexArray)
-    {
+    if (sprite && m_pTiles && m_pAtlasIndexArray) {
         unsigned int atlasIndex = sprite->getAtlasIndex();
-        if (atlasIndex < m_pAtlasIndexArray->num)
-        {
+        if (atlasIndex < m_pAtlasIndexArray->num) {
             intptr_t cell = (intptr_t)m_pAtlasIndexArray->arr[atlasIndex];
-            if (cell >= 0 && cell < (intptr_t)(m_tLayerSize.width * m_tLayerSize.height))
-            {
+            if (cell >= 0 && cell < (intptr_t)(m_tLayerSize.width * m_tLayerSize.height)) {
                 m_pTiles[cell] = 0;
             }
             ccCArrayRemoveValueAtIndex(m_pAtlasIndexArray, atlasIndex);

@@ -28,8 +28,7 @@ CCTMXTiledMap::~CCTMXTiledMap()
 CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile)
 {
     CCTMXTiledMap* pRet = new CCTMXTiledMap();
-    if (pRet->initWithTMXFile(tmxFile))
-    {
+    if (pRet->initWithTMXFile(tmxFile)) {
         pRet->autorelease();
         return pRet;
     }
@@ -40,8 +39,7 @@ CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile)
 CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* resourcePath)
 {
     CCTMXTiledMap* pRet = new CCTMXTiledMap();
-    if (pRet->initWithXML(tmxString, resourcePath))
-    {
+    if (pRet->initWithXML(tmxString, resourcePath)) {
         pRet->autorelease();
         return pRet;
     }
@@ -53,12 +51,10 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 {
     setContentSize(CCSizeZero);
     CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithTMXFile(tmxFile);
-    if (!mapInfo)
-    {
+    if (!mapInfo) {
         return false;
     }
-    if (!buildWithMapInfo(mapInfo))
-    {
+    if (!buildWithMapInfo(mapInfo)) {
         CCLog("cannot build tile map %s", mapInfo->getTMXFileName().c_str());
         return false;
     }
@@ -69,12 +65,10 @@ bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
 {
     setContentSize(CCSizeZero);
     CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithXML(tmxString, resourcePath);
-    if (!mapInfo)
-    {
+    if (!mapInfo) {
         return false;
     }
-    if (!buildWithMapInfo(mapInfo))
-    {
+    if (!buildWithMapInfo(mapInfo)) {
         CCLog("cannot build tile map from memory");
         return false;
     }
@@ -115,13 +109,11 @@ bool CCTMXTiledMap::buildWithMapInfo(CCTMXMapInfo* mapInfo)
     CCARRAY_FOREACH(layers, pObj)
     {
         CCTMXLayerInfo* layerInfo = static_cast<CCTMXLayerInfo*>(pObj);
-        if (!layerInfo || !layerInfo->m_bVisible)
-        {
+        if (!layerInfo || !layerInfo->m_bVisible) {
             continue;
         }
         CCTMXLayer* child = parseLayer(layerInfo, mapInfo);
-        if (!child)
-        {
+        if (!child) {
             return false;
         }
         addChild(child, idx, idx);
@@ -139,14 +131,12 @@ CCTMXLayer* CCTMXTiledMap::parseLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
 {
     CCTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
     CCTMXLayer* layer = CCTMXLayer::create(tileset, layerInfo, mapInfo);
-    if (!layer)
-    {
+    if (!layer) {
         return nullptr;
     }
     // The layer now frees the tiles.
     layerInfo->m_bOwnTiles = false;
-    if (!layer->setupTiles())
-    {
+    if (!layer->setupTiles()) {
         return nullptr;
     }
     return layer;
@@ -163,13 +153,10 @@ CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTM
     {
         CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(pObj);
         if (!tileset) break;
-        for (unsigned int y = 0; y < height; y++)
-        {
-            for (unsigned int x = 0; x < width; x++)
-            {
+        for (unsigned int y = 0; y < height; y++) {
+            for (unsigned int x = 0; x < width; x++) {
                 uint32_t gid = layerInfo->m_pTiles[x + width * y];
-                if (gid != 0 && (gid & kCCFlippedMask) >= tileset->m_uFirstGid)
-                {
+                if (gid != 0 && (gid & kCCFlippedMask) >= tileset->m_uFirstGid) {
                     return tileset;
                 }
             }

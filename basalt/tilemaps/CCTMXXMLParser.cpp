@@ -95,8 +95,7 @@ CCTMXLayerInfo::CCTMXLayerInfo()
 CCTMXLayerInfo::~CCTMXLayerInfo()
 {
     CC_SAFE_RELEASE(m_pProperties);
-    if (m_bOwnTiles)
-    {
+    if (m_bOwnTiles) {
         std::free(m_pTiles);
     }
     m_pTiles = nullptr;
@@ -120,9 +119,7 @@ CCTMXTilesetInfo::CCTMXTilesetInfo()
 {
 }
 
-CCTMXTilesetInfo::~CCTMXTilesetInfo()
-{
-}
+CCTMXTilesetInfo::~CCTMXTilesetInfo() {}
 
 CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
 {
@@ -171,8 +168,7 @@ CCTMXMapInfo::~CCTMXMapInfo()
 CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 {
     CCTMXMapInfo* pRet = new CCTMXMapInfo();
-    if (pRet->initWithTMXFile(tmxFile))
-    {
+    if (pRet->initWithTMXFile(tmxFile)) {
         pRet->autorelease();
         return pRet;
     }
@@ -183,8 +179,7 @@ CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
 {
     CCTMXMapInfo* pRet = new CCTMXMapInfo();
-    if (pRet->initWithXML(tmxString, resourcePath))
-    {
+    if (pRet->initWithXML(tmxString, resourcePath)) {
         pRet->autorelease();
         return pRet;
     }
@@ -196,12 +191,10 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
 {
     setTilesets(CCArray::create());
     setLayers(CCArray::create());
-    if (tmxFileName)
-    {
+    if (tmxFileName) {
         m_sTMXFileName = CCFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
     }
-    if (resourcePath)
-    {
+    if (resourcePath) {
         m_sResources = resourcePath;
     }
     setObjectGroups(CCArray::createWithCapacity(4));
@@ -224,16 +217,14 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
 
 bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
 {
-    if (!tmxFile || !*tmxFile)
-    {
+    if (!tmxFile || !*tmxFile) {
         CCLog("CCTMXMapInfo::initWithTMXFile refused: no file name");
         return false;
     }
     internalInit(tmxFile, nullptr);
     bool ok = parseXMLFile(m_sTMXFileName.c_str());
     if (ok && !m_bSawMap) fail("no map element");
-    if (!m_sError.empty())
-    {
+    if (!m_sError.empty()) {
         CCLog("cannot load tile map %s: %s", m_sTMXFileName.c_str(), m_sError.c_str());
         return false;
     }
@@ -242,8 +233,7 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
 
 bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
 {
-    if (!tmxString)
-    {
+    if (!tmxString) {
         CCLog("CCTMXMapInfo::initWithXML refused: NULL document");
         return false;
     }
@@ -251,8 +241,7 @@ bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
     bool ok = parseXMLString(tmxString);
     if (!ok && m_sError.empty()) fail("not a well-formed document");
     if (ok && !m_bSawMap) fail("no map element");
-    if (!m_sError.empty())
-    {
+    if (!m_sError.empty()) {
         CCLog("cannot load tile map from memory: %s", m_sError.c_str());
         return false;
     }
@@ -264,8 +253,7 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString)
     CCSAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
-    if (!parser.parse(xmlString, (unsigned int)std::strlen(xmlString)))
-    {
+    if (!parser.parse(xmlString, (unsigned int)std::strlen(xmlString))) {
         if (m_sError.empty()) fail(parser.getLastError());
         return false;
     }
@@ -281,8 +269,7 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
     m_vFileStack.push_back(path);
     bool ok = parser.parse(path.c_str());
     m_vFileStack.pop_back();
-    if (!ok && m_sError.empty())
-    {
+    if (!ok && m_sError.empty()) {
         fail(path + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
     }
     return ok && m_sError.empty();
@@ -290,8 +277,7 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 
 void CCTMXMapInfo::fail(const std::string& reason)
 {
-    if (m_sError.empty())
-    {
+    if (m_sError.empty()) {
         m_sError = reason.empty() ? std::string("refused") : reason;
     }
     m_bStoringCharacters = false;
@@ -302,8 +288,7 @@ std::string CCTMXMapInfo::pathRelativeToCurrentFile(const std::string& name) con
     // Names inside an external tileset are relative to that file, as the
     // map editor writes them; elsewhere to the map.
     const std::string& current = m_vFileStack.empty() ? m_sTMXFileName : m_vFileStack.back();
-    if (current.find('/') != std::string::npos)
-    {
+    if (current.find('/') != std::string::npos) {
         return directoryOf(current) + name;
     }
     if (m_sResources.empty()) return name;
@@ -344,24 +329,23 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     if (!m_sError.empty() || !name) return;
 
     Attributes attributeDict;
-    if (atts)
-    {
-        for (int i = 0; atts[i] && atts[i + 1]; i += 2)
-        {
+    if (atts) {
+        for (int i = 0; atts[i] && atts[i + 1]; i += 2) {
             attributeDict.insert(std::make_pair(std::string(atts[i]), std::string(atts[i + 1])));
         }
     }
     const std::string elementName = name;
 
-    if (elementName == "map")
-    {
+    if (elementName == "map") {
         m_bSawMap = true;
         const std::string& orientation = valueForKey(attributeDict, "orientation");
-        if (orientation == "orthogonal") m_nOrientation = CCTMXOrientationOrtho;
-        else if (orientation == "isometric") m_nOrientation = CCTMXOrientationIso;
-        else if (orientation == "hexagonal") m_nOrientation = CCTMXOrientationHex;
-        else
-        {
+        if (orientation == "orthogonal")
+            m_nOrientation = CCTMXOrientationOrtho;
+        else if (orientation == "isometric")
+            m_nOrientation = CCTMXOrientationIso;
+        else if (orientation == "hexagonal")
+            m_nOrientation = CCTMXOrientationHex;
+        else {
             fail("unknown orientation \"" + orientation + "\"");
             return;
         }
@@ -369,47 +353,37 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         long long h = readInt(valueForKey(attributeDict, "height"));
         long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
         long long th = readInt(valueForKey(attributeDict, "tileheight"));
-        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide)
-        {
+        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide) {
             fail("map or tile size out of range");
             return;
         }
         m_tMapSize = CCSize((float)w, (float)h);
         m_tTileSize = CCSize((float)tw, (float)th);
         m_nParentElement = TMXPropertyMap;
-    }
-    else if (elementName == "tileset")
-    {
+    } else if (elementName == "tileset") {
         const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
-        if (!externalTilesetFilename.empty())
-        {
+        if (!externalTilesetFilename.empty()) {
             std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(
                 pathRelativeToCurrentFile(externalTilesetFilename).c_str());
             if (std::find(m_vFileStack.begin(), m_vFileStack.end(), path) != m_vFileStack.end() ||
-                path == m_sTMXFileName)
-            {
+                path == m_sTMXFileName) {
                 fail("tileset file " + path + " names itself");
                 return;
             }
-            if (m_vFileStack.size() >= kMaxFileDepth)
-            {
+            if (m_vFileStack.size() >= kMaxFileDepth) {
                 fail("tileset files nested too deep at " + path);
                 return;
             }
             m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
             parseXMLFile(path.c_str());
             m_uCurrentFirstGID = 0;
-        }
-        else
-        {
+        } else {
             CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
             tileset->m_sName = valueForKey(attributeDict, "name");
-            if (m_uCurrentFirstGID == 0)
-            {
-                tileset->m_uFirstGid = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
-            }
-            else
-            {
+            if (m_uCurrentFirstGID == 0) {
+                tileset->m_uFirstGid = (uint32_t)std::max<long long>(0,
+                                                                     readInt(valueForKey(attributeDict, "firstgid")));
+            } else {
                 tileset->m_uFirstGid = m_uCurrentFirstGID;
                 m_uCurrentFirstGID = 0;
             }
@@ -418,8 +392,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
             long long th = readInt(valueForKey(attributeDict, "tileheight"));
             if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
-                tileset->m_uMargin > kMaxSide)
-            {
+                tileset->m_uMargin > kMaxSide) {
                 tileset->release();
                 fail("tileset \"" + valueForKey(attributeDict, "name") + "\" has a tile size out of range");
                 return;
@@ -428,9 +401,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             m_pTilesets->addObject(tileset);
             tileset->release();
         }
-    }
-    else if (elementName == "tile")
-    {
+    } else if (elementName == "tile") {
         CCTMXTilesetInfo* info = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
         if (!info) return;
         long long id = readInt(valueForKey(attributeDict, "id"));
@@ -439,13 +410,10 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_pTileProperties->setObject(dict, (intptr_t)m_uParentGID);
         dict->release();
         m_nParentElement = TMXPropertyTile;
-    }
-    else if (elementName == "layer")
-    {
+    } else if (elementName == "layer") {
         long long w = readInt(valueForKey(attributeDict, "width"));
         long long h = readInt(valueForKey(attributeDict, "height"));
-        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells)
-        {
+        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells) {
             fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
             return;
         }
@@ -454,12 +422,9 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         layer->m_tLayerSize = CCSize((float)w, (float)h);
         layer->m_bVisible = valueForKey(attributeDict, "visible") != "0";
         const std::string& opacity = valueForKey(attributeDict, "opacity");
-        if (opacity.empty())
-        {
+        if (opacity.empty()) {
             layer->m_cOpacity = 255;
-        }
-        else
-        {
+        } else {
             double o = 255.0 * std::atof(opacity.c_str());
             layer->m_cOpacity = (unsigned char)std::max(0, std::min(255, clampToInt(o)));
         }
@@ -471,9 +436,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_nParentElement = TMXPropertyLayer;
         // Each layer states its own data form.
         m_nLayerAttribs = TMXLayerAttribNone;
-    }
-    else if (elementName == "objectgroup")
-    {
+    } else if (elementName == "objectgroup") {
         CCTMXObjectGroup* objectGroup = new CCTMXObjectGroup();
         objectGroup->setGroupName(valueForKey(attributeDict, "name").c_str());
         CCPoint positionOffset;
@@ -483,58 +446,46 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_pObjectGroups->addObject(objectGroup);
         objectGroup->release();
         m_nParentElement = TMXPropertyObjectGroup;
-    }
-    else if (elementName == "image")
-    {
+    } else if (elementName == "image") {
         CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
         if (!tileset) return;
         tileset->m_sSourceImage = pathRelativeToCurrentFile(valueForKey(attributeDict, "source"));
-    }
-    else if (elementName == "data")
-    {
+    } else if (elementName == "data") {
         CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
         // The form of one layer's data never carries over to the next.
         m_nLayerAttribs = TMXLayerAttribNone;
         m_sCurrentString.clear();
         const std::string& encoding = valueForKey(attributeDict, "encoding");
         const std::string& compression = valueForKey(attributeDict, "compression");
-        if (encoding == "base64")
-        {
+        if (encoding == "base64") {
             int attribs = TMXLayerAttribBase64;
-            if (compression == "gzip") attribs |= TMXLayerAttribGzip;
-            else if (compression == "zlib") attribs |= TMXLayerAttribZlib;
-            else if (!compression.empty())
-            {
+            if (compression == "gzip")
+                attribs |= TMXLayerAttribGzip;
+            else if (compression == "zlib")
+                attribs |= TMXLayerAttribZlib;
+            else if (!compression.empty()) {
                 fail("layer data compressed with unknown \"" + compression + "\"");
                 return;
             }
             m_nLayerAttribs = attribs;
             m_bStoringCharacters = layer != nullptr;
-        }
-        else if (encoding.empty() || encoding == "csv")
-        {
+        } else if (encoding.empty() || encoding == "csv") {
             // Tiles given one by one or as comma-separated text are not read:
             // the layer stays without tiles and draws nothing.
-            if (layer)
-            {
+            if (layer) {
                 CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
                       encoding.empty() ? "XML tile" : "CSV");
             }
-        }
-        else
-        {
+        } else {
             fail("layer data in unknown encoding \"" + encoding + "\"");
             return;
         }
-    }
-    else if (elementName == "object")
-    {
+    } else if (elementName == "object") {
         CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
         if (!objectGroup) return;
         CCDictionary* dict = new CCDictionary();
         static const char* const kStringKeys[] = {"name", "type", "width", "height", "gid"};
-        for (const char* key : kStringKeys)
-        {
+        for (const char* key : kStringKeys) {
             setString(dict, valueForKey(attributeDict, key), key);
         }
         const CCPoint& offset = objectGroup->getPositionOffset();
@@ -547,65 +498,52 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         objectGroup->getObjects()->addObject(dict);
         dict->release();
         m_nParentElement = TMXPropertyObject;
-    }
-    else if (elementName == "property")
-    {
+    } else if (elementName == "property") {
         const std::string& propertyName = valueForKey(attributeDict, "name");
         const std::string& value = valueForKey(attributeDict, "value");
         CCDictionary* target = nullptr;
-        switch (m_nParentElement)
-        {
-            case TMXPropertyMap:
-                target = m_pProperties;
-                break;
-            case TMXPropertyLayer:
-            {
-                CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
-                target = layer ? layer->getProperties() : nullptr;
-                break;
-            }
-            case TMXPropertyObjectGroup:
-            {
-                CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-                target = group ? group->getProperties() : nullptr;
-                break;
-            }
-            case TMXPropertyObject:
-            {
-                CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-                target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
-                break;
-            }
-            case TMXPropertyTile:
-                target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
-                break;
-            default:
-                break;
+        switch (m_nParentElement) {
+        case TMXPropertyMap: target = m_pProperties; break;
+        case TMXPropertyLayer: {
+            CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+            target = layer ? layer->getProperties() : nullptr;
+            break;
         }
-        if (target)
-        {
+        case TMXPropertyObjectGroup: {
+            CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+            target = group ? group->getProperties() : nullptr;
+            break;
+        }
+        case TMXPropertyObject: {
+            CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+            target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
+            break;
+        }
+        case TMXPropertyTile:
+            target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
+            break;
+        default: break;
+        }
+        if (target) {
             setString(target, value, propertyName);
         }
-    }
-    else if (elementName == "polygon")
-    {
+    } else if (elementName == "polygon") {
         CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-        CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject()) : nullptr;
+        CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject())
+                                         : nullptr;
         if (!dict) return;
         const CCPoint& offset = objectGroup->getPositionOffset();
         CCArray* pointsArray = CCArray::create();
         const std::string& points = valueForKey(attributeDict, "points");
         size_t start = 0;
-        while (start <= points.size())
-        {
+        while (start <= points.size()) {
             size_t end = points.find(' ', start);
             if (end == std::string::npos) end = points.size();
             std::string pair = points.substr(start, end - start);
             CCDictionary* pointDict = new CCDictionary();
             size_t comma = pair.find(',');
             setString(pointDict, decimal(readInt(pair.substr(0, comma)) + clampToInt(offset.x)), "x");
-            if (comma != std::string::npos)
-            {
+            if (comma != std::string::npos) {
                 std::string second = pair.substr(comma + 1);
                 second = second.substr(0, second.find(','));
                 setString(pointDict, decimal(readInt(second) + clampToInt(offset.y)), "y");
@@ -628,25 +566,22 @@ void CCTMXMapInfo::endLayerData()
 
     unsigned char* buffer = nullptr;
     int len = base64Decode(reinterpret_cast<const unsigned char*>(text.data()), (unsigned int)text.size(), &buffer);
-    if (!buffer || len <= 0)
-    {
+    if (!buffer || len <= 0) {
         delete[] buffer;
         CCLog("tile map layer \"%s\": its data does not decode, the layer stays empty", layer->m_sName.c_str());
         return;
     }
 
-    const unsigned long long cells =
-        (unsigned long long)layer->m_tLayerSize.width * (unsigned long long)layer->m_tLayerSize.height;
+    const unsigned long long cells = (unsigned long long)layer->m_tLayerSize.width *
+                                     (unsigned long long)layer->m_tLayerSize.height;
     const unsigned long long expected = cells * 4;
     unsigned long long size = (unsigned long long)len;
-    if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
-    {
+    if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
         unsigned char* inflated = nullptr;
         unsigned int hint = (unsigned int)std::max<unsigned long long>(expected, 64);
         unsigned int inflatedLength = ZipUtils::ccInflateMemoryWithHint(buffer, (unsigned int)len, &inflated, hint);
         delete[] buffer;
-        if (!inflated || inflatedLength == 0)
-        {
+        if (!inflated || inflatedLength == 0) {
             delete[] inflated;
             CCLog("tile map layer \"%s\": its data does not inflate, the layer stays empty", layer->m_sName.c_str());
             return;
@@ -655,8 +590,7 @@ void CCTMXMapInfo::endLayerData()
         size = inflatedLength;
     }
 
-    if (size != expected)
-    {
+    if (size != expected) {
         delete[] buffer;
         char reason[160];
         std::snprintf(reason, sizeof(reason), "holds %llu bytes of GIDs where %llu x %llu cells need %llu", size,
@@ -667,14 +601,12 @@ void CCTMXMapInfo::endLayerData()
     }
 
     uint32_t* tiles = static_cast<uint32_t*>(std::malloc(std::max<size_t>((size_t)expected, 1)));
-    if (!tiles)
-    {
+    if (!tiles) {
         delete[] buffer;
         fail("no memory for the GIDs of layer \"" + layer->m_sName + "\"");
         return;
     }
-    for (unsigned long long i = 0; i < cells; ++i)
-    {
+    for (unsigned long long i = 0; i < cells; ++i) {
         const unsigned char* p = buffer + i * 4;
         tiles[i] = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
     }
@@ -690,18 +622,14 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
     if (!m_sError.empty() || !name) return;
     const std::string elementName = name;
 
-    if (elementName == "data")
-    {
-        if (m_nLayerAttribs & TMXLayerAttribBase64)
-        {
+    if (elementName == "data") {
+        if (m_nLayerAttribs & TMXLayerAttribBase64) {
             endLayerData();
         }
         m_nLayerAttribs = TMXLayerAttribNone;
         m_bStoringCharacters = false;
-    }
-    else if (elementName == "map" || elementName == "layer" || elementName == "objectgroup" ||
-             elementName == "object")
-    {
+    } else if (elementName == "map" || elementName == "layer" || elementName == "objectgroup" ||
+               elementName == "object") {
         m_nParentElement = TMXPropertyNone;
     }
 }
@@ -709,8 +637,7 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
 void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)
 {
     (void)ctx;
-    if (m_bStoringCharacters && ch && len > 0)
-    {
+    if (m_bStoringCharacters && ch && len > 0) {
         m_sCurrentString.append(ch, (size_t)len);
     }
 }

@@ -18,15 +18,13 @@ namespace basalt {
 class CCArray;
 class CCDictionary;
 
-enum
-{
+enum {
     CCTMXOrientationOrtho = 0,
     CCTMXOrientationHex = 1,
     CCTMXOrientationIso = 2,
 };
 
-enum
-{
+enum {
     TMXPropertyNone = 0,
     TMXPropertyMap,
     TMXPropertyLayer,
@@ -35,8 +33,7 @@ enum
     TMXPropertyTile,
 };
 
-enum
-{
+enum {
     TMXLayerAttribNone = 1 << 0,
     TMXLayerAttribBase64 = 1 << 1,
     TMXLayerAttribGzip = 1 << 2,

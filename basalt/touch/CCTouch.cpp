@@ -54,8 +54,7 @@ void CCTouch::setTouchInfo(int id, float x, float y)
     m_prevPoint = m_point;
     m_point.x = x;
     m_point.y = y;
-    if (!m_startPointCaptured)
-    {
+    if (!m_startPointCaptured) {
         m_startPoint = m_point;
         m_startPointCaptured = true;
     }

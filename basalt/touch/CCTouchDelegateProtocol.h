@@ -25,14 +25,42 @@ public:
         (void)pEvent;
         return false;
     }
-    virtual void ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent) { (void)pTouch; (void)pEvent; }
-    virtual void ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent) { (void)pTouch; (void)pEvent; }
-    virtual void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent) { (void)pTouch; (void)pEvent; }
+    virtual void ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
+    {
+        (void)pTouch;
+        (void)pEvent;
+    }
+    virtual void ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
+    {
+        (void)pTouch;
+        (void)pEvent;
+    }
+    virtual void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
+    {
+        (void)pTouch;
+        (void)pEvent;
+    }
 
-    virtual void ccTouchesBegan(CCSet* pTouches, CCEvent* pEvent) { (void)pTouches; (void)pEvent; }
-    virtual void ccTouchesMoved(CCSet* pTouches, CCEvent* pEvent) { (void)pTouches; (void)pEvent; }
-    virtual void ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent) { (void)pTouches; (void)pEvent; }
-    virtual void ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent) { (void)pTouches; (void)pEvent; }
+    virtual void ccTouchesBegan(CCSet* pTouches, CCEvent* pEvent)
+    {
+        (void)pTouches;
+        (void)pEvent;
+    }
+    virtual void ccTouchesMoved(CCSet* pTouches, CCEvent* pEvent)
+    {
+        (void)pTouches;
+        (void)pEvent;
+    }
+    virtual void ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent)
+    {
+        (void)pTouches;
+        (void)pEvent;
+    }
+    virtual void ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent)
+    {
+        (void)pTouches;
+        (void)pEvent;
+    }
 };
 
 }  // namespace basalt

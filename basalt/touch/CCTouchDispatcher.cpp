@@ -21,8 +21,7 @@ CCTouchDispatcher::CCTouchDispatcher()
     , m_bDispatchEvents(false)
     , m_nDispatchDepth(0)
 {
-    for (int i = 0; i < ccTouchMax; ++i)
-    {
+    for (int i = 0; i < ccTouchMax; ++i) {
         m_sHandlerHelperData[i].m_type = i;
     }
 }
@@ -32,8 +31,7 @@ CCTouchDispatcher::~CCTouchDispatcher()
     CC_SAFE_RELEASE(m_pTargetedHandlers);
     CC_SAFE_RELEASE(m_pStandardHandlers);
     CC_SAFE_RELEASE(m_pHandlersToAdd);
-    if (m_pHandlersToRemove)
-    {
+    if (m_pHandlersToRemove) {
         ccCArrayFree(m_pHandlersToRemove);
         m_pHandlersToRemove = nullptr;
     }
@@ -55,8 +53,7 @@ bool CCTouchDispatcher::init()
     m_pHandlersToAdd = CCArray::createWithCapacity(8);
     m_pHandlersToAdd->retain();
 
-    if (m_pHandlersToRemove)
-    {
+    if (m_pHandlersToRemove) {
         ccCArrayFree(m_pHandlersToRemove);
     }
     m_pHandlersToRemove = ccCArrayNew(8);
@@ -67,8 +64,7 @@ bool CCTouchDispatcher::init()
     m_bLocked = false;
     m_nDispatchDepth = 0;
 
-    for (int i = 0; i < ccTouchMax; ++i)
-    {
+    for (int i = 0; i < ccTouchMax; ++i) {
         m_sHandlerHelperData[i].m_type = i;
     }
     return true;
@@ -81,12 +77,10 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
     CCARRAY_FOREACH(pArray, pObj)
     {
         CCTouchHandler* h = static_cast<CCTouchHandler*>(pObj);
-        if (h->getPriority() < pHandler->getPriority())
-        {
+        if (h->getPriority() < pHandler->getPriority()) {
             ++u;
         }
-        if (h->getDelegate() == pHandler->getDelegate())
-        {
+        if (h->getDelegate() == pHandler->getDelegate()) {
             // Registered already: the new handler is dropped.
             return;
         }
@@ -99,8 +93,7 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPri
     addHandler(CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority), m_pStandardHandlers);
 }
 
-void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority,
-                                            bool bSwallowsTouches)
+void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
 {
     addHandler(CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches),
                m_pTargetedHandlers);
@@ -108,21 +101,18 @@ void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPri
 
 void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, CCArray* pArray)
 {
-    if (!pHandler)
-    {
+    if (!pHandler) {
         // No handler is made for a NULL delegate, or for one that is no
         // CCObject and so could not be kept alive.
         CCLog("CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject");
         return;
     }
-    if (!m_bLocked)
-    {
+    if (!m_bLocked) {
         forceAddHandler(pHandler, pArray);
         return;
     }
     CCTouchDelegate* pDelegate = pHandler->getDelegate();
-    if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
-    {
+    if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
         // Re-adding a delegate removed in this dispatch keeps its old registration.
         ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
         return;
@@ -136,31 +126,26 @@ void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
     // The handler is released by the array; it may take the delegate with it,
     // so the delegate is not touched after the first removal.
     CCTouchHandler* pHandler = findHandler(m_pStandardHandlers, pDelegate);
-    if (pHandler)
-    {
+    if (pHandler) {
         m_pStandardHandlers->removeObject(pHandler);
     }
     pHandler = findHandler(m_pTargetedHandlers, pDelegate);
-    if (pHandler)
-    {
+    if (pHandler) {
         m_pTargetedHandlers->removeObject(pHandler);
     }
 }
 
 void CCTouchDispatcher::removeDelegate(CCTouchDelegate* pDelegate)
 {
-    if (pDelegate == nullptr)
-    {
+    if (pDelegate == nullptr) {
         return;
     }
-    if (!m_bLocked)
-    {
+    if (!m_bLocked) {
         forceRemoveDelegate(pDelegate);
         return;
     }
     CCTouchHandler* pHandler = findHandler(m_pHandlersToAdd, pDelegate);
-    if (pHandler)
-    {
+    if (pHandler) {
         m_pHandlersToAdd->removeObject(pHandler);
         return;
     }
@@ -176,12 +161,9 @@ void CCTouchDispatcher::forceRemoveAllDelegates()
 
 void CCTouchDispatcher::removeAllDelegates()
 {
-    if (!m_bLocked)
-    {
+    if (!m_bLocked) {
         forceRemoveAllDelegates();
-    }
-    else
-    {
+    } else {
         m_bToQuit = true;
     }
 }
@@ -192,8 +174,7 @@ CCTouchHandler* CCTouchDispatcher::findHandler(CCArray* pArray, CCTouchDelegate*
     CCARRAY_FOREACH(pArray, pObj)
     {
         CCTouchHandler* pHandler = static_cast<CCTouchHandler*>(pObj);
-        if (pHandler->getDelegate() == pDelegate)
-        {
+        if (pHandler->getDelegate() == pDelegate) {
             return pHandler;
         }
     }
@@ -202,8 +183,7 @@ CCTouchHandler* CCTouchDispatcher::findHandler(CCArray* pArray, CCTouchDelegate*
 
 void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
 {
-    if (!pTouches || uIndex >= static_cast<unsigned int>(ccTouchMax))
-    {
+    if (!pTouches || uIndex >= static_cast<unsigned int>(ccTouchMax)) {
         return;
     }
 
@@ -220,10 +200,8 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     const int sHelperType = m_sHandlerHelperData[uIndex].m_type;
 
     // Targeted handlers: one touch at a time.
-    if (uTargetedHandlersCount > 0)
-    {
-        for (CCSetIterator setIter = pTouches->begin(); setIter != pTouches->end(); ++setIter)
-        {
+    if (uTargetedHandlersCount > 0) {
+        for (CCSetIterator setIter = pTouches->begin(); setIter != pTouches->end(); ++setIter) {
             CCTouch* pTouch = static_cast<CCTouch*>(*setIter);
 
             CCObject* pObj = nullptr;
@@ -231,22 +209,15 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
             {
                 CCTargetedTouchHandler* pHandler = static_cast<CCTargetedTouchHandler*>(pObj);
                 bool bClaimed = false;
-                if (uIndex == CCTOUCHBEGAN)
-                {
+                if (uIndex == CCTOUCHBEGAN) {
                     bClaimed = pHandler->getDelegate()->ccTouchBegan(pTouch, pEvent);
-                    if (bClaimed)
-                    {
+                    if (bClaimed) {
                         pHandler->getClaimedTouches()->addObject(pTouch);
                     }
-                }
-                else if (pHandler->getClaimedTouches()->containsObject(pTouch))
-                {
+                } else if (pHandler->getClaimedTouches()->containsObject(pTouch)) {
                     bClaimed = true;
-                    switch (sHelperType)
-                    {
-                    case CCTOUCHMOVED:
-                        pHandler->getDelegate()->ccTouchMoved(pTouch, pEvent);
-                        break;
+                    switch (sHelperType) {
+                    case CCTOUCHMOVED: pHandler->getDelegate()->ccTouchMoved(pTouch, pEvent); break;
                     case CCTOUCHENDED:
                         pHandler->getDelegate()->ccTouchEnded(pTouch, pEvent);
                         pHandler->getClaimedTouches()->removeObject(pTouch);
@@ -255,15 +226,12 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
                         pHandler->getDelegate()->ccTouchCancelled(pTouch, pEvent);
                         pHandler->getClaimedTouches()->removeObject(pTouch);
                         break;
-                    default:
-                        break;
+                    default: break;
                     }
                 }
 
-                if (bClaimed && pHandler->isSwallowsTouches())
-                {
-                    if (bNeedsMutableSet)
-                    {
+                if (bClaimed && pHandler->isSwallowsTouches()) {
+                    if (bNeedsMutableSet) {
                         pMutableTouches->removeObject(pTouch);
                     }
                     break;
@@ -273,76 +241,56 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     }
 
     // Standard handlers: the whole set of what is left.
-    if (uStandardHandlersCount > 0 && pMutableTouches->count() > 0)
-    {
+    if (uStandardHandlersCount > 0 && pMutableTouches->count() > 0) {
         CCObject* pObj = nullptr;
         CCARRAY_FOREACH(m_pStandardHandlers, pObj)
         {
             CCStandardTouchHandler* pHandler = static_cast<CCStandardTouchHandler*>(pObj);
-            switch (sHelperType)
-            {
-            case CCTOUCHBEGAN:
-                pHandler->getDelegate()->ccTouchesBegan(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHMOVED:
-                pHandler->getDelegate()->ccTouchesMoved(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHENDED:
-                pHandler->getDelegate()->ccTouchesEnded(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHCANCELLED:
-                pHandler->getDelegate()->ccTouchesCancelled(pMutableTouches, pEvent);
-                break;
-            default:
-                break;
+            switch (sHelperType) {
+            case CCTOUCHBEGAN: pHandler->getDelegate()->ccTouchesBegan(pMutableTouches, pEvent); break;
+            case CCTOUCHMOVED: pHandler->getDelegate()->ccTouchesMoved(pMutableTouches, pEvent); break;
+            case CCTOUCHENDED: pHandler->getDelegate()->ccTouchesEnded(pMutableTouches, pEvent); break;
+            case CCTOUCHCANCELLED: pHandler->getDelegate()->ccTouchesCancelled(pMutableTouches, pEvent); break;
+            default: break;
             }
         }
     }
 
-    if (bNeedsMutableSet)
-    {
+    if (bNeedsMutableSet) {
         pMutableTouches->release();
     }
 
-    if (--m_nDispatchDepth > 0)
-    {
+    if (--m_nDispatchDepth > 0) {
         return;
     }
 
     // Changes requested by the delegates take effect now, in a fixed order:
     // removals, additions, then remove-all.
     m_bLocked = false;
-    if (m_bToRemove)
-    {
+    if (m_bToRemove) {
         m_bToRemove = false;
-        for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i)
-        {
+        for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i) {
             forceRemoveDelegate(static_cast<CCTouchDelegate*>(m_pHandlersToRemove->arr[i]));
         }
         ccCArrayRemoveAllValues(m_pHandlersToRemove);
     }
 
-    if (m_bToAdd)
-    {
+    if (m_bToAdd) {
         m_bToAdd = false;
         CCObject* pObj = nullptr;
         CCARRAY_FOREACH(m_pHandlersToAdd, pObj)
         {
             CCTouchHandler* pHandler = static_cast<CCTouchHandler*>(pObj);
-            if (dynamic_cast<CCTargetedTouchHandler*>(pHandler) != nullptr)
-            {
+            if (dynamic_cast<CCTargetedTouchHandler*>(pHandler) != nullptr) {
                 forceAddHandler(pHandler, m_pTargetedHandlers);
-            }
-            else
-            {
+            } else {
                 forceAddHandler(pHandler, m_pStandardHandlers);
             }
         }
         m_pHandlersToAdd->removeAllObjects();
     }
 
-    if (m_bToQuit)
-    {
+    if (m_bToQuit) {
         m_bToQuit = false;
         forceRemoveAllDelegates();
     }
@@ -350,32 +298,28 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
 
 void CCTouchDispatcher::touchesBegan(CCSet* touches, CCEvent* pEvent)
 {
-    if (m_bDispatchEvents)
-    {
+    if (m_bDispatchEvents) {
         this->touches(touches, pEvent, CCTOUCHBEGAN);
     }
 }
 
 void CCTouchDispatcher::touchesMoved(CCSet* touches, CCEvent* pEvent)
 {
-    if (m_bDispatchEvents)
-    {
+    if (m_bDispatchEvents) {
         this->touches(touches, pEvent, CCTOUCHMOVED);
     }
 }
 
 void CCTouchDispatcher::touchesEnded(CCSet* touches, CCEvent* pEvent)
 {
-    if (m_bDispatchEvents)
-    {
+    if (m_bDispatchEvents) {
         this->touches(touches, pEvent, CCTOUCHENDED);
     }
 }
 
 void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* pEvent)
 {
-    if (m_bDispatchEvents)
-    {
+    if (m_bDispatchEvents) {
         this->touches(touches, pEvent, CCTOUCHCANCELLED);
     }
 }

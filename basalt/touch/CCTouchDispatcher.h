@@ -94,7 +94,8 @@ protected:
     int m_nDispatchDepth;
 
     // Callback type per phase index.
-    struct ccTouchHandlerHelperData {
+    struct ccTouchHandlerHelperData
+    {
         int m_type;
     };
     ccTouchHandlerHelperData m_sHandlerHelperData[ccTouchMax];

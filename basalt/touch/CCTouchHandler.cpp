@@ -29,8 +29,7 @@ CCTouchHandler::~CCTouchHandler()
 bool CCTouchHandler::initWithDelegate(CCTouchDelegate* pDelegate, int nPriority)
 {
     CCObject* pObject = asObject(pDelegate);
-    if (!pObject)
-    {
+    if (!pObject) {
         // A delegate that is no CCObject could not be kept alive.
         return false;
     }
@@ -47,12 +46,10 @@ bool CCStandardTouchHandler::initWithDelegate(CCTouchDelegate* pDelegate, int nP
     return CCTouchHandler::initWithDelegate(pDelegate, nPriority);
 }
 
-CCStandardTouchHandler* CCStandardTouchHandler::handlerWithDelegate(CCTouchDelegate* pDelegate,
-                                                                    int nPriority)
+CCStandardTouchHandler* CCStandardTouchHandler::handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority)
 {
     CCStandardTouchHandler* pHandler = new CCStandardTouchHandler();
-    if (pHandler->initWithDelegate(pDelegate, nPriority))
-    {
+    if (pHandler->initWithDelegate(pDelegate, nPriority)) {
         pHandler->autorelease();
         return pHandler;
     }
@@ -73,24 +70,21 @@ CCTargetedTouchHandler::~CCTargetedTouchHandler()
 
 bool CCTargetedTouchHandler::initWithDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallow)
 {
-    if (!CCTouchHandler::initWithDelegate(pDelegate, nPriority))
-    {
+    if (!CCTouchHandler::initWithDelegate(pDelegate, nPriority)) {
         return false;
     }
-    if (!m_pClaimedTouches)
-    {
+    if (!m_pClaimedTouches) {
         m_pClaimedTouches = new CCSet();
     }
     m_bSwallowsTouches = bSwallow;
     return true;
 }
 
-CCTargetedTouchHandler* CCTargetedTouchHandler::handlerWithDelegate(CCTouchDelegate* pDelegate,
-                                                                    int nPriority, bool bSwallow)
+CCTargetedTouchHandler* CCTargetedTouchHandler::handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority,
+                                                                    bool bSwallow)
 {
     CCTargetedTouchHandler* pHandler = new CCTargetedTouchHandler();
-    if (pHandler->initWithDelegate(pDelegate, nPriority, bSwallow))
-    {
+    if (pHandler->initWithDelegate(pDelegate, nPriority, bSwallow)) {
         pHandler->autorelease();
         return pHandler;
     }

@@ -51,8 +51,7 @@ public:
     CCSet* getClaimedTouches() const { return m_pClaimedTouches; }
 
     // An autoreleased handler; NULL when it cannot be initialised.
-    static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority,
-                                                       bool bSwallow);
+    static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallow);
 
 protected:
     bool m_bSwallowsTouches;

@@ -22,19 +22,25 @@ const ccColor3B kPressedGray = {166, 166, 166};
 extension::ObjectFactory::TInfo Button::Type("Button", &Button::createInstance);
 
 Button::Button()
-    : m_pTitleRenderer(nullptr),
-      m_bPrevIgnoreSize(true),
-      m_bScale9Enabled(false),
-      m_bPressedActionEnabled(false),
-      m_titleColor(ccWHITE)
+    : m_pTitleRenderer(nullptr)
+    , m_bPrevIgnoreSize(true)
+    , m_bScale9Enabled(false)
+    , m_bPressedActionEnabled(false)
+    , m_titleColor(ccWHITE)
 {
 }
 
 Button::~Button() = default;
 
-Button* Button::create() { return createInitialised<Button>(); }
+Button* Button::create()
+{
+    return createInitialised<Button>();
+}
 
-CCObject* Button::createInstance() { return create(); }
+CCObject* Button::createInstance()
+{
+    return create();
+}
 
 bool Button::init()
 {
@@ -74,11 +80,20 @@ void Button::loadTextures(const char* normal, const char* pressed, const char* d
     loadTextureDisabled(disabled, type);
 }
 
-void Button::loadTextureNormal(const char* file, TextureResType type) { loadStateTexture(m_normal, file, type); }
+void Button::loadTextureNormal(const char* file, TextureResType type)
+{
+    loadStateTexture(m_normal, file, type);
+}
 
-void Button::loadTexturePressed(const char* file, TextureResType type) { loadStateTexture(m_pressed, file, type); }
+void Button::loadTexturePressed(const char* file, TextureResType type)
+{
+    loadStateTexture(m_pressed, file, type);
+}
 
-void Button::loadTextureDisabled(const char* file, TextureResType type) { loadStateTexture(m_disabled, file, type); }
+void Button::loadTextureDisabled(const char* file, TextureResType type)
+{
+    loadStateTexture(m_disabled, file, type);
+}
 
 void Button::loadStateTexture(StateImage& state, const char* file, TextureResType type)
 {
@@ -173,11 +188,20 @@ void Button::setCapInsets(const CCRect& capInsets)
     setCapInsetsDisabledRenderer(capInsets);
 }
 
-void Button::setCapInsetsNormalRenderer(const CCRect& capInsets) { setStateCapInsets(m_normal, capInsets); }
+void Button::setCapInsetsNormalRenderer(const CCRect& capInsets)
+{
+    setStateCapInsets(m_normal, capInsets);
+}
 
-void Button::setCapInsetsPressedRenderer(const CCRect& capInsets) { setStateCapInsets(m_pressed, capInsets); }
+void Button::setCapInsetsPressedRenderer(const CCRect& capInsets)
+{
+    setStateCapInsets(m_pressed, capInsets);
+}
 
-void Button::setCapInsetsDisabledRenderer(const CCRect& capInsets) { setStateCapInsets(m_disabled, capInsets); }
+void Button::setCapInsetsDisabledRenderer(const CCRect& capInsets)
+{
+    setStateCapInsets(m_disabled, capInsets);
+}
 
 void Button::setStateCapInsets(StateImage& state, const CCRect& capInsets)
 {
@@ -311,9 +335,15 @@ CCNode* Button::getVirtualRenderer()
     }
 }
 
-const char* Button::getDescription() const { return "Button"; }
+const char* Button::getDescription() const
+{
+    return "Button";
+}
 
-const CCSize& Button::getContentSize() const { return m_normal.textureSize; }
+const CCSize& Button::getContentSize() const
+{
+    return m_normal.textureSize;
+}
 
 void Button::setAnchorPoint(const CCPoint& anchor)
 {
@@ -321,8 +351,7 @@ void Button::setAnchorPoint(const CCPoint& anchor)
     m_normal.renderer->setAnchorPoint(anchor);
     m_pressed.renderer->setAnchorPoint(anchor);
     m_disabled.renderer->setAnchorPoint(anchor);
-    m_pTitleRenderer->setPosition(
-        CCPoint(m_size.width * (0.5f - anchor.x), m_size.height * (0.5f - anchor.y)));
+    m_pTitleRenderer->setPosition(CCPoint(m_size.width * (0.5f - anchor.x), m_size.height * (0.5f - anchor.y)));
 }
 
 // ---- colour, flips ----
@@ -372,15 +401,27 @@ void Button::updateFlipped(bool x)
     }
 }
 
-void Button::updateFlippedX() { updateFlipped(true); }
+void Button::updateFlippedX()
+{
+    updateFlipped(true);
+}
 
-void Button::updateFlippedY() { updateFlipped(false); }
+void Button::updateFlippedY()
+{
+    updateFlipped(false);
+}
 
 // ---- title ----
 
-void Button::setTitleText(const std::string& text) { m_pTitleRenderer->setString(text.c_str()); }
+void Button::setTitleText(const std::string& text)
+{
+    m_pTitleRenderer->setString(text.c_str());
+}
 
-const char* Button::getTitleText() { return m_pTitleRenderer->getString(); }
+const char* Button::getTitleText()
+{
+    return m_pTitleRenderer->getString();
+}
 
 void Button::setTitleColor(const ccColor3B& color)
 {
@@ -388,9 +429,15 @@ void Button::setTitleColor(const ccColor3B& color)
     m_pTitleRenderer->updateDisplayedColor(color);
 }
 
-void Button::setTitleFontSize(float size) { m_pTitleRenderer->setFontSize(size); }
+void Button::setTitleFontSize(float size)
+{
+    m_pTitleRenderer->setFontSize(size);
+}
 
-float Button::getTitleFontSize() { return m_pTitleRenderer->getFontSize(); }
+float Button::getTitleFontSize()
+{
+    return m_pTitleRenderer->getFontSize();
+}
 
 void Button::setTitleFontName(const char* name)
 {
@@ -401,11 +448,17 @@ void Button::setTitleFontName(const char* name)
     m_pTitleRenderer->setFontName(name);
 }
 
-const char* Button::getTitleFontName() { return m_pTitleRenderer->getFontName(); }
+const char* Button::getTitleFontName()
+{
+    return m_pTitleRenderer->getFontName();
+}
 
 // ---- cloning ----
 
-Widget* Button::createCloneInstance() { return Button::create(); }
+Widget* Button::createCloneInstance()
+{
+    return Button::create();
+}
 
 void Button::copySpecialProperties(Widget* widget)
 {

@@ -69,7 +69,8 @@ public:
 
 protected:
     // One state's image and what was loaded into it.
-    struct StateImage {
+    struct StateImage
+    {
         CCNode* renderer = nullptr;
         std::string fileName;
         TextureResType texType = UI_TEX_TYPE_LOCAL;

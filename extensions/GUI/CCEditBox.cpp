@@ -14,8 +14,7 @@ const char* const kBullet = "\xE2\x80\xA2";
 void setKeyboardOpen(bool open)
 {
     CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-    if (view)
-    {
+    if (view) {
         view->setIMEKeyboardState(open);
     }
 }
@@ -45,14 +44,12 @@ CCEditBoxImpl::~CCEditBoxImpl()
 {
     // Leaving while editing gives the keyboard back without telling the
     // delegate: the box is already going away.
-    if (m_bEditState)
-    {
+    if (m_bEditState) {
         m_bEditState = false;
         CCIMEDelegate::detachWithIME();
         setKeyboardOpen(false);
     }
-    if (m_pLabel)
-    {
+    if (m_pLabel) {
         m_pLabel->release();
     }
 }
@@ -60,8 +57,7 @@ CCEditBoxImpl::~CCEditBoxImpl()
 bool CCEditBoxImpl::initWithSize(const CCSize& size)
 {
     m_pLabel = CCLabelTTF::create("", "DejaVu Sans", size.height * 2 / 3);
-    if (!m_pLabel)
-    {
+    if (!m_pLabel) {
         return false;
     }
     m_pLabel->retain();
@@ -74,8 +70,7 @@ bool CCEditBoxImpl::initWithSize(const CCSize& size)
 int CCEditBoxImpl::utf16Length(const std::string& s)
 {
     int n = 0;
-    for (size_t i = 0; i < s.size();)
-    {
+    for (size_t i = 0; i < s.size();) {
         size_t b = charBytes((unsigned char)s[i]);
         n += b == 4 ? 2 : 1;
         i += b;
@@ -102,32 +97,25 @@ const char* CCEditBoxImpl::getShownText() const
 
 void CCEditBoxImpl::refreshLabel()
 {
-    if (m_eInputFlag == kEditBoxInputFlagPassword)
-    {
+    if (m_eInputFlag == kEditBoxInputFlagPassword) {
         m_sShown.clear();
-        for (size_t i = 0; i < m_sText.size(); i += charBytes((unsigned char)m_sText[i]))
-        {
+        for (size_t i = 0; i < m_sText.size(); i += charBytes((unsigned char)m_sText[i])) {
             m_sShown += kBullet;
         }
-    }
-    else
-    {
+    } else {
         m_sShown = m_sText;
     }
-    if (m_pLabel)
-    {
+    if (m_pLabel) {
         m_pLabel->setString(m_sShown.c_str());
     }
 }
 
 void CCEditBoxImpl::openKeyboard()
 {
-    if (m_bEditState)
-    {
+    if (m_bEditState) {
         return;
     }
-    if (!CCIMEDelegate::attachWithIME())
-    {
+    if (!CCIMEDelegate::attachWithIME()) {
         CCLog("edit box open refused: another field keeps the keyboard");
         return;
     }
@@ -137,8 +125,7 @@ void CCEditBoxImpl::openKeyboard()
 
 void CCEditBoxImpl::closeKeyboard()
 {
-    if (!m_bEditState)
-    {
+    if (!m_bEditState) {
         return;
     }
     // Detaching ends the edit (didDetachWithIME).
@@ -150,8 +137,7 @@ void CCEditBoxImpl::didDetachWithIME()
 {
     // Also reached when another field takes the keyboard: the edit ends
     // here, and the keyboard stays up for that field.
-    if (m_bEditState)
-    {
+    if (m_bEditState) {
         endEditing();
     }
 }
@@ -159,8 +145,7 @@ void CCEditBoxImpl::didDetachWithIME()
 void CCEditBoxImpl::beginEditing()
 {
     m_bEditState = true;
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->editBoxEditingDidBegin(m_pEditBox);
     }
 }
@@ -170,8 +155,7 @@ void CCEditBoxImpl::endEditing()
     m_bEditState = false;
     // Re-applied so the label shows the final value.
     setText(std::string(m_sText).c_str());
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->editBoxEditingDidEnd(m_pEditBox);
         m_pDelegate->editBoxReturn(m_pEditBox);
     }
@@ -180,31 +164,26 @@ void CCEditBoxImpl::endEditing()
 
 void CCEditBoxImpl::textChanged()
 {
-    if (m_pDelegate)
-    {
+    if (m_pDelegate) {
         m_pDelegate->editBoxTextChanged(m_pEditBox, m_sText);
     }
 }
 
 void CCEditBoxImpl::insertText(const char* text, int len)
 {
-    if (!m_bEditState || !text || len <= 0)
-    {
+    if (!m_bEditState || !text || len <= 0) {
         return;
     }
     std::string in(text, (size_t)len);
     size_t nl = in.find('\n');
     std::string typed = in.substr(0, nl);
     // The whole insertion is taken or refused, as a native field does.
-    if (!typed.empty() &&
-        (m_nMaxLength < 0 || utf16Length(m_sText) + utf16Length(typed) <= m_nMaxLength))
-    {
+    if (!typed.empty() && (m_nMaxLength < 0 || utf16Length(m_sText) + utf16Length(typed) <= m_nMaxLength)) {
         m_sText += typed;
         refreshLabel();
         textChanged();
     }
-    if (nl != std::string::npos)
-    {
+    if (nl != std::string::npos) {
         // Return ends editing; no line break is kept.
         closeKeyboard();
     }
@@ -212,14 +191,12 @@ void CCEditBoxImpl::insertText(const char* text, int len)
 
 void CCEditBoxImpl::deleteBackward()
 {
-    if (!m_bEditState || m_sText.empty())
-    {
+    if (!m_bEditState || m_sText.empty()) {
         return;
     }
     size_t n = m_sText.size();
     size_t cut = 1;
-    while (cut < n && ((unsigned char)m_sText[n - cut] & 0xC0) == 0x80)
-    {
+    while (cut < n && ((unsigned char)m_sText[n - cut] & 0xC0) == 0x80) {
         ++cut;
     }
     m_sText.erase(n - cut);
@@ -240,8 +217,7 @@ CCEditBox::~CCEditBox()
 CCEditBox* CCEditBox::create(const CCSize& size)
 {
     CCEditBox* box = new CCEditBox();
-    if (box->initWithSize(size))
-    {
+    if (box->initWithSize(size)) {
         box->autorelease();
         return box;
     }
@@ -251,13 +227,11 @@ CCEditBox* CCEditBox::create(const CCSize& size)
 
 bool CCEditBox::initWithSize(const CCSize& size)
 {
-    if (!CCNode::init())
-    {
+    if (!CCNode::init()) {
         return false;
     }
     m_pImpl = new CCEditBoxImpl(this);
-    if (!m_pImpl->initWithSize(size))
-    {
+    if (!m_pImpl->initWithSize(size)) {
         return false;
     }
     setContentSize(size);
@@ -266,16 +240,46 @@ bool CCEditBox::initWithSize(const CCSize& size)
     return true;
 }
 
-void CCEditBox::setDelegate(CCEditBoxDelegate* pDelegate) { m_pImpl->setDelegate(pDelegate); }
-CCEditBoxDelegate* CCEditBox::getDelegate() const { return m_pImpl->getDelegate(); }
-void CCEditBox::setText(const char* pText) { m_pImpl->setText(pText); }
-const char* CCEditBox::getText() const { return m_pImpl->getText(); }
-void CCEditBox::setMaxLength(int maxLength) { m_pImpl->setMaxLength(maxLength); }
-int CCEditBox::getMaxLength() const { return m_pImpl->getMaxLength(); }
-void CCEditBox::setInputFlag(EditBoxInputFlag flag) { m_pImpl->setInputFlag(flag); }
-void CCEditBox::openKeyboard() { m_pImpl->openKeyboard(); }
-void CCEditBox::closeKeyboard() { m_pImpl->closeKeyboard(); }
-bool CCEditBox::isEditing() const { return m_pImpl->isEditState(); }
+void CCEditBox::setDelegate(CCEditBoxDelegate* pDelegate)
+{
+    m_pImpl->setDelegate(pDelegate);
+}
+CCEditBoxDelegate* CCEditBox::getDelegate() const
+{
+    return m_pImpl->getDelegate();
+}
+void CCEditBox::setText(const char* pText)
+{
+    m_pImpl->setText(pText);
+}
+const char* CCEditBox::getText() const
+{
+    return m_pImpl->getText();
+}
+void CCEditBox::setMaxLength(int maxLength)
+{
+    m_pImpl->setMaxLength(maxLength);
+}
+int CCEditBox::getMaxLength() const
+{
+    return m_pImpl->getMaxLength();
+}
+void CCEditBox::setInputFlag(EditBoxInputFlag flag)
+{
+    m_pImpl->setInputFlag(flag);
+}
+void CCEditBox::openKeyboard()
+{
+    m_pImpl->openKeyboard();
+}
+void CCEditBox::closeKeyboard()
+{
+    m_pImpl->closeKeyboard();
+}
+bool CCEditBox::isEditing() const
+{
+    return m_pImpl->isEditState();
+}
 
 void CCEditBox::onExit()
 {

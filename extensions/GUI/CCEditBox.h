@@ -21,12 +21,15 @@ public:
     virtual ~CCEditBoxDelegate() {}
     virtual void editBoxEditingDidBegin(CCEditBox* editBox) { (void)editBox; }
     virtual void editBoxEditingDidEnd(CCEditBox* editBox) { (void)editBox; }
-    virtual void editBoxTextChanged(CCEditBox* editBox, const std::string& text) { (void)editBox; (void)text; }
+    virtual void editBoxTextChanged(CCEditBox* editBox, const std::string& text)
+    {
+        (void)editBox;
+        (void)text;
+    }
     virtual void editBoxReturn(CCEditBox* editBox) { (void)editBox; }
 };
 
-enum EditBoxInputFlag
-{
+enum EditBoxInputFlag {
     kEditBoxInputFlagPassword = 0,  // shown as one bullet per character
     kEditBoxInputFlagSensitive,
     kEditBoxInputFlagInitialCapsWord,

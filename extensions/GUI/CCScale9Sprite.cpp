@@ -26,8 +26,7 @@ enum PieceTag {
     kBottomLeft = 8,
 };
 
-template <class T, class Init>
-T* made(T* node, Init init)
+template <class T, class Init> T* made(T* node, Init init)
 {
     if (init(node)) {
         node->autorelease();
@@ -39,26 +38,26 @@ T* made(T* node, Init init)
 }  // namespace
 
 CCScale9Sprite::CCScale9Sprite()
-    : m_insetLeft(0),
-      m_insetTop(0),
-      m_insetRight(0),
-      m_insetBottom(0),
-      m_bSpritesGenerated(false),
-      m_bSpriteFrameRotated(false),
-      m_positionsAreDirty(false),
-      _scale9Image(nullptr),
-      _topLeft(nullptr),
-      _top(nullptr),
-      _topRight(nullptr),
-      _left(nullptr),
-      _centre(nullptr),
-      _right(nullptr),
-      _bottomLeft(nullptr),
-      _bottom(nullptr),
-      _bottomRight(nullptr),
-      _opacityModifyRGB(false),
-      _opacity(255),
-      _color(ccWHITE)
+    : m_insetLeft(0)
+    , m_insetTop(0)
+    , m_insetRight(0)
+    , m_insetBottom(0)
+    , m_bSpritesGenerated(false)
+    , m_bSpriteFrameRotated(false)
+    , m_positionsAreDirty(false)
+    , _scale9Image(nullptr)
+    , _topLeft(nullptr)
+    , _top(nullptr)
+    , _topRight(nullptr)
+    , _left(nullptr)
+    , _centre(nullptr)
+    , _right(nullptr)
+    , _bottomLeft(nullptr)
+    , _bottom(nullptr)
+    , _bottomRight(nullptr)
+    , _opacityModifyRGB(false)
+    , _opacity(255)
+    , _color(ccWHITE)
 {
 }
 
@@ -106,7 +105,10 @@ CCScale9Sprite* CCScale9Sprite::createWithSpriteFrameName(const char* name)
     return createWithSpriteFrameName(name, CCRectZero);
 }
 
-bool CCScale9Sprite::init() { return initWithBatchNode(nullptr, CCRectZero, CCRectZero); }
+bool CCScale9Sprite::init()
+{
+    return initWithBatchNode(nullptr, CCRectZero, CCRectZero);
+}
 
 bool CCScale9Sprite::initWithBatchNode(CCSpriteBatchNode* batch, CCRect rect, CCRect capInsets)
 {
@@ -135,11 +137,20 @@ bool CCScale9Sprite::initWithFile(const char* file, CCRect rect, CCRect capInset
     return initWithBatchNode(batch, rect, capInsets);
 }
 
-bool CCScale9Sprite::initWithFile(const char* file, CCRect rect) { return initWithFile(file, rect, CCRectZero); }
+bool CCScale9Sprite::initWithFile(const char* file, CCRect rect)
+{
+    return initWithFile(file, rect, CCRectZero);
+}
 
-bool CCScale9Sprite::initWithFile(CCRect capInsets, const char* file) { return initWithFile(file, CCRectZero, capInsets); }
+bool CCScale9Sprite::initWithFile(CCRect capInsets, const char* file)
+{
+    return initWithFile(file, CCRectZero, capInsets);
+}
 
-bool CCScale9Sprite::initWithFile(const char* file) { return initWithFile(file, CCRectZero); }
+bool CCScale9Sprite::initWithFile(const char* file)
+{
+    return initWithFile(file, CCRectZero);
+}
 
 bool CCScale9Sprite::initWithSpriteFrame(CCSpriteFrame* frame, CCRect capInsets)
 {
@@ -154,7 +165,10 @@ bool CCScale9Sprite::initWithSpriteFrame(CCSpriteFrame* frame, CCRect capInsets)
     return initWithBatchNode(batch, frame->getRect(), frame->isRotated(), capInsets);
 }
 
-bool CCScale9Sprite::initWithSpriteFrame(CCSpriteFrame* frame) { return initWithSpriteFrame(frame, CCRectZero); }
+bool CCScale9Sprite::initWithSpriteFrame(CCSpriteFrame* frame)
+{
+    return initWithSpriteFrame(frame, CCRectZero);
+}
 
 bool CCScale9Sprite::initWithSpriteFrameName(const char* name, CCRect capInsets)
 {
@@ -165,7 +179,10 @@ bool CCScale9Sprite::initWithSpriteFrameName(const char* name, CCRect capInsets)
     return initWithSpriteFrame(frame, capInsets);
 }
 
-bool CCScale9Sprite::initWithSpriteFrameName(const char* name) { return initWithSpriteFrameName(name, CCRectZero); }
+bool CCScale9Sprite::initWithSpriteFrameName(const char* name)
+{
+    return initWithSpriteFrameName(name, CCRectZero);
+}
 
 bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batch, CCRect rect, bool rotated, CCRect capInsets)
 {
@@ -405,8 +422,7 @@ void CCScale9Sprite::visit()
     CCNodeRGBA::visit();
 }
 
-template <class F>
-void CCScale9Sprite::eachColouredPiece(F f)
+template <class F> void CCScale9Sprite::eachColouredPiece(F f)
 {
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(_scale9Image->getChildren(), obj)

@@ -108,8 +108,7 @@ protected:
 private:
     void releasePieces();
     // Calls f on every child of the batch node that carries colour.
-    template <class F>
-    void eachColouredPiece(F f);
+    template <class F> void eachColouredPiece(F f);
 };
 
 }  // namespace extension

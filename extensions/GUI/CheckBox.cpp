@@ -8,7 +8,9 @@ namespace basalt {
 namespace ui {
 
 CheckBox::CheckBox()
-    : m_bIsSelected(true), m_pCheckBoxEventListener(nullptr), m_pfnCheckBoxEventSelector(nullptr)
+    : m_bIsSelected(true)
+    , m_pCheckBoxEventListener(nullptr)
+    , m_pfnCheckBoxEventSelector(nullptr)
 {
 }
 
@@ -18,9 +20,15 @@ CheckBox::~CheckBox()
     m_pfnCheckBoxEventSelector = nullptr;
 }
 
-CheckBox* CheckBox::create() { return createInitialised<CheckBox>(); }
+CheckBox* CheckBox::create()
+{
+    return createInitialised<CheckBox>();
+}
 
-CCObject* CheckBox::createInstance() { return create(); }
+CCObject* CheckBox::createInstance()
+{
+    return create();
+}
 
 bool CheckBox::init()
 {
@@ -50,11 +58,26 @@ void CheckBox::loadTextures(const char* backGround, const char* backGroundSelect
     loadTextureFrontCrossDisabled(frontCrossDisabled, texType);
 }
 
-void CheckBox::loadTextureBackGround(const char* f, TextureResType t) { loadPart(kBox, f, t); }
-void CheckBox::loadTextureBackGroundSelected(const char* f, TextureResType t) { loadPart(kBoxPressed, f, t); }
-void CheckBox::loadTextureFrontCross(const char* f, TextureResType t) { loadPart(kCross, f, t); }
-void CheckBox::loadTextureBackGroundDisabled(const char* f, TextureResType t) { loadPart(kBoxDisabled, f, t); }
-void CheckBox::loadTextureFrontCrossDisabled(const char* f, TextureResType t) { loadPart(kCrossDisabled, f, t); }
+void CheckBox::loadTextureBackGround(const char* f, TextureResType t)
+{
+    loadPart(kBox, f, t);
+}
+void CheckBox::loadTextureBackGroundSelected(const char* f, TextureResType t)
+{
+    loadPart(kBoxPressed, f, t);
+}
+void CheckBox::loadTextureFrontCross(const char* f, TextureResType t)
+{
+    loadPart(kCross, f, t);
+}
+void CheckBox::loadTextureBackGroundDisabled(const char* f, TextureResType t)
+{
+    loadPart(kBoxDisabled, f, t);
+}
+void CheckBox::loadTextureFrontCrossDisabled(const char* f, TextureResType t)
+{
+    loadPart(kCrossDisabled, f, t);
+}
 
 void CheckBox::loadPart(Part part, const char* file, TextureResType texType)
 {
@@ -160,9 +183,15 @@ void CheckBox::setAnchorPoint(const CCPoint& pt)
     }
 }
 
-const CCSize& CheckBox::getContentSize() const { return m_parts[kBox].renderer->getContentSize(); }
+const CCSize& CheckBox::getContentSize() const
+{
+    return m_parts[kBox].renderer->getContentSize();
+}
 
-CCNode* CheckBox::getVirtualRenderer() { return m_parts[kBox].renderer; }
+CCNode* CheckBox::getVirtualRenderer()
+{
+    return m_parts[kBox].renderer;
+}
 
 void CheckBox::onSizeChanged()
 {
@@ -197,7 +226,10 @@ void CheckBox::updateFlippedY()
     for (PartImage& p : m_parts) p.renderer->setFlipY(m_bFlippedY);
 }
 
-Widget* CheckBox::createCloneInstance() { return CheckBox::create(); }
+Widget* CheckBox::createCloneInstance()
+{
+    return CheckBox::create();
+}
 
 void CheckBox::copySpecialProperties(Widget* model)
 {

@@ -52,7 +52,14 @@ public:
 
     // The five renderers in drawing order: box, pressed box, mark,
     // disabled box, disabled mark.
-    enum Part { kBox, kBoxPressed, kCross, kBoxDisabled, kCrossDisabled, kPartCount };
+    enum Part {
+        kBox,
+        kBoxPressed,
+        kCross,
+        kBoxDisabled,
+        kCrossDisabled,
+        kPartCount
+    };
     CCSprite* renderer(Part part) const { return m_parts[part].renderer; }
 
 protected:
@@ -73,7 +80,8 @@ protected:
     void fitPart(Part part);
     void fire(CheckBoxEventType type);
 
-    struct PartImage {
+    struct PartImage
+    {
         CCSprite* renderer = nullptr;
         TextureResType texType = UI_TEX_TYPE_LOCAL;
         std::string fileName;

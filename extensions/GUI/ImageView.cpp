@@ -10,18 +10,24 @@ namespace ui {
 using extension::CCScale9Sprite;
 
 ImageView::ImageView()
-    : m_bScale9Enabled(false),
-      m_bPrevIgnoreSize(true),
-      m_capInsets(CCRectZero),
-      m_pImageRenderer(nullptr),
-      m_eImageTexType(UI_TEX_TYPE_LOCAL),
-      m_imageTextureSize(CCSizeZero)
+    : m_bScale9Enabled(false)
+    , m_bPrevIgnoreSize(true)
+    , m_capInsets(CCRectZero)
+    , m_pImageRenderer(nullptr)
+    , m_eImageTexType(UI_TEX_TYPE_LOCAL)
+    , m_imageTextureSize(CCSizeZero)
 {
 }
 
-ImageView* ImageView::create() { return createInitialised<ImageView>(); }
+ImageView* ImageView::create()
+{
+    return createInitialised<ImageView>();
+}
 
-CCObject* ImageView::createInstance() { return create(); }
+CCObject* ImageView::createInstance()
+{
+    return create();
+}
 
 void ImageView::initRenderer()
 {
@@ -129,7 +135,10 @@ void ImageView::updateFlippedY()
     }
 }
 
-Widget* ImageView::createCloneInstance() { return ImageView::create(); }
+Widget* ImageView::createCloneInstance()
+{
+    return ImageView::create();
+}
 
 void ImageView::copySpecialProperties(Widget* model)
 {

@@ -8,23 +8,32 @@ namespace ui {
 extension::ObjectFactory::TInfo Label::Type("Label", &Label::createInstance);
 
 Label::Label()
-    : m_bTouchScaleChangeEnabled(false),
-      m_fNormalScaleValueX(1.0f),
-      m_fNormalScaleValueY(1.0f),
-      m_strFontName("Thonburi"),
-      m_nFontSize(10),
-      m_fOnSelectedScaleOffset(0.5f),
-      m_pLabelRenderer(nullptr)
+    : m_bTouchScaleChangeEnabled(false)
+    , m_fNormalScaleValueX(1.0f)
+    , m_fNormalScaleValueY(1.0f)
+    , m_strFontName("Thonburi")
+    , m_nFontSize(10)
+    , m_fOnSelectedScaleOffset(0.5f)
+    , m_pLabelRenderer(nullptr)
 {
 }
 
 Label::~Label() = default;
 
-Label* Label::create() { return createInitialised<Label>(); }
+Label* Label::create()
+{
+    return createInitialised<Label>();
+}
 
-CCObject* Label::createInstance() { return create(); }
+CCObject* Label::createInstance()
+{
+    return create();
+}
 
-bool Label::init() { return Widget::init(); }
+bool Label::init()
+{
+    return Widget::init();
+}
 
 void Label::initRenderer()
 {
@@ -38,7 +47,10 @@ void Label::setText(const std::string& text)
     labelScaleChangedWithSize();
 }
 
-const char* Label::getStringValue() { return m_pLabelRenderer->getString(); }
+const char* Label::getStringValue()
+{
+    return m_pLabelRenderer->getString();
+}
 
 void Label::setFontSize(int size)
 {
@@ -60,7 +72,10 @@ void Label::setTextAreaSize(const CCSize& size)
     labelScaleChangedWithSize();
 }
 
-CCSize Label::getTextAreaSize() { return m_pLabelRenderer->getDimensions(); }
+CCSize Label::getTextAreaSize()
+{
+    return m_pLabelRenderer->getDimensions();
+}
 
 void Label::setTextHorizontalAlignment(CCTextAlignment alignment)
 {
@@ -68,7 +83,10 @@ void Label::setTextHorizontalAlignment(CCTextAlignment alignment)
     labelScaleChangedWithSize();
 }
 
-CCTextAlignment Label::getTextHorizontalAlignment() { return m_pLabelRenderer->getHorizontalAlignment(); }
+CCTextAlignment Label::getTextHorizontalAlignment()
+{
+    return m_pLabelRenderer->getHorizontalAlignment();
+}
 
 void Label::setTextVerticalAlignment(CCVerticalTextAlignment alignment)
 {
@@ -76,7 +94,10 @@ void Label::setTextVerticalAlignment(CCVerticalTextAlignment alignment)
     labelScaleChangedWithSize();
 }
 
-CCVerticalTextAlignment Label::getTextVerticalAlignment() { return m_pLabelRenderer->getVerticalAlignment(); }
+CCVerticalTextAlignment Label::getTextVerticalAlignment()
+{
+    return m_pLabelRenderer->getVerticalAlignment();
+}
 
 void Label::onPressStateChangedToNormal()
 {
@@ -98,9 +119,15 @@ void Label::onPressStateChangedToPressed()
 
 void Label::onPressStateChangedToDisabled() {}
 
-void Label::updateFlippedX() { m_pLabelRenderer->setFlipX(m_bFlippedX); }
+void Label::updateFlippedX()
+{
+    m_pLabelRenderer->setFlipX(m_bFlippedX);
+}
 
-void Label::updateFlippedY() { m_pLabelRenderer->setFlipY(m_bFlippedY); }
+void Label::updateFlippedY()
+{
+    m_pLabelRenderer->setFlipY(m_bFlippedY);
+}
 
 void Label::setAnchorPoint(const CCPoint& anchor)
 {
@@ -114,11 +141,20 @@ void Label::onSizeChanged()
     labelScaleChangedWithSize();
 }
 
-const CCSize& Label::getContentSize() const { return m_pLabelRenderer->getContentSize(); }
+const CCSize& Label::getContentSize() const
+{
+    return m_pLabelRenderer->getContentSize();
+}
 
-CCNode* Label::getVirtualRenderer() { return m_pLabelRenderer; }
+CCNode* Label::getVirtualRenderer()
+{
+    return m_pLabelRenderer;
+}
 
-const char* Label::getDescription() const { return "Label"; }
+const char* Label::getDescription() const
+{
+    return "Label";
+}
 
 void Label::labelScaleChangedWithSize()
 {
@@ -141,13 +177,25 @@ void Label::labelScaleChangedWithSize()
     m_fNormalScaleValueY = sy;
 }
 
-void Label::updateTextureColor() { updateColorToRenderer(m_pLabelRenderer); }
+void Label::updateTextureColor()
+{
+    updateColorToRenderer(m_pLabelRenderer);
+}
 
-void Label::updateTextureOpacity() { updateOpacityToRenderer(m_pLabelRenderer); }
+void Label::updateTextureOpacity()
+{
+    updateOpacityToRenderer(m_pLabelRenderer);
+}
 
-void Label::updateTextureRGBA() { updateRGBAToRenderer(m_pLabelRenderer); }
+void Label::updateTextureRGBA()
+{
+    updateRGBAToRenderer(m_pLabelRenderer);
+}
 
-Widget* Label::createCloneInstance() { return Label::create(); }
+Widget* Label::createCloneInstance()
+{
+    return Label::create();
+}
 
 void Label::copySpecialProperties(Widget* widget)
 {

@@ -24,17 +24,31 @@ void UICCLabelAtlas::draw()
     CCAtlasNode::draw();
 }
 
-void UICCLabelAtlas::updateDisplayedOpacity(GLubyte opacity) { CCAtlasNode::setOpacity(opacity); }
+void UICCLabelAtlas::updateDisplayedOpacity(GLubyte opacity)
+{
+    CCAtlasNode::setOpacity(opacity);
+}
 
 extension::ObjectFactory::TInfo LabelAtlas::Type("LabelAtlas", &LabelAtlas::createInstance);
 
-LabelAtlas::LabelAtlas() : m_pLabelAtlasRenderer(nullptr), m_nItemWidth(0), m_nItemHeight(0) {}
+LabelAtlas::LabelAtlas()
+    : m_pLabelAtlasRenderer(nullptr)
+    , m_nItemWidth(0)
+    , m_nItemHeight(0)
+{
+}
 
 LabelAtlas::~LabelAtlas() = default;
 
-LabelAtlas* LabelAtlas::create() { return createInitialised<LabelAtlas>(); }
+LabelAtlas* LabelAtlas::create()
+{
+    return createInitialised<LabelAtlas>();
+}
 
-CCObject* LabelAtlas::createInstance() { return create(); }
+CCObject* LabelAtlas::createInstance()
+{
+    return create();
+}
 
 void LabelAtlas::initRenderer()
 {
@@ -58,7 +72,10 @@ void LabelAtlas::setProperty(const std::string& stringValue, const std::string& 
     fitRendererToSize(m_pLabelAtlasRenderer);
 }
 
-const char* LabelAtlas::getStringValue() { return m_pLabelAtlasRenderer->getString(); }
+const char* LabelAtlas::getStringValue()
+{
+    return m_pLabelAtlasRenderer->getString();
+}
 
 void LabelAtlas::setAnchorPoint(const CCPoint& anchor)
 {
@@ -72,19 +89,40 @@ void LabelAtlas::onSizeChanged()
     fitRendererToSize(m_pLabelAtlasRenderer);
 }
 
-const CCSize& LabelAtlas::getContentSize() const { return m_pLabelAtlasRenderer->getContentSize(); }
+const CCSize& LabelAtlas::getContentSize() const
+{
+    return m_pLabelAtlasRenderer->getContentSize();
+}
 
-CCNode* LabelAtlas::getVirtualRenderer() { return m_pLabelAtlasRenderer; }
+CCNode* LabelAtlas::getVirtualRenderer()
+{
+    return m_pLabelAtlasRenderer;
+}
 
-const char* LabelAtlas::getDescription() const { return "LabelAtlas"; }
+const char* LabelAtlas::getDescription() const
+{
+    return "LabelAtlas";
+}
 
-void LabelAtlas::updateTextureColor() { updateColorToRenderer(m_pLabelAtlasRenderer); }
+void LabelAtlas::updateTextureColor()
+{
+    updateColorToRenderer(m_pLabelAtlasRenderer);
+}
 
-void LabelAtlas::updateTextureOpacity() { updateOpacityToRenderer(m_pLabelAtlasRenderer); }
+void LabelAtlas::updateTextureOpacity()
+{
+    updateOpacityToRenderer(m_pLabelAtlasRenderer);
+}
 
-void LabelAtlas::updateTextureRGBA() { updateRGBAToRenderer(m_pLabelAtlasRenderer); }
+void LabelAtlas::updateTextureRGBA()
+{
+    updateRGBAToRenderer(m_pLabelAtlasRenderer);
+}
 
-Widget* LabelAtlas::createCloneInstance() { return LabelAtlas::create(); }
+Widget* LabelAtlas::createCloneInstance()
+{
+    return LabelAtlas::create();
+}
 
 void LabelAtlas::copySpecialProperties(Widget* widget)
 {

@@ -8,13 +8,23 @@ namespace ui {
 
 extension::ObjectFactory::TInfo LabelBMFont::Type("LabelBMFont", &LabelBMFont::createInstance);
 
-LabelBMFont::LabelBMFont() : m_pLabelBMFontRenderer(nullptr), m_bFntFileHasInit(false) {}
+LabelBMFont::LabelBMFont()
+    : m_pLabelBMFontRenderer(nullptr)
+    , m_bFntFileHasInit(false)
+{
+}
 
 LabelBMFont::~LabelBMFont() = default;
 
-LabelBMFont* LabelBMFont::create() { return createInitialised<LabelBMFont>(); }
+LabelBMFont* LabelBMFont::create()
+{
+    return createInitialised<LabelBMFont>();
+}
 
-CCObject* LabelBMFont::createInstance() { return create(); }
+CCObject* LabelBMFont::createInstance()
+{
+    return create();
+}
 
 void LabelBMFont::initRenderer()
 {
@@ -70,19 +80,40 @@ void LabelBMFont::onSizeChanged()
     fitRendererToSize(m_pLabelBMFontRenderer);
 }
 
-const CCSize& LabelBMFont::getContentSize() const { return m_pLabelBMFontRenderer->getContentSize(); }
+const CCSize& LabelBMFont::getContentSize() const
+{
+    return m_pLabelBMFontRenderer->getContentSize();
+}
 
-CCNode* LabelBMFont::getVirtualRenderer() { return m_pLabelBMFontRenderer; }
+CCNode* LabelBMFont::getVirtualRenderer()
+{
+    return m_pLabelBMFontRenderer;
+}
 
-const char* LabelBMFont::getDescription() const { return "LabelBMFont"; }
+const char* LabelBMFont::getDescription() const
+{
+    return "LabelBMFont";
+}
 
-void LabelBMFont::updateTextureColor() { updateColorToRenderer(m_pLabelBMFontRenderer); }
+void LabelBMFont::updateTextureColor()
+{
+    updateColorToRenderer(m_pLabelBMFontRenderer);
+}
 
-void LabelBMFont::updateTextureOpacity() { updateOpacityToRenderer(m_pLabelBMFontRenderer); }
+void LabelBMFont::updateTextureOpacity()
+{
+    updateOpacityToRenderer(m_pLabelBMFontRenderer);
+}
 
-void LabelBMFont::updateTextureRGBA() { updateRGBAToRenderer(m_pLabelBMFontRenderer); }
+void LabelBMFont::updateTextureRGBA()
+{
+    updateRGBAToRenderer(m_pLabelBMFontRenderer);
+}
 
-Widget* LabelBMFont::createCloneInstance() { return LabelBMFont::create(); }
+Widget* LabelBMFont::createCloneInstance()
+{
+    return LabelBMFont::create();
+}
 
 void LabelBMFont::copySpecialProperties(Widget* widget)
 {

@@ -34,39 +34,48 @@ GLint g_stencilDepth = -1;
 }  // namespace
 
 Layout::Layout()
-    : m_bClippingEnabled(false),
-      m_bBackGroundScale9Enabled(false),
-      m_pBackGroundImage(nullptr),
-      m_backGroundImageCapInsets(CCRectZero),
-      m_colorType(LAYOUT_COLOR_NONE),
-      m_eBGImageTexType(UI_TEX_TYPE_LOCAL),
-      m_pColorRender(nullptr),
-      m_pGradientRender(nullptr),
-      m_cColor(ccWHITE),
-      m_gStartColor(ccWHITE),
-      m_gEndColor(ccWHITE),
-      m_AlongVector(ccp(0.0f, -1.0f)),
-      m_cOpacity(255),
-      m_backGroundImageTextureSize(CCSizeZero),
-      m_eLayoutType(LAYOUT_ABSOLUTE),
-      m_eClippingType(LAYOUT_CLIPPING_STENCIL),
-      m_pClippingStencil(nullptr),
-      m_bHandleScissor(false),
-      m_clippingRect(CCRectZero),
-      m_pClippingParent(nullptr),
-      m_bDoLayoutDirty(true),
-      m_bClippingRectDirty(true),
-      m_backGroundImageColor(ccWHITE),
-      m_backGroundImageOpacity(255)
+    : m_bClippingEnabled(false)
+    , m_bBackGroundScale9Enabled(false)
+    , m_pBackGroundImage(nullptr)
+    , m_backGroundImageCapInsets(CCRectZero)
+    , m_colorType(LAYOUT_COLOR_NONE)
+    , m_eBGImageTexType(UI_TEX_TYPE_LOCAL)
+    , m_pColorRender(nullptr)
+    , m_pGradientRender(nullptr)
+    , m_cColor(ccWHITE)
+    , m_gStartColor(ccWHITE)
+    , m_gEndColor(ccWHITE)
+    , m_AlongVector(ccp(0.0f, -1.0f))
+    , m_cOpacity(255)
+    , m_backGroundImageTextureSize(CCSizeZero)
+    , m_eLayoutType(LAYOUT_ABSOLUTE)
+    , m_eClippingType(LAYOUT_CLIPPING_STENCIL)
+    , m_pClippingStencil(nullptr)
+    , m_bHandleScissor(false)
+    , m_clippingRect(CCRectZero)
+    , m_pClippingParent(nullptr)
+    , m_bDoLayoutDirty(true)
+    , m_bClippingRectDirty(true)
+    , m_backGroundImageColor(ccWHITE)
+    , m_backGroundImageOpacity(255)
 {
     m_nWidgetType = WidgetTypeContainer;
 }
 
-Layout::~Layout() { CC_SAFE_RELEASE(m_pClippingStencil); }
+Layout::~Layout()
+{
+    CC_SAFE_RELEASE(m_pClippingStencil);
+}
 
-Layout* Layout::create() { return createInitialised<Layout>(); }
+Layout* Layout::create()
+{
+    return createInitialised<Layout>();
+}
 
-CCObject* Layout::createInstance() { return create(); }
+CCObject* Layout::createInstance()
+{
+    return create();
+}
 
 bool Layout::init()
 {
@@ -107,7 +116,10 @@ void Layout::addChild(CCNode* child, int zOrder, int tag)
     m_bDoLayoutDirty = true;
 }
 
-void Layout::removeChild(CCNode* child) { removeChild(child, true); }
+void Layout::removeChild(CCNode* child)
+{
+    removeChild(child, true);
+}
 
 void Layout::removeChild(CCNode* child, bool cleanup)
 {
@@ -115,7 +127,10 @@ void Layout::removeChild(CCNode* child, bool cleanup)
     m_bDoLayoutDirty = true;
 }
 
-void Layout::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Layout::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
 
 void Layout::removeAllChildrenWithCleanup(bool cleanup)
 {
@@ -133,7 +148,10 @@ void Layout::setLayoutType(LayoutType type)
 {
     m_eLayoutType = type;
     CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pWidgetChildren, obj) { supplyLayoutParameterToChild(static_cast<Widget*>(obj)); }
+    CCARRAY_FOREACH(m_pWidgetChildren, obj)
+    {
+        supplyLayoutParameterToChild(static_cast<Widget*>(obj));
+    }
     m_bDoLayoutDirty = true;
 }
 
@@ -154,8 +172,7 @@ void Layout::supplyLayoutParameterToChild(Widget* child)
             child->setLayoutParameter(LinearLayoutParameter::create());
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -194,17 +211,10 @@ void Layout::doLayout()
         return;
     }
     switch (m_eLayoutType) {
-    case LAYOUT_LINEAR_VERTICAL:
-        placeLinearVertical();
-        break;
-    case LAYOUT_LINEAR_HORIZONTAL:
-        placeLinearHorizontal();
-        break;
-    case LAYOUT_RELATIVE:
-        placeRelative();
-        break;
-    default:
-        break;
+    case LAYOUT_LINEAR_VERTICAL: placeLinearVertical(); break;
+    case LAYOUT_LINEAR_HORIZONTAL: placeLinearHorizontal(); break;
+    case LAYOUT_RELATIVE: placeRelative(); break;
+    default: break;
     }
     m_bDoLayoutDirty = false;
 }
@@ -217,8 +227,8 @@ void Layout::placeLinearVertical()
     CCARRAY_FOREACH(m_pWidgetChildren, obj)
     {
         Widget* child = static_cast<Widget*>(obj);
-        LinearLayoutParameter* param =
-            dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+        LinearLayoutParameter* param = dynamic_cast<LinearLayoutParameter*>(
+            child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
         if (!param) {
             continue;
         }
@@ -227,14 +237,9 @@ void Layout::placeLinearVertical()
         float x = ap.x * cs.width;
         float y = topBoundary - (1.0f - ap.y) * cs.height;
         switch (param->getGravity()) {
-        case LINEAR_GRAVITY_CENTER_HORIZONTAL:
-            x = layoutSize.width / 2.0f - cs.width * (0.5f - ap.x);
-            break;
-        case LINEAR_GRAVITY_RIGHT:
-            x = layoutSize.width - (1.0f - ap.x) * cs.width;
-            break;
-        default:
-            break;
+        case LINEAR_GRAVITY_CENTER_HORIZONTAL: x = layoutSize.width / 2.0f - cs.width * (0.5f - ap.x); break;
+        case LINEAR_GRAVITY_RIGHT: x = layoutSize.width - (1.0f - ap.x) * cs.width; break;
+        default: break;
         }
         const Margin& mg = param->getMargin();
         x += mg.left;
@@ -252,8 +257,8 @@ void Layout::placeLinearHorizontal()
     CCARRAY_FOREACH(m_pWidgetChildren, obj)
     {
         Widget* child = static_cast<Widget*>(obj);
-        LinearLayoutParameter* param =
-            dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+        LinearLayoutParameter* param = dynamic_cast<LinearLayoutParameter*>(
+            child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
         if (!param) {
             continue;
         }
@@ -262,14 +267,9 @@ void Layout::placeLinearHorizontal()
         float x = leftBoundary + ap.x * cs.width;
         float y = layoutSize.height - (1.0f - ap.y) * cs.height;
         switch (param->getGravity()) {
-        case LINEAR_GRAVITY_BOTTOM:
-            y = ap.y * cs.height;
-            break;
-        case LINEAR_GRAVITY_CENTER_VERTICAL:
-            y = layoutSize.height / 2.0f - cs.height * (0.5f - ap.y);
-            break;
-        default:
-            break;
+        case LINEAR_GRAVITY_BOTTOM: y = ap.y * cs.height; break;
+        case LINEAR_GRAVITY_CENTER_VERTICAL: y = layoutSize.height / 2.0f - cs.height * (0.5f - ap.y); break;
+        default: break;
         }
         const Margin& mg = param->getMargin();
         x += mg.left;
@@ -306,10 +306,11 @@ bool relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* pa
         y = ys[kRow[align]];
     } else if (align >= 10 && align <= 21) {
         const char* targetName = param->getRelativeToWidgetName();
-        Widget* target = (targetName && targetName[0]) ? UIHelper::seekWidgetByRelativeName(layout, targetName) : nullptr;
+        Widget* target = (targetName && targetName[0]) ? UIHelper::seekWidgetByRelativeName(layout, targetName)
+                                                       : nullptr;
         if (target) {
-            RelativeLayoutParameter* tp =
-                dynamic_cast<RelativeLayoutParameter*>(target->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+            RelativeLayoutParameter* tp = dynamic_cast<RelativeLayoutParameter*>(
+                target->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
             if (tp && !tp->isPut()) {
                 return false;
             }
@@ -336,13 +337,21 @@ bool relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* pa
     }
     // The child's own margin, on the sides its alignment faces.
     const Margin& mg = param->getMargin();
-    enum { kNone, kPlus, kMinus };
-    struct Rule { int x; int y; };  // x: left (+) or right (-); y: bottom (+) or top (-)
+    enum {
+        kNone,
+        kPlus,
+        kMinus
+    };
+    struct Rule
+    {
+        int x;
+        int y;
+    };  // x: left (+) or right (-); y: bottom (+) or top (-)
     static const Rule kRules[22] = {
-        {kPlus, kMinus},  {kPlus, kMinus},  {kNone, kMinus}, {kMinus, kMinus}, {kPlus, kNone},  {kNone, kNone},
-        {kMinus, kNone},  {kPlus, kPlus},   {kNone, kPlus},  {kMinus, kPlus},  {kPlus, kPlus},  {kNone, kPlus},
-        {kMinus, kPlus},  {kMinus, kMinus}, {kMinus, kNone}, {kMinus, kPlus},  {kPlus, kMinus}, {kPlus, kNone},
-        {kPlus, kPlus},   {kPlus, kMinus},  {kNone, kMinus}, {kMinus, kMinus},
+        {kPlus, kMinus}, {kPlus, kMinus},  {kNone, kMinus}, {kMinus, kMinus}, {kPlus, kNone},  {kNone, kNone},
+        {kMinus, kNone}, {kPlus, kPlus},   {kNone, kPlus},  {kMinus, kPlus},  {kPlus, kPlus},  {kNone, kPlus},
+        {kMinus, kPlus}, {kMinus, kMinus}, {kMinus, kNone}, {kMinus, kPlus},  {kPlus, kMinus}, {kPlus, kNone},
+        {kPlus, kPlus},  {kPlus, kMinus},  {kNone, kMinus}, {kMinus, kMinus},
     };
     if (align >= 0 && align <= 21) {
         const Rule& r = kRules[align];
@@ -374,8 +383,8 @@ void Layout::placeRelative()
         CCARRAY_FOREACH(m_pWidgetChildren, obj)
         {
             Widget* child = static_cast<Widget*>(obj);
-            RelativeLayoutParameter* param =
-                dynamic_cast<RelativeLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+            RelativeLayoutParameter* param = dynamic_cast<RelativeLayoutParameter*>(
+                child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
             if (!param || param->isPut()) {
                 continue;
             }
@@ -409,14 +418,9 @@ void Layout::visit()
         return;
     }
     switch (m_eClippingType) {
-    case LAYOUT_CLIPPING_STENCIL:
-        stencilClippingVisit();
-        break;
-    case LAYOUT_CLIPPING_SCISSOR:
-        scissorClippingVisit();
-        break;
-    default:
-        break;
+    case LAYOUT_CLIPPING_STENCIL: stencilClippingVisit(); break;
+    case LAYOUT_CLIPPING_SCISSOR: scissorClippingVisit(); break;
+    default: break;
     }
 }
 
@@ -651,8 +655,7 @@ void Layout::setBackGroundColorType(LayoutBackGroundColorType type)
         m_pGradientRender->setVector(m_AlongVector);
         CCNodeRGBA::addChild(m_pGradientRender, kColorLayerZ, kRendererTagNone);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -795,7 +798,10 @@ void Layout::updateBackGroundImageRGBA()
 
 // ---- copying ----
 
-Widget* Layout::createCloneInstance() { return Layout::create(); }
+Widget* Layout::createCloneInstance()
+{
+    return Layout::create();
+}
 
 void Layout::copySpecialProperties(Widget* model)
 {

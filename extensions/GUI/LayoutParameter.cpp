@@ -3,9 +3,15 @@
 namespace basalt {
 namespace ui {
 
-Margin::Margin(float l, float t, float r, float b) { setMargin(l, t, r, b); }
+Margin::Margin(float l, float t, float r, float b)
+{
+    setMargin(l, t, r, b);
+}
 
-Margin::Margin(const Margin& other) { setMargin(other.left, other.top, other.right, other.bottom); }
+Margin::Margin(const Margin& other)
+{
+    setMargin(other.left, other.top, other.right, other.bottom);
+}
 
 Margin& Margin::operator=(const Margin& other)
 {
@@ -27,8 +33,7 @@ bool Margin::equals(const Margin& o) const
 }
 
 namespace {
-template <class T>
-T* autoreleased()
+template <class T> T* autoreleased()
 {
     T* p = new T();
     p->autorelease();
@@ -36,11 +41,23 @@ T* autoreleased()
 }
 }  // namespace
 
-LayoutParameter* LayoutParameter::create() { return autoreleased<LayoutParameter>(); }
-LinearLayoutParameter* LinearLayoutParameter::create() { return autoreleased<LinearLayoutParameter>(); }
-RelativeLayoutParameter* RelativeLayoutParameter::create() { return autoreleased<RelativeLayoutParameter>(); }
+LayoutParameter* LayoutParameter::create()
+{
+    return autoreleased<LayoutParameter>();
+}
+LinearLayoutParameter* LinearLayoutParameter::create()
+{
+    return autoreleased<LinearLayoutParameter>();
+}
+RelativeLayoutParameter* RelativeLayoutParameter::create()
+{
+    return autoreleased<RelativeLayoutParameter>();
+}
 
-void LayoutParameter::setMargin(const Margin& margin) { m_margin = margin; }
+void LayoutParameter::setMargin(const Margin& margin)
+{
+    m_margin = margin;
+}
 
 LayoutParameter* LayoutParameter::clone()
 {
@@ -49,11 +66,20 @@ LayoutParameter* LayoutParameter::clone()
     return copy;
 }
 
-LayoutParameter* LayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
-void LayoutParameter::copyProperties(LayoutParameter* model) { setMargin(model->m_margin); }
+void LayoutParameter::copyProperties(LayoutParameter* model)
+{
+    setMargin(model->m_margin);
+}
 
-LayoutParameter* LinearLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LinearLayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
 void LinearLayoutParameter::copyProperties(LayoutParameter* model)
 {
@@ -63,11 +89,20 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-void RelativeLayoutParameter::setRelativeToWidgetName(const char* name) { m_strRelativeWidgetName = name ? name : ""; }
+void RelativeLayoutParameter::setRelativeToWidgetName(const char* name)
+{
+    m_strRelativeWidgetName = name ? name : "";
+}
 
-void RelativeLayoutParameter::setRelativeName(const char* name) { m_strRelativeLayoutName = name ? name : ""; }
+void RelativeLayoutParameter::setRelativeName(const char* name)
+{
+    m_strRelativeLayoutName = name ? name : "";
+}
 
-LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* RelativeLayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
 void RelativeLayoutParameter::copyProperties(LayoutParameter* model)
 {

@@ -8,14 +8,14 @@ namespace basalt {
 namespace ui {
 
 ListView::ListView()
-    : m_pModel(nullptr),
-      m_eGravity(LISTVIEW_GRAVITY_CENTER_HORIZONTAL),
-      m_fItemsMargin(0),
-      m_pListViewEventListener(nullptr),
-      m_pfnListViewEventSelector(nullptr),
-      m_nCurSelectedIndex(0),
-      m_bRefreshViewDirty(true),
-      m_pItems(nullptr)
+    : m_pModel(nullptr)
+    , m_eGravity(LISTVIEW_GRAVITY_CENTER_HORIZONTAL)
+    , m_fItemsMargin(0)
+    , m_pListViewEventListener(nullptr)
+    , m_pfnListViewEventSelector(nullptr)
+    , m_nCurSelectedIndex(0)
+    , m_bRefreshViewDirty(true)
+    , m_pItems(nullptr)
 {
 }
 
@@ -30,9 +30,15 @@ ListView::~ListView()
     CC_SAFE_RELEASE(m_pModel);
 }
 
-ListView* ListView::create() { return createInitialised<ListView>(); }
+ListView* ListView::create()
+{
+    return createInitialised<ListView>();
+}
 
-CCObject* ListView::createInstance() { return create(); }
+CCObject* ListView::createInstance()
+{
+    return create();
+}
 
 bool ListView::init()
 {
@@ -55,7 +61,10 @@ void ListView::setItemModel(Widget* model)
     m_pModel = model;
 }
 
-void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, m_pItems ? (int)m_pItems->count() : 0); }
+void ListView::pushBackCustomItem(Widget* item)
+{
+    insertCustomItem(item, m_pItems ? (int)m_pItems->count() : 0);
+}
 
 void ListView::insertCustomItem(Widget* item, int index)
 {
@@ -168,8 +177,8 @@ void ListView::remedyLayoutParameter(Widget* item)
     if (m_eDirection != SCROLLVIEW_DIR_VERTICAL && m_eDirection != SCROLLVIEW_DIR_HORIZONTAL) {
         return;
     }
-    LinearLayoutParameter* param =
-        dynamic_cast<LinearLayoutParameter*>(item->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+    LinearLayoutParameter* param = dynamic_cast<LinearLayoutParameter*>(
+        item->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
     if (!param) {
         param = LinearLayoutParameter::create();
         item->setLayoutParameter(param);
@@ -255,12 +264,15 @@ void ListView::interceptTouchEvent(int handleState, Widget* sender, const CCPoin
         }
     }
     if (m_pListViewEventListener && m_pfnListViewEventSelector) {
-        (m_pListViewEventListener->*m_pfnListViewEventSelector)(
-            this, handleState == 0 ? LISTVIEW_ONSELECTEDITEM_START : LISTVIEW_ONSELECTEDITEM_END);
+        (m_pListViewEventListener->*m_pfnListViewEventSelector)(this, handleState == 0 ? LISTVIEW_ONSELECTEDITEM_START
+                                                                                       : LISTVIEW_ONSELECTEDITEM_END);
     }
 }
 
-Widget* ListView::createCloneInstance() { return ListView::create(); }
+Widget* ListView::createCloneInstance()
+{
+    return ListView::create();
+}
 
 void ListView::copyClonedWidgetChildren(Widget* model)
 {

@@ -11,21 +11,27 @@ namespace ui {
 using extension::CCScale9Sprite;
 
 LoadingBar::LoadingBar()
-    : m_nBarType(LoadingBarTypeLeft),
-      m_nPercent(100),
-      m_fTotalLength(0),
-      m_pBarRenderer(nullptr),
-      m_eRenderBarTexType(UI_TEX_TYPE_LOCAL),
-      m_barRendererTextureSize(CCSizeZero),
-      m_bScale9Enabled(false),
-      m_bPrevIgnoreSize(true),
-      m_capInsets(CCRectZero)
+    : m_nBarType(LoadingBarTypeLeft)
+    , m_nPercent(100)
+    , m_fTotalLength(0)
+    , m_pBarRenderer(nullptr)
+    , m_eRenderBarTexType(UI_TEX_TYPE_LOCAL)
+    , m_barRendererTextureSize(CCSizeZero)
+    , m_bScale9Enabled(false)
+    , m_bPrevIgnoreSize(true)
+    , m_capInsets(CCRectZero)
 {
 }
 
-LoadingBar* LoadingBar::create() { return createInitialised<LoadingBar>(); }
+LoadingBar* LoadingBar::create()
+{
+    return createInitialised<LoadingBar>();
+}
 
-CCObject* LoadingBar::createInstance() { return create(); }
+CCObject* LoadingBar::createInstance()
+{
+    return create();
+}
 
 void LoadingBar::initRenderer()
 {
@@ -170,7 +176,10 @@ void LoadingBar::onSizeChanged()
     barRendererScaleChangedWithSize();
 }
 
-Widget* LoadingBar::createCloneInstance() { return LoadingBar::create(); }
+Widget* LoadingBar::createCloneInstance()
+{
+    return LoadingBar::create();
+}
 
 void LoadingBar::copySpecialProperties(Widget* model)
 {

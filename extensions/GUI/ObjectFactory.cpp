@@ -5,14 +5,23 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo::TInfo() : creator(nullptr) {}
+ObjectFactory::TInfo::TInfo()
+    : creator(nullptr)
+{
+}
 
-ObjectFactory::TInfo::TInfo(const std::string& type, ObjectCreator create) : typeName(type), creator(create)
+ObjectFactory::TInfo::TInfo(const std::string& type, ObjectCreator create)
+    : typeName(type)
+    , creator(create)
 {
     ObjectFactory::getInstance()->registerType(*this);
 }
 
-ObjectFactory::TInfo::TInfo(const TInfo& other) : typeName(other.typeName), creator(other.creator) {}
+ObjectFactory::TInfo::TInfo(const TInfo& other)
+    : typeName(other.typeName)
+    , creator(other.creator)
+{
+}
 
 ObjectFactory::TInfo::~TInfo()
 {

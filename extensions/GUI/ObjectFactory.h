@@ -17,7 +17,8 @@ typedef CCObject* (*ObjectCreator)();
 class ObjectFactory
 {
 public:
-    struct TInfo {
+    struct TInfo
+    {
         TInfo();
         // Registers a copy of itself with the factory.
         TInfo(const std::string& type, ObjectCreator creator);

@@ -16,22 +16,22 @@ const float kChildFocusCancelOffset = 5.0f;
 }  // namespace
 
 PageView::PageView()
-    : m_nCurPageIdx(0),
-      m_pPages(nullptr),
-      m_eTouchMoveDir(PAGEVIEW_TOUCHLEFT),
-      m_fTouchStartLocation(0),
-      m_fTouchMoveStartLocation(0),
-      m_pLeftChild(nullptr),
-      m_pRightChild(nullptr),
-      m_fLeftBoundary(0),
-      m_fRightBoundary(0),
-      m_bIsAutoScrolling(false),
-      m_fAutoScrollDistance(0),
-      m_fAutoScrollSpeed(0),
-      m_nAutoScrollDir(0),
-      m_fChildFocusCancelOffset(kChildFocusCancelOffset),
-      m_pPageViewEventListener(nullptr),
-      m_pfnPageViewEventSelector(nullptr)
+    : m_nCurPageIdx(0)
+    , m_pPages(nullptr)
+    , m_eTouchMoveDir(PAGEVIEW_TOUCHLEFT)
+    , m_fTouchStartLocation(0)
+    , m_fTouchMoveStartLocation(0)
+    , m_pLeftChild(nullptr)
+    , m_pRightChild(nullptr)
+    , m_fLeftBoundary(0)
+    , m_fRightBoundary(0)
+    , m_bIsAutoScrolling(false)
+    , m_fAutoScrollDistance(0)
+    , m_fAutoScrollSpeed(0)
+    , m_nAutoScrollDir(0)
+    , m_fChildFocusCancelOffset(kChildFocusCancelOffset)
+    , m_pPageViewEventListener(nullptr)
+    , m_pfnPageViewEventSelector(nullptr)
 {
 }
 
@@ -45,9 +45,15 @@ PageView::~PageView()
     CC_SAFE_RELEASE(m_pPages);
 }
 
-PageView* PageView::create() { return createInitialised<PageView>(); }
+PageView* PageView::create()
+{
+    return createInitialised<PageView>();
+}
 
-CCObject* PageView::createInstance() { return create(); }
+CCObject* PageView::createInstance()
+{
+    return create();
+}
 
 bool PageView::init()
 {
@@ -82,7 +88,10 @@ void PageView::pageTurningEvent()
 
 // ---- pages ----
 
-void PageView::addPage(Layout* page) { insertPage(page, m_pPages ? (int)m_pPages->count() : 0); }
+void PageView::addPage(Layout* page)
+{
+    insertPage(page, m_pPages ? (int)m_pPages->count() : 0);
+}
 
 void PageView::insertPage(Layout* page, int index)
 {
@@ -146,7 +155,10 @@ void PageView::removePage(Layout* page)
     removeChild(page, true);
 }
 
-void PageView::removePageAtIndex(int index) { removePage(getPage(index)); }
+void PageView::removePageAtIndex(int index)
+{
+    removePage(getPage(index));
+}
 
 // Every change of the pages recomputes the first and last page and puts
 // the pages back in their places, so no removed page is ever moved.
@@ -174,7 +186,10 @@ void PageView::removeChild(CCNode* child, bool cleanup)
     Layout::removeChild(child, cleanup);
 }
 
-void PageView::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void PageView::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
 
 void PageView::removeAllChildrenWithCleanup(bool cleanup)
 {
@@ -187,7 +202,10 @@ void PageView::removeAllChildrenWithCleanup(bool cleanup)
     m_bIsAutoScrolling = false;
 }
 
-float PageView::getPositionXByIndex(int index) const { return m_size.width * (float)(index - m_nCurPageIdx); }
+float PageView::getPositionXByIndex(int index) const
+{
+    return m_size.width * (float)(index - m_nCurPageIdx);
+}
 
 void PageView::updateBoundaryPages()
 {
@@ -357,20 +375,15 @@ void PageView::handleReleaseLogic(const CCPoint&)
 void PageView::interceptTouchEvent(int handleState, Widget* sender, const CCPoint& touchPoint)
 {
     switch (handleState) {
-    case 0:
-        handlePressLogic(touchPoint);
-        break;
+    case 0: handlePressLogic(touchPoint); break;
     case 1:
         if (std::fabs(sender->getTouchStartPos().x - touchPoint.x) > m_fChildFocusCancelOffset) {
             sender->setFocused(false);
             handleMoveLogic(touchPoint);
         }
         break;
-    case 2:
-        handleReleaseLogic(touchPoint);
-        break;
-    default:
-        break;
+    case 2: handleReleaseLogic(touchPoint); break;
+    default: break;
     }
 }
 
@@ -412,7 +425,10 @@ void PageView::onTouchCancelled(CCTouch* touch, CCEvent* event)
 
 // ---- copying ----
 
-Widget* PageView::createCloneInstance() { return PageView::create(); }
+Widget* PageView::createCloneInstance()
+{
+    return PageView::create();
+}
 
 void PageView::copyClonedWidgetChildren(Widget* model)
 {

@@ -28,7 +28,10 @@ CCPoint normalised(const CCPoint& v)
 
 // ---- inner container ----
 
-ScrollInnerContainer* ScrollInnerContainer::create() { return createInitialised<ScrollInnerContainer>(); }
+ScrollInnerContainer* ScrollInnerContainer::create()
+{
+    return createInitialised<ScrollInnerContainer>();
+}
 
 const CCSize& ScrollInnerContainer::getLayoutSize()
 {
@@ -41,34 +44,34 @@ const CCSize& ScrollInnerContainer::getLayoutSize()
 // ---- creation ----
 
 ScrollView::ScrollView()
-    : m_pInnerContainer(nullptr),
-      m_eDirection(SCROLLVIEW_DIR_VERTICAL),
-      m_fTopBoundary(0),
-      m_fBottomBoundary(0),
-      m_fLeftBoundary(0),
-      m_fRightBoundary(0),
-      m_fBounceTopBoundary(0),
-      m_fBounceBottomBoundary(0),
-      m_fBounceLeftBoundary(0),
-      m_fBounceRightBoundary(0),
-      m_bAutoScroll(false),
-      m_fAutoScrollAddUpTime(0),
-      m_fAutoScrollOriginalSpeed(0),
-      m_fAutoScrollAcceleration(kAutoScrollAcceleration),
-      m_bIsAutoScrollSpeedAttenuated(false),
-      m_bBePressed(false),
-      m_fSlidTime(0),
-      m_fChildFocusCancelOffset(kChildFocusCancelOffset),
-      m_bLeftBounceNeeded(false),
-      m_bTopBounceNeeded(false),
-      m_bRightBounceNeeded(false),
-      m_bBottomBounceNeeded(false),
-      m_bBounceEnabled(false),
-      m_bBouncing(false),
-      m_fBounceOriginalSpeed(0),
-      m_bInertiaScrollEnabled(true),
-      m_pScrollViewEventListener(nullptr),
-      m_pfnScrollViewEventSelector(nullptr)
+    : m_pInnerContainer(nullptr)
+    , m_eDirection(SCROLLVIEW_DIR_VERTICAL)
+    , m_fTopBoundary(0)
+    , m_fBottomBoundary(0)
+    , m_fLeftBoundary(0)
+    , m_fRightBoundary(0)
+    , m_fBounceTopBoundary(0)
+    , m_fBounceBottomBoundary(0)
+    , m_fBounceLeftBoundary(0)
+    , m_fBounceRightBoundary(0)
+    , m_bAutoScroll(false)
+    , m_fAutoScrollAddUpTime(0)
+    , m_fAutoScrollOriginalSpeed(0)
+    , m_fAutoScrollAcceleration(kAutoScrollAcceleration)
+    , m_bIsAutoScrollSpeedAttenuated(false)
+    , m_bBePressed(false)
+    , m_fSlidTime(0)
+    , m_fChildFocusCancelOffset(kChildFocusCancelOffset)
+    , m_bLeftBounceNeeded(false)
+    , m_bTopBounceNeeded(false)
+    , m_bRightBounceNeeded(false)
+    , m_bBottomBounceNeeded(false)
+    , m_bBounceEnabled(false)
+    , m_bBouncing(false)
+    , m_fBounceOriginalSpeed(0)
+    , m_bInertiaScrollEnabled(true)
+    , m_pScrollViewEventListener(nullptr)
+    , m_pfnScrollViewEventSelector(nullptr)
 {
 }
 
@@ -78,9 +81,15 @@ ScrollView::~ScrollView()
     m_pfnScrollViewEventSelector = nullptr;
 }
 
-ScrollView* ScrollView::create() { return createInitialised<ScrollView>(); }
+ScrollView* ScrollView::create()
+{
+    return createInitialised<ScrollView>();
+}
 
-CCObject* ScrollView::createInstance() { return create(); }
+CCObject* ScrollView::createInstance()
+{
+    return create();
+}
 
 bool ScrollView::init()
 {
@@ -121,26 +130,86 @@ void ScrollView::scrollEvent(ScrollviewEventType type)
 
 // ---- children, forwarded to the inner container ----
 
-void ScrollView::addChild(CCNode* child, int zOrder, int tag) { m_pInnerContainer->addChild(child, zOrder, tag); }
-CCNode* ScrollView::getChildByTag(int tag) { return m_pInnerContainer->getChildByTag(tag); }
-CCArray* ScrollView::getChildren() { return m_pInnerContainer->getChildren(); }
-unsigned int ScrollView::getChildrenCount() const { return m_pInnerContainer->getChildrenCount(); }
-void ScrollView::removeChild(CCNode* child) { removeChild(child, true); }
-void ScrollView::removeChild(CCNode* child, bool cleanup) { m_pInnerContainer->removeChild(child, cleanup); }
-void ScrollView::removeAllChildren() { removeAllChildrenWithCleanup(true); }
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { m_pInnerContainer->removeAllChildrenWithCleanup(cleanup); }
-Widget* ScrollView::getChildByName(const char* name) { return m_pInnerContainer->getChildByName(name); }
-void ScrollView::addNode(CCNode* node) { addNode(node, node ? node->getZOrder() : 0, node ? node->getTag() : 0); }
-void ScrollView::addNode(CCNode* node, int zOrder) { addNode(node, zOrder, node ? node->getTag() : 0); }
-void ScrollView::addNode(CCNode* node, int zOrder, int tag) { m_pInnerContainer->addNode(node, zOrder, tag); }
-CCNode* ScrollView::getNodeByTag(int tag) { return m_pInnerContainer->getNodeByTag(tag); }
-CCArray* ScrollView::getNodes() { return m_pInnerContainer->getNodes(); }
-void ScrollView::removeNode(CCNode* node) { m_pInnerContainer->removeNode(node); }
-void ScrollView::removeNodeByTag(int tag) { m_pInnerContainer->removeNodeByTag(tag); }
-void ScrollView::removeAllNodes() { m_pInnerContainer->removeAllNodes(); }
-void ScrollView::setLayoutType(LayoutType type) { m_pInnerContainer->setLayoutType(type); }
-LayoutType ScrollView::getLayoutType() const { return m_pInnerContainer->getLayoutType(); }
-void ScrollView::doLayout() { m_bDoLayoutDirty = false; }
+void ScrollView::addChild(CCNode* child, int zOrder, int tag)
+{
+    m_pInnerContainer->addChild(child, zOrder, tag);
+}
+CCNode* ScrollView::getChildByTag(int tag)
+{
+    return m_pInnerContainer->getChildByTag(tag);
+}
+CCArray* ScrollView::getChildren()
+{
+    return m_pInnerContainer->getChildren();
+}
+unsigned int ScrollView::getChildrenCount() const
+{
+    return m_pInnerContainer->getChildrenCount();
+}
+void ScrollView::removeChild(CCNode* child)
+{
+    removeChild(child, true);
+}
+void ScrollView::removeChild(CCNode* child, bool cleanup)
+{
+    m_pInnerContainer->removeChild(child, cleanup);
+}
+void ScrollView::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    m_pInnerContainer->removeAllChildrenWithCleanup(cleanup);
+}
+Widget* ScrollView::getChildByName(const char* name)
+{
+    return m_pInnerContainer->getChildByName(name);
+}
+void ScrollView::addNode(CCNode* node)
+{
+    addNode(node, node ? node->getZOrder() : 0, node ? node->getTag() : 0);
+}
+void ScrollView::addNode(CCNode* node, int zOrder)
+{
+    addNode(node, zOrder, node ? node->getTag() : 0);
+}
+void ScrollView::addNode(CCNode* node, int zOrder, int tag)
+{
+    m_pInnerContainer->addNode(node, zOrder, tag);
+}
+CCNode* ScrollView::getNodeByTag(int tag)
+{
+    return m_pInnerContainer->getNodeByTag(tag);
+}
+CCArray* ScrollView::getNodes()
+{
+    return m_pInnerContainer->getNodes();
+}
+void ScrollView::removeNode(CCNode* node)
+{
+    m_pInnerContainer->removeNode(node);
+}
+void ScrollView::removeNodeByTag(int tag)
+{
+    m_pInnerContainer->removeNodeByTag(tag);
+}
+void ScrollView::removeAllNodes()
+{
+    m_pInnerContainer->removeAllNodes();
+}
+void ScrollView::setLayoutType(LayoutType type)
+{
+    m_pInnerContainer->setLayoutType(type);
+}
+LayoutType ScrollView::getLayoutType() const
+{
+    return m_pInnerContainer->getLayoutType();
+}
+void ScrollView::doLayout()
+{
+    m_bDoLayoutDirty = false;
+}
 
 // ---- size ----
 
@@ -156,8 +225,7 @@ void ScrollView::onSizeChanged()
     m_fBounceLeftBoundary = bx;
     m_fBounceRightBoundary = m_size.width - bx;
     const CCSize& inner = m_pInnerContainer->getSize();
-    m_pInnerContainer->setSize(
-        CCSizeMake(std::max(inner.width, m_size.width), std::max(inner.height, m_size.height)));
+    m_pInnerContainer->setSize(CCSizeMake(std::max(inner.width, m_size.width), std::max(inner.height, m_size.height)));
     m_pInnerContainer->setPosition(ccp(0, m_size.height - m_pInnerContainer->getSize().height));
 }
 
@@ -167,9 +235,7 @@ void ScrollView::setInnerContainerSize(const CCSize& size)
     CCSize n(std::max(size.width, m_size.width), std::max(size.height, m_size.height));
     m_pInnerContainer->setSize(n);
     switch (m_eDirection) {
-    case SCROLLVIEW_DIR_VERTICAL:
-        scrollChildren(0, old.height - n.height);
-        break;
+    case SCROLLVIEW_DIR_VERTICAL: scrollChildren(0, old.height - n.height); break;
     case SCROLLVIEW_DIR_HORIZONTAL:
         if (m_pInnerContainer->getRightInParent() <= m_size.width) {
             scrollChildren(old.width - n.width, 0);
@@ -180,8 +246,7 @@ void ScrollView::setInnerContainerSize(const CCSize& size)
         scrollChildren(dx, old.height - n.height);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     Layout* c = m_pInnerContainer;
     const CCPoint& ap = c->getAnchorPoint();
@@ -283,8 +348,7 @@ bool ScrollView::scrollChildren(float dx, float dy)
         if (inY < 0) topTest();
         moveChildren(dx, dy);
         break;
-    default:
-        break;
+    default: break;
     }
     return ok;
 }
@@ -355,8 +419,7 @@ void ScrollView::endRecordSlidAction()
         dir = normalised(v);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     float speed = std::min(std::fabs(distance) / m_fSlidTime, kAutoScrollMaxSpeed);
     startAutoScrollChildrenWithOriginalSpeed(dir, speed, true, kAutoScrollAcceleration);
@@ -532,20 +595,15 @@ void ScrollView::onTouchCancelled(CCTouch* touch, CCEvent* event)
 void ScrollView::interceptTouchEvent(int handleState, Widget* sender, const CCPoint& touchPoint)
 {
     switch (handleState) {
-    case 0:
-        handlePressLogic(touchPoint);
-        break;
+    case 0: handlePressLogic(touchPoint); break;
     case 1:
         if (ccpDistance(sender->getTouchStartPos(), touchPoint) > m_fChildFocusCancelOffset) {
             sender->setFocused(false);
             handleMoveLogic(touchPoint);
         }
         break;
-    case 2:
-        handleReleaseLogic(touchPoint);
-        break;
-    default:
-        break;
+    case 2: handleReleaseLogic(touchPoint); break;
+    default: break;
     }
 }
 
@@ -556,7 +614,10 @@ void ScrollView::checkChildInfo(int handleState, Widget* sender, const CCPoint& 
 
 // ---- copying ----
 
-Widget* ScrollView::createCloneInstance() { return ScrollView::create(); }
+Widget* ScrollView::createCloneInstance()
+{
+    return ScrollView::create();
+}
 
 void ScrollView::copySpecialProperties(Widget* model)
 {

@@ -18,26 +18,26 @@ const int kBallZ = -1;
 }  // namespace
 
 Slider::Slider()
-    : m_pBarRenderer(nullptr),
-      m_pProgressBarRenderer(nullptr),
-      m_progressBarTextureSize(CCSizeZero),
-      m_pSlidBallNormalRenderer(nullptr),
-      m_pSlidBallPressedRenderer(nullptr),
-      m_pSlidBallDisabledRenderer(nullptr),
-      m_pSlidBallRenderer(nullptr),
-      m_fBarLength(0),
-      m_nPercent(0),
-      m_bScale9Enabled(false),
-      m_bPrevIgnoreSize(true),
-      m_capInsetsBarRenderer(CCRectZero),
-      m_capInsetsProgressBarRenderer(CCRectZero),
-      m_pSliderEventListener(nullptr),
-      m_pfnSliderEventSelector(nullptr),
-      m_eBarTexType(UI_TEX_TYPE_LOCAL),
-      m_eProgressBarTexType(UI_TEX_TYPE_LOCAL),
-      m_eBallNTexType(UI_TEX_TYPE_LOCAL),
-      m_eBallPTexType(UI_TEX_TYPE_LOCAL),
-      m_eBallDTexType(UI_TEX_TYPE_LOCAL)
+    : m_pBarRenderer(nullptr)
+    , m_pProgressBarRenderer(nullptr)
+    , m_progressBarTextureSize(CCSizeZero)
+    , m_pSlidBallNormalRenderer(nullptr)
+    , m_pSlidBallPressedRenderer(nullptr)
+    , m_pSlidBallDisabledRenderer(nullptr)
+    , m_pSlidBallRenderer(nullptr)
+    , m_fBarLength(0)
+    , m_nPercent(0)
+    , m_bScale9Enabled(false)
+    , m_bPrevIgnoreSize(true)
+    , m_capInsetsBarRenderer(CCRectZero)
+    , m_capInsetsProgressBarRenderer(CCRectZero)
+    , m_pSliderEventListener(nullptr)
+    , m_pfnSliderEventSelector(nullptr)
+    , m_eBarTexType(UI_TEX_TYPE_LOCAL)
+    , m_eProgressBarTexType(UI_TEX_TYPE_LOCAL)
+    , m_eBallNTexType(UI_TEX_TYPE_LOCAL)
+    , m_eBallPTexType(UI_TEX_TYPE_LOCAL)
+    , m_eBallDTexType(UI_TEX_TYPE_LOCAL)
 {
 }
 
@@ -47,9 +47,15 @@ Slider::~Slider()
     m_pfnSliderEventSelector = nullptr;
 }
 
-Slider* Slider::create() { return createInitialised<Slider>(); }
+Slider* Slider::create()
+{
+    return createInitialised<Slider>();
+}
 
-CCObject* Slider::createInstance() { return create(); }
+CCObject* Slider::createInstance()
+{
+    return create();
+}
 
 bool Slider::init()
 {
@@ -106,8 +112,7 @@ void Slider::loadProgressBarTexture(const char* file, TextureResType texType)
     progressBarRendererScaleChangedWithSize();
 }
 
-void Slider::loadSlidBallTextures(const char* normal, const char* pressed, const char* disabled,
-                                  TextureResType texType)
+void Slider::loadSlidBallTextures(const char* normal, const char* pressed, const char* disabled, TextureResType texType)
 {
     loadSlidBallTextureNormal(normal, texType);
     loadSlidBallTexturePressed(pressed, texType);
@@ -247,7 +252,10 @@ void Slider::onTouchMoved(CCTouch* touch, CCEvent*)
     percentChangedEvent();
 }
 
-const CCSize& Slider::getContentSize() const { return m_pBarRenderer->getContentSize(); }
+const CCSize& Slider::getContentSize() const
+{
+    return m_pBarRenderer->getContentSize();
+}
 
 void Slider::ignoreContentAdaptWithSize(bool ignore)
 {
@@ -313,32 +321,47 @@ void Slider::showBall(int which)
     m_pSlidBallDisabledRenderer->setVisible(which == 2);
 }
 
-void Slider::onPressStateChangedToNormal() { showBall(0); }
-void Slider::onPressStateChangedToPressed() { showBall(1); }
-void Slider::onPressStateChangedToDisabled() { showBall(2); }
+void Slider::onPressStateChangedToNormal()
+{
+    showBall(0);
+}
+void Slider::onPressStateChangedToPressed()
+{
+    showBall(1);
+}
+void Slider::onPressStateChangedToDisabled()
+{
+    showBall(2);
+}
 
 void Slider::updateTextureColor()
 {
-    for (CCNode* r : {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
-                      static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
+    for (CCNode* r :
+         {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
+          static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
         updateColorToRenderer(r);
 }
 
 void Slider::updateTextureOpacity()
 {
-    for (CCNode* r : {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
-                      static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
+    for (CCNode* r :
+         {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
+          static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
         updateOpacityToRenderer(r);
 }
 
 void Slider::updateTextureRGBA()
 {
-    for (CCNode* r : {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
-                      static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
+    for (CCNode* r :
+         {m_pBarRenderer, m_pProgressBarRenderer, static_cast<CCNode*>(m_pSlidBallNormalRenderer),
+          static_cast<CCNode*>(m_pSlidBallPressedRenderer), static_cast<CCNode*>(m_pSlidBallDisabledRenderer)})
         updateRGBAToRenderer(r);
 }
 
-Widget* Slider::createCloneInstance() { return Slider::create(); }
+Widget* Slider::createCloneInstance()
+{
+    return Slider::create();
+}
 
 void Slider::copySpecialProperties(Widget* model)
 {

@@ -10,14 +10,14 @@ namespace ui {
 // ---- the editable label ----
 
 UICCTextField::UICCTextField()
-    : m_bMaxLengthEnabled(false),
-      m_nMaxLength(0),
-      m_bPasswordEnabled(false),
-      m_strPasswordStyleText("*"),
-      m_bAttachWithIME(false),
-      m_bDetachWithIME(false),
-      m_bInsertText(false),
-      m_bDeleteBackward(false)
+    : m_bMaxLengthEnabled(false)
+    , m_nMaxLength(0)
+    , m_bPasswordEnabled(false)
+    , m_strPasswordStyleText("*")
+    , m_bAttachWithIME(false)
+    , m_bDetachWithIME(false)
+    , m_bInsertText(false)
+    , m_bDeleteBackward(false)
 {
 }
 
@@ -160,12 +160,12 @@ bool UICCTextField::onTextFieldDeleteBackward(CCTextFieldTTF*, const char*, int)
 // ---- the widget ----
 
 TextField::TextField()
-    : m_pTextFieldRenderer(nullptr),
-      m_fTouchWidth(0),
-      m_fTouchHeight(0),
-      m_bUseTouchArea(false),
-      m_pTextFieldEventListener(nullptr),
-      m_pfnTextFieldEventSelector(nullptr)
+    : m_pTextFieldRenderer(nullptr)
+    , m_fTouchWidth(0)
+    , m_fTouchHeight(0)
+    , m_bUseTouchArea(false)
+    , m_pTextFieldEventListener(nullptr)
+    , m_pfnTextFieldEventSelector(nullptr)
 {
 }
 
@@ -175,9 +175,15 @@ TextField::~TextField()
     m_pfnTextFieldEventSelector = nullptr;
 }
 
-TextField* TextField::create() { return createInitialised<TextField>(); }
+TextField* TextField::create()
+{
+    return createInitialised<TextField>();
+}
 
-CCObject* TextField::createInstance() { return create(); }
+CCObject* TextField::createInstance()
+{
+    return create();
+}
 
 bool TextField::init()
 {
@@ -265,7 +271,10 @@ void TextField::addEventListenerTextField(CCObject* target, SEL_TextFieldEvent s
     m_pfnTextFieldEventSelector = selector;
 }
 
-void TextField::didNotSelectSelf() { m_pTextFieldRenderer->detachWithIME(); }
+void TextField::didNotSelectSelf()
+{
+    m_pTextFieldRenderer->detachWithIME();
+}
 
 bool TextField::hitTest(const CCPoint& point)
 {
@@ -323,7 +332,10 @@ void TextField::setAnchorPoint(const CCPoint& pt)
     m_pTextFieldRenderer->setAnchorPoint(pt);
 }
 
-const CCSize& TextField::getContentSize() const { return m_pTextFieldRenderer->getContentSize(); }
+const CCSize& TextField::getContentSize() const
+{
+    return m_pTextFieldRenderer->getContentSize();
+}
 
 void TextField::onSizeChanged()
 {
@@ -343,7 +355,10 @@ void TextField::textfieldRendererScaleChangedWithSize()
     }
 }
 
-Widget* TextField::createCloneInstance() { return TextField::create(); }
+Widget* TextField::createCloneInstance()
+{
+    return TextField::create();
+}
 
 void TextField::copySpecialProperties(Widget* model)
 {

@@ -6,7 +6,11 @@
 namespace basalt {
 namespace ui {
 
-TouchGroup::TouchGroup() : m_pRootWidget(nullptr), m_pSelectedWidgets(nullptr) {}
+TouchGroup::TouchGroup()
+    : m_pRootWidget(nullptr)
+    , m_pSelectedWidgets(nullptr)
+{
+}
 
 TouchGroup::~TouchGroup()
 {
@@ -17,7 +21,10 @@ TouchGroup::~TouchGroup()
     CC_SAFE_RELEASE(m_pRootWidget);
 }
 
-TouchGroup* TouchGroup::create() { return createInitialised<TouchGroup>(); }
+TouchGroup* TouchGroup::create()
+{
+    return createInitialised<TouchGroup>();
+}
 
 bool TouchGroup::init()
 {
@@ -45,11 +52,20 @@ void TouchGroup::onExit()
     CCLayer::onExit();
 }
 
-void TouchGroup::onEnterTransitionDidFinish() { CCLayer::onEnterTransitionDidFinish(); }
+void TouchGroup::onEnterTransitionDidFinish()
+{
+    CCLayer::onEnterTransitionDidFinish();
+}
 
-void TouchGroup::addWidget(Widget* widget) { m_pRootWidget->addChild(widget); }
+void TouchGroup::addWidget(Widget* widget)
+{
+    m_pRootWidget->addChild(widget);
+}
 
-void TouchGroup::clear() { m_pRootWidget->removeAllChildren(); }
+void TouchGroup::clear()
+{
+    m_pRootWidget->removeAllChildren();
+}
 
 bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
 {
@@ -111,9 +127,15 @@ void TouchGroup::endSelected(CCTouch* touch, CCEvent* event, bool cancelled)
     }
 }
 
-void TouchGroup::ccTouchEnded(CCTouch* touch, CCEvent* event) { endSelected(touch, event, false); }
+void TouchGroup::ccTouchEnded(CCTouch* touch, CCEvent* event)
+{
+    endSelected(touch, event, false);
+}
 
-void TouchGroup::ccTouchCancelled(CCTouch* touch, CCEvent* event) { endSelected(touch, event, true); }
+void TouchGroup::ccTouchCancelled(CCTouch* touch, CCEvent* event)
+{
+    endSelected(touch, event, true);
+}
 
 }  // namespace ui
 }  // namespace basalt

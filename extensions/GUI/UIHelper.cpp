@@ -17,8 +17,8 @@ Widget* UIHelper::seekWidgetByRelativeName(Widget* root, const char* name)
     CCARRAY_FOREACH(root->getChildren(), obj)
     {
         Widget* child = static_cast<Widget*>(obj);
-        RelativeLayoutParameter* parameter =
-            dynamic_cast<RelativeLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+        RelativeLayoutParameter* parameter = dynamic_cast<RelativeLayoutParameter*>(
+            child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
         if (parameter && std::strcmp(parameter->getRelativeName(), name) == 0) {
             return child;
         }

@@ -12,30 +12,30 @@ namespace basalt {
 namespace ui {
 
 Widget::Widget()
-    : m_bEnabled(true),
-      m_bBright(true),
-      m_bTouchEnabled(false),
-      m_bTouchPassedEnabled(false),
-      m_bFocus(false),
-      m_nBrightStyle(BRIGHT_NONE),
-      m_pTouchEventListener(nullptr),
-      m_pfnTouchEventSelector(nullptr),
-      m_strName("default"),
-      m_nWidgetType(WidgetTypeWidget),
-      m_nActionTag(0),
-      m_bIgnoreSize(false),
-      m_bAffectByClipping(false),
-      m_eSizeType(SIZE_ABSOLUTE),
-      m_ePositionType(POSITION_ABSOLUTE),
-      m_bReorderWidgetChildDirty(true),
-      m_bHitted(false),
-      m_pWidgetChildren(nullptr),
-      m_pLayoutParameterDictionary(nullptr),
-      m_pNodes(nullptr),
-      m_color(ccWHITE),
-      m_nOpacity(255),
-      m_bFlippedX(false),
-      m_bFlippedY(false)
+    : m_bEnabled(true)
+    , m_bBright(true)
+    , m_bTouchEnabled(false)
+    , m_bTouchPassedEnabled(false)
+    , m_bFocus(false)
+    , m_nBrightStyle(BRIGHT_NONE)
+    , m_pTouchEventListener(nullptr)
+    , m_pfnTouchEventSelector(nullptr)
+    , m_strName("default")
+    , m_nWidgetType(WidgetTypeWidget)
+    , m_nActionTag(0)
+    , m_bIgnoreSize(false)
+    , m_bAffectByClipping(false)
+    , m_eSizeType(SIZE_ABSOLUTE)
+    , m_ePositionType(POSITION_ABSOLUTE)
+    , m_bReorderWidgetChildDirty(true)
+    , m_bHitted(false)
+    , m_pWidgetChildren(nullptr)
+    , m_pLayoutParameterDictionary(nullptr)
+    , m_pNodes(nullptr)
+    , m_color(ccWHITE)
+    , m_nOpacity(255)
+    , m_bFlippedX(false)
+    , m_bFlippedY(false)
 {
 }
 
@@ -57,7 +57,10 @@ Widget::~Widget()
     CC_SAFE_RELEASE(m_pNodes);
 }
 
-Widget* Widget::create() { return createInitialised<Widget>(); }
+Widget* Widget::create()
+{
+    return createInitialised<Widget>();
+}
 
 bool Widget::init()
 {
@@ -98,9 +101,15 @@ void Widget::visit()
 
 // ---- widget children ----
 
-void Widget::addChild(CCNode* child) { addChild(child, child ? child->getZOrder() : 0, child ? child->getTag() : 0); }
+void Widget::addChild(CCNode* child)
+{
+    addChild(child, child ? child->getZOrder() : 0, child ? child->getTag() : 0);
+}
 
-void Widget::addChild(CCNode* child, int zOrder) { addChild(child, zOrder, child ? child->getTag() : 0); }
+void Widget::addChild(CCNode* child, int zOrder)
+{
+    addChild(child, zOrder, child ? child->getTag() : 0);
+}
 
 void Widget::addChild(CCNode* child, int zOrder, int tag)
 {
@@ -142,9 +151,15 @@ CCNode* Widget::getChildByTag(int tag)
     return nullptr;
 }
 
-CCArray* Widget::getChildren() { return m_pWidgetChildren; }
+CCArray* Widget::getChildren()
+{
+    return m_pWidgetChildren;
+}
 
-unsigned int Widget::getChildrenCount() const { return m_pWidgetChildren ? m_pWidgetChildren->count() : 0; }
+unsigned int Widget::getChildrenCount() const
+{
+    return m_pWidgetChildren ? m_pWidgetChildren->count() : 0;
+}
 
 Widget* Widget::getChildByName(const char* name)
 {
@@ -162,13 +177,25 @@ Widget* Widget::getChildByName(const char* name)
     return nullptr;
 }
 
-Widget* Widget::getWidgetParent() { return dynamic_cast<Widget*>(getParent()); }
+Widget* Widget::getWidgetParent()
+{
+    return dynamic_cast<Widget*>(getParent());
+}
 
-void Widget::removeFromParent() { removeFromParentAndCleanup(true); }
+void Widget::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
 
-void Widget::removeFromParentAndCleanup(bool cleanup) { CCNodeRGBA::removeFromParentAndCleanup(cleanup); }
+void Widget::removeFromParentAndCleanup(bool cleanup)
+{
+    CCNodeRGBA::removeFromParentAndCleanup(cleanup);
+}
 
-void Widget::removeChild(CCNode* child) { removeChild(child, true); }
+void Widget::removeChild(CCNode* child)
+{
+    removeChild(child, true);
+}
 
 void Widget::removeChild(CCNode* child, bool cleanup)
 {
@@ -183,7 +210,10 @@ void Widget::removeChild(CCNode* child, bool cleanup)
     child->release();
 }
 
-void Widget::removeChildByTag(int tag) { removeChildByTag(tag, true); }
+void Widget::removeChildByTag(int tag)
+{
+    removeChildByTag(tag, true);
+}
 
 void Widget::removeChildByTag(int tag, bool cleanup)
 {
@@ -192,7 +222,10 @@ void Widget::removeChildByTag(int tag, bool cleanup)
     }
 }
 
-void Widget::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Widget::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
 
 void Widget::removeAllChildrenWithCleanup(bool cleanup)
 {
@@ -216,9 +249,15 @@ void Widget::sortAllChildren()
 
 // ---- renderer nodes ----
 
-void Widget::addNode(CCNode* node) { addNode(node, node ? node->getZOrder() : 0, node ? node->getTag() : 0); }
+void Widget::addNode(CCNode* node)
+{
+    addNode(node, node ? node->getZOrder() : 0, node ? node->getTag() : 0);
+}
 
-void Widget::addNode(CCNode* node, int zOrder) { addNode(node, zOrder, node ? node->getTag() : 0); }
+void Widget::addNode(CCNode* node, int zOrder)
+{
+    addNode(node, zOrder, node ? node->getTag() : 0);
+}
 
 void Widget::addNode(CCNode* node, int zOrder, int tag)
 {
@@ -240,7 +279,10 @@ CCNode* Widget::getNodeByTag(int tag)
     return nullptr;
 }
 
-CCArray* Widget::getNodes() { return m_pNodes; }
+CCArray* Widget::getNodes()
+{
+    return m_pNodes;
+}
 
 void Widget::removeNode(CCNode* node)
 {
@@ -282,9 +324,15 @@ void Widget::setEnabled(bool enabled)
     }
 }
 
-void Widget::setTouchEnabled(bool enabled) { m_bTouchEnabled = enabled; }
+void Widget::setTouchEnabled(bool enabled)
+{
+    m_bTouchEnabled = enabled;
+}
 
-void Widget::setName(const char* name) { m_strName = name ? name : ""; }
+void Widget::setName(const char* name)
+{
+    m_strName = name ? name : "";
+}
 
 void Widget::setFlipX(bool flipX)
 {
@@ -298,9 +346,15 @@ void Widget::setFlipY(bool flipY)
     updateFlippedY();
 }
 
-CCNode* Widget::getVirtualRenderer() { return this; }
+CCNode* Widget::getVirtualRenderer()
+{
+    return this;
+}
 
-const char* Widget::getDescription() const { return "Widget"; }
+const char* Widget::getDescription() const
+{
+    return "Widget";
+}
 
 // ---- colour and opacity ----
 
@@ -336,7 +390,10 @@ void Widget::updateRGBAToRenderer(CCNode* renderer)
     updateOpacityToRenderer(renderer);
 }
 
-void Widget::updateAnchorPoint() { setAnchorPoint(getAnchorPoint()); }
+void Widget::updateAnchorPoint()
+{
+    setAnchorPoint(getAnchorPoint());
+}
 
 void Widget::updateTextureColor() {}
 void Widget::updateTextureOpacity() {}
@@ -350,11 +407,17 @@ void Widget::onPressStateChangedToDisabled() {}
 
 // ---- size and position ----
 
-const CCSize& Widget::getContentSize() const { return m_size; }
+const CCSize& Widget::getContentSize() const
+{
+    return m_size;
+}
 
 namespace {
 // A fraction of a parent dimension; 0 when the dimension has no extent.
-float fraction(float value, float whole) { return whole > 0 ? value / whole : 0.0f; }
+float fraction(float value, float whole)
+{
+    return whole > 0 ? value / whole : 0.0f;
+}
 }  // namespace
 
 CCSize Widget::parentSizeForPercent()
@@ -507,13 +570,25 @@ void Widget::setPositionPercent(const CCPoint& percent)
     }
 }
 
-float Widget::getLeftInParent() { return getPosition().x - getAnchorPoint().x * m_size.width; }
+float Widget::getLeftInParent()
+{
+    return getPosition().x - getAnchorPoint().x * m_size.width;
+}
 
-float Widget::getBottomInParent() { return getPosition().y - getAnchorPoint().y * m_size.height; }
+float Widget::getBottomInParent()
+{
+    return getPosition().y - getAnchorPoint().y * m_size.height;
+}
 
-float Widget::getRightInParent() { return getLeftInParent() + m_size.width; }
+float Widget::getRightInParent()
+{
+    return getLeftInParent() + m_size.width;
+}
 
-float Widget::getTopInParent() { return getBottomInParent() + m_size.height; }
+float Widget::getTopInParent()
+{
+    return getBottomInParent() + m_size.height;
+}
 
 // ---- layout parameters ----
 
@@ -680,10 +755,22 @@ void Widget::sendTouchEvent(TouchEventType type)
     }
 }
 
-void Widget::pushDownEvent() { sendTouchEvent(TOUCH_EVENT_BEGAN); }
-void Widget::moveEvent() { sendTouchEvent(TOUCH_EVENT_MOVED); }
-void Widget::releaseUpEvent() { sendTouchEvent(TOUCH_EVENT_ENDED); }
-void Widget::cancelUpEvent() { sendTouchEvent(TOUCH_EVENT_CANCELED); }
+void Widget::pushDownEvent()
+{
+    sendTouchEvent(TOUCH_EVENT_BEGAN);
+}
+void Widget::moveEvent()
+{
+    sendTouchEvent(TOUCH_EVENT_MOVED);
+}
+void Widget::releaseUpEvent()
+{
+    sendTouchEvent(TOUCH_EVENT_ENDED);
+}
+void Widget::cancelUpEvent()
+{
+    sendTouchEvent(TOUCH_EVENT_CANCELED);
+}
 
 // ---- cloning ----
 
@@ -698,7 +785,10 @@ Widget* Widget::clone()
     return copy;
 }
 
-Widget* Widget::createCloneInstance() { return Widget::create(); }
+Widget* Widget::createCloneInstance()
+{
+    return Widget::create();
+}
 
 void Widget::copySpecialProperties(Widget*) {}
 

@@ -58,8 +58,7 @@ typedef enum {
 
 // A new T, initialised and autoreleased; null (the object deleted) when
 // its init fails.
-template <class T>
-T* createInitialised()
+template <class T> T* createInitialised()
 {
     T* made = new T();
     if (made->init()) {

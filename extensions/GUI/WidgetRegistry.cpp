@@ -22,23 +22,18 @@ void registerWidgetClasses(extension::ObjectFactory* factory)
 {
     // Plain constants, readable during static initialisation whatever the
     // order in which the object files are initialised.
-    struct Entry {
+    struct Entry
+    {
         const char* name;
         extension::ObjectCreator creator;
     };
     static const Entry kWidgets[] = {
-        {"Button", &Button::createInstance},
-        {"CheckBox", &CheckBox::createInstance},
-        {"ImageView", &ImageView::createInstance},
-        {"Label", &Label::createInstance},
-        {"LabelAtlas", &LabelAtlas::createInstance},
-        {"LabelBMFont", &LabelBMFont::createInstance},
-        {"Layout", &Layout::createInstance},
-        {"ListView", &ListView::createInstance},
-        {"LoadingBar", &LoadingBar::createInstance},
-        {"PageView", &PageView::createInstance},
-        {"ScrollView", &ScrollView::createInstance},
-        {"Slider", &Slider::createInstance},
+        {"Button", &Button::createInstance},         {"CheckBox", &CheckBox::createInstance},
+        {"ImageView", &ImageView::createInstance},   {"Label", &Label::createInstance},
+        {"LabelAtlas", &LabelAtlas::createInstance}, {"LabelBMFont", &LabelBMFont::createInstance},
+        {"Layout", &Layout::createInstance},         {"ListView", &ListView::createInstance},
+        {"LoadingBar", &LoadingBar::createInstance}, {"PageView", &PageView::createInstance},
+        {"ScrollView", &ScrollView::createInstance}, {"Slider", &Slider::createInstance},
         {"TextField", &TextField::createInstance},
     };
     for (const Entry& e : kWidgets) {

@@ -30,8 +30,7 @@ CCHttpClient* s_pHttpClient = nullptr;
 
 const char* methodName(HttpRequestType type)
 {
-    switch (type)
-    {
+    switch (type) {
     case kHttpGet: return "GET";
     case kHttpPost: return "POST";
     case kHttpPut: return "PUT";
@@ -80,17 +79,13 @@ size_t writeBytes(char* ptr, size_t size, size_t nmemb, void* userdata)
 {
     ByteSink* sink = static_cast<ByteSink*>(userdata);
     const size_t count = size * nmemb;
-    if (count > sink->limit - sink->bytes->size())
-    {
+    if (count > sink->limit - sink->bytes->size()) {
         sink->refused = true;
         return 0;
     }
-    try
-    {
+    try {
         sink->bytes->insert(sink->bytes->end(), ptr, ptr + count);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         sink->refused = true;
         return 0;
     }
@@ -113,15 +108,18 @@ typedef size_t (*WriteCallback)(char*, size_t, size_t, void*);
 class CURLRaii
 {
 public:
-    CURLRaii() : m_curl(curl_easy_init()), m_headers(nullptr) { m_errorBuffer[0] = '\0'; }
+    CURLRaii()
+        : m_curl(curl_easy_init())
+        , m_headers(nullptr)
+    {
+        m_errorBuffer[0] = '\0';
+    }
     ~CURLRaii()
     {
-        if (m_headers)
-        {
+        if (m_headers) {
             curl_slist_free_all(m_headers);
         }
-        if (m_curl)
-        {
+        if (m_curl) {
             curl_easy_cleanup(m_curl);
         }
     }
@@ -129,7 +127,10 @@ public:
     CURLRaii& operator=(const CURLRaii&) = delete;
 
     bool setOption(CURLoption option, bool value) { return ok(curl_easy_setopt(m_curl, option, value ? 1L : 0L)); }
-    bool setOption(CURLoption option, int value) { return ok(curl_easy_setopt(m_curl, option, static_cast<long>(value))); }
+    bool setOption(CURLoption option, int value)
+    {
+        return ok(curl_easy_setopt(m_curl, option, static_cast<long>(value)));
+    }
     bool setOption(CURLoption option, curl_off_t value) { return ok(curl_easy_setopt(m_curl, option, value)); }
     bool setOption(CURLoption option, const char* value) { return ok(curl_easy_setopt(m_curl, option, value)); }
     bool setOption(CURLoption option, void* value) { return ok(curl_easy_setopt(m_curl, option, value)); }
@@ -138,31 +139,25 @@ public:
 
     bool init(const HttpTask& task, ByteSink* body, ByteSink* header)
     {
-        if (!m_curl || !configureCURL(task))
-        {
+        if (!m_curl || !configureCURL(task)) {
             return false;
         }
-        if (!task.headers.empty())
-        {
-            for (const std::string& line : task.headers)
-            {
+        if (!task.headers.empty()) {
+            for (const std::string& line : task.headers) {
                 curl_slist* list = curl_slist_append(m_headers, line.c_str());
-                if (!list)
-                {
+                if (!list) {
                     return false;
                 }
                 m_headers = list;
             }
-            if (!setOption(CURLOPT_HTTPHEADER, m_headers))
-            {
+            if (!setOption(CURLOPT_HTTPHEADER, m_headers)) {
                 return false;
             }
         }
-        return setOption(CURLOPT_URL, task.url.c_str())
-            && setOption(CURLOPT_WRITEFUNCTION, &writeData)
-            && setOption(CURLOPT_WRITEDATA, static_cast<void*>(body))
-            && setOption(CURLOPT_HEADERFUNCTION, &writeHeaderData)
-            && setOption(CURLOPT_HEADERDATA, static_cast<void*>(header));
+        return setOption(CURLOPT_URL, task.url.c_str()) && setOption(CURLOPT_WRITEFUNCTION, &writeData) &&
+               setOption(CURLOPT_WRITEDATA, static_cast<void*>(body)) &&
+               setOption(CURLOPT_HEADERFUNCTION, &writeHeaderData) &&
+               setOption(CURLOPT_HEADERDATA, static_cast<void*>(header));
     }
 
     // Runs the transfer in the worker's multi handle, so that the main
@@ -172,33 +167,26 @@ public:
     bool perform(CURLM* multi, const std::atomic<bool>& quit, int* responseCode, CURLcode* result)
     {
         *result = CURLE_FAILED_INIT;
-        if (curl_multi_add_handle(multi, m_curl) != CURLM_OK)
-        {
+        if (curl_multi_add_handle(multi, m_curl) != CURLM_OK) {
             return false;
         }
-        for (;;)
-        {
+        for (;;) {
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
-            {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 break;
             }
             int left = 0;
             bool done = false;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-            {
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_curl)
-                {
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_curl) {
                     *result = msg->data.result;
                     done = true;
                 }
             }
-            if (done || running == 0)
-            {
+            if (done || running == 0) {
                 break;
             }
-            if (quit.load())
-            {
+            if (quit.load()) {
                 *result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
@@ -207,8 +195,7 @@ public:
         curl_multi_remove_handle(multi, m_curl);
 
         long code = 0;
-        if (curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0)
-        {
+        if (curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0) {
             *responseCode = static_cast<int>(code);
         }
         return *result == CURLE_OK && *responseCode == 200;
@@ -221,26 +208,25 @@ private:
 
     bool configureCURL(const HttpTask& task)
     {
-        if (!setOption(CURLOPT_ERRORBUFFER, static_cast<void*>(m_errorBuffer))
-            || !setOption(CURLOPT_TIMEOUT, task.timeoutForRead)
-            || !setOption(CURLOPT_CONNECTTIMEOUT, task.timeoutForConnect))
-        {
+        if (!setOption(CURLOPT_ERRORBUFFER, static_cast<void*>(m_errorBuffer)) ||
+            !setOption(CURLOPT_TIMEOUT, task.timeoutForRead) ||
+            !setOption(CURLOPT_CONNECTTIMEOUT, task.timeoutForConnect)) {
             return false;
         }
         // Certificates and host names are checked against the system's CA
         // store: the configuration and analysis servers must be who they
         // claim to be.
-        return setOption(CURLOPT_SSL_VERIFYPEER, true)
-            && setOption(CURLOPT_SSL_VERIFYHOST, 2)
-            && setOption(CURLOPT_NOSIGNAL, true)
-            // One connection per request, closed when it is done, as if
-            // each had a libcurl handle of its own: the shared multi
-            // handle would otherwise keep idle connections open.
-            && setOption(CURLOPT_FORBID_REUSE, true)
-            // An announced length above the limit is refused before any
-            // byte arrives; writeBytes catches the rest.
-            && setOption(CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(std::min<size_t>(task.maxResponseSize, std::numeric_limits<curl_off_t>::max())));
+        return setOption(CURLOPT_SSL_VERIFYPEER, true) && setOption(CURLOPT_SSL_VERIFYHOST, 2) &&
+               setOption(CURLOPT_NOSIGNAL, true)
+               // One connection per request, closed when it is done, as if
+               // each had a libcurl handle of its own: the shared multi
+               // handle would otherwise keep idle connections open.
+               && setOption(CURLOPT_FORBID_REUSE, true)
+               // An announced length above the limit is refused before any
+               // byte arrives; writeBytes catches the rest.
+               &&
+               setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<size_t>(
+                                                        task.maxResponseSize, std::numeric_limits<curl_off_t>::max())));
     }
 
     CURL* m_curl;
@@ -255,32 +241,24 @@ bool setMethod(CURLRaii& curl, const HttpTask& task)
 {
     const char* body = task.body.empty() ? "" : task.body.data();
     const curl_off_t size = static_cast<curl_off_t>(task.body.size());
-    switch (task.type)
-    {
-    case kHttpGet:
-        return curl.setOption(CURLOPT_FOLLOWLOCATION, true);
+    switch (task.type) {
+    case kHttpGet: return curl.setOption(CURLOPT_FOLLOWLOCATION, true);
     case kHttpPost:
-        return curl.setOption(CURLOPT_POST, true)
-            && curl.setOption(CURLOPT_POSTFIELDSIZE_LARGE, size)
-            && curl.setOption(CURLOPT_POSTFIELDS, body);
+        return curl.setOption(CURLOPT_POST, true) && curl.setOption(CURLOPT_POSTFIELDSIZE_LARGE, size) &&
+               curl.setOption(CURLOPT_POSTFIELDS, body);
     case kHttpPut:
-        return curl.setOption(CURLOPT_CUSTOMREQUEST, "PUT")
-            && curl.setOption(CURLOPT_POSTFIELDSIZE_LARGE, size)
-            && curl.setOption(CURLOPT_POSTFIELDS, body);
+        return curl.setOption(CURLOPT_CUSTOMREQUEST, "PUT") && curl.setOption(CURLOPT_POSTFIELDSIZE_LARGE, size) &&
+               curl.setOption(CURLOPT_POSTFIELDS, body);
     case kHttpDelete:
-        return curl.setOption(CURLOPT_CUSTOMREQUEST, "DELETE")
-            && curl.setOption(CURLOPT_FOLLOWLOCATION, true);
-    default:
-        return false;
+        return curl.setOption(CURLOPT_CUSTOMREQUEST, "DELETE") && curl.setOption(CURLOPT_FOLLOWLOCATION, true);
+    default: return false;
     }
 }
 
 // The worker's part: performs one task and records its outcome in it.
 void processTask(HttpTask& task, CURLM* multi, const std::atomic<bool>& quit)
 {
-    if (task.type != kHttpGet && task.type != kHttpPost && task.type != kHttpPut
-        && task.type != kHttpDelete)
-    {
+    if (task.type != kHttpGet && task.type != kHttpPost && task.type != kHttpPut && task.type != kHttpDelete) {
         // Nothing was sent, so nothing can have succeeded.
         task.error = "the request has no type";
         return;
@@ -289,29 +267,22 @@ void processTask(HttpTask& task, CURLM* multi, const std::atomic<bool>& quit)
     ByteSink body = {&task.responseData, task.maxResponseSize, false};
     ByteSink header = {&task.responseHeader, task.maxResponseSize, false};
     CURLRaii curl;
-    if (!curl.init(task, &body, &header) || !setMethod(curl, task))
-    {
+    if (!curl.init(task, &body, &header) || !setMethod(curl, task)) {
         task.error = "libcurl refused the request's settings";
         return;
     }
 
     CURLcode result = CURLE_OK;
     task.succeed = curl.perform(multi, quit, &task.responseCode, &result);
-    if (result == CURLE_OK)
-    {
+    if (result == CURLE_OK) {
         return;
     }
     task.succeed = false;
-    if (body.refused || header.refused || result == CURLE_FILESIZE_EXCEEDED)
-    {
+    if (body.refused || header.refused || result == CURLE_FILESIZE_EXCEEDED) {
         task.error = "the answer is larger than " + std::to_string(task.maxResponseSize) + " bytes";
-    }
-    else if (curl.errorBuffer()[0] != '\0')
-    {
+    } else if (curl.errorBuffer()[0] != '\0') {
         task.error = curl.errorBuffer();
-    }
-    else
-    {
+    } else {
         task.error = curl_easy_strerror(result);
     }
 }
@@ -324,8 +295,7 @@ struct HttpClientExitGuard
 {
     ~HttpClientExitGuard()
     {
-        if (s_pHttpClient)
-        {
+        if (s_pHttpClient) {
             s_pHttpClient->stopWorker();
         }
     }
@@ -335,8 +305,7 @@ static HttpClientExitGuard s_exitGuard;
 
 CCHttpClient* CCHttpClient::getInstance()
 {
-    if (!s_pHttpClient)
-    {
+    if (!s_pHttpClient) {
         s_pHttpClient = new CCHttpClient();
     }
     return s_pHttpClient;
@@ -345,14 +314,12 @@ CCHttpClient* CCHttpClient::getInstance()
 void CCHttpClient::destroyInstance()
 {
     CCHttpClient* client = s_pHttpClient;
-    if (!client)
-    {
+    if (!client) {
         return;
     }
     s_pHttpClient = nullptr;
     client->stopWorker();
-    client->m_pScheduler->unscheduleSelector(
-        schedule_selector(CCHttpClient::dispatchResponseCallbacks), client);
+    client->m_pScheduler->unscheduleSelector(schedule_selector(CCHttpClient::dispatchResponseCallbacks), client);
     client->release();
 }
 
@@ -366,8 +333,7 @@ CCHttpClient::CCHttpClient()
     , m_pMulti(nullptr)
 {
     m_pScheduler->retain();
-    m_pScheduler->scheduleSelector(
-        schedule_selector(CCHttpClient::dispatchResponseCallbacks), this, 0, false);
+    m_pScheduler->scheduleSelector(schedule_selector(CCHttpClient::dispatchResponseCallbacks), this, 0, false);
     m_pScheduler->pauseTarget(this);
 }
 
@@ -375,8 +341,7 @@ CCHttpClient::~CCHttpClient()
 {
     stopWorker();
     dropPendingTasks();
-    if (m_pMulti)
-    {
+    if (m_pMulti) {
         curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
     }
     m_pScheduler->release();
@@ -384,8 +349,7 @@ CCHttpClient::~CCHttpClient()
 
 void CCHttpClient::setTimeoutForConnect(int seconds)
 {
-    if (seconds < 0)
-    {
+    if (seconds < 0) {
         CCLog("HTTP connect time-out refused: %d seconds is negative", seconds);
         return;
     }
@@ -394,8 +358,7 @@ void CCHttpClient::setTimeoutForConnect(int seconds)
 
 void CCHttpClient::setTimeoutForRead(int seconds)
 {
-    if (seconds < 0)
-    {
+    if (seconds < 0) {
         CCLog("HTTP read time-out refused: %d seconds is negative", seconds);
         return;
     }
@@ -404,36 +367,28 @@ void CCHttpClient::setTimeoutForRead(int seconds)
 
 bool CCHttpClient::lazyInitThreadSemaphore()
 {
-    if (m_worker.joinable())
-    {
+    if (m_worker.joinable()) {
         return true;
     }
-    if (m_bQuit.load())
-    {
+    if (m_bQuit.load()) {
         return false;
     }
     // Not thread-safe in libcurl: done here, on the main thread, before the
     // worker exists.
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-    {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         CCLog("HTTP client refused: libcurl failed to initialise");
         return false;
     }
-    if (!m_pMulti)
-    {
+    if (!m_pMulti) {
         m_pMulti = curl_multi_init();
-        if (!m_pMulti)
-        {
+        if (!m_pMulti) {
             CCLog("HTTP client refused: libcurl failed to create a transfer handle");
             return false;
         }
     }
-    try
-    {
+    try {
         m_worker = std::thread(&CCHttpClient::networkThread, this);
-    }
-    catch (const std::system_error& e)
-    {
+    } catch (const std::system_error& e) {
         CCLog("HTTP client refused: the network thread did not start: %s", e.what());
         return false;
     }
@@ -442,14 +397,12 @@ bool CCHttpClient::lazyInitThreadSemaphore()
 
 void CCHttpClient::send(CCHttpRequest* request)
 {
-    if (!request)
-    {
+    if (!request) {
         CCLog("HTTP send refused: null request");
         return;
     }
     std::unique_ptr<HttpTask> task(new (std::nothrow) HttpTask());
-    if (!task || !lazyInitThreadSemaphore())
-    {
+    if (!task || !lazyInitThreadSemaphore()) {
         CCLog("HTTP send refused: the network thread is not running (%s)", request->getUrl());
         return;
     }
@@ -457,8 +410,7 @@ void CCHttpClient::send(CCHttpRequest* request)
     task->request = request;
     task->type = request->getRequestType();
     task->url = request->getUrl();
-    if (request->getRequestDataSize() > 0)
-    {
+    if (request->getRequestDataSize() > 0) {
         const char* data = request->getRequestData();
         task->body.assign(data, data + request->getRequestDataSize());
     }
@@ -480,14 +432,12 @@ void CCHttpClient::send(CCHttpRequest* request)
 void CCHttpClient::networkThread()
 {
     CURLM* multi = static_cast<CURLM*>(m_pMulti);
-    for (;;)
-    {
+    for (;;) {
         std::unique_ptr<HttpTask> task;
         {
             std::unique_lock<std::mutex> lock(m_requestMutex);
             m_sleepCondition.wait(lock, [this] { return m_bQuit.load() || !m_requestQueue.empty(); });
-            if (m_bQuit.load())
-            {
+            if (m_bQuit.load()) {
                 return;
             }
             task = std::move(m_requestQueue.front());
@@ -503,8 +453,7 @@ void CCHttpClient::networkThread()
 
 void CCHttpClient::stopWorker()
 {
-    if (!m_worker.joinable())
-    {
+    if (!m_worker.joinable()) {
         return;
     }
     {
@@ -525,14 +474,12 @@ void CCHttpClient::dropPendingTasks()
     }
     {
         std::lock_guard<std::mutex> lock(m_responseMutex);
-        for (auto& task : m_responseQueue)
-        {
+        for (auto& task : m_responseQueue) {
             dropped.push_back(std::move(task));
         }
         m_responseQueue.clear();
     }
-    for (auto& task : dropped)
-    {
+    for (auto& task : dropped) {
         task->request->release();
     }
     m_nOutstanding = 0;
@@ -544,8 +491,7 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
     std::unique_ptr<HttpTask> task;
     {
         std::lock_guard<std::mutex> lock(m_responseMutex);
-        if (!m_responseQueue.empty())
-        {
+        if (!m_responseQueue.empty()) {
             task = std::move(m_responseQueue.front());
             m_responseQueue.pop_front();
         }
@@ -553,8 +499,7 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
 
     // A callback may destroy the client.
     retain();
-    if (task)
-    {
+    if (task) {
         --m_nOutstanding;
         CCHttpRequest* request = task->request;
         CCHttpResponse* response = new CCHttpResponse(request);
@@ -564,23 +509,19 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
         response->setResponseCode(task->responseCode);
         response->getResponseData()->swap(task->responseData);
         response->getResponseHeader()->swap(task->responseHeader);
-        if (!task->error.empty())
-        {
+        if (!task->error.empty()) {
             response->setErrorBuffer(task->error.c_str());
-            CCLog("HTTP %s %s failed: %s", methodName(task->type), task->url.c_str(),
-                  task->error.c_str());
+            CCLog("HTTP %s %s failed: %s", methodName(task->type), task->url.c_str(), task->error.c_str());
         }
 
         CCObject* target = request->getTarget();
         SEL_HttpResponse selector = request->getSelector();
-        if (target && selector)
-        {
+        if (target && selector) {
             (target->*selector)(this, response);
         }
         response->release();
     }
-    if (m_nOutstanding == 0 && s_pHttpClient == this)
-    {
+    if (m_nOutstanding == 0 && s_pHttpClient == this) {
         m_pScheduler->pauseTarget(this);
     }
     release();

@@ -13,8 +13,7 @@ CCHttpRequest::CCHttpRequest()
 
 CCHttpRequest::~CCHttpRequest()
 {
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->release();
     }
 }
@@ -26,8 +25,7 @@ void CCHttpRequest::setUrl(const char* url)
 
 void CCHttpRequest::setRequestData(const char* buffer, size_t len)
 {
-    if (!buffer)
-    {
+    if (!buffer) {
         len = 0;
     }
     m_vRequestData.assign(buffer, buffer + len);
@@ -41,12 +39,10 @@ void CCHttpRequest::setTag(const char* tag)
 void CCHttpRequest::setResponseCallback(CCObject* pTarget, SEL_HttpResponse pSelector)
 {
     // Retain first: the new target may be the old one.
-    if (pTarget)
-    {
+    if (pTarget) {
         pTarget->retain();
     }
-    if (m_pTarget)
-    {
+    if (m_pTarget) {
         m_pTarget->release();
     }
     m_pTarget = pTarget;

@@ -14,8 +14,7 @@ namespace extension {
 class CCHttpClient;
 class CCHttpResponse;
 
-enum HttpRequestType
-{
+enum HttpRequestType {
     kHttpGet = 0,
     kHttpPost = 1,
     kHttpPut = 2,
@@ -62,7 +61,10 @@ public:
     class _prxy
     {
     public:
-        explicit _prxy(SEL_HttpResponse cb) : _cb(cb) {}
+        explicit _prxy(SEL_HttpResponse cb)
+            : _cb(cb)
+        {
+        }
         operator SEL_HttpResponse() const { return _cb; }
 
     private:
@@ -88,5 +90,4 @@ protected:
 }  // namespace extension
 }  // namespace basalt
 
-#define httpresponse_selector(_SELECTOR) \
-    static_cast<::basalt::extension::SEL_HttpResponse>(&_SELECTOR)
+#define httpresponse_selector(_SELECTOR) static_cast<::basalt::extension::SEL_HttpResponse>(&_SELECTOR)

@@ -10,16 +10,14 @@ CCHttpResponse::CCHttpResponse(CCHttpRequest* request)
     , m_bSucceed(false)
     , m_nResponseCode(-1)
 {
-    if (m_pHttpRequest)
-    {
+    if (m_pHttpRequest) {
         m_pHttpRequest->retain();
     }
 }
 
 CCHttpResponse::~CCHttpResponse()
 {
-    if (m_pHttpRequest)
-    {
+    if (m_pHttpRequest) {
         m_pHttpRequest->release();
     }
 }

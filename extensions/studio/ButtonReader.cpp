@@ -15,7 +15,10 @@ namespace {
 
 const char* const kDefaultFontName = "微软雅黑";
 
-GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
+GLubyte low8(int value)
+{
+    return (GLubyte)(value & 0xff);
+}
 
 }  // namespace
 
@@ -38,12 +41,12 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", directory);
     loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", directory);
     if (scale9) {
-        button->setCapInsets(
-            CCRect(helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-                   helper->getFloatValue(options, "capInsetsWidth"), helper->getFloatValue(options, "capInsetsHeight")));
+        button->setCapInsets(CCRect(
+            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
+            helper->getFloatValue(options, "capInsetsWidth"), helper->getFloatValue(options, "capInsetsHeight")));
         if (helper->checkMemberExist(options, "scale9Width") && helper->checkMemberExist(options, "scale9Height")) {
-            button->setSize(CCSize(helper->getFloatValue(options, "scale9Width"),
-                                   helper->getFloatValue(options, "scale9Height")));
+            button->setSize(
+                CCSize(helper->getFloatValue(options, "scale9Width"), helper->getFloatValue(options, "scale9Height")));
         }
     }
     if (helper->checkMemberExist(options, "text")) {
@@ -126,7 +129,8 @@ namespace {
 
 typedef void (ui::CheckBox::*CheckBoxLoad)(const char*, ui::TextureResType);
 
-struct CheckBoxImage {
+struct CheckBoxImage
+{
     const char* key;
     CheckBoxLoad load;
 };

@@ -12,7 +12,13 @@
 namespace basalt {
 namespace extension {
 
-ActionFrame::ActionFrame() : m_frameType(0), m_frameIndex(0), m_easingType(0), m_fTime(0.0f) {}
+ActionFrame::ActionFrame()
+    : m_frameType(0)
+    , m_frameIndex(0)
+    , m_easingType(0)
+    , m_fTime(0.0f)
+{
+}
 
 ActionFrame::~ActionFrame() {}
 
@@ -22,7 +28,10 @@ CCActionInterval* ActionFrame::getAction(float)
     return nullptr;
 }
 
-CCActionInterval* ActionFrame::getAction(float duration, ActionFrame*) { return getAction(duration); }
+CCActionInterval* ActionFrame::getAction(float duration, ActionFrame*)
+{
+    return getAction(duration);
+}
 
 void ActionFrame::setEasingParameter(const std::vector<float>& parameters)
 {
@@ -81,21 +90,34 @@ CCActionInterval* ActionFrame::getEasingAction(CCActionInterval* action)
     }
 }
 
-ActionMoveFrame::ActionMoveFrame() : m_position(CCPointZero) { m_frameType = kKeyframeMove; }
+ActionMoveFrame::ActionMoveFrame()
+    : m_position(CCPointZero)
+{
+    m_frameType = kKeyframeMove;
+}
 
 CCActionInterval* ActionMoveFrame::getAction(float duration)
 {
     return getEasingAction(CCMoveTo::create(duration, m_position));
 }
 
-ActionScaleFrame::ActionScaleFrame() : m_scaleX(1.0f), m_scaleY(1.0f) { m_frameType = kKeyframeScale; }
+ActionScaleFrame::ActionScaleFrame()
+    : m_scaleX(1.0f)
+    , m_scaleY(1.0f)
+{
+    m_frameType = kKeyframeScale;
+}
 
 CCActionInterval* ActionScaleFrame::getAction(float duration)
 {
     return getEasingAction(CCScaleTo::create(duration, m_scaleX, m_scaleY));
 }
 
-ActionRotationFrame::ActionRotationFrame() : m_rotation(0.0f) { m_frameType = kKeyframeRotate; }
+ActionRotationFrame::ActionRotationFrame()
+    : m_rotation(0.0f)
+{
+    m_frameType = kKeyframeRotate;
+}
 
 CCActionInterval* ActionRotationFrame::getAction(float duration)
 {
@@ -109,14 +131,22 @@ CCActionInterval* ActionRotationFrame::getAction(float duration, ActionFrame* pr
     return getEasingAction(CCRotateBy::create(duration, m_rotation - previous->m_rotation));
 }
 
-ActionTintFrame::ActionTintFrame() : m_color(ccc3(255, 255, 255)) { m_frameType = kKeyframeTint; }
+ActionTintFrame::ActionTintFrame()
+    : m_color(ccc3(255, 255, 255))
+{
+    m_frameType = kKeyframeTint;
+}
 
 CCActionInterval* ActionTintFrame::getAction(float duration)
 {
     return getEasingAction(CCTintTo::create(duration, m_color.r, m_color.g, m_color.b));
 }
 
-ActionFadeFrame::ActionFadeFrame() : m_opacity(255.0f) { m_frameType = kKeyframeFade; }
+ActionFadeFrame::ActionFadeFrame()
+    : m_opacity(255.0f)
+{
+    m_frameType = kKeyframeFade;
+}
 
 CCActionInterval* ActionFadeFrame::getAction(float duration)
 {

@@ -15,7 +15,11 @@ ActionManager* ActionManager::shareManager()
     return manager;
 }
 
-ActionManager::ActionManager() : m_pActionDic(CCDictionary::create()) { m_pActionDic->retain(); }
+ActionManager::ActionManager()
+    : m_pActionDic(CCDictionary::create())
+{
+    m_pActionDic->retain();
+}
 
 ActionManager::~ActionManager()
 {
@@ -84,8 +88,8 @@ ActionObject* ActionManager::playActionByName(const char* jsonName, const char* 
 {
     ActionObject* action = getActionByName(jsonName, actionName);
     if (!action) {
-        CCLog("ActionManager::playActionByName refused: no action \"%s\" in \"%s\"",
-              actionName ? actionName : "(null)", jsonName ? jsonName : "(null)");
+        CCLog("ActionManager::playActionByName refused: no action \"%s\" in \"%s\"", actionName ? actionName : "(null)",
+              jsonName ? jsonName : "(null)");
         return nullptr;
     }
     action->play();

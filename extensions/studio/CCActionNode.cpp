@@ -13,13 +13,13 @@ namespace basalt {
 namespace extension {
 
 ActionNode::ActionNode()
-: m_fUnitTime(0.1f)
-, m_actionTag(0)
-, m_actionSpawn(nullptr)
-, m_action(nullptr)
-, m_pTarget(nullptr)
-, m_FrameArray(nullptr)
-, m_frameArrayNum(kKeyframeMax)
+    : m_fUnitTime(0.1f)
+    , m_actionTag(0)
+    , m_actionSpawn(nullptr)
+    , m_action(nullptr)
+    , m_pTarget(nullptr)
+    , m_FrameArray(nullptr)
+    , m_frameArrayNum(kKeyframeMax)
 {
     m_FrameArray = CCArray::create();
     m_FrameArray->retain();
@@ -68,8 +68,8 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
 
         if (helper->checkMemberExist(frameDic, "positionx")) {
             ActionMoveFrame* frame = new ActionMoveFrame();
-            frame->setPosition(CCPoint(helper->getFloatValue(frameDic, "positionx"),
-                                       helper->getFloatValue(frameDic, "positiony")));
+            frame->setPosition(
+                CCPoint(helper->getFloatValue(frameDic, "positionx"), helper->getFloatValue(frameDic, "positiony")));
             fileFrame(this, frame, frameIndex, easingType, parameters);
         }
         if (helper->checkMemberExist(frameDic, "scalex")) {
@@ -287,9 +287,15 @@ void ActionNode::stopAction()
     if (node && m_action) node->stopAction(m_action);
 }
 
-bool ActionNode::isActionDone() { return m_action ? m_action->isDone() : true; }
+bool ActionNode::isActionDone()
+{
+    return m_action ? m_action->isDone() : true;
+}
 
-CCNode* ActionNode::getTargetNode() { return dynamic_cast<CCNode*>(m_pTarget); }
+CCNode* ActionNode::getTargetNode()
+{
+    return dynamic_cast<CCNode*>(m_pTarget);
+}
 
 int ActionNode::getFirstFrameIndex()
 {

@@ -11,12 +11,12 @@ namespace basalt {
 namespace extension {
 
 ActionObject::ActionObject()
-: m_bLoop(false)
-, m_bPause(false)
-, m_bPlaying(false)
-, m_fUnitTime(0.1f)
-, m_CurrentTime(0.0f)
-, m_ActionNodeList(nullptr)
+    : m_bLoop(false)
+    , m_bPause(false)
+    , m_bPlaying(false)
+    , m_fUnitTime(0.1f)
+    , m_CurrentTime(0.0f)
+    , m_ActionNodeList(nullptr)
 {
     m_ActionNodeList = CCArray::create();
     m_ActionNodeList->retain();
@@ -30,7 +30,10 @@ ActionObject::~ActionObject()
     m_ActionNodeList->release();
 }
 
-void ActionObject::setName(const char* name) { m_name = name ? name : ""; }
+void ActionObject::setName(const char* name)
+{
+    m_name = name ? name : "";
+}
 
 void ActionObject::setUnitTime(float unitTime)
 {

@@ -43,7 +43,9 @@ namespace extension {
 
 // ------------------------------------------------------------------ CCData
 
-CCData::CCData(const unsigned char* bytes, unsigned long size) : m_pBytes(nullptr), m_nSize(0)
+CCData::CCData(const unsigned char* bytes, unsigned long size)
+    : m_pBytes(nullptr)
+    , m_nSize(0)
 {
     if (!bytes || size == 0) return;
     m_pBytes = new (std::nothrow) unsigned char[size];
@@ -55,7 +57,10 @@ CCData::CCData(const unsigned char* bytes, unsigned long size) : m_pBytes(nullpt
     m_nSize = size;
 }
 
-CCData::~CCData() { delete[] m_pBytes; }
+CCData::~CCData()
+{
+    delete[] m_pBytes;
+}
 
 // --------------------------------------------------------------- GUIReader
 
@@ -77,7 +82,8 @@ GUIReader* GUIReader::shareReader()
     return reader;
 }
 
-GUIReader::GUIReader() : m_pFileDesignSizes(CCDictionary::create())
+GUIReader::GUIReader()
+    : m_pFileDesignSizes(CCDictionary::create())
 {
     m_pFileDesignSizes->retain();
     // The widget classes and the common reader register themselves before
@@ -85,9 +91,9 @@ GUIReader::GUIReader() : m_pFileDesignSizes(CCDictionary::create())
     // programs whose linker dropped those static records.
     ObjectFactory* factory = ObjectFactory::getInstance();
     const ObjectFactory::TInfo* readers[] = {
-        &WidgetReader::Type,     &ButtonReader::Type,      &CheckBoxReader::Type,     &ImageViewReader::Type,
-        &LabelAtlasReader::Type, &LabelBMFontReader::Type, &LabelReader::Type,        &LayoutReader::Type,
-        &ListViewReader::Type,   &LoadingBarReader::Type,  &PageViewReader::Type,     &ScrollViewReader::Type,
+        &WidgetReader::Type,     &ButtonReader::Type,      &CheckBoxReader::Type, &ImageViewReader::Type,
+        &LabelAtlasReader::Type, &LabelBMFontReader::Type, &LabelReader::Type,    &LayoutReader::Type,
+        &ListViewReader::Type,   &LoadingBarReader::Type,  &PageViewReader::Type, &ScrollViewReader::Type,
         &SliderReader::Type,     &TextFieldReader::Type,
     };
     for (const ObjectFactory::TInfo* reader : readers) factory->registerType(*reader);
@@ -158,7 +164,10 @@ void GUIReader::registerTypeAndCallBack(const std::string& classType, CCObject* 
     m_mapParseSelector[classType] = callBack;
 }
 
-void GUIReader::setFilePathFromFile(const char* fileName) { m_strFilePath = directoryOf(fileName); }
+void GUIReader::setFilePathFromFile(const char* fileName)
+{
+    m_strFilePath = directoryOf(fileName);
+}
 
 ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
 {

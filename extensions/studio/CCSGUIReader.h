@@ -18,7 +18,7 @@ namespace basalt {
 namespace ui {
 class Widget;
 class Layout;
-}
+}  // namespace ui
 namespace extension {
 
 class CsbLoader;
@@ -101,8 +101,8 @@ public:
                                                               const rapidjson::Value& customOptions) = 0;
     virtual ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) = 0;
     virtual ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) = 0;
-    virtual void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget,
-                                                CsbLoader* loader, CsbNode* options) = 0;
+    virtual void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
+                                                CsbNode* options) = 0;
 
     // "Panel", "TextArea", "TextButton" of older files as "Layout",
     // "Label", "Button"; other names unchanged.

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace basalt {
 namespace extension {
 
@@ -43,21 +42,45 @@ int booleanType(const char* text)
 
 // ------------------------------------------------------------------ records
 
-uint32_t CsbFileHeader::GetDataSize() const { return readU32(m_raw + 64); }
-uint32_t CsbFileHeader::GetCompressedSize() const { return readU32(m_raw + 68); }
-uint32_t CsbFileHeader::GetAttribAreaOffset() const { return readU32(m_raw + 76); }
-uint32_t CsbFileHeader::GetNodeAreaOffset() const { return readU32(m_raw + 80); }
-uint32_t CsbFileHeader::GetStringAreaOffset() const { return readU32(m_raw + 84); }
+uint32_t CsbFileHeader::GetDataSize() const
+{
+    return readU32(m_raw + 64);
+}
+uint32_t CsbFileHeader::GetCompressedSize() const
+{
+    return readU32(m_raw + 68);
+}
+uint32_t CsbFileHeader::GetAttribAreaOffset() const
+{
+    return readU32(m_raw + 76);
+}
+uint32_t CsbFileHeader::GetNodeAreaOffset() const
+{
+    return readU32(m_raw + 80);
+}
+uint32_t CsbFileHeader::GetStringAreaOffset() const
+{
+    return readU32(m_raw + 84);
+}
 
-uint32_t CsbAttribDesc::GetNameOffset() const { return readU32(m_raw + 4); }
+uint32_t CsbAttribDesc::GetNameOffset() const
+{
+    return readU32(m_raw + 4);
+}
 
 const char* CsbAttribDesc::GetName(CsbLoader* loader) const
 {
     return loader->GetMemoryAddr_String() + GetNameOffset();
 }
 
-uint32_t CsbObjectDesc::GetNameOffset() const { return readU32(m_raw + 4); }
-uint32_t CsbObjectDesc::GetAttribArrayOffset() const { return readU32(m_raw + 8); }
+uint32_t CsbObjectDesc::GetNameOffset() const
+{
+    return readU32(m_raw + 4);
+}
+uint32_t CsbObjectDesc::GetAttribArrayOffset() const
+{
+    return readU32(m_raw + 8);
+}
 
 const char* CsbObjectDesc::GetName(CsbLoader* loader) const
 {
@@ -69,10 +92,22 @@ CsbAttribDesc* CsbObjectDesc::GetAttribDescArray(CsbLoader* loader) const
     return reinterpret_cast<CsbAttribDesc*>(loader->GetMemoryAddr_AttribDesc() + GetAttribArrayOffset());
 }
 
-int16_t CsbNode::GetObjectIndex() const { return readI16(m_raw); }
-int16_t CsbNode::GetAttribIndex() const { return readI16(m_raw + 2); }
-uint32_t CsbNode::GetValueOffset() const { return readU32(m_raw + 8); }
-uint32_t CsbNode::GetChildOffset() const { return readU32(m_raw + 12); }
+int16_t CsbNode::GetObjectIndex() const
+{
+    return readI16(m_raw);
+}
+int16_t CsbNode::GetAttribIndex() const
+{
+    return readI16(m_raw + 2);
+}
+uint32_t CsbNode::GetValueOffset() const
+{
+    return readU32(m_raw + 8);
+}
+uint32_t CsbNode::GetChildOffset() const
+{
+    return readU32(m_raw + 12);
+}
 
 int CsbNode::GetType(CsbLoader* loader) const
 {
@@ -81,17 +116,13 @@ int CsbNode::GetType(CsbLoader* loader) const
     int type;
     if (obj >= 0 && attr < 0) return kCsbObject;
     if (obj < 0 && attr < 0) return kCsbArray;
-    if (obj >= 0)
-    {
+    if (obj >= 0) {
         const CsbObjectDesc* desc = loader->GetCsbObjectDescArray() + obj;
         type = desc->GetAttribDescArray(loader)[attr].GetTypeLetter() - 'N';
-    }
-    else
-    {
+    } else {
         type = m_raw[4];
     }
-    if (type == kCsbFalse || type == kCsbTrue)
-    {
+    if (type == kCsbFalse || type == kCsbTrue) {
         type = booleanType(loader->GetMemoryAddr_String() + GetValueOffset());
     }
     return type;
@@ -100,8 +131,7 @@ int CsbNode::GetType(CsbLoader* loader) const
 const char* CsbNode::GetValue(CsbLoader* loader)
 {
     char* text = loader->GetMemoryAddr_String() + GetValueOffset();
-    if (std::strcmp(text, "null") == 0 && GetType(loader) == kCsbString)
-    {
+    if (std::strcmp(text, "null") == 0 && GetType(loader) == kCsbString) {
         text[0] = '\0';
     }
     return text;
@@ -112,13 +142,11 @@ const char* CsbNode::GetName(CsbLoader* loader) const
     int16_t obj = GetObjectIndex();
     int16_t attr = GetAttribIndex();
     const char* strings = loader->GetMemoryAddr_String();
-    if (obj >= 0 && attr < 0)
-    {
+    if (obj >= 0 && attr < 0) {
         const char* value = strings + GetValueOffset();
         return value[0] ? value : loader->GetCsbObjectDescArray()[obj].GetName(loader);
     }
-    if (obj >= 0)
-    {
+    if (obj >= 0) {
         const CsbObjectDesc* desc = loader->GetCsbObjectDescArray() + obj;
         return desc->GetAttribDescArray(loader)[attr].GetName(loader);
     }
@@ -174,8 +202,7 @@ char* CsbLoader::GetMemoryAddr_String() const
 bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
 {
     if (m_pData) return true;
-    if (!buffer || size < (size_t)kCsbHeaderSize)
-    {
+    if (!buffer || size < (size_t)kCsbHeaderSize) {
         m_pError = "shorter than the header";
         return false;
     }
@@ -185,31 +212,25 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
     uint64_t available = size - kCsbHeaderSize;
     char* data = buffer + kCsbHeaderSize;
     unsigned char* inflated = nullptr;
-    if (compressed != 0)
-    {
-        if (compressed > available || dataSize > compressed * kMaxInflateRatio || dataSize > kMaxDataSize)
-        {
+    if (compressed != 0) {
+        if (compressed > available || dataSize > compressed * kMaxInflateRatio || dataSize > kMaxDataSize) {
             m_pError = "the compressed or data size does not fit the file";
             return false;
         }
         inflated = (unsigned char*)std::malloc(dataSize ? (size_t)dataSize : 1);
-        if (!inflated)
-        {
+        if (!inflated) {
             m_pError = "no memory for the inflated data";
             return false;
         }
         uLongf outLen = (uLongf)dataSize;
         int rc = uncompress(inflated, &outLen, reinterpret_cast<const Bytef*>(data), (uLong)compressed);
-        if (rc != Z_OK || outLen != dataSize)
-        {
+        if (rc != Z_OK || outLen != dataSize) {
             m_pError = "the data area does not inflate to its data size";
             std::free(inflated);
             return false;
         }
         data = reinterpret_cast<char*>(inflated);
-    }
-    else if (dataSize > available)
-    {
+    } else if (dataSize > available) {
         m_pError = "the data size runs past the file";
         return false;
     }
@@ -219,8 +240,7 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
     m_pInflated = inflated;
     m_uDataSize = (size_t)dataSize;
     m_pObjectDescs = reinterpret_cast<CsbObjectDesc*>(data);
-    if (!validate())
-    {
+    if (!validate()) {
         std::free(m_pInflated);
         m_pHeader = nullptr;
         m_pData = nullptr;
@@ -246,13 +266,11 @@ bool CsbLoader::checkNode(const CsbNode* node) const
     int16_t obj = node->GetObjectIndex();
     int16_t attr = node->GetAttribIndex();
     if (!textEnds(node->GetValueOffset())) return false;
-    if (obj >= 0)
-    {
+    if (obj >= 0) {
         if ((uint64_t)obj * kCsbObjectDescSize + kCsbObjectDescSize > size) return false;
         const CsbObjectDesc* desc = m_pObjectDescs + obj;
         if (!textEnds(desc->GetNameOffset())) return false;
-        if (attr >= 0)
-        {
+        if (attr >= 0) {
             uint64_t at = (uint64_t)m_pHeader->GetAttribAreaOffset() + desc->GetAttribArrayOffset() +
                           (uint64_t)attr * kCsbAttribDescSize;
             if (at + kCsbAttribDescSize > size) return false;
@@ -261,9 +279,7 @@ bool CsbLoader::checkNode(const CsbNode* node) const
             if (letter < 'N' || letter > 'N' + kCsbNumber) return false;
             if (!textEnds(ad->GetNameOffset())) return false;
         }
-    }
-    else if (attr >= 0)
-    {
+    } else if (attr >= 0) {
         if (node->m_raw[4] > kCsbNumber) return false;
         if (!textEnds(node->GetChildOffset())) return false;
     }
@@ -279,21 +295,15 @@ bool CsbLoader::validate()
     const uint64_t size = m_uDataSize;
     const CsbFileHeader* h = m_pHeader;
     const char* why = nullptr;
-    if (h->GetAttribAreaOffset() > size || h->GetNodeAreaOffset() > size || h->GetStringAreaOffset() > size)
-    {
+    if (h->GetAttribAreaOffset() > size || h->GetNodeAreaOffset() > size || h->GetStringAreaOffset() > size) {
         why = "an area offset lies past the data";
-    }
-    else if ((uint64_t)h->GetNodeAreaOffset() + kCsbNodeSize > size)
-    {
+    } else if ((uint64_t)h->GetNodeAreaOffset() + kCsbNodeSize > size) {
         why = "no room for the root node";
     }
-    if (!why)
-    {
+    if (!why) {
         m_uTextLimit = 0;
-        for (uint64_t i = size; i > 0; --i)
-        {
-            if (m_pData[i - 1] == '\0')
-            {
+        for (uint64_t i = size; i > 0; --i) {
+            if (m_pData[i - 1] == '\0') {
                 m_uTextLimit = i;
                 break;
             }
@@ -302,44 +312,37 @@ bool CsbLoader::validate()
         std::vector<bool> seen((size_t)size, false);
         // (record offset, depth)
         std::vector<std::pair<uint64_t, int>> pending(1, std::make_pair(nodeArea, 0));
-        while (!pending.empty() && !why)
-        {
+        while (!pending.empty() && !why) {
             uint64_t at = pending.back().first;
             int depth = pending.back().second;
             pending.pop_back();
-            if (depth > kMaxDepth)
-            {
+            if (depth > kMaxDepth) {
                 why = "the tree nests too deep";
                 break;
             }
-            if (seen[(size_t)at])
-            {
+            if (seen[(size_t)at]) {
                 why = "a node is reached twice (a cycle)";
                 break;
             }
             seen[(size_t)at] = true;
             const CsbNode* node = reinterpret_cast<const CsbNode*>(m_pData + at);
-            if (!checkNode(node))
-            {
+            if (!checkNode(node)) {
                 why = "a node names a descriptor or text outside the data";
                 break;
             }
             int count = node->GetChildNum();
             if (count == 0) continue;
             uint64_t first = nodeArea + node->GetChildOffset();
-            if (first + (uint64_t)count * kCsbNodeSize > size)
-            {
+            if (first + (uint64_t)count * kCsbNodeSize > size) {
                 why = "a child array runs past the data";
                 break;
             }
-            for (int i = count - 1; i >= 0; --i)
-            {
+            for (int i = count - 1; i >= 0; --i) {
                 pending.push_back(std::make_pair(first + (uint64_t)i * kCsbNodeSize, depth + 1));
             }
         }
     }
-    if (why)
-    {
+    if (why) {
         m_pError = why;
         return false;
     }

@@ -44,8 +44,7 @@ const rapidjson::Value& DictionaryHelper::getArrayElement(const rapidjson::Value
     return element(member(root, key), idx);
 }
 
-const rapidjson::Value& DictionaryHelper::getDictionaryFromArray(const rapidjson::Value& root, const char* key,
-                                                                 int idx)
+const rapidjson::Value& DictionaryHelper::getDictionaryFromArray(const rapidjson::Value& root, const char* key, int idx)
 {
     return getArrayElement(root, key, idx);
 }

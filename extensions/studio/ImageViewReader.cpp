@@ -30,10 +30,9 @@ void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     if (scale9) {
         image->setSize(CCSize(helper->getFloatValue(options, "scale9Width", 80),
                               helper->getFloatValue(options, "scale9Height", 80)));
-        image->setCapInsets(
-            CCRect(helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-                   helper->getFloatValue(options, "capInsetsWidth", 1),
-                   helper->getFloatValue(options, "capInsetsHeight", 1)));
+        image->setCapInsets(CCRect(
+            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
+            helper->getFloatValue(options, "capInsetsWidth", 1), helper->getFloatValue(options, "capInsetsHeight", 1)));
     }
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
@@ -86,9 +85,9 @@ void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
-        bar->setCapInsets(CCRect(helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-                                 helper->getFloatValue(options, "capInsetsWidth", 1),
-                                 helper->getFloatValue(options, "capInsetsHeight", 1)));
+        bar->setCapInsets(CCRect(
+            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
+            helper->getFloatValue(options, "capInsetsWidth", 1), helper->getFloatValue(options, "capInsetsHeight", 1)));
         bar->setSize(CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
     }
     bar->setDirection(helper->getIntValue(options, "direction"));

@@ -18,9 +18,15 @@ ObjectFactory::TInfo PageViewReader::Type("PageViewReader", &PageViewReader::cre
 
 namespace {
 
-GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
+GLubyte low8(int value)
+{
+    return (GLubyte)(value & 0xff);
+}
 
-ccColor3B colorFrom(int r, int g, int b) { return ccc3(low8(r), low8(g), low8(b)); }
+ccColor3B colorFrom(int r, int g, int b)
+{
+    return ccc3(low8(r), low8(g), low8(b));
+}
 
 }  // namespace
 

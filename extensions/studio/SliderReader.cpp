@@ -28,7 +28,9 @@ void SliderReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     const std::string directory = GUIReader::shareReader()->getFilePath();
-    auto load = [&](const char* key, SliderLoad operation) { loadJsonResource(slider, operation, options, key, directory); };
+    auto load = [&](const char* key, SliderLoad operation) {
+        loadJsonResource(slider, operation, options, key, directory);
+    };
 
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     slider->setScale9Enabled(scale9);

@@ -26,11 +26,20 @@ namespace extension {
 
 namespace {
 
-DictionaryHelper* helper() { return DictionaryHelper::sharedHelper(); }
+DictionaryHelper* helper()
+{
+    return DictionaryHelper::sharedHelper();
+}
 
-bool has(const rapidjson::Value& options, const char* key) { return helper()->checkMemberExist(options, key); }
+bool has(const rapidjson::Value& options, const char* key)
+{
+    return helper()->checkMemberExist(options, key);
+}
 
-GLubyte low8(int value) { return (GLubyte)(value & 0xff); }
+GLubyte low8(int value)
+{
+    return (GLubyte)(value & 0xff);
+}
 
 // A colour whose missing components count as 255.
 ccColor3B colorOf(const rapidjson::Value& o, const char* r, const char* g, const char* b)
@@ -66,7 +75,8 @@ void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
     if (has(options, "areaWidth") && has(options, "areaHeight")) {
         label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
     }
-    if (has(options, "hAlignment")) label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
+    if (has(options, "hAlignment"))
+        label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
     if (has(options, "vAlignment")) {
         label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
     }
@@ -106,7 +116,8 @@ void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget*
     if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
     widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
     widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
-    widget->setSizePercent(CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
+    widget->setSizePercent(
+        CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
     widget->setPositionPercent(
         CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
     widget->setTag(h->getIntValue(options, "tag"));
@@ -140,12 +151,14 @@ void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& opt
 {
     DictionaryHelper* h = helper();
     auto color = [&](const char* r, const char* g, const char* b) {
-        return ccc3(low8(h->getIntValue(options, r)), low8(h->getIntValue(options, g)), low8(h->getIntValue(options, b)));
+        return ccc3(low8(h->getIntValue(options, r)), low8(h->getIntValue(options, g)),
+                    low8(h->getIntValue(options, b)));
     };
     const ccColor3B solid = color("bgColorR", "bgColorG", "bgColorB");
     const ccColor3B start = color("bgStartColorR", "bgStartColorG", "bgStartColorB");
     const ccColor3B end = color("bgEndColorR", "bgEndColorG", "bgEndColorB");
-    layout->setBackGroundColorVector(CCPoint(h->getFloatValue(options, "vectorX"), h->getFloatValue(options, "vectorY")));
+    layout->setBackGroundColorVector(
+        CCPoint(h->getFloatValue(options, "vectorX"), h->getFloatValue(options, "vectorY")));
     const int opacity = h->getIntValue(options, "bgColorOpacity");
     layout->setBackGroundColorType((ui::LayoutBackGroundColorType)h->getIntValue(options, "colorType"));
     layout->setBackGroundColor(start, end);
@@ -178,7 +191,8 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
     const char* text = h->getStringValue(options, "text");
     if (text) button->setTitleText(text);
     button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize")) button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
+    if (has(options, "fontSize"))
+        button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
     if (has(options, "fontName")) {
         const char* font = h->getStringValue(options, "fontName");
         button->setTitleFontName(font ? font : "");
@@ -192,11 +206,15 @@ void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widge
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options, "backGroundBoxSelectedData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData",
+                                   m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options,
+                                   "backGroundBoxSelectedData", m_strFilePath);
     WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options, "backGroundBoxDisabledData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options,
+                                   "backGroundBoxDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData",
+                                   m_strFilePath);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -217,8 +235,7 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
-void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
-                                                                    const rapidjson::Value& options)
+void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label) return;
@@ -302,11 +319,15 @@ void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget*
         WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
         if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
     }
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData", m_strFilePath);
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData", m_strFilePath);
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData",
+                                   m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData",
+                                   m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData",
+                                   m_strFilePath);
     slider->setPercent(h->getIntValue(options, "percent"));
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData", m_strFilePath);
+    WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData",
+                                   m_strFilePath);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -344,7 +365,8 @@ void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget*
     const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
     layout->setBackGroundImageScale9Enabled(scale9);
     setBackGroundColorsFromJson(layout, options);
-    WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", m_strFilePath);
+    WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData",
+                                   m_strFilePath);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
     layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -363,7 +385,8 @@ void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Wid
     if (!scroll) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    scroll->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    scroll->setInnerContainerSize(
+        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
     scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -376,7 +399,8 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
     if (!list) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    list->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    list->setInnerContainerSize(
+        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
     list->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
     list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
     list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
@@ -400,26 +424,41 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson
 {
     typedef ui::Widget* (*Make)();
     typedef void (WidgetPropertiesReader0250::*Fill)(ui::Widget*, const rapidjson::Value&);
-    struct Kind {
+    struct Kind
+    {
         const char* classname;
         Make make;
         Fill fill;
     };
     static const Kind kinds[] = {
-        {"Button", [] { return (ui::Widget*)ui::Button::create(); }, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"CheckBox", [] { return (ui::Widget*)ui::CheckBox::create(); }, &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
-        {"Label", [] { return (ui::Widget*)ui::Label::create(); }, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"LabelAtlas", [] { return (ui::Widget*)ui::LabelAtlas::create(); }, &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
-        {"LoadingBar", [] { return (ui::Widget*)ui::LoadingBar::create(); }, &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
-        {"ScrollView", [] { return (ui::Widget*)ui::ScrollView::create(); }, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
-        {"TextArea", [] { return (ui::Widget*)ui::Label::create(); }, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"TextButton", [] { return (ui::Widget*)ui::Button::create(); }, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"TextField", [] { return (ui::Widget*)ui::TextField::create(); }, &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
-        {"ImageView", [] { return (ui::Widget*)ui::ImageView::create(); }, &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
-        {"Panel", [] { return (ui::Widget*)ui::Layout::create(); }, &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
-        {"Slider", [] { return (ui::Widget*)ui::Slider::create(); }, &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
-        {"LabelBMFont", [] { return (ui::Widget*)ui::LabelBMFont::create(); }, &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
-        {"DragPanel", [] { return (ui::Widget*)ui::ScrollView::create(); }, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"Button", [] { return (ui::Widget*)ui::Button::create(); },
+         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"CheckBox", [] { return (ui::Widget*)ui::CheckBox::create(); },
+         &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
+        {"Label", [] { return (ui::Widget*)ui::Label::create(); },
+         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"LabelAtlas", [] { return (ui::Widget*)ui::LabelAtlas::create(); },
+         &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
+        {"LoadingBar", [] { return (ui::Widget*)ui::LoadingBar::create(); },
+         &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
+        {"ScrollView", [] { return (ui::Widget*)ui::ScrollView::create(); },
+         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"TextArea", [] { return (ui::Widget*)ui::Label::create(); },
+         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"TextButton", [] { return (ui::Widget*)ui::Button::create(); },
+         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"TextField", [] { return (ui::Widget*)ui::TextField::create(); },
+         &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
+        {"ImageView", [] { return (ui::Widget*)ui::ImageView::create(); },
+         &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
+        {"Panel", [] { return (ui::Widget*)ui::Layout::create(); },
+         &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
+        {"Slider", [] { return (ui::Widget*)ui::Slider::create(); },
+         &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
+        {"LabelBMFont", [] { return (ui::Widget*)ui::LabelBMFont::create(); },
+         &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
+        {"DragPanel", [] { return (ui::Widget*)ui::ScrollView::create(); },
+         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
     };
     const char* classname = helper()->getStringValue(data, "classname");
     if (!classname) return nullptr;
@@ -459,7 +498,10 @@ ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, CsbNo
     return nullptr;
 }
 
-ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*) { return nullptr; }
+ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*)
+{
+    return nullptr;
+}
 
 void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
                                                                 CsbNode*)
@@ -536,7 +578,8 @@ void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget*
     const char* text = h->getStringValue(options, "text");
     if (text) button->setTitleText(text);
     button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize")) button->setTitleFontSize((float)WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
+    if (has(options, "fontSize"))
+        button->setTitleFontSize((float)WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
     if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -577,8 +620,7 @@ void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widg
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
-void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
-                                                                    const rapidjson::Value& options)
+void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label) return;
@@ -602,10 +644,11 @@ void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         has(options, "startCharMap") && charMap && *charMap) {
         float scale = CCDirector::sharedDirector()->getContentScaleFactor();
         if (!(scale > 0)) scale = 1;
-        label->setProperty(textOf(options, "stringValue"), m_strFilePath + charMap,
-                           WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
-                           WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
-                           textOf(options, "startCharMap"));
+        label->setProperty(
+            textOf(options, "stringValue"), m_strFilePath + charMap,
+            WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
+            WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
+            textOf(options, "startCharMap"));
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -698,7 +741,8 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Wid
     if (!scroll) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    scroll->setInnerContainerSize(CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    scroll->setInnerContainerSize(
+        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
     scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);

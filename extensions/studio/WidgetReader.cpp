@@ -15,17 +15,17 @@ namespace extension {
 ObjectFactory::TInfo WidgetReader::Type("WidgetReader", &WidgetReader::createInstance);
 
 WidgetReader::WidgetReader()
-: m_fSizePercentX(0.0f)
-, m_fSizePercentY(0.0f)
-, m_fPositionPercentX(0.0f)
-, m_fPositionPercentY(0.0f)
-, m_fWidth(0.0f)
-, m_fHeight(0.0f)
-, m_color(ccc3(255, 255, 255))
-, m_nOpacity(0)
-, m_position(CCPointZero)
-, m_bIsAdaptScreen(false)
-, m_originalAnchorPoint(CCPointZero)
+    : m_fSizePercentX(0.0f)
+    , m_fSizePercentY(0.0f)
+    , m_fPositionPercentX(0.0f)
+    , m_fPositionPercentY(0.0f)
+    , m_fWidth(0.0f)
+    , m_fHeight(0.0f)
+    , m_color(ccc3(255, 255, 255))
+    , m_nOpacity(0)
+    , m_position(CCPointZero)
+    , m_bIsAdaptScreen(false)
+    , m_originalAnchorPoint(CCPointZero)
 {
 }
 
@@ -37,13 +37,25 @@ WidgetReader* WidgetReader::getInstance()
     return instance;
 }
 
-CCObject* WidgetReader::createInstance() { return getInstance(); }
+CCObject* WidgetReader::createInstance()
+{
+    return getInstance();
+}
 
-int WidgetReader::valueToInt(const std::string& value) { return std::atoi(value.c_str()); }
+int WidgetReader::valueToInt(const std::string& value)
+{
+    return std::atoi(value.c_str());
+}
 
-bool WidgetReader::valueToBool(const std::string& value) { return std::atoi(value.c_str()) == 1; }
+bool WidgetReader::valueToBool(const std::string& value)
+{
+    return std::atoi(value.c_str()) == 1;
+}
 
-float WidgetReader::valueToFloat(const std::string& value) { return (float)std::atof(value.c_str()); }
+float WidgetReader::valueToFloat(const std::string& value)
+{
+    return (float)std::atof(value.c_str());
+}
 
 namespace {
 
@@ -123,10 +135,9 @@ void WidgetReader::setLayoutParameterFromJson(ui::Widget* widget, const rapidjso
     }
     default: return;
     }
-    parameter->setMargin(ui::Margin(helper->getFloatValue(parameterDic, "marginLeft"),
-                                    helper->getFloatValue(parameterDic, "marginTop"),
-                                    helper->getFloatValue(parameterDic, "marginRight"),
-                                    helper->getFloatValue(parameterDic, "marginDown")));
+    parameter->setMargin(ui::Margin(
+        helper->getFloatValue(parameterDic, "marginLeft"), helper->getFloatValue(parameterDic, "marginTop"),
+        helper->getFloatValue(parameterDic, "marginRight"), helper->getFloatValue(parameterDic, "marginDown")));
     widget->setLayoutParameter(parameter);
 }
 
@@ -193,8 +204,8 @@ void WidgetReader::setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* l
     }
 }
 
-bool WidgetReader::setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child,
-                                         const std::string& key, const std::string& value)
+bool WidgetReader::setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child, const std::string& key,
+                                         const std::string& value)
 {
     if (key == "ignoreSize") {
         widget->ignoreContentAdaptWithSize(valueToBool(value));
@@ -344,9 +355,8 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int 
     }
 }
 
-void WidgetReader::readStagedChildren(
-    ui::Widget* widget, CsbLoader* loader, CsbNode* node,
-    const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
+void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+                                      const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
 {
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (!setBasicPropertyFromBinary(widget, loader, child)) own(child, key, value);
@@ -362,9 +372,15 @@ void WidgetReader::forEachChild(CsbLoader* loader, CsbNode* node,
     for (int i = 0; i < count; ++i) visit(&children[i], nameOf(&children[i], loader), valueOf(&children[i], loader));
 }
 
-std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader) { return nameOf(node, loader); }
+std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader)
+{
+    return nameOf(node, loader);
+}
 
-std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader) { return valueOf(node, loader); }
+std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader)
+{
+    return valueOf(node, loader);
+}
 
 bool WidgetReader::jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
                                 std::string* name, int* type)
@@ -394,7 +410,10 @@ namespace {
 const int kMaxFontSize = 512;
 }  // namespace
 
-int WidgetReader::clampFontSize(int size) { return size < 0 ? 0 : (size > kMaxFontSize ? kMaxFontSize : size); }
+int WidgetReader::clampFontSize(int size)
+{
+    return size < 0 ? 0 : (size > kMaxFontSize ? kMaxFontSize : size);
+}
 
 float WidgetReader::clampFontSize(float size)
 {
@@ -402,7 +421,10 @@ float WidgetReader::clampFontSize(float size)
     return size > kMaxFontSize ? (float)kMaxFontSize : size;
 }
 
-int WidgetReader::clampNonNegative(int value) { return value < 0 ? 0 : value; }
+int WidgetReader::clampNonNegative(int value)
+{
+    return value < 0 ? 0 : value;
+}
 
 int WidgetReader::truncateToInt(float value)
 {
@@ -412,7 +434,10 @@ int WidgetReader::truncateToInt(float value)
     return (int)value;
 }
 
-TimelineActionData::TimelineActionData() : m_actionTag(0) {}
+TimelineActionData::TimelineActionData()
+    : m_actionTag(0)
+{
+}
 
 TimelineActionData* TimelineActionData::create(int actionTag)
 {

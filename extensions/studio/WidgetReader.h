@@ -27,14 +27,17 @@ struct CsbNode;
 
 // The destructor and the process-wide instance of a per-widget reader,
 // made on first use and kept for the process.
-#define BASALT_WIDGET_READER_INSTANCE(Class)        \
-    Class::~Class() {}                              \
-    Class* Class::getInstance()                     \
-    {                                               \
-        static Class* instance = new Class();       \
-        return instance;                            \
-    }                                               \
-    CCObject* Class::createInstance() { return getInstance(); }
+#define BASALT_WIDGET_READER_INSTANCE(Class)                                                                           \
+    Class::~Class() {}                                                                                                 \
+    Class* Class::getInstance()                                                                                        \
+    {                                                                                                                  \
+        static Class* instance = new Class();                                                                          \
+        return instance;                                                                                               \
+    }                                                                                                                  \
+    CCObject* Class::createInstance()                                                                                  \
+    {                                                                                                                  \
+        return getInstance();                                                                                          \
+    }
 
 class WidgetReaderProtocol
 {
@@ -101,7 +104,8 @@ public:
     {
         std::string name;
         int type = 0;
-        if (jsonResource(options, key, directory, &name, &type)) (widget->*load)(name.c_str(), (ui::TextureResType)type);
+        if (jsonResource(options, key, directory, &name, &type))
+            (widget->*load)(name.c_str(), (ui::TextureResType)type);
     }
     // A ".csb" resource reference: true with the name and type when its
     // type is 0 or 1 and it names something. A reference with fewer than

@@ -22,7 +22,8 @@ using namespace basalt::test;
 
 namespace {
 
-class ButtonTest : public LabelTest {
+class ButtonTest : public LabelTest
+{
 protected:
     void SetUp() override
     {
@@ -58,7 +59,8 @@ bool scaleIs(CCNode* n, float sx, float sy)
 // What size the button takes and how its three images are scaled into it.
 TEST_F(ButtonTest, ImagesAreFittedToTheSize)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(Button*)> setUp;
         CCSize size;
@@ -68,19 +70,36 @@ TEST_F(ButtonTest, ImagesAreFittedToTheSize)
     const std::vector<Case> cases = {
         {"adapts to the normal image", [](Button*) {}, CCSizeMake(100, 50), 1, false},
         {"stretched to a custom size",
-         [](Button* b) { b->ignoreContentAdaptWithSize(false); b->setSize(CCSizeMake(200, 100)); },
+         [](Button* b) {
+             b->ignoreContentAdaptWithSize(false);
+             b->setSize(CCSizeMake(200, 100));
+         },
          CCSizeMake(200, 100), 2, false},
         {"custom size before the images",
-         [](Button* b) { b->ignoreContentAdaptWithSize(false); b->setSize(CCSizeMake(50, 25)); },
+         [](Button* b) {
+             b->ignoreContentAdaptWithSize(false);
+             b->setSize(CCSizeMake(50, 25));
+         },
          CCSizeMake(50, 25), 0.5f, false},
         {"nine-slice at a custom size",
-         [](Button* b) { b->setScale9Enabled(true); b->setSize(CCSizeMake(200, 100)); },
+         [](Button* b) {
+             b->setScale9Enabled(true);
+             b->setSize(CCSizeMake(200, 100));
+         },
          CCSizeMake(200, 100), 1, true},
         {"nine-slice ignores adaptation",
-         [](Button* b) { b->setScale9Enabled(true); b->setSize(CCSizeMake(200, 100)); b->ignoreContentAdaptWithSize(true); },
+         [](Button* b) {
+             b->setScale9Enabled(true);
+             b->setSize(CCSizeMake(200, 100));
+             b->ignoreContentAdaptWithSize(true);
+         },
          CCSizeMake(200, 100), 1, true},
         {"leaving nine-slice restores adaptation",
-         [](Button* b) { b->setScale9Enabled(true); b->setSize(CCSizeMake(200, 100)); b->setScale9Enabled(false); },
+         [](Button* b) {
+             b->setScale9Enabled(true);
+             b->setSize(CCSizeMake(200, 100));
+             b->setScale9Enabled(false);
+         },
          CCSizeMake(100, 50), 1, false},
     };
     for (const Case& c : cases) {
@@ -92,7 +111,8 @@ TEST_F(ButtonTest, ImagesAreFittedToTheSize)
             b->loadTextures(wide.c_str(), wide.c_str(), wide.c_str());
             c.setUp(b);
         }
-        EXPECT_TRUE(b->getSize().equals(c.size)) << c.what << ": " << b->getSize().width << " x " << b->getSize().height;
+        EXPECT_TRUE(b->getSize().equals(c.size))
+            << c.what << ": " << b->getSize().width << " x " << b->getSize().height;
         EXPECT_EQ(b->isScale9Enabled(), c.scale9) << c.what;
         CCNode* images[] = {b->getNormalRenderer(), b->getPressedRenderer(), b->getDisabledRenderer()};
         for (CCNode* image : images) {
@@ -138,7 +158,8 @@ TEST_F(ButtonTest, EachStateShowsItsImage)
 {
     const Pixel red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255}, black = {0, 0, 0, 255},
                 gray = {166, 0, 0, 255};
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<Button*()> make;
         std::function<void(Button*)> state;
@@ -148,31 +169,73 @@ TEST_F(ButtonTest, EachStateShowsItsImage)
     auto none = [](Button*) {};
     const std::vector<Case> cases = {
         {"normal", [&] { return placed(normal, pressed, disabled); }, none, red, 40},
-        {"pressed", [&] { return placed(normal, pressed, disabled); }, [](Button* b) { b->setFocused(true); }, green, 40},
+        {"pressed", [&] { return placed(normal, pressed, disabled); }, [](Button* b) { b->setFocused(true); }, green,
+         40},
         {"released", [&] { return placed(normal, pressed, disabled); },
-         [](Button* b) { b->setFocused(true); b->setFocused(false); }, red, 40},
-        {"disabled", [&] { return placed(normal, pressed, disabled); }, [](Button* b) { b->setBright(false); }, blue, 40},
+         [](Button* b) {
+             b->setFocused(true);
+             b->setFocused(false);
+         },
+         red, 40},
+        {"disabled", [&] { return placed(normal, pressed, disabled); }, [](Button* b) { b->setBright(false); }, blue,
+         40},
         {"disabled while pressed", [&] { return placed(normal, pressed, disabled); },
-         [](Button* b) { b->setFocused(true); b->setBright(false); }, blue, 40},
+         [](Button* b) {
+             b->setFocused(true);
+             b->setBright(false);
+         },
+         blue, 40},
         {"disabled without an image", [&] { return placed(normal, normal, ""); },
          [](Button* b) { b->setBright(false); }, black, 0},
-        {"pressed with zoom", [&] { Button* b = placed(normal, pressed, disabled); b->setPressedActionEnabled(true); return b; },
+        {"pressed with zoom",
+         [&] {
+             Button* b = placed(normal, pressed, disabled);
+             b->setPressedActionEnabled(true);
+             return b;
+         },
          [](Button* b) { b->setFocused(true); }, green, 44},
-        {"released after zoom", [&] { Button* b = placed(normal, pressed, disabled); b->setPressedActionEnabled(true); return b; },
-         [](Button* b) { b->setFocused(true); b->setFocused(false); }, red, 40},
+        {"released after zoom",
+         [&] {
+             Button* b = placed(normal, pressed, disabled);
+             b->setPressedActionEnabled(true);
+             return b;
+         },
+         [](Button* b) {
+             b->setFocused(true);
+             b->setFocused(false);
+         },
+         red, 40},
         {"pressed without a pressed image grows", [&] { return placed(normal, "", disabled); },
          [](Button* b) { b->setFocused(true); }, red, 44},
         {"pressed without a pressed image, nine-slice, turns gray",
-         [&] { Button* b = placed(normal, "", disabled); b->setScale9Enabled(true); b->setSize(CCSizeMake(40, 40)); return b; },
+         [&] {
+             Button* b = placed(normal, "", disabled);
+             b->setScale9Enabled(true);
+             b->setSize(CCSizeMake(40, 40));
+             return b;
+         },
          [](Button* b) { b->setFocused(true); }, gray, 40},
         {"tinted by the widget colour", [&] { return placed(normal, pressed, disabled); },
-         [](Button* b) { b->setColor(ccc3(128, 255, 255)); b->setFocused(true); b->setFocused(false); },
+         [](Button* b) {
+             b->setColor(ccc3(128, 255, 255));
+             b->setFocused(true);
+             b->setFocused(false);
+         },
          Pixel{128, 0, 0, 255}, 40},
         {"not enabled: not drawn", [&] { return placed(normal, pressed, disabled); },
          [](Button* b) { b->setEnabled(false); }, black, 0},
         {"and back to its colour",
-         [&] { Button* b = placed(normal, "", disabled); b->setScale9Enabled(true); b->setSize(CCSizeMake(40, 40)); return b; },
-         [](Button* b) { b->setFocused(true); b->setFocused(false); }, red, 40},
+         [&] {
+             Button* b = placed(normal, "", disabled);
+             b->setScale9Enabled(true);
+             b->setSize(CCSizeMake(40, 40));
+             return b;
+         },
+         [](Button* b) {
+             b->setFocused(true);
+             b->setFocused(false);
+         },
+         red, 40},
     };
     for (const Case& c : cases) {
         Button* b = c.make();
@@ -271,7 +334,8 @@ TEST_F(ButtonTest, ClonesKeepImagesCaptionAndSettings)
     EXPECT_TRUE(copy->getCapInsetsNormalRenderer().equals(CCRectMake(5, 5, 30, 30)));
     EXPECT_TRUE(copy->getCapInsetsPressedRenderer().equals(CCRectMake(6, 6, 28, 28)));
     EXPECT_TRUE(copy->getSize().equals(CCSizeMake(120, 60)));
-    EXPECT_TRUE(static_cast<CCScale9Sprite*>(copy->getNormalRenderer())->getPreferredSize().equals(CCSizeMake(120, 60)));
+    EXPECT_TRUE(
+        static_cast<CCScale9Sprite*>(copy->getNormalRenderer())->getPreferredSize().equals(CCSizeMake(120, 60)));
     EXPECT_STREQ(copy->getTitleText(), "Play");
     EXPECT_STREQ(copy->getTitleFontName(), "DejaVu Sans");
     EXPECT_FLOAT_EQ(copy->getTitleFontSize(), 22);

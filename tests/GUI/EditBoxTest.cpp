@@ -20,7 +20,8 @@ using namespace basalt::test;
 
 namespace {
 
-struct EditLog : public CCEditBoxDelegate {
+struct EditLog : public CCEditBoxDelegate
+{
     void editBoxEditingDidBegin(CCEditBox*) override { events.push_back("begin"); }
     void editBoxEditingDidEnd(CCEditBox*) override { events.push_back("end"); }
     void editBoxTextChanged(CCEditBox*, const std::string& text) override { events.push_back("changed " + text); }
@@ -30,7 +31,8 @@ struct EditLog : public CCEditBoxDelegate {
 
 typedef std::vector<std::string> Events;
 
-class EditBoxTest : public TouchGroupTest {
+class EditBoxTest : public TouchGroupTest
+{
 protected:
     void SetUp() override
     {
@@ -127,16 +129,17 @@ TEST_F(EditBoxTest, AnotherFieldTakingTheKeyboardEndsTheEdit)
 
 TEST_F(EditBoxTest, MaxLengthCountsUtf16UnitsAndTakesWholeInsertions)
 {
-    struct Case {
+    struct Case
+    {
         int max;
         const char* start;
         const char* typed;
         const char* after;
     };
     const Case cases[] = {
-        {10, "12345678", "ab", "12345678ab"},           // up to the limit
-        {10, "123456789", "ab", "123456789"},           // one over: refused whole
-        {3, "ab", "\xF0\x9F\x98\x80", "ab"},            // a two-unit character does not fit
+        {10, "12345678", "ab", "12345678ab"},  // up to the limit
+        {10, "123456789", "ab", "123456789"},  // one over: refused whole
+        {3, "ab", "\xF0\x9F\x98\x80", "ab"},   // a two-unit character does not fit
         {4, "ab", "\xF0\x9F\x98\x80", "ab\xF0\x9F\x98\x80"},
         {-1, "", "0123456789abcdefghij", "0123456789abcdefghij"},  // no limit
         {0, "", "a", ""},

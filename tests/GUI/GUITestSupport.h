@@ -62,7 +62,8 @@ inline std::vector<uint8_t> sheetWith(const std::vector<uint8_t>& pic, int w, in
 }
 
 // Image files for one test program, in its scratch folder (removed at exit).
-class ImageFolder {
+class ImageFolder
+{
 public:
     std::string write(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) const
     {
@@ -87,7 +88,10 @@ inline void drawOnBlack(CCNode* node)
     kmGLPopMatrix();
 }
 
-inline Pixel pixelAt(int x, int y) { return HeadlessGL::instance().readPixel(x, y); }
+inline Pixel pixelAt(int x, int y)
+{
+    return HeadlessGL::instance().readPixel(x, y);
+}
 
 }  // namespace test
 }  // namespace basalt

@@ -23,7 +23,8 @@ namespace basalt {
 namespace test {
 
 // Records "<name>:<event>" for every listener event.
-class Recorder : public CCObject {
+class Recorder : public CCObject
+{
 public:
     void onTouch(CCObject* sender, ui::TouchEventType type)
     {
@@ -33,7 +34,8 @@ public:
     std::vector<std::string> events;
 };
 
-class TouchGroupTest : public DirectorTest {
+class TouchGroupTest : public DirectorTest
+{
 protected:
     void SetUp() override
     {

@@ -24,7 +24,8 @@ bool scaleIs(CCNode* n, float sx, float sy)
     return std::fabs(n->getScaleX() - sx) < 1e-4f && std::fabs(n->getScaleY() - sy) < 1e-4f;
 }
 
-class LabelWidgetTest : public BMFontTest {
+class LabelWidgetTest : public BMFontTest
+{
 protected:
     void SetUp() override
     {
@@ -92,7 +93,8 @@ TEST_F(LabelWidgetTest, PressedTextGrowsOnlyWhenAsked)
 // Where the text lands for a few anchors and boxes.
 TEST_F(LabelWidgetTest, SystemFontTextPlacement)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         CCPoint anchor;
         CCSize box;  // zero: adapt to the text

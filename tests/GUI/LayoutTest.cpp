@@ -46,7 +46,8 @@ const Pixel kRed = {255, 0, 0, 255};
 const Pixel kGreen = {0, 255, 0, 255};
 const Pixel kBlue = {0, 0, 255, 255};
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,14 +69,16 @@ protected:
     CCNode* stage = nullptr;
 };
 
-struct LinearChild {
+struct LinearChild
+{
     float w, h, ax, ay;
     int gravity;
     Margin margin;
     float x, y;  // expected position
 };
 
-struct LinearCase {
+struct LinearCase
+{
     const char* name;
     LayoutType type;
     float W, H;
@@ -86,24 +89,49 @@ TEST_F(LayoutTest, LinearLayoutsPlaceChildrenInOrder)
 {
     const Margin none;
     const std::vector<LinearCase> cases = {
-        {"vertical stack", LAYOUT_LINEAR_VERTICAL, 100, 200,
+        {"vertical stack",
+         LAYOUT_LINEAR_VERTICAL,
+         100,
+         200,
          {{20, 50, 0, 0, 0, none, 0, 150}, {20, 50, 0, 0, 0, none, 0, 100}, {20, 50, 0, 0, 0, none, 0, 50}}},
-        {"vertical top margins", LAYOUT_LINEAR_VERTICAL, 100, 200,
+        {"vertical top margins",
+         LAYOUT_LINEAR_VERTICAL,
+         100,
+         200,
          {{20, 50, 0, 0, 0, Margin(0, 10, 0, 0), 0, 140},
           {20, 50, 0, 0, 0, Margin(0, 10, 0, 0), 0, 80},
           {20, 50, 0, 0, 0, Margin(0, 10, 0, 0), 0, 20}}},
-        {"vertical bottom margin moves the next", LAYOUT_LINEAR_VERTICAL, 100, 200,
+        {"vertical bottom margin moves the next",
+         LAYOUT_LINEAR_VERTICAL,
+         100,
+         200,
          {{20, 50, 0, 0, 0, Margin(0, 0, 0, 30), 0, 150}, {20, 50, 0, 0, 0, none, 0, 70}}},
-        {"vertical gravity right, right margin unused", LAYOUT_LINEAR_VERTICAL, 100, 200,
+        {"vertical gravity right, right margin unused",
+         LAYOUT_LINEAR_VERTICAL,
+         100,
+         200,
          {{30, 20, 0, 0, LINEAR_GRAVITY_RIGHT, Margin(5, 0, 9, 0), 75, 180}}},
-        {"vertical gravity centre, centred anchor", LAYOUT_LINEAR_VERTICAL, 100, 200,
+        {"vertical gravity centre, centred anchor",
+         LAYOUT_LINEAR_VERTICAL,
+         100,
+         200,
          {{30, 20, 0.5f, 0.5f, LINEAR_GRAVITY_CENTER_HORIZONTAL, none, 50, 190}}},
-        {"horizontal row", LAYOUT_LINEAR_HORIZONTAL, 300, 100,
-         {{40, 20, 0, 0, 0, none, 0, 80}, {40, 20, 0, 0, 0, Margin(5, 0, 7, 0), 45, 80},
+        {"horizontal row",
+         LAYOUT_LINEAR_HORIZONTAL,
+         300,
+         100,
+         {{40, 20, 0, 0, 0, none, 0, 80},
+          {40, 20, 0, 0, 0, Margin(5, 0, 7, 0), 45, 80},
           {40, 20, 0, 0, 0, none, 92, 80}}},
-        {"horizontal gravity bottom, centred anchor", LAYOUT_LINEAR_HORIZONTAL, 300, 100,
+        {"horizontal gravity bottom, centred anchor",
+         LAYOUT_LINEAR_HORIZONTAL,
+         300,
+         100,
          {{40, 20, 0.5f, 0.5f, LINEAR_GRAVITY_BOTTOM, Margin(0, 0, 0, 8), 20, 10}}},
-        {"horizontal gravity centre vertical", LAYOUT_LINEAR_HORIZONTAL, 300, 100,
+        {"horizontal gravity centre vertical",
+         LAYOUT_LINEAR_HORIZONTAL,
+         300,
+         100,
          {{40, 20, 0, 0, LINEAR_GRAVITY_CENTER_VERTICAL, Margin(0, 4, 0, 0), 0, 36}}},
     };
     for (const LinearCase& c : cases) {
@@ -115,8 +143,8 @@ TEST_F(LayoutTest, LinearLayoutsPlaceChildrenInOrder)
         for (const LinearChild& spec : c.children) {
             Widget* child = sizedChild(spec.w, spec.h, ccp(spec.ax, spec.ay));
             layout->addChild(child);
-            LinearLayoutParameter* p =
-                dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+            LinearLayoutParameter* p = dynamic_cast<LinearLayoutParameter*>(
+                child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
             ASSERT_NE(p, nullptr) << "a linear layout supplies a linear parameter";
             p->setGravity(static_cast<LinearGravity>(spec.gravity));
             p->setMargin(spec.margin);
@@ -147,7 +175,8 @@ TEST_F(LayoutTest, PlacementRunsOnlyWhenDirty)
     EXPECT_FLOAT_EQ(child->getPosition().x, 0);
 }
 
-struct RelativeChild {
+struct RelativeChild
+{
     const char* name;    // its own relative name
     const char* target;  // relative-to name
     int align;
@@ -160,7 +189,8 @@ TEST_F(LayoutTest, RelativeLayoutTable)
 {
     // In a 200 x 100 layout.
     const Margin none;
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<RelativeChild> children;
     };
@@ -179,10 +209,8 @@ TEST_F(LayoutTest, RelativeLayoutTable)
           {"r", "a", 17, 10, 10, 0, 0, Margin(2, 0, 0, 0), 122, 45},
           {"l", "a", 15, 10, 10, 0, 0, Margin(0, 0, 4, 6), 66, 46},
           {"under", "a", 20, 10, 10, 0, 0, Margin(0, 1, 0, 0), 95, 29}}},
-        {"missing target: origin plus own margin",
-         {{"x", "nobody", 18, 10, 10, 0, 0, Margin(4, 0, 0, 6), 4, 6}}},
-        {"alignment beyond the table stays at the origin",
-         {{"x", "", 30, 10, 10, 0, 0, Margin(4, 4, 4, 4), 0, 0}}},
+        {"missing target: origin plus own margin", {{"x", "nobody", 18, 10, 10, 0, 0, Margin(4, 0, 0, 6), 4, 6}}},
+        {"alignment beyond the table stays at the origin", {{"x", "", 30, 10, 10, 0, 0, Margin(4, 4, 4, 4), 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,8 +270,8 @@ TEST_F(LayoutTest, ParametersSuppliedByType)
     layout->addChild(child);
     EXPECT_EQ(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR), nullptr);
     layout->setLayoutType(LAYOUT_LINEAR_HORIZONTAL);
-    LinearLayoutParameter* linear =
-        dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+    LinearLayoutParameter* linear = dynamic_cast<LinearLayoutParameter*>(
+        child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
     ASSERT_NE(linear, nullptr);
     EXPECT_EQ(linear->getGravity(), LINEAR_GRAVITY_NONE);
     EXPECT_TRUE(linear->getMargin().equals(Margin()));

@@ -31,7 +31,8 @@ Widget* item(float w, float h, const char* name)
     return it;
 }
 
-class Turns : public CCObject {
+class Turns : public CCObject
+{
 public:
     void onTurn(CCObject*, PageViewEventType) { ++turns; }
     void onList(CCObject*, ListViewEventType type) { list.push_back(type); }
@@ -39,7 +40,8 @@ public:
     std::vector<int> list;
 };
 
-class ListPageViewTest : public TouchGroupTest {
+class ListPageViewTest : public TouchGroupTest
+{
 protected:
     void SetUp() override
     {
@@ -143,7 +145,7 @@ TEST_F(ListPageViewTest, ListItemsChangeWhileDragging)
 
     list->insertCustomItem(item(100, 50, "first"), 0);
     list->insertCustomItem(item(100, 50, "between"), 2);
-    list->removeItem(4);  // "c"
+    list->removeItem(4);                  // "c"
     list->removeChild(list->getItem(0));  // "first", through the container call
     list->insertCustomItem(item(100, 50, "bad"), 9);
     list->pushBackCustomItem(nullptr);
@@ -190,7 +192,8 @@ TEST_F(ListPageViewTest, PagesTurnByScrollAndDrag)
     expectXs(view, {-600, -300, 0});
     EXPECT_EQ(turns->turns, 1);
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         float dx;
         int page;

@@ -14,7 +14,10 @@ using namespace basalt::test;
 
 namespace {
 
-CCObject* makeNothing() { return nullptr; }
+CCObject* makeNothing()
+{
+    return nullptr;
+}
 
 typedef LabelTest ObjectFactoryTest;
 
@@ -24,16 +27,16 @@ TEST_F(ObjectFactoryTest, NamesAndOldNames)
 {
     ObjectFactory* factory = ObjectFactory::getInstance();
     EXPECT_EQ(factory, ObjectFactory::getInstance());
-    const struct {
+    const struct
+    {
         const char* name;
-        bool gui;  // through createGUI
+        bool gui;          // through createGUI
         const char* made;  // description of what is made, null for nothing
     } cases[] = {
-        {"Button", false, "Button"},      {"Label", false, "Label"},
-        {"TextButton", true, "Button"},   {"TextArea", true, "Label"},
-        {"TextButton", false, nullptr},   {"TextArea", false, nullptr},
-        {"Widget", false, nullptr},       {"Widget", true, nullptr},
-        {"button", true, nullptr},        {"", false, nullptr},
+        {"Button", false, "Button"}, {"Label", false, "Label"},      {"TextButton", true, "Button"},
+        {"TextArea", true, "Label"}, {"TextButton", false, nullptr}, {"TextArea", false, nullptr},
+        {"Widget", false, nullptr},  {"Widget", true, nullptr},      {"button", true, nullptr},
+        {"", false, nullptr},
     };
     for (const auto& c : cases) {
         CCObject* made = c.gui ? factory->createGUI(c.name) : factory->createObject(c.name);

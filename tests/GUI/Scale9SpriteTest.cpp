@@ -21,8 +21,17 @@ using namespace basalt::test;
 
 namespace {
 
-enum { kCentre = 0, kTop = 1, kLeft = 2, kRight = 3, kBottom = 4, kTopRight = 5, kTopLeft = 6, kBottomRight = 7,
-       kBottomLeft = 8 };
+enum {
+    kCentre = 0,
+    kTop = 1,
+    kLeft = 2,
+    kRight = 3,
+    kBottom = 4,
+    kTopRight = 5,
+    kTopLeft = 6,
+    kBottomRight = 7,
+    kBottomLeft = 8
+};
 
 bool sameRect(const CCRect& a, const CCRect& b)
 {
@@ -33,11 +42,12 @@ bool sameRect(const CCRect& a, const CCRect& b)
 
 std::string str(const CCRect& r)
 {
-    return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " +
-           std::to_string(r.size.width) + ", " + std::to_string(r.size.height) + ")";
+    return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " + std::to_string(r.size.width) +
+           ", " + std::to_string(r.size.height) + ")";
 }
 
-class Scale9SpriteTest : public LabelTest {
+class Scale9SpriteTest : public LabelTest
+{
 protected:
     void TearDown() override
     {
@@ -59,15 +69,16 @@ TEST_F(Scale9SpriteTest, CutsTheImageIntoNine)
     EXPECT_TRUE(nine->getAnchorPoint().equals(ccp(0.5f, 0.5f)));
     EXPECT_TRUE(nine->getOriginalSize().equals(CCSizeMake(30, 30)));
     EXPECT_EQ(nine->getBatchNode()->getChildrenCount(), 9u);
-    const struct {
+    const struct
+    {
         int tag;
         CCRect rect;
         int z;
     } pieces[] = {
-        {kTopLeft, CCRectMake(0, 0, 10, 10), 2},     {kTop, CCRectMake(10, 0, 10, 10), 1},
-        {kTopRight, CCRectMake(20, 0, 10, 10), 2},   {kLeft, CCRectMake(0, 10, 10, 10), 1},
-        {kCentre, CCRectMake(10, 10, 10, 10), 0},    {kRight, CCRectMake(20, 10, 10, 10), 1},
-        {kBottomLeft, CCRectMake(0, 20, 10, 10), 2}, {kBottom, CCRectMake(10, 20, 10, 10), 1},
+        {kTopLeft, CCRectMake(0, 0, 10, 10), 2},       {kTop, CCRectMake(10, 0, 10, 10), 1},
+        {kTopRight, CCRectMake(20, 0, 10, 10), 2},     {kLeft, CCRectMake(0, 10, 10, 10), 1},
+        {kCentre, CCRectMake(10, 10, 10, 10), 0},      {kRight, CCRectMake(20, 10, 10, 10), 1},
+        {kBottomLeft, CCRectMake(0, 20, 10, 10), 2},   {kBottom, CCRectMake(10, 20, 10, 10), 1},
         {kBottomRight, CCRectMake(20, 20, 10, 10), 2},
     };
     for (const auto& p : pieces) {
@@ -107,8 +118,8 @@ TEST_F(Scale9SpriteTest, CutsTheImageIntoNine)
 TEST_F(Scale9SpriteTest, TurnedFramesCutTheStoredRectangle)
 {
     CCTexture2D* texture = rawTexture(256, 256, solid(256, 256, 255, 255, 255, 255));
-    CCSpriteFrame* frame =
-        CCSpriteFrame::createWithTexture(texture, CCRectMake(100, 200, 40, 20), true, CCPointZero, CCSizeMake(40, 20));
+    CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(texture, CCRectMake(100, 200, 40, 20), true, CCPointZero,
+                                                            CCSizeMake(40, 20));
     CCScale9Sprite* nine = CCScale9Sprite::createWithSpriteFrame(frame, CCRectZero);
     ASSERT_NE(nine, nullptr);
     CCSprite* centre = nine->getPiece(kCentre);
@@ -153,7 +164,8 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhileTheRestStretches)
     std::string file = images.write("nine.png", W, H, picture);
     CCTextureCache::sharedTextureCache()->addImage(file.c_str())->setAliasTexParameters();
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<CCScale9Sprite*()> make;
     };
@@ -193,8 +205,8 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhileTheRestStretches)
             for (int y : ys) {
                 Pixel got = pixelAt(x, y);
                 Pixel want = regionColour(column(x), row(y));
-                EXPECT_TRUE(near(got, want)) << c.what << " at (" << x << ", " << y << "): " << toString(got)
-                                             << ", want " << toString(want);
+                EXPECT_TRUE(near(got, want))
+                    << c.what << " at (" << x << ", " << y << "): " << toString(got) << ", want " << toString(want);
             }
         const Pixel black = {0, 0, 0, 255};
         EXPECT_TRUE(near(pixelAt(ox - 1, 130), black)) << c.what;

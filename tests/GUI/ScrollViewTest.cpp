@@ -22,7 +22,8 @@ const float kStep = 1.0f / 60;
 // by a fraction of a point in this window.
 const float kTouchSlack = 1.5f;
 
-class ScrollEvents : public Recorder {
+class ScrollEvents : public Recorder
+{
 public:
     void onScroll(CCObject*, ScrollviewEventType type) { scrolls.push_back(type); }
     int count(ScrollviewEventType type) const
@@ -34,7 +35,8 @@ public:
     std::vector<int> scrolls;
 };
 
-class ScrollViewTest : public TouchGroupTest {
+class ScrollViewTest : public TouchGroupTest
+{
 protected:
     void SetUp() override
     {
@@ -132,7 +134,8 @@ TEST_F(ScrollViewTest, BouncesBackInAFifthOfASecond)
 
 TEST_F(ScrollViewTest, FlingFollowsAQuickDrag)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool inertia;
         int dragFrames;
@@ -188,7 +191,8 @@ TEST_F(ScrollViewTest, ChildDraggedFurtherThanFivePointsLosesTheTouch)
     view->addChild(button);
     frame(kStep);
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         float dy;
         std::vector<std::string> events;

@@ -18,13 +18,15 @@ using namespace basalt::test;
 
 namespace {
 
-class FieldEvents : public CCObject {
+class FieldEvents : public CCObject
+{
 public:
     void onEvent(CCObject*, TextFiledEventType type) { events.push_back(type); }
     std::vector<int> events;
 };
 
-class TextFieldTest : public TouchGroupTest {
+class TextFieldTest : public TouchGroupTest
+{
 protected:
     void SetUp() override
     {
@@ -45,7 +47,10 @@ protected:
         events->release();
         TouchGroupTest::TearDown();
     }
-    static void type(const char* text) { CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, (int)std::strlen(text)); }
+    static void type(const char* text)
+    {
+        CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, (int)std::strlen(text));
+    }
     static void backspace() { CCIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
     std::string value() { return field->getStringValue(); }
     std::string shown() { return field->getTextFieldRenderer()->CCLabelTTF::getString(); }
@@ -55,10 +60,11 @@ protected:
 
 TEST_F(TextFieldTest, LengthLimitKeepsWholeCharacters)
 {
-    const std::string e = "\xC3\xA9";          // two bytes
-    const std::string ka = "\xE3\x81\x8B";      // three bytes
+    const std::string e = "\xC3\xA9";             // two bytes
+    const std::string ka = "\xE3\x81\x8B";        // three bytes
     const std::string face = "\xF0\x9F\x98\x80";  // four bytes
-    struct Case {
+    struct Case
+    {
         const char* what;
         int limit;
         std::string start;

@@ -26,7 +26,8 @@ using namespace basalt::test;
 namespace {
 
 // A touchable container that records what its children report to it.
-class Watcher : public Layout {
+class Watcher : public Layout
+{
 public:
     static Watcher* make()
     {
@@ -66,7 +67,8 @@ TEST_F(TouchGroupTest, PhasesReachTheWidgetTheTouchBeganOn)
     Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), recorder);
     group->addWidget(a);
     const CCPoint in = ccp(200, 200), edge = ccp(248, 152), out = ccp(400, 400);
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::pair<char, CCPoint>> steps;
         Events events;
@@ -76,8 +78,10 @@ TEST_F(TouchGroupTest, PhasesReachTheWidgetTheTouchBeganOn)
         {"tap", {{'b', in}, {'e', in}}, {"a:began", "a:ended"}, 0},
         {"just inside the corner", {{'b', edge}, {'e', edge}}, {"a:began", "a:ended"}, 0},
         {"moved out and released", {{'b', in}, {'m', out}, {'e', out}}, {"a:began", "a:moved", "a:canceled"}, 0},
-        {"moved out and back", {{'b', in}, {'m', out}, {'m', in}, {'e', in}},
-         {"a:began", "a:moved", "a:moved", "a:ended"}, 0},
+        {"moved out and back",
+         {{'b', in}, {'m', out}, {'m', in}, {'e', in}},
+         {"a:began", "a:moved", "a:moved", "a:ended"},
+         0},
         {"cancelled", {{'b', in}, {'c', in}}, {"a:began", "a:canceled"}, 0},
         {"begins outside: not claimed", {{'b', out}, {'m', in}, {'e', in}}, {}, 1},
     };
@@ -151,7 +155,8 @@ TEST_F(TouchGroupTest, DisabledHiddenOrUntouchableWidgetsAreNotHit)
 {
     Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), recorder);
     group->addWidget(a);
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(bool)> set;  // true: the condition holds
     };
@@ -210,7 +215,8 @@ TEST_F(TouchGroupTest, WidgetRemovedDuringItsTouchGetsTheEnd)
 
 namespace {
 // Takes the widget out of its tree as soon as it is pressed.
-class Remover : public Recorder {
+class Remover : public Recorder
+{
 public:
     void onTouchRemoving(CCObject* sender, TouchEventType type)
     {

@@ -23,7 +23,8 @@ namespace {
 
 using extension::CCScale9Sprite;
 
-class ValueWidgetsTest : public ::testing::Test {
+class ValueWidgetsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -140,7 +141,8 @@ TEST_F(ValueWidgetsTest, SliderPercentPlacesBallAndFill)
 
 // Listens to check boxes and sliders, keeping the widget touch events in
 // the same list so their order shows.
-class ValueListener : public Recorder {
+class ValueListener : public Recorder
+{
 public:
     void onCheck(CCObject*, CheckBoxEventType type)
     {
@@ -152,7 +154,8 @@ public:
     }
 };
 
-class ValueWidgetTouchTest : public TouchGroupTest {
+class ValueWidgetTouchTest : public TouchGroupTest
+{
 protected:
     void SetUp() override
     {

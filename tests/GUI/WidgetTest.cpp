@@ -27,7 +27,10 @@ using namespace basalt::test;
 
 namespace {
 
-inline bool samePoint(const CCPoint& a, const CCPoint& b) { return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f; }
+inline bool samePoint(const CCPoint& a, const CCPoint& b)
+{
+    return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f;
+}
 
 // A widget that takes the size it is given (no renderer to adapt to).
 Widget* sized(float w, float h)
@@ -38,7 +41,8 @@ Widget* sized(float w, float h)
     return widget;
 }
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,10 +68,11 @@ protected:
 // Size and position rules, each case a child put under a parent widget.
 TEST_F(WidgetTest, SizeAndPositionRules)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         CCSize parent;
-        std::function<void(Widget*)> before;  // on the child before it enters
+        std::function<void(Widget*)> before;          // on the child before it enters
         std::function<void(Widget*, Widget*)> after;  // (child, parent) once running
         CCSize size;
         CCPoint sizePercent;
@@ -76,30 +81,45 @@ TEST_F(WidgetTest, SizeAndPositionRules)
     };
     const std::vector<Case> cases = {
         {"absolute size and position give their percents", CCSizeMake(400, 200),
-         [](Widget* c) { c->setSize(CCSizeMake(200, 100)); c->setPosition(ccp(100, 50)); }, nullptr,
-         CCSizeMake(200, 100), ccp(0.5f, 0.5f), ccp(100, 50), ccp(0.25f, 0.25f)},
+         [](Widget* c) {
+             c->setSize(CCSizeMake(200, 100));
+             c->setPosition(ccp(100, 50));
+         },
+         nullptr, CCSizeMake(200, 100), ccp(0.5f, 0.5f), ccp(100, 50), ccp(0.25f, 0.25f)},
         {"percent size follows the parent", CCSizeMake(400, 200),
-         [](Widget* c) { c->setSizeType(SIZE_PERCENT); c->setSizePercent(ccp(0.25f, 0.5f)); }, nullptr,
-         CCSizeMake(100, 100), ccp(0.25f, 0.5f), CCPointZero, CCPointZero},
+         [](Widget* c) {
+             c->setSizeType(SIZE_PERCENT);
+             c->setSizePercent(ccp(0.25f, 0.5f));
+         },
+         nullptr, CCSizeMake(100, 100), ccp(0.25f, 0.5f), CCPointZero, CCPointZero},
         {"percent position follows the parent", CCSizeMake(400, 200),
-         [](Widget* c) { c->setPositionType(POSITION_PERCENT); c->setPositionPercent(ccp(0.5f, 0.25f)); }, nullptr,
-         CCSizeZero, CCPointZero, ccp(200, 50), ccp(0.5f, 0.25f)},
+         [](Widget* c) {
+             c->setPositionType(POSITION_PERCENT);
+             c->setPositionPercent(ccp(0.5f, 0.25f));
+         },
+         nullptr, CCSizeZero, CCPointZero, ccp(200, 50), ccp(0.5f, 0.25f)},
         {"percent size under a zero parent is zero, and follows a later size", CCSizeZero,
-         [](Widget* c) { c->setSizeType(SIZE_PERCENT); c->setSizePercent(ccp(0.25f, 0.5f)); },
-         [](Widget*, Widget* p) { p->setSize(CCSizeMake(400, 200)); },
-         CCSizeMake(100, 100), ccp(0.25f, 0.5f), CCPointZero, CCPointZero},
+         [](Widget* c) {
+             c->setSizeType(SIZE_PERCENT);
+             c->setSizePercent(ccp(0.25f, 0.5f));
+         },
+         [](Widget*, Widget* p) { p->setSize(CCSizeMake(400, 200)); }, CCSizeMake(100, 100), ccp(0.25f, 0.5f),
+         CCPointZero, CCPointZero},
         {"a parent without width zeroes the percents", CCSizeMake(0, 200),
-         [](Widget* c) { c->setSize(CCSizeMake(50, 50)); c->setPosition(ccp(10, 10)); }, nullptr,
-         CCSizeMake(50, 50), ccp(0, 0.25f), ccp(10, 10), CCPointZero},
+         [](Widget* c) {
+             c->setSize(CCSizeMake(50, 50));
+             c->setPosition(ccp(10, 10));
+         },
+         nullptr, CCSizeMake(50, 50), ccp(0, 0.25f), ccp(10, 10), CCPointZero},
         {"a running percent applies at once whatever the size type", CCSizeMake(400, 200), nullptr,
-         [](Widget* c, Widget*) { c->setSizePercent(ccp(0.5f, 0.5f)); },
-         CCSizeMake(200, 100), ccp(0.5f, 0.5f), CCPointZero, CCPointZero},
+         [](Widget* c, Widget*) { c->setSizePercent(ccp(0.5f, 0.5f)); }, CCSizeMake(200, 100), ccp(0.5f, 0.5f),
+         CCPointZero, CCPointZero},
         {"moving a running widget keeps its percent in step", CCSizeMake(400, 200), nullptr,
-         [](Widget* c, Widget*) { c->setPosition(ccp(300, 150)); },
-         CCSizeZero, CCPointZero, ccp(300, 150), ccp(0.75f, 0.75f)},
+         [](Widget* c, Widget*) { c->setPosition(ccp(300, 150)); }, CCSizeZero, CCPointZero, ccp(300, 150),
+         ccp(0.75f, 0.75f)},
         {"a percent given to a running widget moves it at once", CCSizeMake(400, 200), nullptr,
-         [](Widget* c, Widget*) { c->setPositionPercent(ccp(0.1f, 0.9f)); },
-         CCSizeZero, CCPointZero, ccp(40, 180), ccp(0.1f, 0.9f)},
+         [](Widget* c, Widget*) { c->setPositionPercent(ccp(0.1f, 0.9f)); }, CCSizeZero, CCPointZero, ccp(40, 180),
+         ccp(0.1f, 0.9f)},
     };
     for (const Case& c : cases) {
         Widget* parent = sized(c.parent.width, c.parent.height);
@@ -109,8 +129,8 @@ TEST_F(WidgetTest, SizeAndPositionRules)
         parent->addChild(child);
         stage->addChild(parent);
         if (c.after) c.after(child, parent);
-        EXPECT_TRUE(child->getSize().equals(c.size)) << c.what << ": " << child->getSize().width << " x "
-                                                      << child->getSize().height;
+        EXPECT_TRUE(child->getSize().equals(c.size))
+            << c.what << ": " << child->getSize().width << " x " << child->getSize().height;
         EXPECT_TRUE(samePoint(child->getSizePercent(), c.sizePercent)) << c.what;
         EXPECT_TRUE(samePoint(child->getPosition(), c.position)) << c.what;
         EXPECT_TRUE(samePoint(child->getPositionPercent(), c.positionPercent)) << c.what;
@@ -151,11 +171,15 @@ TEST_F(WidgetTest, RulesBeforeEnteringAndUnderPlainNodes)
     EXPECT_FLOAT_EQ(e->getTopInParent(), 120);
 
     // Hits include the edges, and follow the anchor.
-    const struct {
+    const struct
+    {
         CCPoint at;
         bool hit;
-    } points[] = {{ccp(150, 80), true}, {ccp(250, 120), true}, {ccp(149.9f, 100), false},
-                  {ccp(200, 120.1f), false}, {ccp(200, 100), true}};
+    } points[] = {{ccp(150, 80), true},
+                  {ccp(250, 120), true},
+                  {ccp(149.9f, 100), false},
+                  {ccp(200, 120.1f), false},
+                  {ccp(200, 100), true}};
     for (const auto& p : points) {
         EXPECT_EQ(e->hitTest(p.at), p.hit) << p.at.x << ", " << p.at.y;
     }
@@ -285,7 +309,8 @@ TEST_F(WidgetTest, TreeSearches)
 }
 
 namespace {
-class Sink : public CCObject {
+class Sink : public CCObject
+{
 public:
     void on(CCObject*, TouchEventType) { ++events; }
     int events = 0;
@@ -356,10 +381,10 @@ TEST_F(WidgetTest, CloneKeepsEveryPropertyAndChild)
     EXPECT_TRUE(copy->isTouchEnabled());
     EXPECT_FALSE(copy->isBright());
     EXPECT_FALSE(copy->isVisible());
-    LinearLayoutParameter* copiedLinear =
-        dynamic_cast<LinearLayoutParameter*>(copy->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
-    RelativeLayoutParameter* copiedRelative =
-        dynamic_cast<RelativeLayoutParameter*>(copy->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+    LinearLayoutParameter* copiedLinear = dynamic_cast<LinearLayoutParameter*>(
+        copy->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+    RelativeLayoutParameter* copiedRelative = dynamic_cast<RelativeLayoutParameter*>(
+        copy->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
     ASSERT_NE(copiedLinear, nullptr);
     ASSERT_NE(copiedRelative, nullptr);
     EXPECT_NE(copiedLinear, linear);

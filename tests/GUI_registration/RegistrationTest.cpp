@@ -16,7 +16,8 @@ TEST(WidgetRegistration, EveryWidgetNameCreatesItsClass)
 {
     // Renderers may hold textures: give them a context.
     basalt::test::HeadlessGL::instance().makeCurrent();
-    const char* names[] = {"Button", "Label", "LabelAtlas", "LabelBMFont", "Layout", "CheckBox", "ImageView", "LoadingBar", "Slider", "ScrollView", "ListView", "PageView", "TextField"};
+    const char* names[] = {"Button",     "Label",  "LabelAtlas", "LabelBMFont", "Layout",   "CheckBox", "ImageView",
+                           "LoadingBar", "Slider", "ScrollView", "ListView",    "PageView", "TextField"};
     for (const char* name : names) {
         CCObject* made = ObjectFactory::getInstance()->createObject(name);
         ui::Widget* widget = dynamic_cast<ui::Widget*>(made);

@@ -15,9 +15,11 @@ using namespace basalt;
 namespace {
 
 // Steps a fixed number of times, writing each step into a log.
-class StepAction : public CCAction {
+class StepAction : public CCAction
+{
 public:
-    static StepAction* make(const std::string& name, int steps, std::vector<std::string>* log) {
+    static StepAction* make(const std::string& name, int steps, std::vector<std::string>* log)
+    {
         StepAction* a = new StepAction();
         a->name = name;
         a->limit = steps;
@@ -25,17 +27,20 @@ public:
         a->autorelease();
         return a;
     }
-    ~StepAction() override {
+    ~StepAction() override
+    {
         if (log) log->push_back(name + ":freed");
     }
-    void step(float) override {
+    void step(float) override
+    {
         ++done;
         log->push_back(name + ":step");
         if (onStep) onStep();
         log->push_back(name + ":stepped");
     }
     bool isDone() override { return done >= limit; }
-    void stop() override {
+    void stop() override
+    {
         log->push_back(name + ":stop");
         if (onStop) onStop();
         CCAction::stop();
@@ -48,20 +53,24 @@ public:
     std::function<void()> onStop;
 };
 
-class ActionManagerTest : public ::testing::Test {
+class ActionManagerTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         manager = new CCActionManager();
         node = new CCNode();
         node->init();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         manager->release();
         node->release();
         CCPoolManager::sharedPoolManager()->pop();
     }
     // One frame of the manager, then the frame's pool drain.
-    void tick() {
+    void tick()
+    {
         manager->update(1.0f / 60);
         CCPoolManager::sharedPoolManager()->pop();
     }
@@ -72,7 +81,8 @@ protected:
 
 using Log = std::vector<std::string>;
 
-TEST_F(ActionManagerTest, ActionsStepInOrderAndFinishedOnesStopAndGo) {
+TEST_F(ActionManagerTest, ActionsStepInOrderAndFinishedOnesStopAndGo)
+{
     manager->addAction(StepAction::make("a", 2, &log), node, false);
     manager->addAction(StepAction::make("b", 1, &log), node, false);
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 2u);
@@ -87,7 +97,8 @@ TEST_F(ActionManagerTest, ActionsStepInOrderAndFinishedOnesStopAndGo) {
     EXPECT_EQ(node->retainCount(), held - 1);
 }
 
-TEST_F(ActionManagerTest, PausedTargetsWaitAndKeepTheirProgress) {
+TEST_F(ActionManagerTest, PausedTargetsWaitAndKeepTheirProgress)
+{
     StepAction* a = StepAction::make("a", 3, &log);
     manager->addAction(a, node, true);
     tick();
@@ -108,7 +119,8 @@ TEST_F(ActionManagerTest, PausedTargetsWaitAndKeepTheirProgress) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(ActionManagerTest, AnActionRemovingItselfLivesUntilItsStepReturns) {
+TEST_F(ActionManagerTest, AnActionRemovingItselfLivesUntilItsStepReturns)
+{
     StepAction* a = StepAction::make("a", 5, &log);
     a->onStep = [&] { manager->removeAction(a); };
     manager->addAction(a, node, false);
@@ -120,7 +132,8 @@ TEST_F(ActionManagerTest, AnActionRemovingItselfLivesUntilItsStepReturns) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
 }
 
-TEST_F(ActionManagerTest, RemovingEveryActionOfTheTargetDuringAStep) {
+TEST_F(ActionManagerTest, RemovingEveryActionOfTheTargetDuringAStep)
+{
     StepAction* a = StepAction::make("a", 5, &log);
     a->onStep = [&] { manager->removeAllActionsFromTarget(node); };
     manager->addAction(a, node, false);
@@ -131,17 +144,19 @@ TEST_F(ActionManagerTest, RemovingEveryActionOfTheTargetDuringAStep) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(ActionManagerTest, AnActionAddedDuringAStepIsSteppedInTheSamePass) {
+TEST_F(ActionManagerTest, AnActionAddedDuringAStepIsSteppedInTheSamePass)
+{
     StepAction* a = StepAction::make("a", 1, &log);
     a->onStep = [&] { manager->addAction(StepAction::make("late", 1, &log), node, false); };
     manager->addAction(a, node, false);
     tick();
     // Both go with the frame's pool, which drains last to first.
-    EXPECT_EQ(log, (Log{"a:step", "a:stepped", "a:stop", "late:step", "late:stepped", "late:stop", "late:freed",
-                        "a:freed"}));
+    EXPECT_EQ(
+        log, (Log{"a:step", "a:stepped", "a:stop", "late:step", "late:stepped", "late:stop", "late:freed", "a:freed"}));
 }
 
-TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstMatchOnly) {
+TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstMatchOnly)
+{
     StepAction* first = StepAction::make("first", 9, &log);
     StepAction* second = StepAction::make("second", 9, &log);
     first->setTag(7);
@@ -187,7 +202,8 @@ TEST_F(ActionManagerTest, AnActionAlreadyRunningOrMissingIsRefused)
     other->release();
 }
 
-TEST_F(ActionManagerTest, DeletingTheManagerFreesActionsWithoutStoppingThem) {
+TEST_F(ActionManagerTest, DeletingTheManagerFreesActionsWithoutStoppingThem)
+{
     manager->addAction(StepAction::make("a", 9, &log), node, false);
     CCPoolManager::sharedPoolManager()->pop();
     manager->release();
@@ -195,12 +211,13 @@ TEST_F(ActionManagerTest, DeletingTheManagerFreesActionsWithoutStoppingThem) {
     EXPECT_EQ(log, (Log{"a:freed"}));
 }
 
-
-TEST_F(ActionManagerTest, AFinishedActionWhoseStopRemovesActionsIsStillFreed) {
+TEST_F(ActionManagerTest, AFinishedActionWhoseStopRemovesActionsIsStillFreed)
+{
     // stop() runs while the action is the one being stepped; whatever it
     // removes, the finished action must still go (the sanitizer reports a
     // leak otherwise).
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(CCActionManager*, CCAction*, CCNode*)> onStop;
     } cases[] = {
@@ -221,10 +238,12 @@ TEST_F(ActionManagerTest, AFinishedActionWhoseStopRemovesActionsIsStillFreed) {
     }
 }
 
-TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny) {
+TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny)
+{
     // Targets t0, t1, t2 with actions added in that order; the action "t0.b"
     // (the second of t0) does something during its step.
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(CCActionManager*, Log*, CCNode**)> during;
         Log expected;
@@ -242,14 +261,10 @@ TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny) {
          [](CCActionManager* m, Log*, CCNode** n) { m->removeAllActionsFromTarget(n[0]); },
          {"t0.a", "t0.b", "t1.a", "t2.a"}},
         {"adds an action to a target that had none",
-         [](CCActionManager* m, Log* l, CCNode** n) {
-             m->addAction(StepAction::make("t3.a", 9, l), n[3], false);
-         },
+         [](CCActionManager* m, Log* l, CCNode** n) { m->addAction(StepAction::make("t3.a", 9, l), n[3], false); },
          {"t0.a", "t0.b", "t0.c", "t1.a", "t2.a", "t3.a"}},
         {"adds an action to its own target",
-         [](CCActionManager* m, Log* l, CCNode** n) {
-             m->addAction(StepAction::make("t0.d", 9, l), n[0], false);
-         },
+         [](CCActionManager* m, Log* l, CCNode** n) { m->addAction(StepAction::make("t0.d", 9, l), n[0], false); },
          {"t0.a", "t0.b", "t0.c", "t0.d", "t1.a", "t2.a"}},
     };
     for (const Case& c : cases) {
@@ -284,7 +299,8 @@ TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny) {
     }
 }
 
-TEST_F(ActionManagerTest, AddingWithoutAnActionOrTargetIsRefused) {
+TEST_F(ActionManagerTest, AddingWithoutAnActionOrTargetIsRefused)
+{
     StepAction* a = StepAction::make("a", 2, &log);
     ::testing::internal::CaptureStdout();
     manager->addAction(nullptr, node, false);

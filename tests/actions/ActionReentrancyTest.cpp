@@ -15,7 +15,11 @@ namespace {
 class LoggedNode : public CCNodeRGBA
 {
 public:
-    LoggedNode(const std::string& n, Log* l) : name(n), log(l) {}
+    LoggedNode(const std::string& n, Log* l)
+        : name(n)
+        , log(l)
+    {
+    }
     ~LoggedNode() override { log->push_back(name + ":freed"); }
     std::string name;
     Log* log;
@@ -85,28 +89,38 @@ TEST_F(ActionReentrancyTest, AStepChangingTheActionsOfItsNodeNeitherSkipsNorRepe
         Log frame;
         unsigned int actionsOfA;
     } cases[] = {
-        {"does nothing", [](CCNode*) {},
-         {"v:0", "x:call", "x:start", "x:0", "y:0", "w:0"}, 3},
-        {"stops itself", [this](CCNode* n) { n->stopAction(x); },
-         {"v:0", "x:call", "x:start", "x:0", "x:freed", "y:0", "w:0"}, 2},
-        {"stops the action before it", [](CCNode* n) { n->stopAction(n->getActionByTag(1)); },
-         {"v:0", "x:call", "v:freed", "x:start", "x:0", "y:0", "w:0"}, 2},
-        {"stops the action after it", [](CCNode* n) { n->stopActionByTag(3); },
-         {"v:0", "x:call", "y:freed", "x:start", "x:0", "w:0"}, 2},
-        {"stops every action of its node", [](CCNode* n) { n->stopAllActions(); },
-         {"v:0", "x:call", "y:freed", "v:freed", "x:start", "x:0", "x:freed", "w:0"}, 0},
+        {"does nothing", [](CCNode*) {}, {"v:0", "x:call", "x:start", "x:0", "y:0", "w:0"}, 3},
+        {"stops itself",
+         [this](CCNode* n) { n->stopAction(x); },
+         {"v:0", "x:call", "x:start", "x:0", "x:freed", "y:0", "w:0"},
+         2},
+        {"stops the action before it",
+         [](CCNode* n) { n->stopAction(n->getActionByTag(1)); },
+         {"v:0", "x:call", "v:freed", "x:start", "x:0", "y:0", "w:0"},
+         2},
+        {"stops the action after it",
+         [](CCNode* n) { n->stopActionByTag(3); },
+         {"v:0", "x:call", "y:freed", "x:start", "x:0", "w:0"},
+         2},
+        {"stops every action of its node",
+         [](CCNode* n) { n->stopAllActions(); },
+         {"v:0", "x:call", "y:freed", "v:freed", "x:start", "x:0", "x:freed", "w:0"},
+         0},
         {"runs a new action on its node",
          [this](CCNode* n) { n->runAction(Probe::create(1, "n", &log)); },
-         {"v:0", "x:call", "n:start", "x:start", "x:0", "y:0", "n:0", "w:0"}, 4},
+         {"v:0", "x:call", "n:start", "x:start", "x:0", "y:0", "n:0", "w:0"},
+         4},
         {"stops every action of its node, then runs a new one",
          [this](CCNode* n) {
              n->stopAllActions();
              n->runAction(Probe::create(1, "n", &log));
          },
-         {"v:0", "x:call", "y:freed", "v:freed", "n:start", "x:start", "x:0", "x:freed", "n:0", "w:0"}, 1},
+         {"v:0", "x:call", "y:freed", "v:freed", "n:start", "x:start", "x:0", "x:freed", "n:0", "w:0"},
+         1},
         {"removes the next node from the tree",
          [this](CCNode*) { b->removeFromParentAndCleanup(true); },
-         {"v:0", "x:call", "w:freed", "b:freed", "x:start", "x:0", "y:0"}, 3},
+         {"v:0", "x:call", "w:freed", "b:freed", "x:start", "x:0", "y:0"},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,12 +160,11 @@ TEST_F(ActionReentrancyTest, ARunningActionMayBeStoppedFromInsideASequence)
     l->log = &log;
     CCAction* seq = nullptr;
     l->onCall = [&](CCNode* n) { n->stopAction(seq); };
-    seq = a->runAction(CCSequence::create(Probe::create(0.25f, "p", &log), l->callFuncN(),
-                                          Probe::create(0.25f, "q", &log), nullptr));
+    seq = a->runAction(
+        CCSequence::create(Probe::create(0.25f, "p", &log), l->callFuncN(), Probe::create(0.25f, "q", &log), nullptr));
     CCPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(ticks(1, 0.25f), (Log{"p:start", "p:0"}));
-    EXPECT_EQ(ticks(1, 0.25f),
-              (Log{"p:1", "p:stop", "cb:call", "q:start", "q:0", "p:freed", "q:freed"}));
+    EXPECT_EQ(ticks(1, 0.25f), (Log{"p:1", "p:stop", "cb:call", "q:start", "q:0", "p:freed", "q:freed"}));
     EXPECT_EQ(ticks(2, 0.25f), Log{});
     EXPECT_EQ(l->calls, 1);
     l->release();

@@ -142,10 +142,7 @@ protected:
         n->setActionManager(manager);
         return n;
     }
-    void run(CCAction* action, CCNode* target = nullptr)
-    {
-        manager->addAction(action, target ? target : node, false);
-    }
+    void run(CCAction* action, CCNode* target = nullptr) { manager->addAction(action, target ? target : node, false); }
     void tick(float dt)
     {
         manager->update(dt);

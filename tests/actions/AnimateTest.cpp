@@ -85,15 +85,29 @@ TEST_F(AnimateTest, FramesSwitchAtTheirDelaysForEveryLoop)
         float dt;
         std::vector<int> frames;
     } cases[] = {
-        {"four equal frames, two loops, kept on the last", {1, 1, 1, 1}, 0.125f, 2, false, 0.125f,
+        {"four equal frames, two loops, kept on the last",
+         {1, 1, 1, 1},
+         0.125f,
+         2,
+         false,
+         0.125f,
          {0, 1, 2, 3, 0, 1, 2, 3, 3}},
-        {"the same, restoring the original frame at the end", {1, 1, 1, 1}, 0.125f, 2, true, 0.125f,
+        {"the same, restoring the original frame at the end",
+         {1, 1, 1, 1},
+         0.125f,
+         2,
+         true,
+         0.125f,
          {0, 1, 2, 3, 0, 1, 2, 3, -1}},
-        {"unequal delays 1, 2, 1 start at 0, 0.25 and 0.75", {1, 2, 1}, 0.125f, 1, false, 0.0625f,
+        {"unequal delays 1, 2, 1 start at 0, 0.25 and 0.75",
+         {1, 2, 1},
+         0.125f,
+         1,
+         false,
+         0.0625f,
          {0, 0, 1, 1, 1, 1, 2, 2, 2}},
         {"three loops", {1, 1}, 0.25f, 3, false, 0.25f, {0, 1, 0, 1, 0, 1, 1}},
-        {"frames shorter than a step: the last one due is shown", {1, 1, 1, 1}, 0.125f, 1, false, 0.3f,
-         {0, 2, 3}},
+        {"frames shorter than a step: the last one due is shown", {1, 1, 1, 1}, 0.125f, 1, false, 0.3f, {0, 2, 3}},
         {"no time per unit: the units alone place the frames", {1, 1, 1}, 0, 1, false, 0.125f, {0, 2}},
     };
     for (const Case& c : cases) {
@@ -119,8 +133,7 @@ TEST_F(AnimateTest, ReverseAndCopyPlayTheSameFrames)
     CCAnimate* a = CCAnimate::create(animation({1, 1, 1, 1}, 0.25f, 1, true));
     a->retain();
     EXPECT_EQ(play(a->reverse(), 5, 0.25f), (std::vector<int>{3, 2, 1, 0, -1}));
-    EXPECT_EQ(play(static_cast<CCAction*>(a->copy()->autorelease()), 5, 0.25f),
-              (std::vector<int>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(play(static_cast<CCAction*>(a->copy()->autorelease()), 5, 0.25f), (std::vector<int>{0, 1, 2, 3, -1}));
     a->release();
 }
 

@@ -16,7 +16,9 @@ using namespace basalt::test;
 
 namespace {
 
-class EaseActionTest : public ActionFixture {};
+class EaseActionTest : public ActionFixture
+{
+};
 
 // Writes down every time it is handed.
 class TimeRecorder : public CCActionInterval
@@ -63,7 +65,9 @@ CCActionEase* makeEase(const std::string& name, CCActionInterval* inner, float p
         {"CCEaseElasticIn",
          [&] { return period == kDefault ? CCEaseElasticIn::create(inner) : CCEaseElasticIn::create(inner, period); }},
         {"CCEaseElasticOut",
-         [&] { return period == kDefault ? CCEaseElasticOut::create(inner) : CCEaseElasticOut::create(inner, period); }},
+         [&] {
+             return period == kDefault ? CCEaseElasticOut::create(inner) : CCEaseElasticOut::create(inner, period);
+         }},
         {"CCEaseElasticInOut",
          [&] {
              return period == kDefault ? CCEaseElasticInOut::create(inner) : CCEaseElasticInOut::create(inner, period);
@@ -86,27 +90,65 @@ struct CurveRow
 };
 const CurveRow kCurves[] = {
     {"CCActionEase", kDefault, {0, 0.1f, 0.25f, 0.3f, 0.42f, 0.5f, 0.6f, 0.75f, 0.9f, 1}},
-        {"CCEaseExponentialIn", kDefault, {0, 0.000953125, 0.004524272, 0.006812501, 0.01694841, 0.03025, 0.06150001, 0.1757767, 0.4989999, 0.999}},
-        {"CCEaseExponentialOut", kDefault, {0, 0.5, 0.8232233, 0.875, 0.9455906, 0.96875, 0.984375, 0.9944757, 0.9980469, 1}},
-        {"CCEaseExponentialInOut", kDefault, {0.0004882812, 0.001953125, 0.015625, 0.03125001, 0.1649385, 0.5, 0.875, 0.984375, 0.9980469, 0.9995117}},
-        {"CCEaseSineIn", kDefault, {0, 0.01231166, 0.07612047, 0.1089935, 0.209845, 0.2928932, 0.4122148, 0.6173166, 0.8435655, 1}},
-        {"CCEaseSineOut", kDefault, {0, 0.1564345, 0.3826834, 0.4539905, 0.6129071, 0.7071068, 0.809017, 0.9238795, 0.9876883, 1}},
-        {"CCEaseSineInOut", kDefault, {-0, 0.02447174, 0.1464466, 0.2061074, 0.3756551, 0.5, 0.6545086, 0.8535534, 0.9755283, 1}},
-        {"CCEaseElasticIn", kDefault, {0, 0.001953125, -0.005524272, -0.003906248, 0.01639669, -0.015625, -0.03124998, 0.08838834, -0.2500002, 1}},
-        {"CCEaseElasticOut", kDefault, {0, 1.25, 0.9116117, 0.875, 1.044018, 1.015625, 0.984375, 1.005524, 0.9980469, 1}},
-        {"CCEaseElasticInOut", kDefault, {0, -0.0009765629, -0.007812501, -0.01562499, -0.1613341, 0.5, 1.0625, 1.007813, 1.000977, 1}},
-        {"CCEaseElasticIn", 0.45f, {0, 0.001953125, -0.002762133, -0.007341348, -0.004342125, 0.02393888, 0.04787779, -0.1661157, 0.08682385, 1}},
-        {"CCEaseElasticOut", 0.45f, {0, 0.9131759, 1.166116, 1.0625, 0.9502945, 0.9760611, 1.007813, 1.002762, 0.9980469, 1}},
-        {"CCEaseElasticInOut", 0.6f, {0, -0.0009765624, 0.0078125, -0.01562501, -0.01724081, 0.5, 1.0625, 0.9921875, 1.000977, 1}},
-        {"CCEaseElasticInOut", 0.0f, {0, 0.0003391564, 0.01196944, 0.02393889, -0.1015463, 0.5, 1.117462, 0.9880306, 0.9996608, 1}},
-        {"CCEaseElasticIn", 0.0f, {0, 0.001953125, -0.005524272, -0.003906248, 0.01639669, -0.015625, -0.03124998, 0.08838834, -0.2500002, 1}},
-        {"CCEaseElasticOut", 0.0f, {0, 1.25, 0.9116117, 0.875, 1.044018, 1.015625, 0.984375, 1.005524, 0.9980469, 1}},
-        {"CCEaseBounceIn", kDefault, {-1.117587e-08, 0.011875, 0.02734376, 0.06937507, 0.240975, 0.234375, 0.08999991, 0.5273438, 0.924375, 1}},
-        {"CCEaseBounceOut", kDefault, {0, 0.075625, 0.4726562, 0.6806251, 0.8690251, 0.765625, 0.7725, 0.9726562, 0.988125, 1}},
-        {"CCEaseBounceInOut", kDefault, {-5.587936e-09, 0.03, 0.1171875, 0.04499996, 0.4032, 0.5, 0.6512501, 0.8828125, 0.97, 1}},
-        {"CCEaseBackIn", kDefault, {-0, -0.01431422, -0.06413656, -0.08019955, -0.1000041, -0.08769751, -0.02902751, 0.1825903, 0.5911719, 1}},
-        {"CCEaseBackOut", kDefault, {0, 0.408828, 0.8174097, 0.9071323, 1.045301, 1.087698, 1.099352, 1.064137, 1.014314, 1}},
-        {"CCEaseBackInOut", kDefault, {-0, -0.03751855, -0.09968184, -0.07883347, 0.1498745, 0.5, 0.9100743, 1.099682, 1.037519, 1}},
+    {"CCEaseExponentialIn",
+     kDefault,
+     {0, 0.000953125, 0.004524272, 0.006812501, 0.01694841, 0.03025, 0.06150001, 0.1757767, 0.4989999, 0.999}},
+    {"CCEaseExponentialOut",
+     kDefault,
+     {0, 0.5, 0.8232233, 0.875, 0.9455906, 0.96875, 0.984375, 0.9944757, 0.9980469, 1}},
+    {"CCEaseExponentialInOut",
+     kDefault,
+     {0.0004882812, 0.001953125, 0.015625, 0.03125001, 0.1649385, 0.5, 0.875, 0.984375, 0.9980469, 0.9995117}},
+    {"CCEaseSineIn",
+     kDefault,
+     {0, 0.01231166, 0.07612047, 0.1089935, 0.209845, 0.2928932, 0.4122148, 0.6173166, 0.8435655, 1}},
+    {"CCEaseSineOut",
+     kDefault,
+     {0, 0.1564345, 0.3826834, 0.4539905, 0.6129071, 0.7071068, 0.809017, 0.9238795, 0.9876883, 1}},
+    {"CCEaseSineInOut",
+     kDefault,
+     {-0, 0.02447174, 0.1464466, 0.2061074, 0.3756551, 0.5, 0.6545086, 0.8535534, 0.9755283, 1}},
+    {"CCEaseElasticIn",
+     kDefault,
+     {0, 0.001953125, -0.005524272, -0.003906248, 0.01639669, -0.015625, -0.03124998, 0.08838834, -0.2500002, 1}},
+    {"CCEaseElasticOut", kDefault, {0, 1.25, 0.9116117, 0.875, 1.044018, 1.015625, 0.984375, 1.005524, 0.9980469, 1}},
+    {"CCEaseElasticInOut",
+     kDefault,
+     {0, -0.0009765629, -0.007812501, -0.01562499, -0.1613341, 0.5, 1.0625, 1.007813, 1.000977, 1}},
+    {"CCEaseElasticIn",
+     0.45f,
+     {0, 0.001953125, -0.002762133, -0.007341348, -0.004342125, 0.02393888, 0.04787779, -0.1661157, 0.08682385, 1}},
+    {"CCEaseElasticOut",
+     0.45f,
+     {0, 0.9131759, 1.166116, 1.0625, 0.9502945, 0.9760611, 1.007813, 1.002762, 0.9980469, 1}},
+    {"CCEaseElasticInOut",
+     0.6f,
+     {0, -0.0009765624, 0.0078125, -0.01562501, -0.01724081, 0.5, 1.0625, 0.9921875, 1.000977, 1}},
+    {"CCEaseElasticInOut",
+     0.0f,
+     {0, 0.0003391564, 0.01196944, 0.02393889, -0.1015463, 0.5, 1.117462, 0.9880306, 0.9996608, 1}},
+    {"CCEaseElasticIn",
+     0.0f,
+     {0, 0.001953125, -0.005524272, -0.003906248, 0.01639669, -0.015625, -0.03124998, 0.08838834, -0.2500002, 1}},
+    {"CCEaseElasticOut", 0.0f, {0, 1.25, 0.9116117, 0.875, 1.044018, 1.015625, 0.984375, 1.005524, 0.9980469, 1}},
+    {"CCEaseBounceIn",
+     kDefault,
+     {-1.117587e-08, 0.011875, 0.02734376, 0.06937507, 0.240975, 0.234375, 0.08999991, 0.5273438, 0.924375, 1}},
+    {"CCEaseBounceOut",
+     kDefault,
+     {0, 0.075625, 0.4726562, 0.6806251, 0.8690251, 0.765625, 0.7725, 0.9726562, 0.988125, 1}},
+    {"CCEaseBounceInOut",
+     kDefault,
+     {-5.587936e-09, 0.03, 0.1171875, 0.04499996, 0.4032, 0.5, 0.6512501, 0.8828125, 0.97, 1}},
+    {"CCEaseBackIn",
+     kDefault,
+     {-0, -0.01431422, -0.06413656, -0.08019955, -0.1000041, -0.08769751, -0.02902751, 0.1825903, 0.5911719, 1}},
+    {"CCEaseBackOut",
+     kDefault,
+     {0, 0.408828, 0.8174097, 0.9071323, 1.045301, 1.087698, 1.099352, 1.064137, 1.014314, 1}},
+    {"CCEaseBackInOut",
+     kDefault,
+     {-0, -0.03751855, -0.09968184, -0.07883347, 0.1498745, 0.5, 0.9100743, 1.099682, 1.037519, 1}},
 };
 
 TEST_F(EaseActionTest, EveryCurveHandsItsInnerActionTheTabledTimes)
@@ -119,8 +161,8 @@ TEST_F(EaseActionTest, EveryCurveHandsItsInnerActionTheTabledTimes)
         for (float t : kTimes) ease->update(t);
         ASSERT_EQ(inner->times.size(), 10u) << row.name;
         for (int i = 0; i < 10; ++i) {
-            EXPECT_NEAR(inner->times[i], row.values[i], 2e-6) << row.name << " period " << row.period << " at t = "
-                                                              << kTimes[i];
+            EXPECT_NEAR(inner->times[i], row.values[i], 2e-6)
+                << row.name << " period " << row.period << " at t = " << kTimes[i];
         }
         // A copy, and the copy of a copy, follow the same curve.
         CCActionEase* copy = static_cast<CCActionEase*>(ease->copy()->autorelease());
@@ -176,9 +218,16 @@ TEST_F(EaseActionTest, TheBounceCurveHasItsFourArcs)
     {
         float t, expected;
     } rows[] = {
-        {0, 0}, {0.2f, 0.3025f}, {0.5f, 0.765625f}, {0.8f, 0.94f}, {0.95f, 0.9845312f}, {1, 1},
+        {0, 0},
+        {0.2f, 0.3025f},
+        {0.5f, 0.765625f},
+        {0.8f, 0.94f},
+        {0.95f, 0.9845312f},
+        {1, 1},
         // The arcs meet at 1/2.75, 2/2.75 and 2.5/2.75.
-        {1 / 2.75f, 1}, {2 / 2.75f, 1}, {2.5f / 2.75f, 1},
+        {1 / 2.75f, 1},
+        {2 / 2.75f, 1},
+        {2.5f / 2.75f, 1},
     };
     for (const Row& r : rows) {
         EXPECT_NEAR(b->bounceTime(r.t), r.expected, 2e-6) << "t = " << r.t;
@@ -193,8 +242,8 @@ TEST_F(EaseActionTest, ElasticPeriodsOfZeroStandForTheDefault)
         TimeRecorder* zero = TimeRecorder::create(1);
         TimeRecorder* plain = TimeRecorder::create(1);
         CCActionEase* withZero = makeEase(name, zero, 0);
-        CCActionEase* withDefault =
-            makeEase(name, plain, std::string(name) == "CCEaseElasticInOut" ? 0.45000002f : kDefault);
+        CCActionEase* withDefault = makeEase(name, plain,
+                                             std::string(name) == "CCEaseElasticInOut" ? 0.45000002f : kDefault);
         for (float t : kTimes) {
             withZero->update(t);
             withDefault->update(t);
@@ -264,14 +313,22 @@ TEST_F(EaseActionTest, EveryCurveReversesToItsCounterpart)
         const char* name;
         const char* reversed;
     } cases[] = {
-        {"CCEaseExponentialIn", "CCEaseExponentialOut"}, {"CCEaseExponentialOut", "CCEaseExponentialIn"},
-        {"CCEaseExponentialInOut", "CCEaseExponentialInOut"}, {"CCEaseSineIn", "CCEaseSineOut"},
-        {"CCEaseSineOut", "CCEaseSineIn"}, {"CCEaseSineInOut", "CCEaseSineInOut"},
-        {"CCEaseElasticIn", "CCEaseElasticOut"}, {"CCEaseElasticOut", "CCEaseElasticIn"},
-        {"CCEaseElasticInOut", "CCEaseElasticInOut"}, {"CCEaseBounceIn", "CCEaseBounceOut"},
-        {"CCEaseBounceOut", "CCEaseBounceIn"}, {"CCEaseBounceInOut", "CCEaseBounceInOut"},
-        {"CCEaseBackIn", "CCEaseBackOut"}, {"CCEaseBackOut", "CCEaseBackIn"},
-        {"CCEaseBackInOut", "CCEaseBackInOut"}, {"CCActionEase", "CCActionEase"},
+        {"CCEaseExponentialIn", "CCEaseExponentialOut"},
+        {"CCEaseExponentialOut", "CCEaseExponentialIn"},
+        {"CCEaseExponentialInOut", "CCEaseExponentialInOut"},
+        {"CCEaseSineIn", "CCEaseSineOut"},
+        {"CCEaseSineOut", "CCEaseSineIn"},
+        {"CCEaseSineInOut", "CCEaseSineInOut"},
+        {"CCEaseElasticIn", "CCEaseElasticOut"},
+        {"CCEaseElasticOut", "CCEaseElasticIn"},
+        {"CCEaseElasticInOut", "CCEaseElasticInOut"},
+        {"CCEaseBounceIn", "CCEaseBounceOut"},
+        {"CCEaseBounceOut", "CCEaseBounceIn"},
+        {"CCEaseBounceInOut", "CCEaseBounceInOut"},
+        {"CCEaseBackIn", "CCEaseBackOut"},
+        {"CCEaseBackOut", "CCEaseBackIn"},
+        {"CCEaseBackInOut", "CCEaseBackInOut"},
+        {"CCActionEase", "CCActionEase"},
     };
     for (const Case& c : cases) {
         // Same curve as the counterpart built directly, on a reversed inner.

@@ -13,7 +13,9 @@ using namespace basalt::test;
 
 namespace {
 
-class IntervalActionTest : public ActionFixture {};
+class IntervalActionTest : public ActionFixture
+{
+};
 
 // One case: an action built on the fixture's log, a fixed time step, and
 // what each frame writes into the log (the first row is what adding the
@@ -86,12 +88,7 @@ TEST_F(IntervalActionTest, FrameByFrameTimingUnderTheManager)
                                        Probe::create(0.25f, "b", l), nullptr);
          },
          0.25f,
-         {{},
-          {"a:start", "a:0"},
-          {"a:1", "a:stop"},
-          {},
-          {"b:start", "b:0"},
-          {"b:1", "b:stop", "a:freed", "b:freed"}}},
+         {{}, {"a:start", "a:0"}, {"a:1", "a:stop"}, {}, {"b:start", "b:0"}, {"b:1", "b:stop", "a:freed", "b:freed"}}},
     };
     for (const FrameCase& c : cases) {
         log.clear();
@@ -268,10 +265,9 @@ TEST_F(IntervalActionTest, CallBacksRunOncePerPass)
 
 TEST_F(IntervalActionTest, CopiesRunLikeTheOriginalAndKeepTheTag)
 {
-    CCSequence* s = CCSequence::create(Probe::create(0.5f, "a", &log), CCDelayTime::create(0.25f),
-                                       CCSpawn::create(Probe::create(0.125f, "b", &log),
-                                                       Probe::create(0.25f, "c", &log), nullptr),
-                                       nullptr);
+    CCSequence* s = CCSequence::create(
+        Probe::create(0.5f, "a", &log), CCDelayTime::create(0.25f),
+        CCSpawn::create(Probe::create(0.125f, "b", &log), Probe::create(0.25f, "c", &log), nullptr), nullptr);
     s->setTag(7);
     CCRepeatForever* r = CCRepeatForever::create(s);
     r->setTag(9);

@@ -29,8 +29,17 @@ struct NodeState
     {
         CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(n);
         ccColor3B c = rgba ? rgba->getColor() : ccc3(0, 0, 0);
-        return {n->getPosition().x, n->getPosition().y, n->getRotationX(), n->getRotationY(), n->getScaleX(),
-                n->getScaleY(), n->isVisible(), rgba ? rgba->getOpacity() : -1, c.r, c.g, c.b};
+        return {n->getPosition().x,
+                n->getPosition().y,
+                n->getRotationX(),
+                n->getRotationY(),
+                n->getScaleX(),
+                n->getScaleY(),
+                n->isVisible(),
+                rgba ? rgba->getOpacity() : -1,
+                c.r,
+                c.g,
+                c.b};
     }
     bool operator==(const NodeState& o) const
     {
@@ -43,9 +52,9 @@ struct NodeState
 
 void PrintTo(const NodeState& s, std::ostream* os)
 {
-    *os << "pos (" << s.x << ", " << s.y << ") rot (" << s.rotationX << ", " << s.rotationY << ") scale ("
-        << s.scaleX << ", " << s.scaleY << ") " << (s.visible ? "visible" : "hidden") << " opacity " << s.opacity
-        << " rgb (" << s.r << ", " << s.g << ", " << s.b << ")";
+    *os << "pos (" << s.x << ", " << s.y << ") rot (" << s.rotationX << ", " << s.rotationY << ") scale (" << s.scaleX
+        << ", " << s.scaleY << ") " << (s.visible ? "visible" : "hidden") << " opacity " << s.opacity << " rgb (" << s.r
+        << ", " << s.g << ", " << s.b << ")";
 }
 
 class PropertyActionTest : public ActionFixture
@@ -93,11 +102,11 @@ TEST_F(PropertyActionTest, RotateToTurnsTheShortWayRound)
     {
         float from, to, halfway, end;
     } cases[] = {
-        {350, 10, 360, 370},    // +20
-        {-350, 10, -350, -350}, // a difference of 360 is no turn
-        {720, 270, -45, -90},   // 720 reduces to 0; 270 becomes -90
-        {-90, 180, -135, -180}, // -90 + 270 wraps to -90 + -90
-        {10, 190, 100, 190},    // exactly 180 stays
+        {350, 10, 360, 370},     // +20
+        {-350, 10, -350, -350},  // a difference of 360 is no turn
+        {720, 270, -45, -90},    // 720 reduces to 0; 270 becomes -90
+        {-90, 180, -135, -180},  // -90 + 270 wraps to -90 + -90
+        {10, 190, 100, 190},     // exactly 180 stays
     };
     for (const Case& c : cases) {
         node->setRotationX(c.from);
@@ -128,12 +137,11 @@ TEST_F(PropertyActionTest, EachActionWritesItsPropertyAtTimeT)
         std::function<void(NodeState&)> expected;
     } cases[] = {
         {"rotate by, without wrapping", [](CCNode* n) { n->setRotationX(350); },
-         [] { return CCRotateBy::create(1, 90, 30); }, 0.5f,
-         [](NodeState& s) { s.rotationX = 395, s.rotationY = 15; }},
-        {"move by", [](CCNode* n) { n->setPosition(ccp(10, 20)); },
-         [] { return CCMoveBy::create(1, ccp(100, -40)); }, 0.25f, [](NodeState& s) { s.x = 35, s.y = 10; }},
-        {"move to", [](CCNode* n) { n->setPosition(ccp(10, 20)); },
-         [] { return CCMoveTo::create(1, ccp(110, 120)); }, 0.5f, [](NodeState& s) { s.x = 60, s.y = 70; }},
+         [] { return CCRotateBy::create(1, 90, 30); }, 0.5f, [](NodeState& s) { s.rotationX = 395, s.rotationY = 15; }},
+        {"move by", [](CCNode* n) { n->setPosition(ccp(10, 20)); }, [] { return CCMoveBy::create(1, ccp(100, -40)); },
+         0.25f, [](NodeState& s) { s.x = 35, s.y = 10; }},
+        {"move to", [](CCNode* n) { n->setPosition(ccp(10, 20)); }, [] { return CCMoveTo::create(1, ccp(110, 120)); },
+         0.5f, [](NodeState& s) { s.x = 60, s.y = 70; }},
         {"move to where the node already is", [](CCNode* n) { n->setPosition(ccp(5, 5)); },
          [] { return CCMoveTo::create(1, ccp(5, 5)); }, 0.5f, [](NodeState& s) { s.x = 5, s.y = 5; }},
         {"scale to one scale", [](CCNode* n) { n->setScaleY(2); }, [] { return CCScaleTo::create(1, 3); }, 0.5f,
@@ -294,9 +302,7 @@ TEST_F(PropertyActionTest, EachReversibleActionRunsTheOtherWay)
         {"fade out: a fade in", nullptr, [] { return CCFadeOut::create(1); }, 0.25f,
          [](NodeState& s) { s.opacity = 63; }},
         {"sequence: the second reversed first", nullptr,
-         [] {
-             return CCSequence::create(CCMoveBy::create(0.5f, ccp(100, 0)), CCRotateBy::create(0.5f, 90), nullptr);
-         },
+         [] { return CCSequence::create(CCMoveBy::create(0.5f, ccp(100, 0)), CCRotateBy::create(0.5f, 90), nullptr); },
          0.5f, [](NodeState& s) { s.rotationX = -90, s.rotationY = -90; }},
         {"spawn: the padding comes first", nullptr,
          [] { return CCSpawn::create(CCMoveBy::create(1, ccp(100, 0)), CCFadeIn::create(0.5f), nullptr); }, 0.75f,

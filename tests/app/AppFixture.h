@@ -27,7 +27,8 @@
 
 namespace kelmor_test {
 
-class AppFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -24,7 +24,8 @@ using kelmor_test::RecordingPlatform;
 
 namespace {
 
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,19 +48,33 @@ protected:
 
 TEST_F(BridgeTest, InterstitialChoiceFollowsReadinessAndSwitches)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool admobReady, cbReady;
         int admobSwitch, cbSwitch;
         std::vector<std::string> shows;  // four calls in a row
     };
     const std::vector<Case> cases = {
-        {"both ready, both on: alternate from the first", true, true, 1, 1,
+        {"both ready, both on: alternate from the first",
+         true,
+         true,
+         1,
+         1,
          {"showInterstitial", "showCB", "showInterstitial", "showCB"}},
-        {"both ready, first on only", true, true, 1, 0, {"showInterstitial", "showInterstitial", "showInterstitial", "showInterstitial"}},
+        {"both ready, first on only",
+         true,
+         true,
+         1,
+         0,
+         {"showInterstitial", "showInterstitial", "showInterstitial", "showInterstitial"}},
         {"both ready, second on only", true, true, 0, 1, {"showCB", "showCB", "showCB", "showCB"}},
         {"both ready, both off", true, true, 0, 0, {}},
-        {"only the first ready, switched off", true, false, 0, 0,
+        {"only the first ready, switched off",
+         true,
+         false,
+         0,
+         0,
          {"showInterstitial", "showInterstitial", "showInterstitial", "showInterstitial"}},
         {"only the second ready, switched off", false, true, 0, 0, {"showCB", "showCB", "showCB", "showCB"}},
         {"none ready", false, false, 1, 1, {}},
@@ -99,8 +114,9 @@ TEST_F(BridgeTest, RatingSetsThePreferenceAndOpensTheReviewPage)
     rateApp();
     EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
     ASSERT_EQ(1u, platform.starting("openURL").size());
-    EXPECT_NE(std::string::npos, platform.log.back().find(
-        "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=123456789"));
+    EXPECT_NE(std::string::npos,
+              platform.log.back().find(
+                  "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=123456789"));
     EXPECT_EQ(0u, platform.log.back().find("openURL itms-apps://"));
 
     // Without a store id of the right form nothing is opened; the
@@ -242,7 +258,8 @@ TEST(AppUtils, ADrawnIndexStaysBelowItsTableSizeEvenAtTheTopOfTheRange)
 
 TEST(AppUtils, TheRateGateOpensWhenRatedOrWhileTheUnlockSwitchIsOff)
 {
-    const struct {
+    const struct
+    {
         bool rated;
         int unlock;
         bool open;
@@ -274,7 +291,8 @@ TEST(AppUtils, LocalizedStringOfAMissingKeyOrTableIsEmpty)
 
 TEST(AppUtils, TableTextsAreFormatsOnlyWhenTheyAskForTheirOneNumber)
 {
-    struct Case {
+    struct Case
+    {
         const char* format;
         std::string withFloat;
         std::string withInt;

@@ -13,7 +13,8 @@ using namespace basalt::test;
 
 namespace {
 
-class GameDataTest : public ::testing::Test {
+class GameDataTest : public ::testing::Test
+{
 protected:
     void TearDown() override { clearGameData(); }
     TempDir dir;
@@ -74,10 +75,10 @@ TEST_F(GameDataTest, AtlasLinesBecomeRectanglesScaledToTheSheet)
     std::string path = dir.file("atlas.txt");
     ASSERT_TRUE(writeText(path,
                           "wheels_0 40 40 0.5 0.25\n"
-                          "short 1 2\n"                    // too few fields: skipped
+                          "short 1 2\n"  // too few fields: skipped
                           "land 100 20 0 0.75\n"
-                          "wheels_0 10 10 0.125 0.125\n"   // a later line replaces
-                          "last 3 4 1 1"));                // no final newline
+                          "wheels_0 10 10 0.125 0.125\n"  // a later line replaces
+                          "last 3 4 1 1"));               // no final newline
     ASSERT_TRUE(loadAtlasInfo(path.c_str()));
     ASSERT_EQ(3u, resInfos.size());
     const ResInfo* w = resInfos["wheels_0"];
@@ -108,8 +109,7 @@ TEST_F(GameDataTest, TheRealAtlasHasTheWheelFrames)
 
 std::string levelsPlist(const std::vector<std::string>& levels)
 {
-    std::string s =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>levels</key><array>";
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>levels</key><array>";
     for (const std::string& l : levels) s += "<string>" + l + "</string>";
     return s + "</array></dict></plist>";
 }

@@ -25,7 +25,8 @@ CCScene* testScene(int id, int level)
     return CCScene::create();
 }
 
-class GameRegistryTest : public DirectorTest {
+class GameRegistryTest : public DirectorTest
+{
 protected:
     void SetUp() override
     {
@@ -54,7 +55,8 @@ protected:
 
 TEST_F(GameRegistryTest, TablesGiveEachIdItsDesignAndKeys)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         float w, h;
         ResolutionPolicy policy;
@@ -137,7 +139,8 @@ TEST_F(GameRegistryTest, PinCircleStartsAfterTheStoredLevelWithinTheTable)
     registerGameScene(18, testScene);
     CCUserDefault* d = CCUserDefault::sharedUserDefault();
     for (int i = 0; i < 10; ++i) aaLevels.push_back(new AAInfo{1, 1, 1, 0, 0});
-    const struct {
+    const struct
+    {
         int stored;
         int level;
     } cases[] = {{0, 1}, {-1, 1}, {3, 4}, {9, 10}, {10, 10}, {5000, 10}, {-7, 10}};

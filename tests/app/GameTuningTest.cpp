@@ -39,10 +39,9 @@ TEST(GameTuningTest, WordsHoldTheirStartValuesInOrder)
     {
         int word;
         float value;
-    } floats[] = {{0, 15.0f}, {3, 0.35f}, {4, 600.0f}, {5, 2000.0f}, {6, 0.7f}, {7, 180.0f}, {8, 27.0f},
-                  {9, 15.0f}, {10, 42.0f}, {11, 1.0f}, {12, 2.0f}, {13, 1.5f}, {14, 250.0f}};
-    for (const auto& c : floats)
-        EXPECT_EQ(c.value, w.f(c.word)) << "word " << c.word;
+    } floats[] = {{0, 15.0f}, {3, 0.35f},  {4, 600.0f}, {5, 2000.0f}, {6, 0.7f},  {7, 180.0f}, {8, 27.0f},
+                  {9, 15.0f}, {10, 42.0f}, {11, 1.0f},  {12, 2.0f},   {13, 1.5f}, {14, 250.0f}};
+    for (const auto& c : floats) EXPECT_EQ(c.value, w.f(c.word)) << "word " << c.word;
     EXPECT_EQ(20, w.i(1));
     EXPECT_EQ(1, w.i(2));
     EXPECT_EQ(0u, w.raw[15]);

@@ -21,7 +21,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class LaunchTest : public AppFixture {
+class LaunchTest : public AppFixture
+{
 protected:
     void TearDown() override
     {
@@ -32,7 +33,8 @@ protected:
 
 TEST_F(LaunchTest, StringTableFollowsTheLanguage)
 {
-    const struct {
+    const struct
+    {
         const char* language;
         const char* appname;
     } cases[] = {{"zh_CN", "凯尔莫小游戏"}, {"en_US", "Kelmor Mini Games"}, {"sv_SE", "Kelmor Mini Games"}};
@@ -49,11 +51,12 @@ TEST_F(LaunchTest, CachesTablesAndTheSplash)
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     frame();
     CCAnimationCache* cache = CCAnimationCache::sharedAnimationCache();
-    const struct {
+    const struct
+    {
         const char* name;
         unsigned int frames;
-    } animations[] = {{"run1", 6}, {"run6", 6}, {"idle", 1}, {"attack", 4}, {"wheelAnimation", 4},
-                      {"bird1", 9}, {"bird4", 9}};
+    } animations[] = {{"run1", 6},           {"run6", 6},  {"idle", 1}, {"attack", 4},
+                      {"wheelAnimation", 4}, {"bird1", 9}, {"bird4", 9}};
     for (const auto& a : animations) {
         SCOPED_TRACE(a.name);
         CCAnimation* animation = cache->animationByName(a.name);

@@ -30,7 +30,8 @@ using namespace kelmor_test;
 namespace {
 
 // A tiny game: a coloured layer that counts its frames.
-class TinyGame : public CCLayerColor {
+class TinyGame : public CCLayerColor
+{
 public:
     static int frames;
     static int lastId;
@@ -50,8 +51,7 @@ public:
 int TinyGame::frames = 0;
 int TinyGame::lastId = 0;
 
-template <typename T>
-T* layerOfRunningScene()
+template <typename T> T* layerOfRunningScene()
 {
     CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
     CCArray* children = scene ? scene->getChildren() : nullptr;
@@ -63,13 +63,15 @@ T* layerOfRunningScene()
 
 // Says when a reply reached it. The client answers in the order of sending,
 // so a marker request sent after another one arrives after it.
-class Marker : public CCObject {
+class Marker : public CCObject
+{
 public:
     void onReply(extension::CCHttpClient*, extension::CCHttpResponse*) { arrived = true; }
     bool arrived = false;
 };
 
-class MainRoadTest : public AppFixture {
+class MainRoadTest : public AppFixture
+{
 protected:
     // Sends a marker request after what was sent before and ticks frames
     // until its reply is delivered (the network sets the pace).
@@ -282,7 +284,8 @@ TEST_F(MainRoadTest, RemoteConfigurationArrivesOverHttp)
 
 TEST_F(MainRoadTest, AHostileOrMissingAnswerLeavesTheDefaultsAndTheAppRuns)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         int status;
         std::string body;

@@ -17,7 +17,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class PanelPictureTest : public AppFixture {
+class PanelPictureTest : public AppFixture
+{
 protected:
     void keep(const char* name)
     {

@@ -36,8 +36,8 @@ std::vector<unsigned char> jpegWithExif(const std::vector<unsigned char>& tiff)
 {
     std::vector<unsigned char> out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J', 'F'};
     size_t length = tiff.size() + 8;
-    out.insert(out.end(), {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length & 0xFF),
-                           'E', 'x', 'i', 'f', 0, 0});
+    out.insert(out.end(), {0xFF, 0xE1, static_cast<unsigned char>(length >> 8),
+                           static_cast<unsigned char>(length & 0xFF), 'E', 'x', 'i', 'f', 0, 0});
     out.insert(out.end(), tiff.begin(), tiff.end());
     out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9});
     return out;
@@ -79,9 +79,9 @@ TEST(PhotoOrientationTest, EachOrientationIsRedrawnUpright)
         int width, height;
         const char* expected;
     } cases[] = {
-        {1, 3, 2, "ABC/DEF"}, {2, 3, 2, "CBA/FED"},    {3, 3, 2, "FED/CBA"},    {4, 3, 2, "DEF/ABC"},
+        {1, 3, 2, "ABC/DEF"},  {2, 3, 2, "CBA/FED"},  {3, 3, 2, "FED/CBA"},  {4, 3, 2, "DEF/ABC"},
         {5, 2, 3, "AD/BE/CF"}, {6, 2, 3, "DA/EB/FC"}, {7, 2, 3, "FC/EB/DA"}, {8, 2, 3, "CF/BE/AD"},
-        {0, 3, 2, "ABC/DEF"}, {9, 3, 2, "ABC/DEF"},
+        {0, 3, 2, "ABC/DEF"},  {9, 3, 2, "ABC/DEF"},
     };
     const std::vector<unsigned char> source = letters();
     for (const Case& c : cases) {
@@ -188,10 +188,14 @@ TEST(FaceReplyTest, RepliesThatAreNotWellFormedAreRefusedWhole)
         {"face not a list", R"({"face":{}})", FaceReply::Malformed},
         {"top level a list", "[1]", FaceReply::Malformed},
         {"no position", R"({"face":[{"attribute":{}}]})", FaceReply::Malformed},
-        {"width a text", face(R"({"width":"20","height":30,"center":{"x":25,"y":40}})", kAttribute), FaceReply::Malformed},
-        {"centre beyond 100", face(R"({"width":20,"height":30,"center":{"x":250,"y":40}})", kAttribute), FaceReply::Malformed},
-        {"negative height", face(R"({"width":20,"height":-3,"center":{"x":25,"y":40}})", kAttribute), FaceReply::Malformed},
-        {"age too large for an int", face(kPosition, R"({"age":{"value":1e300},"gender":{"value":"Male"}})"), FaceReply::Malformed},
+        {"width a text", face(R"({"width":"20","height":30,"center":{"x":25,"y":40}})", kAttribute),
+         FaceReply::Malformed},
+        {"centre beyond 100", face(R"({"width":20,"height":30,"center":{"x":250,"y":40}})", kAttribute),
+         FaceReply::Malformed},
+        {"negative height", face(R"({"width":20,"height":-3,"center":{"x":25,"y":40}})", kAttribute),
+         FaceReply::Malformed},
+        {"age too large for an int", face(kPosition, R"({"age":{"value":1e300},"gender":{"value":"Male"}})"),
+         FaceReply::Malformed},
         {"gender a number", face(kPosition, R"({"age":{"value":3},"gender":{"value":1}})"), FaceReply::Malformed},
         {"six-letter gender", face(kPosition, R"({"age":{"value":3},"gender":{"value":"Female"}})"), FaceReply::Faces},
         {"trailing text", std::string(kTwoFaces) + "x", FaceReply::Malformed},
@@ -222,9 +226,8 @@ TEST(PickedPhotoScaleTest, FitsTheFrameByGameId)
         int gameId;
         float width, height, scale;
     } cases[] = {
-        {25, 1000, 1000, 0.3888f}, {31, 1000, 1000, 0.1944f}, {29, 1000, 1000, 0.31104f},
-        {25, 400, 2000, 0.2025f},  {35, 400, 2000, 0.10125f}, {30, 2000, 400, 0.0972f},
-        {7, 1000, 1000, 0.3888f},  {25, 0, 100, 0.0f},
+        {25, 1000, 1000, 0.3888f}, {31, 1000, 1000, 0.1944f}, {29, 1000, 1000, 0.31104f}, {25, 400, 2000, 0.2025f},
+        {35, 400, 2000, 0.10125f}, {30, 2000, 400, 0.0972f},  {7, 1000, 1000, 0.3888f},   {25, 0, 100, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.scale, pickedPhotoScale(c.gameId, c.width, c.height), 1e-6) << c.gameId << " " << c.width;

@@ -9,7 +9,8 @@
 
 namespace kelmor_test {
 
-class RecordingPlatform : public AppPlatform {
+class RecordingPlatform : public AppPlatform
+{
 public:
     RecordingPlatform() { setAppPlatform(this); }
     ~RecordingPlatform() override { setAppPlatform(nullptr); }

@@ -13,7 +13,8 @@
 
 namespace {
 
-class RemoteConfigTest : public ::testing::Test {
+class RemoteConfigTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -35,21 +36,25 @@ protected:
 std::string fullReply(int maxver, int worktimeopen = 0)
 {
     return R"({"rate":1,"unlock":0,"hintshare":0,"recommendmode":1,"adtimes":3,"admob":0,"cb":1,)"
-           R"("maxver":)" + std::to_string(maxver) +
+           R"("maxver":)" +
+           std::to_string(maxver) +
            R"(,"maxunlock":1,"maxunlock_zh":0,"maxhintshare":1,"maxhintshare_zh":0,)"
            R"("maxrecommendmode":0,"maxrecommendmode_zh":1,)"
            R"("recommendappid":"123456789","recommendappname":"Dot Up","recommendappname_z":"点点",)"
            R"("recommendappid2":"987654321","recommendappname2":"Hex","recommendappname_z2":"六角",)"
-           R"("hidepromote":1,"worktimeopen":)" + std::to_string(worktimeopen) + R"(,"forreview":0})";
+           R"("hidepromote":1,"worktimeopen":)" +
+           std::to_string(worktimeopen) + R"(,"forreview":0})";
 }
 
-struct Expect {
+struct Expect
+{
     int unlock, hintShare, recommendMode, forReview;
 };
 
 TEST_F(RemoteConfigTest, VersionLanguageAndDaytimeDecideTheGatedSwitches)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         int maxver;
         int language;

@@ -34,7 +34,8 @@ CCScene* levelScene(int id, int level)
     return CCScene::create();
 }
 
-class ResultPanelTest : public AppFixture {
+class ResultPanelTest : public AppFixture
+{
 protected:
     void SetUp() override
     {
@@ -82,7 +83,8 @@ TEST_F(ResultPanelTest, PeriodTest)
 
 TEST_F(ResultPanelTest, InterstitialOnTheFirstGameOverAndEveryAdTimes)
 {
-    struct Case {
+    struct Case
+    {
         int adTimes;
         std::vector<int> shownAt;  // within 1..9
     };
@@ -197,13 +199,14 @@ TEST_F(ResultPanelTest, PinCircleRetryGatesLevelTenAndReplaysTheLast)
     clearGameData();
     for (int i = 0; i < 20; ++i) aaLevels.push_back(new AAInfo{1, 1, 1, 0, 0});
     RemoteSwitches.unlock = 1;
-    struct Case {
+    struct Case
+    {
         bool failed;
         int level;
         bool gate;
         int next;
     };
-    const Case cases[] = {{false, 9, true, 0}, {true, 10, true, 0}, {false, 3, false, 4},
+    const Case cases[] = {{false, 9, true, 0}, {true, 10, true, 0},    {false, 3, false, 4},
                           {true, 3, false, 3}, {false, 20, false, 20}, {false, 10, false, 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -280,11 +283,14 @@ TEST_F(ResultPanelTest, RecommendedAppForTheOneNotYetOpened)
     clear();
 
     // Both opened, this app's own id, or the switch off: no button.
-    const struct {
+    const struct
+    {
         bool opened0, opened1;
         const char* id1;
         int mode;
-    } none[] = {{true, true, "333333333", 1}, {true, false, "111111111", 1}, {true, false, "333333333", 0},
+    } none[] = {{true, true, "333333333", 1},
+                {true, false, "111111111", 1},
+                {true, false, "333333333", 0},
                 {true, false, "33333", 1}};
     for (const auto& c : none) {
         d->setBoolForKey("goRecommend_100", c.opened0);

@@ -19,7 +19,8 @@ using namespace kelmor_test;
 namespace {
 
 // A full-screen layer below the dialog that counts the touches it gets.
-class TouchCounter : public CCLayer {
+class TouchCounter : public CCLayer
+{
 public:
     static TouchCounter* create()
     {
@@ -41,7 +42,8 @@ public:
     int touches = 0;
 };
 
-class UnlockLayerTest : public AppFixture {
+class UnlockLayerTest : public AppFixture
+{
 protected:
     void SetUp() override
     {
@@ -110,8 +112,9 @@ TEST_F(UnlockLayerTest, GoRatesAndClosesCancelOnlyCloses)
     frame();
     EXPECT_EQ(nullptr, scene->getChildByTag(1000));
     ASSERT_EQ(1u, platform->starting("openURL").size());
-    EXPECT_NE(std::string::npos, platform->starting("openURL")[0].find(
-        "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=123123123"));
+    EXPECT_NE(std::string::npos,
+              platform->starting("openURL")[0].find(
+                  "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=123123123"));
     // On disk at once: a fresh read of the preferences sees it.
     CCUserDefault::purgeSharedUserDefault();
     EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));

@@ -76,9 +76,12 @@ ResourceList parseResourceList(const std::string& text)
             int width = toCount(w[3]), height = toCount(w[4]);
             auto sheet = std::find_if(list.sheets.begin(), list.sheets.end(),
                                       [&](const Sheet& s) { return s.plist == w[1]; });
-            if (width < 0 || height < 0) bad("size is not two counts");
-            else if (sheet == list.sheets.end()) bad("frame of a sheet not listed before it");
-            else sheet->frames.push_back(SheetFrame{w[2], width, height});
+            if (width < 0 || height < 0)
+                bad("size is not two counts");
+            else if (sheet == list.sheets.end())
+                bad("frame of a sheet not listed before it");
+            else
+                sheet->frames.push_back(SheetFrame{w[2], width, height});
         } else if (kind == "atlas") {
             if (!expect(4)) continue;
             list.atlasImage = w[1];
@@ -138,7 +141,10 @@ const ResourceList& resourceList()
     return list;
 }
 
-std::string resourceFolder() { return CCFileUtilsLinux::resourceRootPath(); }
+std::string resourceFolder()
+{
+    return CCFileUtilsLinux::resourceRootPath();
+}
 
 std::vector<std::string> resourceFilesEndingIn(const std::vector<std::string>& suffixes)
 {

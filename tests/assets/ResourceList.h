@@ -12,20 +12,23 @@
 namespace basalt {
 namespace test {
 
-struct SheetFrame {
+struct SheetFrame
+{
     std::string name;
     // Untrimmed size in pixels the app relies on; 0 x 0 when free.
     int width = 0;
     int height = 0;
 };
 
-struct Sheet {
+struct Sheet
+{
     std::string plist;
     std::string texture;
     std::vector<SheetFrame> frames;
 };
 
-struct ResourceList {
+struct ResourceList
+{
     std::vector<std::string> files;
     std::vector<Sheet> sheets;
     std::string atlasImage, atlasText;

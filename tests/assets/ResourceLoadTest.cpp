@@ -43,7 +43,10 @@ using namespace basalt::test;
 
 namespace {
 
-const ResourceList& list() { return resourceList(); }
+const ResourceList& list()
+{
+    return resourceList();
+}
 
 // The whole file through the file utilities; *found tells an empty file
 // from a missing one.
@@ -64,7 +67,10 @@ bool isResourceFile(const std::string& name)
     return files->isAbsolutePath(full) && files->isFileExist(full);
 }
 
-bool isPowerOfTwo(unsigned int n) { return n && !(n & (n - 1)); }
+bool isPowerOfTwo(unsigned int n)
+{
+    return n && !(n & (n - 1));
+}
 
 bool isNumber(const std::string& text)
 {
@@ -87,7 +93,8 @@ std::vector<std::string> splitAt(const std::string& text, char separator)
 // Every test draws nothing but needs the GL context current and the GPU
 // facts gathered (the texture loaders check the maximum texture size), and
 // leaves the shared caches empty for the next.
-class ResourceTest : public ::testing::Test {
+class ResourceTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -144,9 +151,9 @@ TEST(ResourceList, NamesSomethingOfEveryKind)
 TEST(ResourceList, ReportsEveryLineItCannotRead)
 {
     const char* bad[] = {
-        "texture x.png",                // unknown kind
-        "file",                         // name missing
-        "file a.png b.png",             // one name too many
+        "texture x.png",                  // unknown kind
+        "file",                           // name missing
+        "file a.png b.png",               // one name too many
         "frame nosheet.plist f.png 0 0",  // frame before its sheet
         "sheet s.plist s.png\nframe s.plist f.png 42 tall",
         "atlas atlas.png atlas.txt 0",
@@ -260,14 +267,13 @@ TEST_F(ResourceSheets, EveryFrameTheAppUsesLiesInsideItsSheetTexture)
             float h = frame->isRotated() ? r.size.width : r.size.height;
             EXPECT_TRUE(w > 0 && h > 0 && r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + w <= wide &&
                         r.origin.y + h <= high)
-                << sheet.plist << ": " << expected.name << " at (" << r.origin.x << ", " << r.origin.y << ") size "
-                << w << " x " << h << " lies outside its " << wide << " x " << high << " texture";
+                << sheet.plist << ": " << expected.name << " at (" << r.origin.x << ", " << r.origin.y << ") size " << w
+                << " x " << h << " lies outside its " << wide << " x " << high << " texture";
             if (expected.width > 0) {
                 const CCSize& original = frame->getOriginalSizeInPixels();
                 EXPECT_TRUE(original.width == expected.width && original.height == expected.height)
-                    << sheet.plist << ": " << expected.name << " is " << original.width << " x "
-                    << original.height << ", the app places it as " << expected.width << " x "
-                    << expected.height;
+                    << sheet.plist << ": " << expected.name << " is " << original.width << " x " << original.height
+                    << ", the app places it as " << expected.width << " x " << expected.height;
             }
         }
     }
@@ -350,8 +356,8 @@ TEST_F(ResourceLevels, EveryLevelIsTextOfNumbersInItsFields)
             continue;
         }
         const std::vector<std::string> fields = splitAt(level->getCString(), ',');
-        EXPECT_EQ(fields.size(), (size_t)list().levelFields) << name << ": level " << i + 1 << " \""
-                                                             << level->getCString() << "\"";
+        EXPECT_EQ(fields.size(), (size_t)list().levelFields)
+            << name << ": level " << i + 1 << " \"" << level->getCString() << "\"";
         for (const std::string& field : fields)
             EXPECT_TRUE(isNumber(field)) << name << ": level " << i + 1 << " field \"" << field << "\"";
     }
@@ -377,15 +383,16 @@ TEST_F(ResourceParticles, TextureLoadsFromItsFileAndFromItsEmbeddedImage)
         }
         if (!embedded.empty()) {
             unsigned char* deflated = nullptr;
-            int deflatedLength =
-                base64Decode(reinterpret_cast<const unsigned char*>(embedded.data()), (unsigned)embedded.size(),
-                             &deflated);
+            int deflatedLength = base64Decode(reinterpret_cast<const unsigned char*>(embedded.data()),
+                                              (unsigned)embedded.size(), &deflated);
             unsigned char* png = nullptr;
             unsigned int pngLength = deflatedLength > 0 ? ZipUtils::ccInflateMemory(deflated, deflatedLength, &png) : 0;
             CCImage image;
             EXPECT_TRUE(pngLength > 0 && image.initWithImageData(png, (int)pngLength))
                 << name << ": the embedded image does not "
-                << (deflatedLength <= 0 ? "decode from base64" : pngLength == 0 ? "inflate" : "decode");
+                << (deflatedLength <= 0 ? "decode from base64"
+                    : pngLength == 0    ? "inflate"
+                                        : "decode");
             delete[] deflated;
             delete[] png;
         }

@@ -24,8 +24,7 @@ bool writeTone(const std::string& path, int format, int channels, int rate, long
     std::vector<short> samples((size_t)frames * (size_t)channels);
     for (long i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[(size_t)(i * channels + c)] =
-                (short)(8000.0 * std::sin(2.0 * M_PI * 440.0 * (double)i / rate));
+            samples[(size_t)(i * channels + c)] = (short)(8000.0 * std::sin(2.0 * M_PI * 440.0 * (double)i / rate));
     const sf_count_t written = sf_writef_short(file, samples.data(), frames);
     sf_close(file);
     return written == frames;
@@ -53,8 +52,8 @@ ALint sourceBuffer(ALuint source)
 NotificationCount::NotificationCount(const char* name)
     : m_name(name)
 {
-    CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        this, callfuncO_selector(NotificationCount::onPost), name, nullptr);
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(this, callfuncO_selector(NotificationCount::onPost),
+                                                                  name, nullptr);
 }
 
 NotificationCount::~NotificationCount()

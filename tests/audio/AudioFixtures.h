@@ -47,10 +47,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    ALuint play(int soundId, bool loop = false)
-    {
-        return engine->playSound(soundId, 0, 1.0f, 0.0f, 1.0f, loop);
-    }
+    ALuint play(int soundId, bool loop = false) { return engine->playSound(soundId, 0, 1.0f, 0.0f, 1.0f, loop); }
 
     CDSoundEngine* engine = nullptr;
     ALCcontext* previousContext = nullptr;

@@ -263,8 +263,7 @@ TEST_F(AudioManager, CompletionReachesTheListener)
 TEST_F(AudioManager, MusicFaderPausesAtTheEnd)
 {
     manager->playBackgroundMusic(song, true);
-    CDLongAudioSourceFader* fader =
-        new CDLongAudioSourceFader(manager->backgroundMusic(), kIT_Linear, 1.0f, 0.0f);
+    CDLongAudioSourceFader* fader = new CDLongAudioSourceFader(manager->backgroundMusic(), kIT_Linear, 1.0f, 0.0f);
     fader->setStopTargetWhenComplete(true);
     for (int step = 0; step < 4; ++step) {
         fader->modify(step * 0.25f);

@@ -28,13 +28,12 @@ constexpr int kRate = 22050;
 
 ALCdevice* openLoopback()
 {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     return open ? open(nullptr) : nullptr;
 }
 
-const ALCint kLoopbackFormat[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                  ALC_SHORT_SOFT, ALC_FREQUENCY, kRate, 0};
+const ALCint kLoopbackFormat[] = {
+    ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, kRate, 0};
 
 // Mixes the given number of frames, which moves every playing source on.
 void render(int frames)
@@ -85,8 +84,10 @@ long playToTheEnd(AudioStreamPlayer* player, Delegate& delegate, long limit, boo
     while (delegate.finished == 0 && rendered < limit) {
         render(512);
         rendered += 512;
-        if (throughScheduler) CCDirector::sharedDirector()->getScheduler()->update(512.0f / kRate);
-        else player->update(512.0f / kRate);
+        if (throughScheduler)
+            CCDirector::sharedDirector()->getScheduler()->update(512.0f / kRate);
+        else
+            player->update(512.0f / kRate);
     }
     return delegate.finished ? rendered : -1;
 }

@@ -77,9 +77,8 @@ TEST(AudioFileLoader, ExtensionChoosesTheReader)
         bool decoded;
     };
     const Case cases[] = {
-        {"upper.WAV", false}, {"lower.wav", false}, {"noextension", false},
-        {"effect.mp3", true}, {"effect.caf", true},  {"effect.flac", true},
-        {"dir.wav/effect.ogg", true},
+        {"upper.WAV", false}, {"lower.wav", false},  {"noextension", false},       {"effect.mp3", true},
+        {"effect.caf", true}, {"effect.flac", true}, {"dir.wav/effect.ogg", true},
     };
     std::string sub = dir.file("dir.wav");
     ASSERT_EQ(0, system(("mkdir -p '" + sub + "'").c_str()));

@@ -66,11 +66,11 @@ TEST_F(SoundEngine, RefusesWhatCannotPlay)
     const std::string broken = other.file("broken.wav");
     ASSERT_TRUE(writeText(broken, "not a sound"));
     EXPECT_FALSE(engine->loadBuffer(2, broken));
-    EXPECT_EQ(play(2), kCDSoundRefused);                      // failed load
-    EXPECT_EQ(play(3), kCDSoundRefused);                      // never loaded
-    EXPECT_EQ(play(-1), kCDSoundRefused);                     // outside the table
+    EXPECT_EQ(play(2), kCDSoundRefused);   // failed load
+    EXPECT_EQ(play(3), kCDSoundRefused);   // never loaded
+    EXPECT_EQ(play(-1), kCDSoundRefused);  // outside the table
     EXPECT_EQ(play(1000), kCDSoundRefused);
-    EXPECT_EQ(engine->playSound(0, 1, 1, 0, 1, false), kCDSoundRefused);   // no such group
+    EXPECT_EQ(engine->playSound(0, 1, 1, 0, 1, false), kCDSoundRefused);  // no such group
     EXPECT_EQ(engine->playSound(0, -1, 1, 0, 1, false), kCDSoundRefused);
 
     engine->setEnabled(false);
@@ -312,8 +312,7 @@ ALCdevice* openMissingDevice()
 // be made: the engine must not count that as a start.
 ALCdevice* openContextlessDevice()
 {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     return open ? open(nullptr) : nullptr;
 }
 

@@ -35,8 +35,7 @@ protected:
     static std::vector<CCObject*> contents(CCArray* arr)
     {
         std::vector<CCObject*> out;
-        for (unsigned int i = 0; i < arr->count(); ++i)
-        {
+        for (unsigned int i = 0; i < arr->count(); ++i) {
             out.push_back(arr->objectAtIndex(i));
         }
         return out;
@@ -52,8 +51,7 @@ TEST_F(ArrayTest, CapacityStartsAtOneAndDoubles)
 
     Tracked* obj = make(1);
     const unsigned int expected[] = {1, 2, 4, 4, 8};
-    for (unsigned int i = 0; i < 5; ++i)
-    {
+    for (unsigned int i = 0; i < 5; ++i) {
         arr->addObject(obj);
         EXPECT_EQ(i + 1, arr->count());
         EXPECT_EQ(expected[i], arr->capacity()) << "after " << i + 1 << " adds";
@@ -140,8 +138,7 @@ TEST_F(ArrayTest, InsertAndRemoveKeepOrder)
 {
     CCArray* arr = CCArray::createWithCapacity(2);
     Tracked* o[5];
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         o[i] = make(i);
     }
 
@@ -162,8 +159,7 @@ TEST_F(ArrayTest, InsertAndRemoveKeepOrder)
     arr->removeObjectAtIndex(2);
     EXPECT_EQ(std::vector<CCObject*>({o[2], o[3]}), contents(arr));
 
-    for (Tracked* t : o)
-    {
+    for (Tracked* t : o) {
         t->release();
     }
     EXPECT_EQ(std::vector<int>({0, 1, 4}), log);
@@ -171,21 +167,21 @@ TEST_F(ArrayTest, InsertAndRemoveKeepOrder)
 
 TEST_F(ArrayTest, ReplaceObjectAtIndex)
 {
-    struct Case { const char* name; int replaceIndex; bool withItself; };
-    const Case cases[] = {
-        {"first with other", 0, false},
-        {"middle with other", 1, false},
-        {"last with other", 2, false},
-        {"middle with itself", 1, true},
-        {"last with itself", 2, true},
-    };
-    for (const Case& c : cases)
+    struct Case
     {
+        const char* name;
+        int replaceIndex;
+        bool withItself;
+    };
+    const Case cases[] = {
+        {"first with other", 0, false},  {"middle with other", 1, false}, {"last with other", 2, false},
+        {"middle with itself", 1, true}, {"last with itself", 2, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCArray* arr = new CCArray();
         Tracked* o[3] = {make(0), make(1), make(2)};
-        for (Tracked* t : o)
-        {
+        for (Tracked* t : o) {
             arr->addObject(t);
             t->release();
         }
@@ -196,20 +192,15 @@ TEST_F(ArrayTest, ReplaceObjectAtIndex)
 
         EXPECT_EQ(3u, arr->count());
         EXPECT_EQ(replacement, arr->objectAtIndex(c.replaceIndex));
-        for (int i = 0; i < 3; ++i)
-        {
-            if (i != c.replaceIndex)
-            {
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.replaceIndex) {
                 EXPECT_EQ(o[i], arr->objectAtIndex(i));
             }
         }
-        if (c.withItself)
-        {
+        if (c.withItself) {
             EXPECT_EQ(1u, old->retainCount());
             EXPECT_TRUE(log.empty());
-        }
-        else
-        {
+        } else {
             // The replaced object's only owner was the array.
             EXPECT_EQ(std::vector<int>({c.replaceIndex}), log);
             EXPECT_EQ(2u, replacement->retainCount());
@@ -222,19 +213,33 @@ TEST_F(ArrayTest, ReplaceObjectAtIndex)
 
 TEST_F(ArrayTest, ReleasesLastToFirst)
 {
-    struct Case { const char* name; void (*drop)(CCArray*); };
-    const Case cases[] = {
-        {"removeAllObjects", [](CCArray* a) { a->removeAllObjects(); a->release(); }},
-        {"destructor", [](CCArray* a) { a->release(); }},
-        {"initWithCapacity", [](CCArray* a) { a->initWithCapacity(3); a->release(); }},
-        {"init", [](CCArray* a) { a->init(); a->release(); }},
-    };
-    for (const Case& c : cases)
+    struct Case
     {
+        const char* name;
+        void (*drop)(CCArray*);
+    };
+    const Case cases[] = {
+        {"removeAllObjects",
+         [](CCArray* a) {
+             a->removeAllObjects();
+             a->release();
+         }},
+        {"destructor", [](CCArray* a) { a->release(); }},
+        {"initWithCapacity",
+         [](CCArray* a) {
+             a->initWithCapacity(3);
+             a->release();
+         }},
+        {"init",
+         [](CCArray* a) {
+             a->init();
+             a->release();
+         }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCArray* arr = new CCArray();
-        for (int tag = 1; tag <= 4; ++tag)
-        {
+        for (int tag = 1; tag <= 4; ++tag) {
             Tracked* t = make(tag);
             arr->addObject(t);
             t->release();
@@ -317,8 +322,7 @@ TEST_F(ArrayTest, CopiesAreDeep)
     EXPECT_EQ(1u, copy->retainCount());
     EXPECT_EQ(3u, copy->capacity());
     ASSERT_EQ(3u, copy->count());
-    for (unsigned int i = 0; i < 3; ++i)
-    {
+    for (unsigned int i = 0; i < 3; ++i) {
         Tracked* original = static_cast<Tracked*>(arr->objectAtIndex(i));
         Tracked* copied = static_cast<Tracked*>(copy->objectAtIndex(i));
         EXPECT_NE(original, copied);
@@ -360,7 +364,10 @@ class ChecksArrayOnDestroy : public Tracked
 {
 public:
     ChecksArrayOnDestroy(std::vector<int>* log, int tag, CCArray* arr)
-        : Tracked(log, tag), m_pArray(arr) {}
+        : Tracked(log, tag)
+        , m_pArray(arr)
+    {
+    }
     ~ChecksArrayOnDestroy() override
     {
         seenCount = m_pArray->count();
@@ -396,25 +403,42 @@ TEST_F(ArrayTest, ForeachWalks)
     std::vector<CCObject*> seen;
 
     CCArray* none = nullptr;
-    CCARRAY_FOREACH(none, obj) { seen.push_back(obj); }
-    CCARRAY_FOREACH_REVERSE(none, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH(none, obj)
+    {
+        seen.push_back(obj);
+    }
+    CCARRAY_FOREACH_REVERSE(none, obj)
+    {
+        seen.push_back(obj);
+    }
     CCArray* empty = CCArray::create();
-    CCARRAY_FOREACH(empty, obj) { seen.push_back(obj); }
-    CCARRAY_FOREACH_REVERSE(empty, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH(empty, obj)
+    {
+        seen.push_back(obj);
+    }
+    CCARRAY_FOREACH_REVERSE(empty, obj)
+    {
+        seen.push_back(obj);
+    }
     EXPECT_TRUE(seen.empty());
 
     CCArray* arr = CCArray::create();
     Tracked* o[4] = {make(0), make(1), make(2), make(3)};
-    for (Tracked* t : o)
-    {
+    for (Tracked* t : o) {
         arr->addObject(t);
         t->release();
     }
 
-    CCARRAY_FOREACH(arr, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH(arr, obj)
+    {
+        seen.push_back(obj);
+    }
     EXPECT_EQ(std::vector<CCObject*>({o[0], o[1], o[2], o[3]}), seen);
     seen.clear();
-    CCARRAY_FOREACH_REVERSE(arr, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH_REVERSE(arr, obj)
+    {
+        seen.push_back(obj);
+    }
     EXPECT_EQ(std::vector<CCObject*>({o[3], o[2], o[1], o[0]}), seen);
     seen.clear();
 
@@ -441,16 +465,21 @@ TEST_F(ArrayTest, ForeachWalks)
     // A NULL element ends the walk, in either direction. The engine never
     // stores one; it is planted here directly.
     CCArray* holed = CCArray::create();
-    for (Tracked* t : o)
-    {
+    for (Tracked* t : o) {
         holed->addObject(t);
     }
     CCObject* hidden = holed->data->arr[2];
     holed->data->arr[2] = nullptr;
-    CCARRAY_FOREACH(holed, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH(holed, obj)
+    {
+        seen.push_back(obj);
+    }
     EXPECT_EQ(std::vector<CCObject*>({o[0], o[1]}), seen);
     seen.clear();
-    CCARRAY_FOREACH_REVERSE(holed, obj) { seen.push_back(obj); }
+    CCARRAY_FOREACH_REVERSE(holed, obj)
+    {
+        seen.push_back(obj);
+    }
     EXPECT_EQ(std::vector<CCObject*>({o[3]}), seen);
     holed->data->arr[2] = hidden;
 }
@@ -459,7 +488,8 @@ TEST_F(ArrayTest, ForeachWalks)
 // let go of: the slots vacated behind the count read as NULL and end it.
 TEST_F(ArrayTest, ForeachNeverReachesRemovedElements)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool reverse;
         int removeAt;  // index removed when the walk is at its first element
@@ -473,12 +503,10 @@ TEST_F(ArrayTest, ForeachNeverReachesRemovedElements)
         {"reverse, current element", true, 3, false, {3, 2, 1, 0}},
         {"reverse, everything", true, -1, true, {3}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCArray* arr = new CCArray();
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             Tracked* t = new Tracked(nullptr, i);
             arr->addObject(t);
             t->release();
@@ -490,16 +518,21 @@ TEST_F(ArrayTest, ForeachNeverReachesRemovedElements)
             visited.push_back(static_cast<Tracked*>(o)->tag());
             if (!first) return;
             first = false;
-            if (c.removeAll) arr->removeAllObjects();
-            else arr->removeObjectAtIndex((unsigned int)c.removeAt);
+            if (c.removeAll)
+                arr->removeAllObjects();
+            else
+                arr->removeObjectAtIndex((unsigned int)c.removeAt);
         };
-        if (c.reverse)
-        {
-            CCARRAY_FOREACH_REVERSE(arr, obj) { step(obj); }
-        }
-        else
-        {
-            CCARRAY_FOREACH(arr, obj) { step(obj); }
+        if (c.reverse) {
+            CCARRAY_FOREACH_REVERSE(arr, obj)
+            {
+                step(obj);
+            }
+        } else {
+            CCARRAY_FOREACH(arr, obj)
+            {
+                step(obj);
+            }
         }
         EXPECT_EQ(c.visited, visited);
         arr->release();
@@ -515,8 +548,7 @@ TEST(CArrayTest, ObjectArrayBasics)
     EXPECT_EQ(nullptr, arr->arr[0]);
 
     ccArray* big = ccArrayNew(5);
-    for (unsigned int i = 0; i < 5; ++i)
-    {
+    for (unsigned int i = 0; i < 5; ++i) {
         EXPECT_EQ(nullptr, big->arr[i]);
     }
 
@@ -524,8 +556,7 @@ TEST(CArrayTest, ObjectArrayBasics)
     Tracked* a = new Tracked(&log, 1);
     ccArrayEnsureExtraCapacity(arr, 5);
     EXPECT_EQ(8u, arr->max);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         ccArrayAppendObject(arr, a);
     }
     EXPECT_EQ(4u, a->retainCount());
@@ -565,14 +596,12 @@ TEST(CArrayTest, ValueArrayInvariants)
         SCOPED_TRACE(step);
         ASSERT_EQ(model.size(), arr->num);
         EXPECT_LT(arr->num, arr->max);
-        for (unsigned int i = 0; i < arr->num; ++i)
-        {
+        for (unsigned int i = 0; i < arr->num; ++i) {
             EXPECT_EQ(model[i], arr->arr[i]) << "at " << i;
         }
     };
 
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         ccCArrayAppendValue(arr, &values[i]);
         model.push_back(&values[i]);
         check("append");
@@ -580,8 +609,7 @@ TEST(CArrayTest, ValueArrayInvariants)
     EXPECT_EQ(8u, arr->max);
 
     const unsigned int insertAt[] = {0, 3, 8, 2, 10};
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         unsigned int index = insertAt[i];
         ccCArrayInsertValueAtIndex(arr, &values[10 + i], index);
         model.insert(model.begin() + index, &values[10 + i]);
@@ -628,7 +656,8 @@ TEST_F(ArrayTest, MisuseIsRefusedWithOneLineAndChangesNothing)
     const Case cases[] = {
         {"read past the end", [](CCArray* a, CCObject*) { EXPECT_EQ(nullptr, a->objectAtIndex(2)); },
          "CCArray::objectAtIndex refused: index 2 is out of range (2 objects)"},
-        {"read at the invalid index", [](CCArray* a, CCObject*) { EXPECT_EQ(nullptr, a->objectAtIndex(CC_INVALID_INDEX)); },
+        {"read at the invalid index",
+         [](CCArray* a, CCObject*) { EXPECT_EQ(nullptr, a->objectAtIndex(CC_INVALID_INDEX)); },
          "CCArray::objectAtIndex refused: index 4294967295 is out of range (2 objects)"},
         {"insert past the end", [](CCArray* a, CCObject* o) { a->insertObject(o, 3); },
          "CCArray::insertObject refused: index 3 is out of range (2 objects)"},
@@ -645,8 +674,7 @@ TEST_F(ArrayTest, MisuseIsRefusedWithOneLineAndChangesNothing)
         {"append a NULL array", [](CCArray* a, CCObject*) { a->addObjectsFromArray(nullptr); },
          "CCArray::addObjectsFromArray refused: NULL cannot be stored"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCArray* arr = CCArray::create();
         Tracked* a = make(1);

@@ -53,8 +53,7 @@ TEST(String, NumericAndBooleanParsing)
         {"-99999999999", INT_MIN, -99999999999.0f, -99999999999.0, true},
         {"0.1", 0, 0.1f, 0.1, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
         CCString s(c.text);
         EXPECT_EQ(c.i, s.intValue());
@@ -84,8 +83,7 @@ TEST(String, FormattingAndItsLengthLimit)
         {kMaxStringLen, kMaxStringLen - 1},
         {3 * kMaxStringLen, kMaxStringLen - 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.outputLength);
         std::string body(c.outputLength - 1, 'q');
         body[0] = '<';
@@ -113,14 +111,10 @@ TEST(String, CreateWithDataStopsAtTheFirstZeroByteAndTheGivenLength)
         const char* text;
     };
     const Case cases[] = {
-        {std::string("a\0b", 3), 3, "a"},
-        {"hello", 5, "hello"},
-        {"hello", 3, "hel"},
-        {"hello", 0, ""},
+        {std::string("a\0b", 3), 3, "a"}, {"hello", 5, "hello"}, {"hello", 3, "hel"}, {"hello", 0, ""},
         {std::string("\0abc", 4), 4, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // Exactly the given bytes, unterminated, so a read past them is caught.
         std::unique_ptr<unsigned char[]> buf(new unsigned char[c.length > 0 ? c.length : 1]);
@@ -154,8 +148,7 @@ TEST(String, EqualityAndComparison)
         {std::string("a\0b", 3), std::string("a\0c", 3), false, 0},
         {std::string("a\0b", 3), "a", false, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.a + " / " + c.b);
         CCString a(c.a);
         CCString b(c.b);
@@ -238,8 +231,7 @@ TEST(BoxedValue, ScalarsKeepTheirValueAndCompareByIdentity)
     EXPECT_FALSE(i->isEqual(same));
     EXPECT_TRUE(i->isEqual(i));
     // None of them can be copied.
-    for (CCObject* o : std::initializer_list<CCObject*>{i, t, d, fl})
-    {
+    for (CCObject* o : std::initializer_list<CCObject*>{i, t, d, fl}) {
         EXPECT_EQ(nullptr, o->copy());
     }
     CCPoolManager::sharedPoolManager()->pop();

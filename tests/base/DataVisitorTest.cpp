@@ -88,10 +88,14 @@ TEST_F(DataVisitorTest, EachTypeDispatchesToItsOwnOverloadOrTheFallback)
         {CCString::create("s"), "string"},
         {CCArray::create(), "array"},
         {CCDictionary::create(), "dictionary"},
-        {[] { CCSet* s = new CCSet(); s->autorelease(); return static_cast<CCObject*>(s); }(), "set"},
+        {[] {
+             CCSet* s = new CCSet();
+             s->autorelease();
+             return static_cast<CCObject*>(s);
+         }(),
+         "set"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.overload);
         Recorder r;
         c.object->acceptVisitor(r);
@@ -115,17 +119,12 @@ TEST_F(DataVisitorTest, ScalarsRenderInline)
         std::string text;
     };
     const Case cases[] = {
-        {CCBool::create(true), "true"},
-        {CCBool::create(false), "false"},
-        {CCInteger::create(-42), "-42"},
-        {CCFloat::create(1.5f), "1.500000"},
-        {CCDouble::create(2.25), "2.250000"},
-        {CCString::create("plain text"), "plain text"},
-        {CCString::create(""), ""},
-        {plain, addressText(plain)},
+        {CCBool::create(true), "true"},       {CCBool::create(false), "false"},
+        {CCInteger::create(-42), "-42"},      {CCFloat::create(1.5f), "1.500000"},
+        {CCDouble::create(2.25), "2.250000"}, {CCString::create("plain text"), "plain text"},
+        {CCString::create(""), ""},           {plain, addressText(plain)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.text, render(c.object));
         // The level only indents container tags.
@@ -142,13 +141,11 @@ TEST_F(DataVisitorTest, ContainersRenderAsIndentedBlocks)
     CCArray* two = CCArray::create(CCInteger::create(5), CCBool::create(false), NULL);
 
     CCArray* many = CCArray::create();
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         many->addObject(CCInteger::create(i * 10));
     }
     std::string manyText = "\n<array>\n";
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         char line[32];
         snprintf(line, sizeof(line), "%s\t%02d: %d", i > 0 ? "\n" : "", i, i * 10);
         manyText += line;
@@ -186,13 +183,17 @@ TEST_F(DataVisitorTest, ContainersRenderAsIndentedBlocks)
          "\n\t<dict>\n\t\ta: 1\n\t\tb: \n\t\t<array>\n\t\t\t00: x\n\t\t</array>\n\t</dict>"},
         {"integer keys print empty", byInt, 0, "\n<dict>\n\t: v\n</dict>"},
         {"set in address order", set, 0, setText},
-        {"empty set", [] { CCSet* s = new CCSet(); s->autorelease(); return s; }(), 0,
-         "\n<set>\n\n</set>\n"},
+        {"empty set",
+         [] {
+             CCSet* s = new CCSet();
+             s->autorelease();
+             return s;
+         }(),
+         0, "\n<set>\n\n</set>\n"},
         // Levels of 0 or less indent nothing, nested entries included.
         {"negative level", two, -3, "\n<array>\n00: 5\n01: false\n</array>"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.text, render(c.object, c.level));
     }
@@ -207,8 +208,7 @@ TEST_F(DataVisitorTest, LongKeysDeepIndentsAndLongValuesAreRenderedWhole)
 
     const int level = 1200;
     std::string indent(level, '\t');
-    std::string expected = "\n" + indent + "<dict>\n" + indent + "\t" + key + ": " + value + "\n" +
-                           indent + "</dict>";
+    std::string expected = "\n" + indent + "<dict>\n" + indent + "\t" + key + ": " + value + "\n" + indent + "</dict>";
     EXPECT_EQ(expected, render(d, level));
 }
 

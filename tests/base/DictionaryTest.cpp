@@ -26,7 +26,11 @@ namespace {
 class Probe : public CCObject
 {
 public:
-    Probe(std::vector<int>* log, int tag) : m_pLog(log), m_nTag(tag) {}
+    Probe(std::vector<int>* log, int tag)
+        : m_pLog(log)
+        , m_nTag(tag)
+    {
+    }
     ~Probe() override { m_pLog->push_back(m_nTag); }
 
 private:
@@ -39,9 +43,13 @@ private:
 class Witness : public CCObject
 {
 public:
-    Witness(CCDictionary* dict, const std::string& key, std::vector<CCObject*>* seen,
-            std::vector<unsigned int>* counts)
-        : m_pDict(dict), m_key(key), m_pSeen(seen), m_pCounts(counts) {}
+    Witness(CCDictionary* dict, const std::string& key, std::vector<CCObject*>* seen, std::vector<unsigned int>* counts)
+        : m_pDict(dict)
+        , m_key(key)
+        , m_pSeen(seen)
+        , m_pCounts(counts)
+    {
+    }
     ~Witness() override
     {
         m_pSeen->push_back(m_pDict->objectForKey(m_key));
@@ -85,7 +93,10 @@ struct KeyKind
 };
 
 // Shown by name in test listings and failure messages, not as raw bytes.
-void PrintTo(const KeyKind& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyKind& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DictionaryKeyKindTest : public ::testing::TestWithParam<KeyKind>
 {
@@ -163,8 +174,7 @@ TEST_P(DictionaryKeyKindTest, RemovalReleasesOnceAndOnlyTheNamedKey)
 {
     std::vector<int> destroyed;
     CCDictionary* d = new CCDictionary();
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         CCObject* o = new Probe(&destroyed, k);
         set(d, o, k);
         o->release();
@@ -183,13 +193,10 @@ TEST_P(DictionaryKeyKindTest, RemovalReleasesOnceAndOnlyTheNamedKey)
     EXPECT_EQ(std::vector<int>({1, 0, 2}), destroyed);
     // The key kind survives emptying: the other kind is still refused.
     CCObject* o = new CCObject();
-    if (GetParam().useString)
-    {
+    if (GetParam().useString) {
         EXPECT_EQ(CCDictionary::kCCDictStr, d->m_eDictType);
         d->setObject(o, static_cast<intptr_t>(3));
-    }
-    else
-    {
+    } else {
         EXPECT_EQ(CCDictionary::kCCDictInt, d->m_eDictType);
         d->setObject(o, "3");
     }
@@ -204,12 +211,10 @@ TEST_P(DictionaryKeyKindTest, ManyKeysIterateInInsertionOrderThroughTableGrowth)
     CCDictionary* d = new CCDictionary();
     std::vector<int> order;
     // A scrambled but fixed sequence, long enough to grow the table several times.
-    for (int i = 0; i < 500; ++i)
-    {
+    for (int i = 0; i < 500; ++i) {
         order.push_back((i * 7919) % 500);
     }
-    for (int k : order)
-    {
+    for (int k : order) {
         CCObject* o = new CCInteger(k);
         set(d, o, k);
         o->release();
@@ -222,8 +227,7 @@ TEST_P(DictionaryKeyKindTest, ManyKeysIterateInInsertionOrderThroughTableGrowth)
         seen.push_back(static_cast<CCInteger*>(el->getObject())->getValue());
     }
     EXPECT_EQ(order, seen);
-    for (int k : order)
-    {
+    for (int k : order) {
         ASSERT_NE(nullptr, get(d, k)) << k;
         EXPECT_EQ(k, static_cast<CCInteger*>(get(d, k))->getValue());
     }
@@ -234,8 +238,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
 {
     std::vector<int> destroyed;
     CCDictionary* d = new CCDictionary();
-    for (int k = 0; k < 10; ++k)
-    {
+    for (int k = 0; k < 10; ++k) {
         CCObject* o = new Probe(&destroyed, k);
         set(d, o, k);
         o->release();
@@ -245,8 +248,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
     CCDictElement* el = nullptr;
     CCDICT_FOREACH(d, el)
     {
-        if (visited % 2 == 0)
-        {
+        if (visited % 2 == 0) {
             d->removeObjectForElement(el);
         }
         ++visited;
@@ -254,8 +256,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
     EXPECT_EQ(10, visited);
     EXPECT_EQ(std::vector<int>({0, 2, 4, 6, 8}), destroyed);
     EXPECT_EQ(5u, d->count());
-    for (int k = 1; k < 10; k += 2)
-    {
+    for (int k = 1; k < 10; k += 2) {
         EXPECT_NE(nullptr, get(d, k)) << k;
     }
 
@@ -310,8 +311,7 @@ TEST(Dictionary, InsertionOrderAndReinsertionGoesToTheEnd)
 {
     CCDictionary* d = new CCDictionary();
     CCObject* o = new CCObject();
-    for (const char* k : {"b", "a", "c"})
-    {
+    for (const char* k : {"b", "a", "c"}) {
         d->setObject(o, k);
     }
     EXPECT_EQ(std::vector<std::string>({"b", "a", "c"}), keysInOrder(d));
@@ -350,8 +350,7 @@ TEST(Dictionary, LongKeysAreKeptWhole)
         size_t length;
     };
     const Case cases[] = {{255}, {256}, {257}, {300}, {5000}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         // Two keys that differ only in their first character.
         std::string k1(c.length, 'x');
@@ -385,15 +384,13 @@ TEST(Dictionary, IntegerKeysUseTheWholeValue)
 {
     const intptr_t keys[] = {0, 1, -1, 256, INTPTR_MAX, INTPTR_MIN, static_cast<intptr_t>(1) << 40};
     CCDictionary* d = new CCDictionary();
-    for (intptr_t k : keys)
-    {
+    for (intptr_t k : keys) {
         CCObject* o = new CCInteger(static_cast<int>(k & 0x7fff));
         d->setObject(o, k);
         o->release();
     }
     EXPECT_EQ(7u, d->count());
-    for (intptr_t k : keys)
-    {
+    for (intptr_t k : keys) {
         CCInteger* v = dynamic_cast<CCInteger*>(d->objectForKey(k));
         ASSERT_NE(nullptr, v) << k;
         EXPECT_EQ(static_cast<int>(k & 0x7fff), v->getValue());
@@ -434,9 +431,9 @@ TEST(Dictionary, RefusedInsertionsChangeNothing)
     struct Case
     {
         const char* name;
-        bool intKind;      // the dictionary already holds integer keys
+        bool intKind;  // the dictionary already holds integer keys
         bool nullObject;
-        bool intKey;       // insert under integer key 9, else under key
+        bool intKey;  // insert under integer key 9, else under key
         std::string key;
     };
     const Case cases[] = {
@@ -447,8 +444,7 @@ TEST(Dictionary, RefusedInsertionsChangeNothing)
         {"string key into integer-keyed", true, false, false, "k"},
         {"integer key into string-keyed", false, false, true, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCDictionary* d = new CCDictionary();
         CCObject* first = new CCObject();
@@ -463,8 +459,7 @@ TEST(Dictionary, RefusedInsertionsChangeNothing)
             d->setObject(o, c.key);
         EXPECT_EQ(1u, d->count());
         EXPECT_EQ(first, d->m_pElements->getObject());
-        if (o)
-        {
+        if (o) {
             EXPECT_EQ(1u, o->retainCount());
             o->release();
         }
@@ -514,8 +509,7 @@ TEST(Dictionary, ValueForKeyAnswersOnlyStrings)
     {
         const char* key;
     };
-    for (const Case& c : {Case{"i"}, Case{"absent"}})
-    {
+    for (const Case& c : {Case{"i"}, Case{"absent"}}) {
         SCOPED_TRACE(c.key);
         const CCString* v = d->valueForKey(c.key);
         ASSERT_NE(nullptr, v);
@@ -538,8 +532,7 @@ TEST(Dictionary, RemoveObjectsForKeysTakesStringsUntilTheFirstNull)
 {
     CCDictionary* d = new CCDictionary();
     CCObject* o = new CCObject();
-    for (const char* k : {"a", "b", "c", "d"})
-    {
+    for (const char* k : {"a", "b", "c", "d"}) {
         d->setObject(o, k);
     }
     d->removeObjectsForKeys(nullptr);
@@ -547,7 +540,7 @@ TEST(Dictionary, RemoveObjectsForKeysTakesStringsUntilTheFirstNull)
 
     CCArray* keys = CCArray::create();
     keys->addObject(CCString::create("b"));
-    keys->addObject(CCInteger::create(1));  // not a key text: skipped
+    keys->addObject(CCInteger::create(1));    // not a key text: skipped
     keys->addObject(CCString::create("zz"));  // absent
     keys->addObject(CCString::create("d"));
     d->removeObjectsForKeys(keys);
@@ -573,8 +566,7 @@ TEST(Dictionary, DeepCopyCopiesEveryValueUnderTheSameKeysInOrder)
     EXPECT_EQ(1u, cp->retainCount());
     EXPECT_EQ(CCDictionary::kCCDictStr, cp->m_eDictType);
     EXPECT_EQ(std::vector<std::string>({"z", "m", "a"}), keysInOrder(cp));
-    for (const char* k : {"z", "a"})
-    {
+    for (const char* k : {"z", "a"}) {
         CCString* original = static_cast<CCString*>(src->objectForKey(k));
         CCString* copied = dynamic_cast<CCString*>(cp->objectForKey(k));
         ASSERT_NE(nullptr, copied);
@@ -651,7 +643,8 @@ TEST(Dictionary, CreateFunctionsAutorelease)
 
 TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
 {
-    const std::string damaged = std::string(::testing::TempDir()) + "basalt-damaged-" + std::to_string(getpid()) + ".plist";
+    const std::string damaged = std::string(::testing::TempDir()) + "basalt-damaged-" + std::to_string(getpid()) +
+                                ".plist";
     std::ofstream(damaged) << "<plist><dict><key>a</key>";
     struct Case
     {
@@ -668,8 +661,7 @@ TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
         {[] { return CCDictionary::createWithContentsOfFile(nullptr); },
          "Basalt: CCDictionary::createWithContentsOfFile refused: the path is NULL\n"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(nullptr, c.call());
         EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());

@@ -13,7 +13,11 @@ namespace {
 
 TEST(LogTest, WritesPrefixedLineToStandardOutput)
 {
-    struct Case { std::string message; std::string expected; };
+    struct Case
+    {
+        std::string message;
+        std::string expected;
+    };
     const std::string longText(20000, 'x');
     const Case cases[] = {
         {"", "Basalt: \n"},
@@ -22,12 +26,10 @@ TEST(LogTest, WritesPrefixedLineToStandardOutput)
         {longText, "Basalt: " + std::string(16383, 'x') + "\n"},
         {std::string(16383, 'y'), "Basalt: " + std::string(16383, 'y') + "\n"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ::testing::internal::CaptureStdout();
         CCLog("%s", c.message.c_str());
-        EXPECT_EQ(c.expected, ::testing::internal::GetCapturedStdout())
-            << "message length " << c.message.size();
+        EXPECT_EQ(c.expected, ::testing::internal::GetCapturedStdout()) << "message length " << c.message.size();
     }
 
     ::testing::internal::CaptureStdout();

@@ -193,8 +193,7 @@ TEST_F(PoolTest, DrainDestroysInReverseOrderOfAutorelease)
     // reference, its first entry the final one.
     Tracked* twice = new Tracked(&log, 9);
     twice->autorelease();
-    for (int tag = 1; tag <= 5; ++tag)
-    {
+    for (int tag = 1; tag <= 5; ++tag) {
         (new Tracked(&log, tag))->autorelease();
     }
     twice->retain();
@@ -210,7 +209,11 @@ TEST_F(PoolTest, DrainDestroysInReverseOrderOfAutorelease)
 class AutoreleasesInDestructor : public Tracked
 {
 public:
-    AutoreleasesInDestructor(std::vector<int>* log, int tag) : Tracked(log, tag), m_pLog(log) {}
+    AutoreleasesInDestructor(std::vector<int>* log, int tag)
+        : Tracked(log, tag)
+        , m_pLog(log)
+    {
+    }
     ~AutoreleasesInDestructor() override { (new Tracked(m_pLog, 100))->autorelease(); }
 
 private:
@@ -323,10 +326,12 @@ struct DirectDeleteCase
 };
 
 // Shown by name in test listings and failure messages, not as raw bytes.
-void PrintTo(const DirectDeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DirectDeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class DirectDeleteTest : public PoolTest,
-                         public ::testing::WithParamInterface<DirectDeleteCase>
+class DirectDeleteTest : public PoolTest, public ::testing::WithParamInterface<DirectDeleteCase>
 {
 };
 
@@ -338,8 +343,7 @@ TEST_P(DirectDeleteTest, RemovesEveryEntryOfTheObject)
     CCAutoreleasePool* lower = pm()->getCurReleasePool();
     Tracked* victim = new Tracked(&log, 99);
     (new Tracked(&log, 1))->autorelease();
-    for (int i = 0; i < c.entriesInLower; ++i)
-    {
+    for (int i = 0; i < c.entriesInLower; ++i) {
         victim->retain();
         victim->autorelease();
     }
@@ -348,8 +352,7 @@ TEST_P(DirectDeleteTest, RemovesEveryEntryOfTheObject)
     pm()->push();
     CCAutoreleasePool* current = pm()->getCurReleasePool();
     (new Tracked(&log, 3))->autorelease();
-    for (int i = 0; i < c.entriesInCurrent; ++i)
-    {
+    for (int i = 0; i < c.entriesInCurrent; ++i) {
         victim->retain();
         victim->autorelease();
     }
@@ -368,14 +371,10 @@ TEST_P(DirectDeleteTest, RemovesEveryEntryOfTheObject)
 
 INSTANTIATE_TEST_SUITE_P(
     Pools, DirectDeleteTest,
-    ::testing::Values(DirectDeleteCase{"CurrentPoolOnly", 0, 1},
-                      DirectDeleteCase{"CurrentPoolTwice", 0, 2},
-                      DirectDeleteCase{"LowerPoolOnly", 1, 0},
-                      DirectDeleteCase{"LowerPoolTwice", 2, 0},
+    ::testing::Values(DirectDeleteCase{"CurrentPoolOnly", 0, 1}, DirectDeleteCase{"CurrentPoolTwice", 0, 2},
+                      DirectDeleteCase{"LowerPoolOnly", 1, 0}, DirectDeleteCase{"LowerPoolTwice", 2, 0},
                       DirectDeleteCase{"BothPools", 1, 2}),
-    [](const ::testing::TestParamInfo<DirectDeleteCase>& info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<DirectDeleteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PoolTest, CreateWithNullDeletesTheFreshArrayAndLeavesThePoolClean)
 {
@@ -394,7 +393,10 @@ public:
     static std::vector<int>* s_pLog;
     static bool s_bInitResult;
 
-    Creatable() : Tracked(s_pLog, 42) {}
+    Creatable()
+        : Tracked(s_pLog, 42)
+    {
+    }
     bool init() { return s_bInitResult; }
     CREATE_FUNC(Creatable);
 };
@@ -427,7 +429,10 @@ class FakeScriptEngine : public CCScriptEngineProtocol
 {
 public:
     FakeScriptEngine(ccScriptType type, std::vector<CCObject*>* removed)
-        : m_eType(type), m_pRemoved(removed) {}
+        : m_eType(type)
+        , m_pRemoved(removed)
+    {
+    }
     ccScriptType getScriptType() override { return m_eType; }
     void removeScriptObjectByCCObject(CCObject* pObj) override { m_pRemoved->push_back(pObj); }
 
@@ -446,7 +451,10 @@ struct ScriptCleanupCase
 };
 
 // Shown by name in test listings and failure messages, not as raw bytes.
-void PrintTo(const ScriptCleanupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScriptCleanupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ScriptCleanupTest : public ::testing::TestWithParam<ScriptCleanupCase>
 {
@@ -458,38 +466,30 @@ TEST_P(ScriptCleanupTest, DestructorTellsTheEngineWhenItTracksTheObject)
 {
     const ScriptCleanupCase& c = GetParam();
     std::vector<CCObject*> removed;
-    if (c.engineInstalled)
-    {
-        CCScriptEngineManager::sharedManager()->setScriptEngine(
-            new FakeScriptEngine(c.engineType, &removed));
+    if (c.engineInstalled) {
+        CCScriptEngineManager::sharedManager()->setScriptEngine(new FakeScriptEngine(c.engineType, &removed));
     }
 
     CCObject* obj = new CCObject();
     obj->m_nScriptID = c.scriptId;
     obj->release();
 
-    if (c.expectCall)
-    {
+    if (c.expectCall) {
         EXPECT_EQ(std::vector<CCObject*>({obj}), removed);
-    }
-    else
-    {
+    } else {
         EXPECT_TRUE(removed.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Objects, ScriptCleanupTest,
-    ::testing::Values(
-        ScriptCleanupCase{"NoEngineNoId", false, kScriptTypeNone, 0, false},
-        ScriptCleanupCase{"NoEngineWithId", false, kScriptTypeNone, 3, false},
-        ScriptCleanupCase{"OtherEngineNoId", true, kScriptTypeNone, 0, false},
-        ScriptCleanupCase{"OtherEngineWithId", true, kScriptTypeNone, 3, true},
-        ScriptCleanupCase{"JavascriptEngineNoId", true, kScriptTypeJavascript, 0, true},
-        ScriptCleanupCase{"JavascriptEngineWithId", true, kScriptTypeJavascript, 3, true}),
-    [](const ::testing::TestParamInfo<ScriptCleanupCase>& info) {
-        return std::string(info.param.name);
-    });
+    ::testing::Values(ScriptCleanupCase{"NoEngineNoId", false, kScriptTypeNone, 0, false},
+                      ScriptCleanupCase{"NoEngineWithId", false, kScriptTypeNone, 3, false},
+                      ScriptCleanupCase{"OtherEngineNoId", true, kScriptTypeNone, 0, false},
+                      ScriptCleanupCase{"OtherEngineWithId", true, kScriptTypeNone, 3, true},
+                      ScriptCleanupCase{"JavascriptEngineNoId", true, kScriptTypeJavascript, 0, true},
+                      ScriptCleanupCase{"JavascriptEngineWithId", true, kScriptTypeJavascript, 3, true}),
+    [](const ::testing::TestParamInfo<ScriptCleanupCase>& info) { return std::string(info.param.name); });
 
 TEST(ScriptEngineManagerTest, ReplacingOrRemovingTheEngineDeletesTheOldOne)
 {

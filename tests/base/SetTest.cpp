@@ -15,8 +15,7 @@ namespace {
 std::vector<CCObject*> members(const CCSet* s)
 {
     std::vector<CCObject*> out;
-    for (CCSetIterator it = s->begin(); it != s->end(); ++it)
-    {
+    for (CCSetIterator it = s->begin(); it != s->end(); ++it) {
         out.push_back(*it);
     }
     return out;
@@ -25,7 +24,10 @@ std::vector<CCObject*> members(const CCSet* s)
 class Probe : public CCObject
 {
 public:
-    explicit Probe(std::vector<CCObject*>* log) : m_pLog(log) {}
+    explicit Probe(std::vector<CCObject*>* log)
+        : m_pLog(log)
+    {
+    }
     ~Probe() override { m_pLog->push_back(this); }
 
 private:
@@ -62,8 +64,7 @@ TEST(Set, AddingTwiceKeepsOneMemberAndOneReference)
 TEST(Set, IteratesInAscendingAddressOrderWhateverTheInsertionOrder)
 {
     std::vector<CCObject*> objs;
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         objs.push_back(new CCObject());
     }
     std::vector<CCObject*> sorted = objs;
@@ -74,18 +75,15 @@ TEST(Set, IteratesInAscendingAddressOrderWhateverTheInsertionOrder)
         {7, 6, 5, 4, 3, 2, 1, 0},
         {3, 0, 7, 1, 6, 2, 5, 4},
     };
-    for (const std::vector<int>& order : insertionOrders)
-    {
+    for (const std::vector<int>& order : insertionOrders) {
         CCSet* s = new CCSet();
-        for (int i : order)
-        {
+        for (int i : order) {
             s->addObject(objs[i]);
         }
         EXPECT_EQ(sorted, members(s));
         s->release();
     }
-    for (CCObject* o : objs)
-    {
+    for (CCObject* o : objs) {
         EXPECT_EQ(1u, o->retainCount());
         o->release();
     }
@@ -101,8 +99,7 @@ TEST(Set, CopiesRetainEveryMemberAndAreIndependent)
 
     CCSet* c1 = s->copy();
     CCSet* c2 = s->mutableCopy();
-    for (CCSet* c : {c1, c2})
-    {
+    for (CCSet* c : {c1, c2}) {
         EXPECT_NE(s, c);
         EXPECT_EQ(1u, c->retainCount());
         EXPECT_EQ(members(s), members(c));
@@ -131,8 +128,7 @@ TEST(Set, DestroyingOrEmptyingReleasesEveryMember)
     std::vector<CCObject*> destroyed;
     CCSet* s = new CCSet();
     std::vector<CCObject*> added;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         CCObject* o = new Probe(&destroyed);
         s->addObject(o);
         o->release();

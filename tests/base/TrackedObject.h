@@ -12,11 +12,14 @@ namespace basalt_test {
 class Tracked : public basalt::CCObject
 {
 public:
-    Tracked(std::vector<int>* log, int tag) : m_pLog(log), m_nTag(tag) {}
+    Tracked(std::vector<int>* log, int tag)
+        : m_pLog(log)
+        , m_nTag(tag)
+    {
+    }
     ~Tracked() override
     {
-        if (m_pLog)
-        {
+        if (m_pLog) {
             m_pLog->push_back(m_nTag);
         }
     }
@@ -33,12 +36,13 @@ private:
 class CopyableValue : public Tracked
 {
 public:
-    CopyableValue(std::vector<int>* log, int tag) : Tracked(log, tag), m_pLogRef(log) {}
-
-    basalt::CCObject* copyWithZone(basalt::CCZone*) override
+    CopyableValue(std::vector<int>* log, int tag)
+        : Tracked(log, tag)
+        , m_pLogRef(log)
     {
-        return new CopyableValue(m_pLogRef, tag());
     }
+
+    basalt::CCObject* copyWithZone(basalt::CCZone*) override { return new CopyableValue(m_pLogRef, tag()); }
 
 private:
     std::vector<int>* m_pLogRef;

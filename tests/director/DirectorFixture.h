@@ -20,7 +20,8 @@
 namespace basalt {
 namespace test {
 
-class TestApplication : public CCApplication {
+class TestApplication : public CCApplication
+{
 public:
     std::function<bool()> onLaunch;
     int backgrounds = 0, foregrounds = 0;
@@ -30,21 +31,44 @@ public:
 };
 
 // A scene that writes its life into a log.
-class LogScene : public CCScene {
+class LogScene : public CCScene
+{
 public:
-    static LogScene* make(const std::string& name, std::vector<std::string>* log) {
+    static LogScene* make(const std::string& name, std::vector<std::string>* log)
+    {
         LogScene* s = new LogScene(name, log);
         s->init();
         s->autorelease();
         return s;
     }
     ~LogScene() override { note("dealloc"); }
-    void onEnter() override { note("enter"); CCScene::onEnter(); }
-    void onEnterTransitionDidFinish() override { note("enterDone"); CCScene::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { note("exitStart"); CCScene::onExitTransitionDidStart(); }
-    void onExit() override { note("exit"); CCScene::onExit(); }
-    void cleanup() override { note("cleanup"); CCScene::cleanup(); }
-    void update(float dt) override {
+    void onEnter() override
+    {
+        note("enter");
+        CCScene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        note("enterDone");
+        CCScene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override
+    {
+        note("exitStart");
+        CCScene::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        note("exit");
+        CCScene::onExit();
+    }
+    void cleanup() override
+    {
+        note("cleanup");
+        CCScene::cleanup();
+    }
+    void update(float dt) override
+    {
         note("update");
         lastDt = dt;
         ++updates;
@@ -58,15 +82,22 @@ public:
     std::function<void(float)> onUpdate;
 
 private:
-    LogScene(const std::string& n, std::vector<std::string>* l) : name(n), log(l) {}
-    void note(const char* what) {
+    LogScene(const std::string& n, std::vector<std::string>* l)
+        : name(n)
+        , log(l)
+    {
+    }
+    void note(const char* what)
+    {
         if (log) log->push_back(name + ":" + what);
     }
 };
 
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         gl = &HeadlessGL::instance();
         gl->makeCurrent();
         clock.reset(new ScopedSettableClock(1000.0));
@@ -77,14 +108,16 @@ protected:
         director->setOpenGLView(view);
         view->setDesignResolutionSize(640, 960, kResolutionShowAll);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         endDirector();
         app.reset();
         clock.reset();
         gl->makeCurrent();
     }
     // Ends the director as the app would: the next tick purges it.
-    void endDirector() {
+    void endDirector()
+    {
         if (director) {
             director->end();
             director->mainLoop();
@@ -93,7 +126,8 @@ protected:
         CCDirectorCaller::destroy();
     }
     // One display tick after the given time.
-    void frame(double seconds = 1.0 / 60) {
+    void frame(double seconds = 1.0 / 60)
+    {
         clock->advance(seconds);
         director->mainLoop();
     }

@@ -11,20 +11,20 @@ using basalt::test::LogScene;
 
 namespace {
 
-TEST_F(DirectorTest, DeltaTimeFollowsTheClockAndNeverGoesNegative) {
+TEST_F(DirectorTest, DeltaTimeFollowsTheClockAndNeverGoesNegative)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     director->runWithScene(a);
     frame();
-    struct Step {
+    struct Step
+    {
         double advance;
         float dt;
     } steps[] = {
-        {1.0 / 60, 1.0f / 60},
-        {0.5, 0.5f},
-        {-0.2, 0.0f},  // the clock went back
-        {0.1, 0.1f},   // measured from the earlier time the clock went back to
-        {3.0, 3.0f},   // a long stall is not clamped
+        {1.0 / 60, 1.0f / 60}, {0.5, 0.5f}, {-0.2, 0.0f},  // the clock went back
+        {0.1, 0.1f},                                       // measured from the earlier time the clock went back to
+        {3.0, 3.0f},                                       // a long stall is not clamped
         {0.0, 0.0f},
     };
     for (const Step& s : steps) {
@@ -34,7 +34,8 @@ TEST_F(DirectorTest, DeltaTimeFollowsTheClockAndNeverGoesNegative) {
     }
 }
 
-TEST_F(DirectorTest, NextDeltaTimeZeroSkipsOneStep) {
+TEST_F(DirectorTest, NextDeltaTimeZeroSkipsOneStep)
+{
     director->runWithScene(scene("a"));
     frame();
     director->setNextDeltaTimeZero(true);
@@ -45,7 +46,8 @@ TEST_F(DirectorTest, NextDeltaTimeZeroSkipsOneStep) {
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.25f);
 }
 
-TEST_F(DirectorTest, PausedDirectorDrawsSlowlyWithoutUpdatesAndResumesWithAZeroStep) {
+TEST_F(DirectorTest, PausedDirectorDrawsSlowlyWithoutUpdatesAndResumesWithAZeroStep)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     director->runWithScene(a);
@@ -76,7 +78,8 @@ TEST_F(DirectorTest, PausedDirectorDrawsSlowlyWithoutUpdatesAndResumesWithAZeroS
     EXPECT_NEAR(a->lastDt, 0.1f, 1e-5);
 }
 
-TEST_F(DirectorTest, StoppedAnimationDrawsNothingUntilStarted) {
+TEST_F(DirectorTest, StoppedAnimationDrawsNothingUntilStarted)
+{
     director->runWithScene(scene("a"));
     frame();
     unsigned int drawn = director->getTotalFrames();
@@ -90,22 +93,30 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingUntilStarted) {
 }
 
 // Records whether it is still alive.
-class Tracker : public CCObject {
+class Tracker : public CCObject
+{
 public:
-    explicit Tracker(bool* alive) : alive(alive) { *alive = true; }
+    explicit Tracker(bool* alive)
+        : alive(alive)
+    {
+        *alive = true;
+    }
     ~Tracker() override { *alive = false; }
     bool* alive;
 };
 
-class VisitProbe : public CCNode {
+class VisitProbe : public CCNode
+{
 public:
     std::function<void()> onVisit;
-    void visit() override {
+    void visit() override
+    {
         if (onVisit) onVisit();
     }
 };
 
-TEST_F(DirectorTest, ObjectsAutoreleasedDuringAFrameGoAfterIt) {
+TEST_F(DirectorTest, ObjectsAutoreleasedDuringAFrameGoAfterIt)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     bool alive = false;
@@ -123,9 +134,11 @@ TEST_F(DirectorTest, ObjectsAutoreleasedDuringAFrameGoAfterIt) {
     director->setNotificationNode(nullptr);
 }
 
-TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene) {
+TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene)
+{
     std::vector<std::string> order;
-    class SceneProbe : public CCScene {
+    class SceneProbe : public CCScene
+    {
     public:
         std::vector<std::string>* order;
         void visit() override { order->push_back("scene"); }
@@ -145,7 +158,8 @@ TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene) {
     director->setNotificationNode(nullptr);
 }
 
-TEST_F(DirectorTest, DisplayLinkRunsFramesAtTheAnimationInterval) {
+TEST_F(DirectorTest, DisplayLinkRunsFramesAtTheAnimationInterval)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     app->onLaunch = [&] {
@@ -163,7 +177,8 @@ TEST_F(DirectorTest, DisplayLinkRunsFramesAtTheAnimationInterval) {
     EXPECT_NEAR(clock->seconds() - start, 5 / 60.0, 1e-5);
 }
 
-TEST_F(DirectorTest, IntervalShorterThanARefreshStillDrawsEveryRefresh) {
+TEST_F(DirectorTest, IntervalShorterThanARefreshStillDrawsEveryRefresh)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     director->runWithScene(a);
@@ -176,7 +191,8 @@ TEST_F(DirectorTest, IntervalShorterThanARefreshStillDrawsEveryRefresh) {
     EXPECT_NEAR(clock->seconds() - start, 4 / 60.0, 1e-5);
 }
 
-TEST_F(DirectorTest, PausedLoopTicksFourTimesASecond) {
+TEST_F(DirectorTest, PausedLoopTicksFourTimesASecond)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     director->runWithScene(a);
@@ -189,7 +205,8 @@ TEST_F(DirectorTest, PausedLoopTicksFourTimesASecond) {
     EXPECT_EQ(a->updates, updates);
 }
 
-TEST_F(DirectorTest, LoopEndsWhenTheDirectorIsPurged) {
+TEST_F(DirectorTest, LoopEndsWhenTheDirectorIsPurged)
+{
     director->runWithScene(scene("a"));
     app->runMainLoop(1);
     director->end();
@@ -199,7 +216,8 @@ TEST_F(DirectorTest, LoopEndsWhenTheDirectorIsPurged) {
     EXPECT_EQ(app->runMainLoop(100), 0);
 }
 
-TEST_F(DirectorTest, BackgroundAndForegroundFollowTheWindow) {
+TEST_F(DirectorTest, BackgroundAndForegroundFollowTheWindow)
+{
     app->onLaunch = [&] {
         director->runWithScene(scene("a"));
         return true;
@@ -223,10 +241,12 @@ TEST_F(DirectorTest, BackgroundAndForegroundFollowTheWindow) {
 
 namespace {
 
-TEST_F(DirectorTest, StatisticsCountFramesAndResetTheDrawCounterOnlyWhenShown) {
+TEST_F(DirectorTest, StatisticsCountFramesAndResetTheDrawCounterOnlyWhenShown)
+{
     director->runWithScene(scene("a"));
     frame();
-    struct Case {
+    struct Case
+    {
         bool shown;
         unsigned int drawsAfter;
     } cases[] = {{false, 7u}, {true, 0u}};
@@ -243,7 +263,8 @@ TEST_F(DirectorTest, StatisticsCountFramesAndResetTheDrawCounterOnlyWhenShown) {
     g_uNumberOfDraws = 0;
 }
 
-TEST_F(DirectorTest, OwnedServicesAreReplacedWithTheirReferences) {
+TEST_F(DirectorTest, OwnedServicesAreReplacedWithTheirReferences)
+{
     CCScheduler* replacement = new CCScheduler();
     CCScheduler* original = director->getScheduler();
     original->retain();

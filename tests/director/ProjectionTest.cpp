@@ -15,20 +15,19 @@ using basalt::test::DirectorTest;
 
 namespace {
 
-struct Conversion {
+struct Conversion
+{
     CCPoint ui;
     CCPoint gl;
 };
 
 const Conversion kConversions[] = {
-    {{0, 0}, {0, 960}},
-    {{640, 960}, {640, 0}},
-    {{320, 480}, {320, 480}},
-    {{100, 200}, {100, 760}},
-    {{-10, 1000}, {-10, -40}},
+    {{0, 0}, {0, 960}},       {{640, 960}, {640, 0}},    {{320, 480}, {320, 480}},
+    {{100, 200}, {100, 760}}, {{-10, 1000}, {-10, -40}},
 };
 
-TEST_F(DirectorTest, ConvertToGLAndBackUnderBothProjections) {
+TEST_F(DirectorTest, ConvertToGLAndBackUnderBothProjections)
+{
     for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
         director->setProjection(projection);
         EXPECT_EQ(director->getProjection(), projection);
@@ -46,7 +45,8 @@ TEST_F(DirectorTest, ConvertToGLAndBackUnderBothProjections) {
     }
 }
 
-TEST_F(DirectorTest, ProjectionMatricesAndViewport) {
+TEST_F(DirectorTest, ProjectionMatricesAndViewport)
+{
     view->setDesignResolutionSize(320, 480, kResolutionShowAll);  // scale 2
     director->setProjection(kCCDirectorProjection2D);
     kmMat4 p;
@@ -73,8 +73,10 @@ TEST_F(DirectorTest, ProjectionMatricesAndViewport) {
     EXPECT_NEAR(director->getZEye(), 480 / 1.1566f, 0.001f);
 }
 
-TEST_F(DirectorTest, CustomProjectionAsksTheDelegate) {
-    struct Custom : CCDirectorDelegate {
+TEST_F(DirectorTest, CustomProjectionAsksTheDelegate)
+{
+    struct Custom : CCDirectorDelegate
+    {
         int calls = 0;
         void updateProjection() override { ++calls; }
     } custom;
@@ -86,8 +88,10 @@ TEST_F(DirectorTest, CustomProjectionAsksTheDelegate) {
     director->setDelegate(nullptr);
 }
 
-TEST_F(DirectorTest, WindowSizesFollowTheDesignResolution) {
-    struct Case {
+TEST_F(DirectorTest, WindowSizesFollowTheDesignResolution)
+{
+    struct Case
+    {
         CCSize design;
         ResolutionPolicy policy;
         CCSize win, visible;
@@ -112,15 +116,18 @@ TEST_F(DirectorTest, WindowSizesFollowTheDesignResolution) {
     EXPECT_FLOAT_EQ(director->getWinSizeInPixels().width, 1500);
 }
 
-TEST_F(DirectorTest, AnotherViewsDesignDoesNotMoveTheDirector) {
+TEST_F(DirectorTest, AnotherViewsDesignDoesNotMoveTheDirector)
+{
     CCEGLView other;
     other.setFrameSize(100, 100);
     other.setDesignResolutionSize(50, 50, kResolutionShowAll);
     EXPECT_FLOAT_EQ(director->getWinSize().width, 640);
 }
 
-TEST_F(DirectorTest, SettingTheSameViewAgainDoesNothing) {
-    struct Counter : EGLTouchDelegate {
+TEST_F(DirectorTest, SettingTheSameViewAgainDoesNothing)
+{
+    struct Counter : EGLTouchDelegate
+    {
         int calls = 0;
         void touchesBegan(CCSet*, CCEvent*) override { ++calls; }
         void touchesMoved(CCSet*, CCEvent*) override { ++calls; }
@@ -138,7 +145,8 @@ TEST_F(DirectorTest, SettingTheSameViewAgainDoesNothing) {
     view->setTouchDelegate(director->getTouchDispatcher());
 }
 
-TEST_F(DirectorTest, ASecondViewReplacesAndFreesTheFirstUnlessShared) {
+TEST_F(DirectorTest, ASecondViewReplacesAndFreesTheFirstUnlessShared)
+{
     CCEGLView* other = new CCEGLView();
     other->setFrameSize(320, 480);
     director->setOpenGLView(other);
@@ -151,10 +159,16 @@ TEST_F(DirectorTest, ASecondViewReplacesAndFreesTheFirstUnlessShared) {
     EXPECT_EQ(CCEGLView::sharedOpenGLView(), view);
 }
 
-TEST_F(DirectorTest, PurgingTheDirectorFreesItsOwnViewButKeepsTheSharedOne) {
-    class TrackedView : public CCEGLView {
+TEST_F(DirectorTest, PurgingTheDirectorFreesItsOwnViewButKeepsTheSharedOne)
+{
+    class TrackedView : public CCEGLView
+    {
     public:
-        explicit TrackedView(bool* alive) : alive(alive) { *alive = true; }
+        explicit TrackedView(bool* alive)
+            : alive(alive)
+        {
+            *alive = true;
+        }
         ~TrackedView() override { *alive = false; }
         bool* alive;
     };
@@ -169,7 +183,8 @@ TEST_F(DirectorTest, PurgingTheDirectorFreesItsOwnViewButKeepsTheSharedOne) {
     EXPECT_EQ(view->getWindow(), gl->window());
 }
 
-TEST(DirectorWithoutView, VisibleAreaIsEmptyAndConversionsPassThrough) {
+TEST(DirectorWithoutView, VisibleAreaIsEmptyAndConversionsPassThrough)
+{
     basalt::test::HeadlessGL::instance().makeCurrent();
     CCDirector* director = CCDirector::sharedDirector();
     EXPECT_FLOAT_EQ(director->getVisibleSize().width, 0);
@@ -184,11 +199,14 @@ TEST(DirectorWithoutView, VisibleAreaIsEmptyAndConversionsPassThrough) {
     director->mainLoop();
 }
 
-TEST_F(DirectorTest, TouchesReachLayersThroughTheDispatcherInGLCoordinates) {
-    class TouchLayer : public CCLayer {
+TEST_F(DirectorTest, TouchesReachLayersThroughTheDispatcherInGLCoordinates)
+{
+    class TouchLayer : public CCLayer
+    {
     public:
         std::vector<CCPoint> began;
-        bool ccTouchBegan(CCTouch* t, CCEvent*) override {
+        bool ccTouchBegan(CCTouch* t, CCEvent*) override
+        {
             began.push_back(t->getLocation());
             return true;
         }
@@ -215,7 +233,8 @@ TEST_F(DirectorTest, TouchesReachLayersThroughTheDispatcherInGLCoordinates) {
     EXPECT_NEAR(layer->began[1].y, 760, 0.01f);
 }
 
-TEST_F(DirectorTest, DrawsTheRunningSceneIntoTheView) {
+TEST_F(DirectorTest, DrawsTheRunningSceneIntoTheView)
+{
     basalt::test::LogScene* s = scene("s");
     s->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255)));
     director->runWithScene(s);
@@ -224,8 +243,10 @@ TEST_F(DirectorTest, DrawsTheRunningSceneIntoTheView) {
     EXPECT_TRUE(basalt::test::near(p, basalt::test::Pixel{255, 0, 0, 255})) << basalt::test::toString(p);
 }
 
-TEST(TypeInfo, HashOfTheTypeNameIgnoresCase) {
-    struct Case {
+TEST(TypeInfo, HashOfTheTypeNameIgnoresCase)
+{
+    struct Case
+    {
         const char* name;
         unsigned int hash;
     } cases[] = {
@@ -235,7 +256,8 @@ TEST(TypeInfo, HashOfTheTypeNameIgnoresCase) {
     EXPECT_EQ(getHashCodeByString(nullptr), 0u);
 }
 
-TEST_F(DirectorTest, ClassTypeInfoIsTheHashOfItsTypeName) {
+TEST_F(DirectorTest, ClassTypeInfoIsTheHashOfItsTypeName)
+{
     EXPECT_EQ(director->getClassTypeInfo(), 2624185911L);
     EXPECT_EQ(director->getClassTypeInfo(), director->getClassTypeInfo());
 }

@@ -17,7 +17,8 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-TEST_F(DirectorTest, RunWithSceneEntersTheSceneAtTheFirstFrame) {
+TEST_F(DirectorTest, RunWithSceneEntersTheSceneAtTheFirstFrame)
+{
     LogScene* a = scene("a");
     director->runWithScene(a);
     EXPECT_EQ(director->getRunningScene(), nullptr);
@@ -28,7 +29,8 @@ TEST_F(DirectorTest, RunWithSceneEntersTheSceneAtTheFirstFrame) {
     EXPECT_TRUE(a->isRunning());
 }
 
-TEST_F(DirectorTest, PushKeepsTheRunningSceneOnTheStackWithoutCleanup) {
+TEST_F(DirectorTest, PushKeepsTheRunningSceneOnTheStackWithoutCleanup)
+{
     LogScene* a = scene("a");
     director->runWithScene(a);
     frame();
@@ -43,7 +45,8 @@ TEST_F(DirectorTest, PushKeepsTheRunningSceneOnTheStackWithoutCleanup) {
     EXPECT_FALSE(a->isRunning());
 }
 
-TEST_F(DirectorTest, ReplaceExitsCleansUpAndReleasesTheOldScene) {
+TEST_F(DirectorTest, ReplaceExitsCleansUpAndReleasesTheOldScene)
+{
     director->runWithScene(scene("a"));
     frame();
     log.clear();
@@ -53,7 +56,8 @@ TEST_F(DirectorTest, ReplaceExitsCleansUpAndReleasesTheOldScene) {
     EXPECT_EQ(director->getScenesStack()->count(), 1u);
 }
 
-TEST_F(DirectorTest, PopRunsTheLowerSceneAgainAndCleansUpThePoppedOne) {
+TEST_F(DirectorTest, PopRunsTheLowerSceneAgainAndCleansUpThePoppedOne)
+{
     LogScene* a = scene("a");
     director->runWithScene(a);
     frame();
@@ -67,7 +71,8 @@ TEST_F(DirectorTest, PopRunsTheLowerSceneAgainAndCleansUpThePoppedOne) {
     EXPECT_EQ(director->getScenesStack()->count(), 1u);
 }
 
-TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorAtTheNextTick) {
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorAtTheNextTick)
+{
     director->runWithScene(scene("a"));
     frame();
     ASSERT_NE(CCDirectorCaller::currentDirectorCaller(), nullptr);
@@ -86,7 +91,8 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorAtTheNextTick) {
     EXPECT_EQ(director->getTotalFrames(), 0u);
 }
 
-TEST_F(DirectorTest, TwoReplacesInOneFrameEnterOnlyTheSecond) {
+TEST_F(DirectorTest, TwoReplacesInOneFrameEnterOnlyTheSecond)
+{
     director->runWithScene(scene("a"));
     frame();
     log.clear();
@@ -98,7 +104,8 @@ TEST_F(DirectorTest, TwoReplacesInOneFrameEnterOnlyTheSecond) {
     EXPECT_EQ(director->getScenesStack()->count(), 1u);
 }
 
-TEST_F(DirectorTest, TheSwitchComesAfterTheFramesUpdates) {
+TEST_F(DirectorTest, TheSwitchComesAfterTheFramesUpdates)
+{
     LogScene* a = scene("a");
     a->scheduleUpdate();
     director->runWithScene(a);
@@ -113,15 +120,16 @@ TEST_F(DirectorTest, TheSwitchComesAfterTheFramesUpdates) {
     EXPECT_EQ(log, (Log{"a:update", "a:exitStart", "a:exit", "b:enter", "b:enterDone"}));
 }
 
-TEST_F(DirectorTest, ReplaceOrPopWithNothingOnTheStackIsHarmless) {
+TEST_F(DirectorTest, ReplaceOrPopWithNothingOnTheStackIsHarmless)
+{
     director->popScene();
     director->replaceScene(scene("a"));
     frame();
     EXPECT_EQ(log, (Log{"a:enter", "a:enterDone"}));
 }
 
-
-TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher) {
+TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher)
+{
     // The shared view outlives the director: its touches must not reach the
     // freed dispatcher (the sanitizer reports a use after free otherwise).
     for (bool replacedFirst : {false, true}) {
@@ -140,9 +148,11 @@ TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher) {
     director = CCDirector::sharedDirector();
     director->setOpenGLView(view);
     std::vector<int> began;
-    struct Counter : public CCLayer {
+    struct Counter : public CCLayer
+    {
         std::vector<int>* began;
-        bool ccTouchBegan(CCTouch* t, CCEvent*) override {
+        bool ccTouchBegan(CCTouch* t, CCEvent*) override
+        {
             began->push_back(t->getID());
             return false;
         }
@@ -157,11 +167,13 @@ TEST_F(DirectorTest, TouchesAfterThePurgeReachNoDispatcher) {
     EXPECT_EQ(began, (std::vector<int>{0}));
 }
 
-TEST_F(DirectorTest, SceneMisuseIsRefusedWithOneLineAndChangesNothing) {
+TEST_F(DirectorTest, SceneMisuseIsRefusedWithOneLineAndChangesNothing)
+{
     LogScene* a = scene("a");
     director->runWithScene(a);
     frame();
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void()> call;
         const char* line;
@@ -172,7 +184,8 @@ TEST_F(DirectorTest, SceneMisuseIsRefusedWithOneLineAndChangesNothing) {
          "Basalt: CCDirector::runWithScene refused: a scene already runs; replace or push it instead\n"},
         {"run NULL", [&] { director->runWithScene(nullptr); },
          "Basalt: CCDirector::runWithScene refused: the scene is NULL\n"},
-        {"push NULL", [&] { director->pushScene(nullptr); }, "Basalt: CCDirector::pushScene refused: the scene is NULL\n"},
+        {"push NULL", [&] { director->pushScene(nullptr); },
+         "Basalt: CCDirector::pushScene refused: the scene is NULL\n"},
         {"replace with NULL", [&] { director->replaceScene(nullptr); },
          "Basalt: CCDirector::replaceScene refused: the scene is NULL\n"},
     };

@@ -24,7 +24,8 @@ namespace {
 
 // The director keeps its labels to itself; a pointer to the inherited
 // member reads them without changing the director.
-struct StatsLabels : CCDirector {
+struct StatsLabels : CCDirector
+{
     static CCLabelAtlas* fps(CCDirector* d) { return d->*(&StatsLabels::m_pFPSLabel); }
     static CCLabelAtlas* spf(CCDirector* d) { return d->*(&StatsLabels::m_pSPFLabel); }
     static CCLabelAtlas* draws(CCDirector* d) { return d->*(&StatsLabels::m_pDrawsLabel); }

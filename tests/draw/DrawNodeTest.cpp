@@ -13,8 +13,8 @@
 #include "layers/LayerTestSupport.h"
 
 using namespace basalt;
-using basalt::test::Pixel;
 using basalt::test::near;
+using basalt::test::Pixel;
 using basalt::test::toString;
 
 namespace {
@@ -43,8 +43,7 @@ protected:
     }
 };
 
-const Pixel kBlack = {0, 0, 0, 255}, kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255},
-            kBlue = {0, 0, 255, 255};
+const Pixel kBlack = {0, 0, 0, 255}, kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
 
 }  // namespace
 
@@ -96,7 +95,8 @@ TEST_F(DrawNodeTest, SegmentIsEighteenVerticesWithHalfSquareCaps)
 TEST_F(DrawNodeTest, PolygonVertexCountAndOutlineRule)
 {
     CCPoint triangle[] = {ccp(0, 0), ccp(10, 0), ccp(0, 10)};
-    struct Case {
+    struct Case
+    {
         const char* what;
         float width;
         ccColor4F border;
@@ -149,7 +149,8 @@ TEST_F(DrawNodeTest, SegmentsAndPolygonsOnScreen)
     node->drawPolygon(square, 4, ccc4f(0, 1, 0, 1), 4, ccc4f(0, 0, 1, 1));
     drawFrame(root);
 
-    struct Probe {
+    struct Probe
+    {
         int x, y;
         Pixel expected;
         const char* what;

@@ -12,8 +12,8 @@
 #include "layers/LayerTestSupport.h"
 
 using namespace basalt;
-using basalt::test::Pixel;
 using basalt::test::near;
+using basalt::test::Pixel;
 using basalt::test::toString;
 
 namespace {
@@ -80,7 +80,8 @@ TEST_F(DrawPrimitivesTest, PolyOutlineClosedOrOpenInTheDrawColour)
     // A right angle: (100, 100) -> (300, 100) -> (300, 300); closing it adds
     // the diagonal back to the start.
     CCPoint points[] = {ccp(100.5f, 100.5f), ccp(300.5f, 100.5f), ccp(300.5f, 300.5f)};
-    struct Case {
+    struct Case
+    {
         bool closed;
         bool diagonalDrawn;
     };

@@ -11,7 +11,8 @@ using layers_test::Pixel;
 
 namespace {
 
-class GridTest : public DirectorTest {
+class GridTest : public DirectorTest
+{
 protected:
     // A scene with one node holding a red square at (100, 100, 200 x 200).
     CCScene* sceneWithSquare(CCNode** holder)
@@ -96,7 +97,7 @@ TEST_F(GridTest, MovedTileMovesItsPicture)
     EXPECT_FLOAT_EQ(grid->originalTile(CCPoint(0, 0)).bl.x, 0);
 
     drawFrame(scene);
-    EXPECT_TRUE(near(pixel(130, 130), Pixel{0, 0, 0, 255}, 3)) << toString(pixel(130, 130));   // left behind
+    EXPECT_TRUE(near(pixel(130, 130), Pixel{0, 0, 0, 255}, 3)) << toString(pixel(130, 130));    // left behind
     EXPECT_TRUE(near(pixel(530, 130), Pixel{255, 0, 0, 255}, 3)) << toString(pixel(530, 130));  // arrived
     EXPECT_TRUE(near(pixel(200, 200), Pixel{255, 0, 0, 255}, 3)) << toString(pixel(200, 200));  // other tile
     holder->setGrid(nullptr);

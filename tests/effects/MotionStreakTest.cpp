@@ -71,7 +71,8 @@ TEST_F(MotionStreakTest, HeadBecomesAPointOnlyOnceFarEnoughFromTheNewestTwo)
     streak->update(0.01f);
     EXPECT_EQ(streak->getNumberOfPoints(), 0u) << "nothing before the head is set";
 
-    struct Move {
+    struct Move
+    {
         float x;
         unsigned int points;
     };

@@ -29,7 +29,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class BarClimberTest : public GameTest {
+class BarClimberTest : public GameTest
+{
 protected:
     void TearDown() override { climbTuning = kClimbTuningAtStart; }
 
@@ -143,7 +144,8 @@ TEST_F(BarClimberTest, ATapSetsTheSpeedTo800AndNeverAddsToIt)
 
 TEST_F(BarClimberTest, BatchesSpeedUpAndCloseInAndEachStartsHigher)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         std::vector<float> factors;
         std::vector<float> spacings;
@@ -193,13 +195,14 @@ TEST_F(BarClimberTest, BatchesSpeedUpAndCloseInAndEachStartsHigher)
 
 TEST_F(BarClimberTest, TheFasterSignShowsAt8To40InClassicAt8InHardAndNeverElsewhere)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         int points;
         std::vector<int> signAt;
     };
-    const Case cases[] = {{4, 48, {8, 16, 24, 32, 40}}, {5, 24, {8}}, {6, 16, {}},
-                          {7, 16, {}},                  {27, 15, {}}, {28, 16, {}}};
+    const Case cases[] = {
+        {4, 48, {8, 16, 24, 32, 40}}, {5, 24, {8}}, {6, 16, {}}, {7, 16, {}}, {27, 15, {}}, {28, 16, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HelloWorld* game = startClimber(c.id);
@@ -229,7 +232,8 @@ TEST_F(BarClimberTest, TheFasterSignShowsAt8To40InClassicAt8InHardAndNeverElsewh
 
 TEST_F(BarClimberTest, TheRaceEndsAtSixteenPointsWithTheSecondsAndKeepsTheLowestTime)
 {
-    struct Case {
+    struct Case
+    {
         int storedTotal;
         int points;  // 16 wins; fewer, then a fall
         bool failed;
@@ -371,13 +375,14 @@ TEST_F(BarClimberTest, TheSixteenthPointAndAHitInOneFrameOpenOnePanel)
 
 TEST_F(BarClimberTest, TheTimedModesShowTheirHintTwiceAndItsTapOnlyRemovesIt)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         const char* key;
         int shownBefore;
         bool hint;
     };
-    const Case cases[] = {{27, "mode5hintTimes105", 0, true}, {27, "mode5hintTimes105", 1, true},
+    const Case cases[] = {{27, "mode5hintTimes105", 0, true},  {27, "mode5hintTimes105", 1, true},
                           {27, "mode5hintTimes105", 2, false}, {28, "mode6hintTimes105", 0, true},
                           {28, "mode6hintTimes105", 1, true},  {28, "mode6hintTimes105", 2, false},
                           {4, "mode5hintTimes105", 0, false}};
@@ -414,7 +419,8 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
     // Stealth: out in a second, hidden 1.5 s, back in a second, again.
     HelloWorld* game = startClimber(6);
     ASSERT_NE(nullptr, game);
-    const struct {
+    const struct
+    {
         double at;
         int opacity;
     } bird[] = {{0.5, 128}, {1.0, 0}, {2.4, 0}, {3.0, 128}, {3.5, 255}, {4.0, 128}};
@@ -440,7 +446,8 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
     EXPECT_TRUE(game->darkOverlay->isVisible());
     // In for a second, shown half a second, out for a second, a second of
     // light, then in again.
-    const struct {
+    const struct
+    {
         double at;
         int opacity;
     } dark[] = {{0.5, 128}, {1.0, 255}, {1.45, 255}, {2.0, 128}, {2.6, 0}, {3.4, 0}, {4.0, 128}, {4.55, 255}};
@@ -466,7 +473,8 @@ TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAH
 
 // One run of a mode under the autopilot: it stops tapping at the points
 // given, so that the bird falls back to its end.
-struct RunRecord {
+struct RunRecord
+{
     int score = 0;
     int framesToEnd = 0;
     int seconds = 0;
@@ -515,7 +523,8 @@ RunRecord playRun(GameTest& t, int id, int stopAt, int totalBefore)
 // from the C generator.
 TEST_F(BarClimberTest, AWholeSeededRunOfEveryModeReplaysToThePanelAndTheTotal)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         int stopAt;
         unsigned int seed;
@@ -525,9 +534,8 @@ TEST_F(BarClimberTest, AWholeSeededRunOfEveryModeReplaysToThePanelAndTheTotal)
         int total;  // from 10 before the run
     };
     const Case cases[] = {
-        {4, 2, 3, 2, 247, 0, 7, false, 12},  {5, 2, 5, 2, 203, 0, 6, false, 12},
-        {6, 2, 6, 2, 400, 0, 8, false, 12},  {7, 2, 7, 2, 281, 0, 7, false, 12},
-        {27, 3, 27, 3, 295, 4, 9, true, 10}, {28, 2, 28, 2, 244, 4, 6, false, 12},
+        {4, 2, 3, 2, 247, 0, 7, false, 12}, {5, 2, 5, 2, 203, 0, 6, false, 12},  {6, 2, 6, 2, 400, 0, 8, false, 12},
+        {7, 2, 7, 2, 281, 0, 7, false, 12}, {27, 3, 27, 3, 295, 4, 9, true, 10}, {28, 2, 28, 2, 244, 4, 6, false, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -560,7 +568,9 @@ std::vector<int> groupTypes(HelloWorld* game)
         } else if (p.size() == 4) {
             type = p[1]->kind == DungeonPipe::kTurnClockwise ? 2 : 3;
         } else if (p.size() == 6) {
-            type = p[2]->kind == DungeonPipe::kTurnClockwise ? 4 : p[1]->kind == DungeonPipe::kTurnAnticlockwise ? 5 : 6;
+            type = p[2]->kind == DungeonPipe::kTurnClockwise       ? 4
+                   : p[1]->kind == DungeonPipe::kTurnAnticlockwise ? 5
+                                                                   : 6;
         } else if (p.size() == 8) {
             type = p[1]->kind == DungeonPipe::kBladeClockwise ? 7 : 8;
         }
@@ -571,7 +581,8 @@ std::vector<int> groupTypes(HelloWorld* game)
 
 TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
 {
-    struct Draws {
+    struct Draws
+    {
         std::vector<int> types;
         CCTexture2D* background;
         CCTexture2D* bird;
@@ -585,7 +596,8 @@ TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
         CCArray* children = game->getChildren();
         for (unsigned int i = 0; i < children->count(); ++i) {
             auto* node = static_cast<CCNode*>(children->objectAtIndex(i));
-            if (node->getZOrder() == 0 && dynamic_cast<CCSprite*>(node)) d.background = static_cast<CCSprite*>(node)->getTexture();
+            if (node->getZOrder() == 0 && dynamic_cast<CCSprite*>(node))
+                d.background = static_cast<CCSprite*>(node)->getTexture();
         }
         leave();
         return d;

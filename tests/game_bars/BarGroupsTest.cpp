@@ -28,8 +28,7 @@ TEST(ClimbTuningTest, TwentyWordsHoldTheirStartValuesInOrder)
 {
     uint32_t raw[20];
     std::memcpy(raw, &kClimbTuningAtStart, sizeof raw);
-    const float floats[20] = {200, 0.5f, 350, 150, 300, 90, 180, 120, 50, 240,
-                              40,  25,   0.4f, 220, 700, 1, 1, 0, 16, 5};
+    const float floats[20] = {200, 0.5f, 350, 150, 300, 90, 180, 120, 50, 240, 40, 25, 0.4f, 220, 700, 1, 1, 0, 16, 5};
     for (int i = 0; i < 20; ++i) {
         if (i == 17) {
             int32_t seconds;
@@ -44,11 +43,11 @@ TEST(ClimbTuningTest, TwentyWordsHoldTheirStartValuesInOrder)
 }
 
 // Points compare by their two coordinates, with the place named on failure.
-#define EXPECT_POINT(expected, actual)                 \
-    do {                                               \
-        const CCPoint e_ = (expected), a_ = (actual);  \
-        EXPECT_FLOAT_EQ(e_.x, a_.x) << #actual;        \
-        EXPECT_FLOAT_EQ(e_.y, a_.y) << #actual;        \
+#define EXPECT_POINT(expected, actual)                                                                                 \
+    do {                                                                                                               \
+        const CCPoint e_ = (expected), a_ = (actual);                                                                  \
+        EXPECT_FLOAT_EQ(e_.x, a_.x) << #actual;                                                                        \
+        EXPECT_FLOAT_EQ(e_.y, a_.y) << #actual;                                                                        \
     } while (0)
 
 CCPoint middle(const CCRect& r)
@@ -56,13 +55,15 @@ CCPoint middle(const CCRect& r)
     return CCPoint((r.getMinX() + r.getMaxX()) / 2, (r.getMinY() + r.getMaxY()) / 2);
 }
 
-struct Bar {
+struct Bar
+{
     int kind;
     float x;
     float rotation;
 };
 
-class BarGroupsTest : public GameTest {
+class BarGroupsTest : public GameTest
+{
 protected:
     void TearDown() override { climbTuning = kClimbTuningAtStart; }
 
@@ -90,7 +91,8 @@ protected:
 
 TEST_F(BarGroupsTest, EachTypeHoldsItsBarsInOrderAndTheTurningRowsMarkTheirPivots)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         std::vector<Bar> bars;
     };
@@ -103,10 +105,22 @@ TEST_F(BarGroupsTest, EachTypeHoldsItsBarsInOrderAndTheTurningRowsMarkTheirPivot
         {5, {{0, -430, 0}, {4, -130, 0}, {4, -130, 90}, {0, 430, 0}, {3, 130, 0}, {3, 130, 90}}},
         {6, {{0, -430, 0}, {3, -130, 0}, {4, -130, 30}, {0, 430, 0}, {4, 130, 0}, {3, 130, 90}}},
         {7,
-         {{0, -430, 0}, {5, -130, 0}, {5, -130, 120}, {5, -130, 240}, {0, 430, 0}, {6, 130, 0}, {6, 130, 120},
+         {{0, -430, 0},
+          {5, -130, 0},
+          {5, -130, 120},
+          {5, -130, 240},
+          {0, 430, 0},
+          {6, 130, 0},
+          {6, 130, 120},
           {6, 130, 240}}},
         {8,
-         {{0, -430, 0}, {6, -130, 0}, {6, -130, 120}, {6, -130, 240}, {0, 430, 0}, {5, 130, 0}, {5, 130, 120},
+         {{0, -430, 0},
+          {6, -130, 0},
+          {6, -130, 120},
+          {6, -130, 240},
+          {0, 430, 0},
+          {5, 130, 0},
+          {5, 130, 120},
           {5, 130, 240}}},
         {9, {}},
     };
@@ -184,7 +198,8 @@ TEST_F(BarGroupsTest, AGateLegTakes110Over350TimesTheFactorBetween430And320)
 
 TEST_F(BarGroupsTest, TurningBarsTurnAtTheirLevelsSpeedTimesTheFactor)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         float factor;
         float degreesPerSecond;  // clockwise, for kinds 3 and 5
@@ -231,16 +246,17 @@ TEST_F(BarGroupsTest, AMadeGroupKeepsItsSpeedsWhenTheFactorChanges)
 
 TEST_F(BarGroupsTest, HitBoxesCentreOnTheBarAsDrawn)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         float rotation;
         CCPoint centreFromPivot;
     };
     // The group at (320, 480), the pivot 130 left of it.
     const Case cases[] = {
-        {5, 90, CCPoint(0, -55)},  {5, 0, CCPoint(55, 0)},   {5, 180, CCPoint(-55, 0)}, {5, -90, CCPoint(0, 55)},
-        {6, 90, CCPoint(0, 55)},   {6, 0, CCPoint(-55, 0)},  {3, 90, CCPoint(0, 0)},    {4, 45, CCPoint(0, 0)},
-        {0, 0, CCPoint(0, 0)},     {1, 0, CCPoint(0, 0)},
+        {5, 90, CCPoint(0, -55)}, {5, 0, CCPoint(55, 0)},  {5, 180, CCPoint(-55, 0)}, {5, -90, CCPoint(0, 55)},
+        {6, 90, CCPoint(0, 55)},  {6, 0, CCPoint(-55, 0)}, {3, 90, CCPoint(0, 0)},    {4, 45, CCPoint(0, 0)},
+        {0, 0, CCPoint(0, 0)},    {1, 0, CCPoint(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.rotation);
@@ -277,7 +293,8 @@ TEST_F(BarGroupsTest, HitBoxesCentreOnTheBarAsDrawn)
 
 TEST_F(BarGroupsTest, BarsThatCannotExistAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         float level;
     };

@@ -18,7 +18,10 @@ namespace kelmor_test {
 class ClimberAutopilot
 {
 public:
-    explicit ClimberAutopilot(HelloWorld* game) : m_game(game) {}
+    explicit ClimberAutopilot(HelloWorld* game)
+        : m_game(game)
+    {
+    }
 
     // Whether to tap now. Called once after every frame.
     bool wantsTap(float dt)

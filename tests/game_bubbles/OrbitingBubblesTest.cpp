@@ -31,7 +31,8 @@ namespace {
 const int kId = 16;
 const char kHintKey[] = "duethintTimes105";
 
-class OrbitingBubblesTest : public GameTest {
+class OrbitingBubblesTest : public GameTest
+{
 protected:
     HelloWorld_Duet* startBubbles(int hintTimes = 2)
     {
@@ -105,25 +106,26 @@ TEST_F(OrbitingBubblesTest, TheFingerDownLastSteersAndALiftedOrCancelledOneHands
     HelloWorld_Duet* game = startBubbles();
     ASSERT_NE(nullptr, game);
     quiet(game);
-    enum Action { kBegin, kEnd, kCancel };
-    struct Case {
+    enum Action {
+        kBegin,
+        kEnd,
+        kCancel
+    };
+    struct Case
+    {
         Action action;
         int id;
         bool rightSide;
         float turnAfter;  // degrees the orbit turns in the next 6 frames
     };
     const Case cases[] = {
-        {kBegin, 1, true, 30},    // the first finger starts and steers
-        {kBegin, 2, false, -30},  // the last finger down steers
-        {kBegin, 3, true, 30},
-        {kEnd, 3, true, -30},     // lifted: back to finger 2
-        {kEnd, 1, true, -30},     // an older finger lifted changes nothing
-        {kEnd, 2, false, 0},      // nothing held: it stands
-        {kBegin, 4, false, -30},
-        {kCancel, 4, false, 0},   // a cancelled finger is let go as well
-        {kBegin, 5, true, 30},
-        {kBegin, 6, false, -30},
-        {kCancel, 6, false, 30},  // and hands back like a lifted one
+        {kBegin, 1, true, 30},                            // the first finger starts and steers
+        {kBegin, 2, false, -30},                          // the last finger down steers
+        {kBegin, 3, true, 30},   {kEnd, 3, true, -30},    // lifted: back to finger 2
+        {kEnd, 1, true, -30},                             // an older finger lifted changes nothing
+        {kEnd, 2, false, 0},                              // nothing held: it stands
+        {kBegin, 4, false, -30}, {kCancel, 4, false, 0},  // a cancelled finger is let go as well
+        {kBegin, 5, true, 30},   {kBegin, 6, false, -30}, {kCancel, 6, false, 30},  // and hands back like a lifted one
         {kCancel, 5, true, 0},
     };
     for (const Case& c : cases) {
@@ -159,7 +161,8 @@ TEST_F(OrbitingBubblesTest, BlocksFallAtTheSpeedOfTheMomentAndSpinByTheirTag)
     tap(left());
     quiet(game);
     hideOrbit(game);
-    struct Case {
+    struct Case
+    {
         int tag;
         float fallPerSecond;
         float turnPerSecond;
@@ -198,15 +201,15 @@ TEST_F(OrbitingBubblesTest, SpeedRisesEveryTenSecondsAndSizeAtTheFivesBetween)
     tap(left());
     quiet(game);
     hideOrbit(game);
-    struct Step {
+    struct Step
+    {
         int score;
         float speedFactor;
         float sizeFactor;
     };
-    const Step steps[] = {{4, 2.0f, 0.5f},  {5, 2.0f, 0.6f},  {10, 2.2f, 0.6f}, {15, 2.2f, 0.7f},
-                          {20, 2.4f, 0.7f}, {25, 2.4f, 0.8f}, {30, 2.6f, 0.8f}, {35, 2.6f, 0.9f},
-                          {40, 2.8f, 0.9f}, {45, 2.8f, 1.0f}, {50, 3.0f, 1.0f}, {55, 3.0f, 1.0f},
-                          {60, 3.0f, 1.0f}, {65, 3.0f, 1.0f}};
+    const Step steps[] = {{4, 2.0f, 0.5f},  {5, 2.0f, 0.6f},  {10, 2.2f, 0.6f}, {15, 2.2f, 0.7f}, {20, 2.4f, 0.7f},
+                          {25, 2.4f, 0.8f}, {30, 2.6f, 0.8f}, {35, 2.6f, 0.9f}, {40, 2.8f, 0.9f}, {45, 2.8f, 1.0f},
+                          {50, 3.0f, 1.0f}, {55, 3.0f, 1.0f}, {60, 3.0f, 1.0f}, {65, 3.0f, 1.0f}};
     const double startedAt = seconds();
     std::map<int, std::pair<float, float>> seen;
     // Frames of a tenth of a second: a minute goes by quickly.
@@ -236,7 +239,8 @@ TEST_F(OrbitingBubblesTest, FivePlainPatterns350ApartThenFiveSpinning450Apart)
     ASSERT_NE(nullptr, game);
     hideOrbit(game);
     tap(left());
-    struct Spawn {
+    struct Spawn
+    {
         bool spinning;
         float fallen;  // since the pattern before
     };
@@ -276,7 +280,8 @@ TEST_F(OrbitingBubblesTest, PatternsPlaceTheirBlocksAndNeverTheMiddleBlockTwiceI
     const float top = game->visibleOrigin.y + game->visibleSize.height;
     const float cx = game->screenCenter.x;
     game->sizeFactor = 0.7f;
-    struct Look {
+    struct Look
+    {
         float width;  // of the image
         int tag;
         float scale;
@@ -364,7 +369,8 @@ TEST_F(OrbitingBubblesTest, AHitEndsTheRunAndThePanelAlwaysGets16ASecondLater)
 
 TEST_F(OrbitingBubblesTest, TheHintShowsOnTwoRunsAndGoesWithTheFirstTouch)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };
@@ -397,9 +403,14 @@ TEST_F(OrbitingBubblesTest, TheHintShowsOnTwoRunsAndGoesWithTheFirstTouch)
 // that keeps the bubbles clear, keeping its current hold when it can. It
 // holds a finger by putting it down again as the latest, and lifts both
 // fingers together when nothing should be held.
-class Driver {
+class Driver
+{
 public:
-    Driver(GameHarness& h, HelloWorld_Duet* game) : m_h(h), m_game(game) {}
+    Driver(GameHarness& h, HelloWorld_Duet* game)
+        : m_h(h)
+        , m_game(game)
+    {
+    }
 
     void drive()
     {
@@ -426,7 +437,8 @@ public:
 private:
     static const int kLeft = 1;
     static const int kRight = 2;
-    struct Block {
+    struct Block
+    {
         CCPoint at;
         CCSize size;
         float rotation;
@@ -489,13 +501,13 @@ private:
         std::vector<Block> blocks;
         for (CCSprite* block : m_game->blocks) {
             int tag = block->getTag();
-            float spin = tag == HelloWorld_Duet::kSpinClockwise ? 90.0f
+            float spin = tag == HelloWorld_Duet::kSpinClockwise          ? 90.0f
                          : tag == HelloWorld_Duet::kSpinCounterClockwise ? -90.0f
-                                                                          : 0.0f;
+                                                                         : 0.0f;
             CCSize size(block->getContentSize().width * block->getScale(),
                         block->getContentSize().height * block->getScale());
-            blocks.push_back({block->getPosition(), size, block->getRotation(), spin,
-                              tag != HelloWorld_Duet::kStanding});
+            blocks.push_back(
+                {block->getPosition(), size, block->getRotation(), spin, tag != HelloWorld_Duet::kStanding});
         }
         int current = m_down.empty() ? 0 : m_down.back();
         const int holds[3] = {current, current == kLeft ? kRight : kLeft, current == 0 ? kRight : 0};

@@ -30,7 +30,8 @@ std::string hintKey(int id)
     return std::string("twocars_") + std::to_string(id) + "intro11hintTimes105";
 }
 
-class CarTest : public GameTest {
+class CarTest : public GameTest
+{
 protected:
     // The game of the id with its hint already seen hintTimes times.
     HelloWorld9* startCar(int id, int hintTimes = 5)
@@ -73,7 +74,8 @@ protected:
 
 TEST_F(CarTest, ModesLayOutLanesCarsAndSpeeds)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         float spacing;
         std::vector<float> pairs;
@@ -82,9 +84,8 @@ TEST_F(CarTest, ModesLayOutLanesCarsAndSpeeds)
         float spawnDistance;
     };
     // The three-car run keeps the distance the two-car run before it set.
-    const Case cases[] = {{1, 200, {320}, 1, 500, 400},
-                          {2, 150, {170, 470}, 1, 600, 300},
-                          {3, 90, {140, 320, 500}, 0.75f, 300, 300}};
+    const Case cases[] = {
+        {1, 200, {320}, 1, 500, 400}, {2, 150, {170, 470}, 1, 600, 300}, {3, 90, {140, 320, 500}, 0.75f, 300, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HelloWorld9* game = startCar(c.id);
@@ -110,8 +111,13 @@ TEST_F(CarTest, ModesLayOutLanesCarsAndSpeeds)
 
 TEST_F(CarTest, CatchesMissesAndBombHitsAtTheirEdges)
 {
-    enum Outcome { kNothing, kCaught, kEnded };
-    struct Case {
+    enum Outcome {
+        kNothing,
+        kCaught,
+        kEnded
+    };
+    struct Case
+    {
         int id;
         int kind;
         bool ownLane;
@@ -135,8 +141,8 @@ TEST_F(CarTest, CatchesMissesAndBombHitsAtTheirEdges)
         {3, HelloWorld9::kBomb, true, 364.5f, kEnded},      {3, HelloWorld9::kBomb, false, 300, kNothing},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "id " << c.id << " kind " << c.kind << " own lane " << c.ownLane
-                                          << " y " << c.y);
+        SCOPED_TRACE(::testing::Message()
+                     << "id " << c.id << " kind " << c.kind << " own lane " << c.ownLane << " y " << c.y);
         HelloWorld9* game = startCar(c.id);
         ASSERT_NE(nullptr, game);
         quiet(game);
@@ -233,7 +239,8 @@ TEST_F(CarTest, MissedPacketBlinksAndEndsTheRun)
 
 TEST_F(CarTest, LaneSwitchTakesAFifthOfASecondUntilTheSpeedPasses1000)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         float speed;
         int framesBefore;  // still on the way after these frames
@@ -265,7 +272,8 @@ TEST_F(CarTest, TouchZonesAndSeveralTouchesInOneEvent)
 {
     HelloWorld9* three = startCar(3);
     ASSERT_NE(nullptr, three);
-    struct Zone {
+    struct Zone
+    {
         float x;
         int car;
     };
@@ -297,11 +305,12 @@ TEST_F(CarTest, TouchZonesAndSeveralTouchesInOneEvent)
 
 TEST_F(CarTest, SpeedRisesBy100OnEvenScoresFromSixInTheOneCarModeOnly)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         std::vector<float> speedAfter;  // after catches 1, 2, 3...
     };
-    std::vector<float> one = {500, 500, 500, 500, 500, 600, 600, 700, 700, 800, 800, 900, 900,
+    std::vector<float> one = {500,  500,  500,  500,  500,  600,  600,  700,  700,  800,  800,  900,  900,
                               1000, 1000, 1100, 1100, 1200, 1200, 1300, 1300, 1400, 1400, 1400, 1400, 1400};
     const Case cases[] = {{1, one}, {2, std::vector<float>(26, 600)}, {3, std::vector<float>(26, 300)}};
     for (const Case& c : cases) {
@@ -353,15 +362,16 @@ TEST_F(CarTest, SpawnsKeepTheirDistanceAboveTheScreen)
 
 TEST_F(CarTest, HintShowsUntilItsCounterReachesFive)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         int stored;
         bool review;
-        int hands;   // 0 when no hint shows
+        int hands;  // 0 when no hint shows
         int labels;
     };
-    const Case cases[] = {{1, 0, false, 1, 3}, {2, 4, false, 2, 3}, {3, 2, true, 3, 2},
-                          {1, 5, false, 0, 0}, {2, 9, false, 0, 0}};
+    const Case cases[] = {
+        {1, 0, false, 1, 3}, {2, 4, false, 2, 3}, {3, 2, true, 3, 2}, {1, 5, false, 0, 0}, {2, 9, false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "id " << c.id << " stored " << c.stored);
         RemoteSwitches.forReview = c.review ? 1 : 0;
@@ -375,8 +385,10 @@ TEST_F(CarTest, HintShowsUntilItsCounterReachesFive)
             CCArray* children = game->hintLayer->getChildren();
             for (unsigned int i = 0; children && i < children->count(); ++i) {
                 CCObject* child = children->objectAtIndex(i);
-                if (dynamic_cast<CCLabelTTF*>(child)) ++labels;
-                else if (dynamic_cast<CCSprite*>(child)) ++hands;
+                if (dynamic_cast<CCLabelTTF*>(child))
+                    ++labels;
+                else if (dynamic_cast<CCSprite*>(child))
+                    ++hands;
             }
             EXPECT_EQ(c.hands, hands);
             EXPECT_EQ(c.labels, labels);

@@ -28,19 +28,17 @@ const int kRight = HelloWorld_Timberman::kBranchRight;
 
 TEST(ChopRules, KindsSidesAndImages)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         int side;
         const char* summer;
         const char* winter;
     };
     const Case cases[] = {
-        {1, kLeft, "wood_left.png", "wood_left_snow.png"},
-        {2, kLeft, "wood_left_2.png", "wood_left_2_snow.png"},
-        {3, kNone, "wood_middle.png", "wood_middle.png"},
-        {4, kNone, "wood_middle_2.png", "wood_middle_2.png"},
-        {5, kRight, "wood_right.png", "wood_right_snow.png"},
-        {6, kRight, "wood_right_2.png", "wood_right_2_snow.png"},
+        {1, kLeft, "wood_left.png", "wood_left_snow.png"},    {2, kLeft, "wood_left_2.png", "wood_left_2_snow.png"},
+        {3, kNone, "wood_middle.png", "wood_middle.png"},     {4, kNone, "wood_middle_2.png", "wood_middle_2.png"},
+        {5, kRight, "wood_right.png", "wood_right_snow.png"}, {6, kRight, "wood_right_2.png", "wood_right_2_snow.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -54,7 +52,8 @@ TEST(ChopRules, KindsSidesAndImages)
 
 TEST(ChopRules, ABranchNeverFollowsOneOnTheOtherSideAndTheFirstThreeAreBare)
 {
-    struct Case {
+    struct Case
+    {
         int lastSide;
         int lowestKind;
         int highestKind;
@@ -95,7 +94,8 @@ TEST(ChopRules, ABranchNeverFollowsOneOnTheOtherSideAndTheFirstThreeAreBare)
     unfixGameSeed();
 }
 
-class ChopTest : public GameTest {
+class ChopTest : public GameTest
+{
 protected:
     HelloWorld_Timberman* startChop(int hintTimes = 2)
     {
@@ -157,8 +157,9 @@ TEST_F(ChopTest, ANewTreeStandsOnItsGridWithThreeBarePiecesAtTheFoot)
             EXPECT_FALSE((last == kLeft && side == kRight) || (last == kRight && side == kLeft)) << i;
             EXPECT_FLOAT_EQ(190 + 186.0f * i, piece->getPositionY()) << i;
             // The trunk column is the same whatever the branch.
-            float trunkLeft = side == kLeft ? piece->getPositionX() - 232 : side == kNone ? piece->getPositionX() - 116
-                                                                                          : piece->getPositionX();
+            float trunkLeft = side == kLeft   ? piece->getPositionX() - 232
+                              : side == kNone ? piece->getPositionX() - 116
+                                              : piece->getPositionX();
             EXPECT_FLOAT_EQ(cx - 116, trunkLeft) << i;
             EXPECT_FLOAT_EQ(side == kLeft ? 1 : side == kNone ? 0.5f : 0, piece->getAnchorPoint().x) << i;
             last = side;
@@ -228,9 +229,8 @@ TEST_F(ChopTest, ABranchComingDownOnThePlayerScoresThatChopThenEnds)
     fixSeed(5);
     HelloWorld_Timberman* game = startChop();
     ASSERT_NE(nullptr, game);
-    ASSERT_TRUE(chopUntil(game, [&] {
-        return game->trunkPieces[0]->getTag() == kNone && game->trunkPieces[1]->getTag() != kNone;
-    }));
+    ASSERT_TRUE(chopUntil(
+        game, [&] { return game->trunkPieces[0]->getTag() == kNone && game->trunkPieces[1]->getTag() != kNone; }));
     int score = game->score;
     int side = game->trunkPieces[1]->getTag() == kLeft ? 1 : 2;
     CCSprite* coming = game->trunkPieces[1];
@@ -249,7 +249,8 @@ TEST_F(ChopTest, ABranchComingDownOnThePlayerScoresThatChopThenEnds)
 
 TEST_F(ChopTest, HintCounterAndTheFirstTouch)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };
@@ -295,7 +296,8 @@ TEST_F(ChopTest, HintCounterAndTheFirstTouch)
 
 TEST_F(ChopTest, QuickChopsLeaveEveryPieceOnItsOwnPlace)
 {
-    struct Case {
+    struct Case
+    {
         int framesBetween;  // frames between the two chops: 0 is the same frame
     };
     const Case cases[] = {{0}, {1}, {3}, {5}, {7}};

@@ -24,7 +24,8 @@ namespace {
 
 const char kHintKey[] = "matchcolor1intro11hintTimes105";
 
-class MatchColorTest : public GameTest {
+class MatchColorTest : public GameTest
+{
 protected:
     HelloWorld_MatchColor* startGame(int hintTimes = 2)
     {
@@ -34,10 +35,7 @@ protected:
         return game;
     }
     // No more pieces than the test makes.
-    void quiet(HelloWorld_MatchColor* game)
-    {
-        game->unschedule(schedule_selector(HelloWorld_MatchColor::spawnPiece));
-    }
+    void quiet(HelloWorld_MatchColor* game) { game->unschedule(schedule_selector(HelloWorld_MatchColor::spawnPiece)); }
     // A piece of the colour in the column at the height.
     CCSprite* place(HelloWorld_MatchColor* game, int colour, int column, float y)
     {
@@ -123,13 +121,14 @@ TEST_F(MatchColorTest, ATapDuringTheShiftIsLost)
 
 TEST_F(MatchColorTest, APieceLandsBelowHalfTheBlockPlusHalfItselfScaled)
 {
-    struct Case {
+    struct Case
+    {
         float pieceScaleY;
         float beyondReach;  // distance above the reach
         bool lands;
     };
-    const Case cases[] = {{1, 0.01f, false}, {1, -0.01f, true}, {2, 0.01f, false}, {2, -0.01f, true},
-                          {0.5f, -0.01f, true}, {0.5f, 0.01f, false}};
+    const Case cases[] = {{1, 0.01f, false}, {1, -0.01f, true},    {2, 0.01f, false},
+                          {2, -0.01f, true}, {0.5f, -0.01f, true}, {0.5f, 0.01f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pieceScaleY << " " << c.beyondReach);
         HelloWorld_MatchColor* game = startGame();

@@ -24,7 +24,8 @@ namespace {
 
 const char kHintKey[] = "hintTimes105onepixel_keyzen";
 
-class OnePixelTest : public GameTest {
+class OnePixelTest : public GameTest
+{
 protected:
     void TearDown() override { view()->setFrameSize(640, 960); }
     // The game in a window of the width (height 1.5 times it).
@@ -53,14 +54,16 @@ protected:
 
 TEST_F(OnePixelTest, AHitNeedsASquaredDistanceBelow2500WhateverTheDotsSize)
 {
-    struct Case {
+    struct Case
+    {
         float dotScale;
         CCPoint offset;
         bool hit;
     };
-    const Case cases[] = {{16, CCPoint(50, 0), false}, {16, CCPoint(49.5f, 0), true}, {0.5f, CCPoint(0, -50), false},
-                          {0.5f, CCPoint(0, -49.5f), true}, {1, CCPoint(30, 40), false},
-                          {1, CCPoint(30, 39.5f), true}, {20, CCPoint(-50, 0), false}};
+    const Case cases[] = {{16, CCPoint(50, 0), false},    {16, CCPoint(49.5f, 0), true},
+                          {0.5f, CCPoint(0, -50), false}, {0.5f, CCPoint(0, -49.5f), true},
+                          {1, CCPoint(30, 40), false},    {1, CCPoint(30, 39.5f), true},
+                          {20, CCPoint(-50, 0), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dotScale << " (" << c.offset.x << ", " << c.offset.y << ")");
         HelloWorld_OnePixel* game = startGame();
@@ -76,7 +79,8 @@ TEST_F(OnePixelTest, AHitNeedsASquaredDistanceBelow2500WhateverTheDotsSize)
 
 TEST_F(OnePixelTest, TheStartScaleFollowsTheWindowWidthAndHalvesAfterHitsOneToFour)
 {
-    struct Case {
+    struct Case
+    {
         float frameWidth;
         float start;
     };
@@ -192,7 +196,8 @@ TEST_F(OnePixelTest, TheTapThatRemovesTheHintIsJudged)
 // reached by no id; the layer keeps them.
 TEST_F(OnePixelTest, TheClassicAndArcadeModesThatNoIdReaches)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         int hits;
         bool miss;
@@ -200,8 +205,8 @@ TEST_F(OnePixelTest, TheClassicAndArcadeModesThatNoIdReaches)
         bool failed;
         const char* label;
     };
-    const Case cases[] = {{1, 20, false, true, false, "19/1"}, {1, 3, true, false, true, "3/1"},
-                          {2, 4, true, false, false, "4"}};
+    const Case cases[] = {
+        {1, 20, false, true, false, "19/1"}, {1, 3, true, false, true, "3/1"}, {2, 4, true, false, false, "4"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         setIntPreference("hintTimes105onepixel_keyclassic", 2);

@@ -33,15 +33,16 @@ const float kMid[] = {0, 0, 90, 180, 270};  // four-sector middles by colour
 
 TEST(ColourDialRules, FourSectorsSplitAtTheDiagonals)
 {
-    struct Case {
+    struct Case
+    {
         float rotation;
         int colour;
     };
-    const Case cases[] = {{0, 1},       {44, 1},     {44.99f, 1},  {45, 2},   {134, 2},   {134.9f, 2},
-                          {135, 3},     {224.5f, 3}, {225, 4},     {314, 4},  {314.99f, 4}, {315, 1},
-                          {359.99f, 1}, {360, 1},    {405, 2},     {-0.5f, 1}, {-1, 1},   {-45, 1},
-                          {-45.9f, 1},  {-46, 4},    {-135, 4},    {-136, 3}, {-314, 2},  {-315, 2},
-                          {-359.5f, 1}, {-360, 1},   {-405, 1},    {-406, 4}, {1000, 4}, {-1000, 2}, {7245, 2}};
+    const Case cases[] = {{0, 1},      {44, 1},    {44.99f, 1}, {45, 2},      {134, 2},    {134.9f, 2},  {135, 3},
+                          {224.5f, 3}, {225, 4},   {314, 4},    {314.99f, 4}, {315, 1},    {359.99f, 1}, {360, 1},
+                          {405, 2},    {-0.5f, 1}, {-1, 1},     {-45, 1},     {-45.9f, 1}, {-46, 4},     {-135, 4},
+                          {-136, 3},   {-314, 2},  {-315, 2},   {-359.5f, 1}, {-360, 1},   {-405, 1},    {-406, 4},
+                          {1000, 4},   {-1000, 2}, {7245, 2}};
     for (const Case& c : cases) {
         for (int colour = 0; colour <= 5; ++colour) {
             EXPECT_EQ(colour == c.colour, HelloWorld3::sectorHolds(4, colour, c.rotation))
@@ -79,13 +80,13 @@ TEST(ColourDialRules, EightSectorsShareTheirBorderDegrees)
             }
         }
     }
-    struct Case {
+    struct Case
+    {
         float rotation;
         std::vector<int> colours;
     };
-    const Case cases[] = {{45, {1, 2}},   {44.9f, {1}},   {-315, {1, 2}}, {90, {2, 3}},   {315, {7, 8}},
-                          {359.9f, {8}},  {0, {1}},       {-0.9f, {1}},   {-1, {8}},      {-45, {7, 8}},
-                          {720, {1}},     {405.5f, {1, 2}}};
+    const Case cases[] = {{45, {1, 2}}, {44.9f, {1}}, {-315, {1, 2}}, {90, {2, 3}},  {315, {7, 8}}, {359.9f, {8}},
+                          {0, {1}},     {-0.9f, {1}}, {-1, {8}},      {-45, {7, 8}}, {720, {1}},    {405.5f, {1, 2}}};
     for (const Case& c : cases) {
         for (int colour = 0; colour <= 9; ++colour) {
             bool expected = false;
@@ -115,7 +116,8 @@ TEST(ColourDialRules, PointerImagesAndSpeedSteps)
     }
 }
 
-class ColourDialTest : public GameTest {
+class ColourDialTest : public GameTest
+{
 protected:
     static std::string hintKey(int id)
     {
@@ -158,7 +160,8 @@ protected:
 
 TEST_F(ColourDialTest, ThePointerStartsUpInAColourThatIsNotItsSector)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         int mode;
         int sectors;
@@ -408,7 +411,8 @@ TEST_F(ColourDialTest, EachSectorIsDrawnInItsPointersColour)
 // out of its sector.
 TEST_F(ColourDialTest, WholeSeededRunsToThePanelAndTheTotal)
 {
-    struct Case {
+    struct Case
+    {
         int id;
         unsigned int seed;
         int points;

@@ -42,7 +42,8 @@ TEST(FlappyCircleRules, RingHeightsAndSegmentGeometry)
     EXPECT_FLOAT_EQ(108.5f, HelloWorld6::rimInnerOffset);
     EXPECT_FLOAT_EQ(143.5f, HelloWorld6::rimOuterOffset);
 
-    struct Case {
+    struct Case
+    {
         float angle;
         CCPoint end;
         CCPoint topFrom;
@@ -75,7 +76,8 @@ TEST(FlappyCircleRules, RingHeightsAndSegmentGeometry)
 
 TEST(FlappyCircleRules, JointCornersTurnClockwiseWithTheJoint)
 {
-    struct Case {
+    struct Case
+    {
         float rotation;
         CCPoint topLeft;
         CCPoint bottomRight;
@@ -154,18 +156,17 @@ TEST(FlappyCircleRules, EveryNewSegmentKeepsTheRules)
 // the draws are bounded, and the end is then put inside the window.
 TEST(FlappyCircleRules, AWindowNoRandomSegmentReachesStillGetsAnEndInsideIt)
 {
-    struct Case {
-        float lastY;   // the last segment's end
-        float angle;   // the last segment's angle
+    struct Case
+    {
+        float lastY;  // the last segment's end
+        float angle;  // the last segment's angle
         float low;
         float high;
     };
     const Case cases[] = {
-        {580, 0, 350, 428},   // a 6400 x 960 window's first bend
-        {580, 0, 350, 380},
-        {355, 20, 350, 360},  // 10 high
-        {359, -27, 350, 351},
-        {720, 0, 350, 380},   // would be a long descent
+        {580, 0, 350, 428},                         // a 6400 x 960 window's first bend
+        {580, 0, 350, 380},   {355, 20, 350, 360},  // 10 high
+        {359, -27, 350, 351}, {720, 0, 350, 380},   // would be a long descent
         {420, 27, 400, 405},
     };
     for (const Case& c : cases) {
@@ -196,7 +197,8 @@ TEST(FlappyCircleRules, AWindowNoRandomSegmentReachesStillGetsAnEndInsideIt)
     EXPECT_NEAR(325, next.end().y, 1);
 }
 
-class FlappyCircleTest : public GameTest {
+class FlappyCircleTest : public GameTest
+{
 protected:
     void TearDown() override { view()->setFrameSize(640, 960); }
     FlappyGame* startRecorded()
@@ -312,8 +314,14 @@ TEST_F(FlappyCircleTest, TheReadyScreenStandsStillUntilTheFirstTap)
 
 TEST_F(FlappyCircleTest, ARimOnTheWireOrTheRingFarAwayEndsTheRun)
 {
-    enum How { kFall, kThrow, kAbove, kBelow };
-    struct Case {
+    enum How {
+        kFall,
+        kThrow,
+        kAbove,
+        kBelow
+    };
+    struct Case
+    {
         How how;
         const char* name;
     };

@@ -25,7 +25,8 @@ namespace {
 
 const char kHintKey[] = "crazybouncehinthintTimes105";
 
-class HeptagonBounceTest : public GameTest {
+class HeptagonBounceTest : public GameTest
+{
 protected:
     HelloWorld_CrazyBounce* startGame(int hintTimes = 2)
     {
@@ -37,8 +38,7 @@ protected:
     // The ball will land within the next frame or two.
     static bool aboutToLand(HelloWorld_CrazyBounce* game)
     {
-        return game->ballSpeed < 0 &&
-               game->ball->getPositionY() - game->landingY() < -game->ballSpeed * 2.5f / 60;
+        return game->ballSpeed < 0 && game->ball->getPositionY() - game->landingY() < -game->ballSpeed * 2.5f / 60;
     }
     // Taps until the side of the ball's colour is at the bottom, one tap per
     // finished turn.
@@ -66,10 +66,12 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
 
     const double t0 = seconds();
     float lowest = game->ball->getPositionY();
-    ASSERT_TRUE(stepUntil([&] {
-        lowest = std::min(lowest, game->ball->getPositionY());
-        return game->score == 1;
-    }, 60));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            lowest = std::min(lowest, game->ball->getPositionY());
+            return game->score == 1;
+        },
+        60));
     // Fallen about 188 units under gravity: a little over half a second.
     EXPECT_NEAR(sqrt(2 * 188 / 1388.889), seconds() - t0, 2.5 / 60);
     EXPECT_GT(lowest, game->landingY() - 833.4f / 60);
@@ -82,10 +84,12 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
 
     // Up 250 and back in 1.2 s: the next landing, on the red side again.
     float highest = 0;
-    ASSERT_TRUE(stepUntil([&] {
-        highest = std::max(highest, game->ball->getPositionY());
-        return game->dead;
-    }, 80));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            highest = std::max(highest, game->ball->getPositionY());
+            return game->dead;
+        },
+        80));
     EXPECT_NEAR(game->landingY() + 250, highest, 15);
     EXPECT_EQ(1, game->score);
     EXPECT_EQ(1, timesPlayed("die1.mp3"));
@@ -106,9 +110,8 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
 TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowTheBallColours)
 {
     // Red, gray, yellow, purple, blue, orange, green, as the balls are.
-    const test::Pixel colours[7] = {{235, 77, 75, 255},   {149, 165, 166, 255}, {246, 200, 35, 255},
-                                    {155, 89, 182, 255},  {52, 152, 219, 255},  {243, 140, 40, 255},
-                                    {46, 204, 113, 255}};
+    const test::Pixel colours[7] = {{235, 77, 75, 255},  {149, 165, 166, 255}, {246, 200, 35, 255}, {155, 89, 182, 255},
+                                    {52, 152, 219, 255}, {243, 140, 40, 255},  {46, 204, 113, 255}};
     HelloWorld_CrazyBounce* game = startGame();
     ASSERT_NE(nullptr, game);
     // The ball held still at the centre while the heptagon turns.
@@ -125,8 +128,8 @@ TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowT
             test::Pixel p = pixelAt(CCPoint(game->screenCentre.x, lowerEdge + up));
             EXPECT_TRUE(test::near(colours[turn % 7], p, 6)) << up << " " << test::toString(p);
         }
-        EXPECT_TRUE(test::near(test::Pixel{255, 255, 255, 255},
-                               pixelAt(CCPoint(game->screenCentre.x, lowerEdge + 43)), 6));
+        EXPECT_TRUE(
+            test::near(test::Pixel{255, 255, 255, 255}, pixelAt(CCPoint(game->screenCentre.x, lowerEdge + 43)), 6));
         if (turn == 7) break;
         tap(CCPoint(320, 300));
         // The side changes only when the turn ends.
@@ -140,7 +143,8 @@ TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowT
 
 TEST_F(HeptagonBounceTest, TapsWithinOneTurnTurnItOnceAndEachSounds)
 {
-    const struct {
+    const struct
+    {
         int framesBetween;  // of 1/60 s
         int turns;
     } cases[] = {{0, 1}, {1, 1}, {3, 1}, {5, 2}};
@@ -162,7 +166,8 @@ TEST_F(HeptagonBounceTest, TapsWithinOneTurnTurnItOnceAndEachSounds)
 
 TEST_F(HeptagonBounceTest, ALandingDuringATurnIsJudgedByTheSideFromBeforeIt)
 {
-    const struct {
+    const struct
+    {
         int ballColour;
         bool scores;
     } cases[] = {{0, true}, {1, false}};
@@ -233,7 +238,8 @@ TEST_F(HeptagonBounceTest, TheNewColourIsOneToFiveOnNeverTheSameNorSixOn)
 
 TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
 {
-    const struct {
+    const struct
+    {
         int stored;
         bool shown;
     } cases[] = {{0, true}, {1, true}, {2, false}};

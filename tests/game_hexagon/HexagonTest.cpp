@@ -171,15 +171,21 @@ TEST(HexBoardTest, SixtyOneCellsInRowsOfNineToFiveSeventyTwoApart)
 
 TEST(HexBoardTest, DirectionCodesStepToTheSixNeighbours)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         HexLatticePoint step;
         CCPoint screen;
     };
     const Case cases[] = {
-        {0, {-1, 1}, {-36, kRowSpacing}}, {1, {1, 1}, {36, kRowSpacing}},  {2, {2, 0}, {72, 0}},
-        {3, {1, -1}, {36, -kRowSpacing}}, {4, {-1, -1}, {-36, -kRowSpacing}}, {5, {-2, 0}, {-72, 0}},
-        {6, {-2, 0}, {-72, 0}},           {-1, {-2, 0}, {-72, 0}},
+        {0, {-1, 1}, {-36, kRowSpacing}},
+        {1, {1, 1}, {36, kRowSpacing}},
+        {2, {2, 0}, {72, 0}},
+        {3, {1, -1}, {36, -kRowSpacing}},
+        {4, {-1, -1}, {-36, -kRowSpacing}},
+        {5, {-2, 0}, {-72, 0}},
+        {6, {-2, 0}, {-72, 0}},
+        {-1, {-2, 0}, {-72, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -284,7 +290,8 @@ TEST(HexBoardTest, TwentySevenLinesRunEdgeToEdgeOneStepApart)
 
 // ---------------------------------------------------------- the game
 
-class HexagonTest : public GameFixture {
+class HexagonTest : public GameFixture
+{
 protected:
     // The game under the harness as the menu pushes it, sounds and scores
     // recorded, the hint already seen unless asked for.
@@ -397,7 +404,8 @@ TEST_F(HexagonTest, BoardTrayAndLabelAsBuilt)
 
 TEST_F(HexagonTest, TheFirstTouchOnlyRemovesTheHintAndStarts)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
         int after;
@@ -448,7 +456,8 @@ TEST_F(HexagonTest, EveryCellMustLieWithin26OfAFreeCellCentre)
     touchBegin(slotPoint(game, 0));
     step();
     ASSERT_EQ(piece, game->draggedPiece);
-    struct Case {
+    struct Case
+    {
         const char* what;
         HexCell cell;
         CCPoint offset;
@@ -499,7 +508,8 @@ TEST_F(HexagonTest, AMissedDropGoesBackToItsSlotAndScoresNothing)
     CCPoint homes[3];
     for (int slot = 0; slot < 3; ++slot) homes[slot] = game->trayHome[slot];
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         int slot;
         HexCell cell;
@@ -605,7 +615,8 @@ TEST_F(HexagonTest, APlacedPieceScoresTenACellAndTheTraySlidesLeft)
 
 TEST_F(HexagonTest, FullLinesScoreTenPerCellCountingSharedCellsTwice)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<HexCell> filled;
         const Codes* piece;
@@ -620,8 +631,7 @@ TEST_F(HexagonTest, FullLinesScoreTenPerCellCountingSharedCellsTwice)
     std::vector<HexCell> both4 = both;
     both4.push_back({4, 4});
     const Case cases[] = {
-        {"a row of nine", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, &kRight, {0, 5}, {40, 130},
-         {{0, 0}, {0, 8}}},
+        {"a row of nine", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, &kRight, {0, 5}, {40, 130}, {{0, 0}, {0, 8}}},
         {"a row of five and a 60-degree line of nine", both, nullptr, {4, 4}, {10, 150}, both4},
         {"no full line", {{0, 0}, {0, 1}, {0, 2}}, &kRight, {0, 4}, {40}, {}},
     };

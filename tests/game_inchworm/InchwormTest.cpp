@@ -43,7 +43,8 @@ float clockwiseFrom(float a, float b)
     return d < 0 ? d + 360 : d;
 }
 
-class InchwormTest : public GameTest {
+class InchwormTest : public GameTest
+{
 protected:
     HelloWorld_Inchy* startGame(int hintTimes = 2)
     {
@@ -68,14 +69,10 @@ protected:
     {
         CCScale9Sprite* log = game->logs[static_cast<size_t>(game->score)];
         CCSprite* mouth = game->worm->mouth;
-        float across =
-            log->getPreferredSize().width * 0.5f + mouth->getContentSize().height * mouth->getScale() * 0.5f;
+        float across = log->getPreferredSize().width * 0.5f + mouth->getContentSize().height * mouth->getScale() * 0.5f;
         return sqrtf(50 * 50 + across * across);
     }
-    static CCPoint head(HelloWorld_Inchy* game)
-    {
-        return game->worm->getPosition() + game->worm->mouth->getPosition();
-    }
+    static CCPoint head(HelloWorld_Inchy* game) { return game->worm->getPosition() + game->worm->mouth->getPosition(); }
     static float distance(HelloWorld_Inchy* game)
     {
         return ccpDistance(game->logs[static_cast<size_t>(game->score)]->getPosition(), head(game));
@@ -111,7 +108,8 @@ TEST_F(InchwormTest, TheWheelAndTheWormSitWhereTheRuleSays)
 
 TEST_F(InchwormTest, LogsComeOutClockwiseInStepsOf30To60AndTheirWidthsFollowTheDraw)
 {
-    const struct {
+    const struct
+    {
         double u;
         float width;
     } widths[] = {{0, 40}, {0.4999, 40}, {0.5, 30}, {0.7999, 30}, {0.8, 20}, {0.99999, 20}};
@@ -159,7 +157,8 @@ TEST_F(InchwormTest, LogsComeOutClockwiseInStepsOf30To60AndTheirWidthsFollowTheD
 
 TEST_F(InchwormTest, ATapScoresJustInsideTheLimitAndEndsTheRunJustOutside)
 {
-    struct Case {
+    struct Case
+    {
         float width;
         float beyond;  // distance minus (limit + 0.8)
         bool scores;
@@ -288,7 +287,8 @@ TEST_F(InchwormTest, WithoutATapTheRunEndsOnceTheHeadIsTwoPastTheLimitBeyondTheL
 
 TEST_F(InchwormTest, WithTheHintTheFirstTapHidesItAndTheNextStartsTheCrawl)
 {
-    const struct {
+    const struct
+    {
         int stored;
         bool shown;
     } cases[] = {{0, true}, {1, true}, {2, false}, {7, false}};
@@ -324,7 +324,8 @@ TEST_F(InchwormTest, WithTheHintTheFirstTapHidesItAndTheNextStartsTheCrawl)
 
 TEST_F(InchwormTest, TheSkinIsRedUnlessTheRateGateIsOpenAndNoDrawIndexesPastItsTable)
 {
-    struct Case {
+    struct Case
+    {
         bool rated;
         int unlock;
         bool atMaximum;
@@ -332,9 +333,12 @@ TEST_F(InchwormTest, TheSkinIsRedUnlessTheRateGateIsOpenAndNoDrawIndexesPastItsT
         int background;    // -1: any
     };
     const Case cases[] = {
-        {false, 1, false, "segment_red2.png", -1},     {false, 1, true, "segment_red2.png", 3},
-        {true, 1, true, "segment_expensive.png", 3},   {false, 0, true, "segment_expensive.png", 3},
-        {true, 1, false, nullptr, -1},                 {false, 0, false, nullptr, -1},
+        {false, 1, false, "segment_red2.png", -1},
+        {false, 1, true, "segment_red2.png", 3},
+        {true, 1, true, "segment_expensive.png", 3},
+        {false, 0, true, "segment_expensive.png", 3},
+        {true, 1, false, nullptr, -1},
+        {false, 0, false, nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rated << c.unlock << c.atMaximum);

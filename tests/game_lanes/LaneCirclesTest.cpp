@@ -30,16 +30,18 @@ const float kDegrees = 57.29578f;
 
 TEST(LaneCirclesRules, TouchesPickTheirLaneByHeight)
 {
-    struct Case {
+    struct Case
+    {
         float y;
         int lane;
     };
-    const Case cases[] = {{0, 0},     {150, 0},   {420, 0},   {420.5f, 1}, {555, 1},
-                          {690, 1},   {690.5f, 2}, {960, 2},  {960.5f, 3}, {2000, 3}};
+    const Case cases[] = {{0, 0},   {150, 0},    {420, 0}, {420.5f, 1}, {555, 1},
+                          {690, 1}, {690.5f, 2}, {960, 2}, {960.5f, 3}, {2000, 3}};
     for (const Case& c : cases) EXPECT_EQ(c.lane, HelloWorld2::laneForTouchY(c.y)) << c.y;
 }
 
-class LaneCirclesTest : public GameTest {
+class LaneCirclesTest : public GameTest
+{
 protected:
     // The game with each lane's hand already seen handTimes times.
     HelloWorld2* startLanes(int handTimes = 2)
@@ -82,7 +84,8 @@ protected:
 
 TEST_F(LaneCirclesTest, TheRunnersBoxIsItsFrameScaledAndFiveIn)
 {
-    struct Case {
+    struct Case
+    {
         float scale;
         CCRect box;
     };
@@ -140,8 +143,8 @@ TEST_F(LaneCirclesTest, TheFirstLanePlaysAtOnceWithItsRunnerAndBallOppositeOnThe
     // ball 70 clockwise, the score is 1.
     float ballAngle = angleAbout(game, 0, ball);
     disarm(game);
-    ball = placeBall(game, 0, rotatePointAround(game->lanePosition(0) + CCPoint(85, 0), game->lanePosition(0),
-                                                ballAngle));
+    ball = placeBall(game, 0,
+                     rotatePointAround(game->lanePosition(0) + CCPoint(85, 0), game->lanePosition(0), ballAngle));
     runnerAngle = angleAbout(game, 0, game->runners[0]);
     stepSeconds(1.0);
     EXPECT_NEAR(80, std::remainder(angleAbout(game, 0, game->runners[0]) - runnerAngle, 360.0f), 0.5f);
@@ -259,16 +262,17 @@ TEST_F(LaneCirclesTest, LanesJoinAt5Point4And8Point8AndAMarkedRunnerJumpsAsItsLa
 
 TEST_F(LaneCirclesTest, TheBoxTurnsAsTheRunnerIsDrawn)
 {
-    struct Case {
-        float turn;    // the runner's turn from the bottom of the rim
-        float along;   // degrees of the ball's offset from the head direction
+    struct Case
+    {
+        float turn;   // the runner's turn from the bottom of the rim
+        float along;  // degrees of the ball's offset from the head direction
         bool hit;
     };
     // The runner's long side points to the lane centre. A small ball 12
     // out along that side touches the box; 12 out along the side's mirror
     // image across the vertical does not (unless both coincide).
-    const Case cases[] = {{45, 0, true}, {45, -90, false}, {135, 0, true}, {135, 90, false},
-                          {300, 0, true}, {300, 120, false}, {0, 0, true}, {90, 0, true}};
+    const Case cases[] = {{45, 0, true},  {45, -90, false},  {135, 0, true}, {135, 90, false},
+                          {300, 0, true}, {300, 120, false}, {0, 0, true},   {90, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "turn " << c.turn << " along " << c.along);
         HelloWorld2* game = startLanes();
@@ -320,7 +324,8 @@ TEST_F(LaneCirclesTest, DyingAfter4Point9SecondsScores4AndThePanelFollowsASecond
 
 TEST_F(LaneCirclesTest, EachLanesHandShowsOnItsFirstTwoRunsUntilItsFirstTouch)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };

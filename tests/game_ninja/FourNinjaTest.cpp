@@ -40,15 +40,16 @@ const CCPoint kInside[4] = {CCPoint(160, 240), CCPoint(480, 240), CCPoint(480, 7
 
 TEST(FourNinjaRules, TouchesFallInTheirQuadrantOnBothSidesOfEachBoundary)
 {
-    struct Case {
+    struct Case
+    {
         CCPoint at;
         int quadrant;
     };
     const Case cases[] = {
-        {{320, 480}, 0},     {{320.01f, 480}, 1},   {{320, 480.01f}, 3},  {{320.01f, 480.01f}, 2},
-        {{0, 0}, 0},         {{640, 0}, 1},         {{640, 960}, 2},      {{0, 960}, 3},
-        {{319.99f, 100}, 0}, {{320.01f, 100}, 1},   {{319.99f, 900}, 3},  {{320.01f, 900}, 2},
-        {{100, 479.99f}, 0}, {{100, 480.01f}, 3},   {{600, 479.99f}, 1},  {{600, 480.01f}, 2},
+        {{320, 480}, 0},     {{320.01f, 480}, 1}, {{320, 480.01f}, 3}, {{320.01f, 480.01f}, 2},
+        {{0, 0}, 0},         {{640, 0}, 1},       {{640, 960}, 2},     {{0, 960}, 3},
+        {{319.99f, 100}, 0}, {{320.01f, 100}, 1}, {{319.99f, 900}, 3}, {{320.01f, 900}, 2},
+        {{100, 479.99f}, 0}, {{100, 480.01f}, 3}, {{600, 479.99f}, 1}, {{600, 480.01f}, 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.quadrant, HelloWorld_FourNinja::quadrantAt(c.at, kCentre)) << c.at.x << ", " << c.at.y;
@@ -87,7 +88,8 @@ TEST(FourNinjaRules, WavesHoldOneThenTwoThenOneToFourBlocksInDistinctQuadrants)
 
 TEST(FourNinjaRules, BoxesAreInsetByFiveAndTurnWithTheBar)
 {
-    struct Case {
+    struct Case
+    {
         CCSize size;
         float scale;
         bool turned;
@@ -109,7 +111,8 @@ TEST(FourNinjaRules, BoxesAreInsetByFiveAndTurnWithTheBar)
 
 // ---- The game under the harness ----
 
-class FourNinjaTest : public GameTest {
+class FourNinjaTest : public GameTest
+{
 protected:
     NinjaGame* startNinja(int hintTimes = 2)
     {
@@ -149,7 +152,8 @@ protected:
 
 TEST_F(FourNinjaTest, NinjasStandOnTheBarsAndTheFirstWaveStartsAtItsEnd)
 {
-    struct Ninja {
+    struct Ninja
+    {
         CCPoint at;
         bool flipX;
         bool flipY;
@@ -248,7 +252,7 @@ TEST_F(FourNinjaTest, TwoFingersJumpTwoNinjasWithOneTapAndTapsDuringAJumpDoNothi
     for (int q = 0; q < 4; ++q) EXPECT_EQ(HelloWorld_FourNinja::kJumping, game->ninjas[q]->getTag()) << q;
 
     const float slack = 200 / 30.0f + 0.01f;  // a frame either way
-    step(15);  // 0.5 s: the first two at the top
+    step(15);                                 // 0.5 s: the first two at the top
     expectNear(homes[0] + jumps[0], game->ninjas[0]->getPosition(), slack);
     expectNear(homes[2] + jumps[2], game->ninjas[2]->getPosition(), slack);
     step(15);  // 0.75 s: the others at the top
@@ -275,7 +279,8 @@ TEST_F(FourNinjaTest, ABlockMeetingAGroundedNinjaBurstsAndThePanelFollowsASecond
 {
     // Where each quadrant's block first touches its ninja (boxes inset by
     // 5) and one unit before that.
-    struct Case {
+    struct Case
+    {
         CCPoint touching;
         CCPoint oneAway;
     };
@@ -342,7 +347,8 @@ TEST_F(FourNinjaTest, ABlockPassesAJumpingNinjaAndIsDroppedOffScreen)
 
 TEST_F(FourNinjaTest, HintShowsTwiceAndItsFirstTapStartsAndJumps)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };
@@ -399,10 +405,10 @@ float distanceToNinja(HelloWorld_FourNinja* game, int q)
     CCRect ninja = HelloWorld_FourNinja::ninjaBox(game->ninjas[q], turned);
     for (CCSprite* block : game->quadrantBlocks[q]) {
         CCRect box = HelloWorld_FourNinja::blockBox(block, turned);
-        float d = q == 0 ? box.getMinX() - ninja.getMaxX()
-                : q == 1 ? box.getMinY() - ninja.getMaxY()
-                : q == 2 ? ninja.getMinX() - box.getMaxX()
-                         : ninja.getMinY() - box.getMaxY();
+        float d = q == 0   ? box.getMinX() - ninja.getMaxX()
+                  : q == 1 ? box.getMinY() - ninja.getMaxY()
+                  : q == 2 ? ninja.getMinX() - box.getMaxX()
+                           : ninja.getMinY() - box.getMaxY();
         if (d > -60) return d;
     }
     return 1e9f;

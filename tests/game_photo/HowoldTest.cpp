@@ -26,7 +26,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class HowoldTest : public GameTest {
+class HowoldTest : public GameTest
+{
 protected:
     void SetUp() override
     {
@@ -76,7 +77,8 @@ protected:
 TEST_F(HowoldTest, BoxesSitOnTheFacesOfTheDisplayedPhoto)
 {
     const CCPoint centre(320, 480);
-    const struct {
+    const struct
+    {
         float w, h, cx, cy;
         float x, y;  // where the box's centre must be
     } cases[] = {
@@ -171,7 +173,8 @@ TEST_F(HowoldTest, AResultIsWaitedForWithDeadButtonsThenDrawnOnce)
 
 TEST_F(HowoldTest, FailuresOnlyTakeTheOverlayDownAndNeverCount)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::atomic<int>* flag;
     } cases[] = {{"no face or service failure", &faceDetectFailed}, {"no photo source", &photoPickerUnavailable}};
@@ -198,7 +201,8 @@ TEST_F(HowoldTest, FailuresOnlyTakeTheOverlayDownAndNeverCount)
 
 TEST_F(HowoldTest, RateAndShareBoxesTakeThePickersPlaceAtThreeAndFiveResults)
 {
-    const struct {
+    const struct
+    {
         int results;
         bool rated;
         int shared;

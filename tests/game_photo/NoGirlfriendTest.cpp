@@ -25,7 +25,8 @@ namespace {
 
 TEST(NoGirlfriendFiguresTest, TableFormatsAreUsedOnlyWithTheirConversionsAndBounded)
 {
-    const struct {
+    const struct
+    {
         const char* format;
         bool chinese;
         const char* expected;
@@ -43,7 +44,8 @@ TEST(NoGirlfriendFiguresTest, TableFormatsAreUsedOnlyWithTheirConversionsAndBoun
     EXPECT_LE(HelloWorld_NoGirlfriend::figures(wide.c_str(), true, 1, 2).size(), 99u);
 }
 
-class NoGirlfriendTest : public GameTest {
+class NoGirlfriendTest : public GameTest
+{
 protected:
     void SetUp() override
     {

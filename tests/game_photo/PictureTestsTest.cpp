@@ -27,7 +27,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class PictureTestsTest : public GameTest {
+class PictureTestsTest : public GameTest
+{
 protected:
     void SetUp() override
     {
@@ -138,7 +139,9 @@ TEST_F(PictureTestsTest, PictureSetsFollowTheLanguage)
         const char* language;
         std::set<std::string> allowed;
     } cases[] = {
-        {32, "zh_CN", {"child1.png", "child2.png", "child3.png", "child4.png", "child5.png", "child6.png", "child11.png"}},
+        {32,
+         "zh_CN",
+         {"child1.png", "child2.png", "child3.png", "child4.png", "child5.png", "child6.png", "child11.png"}},
         {32, "en_US", {"child7.png", "child8.png", "child9.png", "child10.png"}},
         {31, "en_US", {"old1.png", "old2.png", "old3.png", "old4.png", "old5.png"}},
         {34, "en_US", {"fatboy20.png", "fatboy21.png", "fatboy22.png", "fatboy23.png", "fatboy24.png"}},
@@ -198,7 +201,8 @@ TEST_F(PictureTestsTest, ReviewModeHidesShareAndBackExceptInTheAncestorTestAndSk
 TEST_F(PictureTestsTest, HintsShowOnTwoVisitsAndAncestorAndFatterShareOneCounter)
 {
     setIntPreference("kelmorhintTimes105", 0);
-    const struct {
+    const struct
+    {
         int id;
         bool hint;
     } visits[] = {{33, true}, {34, true}, {33, false}, {34, false}};

@@ -25,7 +25,8 @@ namespace {
 
 TEST(WhichParentRuleTest, TheFatherTakesThirtyToEighty)
 {
-    const struct {
+    const struct
+    {
         float draw;
         int dad;
     } cases[] = {{30, 30}, {30.99f, 30}, {79.99f, 79}, {80, 80}, {29.9f, 30}, {81, 80}};
@@ -37,7 +38,8 @@ TEST(WhichParentRuleTest, TheFatherTakesThirtyToEighty)
     }
 }
 
-class WhichParentTest : public GameTest {
+class WhichParentTest : public GameTest
+{
 protected:
     HelloWorld_Tovasilken* startTest()
     {

@@ -27,7 +27,8 @@ typedef Recorded<HelloWorld_AA> PinGame;
 
 const char kHintKey[] = "aaintro11hintTimes105";
 
-class PinCircleTest : public GameFixture {
+class PinCircleTest : public GameFixture
+{
 protected:
     void SetUp() override
     {
@@ -58,7 +59,8 @@ protected:
 
 TEST_F(PinCircleTest, RingAndQueueFollowTheLevelRecord)
 {
-    struct Case {
+    struct Case
+    {
         AAInfo info;
     };
     const Case cases[] = {{{4, 3, 90, 0, 0}}, {{5, 1, 60, 0, 0}}, {{0, 6, 30, 0, 0}}};
@@ -96,7 +98,8 @@ TEST_F(PinCircleTest, OverlapIsBelowTwiceThePinRadius)
 {
     setLevels({{0, 3, 0, 0, 0}});
     const float r = 25;  // half the pin image's width
-    struct Case {
+    struct Case
+    {
         float distance;
         bool fails;
     };
@@ -148,7 +151,8 @@ TEST_F(PinCircleTest, SlowToggleHalvesTheSpeedEveryTwoSeconds)
     setLevels({{1, 1, 90, 1, 0}});
     PinGame* game = startRecorded(1);
     CCSprite* pin = game->attachedPins()[0];
-    struct Step {
+    struct Step
+    {
         double seconds;
         bool slowed;
         float turned;  // degrees since the previous step
@@ -173,7 +177,8 @@ TEST_F(PinCircleTest, SlowToggleHalvesTheSpeedEveryTwoSeconds)
 
 TEST_F(PinCircleTest, ReverseFlipsAfterTwoPointOneTurns)
 {
-    struct Case {
+    struct Case
+    {
         float speed;
         float interval;
     };
@@ -198,7 +203,8 @@ TEST_F(PinCircleTest, ReverseFlipsAfterTwoPointOneTurns)
 
 TEST_F(PinCircleTest, ClearedAndFailedBothPlayDieAndThePanelFollowsHalfASecondLater)
 {
-    struct Case {
+    struct Case
+    {
         AAInfo info;
         bool cleared;
         const char* caption;
@@ -274,7 +280,8 @@ TEST_F(PinCircleTest, NoOutcomeWhilePinsAreInFlight)
 
 TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<AAInfo> table;
         int level;

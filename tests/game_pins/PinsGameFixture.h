@@ -14,7 +14,8 @@
 
 namespace kelmor_test {
 
-class GameFixture : public GameTest {
+class GameFixture : public GameTest
+{
 protected:
     static basalt::CCLabelTTF* labelOf(basalt::CCNode* node)
     {

@@ -25,7 +25,8 @@ typedef std::pair<int, int> Cell;  // column, row
 
 const int N = HelloWorld_ShenJingMao::kGridSize;
 
-class TrapTheCatTest : public GameFixture {
+class TrapTheCatTest : public GameFixture
+{
 protected:
     CatGame* startRecorded()
     {
@@ -101,7 +102,8 @@ TEST_F(TrapTheCatTest, TilesAreStaggeredSixtyThreeByFiftyFive)
 
 TEST_F(TrapTheCatTest, CatTakesAShortestRouteWithTiesInNeighbourOrder)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         Cell cat;
         std::vector<Cell> blocked;
@@ -187,7 +189,8 @@ TEST_F(TrapTheCatTest, EscapeIsDeclaredOnlyAfterTheNextTapWhichCounts)
 
 TEST_F(TrapTheCatTest, TotalKeepsTheLowestResult)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         int kept;
     };
@@ -209,7 +212,8 @@ TEST_F(TrapTheCatTest, TotalKeepsTheLowestResult)
 TEST_F(TrapTheCatTest, ATapAnywherePicksTheNearestTile)
 {
     CatGame* game = startRecorded();
-    struct Case {
+    struct Case
+    {
         const char* what;
         CCPoint offset;  // from tile (3, 2)
         Cell cell;

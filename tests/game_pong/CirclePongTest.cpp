@@ -43,7 +43,8 @@ float angleBetween(float a, float b)
 
 TEST(CirclePongRules, PaddleHalfAngleIsTheArcSineOfTheWidthsClamped)
 {
-    struct Case {
+    struct Case
+    {
         float paddle;
         float ring;
         float degrees;
@@ -67,17 +68,29 @@ TEST(CirclePongRules, PaddleHalfAngleIsTheArcSineOfTheWidthsClamped)
 TEST(CirclePongRules, APaddleMeetsABallWithinItsHalfAngleAcrossTheSeamToo)
 {
     const float half = HelloWorld8::paddleHalfAngle(130, 500);  // 13.297
-    struct Case {
+    struct Case
+    {
         float ball;
         float paddle;
         bool meets;
     };
     const Case cases[] = {
-        {-90, -90, true},      {-77, -90, true},     {-76.6f, -90, false}, {-103, -90, true},
-        {-103.4f, -90, false}, {0, 0, true},         {90, 80, true},       {90, 70, false},
+        {-90, -90, true},
+        {-77, -90, true},
+        {-76.6f, -90, false},
+        {-103, -90, true},
+        {-103.4f, -90, false},
+        {0, 0, true},
+        {90, 80, true},
+        {90, 70, false},
         // The leftmost point: atan2 jumps from +180 to -180 there.
-        {179, -179, true},     {-179, 179, true},    {-175, 172, true},    {170, -170, false},
-        {-180, 180, true},     {178, -169.4f, true}, {178, -168.6f, false},
+        {179, -179, true},
+        {-179, 179, true},
+        {-175, 172, true},
+        {170, -170, false},
+        {-180, 180, true},
+        {178, -169.4f, true},
+        {178, -168.6f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ball " << c.ball << " paddle " << c.paddle);
@@ -85,7 +98,8 @@ TEST(CirclePongRules, APaddleMeetsABallWithinItsHalfAngleAcrossTheSeamToo)
     }
 }
 
-class CirclePongTest : public GameTest {
+class CirclePongTest : public GameTest
+{
 protected:
     HelloWorld8* startPong(int hintTimes = 3)
     {
@@ -170,7 +184,8 @@ TEST_F(CirclePongTest, ReadyUntilTheFirstTapWhichStartsAndAlreadyReversesThePadd
 
 TEST_F(CirclePongTest, TheBallMoves360ASecondWhateverTheFrameRate)
 {
-    struct Case {
+    struct Case
+    {
         int framesPerSecond;
     };
     const Case cases[] = {{60}, {30}, {20}, {120}};
@@ -190,14 +205,15 @@ TEST_F(CirclePongTest, TheBallMoves360ASecondWhateverTheFrameRate)
 
 TEST_F(CirclePongTest, AHitWithinTheHalfAngleTurnsTheBallInsideAndScoresOnce)
 {
-    struct Case {
+    struct Case
+    {
         float ball;
         float paddle;
         bool hit;
     };
     const Case cases[] = {
-        {-90, -90, true},  {-78, -90, true},   {-76, -90, false}, {30, 40, true},  {60, 40, false},
-        {179, -179, true}, {-178, 175, true},  {170, -170, false}, {180, 168, true}, {0, 180, false},
+        {-90, -90, true},  {-78, -90, true},  {-76, -90, false},  {30, 40, true},   {60, 40, false},
+        {179, -179, true}, {-178, 175, true}, {170, -170, false}, {180, 168, true}, {0, 180, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ball " << c.ball << " paddle " << c.paddle);
@@ -242,7 +258,8 @@ TEST_F(CirclePongTest, AHitWithinTheHalfAngleTurnsTheBallInsideAndScoresOnce)
 
 TEST_F(CirclePongTest, TheBallDiesBeyondTheRingPlusThePaddlePlus40)
 {
-    struct Case {
+    struct Case
+    {
         float distance;
         bool dies;
     };
@@ -292,7 +309,8 @@ TEST_F(CirclePongTest, AMissEndsTheRunAndThePanelFollowsASecondLater)
 
 TEST_F(CirclePongTest, TheHintShowsOnThreeRunsAndItsTapNeitherStartsNorTurns)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };

@@ -24,7 +24,8 @@ const int U = HelloWorld_YouStupid::kUndoTag;
 const int kAdd = HelloWorld_YouStupid::kAddition;
 const int kSub = HelloWorld_YouStupid::kSubtraction;
 
-class KeypadSumTest : public GameTest {
+class KeypadSumTest : public GameTest
+{
 protected:
     HelloWorld_YouStupid* startGame()
     {
@@ -33,10 +34,7 @@ protected:
         return game;
     }
     // A key press as the keypad's listener gets it.
-    void press(HelloWorld_YouStupid* game, ui::Button* button)
-    {
-        game->onKey(button, ui::TOUCH_EVENT_BEGAN);
-    }
+    void press(HelloWorld_YouStupid* game, ui::Button* button) { game->onKey(button, ui::TOUCH_EVENT_BEGAN); }
     std::string shown(HelloWorld_YouStupid* game) { return game->getAnswerButton()->getTitleText(); }
     // Types a number on the keypad with real taps.
     void type(HelloWorld_YouStupid* game, int n)
@@ -58,9 +56,9 @@ TEST_F(KeypadSumTest, KeysShowTheirEntryAndJudgeIt)
         {{7}, 3, kAdd, 4, "7", true},
         {{1, 2}, 5, kAdd, 7, "12", true},
         {{1, 3}, 5, kAdd, 7, "13", false},
-        {{U}, 3, kAdd, 4, "", false},         // undo with nothing typed: nothing
-        {{U}, 4, kSub, 4, "", false},         // ...not even a check of 0
-        {{5, U}, 4, kSub, 4, "", true},       // undone to empty: checked as 0
+        {{U}, 3, kAdd, 4, "", false},    // undo with nothing typed: nothing
+        {{U}, 4, kSub, 4, "", false},    // ...not even a check of 0
+        {{5, U}, 4, kSub, 4, "", true},  // undone to empty: checked as 0
         {{0}, 9, kSub, 9, "0", true},
         {{1, 5, U}, 3, kAdd, 11, "1", false},
         {{1, 0, 0}, 50, kAdd, 50, "100", true},

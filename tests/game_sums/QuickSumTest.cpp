@@ -20,7 +20,8 @@ using namespace kelmor_test;
 
 namespace {
 
-class QuickSumTest : public GameTest {
+class QuickSumTest : public GameTest
+{
 protected:
     HelloWorld_123* startGame()
     {
@@ -66,7 +67,8 @@ TEST_F(QuickSumTest, TableByScoreAndTextOfASum)
     {
         int score;
         const std::vector<COneFormula*>* table;
-    } byScore[] = {{0, &formulas2}, {2, &formulas2}, {3, &formulas3}, {5, &formulas3}, {6, &formulas4}, {40, &formulas4}};
+    } byScore[] = {{0, &formulas2}, {2, &formulas2}, {3, &formulas3},
+                   {5, &formulas3}, {6, &formulas4}, {40, &formulas4}};
     for (const auto& c : byScore) EXPECT_EQ(c.table, &HelloWorld_123::tableForScore(c.score)) << c.score;
 
     const struct

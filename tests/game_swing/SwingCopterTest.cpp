@@ -41,21 +41,22 @@ TEST(SwingCopterRules, FlyerAgainstPlatformBoxesTouchingEdgesCount)
     // Crane pictures are 440 x 36. A left platform ends at x 200, a right
     // one starts at x 360, both centred on y 1000 (box 982 to 1018).
     const CCSize crane(440, 36);
-    struct Case {
+    struct Case
+    {
         int tag;
         CCPoint flyer;  // bottom centre
         bool hits;
     };
     const Case cases[] = {
-        {HelloWorld_SwingCopter::kLeftPlatform, {215, 950}, true},    // left edge on the end
+        {HelloWorld_SwingCopter::kLeftPlatform, {215, 950}, true},  // left edge on the end
         {HelloWorld_SwingCopter::kLeftPlatform, {216, 950}, false},
-        {HelloWorld_SwingCopter::kLeftPlatform, {100, 910}, true},    // top on the underside
+        {HelloWorld_SwingCopter::kLeftPlatform, {100, 910}, true},  // top on the underside
         {HelloWorld_SwingCopter::kLeftPlatform, {100, 909}, false},
-        {HelloWorld_SwingCopter::kLeftPlatform, {100, 1018}, true},   // bottom on the top side
+        {HelloWorld_SwingCopter::kLeftPlatform, {100, 1018}, true},  // bottom on the top side
         {HelloWorld_SwingCopter::kLeftPlatform, {100, 1019}, false},
-        {HelloWorld_SwingCopter::kLeftPlatform, {-255, 950}, true},   // far end at x -240
+        {HelloWorld_SwingCopter::kLeftPlatform, {-255, 950}, true},  // far end at x -240
         {HelloWorld_SwingCopter::kLeftPlatform, {-256, 950}, false},
-        {HelloWorld_SwingCopter::kRightPlatform, {345, 950}, true},   // right edge on the end
+        {HelloWorld_SwingCopter::kRightPlatform, {345, 950}, true},  // right edge on the end
         {HelloWorld_SwingCopter::kRightPlatform, {344, 950}, false},
         {HelloWorld_SwingCopter::kRightPlatform, {500, 910}, true},
         {HelloWorld_SwingCopter::kRightPlatform, {500, 1019}, false},
@@ -81,7 +82,8 @@ TEST(SwingCopterRules, HammerHeadsHitWhereverTheTurnedHeadMeetsTheFlyer)
     // pivot; turned -30 at (15.483, -78.818), (61.383, -52.318),
     // (83.883, -91.289) and (37.983, -117.789).
     const CCPoint p(200, 1000);
-    struct Case {
+    struct Case
+    {
         float rotation;
         CCPoint offset;  // the flyer's bottom centre from the pivot
         bool hits;
@@ -126,7 +128,8 @@ TEST(SwingCopterRules, HammerHeadsHitWhereverTheTurnedHeadMeetsTheFlyer)
 
 // ---- The game under the harness ----
 
-class SwingCopterTest : public GameTest {
+class SwingCopterTest : public GameTest
+{
 protected:
     SwingGame* startSwing(int hintTimes = 2)
     {
@@ -244,7 +247,7 @@ TEST_F(SwingCopterTest, TapsTurnTheFlyerAndAPairComesEvery1_4SecondsAt2100)
 
     holdAt(game, 216, 70);  // 82 frames, 1.367 s since the first tap
     ASSERT_EQ(20u, game->platforms.size());
-    holdAt(game, 216, 3);   // 1.417 s
+    holdAt(game, 216, 3);  // 1.417 s
     ASSERT_EQ(24u, game->platforms.size());
     CCSprite* newest = part(game, 5, 0);
     CCSprite* before = part(game, 4, 0);
@@ -259,7 +262,8 @@ TEST_F(SwingCopterTest, TapsTurnTheFlyerAndAPairComesEvery1_4SecondsAt2100)
 
 TEST_F(SwingCopterTest, SideMarginsOfTwentyKill)
 {
-    struct Case {
+    struct Case
+    {
         float x;
         bool dies;
     };
@@ -334,7 +338,8 @@ TEST_F(SwingCopterTest, EachPairScoresOnceWhenItsLeftPlatformDropsBelow300)
     }
     // A run starts at 0: the first point shows a lone 1, the second a 2.
     ASSERT_EQ(1u, game->scoreNode->getChildrenCount());
-    EXPECT_TRUE(showsAtlas(static_cast<CCSprite*>(game->scoreNode->getChildren()->objectAtIndex(0)), "number_score_02"));
+    EXPECT_TRUE(
+        showsAtlas(static_cast<CCSprite*>(game->scoreNode->getChildren()->objectAtIndex(0)), "number_score_02"));
 
     game->score = 105;
     game->updateScoreDisplay();
@@ -350,7 +355,8 @@ TEST_F(SwingCopterTest, EachPairScoresOnceWhenItsLeftPlatformDropsBelow300)
 
 TEST_F(SwingCopterTest, HintShowsTwiceAndItsTapOnlyTakesItAway)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };

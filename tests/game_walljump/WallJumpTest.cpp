@@ -55,13 +55,14 @@ TEST(WallJumpRules, TheJumpRisesOneFloorWhileTheRunnerCoversOneGap)
 
 TEST(WallJumpRules, EachGapFollowsThePreviousOneByItsRule)
 {
-    struct Case {
+    struct Case
+    {
         float previous;
         float lowest;
         float highest;
     };
     const Case cases[] = {{200, 420, 500}, {250, 470, 500}, {279.9f, 499.9f, 500}, {280, 200, 245},
-                          {350, 200, 315},  {500, 200, 465}, {120, 340, 500}};
+                          {350, 200, 315}, {500, 200, 465}, {120, 340, 500}};
     for (unsigned int seed = 1; seed <= 10; ++seed) {
         fixGameSeed(seed);
         for (const Case& c : cases) {
@@ -77,7 +78,8 @@ TEST(WallJumpRules, EachGapFollowsThePreviousOneByItsRule)
     unfixGameSeed();
 }
 
-class WallJumpTest : public GameTest {
+class WallJumpTest : public GameTest
+{
 protected:
     Runner* startRunner(int hintTimes = 2)
     {
@@ -185,13 +187,19 @@ TEST_F(WallJumpTest, TheRunnerRunsBeforeTheFirstTapWhichIsAlwaysTaken)
 
 TEST_F(WallJumpTest, TapsAreRefusedInTheAirWhenDeadAndWithoutSupport)
 {
-    enum Setting { kInTheAir, kDead, kNoSupportAfterStart, kNoSupportBeforeStart };
-    struct Case {
+    enum Setting {
+        kInTheAir,
+        kDead,
+        kNoSupportAfterStart,
+        kNoSupportBeforeStart
+    };
+    struct Case
+    {
         Setting setting;
         bool taken;
     };
-    const Case cases[] = {{kInTheAir, false}, {kDead, false}, {kNoSupportAfterStart, false},
-                          {kNoSupportBeforeStart, true}};
+    const Case cases[] = {
+        {kInTheAir, false}, {kDead, false}, {kNoSupportAfterStart, false}, {kNoSupportBeforeStart, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         Runner* game = startRunner();
@@ -201,16 +209,12 @@ TEST_F(WallJumpTest, TapsAreRefusedInTheAirWhenDeadAndWithoutSupport)
             ASSERT_TRUE(touchBegan(game));
             step(3);
             break;
-        case kDead:
-            game->dead = true;
-            break;
+        case kDead: game->dead = true; break;
         case kNoSupportAfterStart:
             game->started = true;
             game->runner->setPositionY(300);
             break;
-        case kNoSupportBeforeStart:
-            game->runner->setPositionY(300);
-            break;
+        case kNoSupportBeforeStart: game->runner->setPositionY(300); break;
         }
         float speed = game->verticalSpeed;
         EXPECT_EQ(c.taken, touchBegan(game));
@@ -227,7 +231,8 @@ TEST_F(WallJumpTest, SupportIsTheSlabTopWithinTwentyOnFloorsAlreadyPassed)
     ASSERT_NE(nullptr, game);
     CCScale9Sprite* left = game->leftSlab(0);
     CCScale9Sprite* right = game->rightSlab(0);
-    struct Case {
+    struct Case
+    {
         int score;
         float dx;  // from the slab's inner end, away from the gap
         bool rightSide;
@@ -235,14 +240,14 @@ TEST_F(WallJumpTest, SupportIsTheSlabTopWithinTwentyOnFloorsAlreadyPassed)
         int found;  // 0 none, 1 left slab, 2 right slab, 3 ground
     };
     const Case cases[] = {
-        {0, 10, true, 180, 3},     {0, 10, true, 199.9f, 3},   {0, 10, true, 200.1f, 0}, {0, 10, true, 160.1f, 3},
-        {0, 10, true, 430, 0},     {1, 10, true, 430, 2},      {1, 10, false, 449.9f, 1}, {1, 10, true, 450.1f, 0},
-        {1, 10, true, 410.1f, 2},  {1, -10, true, 430, 0},     {1, -10, false, 430, 0},  {1, 10, true, 180, 3},
-        {1, 0.5f, false, 430, 1},  {2, 10, true, 430, 2},
+        {0, 10, true, 180, 3},    {0, 10, true, 199.9f, 3}, {0, 10, true, 200.1f, 0},  {0, 10, true, 160.1f, 3},
+        {0, 10, true, 430, 0},    {1, 10, true, 430, 2},    {1, 10, false, 449.9f, 1}, {1, 10, true, 450.1f, 0},
+        {1, 10, true, 410.1f, 2}, {1, -10, true, 430, 0},   {1, -10, false, 430, 0},   {1, 10, true, 180, 3},
+        {1, 0.5f, false, 430, 1}, {2, 10, true, 430, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "score " << c.score << " dx " << c.dx << " right " << c.rightSide
-                                          << " y " << c.y);
+        SCOPED_TRACE(::testing::Message()
+                     << "score " << c.score << " dx " << c.dx << " right " << c.rightSide << " y " << c.y);
         game->score = c.score;
         float x = c.rightSide ? right->getPositionX() + c.dx : left->getPositionX() - c.dx;
         game->runner->setPosition(CCPoint(x, c.y));
@@ -260,14 +265,15 @@ TEST_F(WallJumpTest, SupportIsTheSlabTopWithinTwentyOnFloorsAlreadyPassed)
 
 TEST_F(WallJumpTest, LandingNeedsAFallingRunnerWithinReachOfATop)
 {
-    struct Case {
+    struct Case
+    {
         float y;
         float speed;
         bool lands;
     };
     // One frame: the runner moves by speed / 60, then gravity takes 108.
-    const Case cases[] = {{440, -60, true}, {449, 0, true}, {440, 200, false}, {450.5f, -60, true}, {451.5f, -30, false},
-                          {470, 0, false}, {431, 50, true}};
+    const Case cases[] = {{440, -60, true},     {449, 0, true},  {440, 200, false}, {450.5f, -60, true},
+                          {451.5f, -30, false}, {470, 0, false}, {431, 50, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "y " << c.y << " speed " << c.speed);
         Runner* game = startRunner();
@@ -318,7 +324,10 @@ TEST_F(WallJumpTest, CrossingTheRightEdgeWrapsToTheLeftAtTheSameHeight)
 
 TEST_F(WallJumpTest, DeathShakesOnASlabFallsToTheGroundAndShowsThePanel)
 {
-    enum Cause { kSlab, kGap };
+    enum Cause {
+        kSlab,
+        kGap
+    };
     for (Cause cause : {kSlab, kGap}) {
         SCOPED_TRACE(cause);
         Runner* game = startRunner();
@@ -459,7 +468,8 @@ TEST_F(WallJumpTest, SkinsBeyondTheFirstOnlyOnceRated)
 
 TEST_F(WallJumpTest, HintCountsUnderTheBareKeyAndTheFirstJumpHidesIt)
 {
-    struct Case {
+    struct Case
+    {
         int stored;
         bool shown;
     };

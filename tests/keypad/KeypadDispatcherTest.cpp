@@ -12,7 +12,8 @@ using namespace basalt;
 
 namespace {
 
-struct Keys : public CCObject, public CCKeypadDelegate {
+struct Keys : public CCObject, public CCKeypadDelegate
+{
 };
 
 unsigned int handlersFor(CCKeypadDispatcher& d, CCKeypadDelegate* delegate)

@@ -97,12 +97,11 @@ TEST_F(BMFontFileTest, CacheReadsAFileOnce)
 TEST_F(BMFontFileTest, MultiPageFontsDrawFromTheirFirstPage)
 {
     writePNG(fonts.path("second.png"), 64, 32, solid(64, 32, 255, 0, 0, 255));
-    const std::string text =
-        "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=2\n"
-        "page id=0 file=\"box.png\"\n"
-        "page id=1 file=\"second.png\"\n"
-        "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=0 chnl=0\n"
-        "char id=66 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=1 chnl=0\n";
+    const std::string text = "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=2\n"
+                             "page id=0 file=\"box.png\"\n"
+                             "page id=1 file=\"second.png\"\n"
+                             "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=0 chnl=0\n"
+                             "char id=66 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=1 chnl=0\n";
     const std::string path = fonts.write("pages.fnt", text);
     CCBMFontConfiguration* conf = FNTConfigLoadFile(path.c_str());
     ASSERT_NE(conf, nullptr);
@@ -128,11 +127,12 @@ TEST_F(BMFontFileTest, MultiPageFontsDrawFromTheirFirstPage)
 TEST_F(BMFontFileTest, DamagedFilesFailCleanly)
 {
     const std::string good = "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12\n";
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
-        bool loads;     // the configuration is made
-        bool hasA;      // and holds A
+        bool loads;  // the configuration is made
+        bool hasA;   // and holds A
     };
     const std::vector<Case> cases = {
         {"no page line", "common lineHeight=20\n" + good, false, false},
@@ -144,13 +144,15 @@ TEST_F(BMFontFileTest, DamagedFilesFailCleanly)
         {"no characters", "page id=0 file=\"box.png\"\n", true, false},
         {"character id beyond Unicode",
          "page id=0 file=\"box.png\"\nchar id=99999999999 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 "
-         "xadvance=1\n" + good, true, true},
+         "xadvance=1\n" +
+             good,
+         true, true},
         {"negative character id",
          "page id=0 file=\"box.png\"\nchar id=-5 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n" + good,
          true, true},
         {"offset beyond 16 bits",
-         "page id=0 file=\"box.png\"\nchar id=66 x=0 y=0 width=1 height=1 xoffset=70000 yoffset=0 xadvance=1\n" +
-             good, true, true},
+         "page id=0 file=\"box.png\"\nchar id=66 x=0 y=0 width=1 height=1 xoffset=70000 yoffset=0 xadvance=1\n" + good,
+         true, true},
         {"negative size",
          "page id=0 file=\"box.png\"\nchar id=66 x=0 y=0 width=-4 height=1 xoffset=0 yoffset=0 xadvance=1\n" + good,
          true, true},
@@ -159,9 +161,10 @@ TEST_F(BMFontFileTest, DamagedFilesFailCleanly)
          true, true},
         {"line height out of range", "common lineHeight=99999999999999\npage id=0 file=\"box.png\"\n" + good, true,
          true},
-        {"carriage returns", "page id=0 file=\"box.png\"\r\n" + std::string("char id=65 x=0 y=0 width=10 "
-                                                                            "height=16 xoffset=0 yoffset=2 "
-                                                                            "xadvance=12\r\n"),
+        {"carriage returns",
+         "page id=0 file=\"box.png\"\r\n" + std::string("char id=65 x=0 y=0 width=10 "
+                                                        "height=16 xoffset=0 yoffset=2 "
+                                                        "xadvance=12\r\n"),
          true, true},
     };
     int n = 0;

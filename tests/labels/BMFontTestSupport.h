@@ -25,7 +25,9 @@ inline std::string boxFontText(const std::string& page = "box.png")
     return "info face=\"Box\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
            "padding=1,2,3,4 spacing=1,1\n"
            "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1 packed=0\n"
-           "page id=0 file=\"" + page + "\"\n"
+           "page id=0 file=\"" +
+           page +
+           "\"\n"
            "chars count=7\n"
            "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=0 chnl=0\n"
            "char id=86 x=10 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=12 page=0 chnl=0\n"
@@ -41,7 +43,8 @@ inline std::string boxFontText(const std::string& page = "box.png")
 // A folder holding the box font ("box.fnt" over "box.png") and whatever
 // else a test writes; each fixture gets its own folder, so cached fonts of
 // one test never answer for another.
-class FontFolder {
+class FontFolder
+{
 public:
     FontFolder()
     {
@@ -60,7 +63,8 @@ private:
     TempDir m_dir;
 };
 
-class BMFontTest : public LabelTest {
+class BMFontTest : public LabelTest
+{
 protected:
     void TearDown() override
     {

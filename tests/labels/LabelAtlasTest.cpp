@@ -19,10 +19,11 @@ namespace {
 
 // A map of 4 x 2 cells of 8 x 8 pixels, each a colour of its own:
 // row 0 red, green, blue, white; row 1 yellow, cyan, magenta, grey.
-const uint8_t kCells[8][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255},
+const uint8_t kCells[8][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 255},
                               {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {128, 128, 128}};
 
-class LabelAtlasTest : public LabelTest {
+class LabelAtlasTest : public LabelTest
+{
 protected:
     void SetUp() override
     {

@@ -20,7 +20,8 @@ using LabelBMFontTest = BMFontTest;
 
 // One expected glyph: its index in the displayed text and its bottom-left
 // corner in the label's space.
-struct Glyph {
+struct Glyph
+{
     int index;
     float left, bottom;
 };
@@ -43,7 +44,8 @@ void expectGlyphs(CCLabelBMFont* label, const std::vector<Glyph>& glyphs, const 
 // each gives.
 TEST_F(LabelBMFontTest, LaysOutGlyphsWithOffsetsAdvancesKerningAndLineHeight)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<Glyph> glyphs;
         CCSize size;
@@ -192,14 +194,20 @@ TEST_F(LabelBMFontTest, LaysOutAgainOnlyWhenAsked)
     const CCPoint home = a->getPosition();
     const CCPoint aside = ccp(-50, -50);
 
-    struct Step {
+    struct Step
+    {
         const char* what;
         std::function<void()> run;
         bool laysOut;
     };
     const std::vector<Step> steps = {
         {"same text", [&] { label->setString("AB"); }, false},
-        {"same text, other buffer", [&] { std::string t = "AB"; label->setString(t.c_str()); }, false},
+        {"same text, other buffer",
+         [&] {
+             std::string t = "AB";
+             label->setString(t.c_str());
+         },
+         false},
         {"same anchor", [&] { label->setAnchorPoint(CCPointZero); }, false},
         {"same width", [&] { label->setWidth(label->getWidth()); }, true},
         {"same alignment", [&] { label->setAlignment(label->getAlignment()); }, true},

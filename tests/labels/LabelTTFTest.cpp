@@ -21,8 +21,13 @@ const char* const kFont = "DejaVu Sans";
 using LabelTTFTest = LabelTest;
 
 // Holds a texture so that a new one can never take its address.
-struct HeldTexture {
-    explicit HeldTexture(CCTexture2D* t) : texture(t) { texture->retain(); }
+struct HeldTexture
+{
+    explicit HeldTexture(CCTexture2D* t)
+        : texture(t)
+    {
+        texture->retain();
+    }
     ~HeldTexture() { texture->release(); }
     CCTexture2D* texture;
 };
@@ -179,7 +184,8 @@ TEST_F(LabelTTFTest, FontDefinitionFollowsTheContentScale)
 // the whole box.
 TEST_F(LabelTTFTest, InkLiesWhereAlignmentBoxAndAnchorPutIt)
 {
-    struct Case {
+    struct Case
+    {
         CCTextAlignment h;
         CCVerticalTextAlignment v;
         // Where the ink's centre must fall, as fractions of the box.

@@ -22,7 +22,8 @@ namespace basalt {
 namespace test {
 
 // Window pixels that hold ink, as a box; empty when nothing was drawn.
-struct InkBox {
+struct InkBox
+{
     int left = 0, bottom = 0, right = -1, top = -1;  // inclusive
     bool empty() const { return right < left || top < bottom; }
     int width() const { return empty() ? 0 : right - left + 1; }
@@ -71,7 +72,8 @@ inline InkBox drawAndFindInk(CCNode* node, int threshold = 40)
     return inkBounds(threshold);
 }
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

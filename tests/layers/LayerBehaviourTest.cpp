@@ -16,7 +16,8 @@ using layers_test::DirectorTest;
 
 namespace {
 
-class LayerBehaviourTest : public DirectorTest {
+class LayerBehaviourTest : public DirectorTest
+{
 protected:
     CCTouchDispatcher* touches() { return m_director->getTouchDispatcher(); }
 
@@ -50,7 +51,12 @@ protected:
 class LoggingScene : public CCScene
 {
 public:
-    LoggingScene(const std::string& name, std::vector<std::string>* log) : m_name(name), m_log(log) { init(); }
+    LoggingScene(const std::string& name, std::vector<std::string>* log)
+        : m_name(name)
+        , m_log(log)
+    {
+        init();
+    }
     void onEnter() override
     {
         m_log->push_back("enter " + m_name);
@@ -89,7 +95,12 @@ typedef std::vector<std::string> Names;
 class LayerEventEngine : public CCScriptEngineProtocol
 {
 public:
-    LayerEventEngine(Names* log, ccScriptType type, int claim) : m_log(log), m_type(type), m_claim(claim) {}
+    LayerEventEngine(Names* log, ccScriptType type, int claim)
+        : m_log(log)
+        , m_type(type)
+        , m_claim(claim)
+    {
+    }
     ccScriptType getScriptType() override { return m_type; }
     void removeScriptObjectByCCObject(CCObject*) override {}
     int executeLayerTouchEvent(CCLayer*, int type, CCTouch*) override
@@ -240,7 +251,8 @@ TEST_F(LayerBehaviourTest, SceneEnterAndExitOrderAcrossPushPopAndReplace)
     LoggingScene* d = new LoggingScene("d", &log);
     LoggingScene* e = new LoggingScene("e", &log);
 
-    struct Step {
+    struct Step
+    {
         const char* title;
         void (*change)(CCDirector*, CCScene*, CCScene*);
         CCScene* first;
@@ -248,21 +260,39 @@ TEST_F(LayerBehaviourTest, SceneEnterAndExitOrderAcrossPushPopAndReplace)
         Names expected;
         unsigned int stackSize;
     } steps[] = {
-        {"push the first scene", [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); }, a, nullptr,
-         {"enter a", "finish a"}, 1},
-        {"push keeps the old scene without cleanup", [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); },
-         b, nullptr, {"start-exit a", "exit a", "enter b", "finish b"}, 2},
-        {"pop cleans up the popped scene", [](CCDirector* dir, CCScene*, CCScene*) { dir->popScene(); }, nullptr, nullptr,
-         {"start-exit b", "exit b", "cleanup b", "enter a", "finish a"}, 1},
+        {"push the first scene",
+         [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); },
+         a,
+         nullptr,
+         {"enter a", "finish a"},
+         1},
+        {"push keeps the old scene without cleanup",
+         [](CCDirector* dir, CCScene* s, CCScene*) { dir->pushScene(s); },
+         b,
+         nullptr,
+         {"start-exit a", "exit a", "enter b", "finish b"},
+         2},
+        {"pop cleans up the popped scene",
+         [](CCDirector* dir, CCScene*, CCScene*) { dir->popScene(); },
+         nullptr,
+         nullptr,
+         {"start-exit b", "exit b", "cleanup b", "enter a", "finish a"},
+         1},
         {"replace cleans up the replaced scene",
-         [](CCDirector* dir, CCScene* s, CCScene*) { dir->replaceScene(s); }, c, nullptr,
-         {"start-exit a", "exit a", "cleanup a", "enter c", "finish c"}, 1},
+         [](CCDirector* dir, CCScene* s, CCScene*) { dir->replaceScene(s); },
+         c,
+         nullptr,
+         {"start-exit a", "exit a", "cleanup a", "enter c", "finish c"},
+         1},
         {"two replaces in a frame enter only the second",
          [](CCDirector* dir, CCScene* s, CCScene* t) {
              dir->replaceScene(s);
              dir->replaceScene(t);
          },
-         d, e, {"start-exit c", "exit c", "cleanup c", "enter e", "finish e"}, 1},
+         d,
+         e,
+         {"start-exit c", "exit c", "cleanup c", "enter e", "finish e"},
+         1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.title);
@@ -291,19 +321,26 @@ TEST_F(LayerBehaviourTest, SceneEnterAndExitOrderAcrossPushPopAndReplace)
 // engine of type none the layer keeps its defaults.
 TEST_F(LayerBehaviourTest, CallbacksForwardToAnInstalledScriptEngine)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         ccScriptType type;
         int claim;
         bool began;
         Names expected;
     } cases[] = {
-        {"engine claims", kScriptTypeJavascript, 1, true,
-         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3",
-          "accelerate", "key 1"}},
-        {"engine declines", kScriptTypeJavascript, 0, false,
-         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3",
-          "accelerate", "key 1"}},
+        {"engine claims",
+         kScriptTypeJavascript,
+         1,
+         true,
+         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3", "accelerate",
+          "key 1"}},
+        {"engine declines",
+         kScriptTypeJavascript,
+         0,
+         false,
+         {"touch 0", "touch 1", "touch 2", "touch 3", "touches 0", "touches 1", "touches 2", "touches 3", "accelerate",
+          "key 1"}},
         {"engine of type none", kScriptTypeNone, 0, true, {}},
     };
     for (const Case& c : cases) {

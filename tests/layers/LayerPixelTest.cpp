@@ -15,7 +15,9 @@ using layers_test::Pixel;
 
 namespace {
 
-class LayerPixelTest : public DirectorTest {};
+class LayerPixelTest : public DirectorTest
+{
+};
 
 // Source-alpha blending of one 8-bit channel over an opaque background.
 uint8_t blend(int src, int alpha, int dst)
@@ -34,7 +36,8 @@ GLint glInt(GLenum what)
 
 TEST_F(LayerPixelTest, ColourLayerFillsItsRectangleWithColourAndOpacity)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         ccColor4B color;
         CCRect rect;
@@ -56,10 +59,11 @@ TEST_F(LayerPixelTest, ColourLayerFillsItsRectangleWithColourAndOpacity)
         Pixel inside = {blend(c.color.r, c.color.a, c.background.r), blend(c.color.g, c.color.a, c.background.g),
                         blend(c.color.b, c.color.a, c.background.b), 0};
         Pixel outside = {c.background.r, c.background.g, c.background.b, 0};
-        struct Probe {
+        struct Probe
+        {
             float fx, fy;  // fraction of the rectangle
             bool in;
-        } probes[] = {{0.5f, 0.5f, true}, {0.02f, 0.02f, true}, {0.98f, 0.98f, true},
+        } probes[] = {{0.5f, 0.5f, true},    {0.02f, 0.02f, true}, {0.98f, 0.98f, true},
                       {-0.05f, 0.5f, false}, {0.5f, 1.05f, false}, {1.05f, -0.05f, false}};
         for (const Probe& p : probes) {
             int x = static_cast<int>(c.rect.origin.x + p.fx * c.rect.size.width);
@@ -68,8 +72,8 @@ TEST_F(LayerPixelTest, ColourLayerFillsItsRectangleWithColourAndOpacity)
             Pixel got = pixel(x, y);
             got.a = 0;
             Pixel want = p.in ? inside : outside;
-            EXPECT_TRUE(near(got, want, 2)) << "at " << x << "," << y << " got " << toString(got) << " want "
-                                            << toString(want);
+            EXPECT_TRUE(near(got, want, 2))
+                << "at " << x << "," << y << " got " << toString(got) << " want " << toString(want);
         }
     }
 }
@@ -100,7 +104,8 @@ TEST_F(LayerPixelTest, DrawingLeavesGLInStepWithTheCache)
 
 TEST_F(LayerPixelTest, GradientCorners)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         CCPoint vector;
         bool compressed;
@@ -108,16 +113,20 @@ TEST_F(LayerPixelTest, GradientCorners)
         Pixel corners[4];
     } cases[] = {
         {"default vector: start on top",
-         CCPoint(0, -1), true,
+         CCPoint(0, -1),
+         true,
          {{0, 0, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {255, 0, 0, 0}}},
         {"rightwards: start on the left",
-         CCPoint(1, 0), true,
+         CCPoint(1, 0),
+         true,
          {{255, 0, 0, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 0, 255, 0}}},
         {"diagonal: start bottom left, end top right",
-         CCPoint(1, 1), true,
+         CCPoint(1, 1),
+         true,
          {{255, 0, 0, 0}, {128, 0, 128, 0}, {128, 0, 128, 0}, {0, 0, 255, 0}}},
         {"zero vector: flat start colour",
-         CCPoint(0, 0), true,
+         CCPoint(0, 0),
+         true,
          {{255, 0, 0, 0}, {255, 0, 0, 0}, {255, 0, 0, 0}, {255, 0, 0, 0}}},
     };
     const int xs[4] = {1, 638, 1, 638};
@@ -222,13 +231,13 @@ TEST_F(LayerPixelTest, TransformedChildLandsWhereTheMathsSays)
         float ry = -x * std::sin(t) + y * std::cos(t);
         return CCPoint(rx + childPos.x + parentPos.x, ry + childPos.y + parentPos.y);
     };
-    struct Probe {
+    struct Probe
+    {
         float fu, fv;
         bool in;
     } probes[] = {
-        {0.5f, 0.5f, true},  {0.1f, 0.15f, true}, {0.9f, 0.15f, true},  {0.1f, 0.85f, true},
-        {0.9f, 0.85f, true}, {-0.1f, 0.5f, false}, {1.1f, 0.5f, false}, {0.5f, -0.2f, false},
-        {0.5f, 1.2f, false}, {-0.1f, -0.2f, false},
+        {0.5f, 0.5f, true},   {0.1f, 0.15f, true}, {0.9f, 0.15f, true},  {0.1f, 0.85f, true}, {0.9f, 0.85f, true},
+        {-0.1f, 0.5f, false}, {1.1f, 0.5f, false}, {0.5f, -0.2f, false}, {0.5f, 1.2f, false}, {-0.1f, -0.2f, false},
     };
     for (const Probe& p : probes) {
         CCPoint at = toWorld(p.fu * w, p.fv * h);

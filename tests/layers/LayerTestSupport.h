@@ -35,7 +35,8 @@ inline basalt::CCDirector* directorWithView()
     return director;
 }
 
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -46,45 +46,26 @@ TEST(MatrixBuilders, MatchHandComputedMatrices)
          rows({1, 0, 0, 1, 0, 1, 0, -2, 0, 0, 1, 3.5f, 0, 0, 0, 1})},
         {"ortho of the 640x960 design size",
          [](kmMat4* m) { return kmMat4OrthographicProjection(m, 0, 640, 0, 960, -1024, 1024); },
-         rows({2.0f / 640, 0, 0, -1,
-               0, 2.0f / 960, 0, -1,
-               0, 0, -2.0f / 2048, 0,
-               0, 0, 0, 1})},
-        {"off-centre ortho",
-         [](kmMat4* m) { return kmMat4OrthographicProjection(m, -1, 3, -2, 2, 1, 5); },
-         rows({0.5f, 0, 0, -0.5f,
-               0, 0.5f, 0, 0,
-               0, 0, -0.5f, -1.5f,
-               0, 0, 0, 1})},
+         rows({2.0f / 640, 0, 0, -1, 0, 2.0f / 960, 0, -1, 0, 0, -2.0f / 2048, 0, 0, 0, 0, 1})},
+        {"off-centre ortho", [](kmMat4* m) { return kmMat4OrthographicProjection(m, -1, 3, -2, 2, 1, 5); },
+         rows({0.5f, 0, 0, -0.5f, 0, 0.5f, 0, 0, 0, 0, -0.5f, -1.5f, 0, 0, 0, 1})},
         // cot(45 x 0.017453) = 1.0000263: the truncated degree factor shows.
-        {"perspective 90 degrees",
-         [](kmMat4* m) { return kmMat4PerspectiveProjection(m, 90, 2, 1, 3); },
-         rows({1.0000263f / 2, 0, 0, 0,
-               0, 1.0000263f, 0, 0,
-               0, 0, -2, -3,
-               0, 0, -1, 0})},
+        {"perspective 90 degrees", [](kmMat4* m) { return kmMat4PerspectiveProjection(m, 90, 2, 1, 3); },
+         rows({1.0000263f / 2, 0, 0, 0, 0, 1.0000263f, 0, 0, 0, 0, -2, -3, 0, 0, -1, 0})},
         {"perspective of the director's 3D projection",
          [](kmMat4* m) { return kmMat4PerspectiveProjection(m, 60, 640.0f / 960.0f, 0.1f, 1660.038f); },
-         rows({2.5981289f, 0, 0, 0,
-               0, 1.7320859f, 0, 0,
-               0, 0, -1.0001205f, -0.2000120f,
-               0, 0, -1, 0})},
-        {"look down -z from z = 5",
-         [](kmMat4* m) { return lookAt(m, vec3(0, 0, 5), vec3(0, 0, 0), vec3(0, 1, 0)); },
+         rows({2.5981289f, 0, 0, 0, 0, 1.7320859f, 0, 0, 0, 0, -1.0001205f, -0.2000120f, 0, 0, -1, 0})},
+        {"look down -z from z = 5", [](kmMat4* m) { return lookAt(m, vec3(0, 0, 5), vec3(0, 0, 0), vec3(0, 1, 0)); },
          rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5, 0, 0, 0, 1})},
         {"look at the origin from x = 5, up not unit length",
          [](kmMat4* m) { return lookAt(m, vec3(5, 0, 0), vec3(0, 0, 0), vec3(0, 2, 0)); },
-         rows({0, 0, -1, 0,
-               0, 1, 0, 0,
-               1, 0, 0, -5,
-               0, 0, 0, 1})},
+         rows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, -5, 0, 0, 0, 1})},
         {"look from the director's eye",
          [](kmMat4* m) { return lookAt(m, vec3(320, 480, 830), vec3(320, 480, 0), vec3(0, 1, 0)); },
          rows({1, 0, 0, -320, 0, 1, 0, -480, 0, 0, 1, -830, 0, 0, 0, 1})},
     };
 
-    for (const BuiltMatrixCase& c : cases)
-    {
+    for (const BuiltMatrixCase& c : cases) {
         SCOPED_TRACE(c.name);
         kmMat4 out;
         memset(&out, 0x7f, sizeof(out));
@@ -105,8 +86,7 @@ TEST(MatrixBuilders, DegenerateProjectionsLeaveTheOutputAlone)
         {"zero aspect", 60, 0, 0.1f, 100},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kmMat4 out = translation(7, 8, 9);
         EXPECT_EQ(kmMat4PerspectiveProjection(&out, c.fovY, c.aspect, c.zNear, c.zFar), nullptr);
@@ -136,8 +116,7 @@ TEST(MatrixMultiply, ComposesInColumnMajorOrder)
          rows({10, 18, 5, 8, 26, 38, 17, 20, 42, 58, 29, 32, 58, 78, 41, 44})},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kmMat4 out;
         EXPECT_EQ(kmMat4Multiply(&out, &c.a, &c.b), &out);
@@ -176,8 +155,7 @@ TEST(MatrixInverse, InvertsRegularMatrices)
         {"identity", identity(), identity()},
         {"translation", translation(1, -2, 3), translation(-1, 2, -3)},
         {"scale", scale(2, 4, 0.5f), scale(0.5f, 0.25f, 2)},
-        {"rotation", rotateZ90(),
-         rows({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
+        {"rotation", rotateZ90(), rows({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
         // Every diagonal element is zero: only full pivoting with row
         // interchanges gets through.
         {"permutation", rows({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0}),
@@ -187,20 +165,13 @@ TEST(MatrixInverse, InvertsRegularMatrices)
         {"shear", rows({1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1}),
          rows({1, -2, 0, 0, 0, 1, 0, 0, 0, 0, 1, -3, 0, 0, 0, 1})},
         {"dense", rows({2, 1, 0, 0, 1, 2, 1, 0, 0, 1, 2, 1, 0, 0, 1, 2}),
-         rows({0.8f, -0.6f, 0.4f, -0.2f,
-               -0.6f, 1.2f, -0.8f, 0.4f,
-               0.4f, -0.8f, 1.2f, -0.6f,
-               -0.2f, 0.4f, -0.6f, 0.8f})},
+         rows(
+             {0.8f, -0.6f, 0.4f, -0.2f, -0.6f, 1.2f, -0.8f, 0.4f, 0.4f, -0.8f, 1.2f, -0.6f, -0.2f, 0.4f, -0.6f, 0.8f})},
         // (T R S)^-1 = S^-1 R^-1 T^-1, worked out by hand.
-        {"translate, rotate, scale", composite,
-         rows({0, 0.5f, 0, 0.5f,
-               -0.25f, 0, 0, 0.75f,
-               0, 0, 2, -4,
-               0, 0, 0, 1})},
+        {"translate, rotate, scale", composite, rows({0, 0.5f, 0, 0.5f, -0.25f, 0, 0, 0.75f, 0, 0, 2, -4, 0, 0, 0, 1})},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kmMat4 out;
         EXPECT_EQ(kmMat4Inverse(&out, &c.m), &out);
@@ -230,12 +201,10 @@ TEST(MatrixInverse, SingularMatricesFailAndLeaveTheOutputAlone)
         {"two equal rows", rows({1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 0, 0, 0, 0, 1})},
         {"all zero", rows({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"rank two", rows({1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 2, 0})},
-        {"all NaN", rows({nan, nan, nan, nan, nan, nan, nan, nan,
-                          nan, nan, nan, nan, nan, nan, nan, nan})},
+        {"all NaN", rows({nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan})},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kmMat4 out = translation(7, 8, 9);
         EXPECT_EQ(kmMat4Inverse(&out, &c.m), nullptr);
@@ -269,8 +238,7 @@ TEST(Vectors, CrossLengthAndNormalize)
         {vec3(1, 2, 3), vec3(4, 5, 6), vec3(-3, 6, -3)},
         {vec3(2, 2, 2), vec3(-1, -1, -1), vec3(0, 0, 0)},
     };
-    for (const CrossCase& c : crosses)
-    {
+    for (const CrossCase& c : crosses) {
         kmVec3 out;
         kmVec3Cross(&out, &c.a, &c.b);
         EXPECT_FLOAT_EQ(out.x, c.expected.x);
@@ -316,16 +284,14 @@ TEST(Vectors, TransformCoordDividesByW)
     } cases[] = {
         {"translation", translation(1, 2, 3), vec3(1, 1, 1), vec3(2, 3, 4)},
         {"rotation", rotateZ90(), vec3(1, 0, 5), vec3(0, 1, 5)},
-        {"w of two", rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}),
-         vec3(4, 6, 8), vec3(2, 3, 4)},
+        {"w of two", rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}), vec3(4, 6, 8), vec3(2, 3, 4)},
         // A point on the near plane lands at clip depth -1, on the far plane at +1.
         {"near plane", perspective, vec3(0, 0, -1), vec3(0, 0, -1)},
         {"far plane", perspective, vec3(0, 0, -3), vec3(0, 0, 1)},
         {"far plane corner", perspective, vec3(3, -3, -3), vec3(1.0000263f, -1.0000263f, 1)},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kmVec3 out;
         kmVec3TransformCoord(&out, &c.in, &c.m);

@@ -35,8 +35,7 @@ TEST(MatrixStack, GrowsByFiftyAndKeepsItsContents)
     EXPECT_EQ(s.item_count, 0);
     EXPECT_EQ(s.top, nullptr);
 
-    for (int i = 0; i < 29; ++i)
-    {
+    for (int i = 0; i < 29; ++i) {
         kmMat4 t = translation(static_cast<float>(i), 0, 0);
         km_mat4_stack_push(&s, &t);
     }
@@ -48,15 +47,13 @@ TEST(MatrixStack, GrowsByFiftyAndKeepsItsContents)
     EXPECT_EQ(s.item_count, 30);
     EXPECT_EQ(s.capacity, 80);
     EXPECT_EQ(s.top, &s.stack[29]);
-    for (int i = 0; i < 30; ++i)
-    {
+    for (int i = 0; i < 30; ++i) {
         EXPECT_FLOAT_EQ(s.stack[i].mat[12], static_cast<float>(i)) << "slot " << i;
     }
 
     // Pushing a copy of the top across the next growth: the source lives in
     // the storage that is about to be replaced.
-    while (s.item_count < 79)
-    {
+    while (s.item_count < 79) {
         km_mat4_stack_push(&s, s.top);
     }
     EXPECT_EQ(s.capacity, 80);
@@ -103,8 +100,7 @@ TEST_F(GLMatrixStack, StacksAppearOnFirstUseWithIdentityTops)
     EXPECT_TRUE(matricesNear(m, identity()));
 
     EXPECT_EQ(current_stack, &modelview_matrix_stack);
-    for (km_mat4_stack* s : {&modelview_matrix_stack, &projection_matrix_stack, &texture_matrix_stack})
-    {
+    for (km_mat4_stack* s : {&modelview_matrix_stack, &projection_matrix_stack, &texture_matrix_stack}) {
         EXPECT_EQ(s->item_count, 1);
         EXPECT_EQ(s->capacity, 30);
     }
@@ -117,8 +113,7 @@ TEST_F(GLMatrixStack, StacksAppearOnFirstUseWithIdentityTops)
 
 TEST_F(GLMatrixStack, NestedPushesGrowTheStorageAtThirty)
 {
-    for (int pushes = 1; pushes <= 30; ++pushes)
-    {
+    for (int pushes = 1; pushes <= 30; ++pushes) {
         kmGLPushMatrix();
         kmGLTranslatef(1, 0, 0);
         // The initial identity counts: 29 pushes make 30 entries.
@@ -127,8 +122,7 @@ TEST_F(GLMatrixStack, NestedPushesGrowTheStorageAtThirty)
     EXPECT_EQ(modelview_matrix_stack.item_count, 31);
     EXPECT_FLOAT_EQ(top(KM_GL_MODELVIEW).mat[12], 30);
 
-    for (int pops = 1; pops <= 30; ++pops)
-    {
+    for (int pops = 1; pops <= 30; ++pops) {
         kmGLPopMatrix();
         EXPECT_FLOAT_EQ(top(KM_GL_MODELVIEW).mat[12], static_cast<float>(30 - pops));
     }
@@ -138,8 +132,7 @@ TEST_F(GLMatrixStack, NestedPushesGrowTheStorageAtThirty)
 TEST_F(GLMatrixStack, EachModeWorksOnItsOwnStack)
 {
     const kmGLEnum modes[] = {KM_GL_MODELVIEW, KM_GL_PROJECTION, KM_GL_TEXTURE};
-    for (kmGLEnum mode : modes)
-    {
+    for (kmGLEnum mode : modes) {
         SCOPED_TRACE(mode);
         kmGLFreeAll();
 
@@ -153,10 +146,8 @@ TEST_F(GLMatrixStack, EachModeWorksOnItsOwnStack)
         kmGLPopMatrix();
         EXPECT_TRUE(matricesNear(top(mode), scale(2, 2, 2)));
 
-        for (kmGLEnum other : modes)
-        {
-            if (other != mode)
-            {
+        for (kmGLEnum other : modes) {
+            if (other != mode) {
                 EXPECT_TRUE(matricesNear(top(other), identity())) << "stack " << other << " changed";
             }
         }
@@ -199,8 +190,7 @@ TEST_F(GLMatrixStack, FreeAllStartsAfresh)
 
     kmGLLoadIdentity();
     EXPECT_EQ(current_stack, &modelview_matrix_stack);
-    for (km_mat4_stack* s : {&modelview_matrix_stack, &projection_matrix_stack, &texture_matrix_stack})
-    {
+    for (km_mat4_stack* s : {&modelview_matrix_stack, &projection_matrix_stack, &texture_matrix_stack}) {
         EXPECT_EQ(s->item_count, 1);
     }
     EXPECT_TRUE(matricesNear(top(KM_GL_PROJECTION), identity()));
@@ -214,6 +204,16 @@ TEST_F(GLMatrixStack, MisuseStopsTheProcess)
 
     kmGLLoadIdentity();
     // The base entry popped, then one more pop than pushes.
-    EXPECT_DEATH({ kmGLPopMatrix(); kmGLPopMatrix(); }, "Cannot pop an empty stack");
-    EXPECT_DEATH({ kmGLPopMatrix(); kmGLLoadIdentity(); }, "Matrix stack is empty");
+    EXPECT_DEATH(
+        {
+            kmGLPopMatrix();
+            kmGLPopMatrix();
+        },
+        "Cannot pop an empty stack");
+    EXPECT_DEATH(
+        {
+            kmGLPopMatrix();
+            kmGLLoadIdentity();
+        },
+        "Matrix stack is empty");
 }

@@ -30,7 +30,8 @@ using namespace basalt::test;
 namespace {
 
 // Writes "<item name>" for each activation.
-class Listener : public CCObject {
+class Listener : public CCObject
+{
 public:
     void onItem(CCObject* sender)
     {
@@ -71,7 +72,8 @@ CCMenuItem* plainItem(Listener* listener, int tag, CCPoint centre, CCSize size =
     return item;
 }
 
-class MenuTest : public DirectorTest {
+class MenuTest : public DirectorTest
+{
 protected:
     void SetUp() override
     {
@@ -120,12 +122,14 @@ const CCPoint kIn1 = ccp(170, 480), kIn2 = ccp(470, 480), kOut = ccp(320, 700);
 // Scripts of one touch, and what they select and fire.
 TEST_F(MenuTest, TouchesSelectAndFireTheItemUnderTheFinger)
 {
-    struct Step {
+    struct Step
+    {
         char phase;  // b(egin), m(ove), e(nd), c(ancel)
         CCPoint at;
         int selectedAfter;  // tag of the item selected after the step, 0 none
     };
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<Step> steps;
         std::vector<int> fired;
@@ -308,7 +312,8 @@ TEST_F(MenuTest, CreatedAroundTheScreenCentre)
 
 // ---------------------------------------------------------------- items
 
-class MenuItemTest : public MenuTest {
+class MenuItemTest : public MenuTest
+{
 protected:
     // Draws the running scene as a frame does, without the swap.
     Pixel drawAndRead(float x, float y)
@@ -359,7 +364,8 @@ TEST_F(MenuItemTest, ImageItemHighlightsAndActivates)
 
 TEST_F(MenuItemTest, ImageVisibilityByState)
 {
-    struct Case {
+    struct Case
+    {
         bool withSelected, withDisabled;
         std::function<void(CCMenuItemSprite*)> act;
         // Expected visibility of normal, selected, disabled.
@@ -370,7 +376,12 @@ TEST_F(MenuItemTest, ImageVisibilityByState)
         {false, true, [](CCMenuItemSprite* i) { i->selected(); }, true, false, false},
         {true, true, [](CCMenuItemSprite* i) { i->setEnabled(false); }, false, false, true},
         {true, false, [](CCMenuItemSprite* i) { i->setEnabled(false); }, true, false, false},
-        {true, true, [](CCMenuItemSprite* i) { i->selected(); i->unselected(); }, true, false, false},
+        {true, true,
+         [](CCMenuItemSprite* i) {
+             i->selected();
+             i->unselected();
+         },
+         true, false, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -427,8 +438,8 @@ TEST_F(MenuItemTest, ImageItemsFromFiles)
     TempDir dir;
     ASSERT_TRUE(writePNG(dir.file("n.png"), 8, 6, solid(8, 6, 255, 0, 0, 255)));
     ASSERT_TRUE(writePNG(dir.file("s.png"), 8, 6, solid(8, 6, 0, 255, 0, 255)));
-    CCMenuItemImage* item = CCMenuItemImage::create(dir.file("n.png").c_str(), dir.file("s.png").c_str(),
-                                                    listener, menu_selector(Listener::onItem));
+    CCMenuItemImage* item = CCMenuItemImage::create(dir.file("n.png").c_str(), dir.file("s.png").c_str(), listener,
+                                                    menu_selector(Listener::onItem));
     ASSERT_NE(item, nullptr);
     EXPECT_NE(item->getNormalImage(), nullptr);
     EXPECT_NE(item->getSelectedImage(), nullptr);
@@ -467,7 +478,10 @@ TEST_F(MenuItemTest, LabelItemZoomsAndTints)
     item->setScale(2);
     // The zoom is a 0.1 s scale action; its first frame only starts its clock.
     auto tick = [](float dt) { CCDirector::sharedDirector()->getScheduler()->update(dt); };
-    auto settle = [&] { tick(0); tick(0.2f); };
+    auto settle = [&] {
+        tick(0);
+        tick(0.2f);
+    };
     begin(320, 280);
     EXPECT_TRUE(item->isSelected());
     settle();

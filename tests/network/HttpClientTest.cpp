@@ -39,13 +39,14 @@ class Receiver : public CCObject
 {
 public:
     Receiver(std::vector<Delivery>* log, const int* frame, bool* gone = nullptr)
-        : m_log(log), m_frame(frame), m_gone(gone)
+        : m_log(log)
+        , m_frame(frame)
+        , m_gone(gone)
     {
     }
     ~Receiver() override
     {
-        if (m_gone)
-        {
+        if (m_gone) {
             *m_gone = true;
         }
     }
@@ -60,8 +61,7 @@ public:
         d.error = response->getErrorBuffer();
         d.frame = *m_frame;
         m_log->push_back(d);
-        if (then)
-        {
+        if (then) {
             then();
         }
     }
@@ -77,7 +77,10 @@ private:
 class TrackedRequest : public CCHttpRequest
 {
 public:
-    explicit TrackedRequest(bool* gone) : m_gone(gone) {}
+    explicit TrackedRequest(bool* gone)
+        : m_gone(gone)
+    {
+    }
     ~TrackedRequest() override { *m_gone = true; }
 
 private:
@@ -88,8 +91,7 @@ private:
 std::string binaryBytes(size_t n)
 {
     std::string s;
-    for (size_t i = 0; i < n; ++i)
-    {
+    for (size_t i = 0; i < n; ++i) {
         s.push_back(static_cast<char>(i % 7 == 0 ? 0 : (i * 37) & 0xff));
     }
     return s;
@@ -124,10 +126,8 @@ protected:
     bool tickUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
             tick();
@@ -142,8 +142,7 @@ protected:
         CCHttpRequest* request = new TrackedRequest(gone);
         request->setRequestType(kHttpGet);
         request->setUrl(url.c_str());
-        if (target)
-        {
+        if (target) {
             request->setResponseCallback(target, httpresponse_selector(Receiver::onResponse));
         }
         client->send(request);
@@ -156,8 +155,8 @@ protected:
     }
 
     // Sends a request answered on receiver, giving up the caller's reference.
-    void send(HttpRequestType type, const std::string& url, const std::string& tag,
-              const std::string& body = "", const std::vector<std::string>& headers = {})
+    void send(HttpRequestType type, const std::string& url, const std::string& tag, const std::string& body = "",
+              const std::vector<std::string>& headers = {})
     {
         CCHttpRequest* request = new CCHttpRequest();
         request->setRequestType(type);
@@ -182,8 +181,7 @@ TEST_F(HttpClientTest, MethodsCarryHeadersAndBinaryBodiesBothWays)
 {
     LoopbackServer server;
     const std::string answer = binaryBytes(3000);
-    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
-    {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
         server.on(method, "/echo", [&](const httplib::Request&, httplib::Response& res) {
             res.set_content(answer, "application/octet-stream");
         });
@@ -203,8 +201,7 @@ TEST_F(HttpClientTest, MethodsCarryHeadersAndBinaryBodiesBothWays)
         {kHttpDelete, "DELETE", false},
     };
     const std::string body = binaryBytes(1500);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         send(c.type, server.url("/echo"), c.method, c.sendsBody ? body : "",
              {"X-Kelmor-Probe: one", "Accept: application/octet-stream"});
     }
@@ -212,15 +209,13 @@ TEST_F(HttpClientTest, MethodsCarryHeadersAndBinaryBodiesBothWays)
 
     const auto seen = server.received();
     ASSERT_EQ(4u, seen.size());
-    for (size_t i = 0; i < 4; ++i)
-    {
+    for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].method);
         EXPECT_EQ(cases[i].method, seen[i].method);
         EXPECT_EQ("/echo", seen[i].path);
         EXPECT_EQ("one", seen[i].headers.find("X-Kelmor-Probe")->second);
         EXPECT_EQ("application/octet-stream", seen[i].headers.find("Accept")->second);
-        if (cases[i].sendsBody)
-        {
+        if (cases[i].sendsBody) {
             EXPECT_EQ(body, seen[i].body);
         }
         EXPECT_EQ(cases[i].method, log[i].tag);
@@ -249,26 +244,22 @@ TEST_F(HttpClientTest, EmptyPostBodyIsSentEmpty)
 TEST_F(HttpClientTest, StatusOtherThan200FailsWithCodeAndBody)
 {
     LoopbackServer server;
-    for (int status : {201, 204, 404, 500})
-    {
+    for (int status : {201, 204, 404, 500}) {
         server.on("GET", "/status/" + std::to_string(status),
                   [status](const httplib::Request&, httplib::Response& res) {
                       res.status = status;
-                      if (status != 204)
-                      {
+                      if (status != 204) {
                           res.set_content("status " + std::to_string(status), "text/plain");
                       }
                   });
     }
     ASSERT_TRUE(server.start());
     const int statuses[] = {201, 204, 404, 500};
-    for (int status : statuses)
-    {
+    for (int status : statuses) {
         send(kHttpGet, server.url("/status/" + std::to_string(status)), std::to_string(status));
     }
     ASSERT_TRUE(deliveredCount(4));
-    for (size_t i = 0; i < 4; ++i)
-    {
+    for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(statuses[i]);
         EXPECT_FALSE(log[i].succeed);
         EXPECT_EQ(statuses[i], log[i].code);
@@ -281,8 +272,7 @@ TEST_F(HttpClientTest, StatusOtherThan200FailsWithCodeAndBody)
 TEST_F(HttpClientTest, RedirectsFollowedForGetAndDeleteOnly)
 {
     LoopbackServer server;
-    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
-    {
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
         server.on(method, "/old", [&server](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(server.url("/new"), 302);
         });
@@ -304,8 +294,7 @@ TEST_F(HttpClientTest, RedirectsFollowedForGetAndDeleteOnly)
     EXPECT_TRUE(log[1].succeed);
     EXPECT_EQ(200, log[1].code);
     EXPECT_EQ("new DELETE", log[1].body);
-    for (size_t i = 2; i < 4; ++i)
-    {
+    for (size_t i = 2; i < 4; ++i) {
         SCOPED_TRACE(log[i].tag);
         EXPECT_FALSE(log[i].succeed);
         EXPECT_EQ(302, log[i].code);
@@ -360,8 +349,7 @@ TEST_F(HttpClientTest, ManyRequestsDeliveredInOrderOnePerFrame)
     });
     ASSERT_TRUE(server.start());
     const int count = 25;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         send(kHttpGet, server.url("/n?i=" + std::to_string(i)), std::to_string(i));
     }
     // The last request reaching the server means every earlier one is queued.
@@ -373,12 +361,10 @@ TEST_F(HttpClientTest, ManyRequestsDeliveredInOrderOnePerFrame)
     ASSERT_TRUE(deliveredCount(count));
     tick();
     ASSERT_EQ(static_cast<size_t>(count), log.size());
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         EXPECT_EQ(std::to_string(i), log[i].tag);
         EXPECT_EQ("n" + std::to_string(i), log[i].body);
-        if (i > 0)
-        {
+        if (i > 0) {
             EXPECT_LT(log[i - 1].frame, log[i].frame);
         }
     }
@@ -429,21 +415,18 @@ TEST_F(HttpClientTest, DestroyedClientReleasesQueuedRequests)
     bool requestGone[4] = {};
     bool targetGone = false;
     Receiver* target = new Receiver(&log, &frame, &targetGone);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         sendTracked(server.url(i == 0 ? "/hold" : "/ok"), &requestGone[i], target);
     }
     target->release();
     ASSERT_TRUE(server.waitForRequests(1));
 
     CCHttpClient::destroyInstance();
-    for (bool gone : requestGone)
-    {
+    for (bool gone : requestGone) {
         EXPECT_TRUE(gone);
     }
     EXPECT_TRUE(targetGone);
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         tick();
     }
     EXPECT_TRUE(log.empty());
@@ -467,8 +450,7 @@ TEST_F(HttpClientTest, CallbackMayDestroyTheClient)
     sendTracked(server.url("/ok"), &secondGone, receiver);
     ASSERT_TRUE(deliveredCount(1));
     EXPECT_TRUE(secondGone);
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         tick();
     }
     EXPECT_EQ(1u, log.size());
@@ -536,10 +518,8 @@ TEST_F(HttpClientTest, AnswerLargerThanLimitIsRefused)
     server.on("GET", "/stream", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
             const std::string chunk(1000, 'b');
-            for (int i = 0; i < 10; ++i)
-            {
-                if (!sink.write(chunk.data(), chunk.size()))
-                {
+            for (int i = 0; i < 10; ++i) {
+                if (!sink.write(chunk.data(), chunk.size())) {
                     return false;
                 }
             }
@@ -557,8 +537,7 @@ TEST_F(HttpClientTest, AnswerLargerThanLimitIsRefused)
 
     EXPECT_TRUE(log[0].succeed);
     EXPECT_EQ(limit, log[0].body.size());
-    for (size_t i = 1; i < 3; ++i)
-    {
+    for (size_t i = 1; i < 3; ++i) {
         SCOPED_TRACE(log[i].tag);
         EXPECT_FALSE(log[i].succeed);
         EXPECT_LE(log[i].body.size(), limit);
@@ -603,8 +582,7 @@ TEST(HttpRequestTest, DefaultsAndCallbackTargetOwnership)
 TEST_F(HttpClientTest, NullRequestIsRefused)
 {
     client->send(nullptr);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         tick();
     }
     EXPECT_TRUE(log.empty());
@@ -625,8 +603,7 @@ TEST(HttpClientExitTest, ProcessExitsWhileATransferIsUnderWay)
             // Kept reachable: nothing here is torn down before exit.
             static LoopbackServer* server = new LoopbackServer();
             server->holdForever("GET", "/hold");
-            if (!server->start())
-            {
+            if (!server->start()) {
                 std::exit(2);
             }
             CCHttpRequest* request = new CCHttpRequest();
@@ -634,8 +611,7 @@ TEST(HttpClientExitTest, ProcessExitsWhileATransferIsUnderWay)
             request->setUrl(server->url("/hold").c_str());
             CCHttpClient::getInstance()->send(request);
             request->release();
-            if (!server->waitForRequests(1))
-            {
+            if (!server->waitForRequests(1)) {
                 std::exit(3);
             }
             std::exit(0);

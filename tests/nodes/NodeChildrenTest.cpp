@@ -14,13 +14,16 @@ namespace {
 class LoggingNode : public CCNode
 {
 public:
-    LoggingNode(const std::string& name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    LoggingNode(const std::string& name, std::vector<std::string>* log)
+        : m_name(name)
+        , m_log(log)
+    {
+    }
 
     void draw() override
     {
         m_log->push_back(m_name);
-        if (onDraw)
-        {
+        if (onDraw) {
             onDraw(this);
         }
     }
@@ -59,7 +62,8 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class NodeChildrenTest : public ::testing::Test {
+class NodeChildrenTest : public ::testing::Test
+{
 protected:
     void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
     void TearDown() override
@@ -94,11 +98,13 @@ typedef std::vector<std::string> Names;
 // before the parent's own draw, zero and above after it.
 TEST_F(NodeChildrenTest, DrawOrderFollowsZOrderThenArrival)
 {
-    struct Child {
+    struct Child
+    {
         const char* name;
         int z;
     };
-    struct Case {
+    struct Case
+    {
         const char* title;
         std::vector<Child> children;
         Names expected;
@@ -132,7 +138,8 @@ TEST_F(NodeChildrenTest, ReorderPutsTheChildOnTopOfItsNewZ)
     parent->addChild(c);
     drawOrder(parent);
 
-    struct Step {
+    struct Step
+    {
         const char* title;
         CCNode* node;
         int z;
@@ -222,7 +229,8 @@ TEST_F(NodeChildrenTest, RemovalByTagAndPointer)
 // next frame. The removed nodes are held only by the parent.
 TEST_F(NodeChildrenTest, RemovalDuringVisit)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         void (*onDraw)(LoggingNode*);
         Names expected;
@@ -230,13 +238,16 @@ TEST_F(NodeChildrenTest, RemovalDuringVisit)
     } cases[] = {
         {"a child removes itself",
          [](LoggingNode* self) { self->removeFromParent(); },
-         {"p", "a", "b", "cleanup b"}, 2},
+         {"p", "a", "b", "cleanup b"},
+         2},
         {"a child removes a later sibling",
          [](LoggingNode* self) { self->getParent()->removeChild(self->victim); },
-         {"p", "a", "b", "cleanup c"}, 2},
+         {"p", "a", "b", "cleanup c"},
+         2},
         {"a child clears its parent",
          [](LoggingNode* self) { self->getParent()->removeAllChildren(); },
-         {"p", "a", "b", "cleanup a", "cleanup b", "cleanup c"}, 0},
+         {"p", "a", "b", "cleanup a", "cleanup b", "cleanup c"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -331,8 +342,8 @@ TEST_F(NodeChildrenTest, EnterAndExitPropagation)
     root->addChild(mid);
     m_log.clear();
     root->removeChild(mid, false);
-    EXPECT_EQ(m_log, (Names{"start-exit leaf", "start-exit late", "start-exit mid", "exit mid", "exit leaf",
-                            "exit late"}));
+    EXPECT_EQ(m_log,
+              (Names{"start-exit leaf", "start-exit late", "start-exit mid", "exit mid", "exit leaf", "exit late"}));
     root->onExit();
 }
 

@@ -15,7 +15,8 @@ using namespace basalt;
 
 namespace {
 
-class NodeHooksTest : public ::testing::Test {
+class NodeHooksTest : public ::testing::Test
+{
 protected:
     void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
     void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
@@ -27,7 +28,8 @@ protected:
 class RecordingComponent : public CCComponent
 {
 public:
-    RecordingComponent(const char* name, std::vector<std::string>* log) : m_log(log)
+    RecordingComponent(const char* name, std::vector<std::string>* log)
+        : m_log(log)
     {
         setName(name);
     }
@@ -68,7 +70,11 @@ typedef std::vector<std::string> Names;
 class RecordingEngine : public CCScriptEngineProtocol
 {
 public:
-    RecordingEngine(Names* log, ccScriptType type) : m_log(log), m_type(type) {}
+    RecordingEngine(Names* log, ccScriptType type)
+        : m_log(log)
+        , m_type(type)
+    {
+    }
     ccScriptType getScriptType() override { return m_type; }
     void removeScriptObjectByCCObject(CCObject*) override {}
     void removeScriptHandler(int handler) override { m_log->push_back("remove " + std::to_string(handler)); }
@@ -146,13 +152,15 @@ TEST_F(NodeHooksTest, ComponentsAttachDetachAndUpdateInOrder)
 // one leaves the update alone.
 TEST_F(NodeHooksTest, RemovingAllComponentsEndsTheOwnersUpdate)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         void (*prepare)(CCNode*, CCComponent*);
         bool updatesAfter;
     } cases[] = {
         {"never held a component", [](CCNode*, CCComponent*) {}, true},
-        {"emptied earlier", [](CCNode* owner, CCComponent* c) {
+        {"emptied earlier",
+         [](CCNode* owner, CCComponent* c) {
              owner->addComponent(c);
              owner->removeComponent(c);
          },
@@ -257,7 +265,8 @@ TEST_F(NodeHooksTest, ActionsAreSteppedOnlyWhileTheNodeRuns)
     CCNode* n = new CCNode();
     CountingAction* early = new CountingAction();
     CountingAction* late = new CountingAction();
-    struct Step {
+    struct Step
+    {
         const char* title;
         void (*change)(CCNode*, CCAction* early, CCAction* late);
         int earlySteps;  // after the change and one frame
@@ -265,8 +274,7 @@ TEST_F(NodeHooksTest, ActionsAreSteppedOnlyWhileTheNodeRuns)
     } steps[] = {
         {"run before entering: paused", [](CCNode* node, CCAction* a, CCAction*) { node->runAction(a); }, 0, 0},
         {"entered: stepped", [](CCNode* node, CCAction*, CCAction*) { node->onEnter(); }, 1, 0},
-        {"run while running: stepped at once", [](CCNode* node, CCAction*, CCAction* b) { node->runAction(b); },
-         2, 1},
+        {"run while running: stepped at once", [](CCNode* node, CCAction*, CCAction* b) { node->runAction(b); }, 2, 1},
         {"exited: paused again", [](CCNode* node, CCAction*, CCAction*) { node->onExit(); }, 2, 1},
         {"entered again: resumed", [](CCNode* node, CCAction*, CCAction*) { node->onEnter(); }, 3, 2},
     };
@@ -288,7 +296,8 @@ TEST_F(NodeHooksTest, ActionsAreSteppedOnlyWhileTheNodeRuns)
 // children's, truncating; children of a plain node are not reached.
 TEST_F(NodeHooksTest, ColourAndOpacityCascade)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         bool parentCascade;
         bool childCascade;
@@ -302,8 +311,7 @@ TEST_F(NodeHooksTest, ColourAndOpacityCascade)
         {"half parent over full child", true, true, 128, 255, ccc3(128, 128, 128), ccc3(255, 128, 0), 128,
          ccc3(128, 64, 0)},
         {"half over half truncates", true, true, 128, 128, ccWHITE, ccc3(200, 100, 1), 64, ccc3(200, 100, 1)},
-        {"parent without cascade leaves the child", false, true, 0, 200, ccBLACK, ccc3(9, 9, 9), 200,
-         ccc3(9, 9, 9)},
+        {"parent without cascade leaves the child", false, true, 0, 200, ccBLACK, ccc3(9, 9, 9), 200, ccc3(9, 9, 9)},
         {"child's flag does not matter to the parent's push", true, false, 100, 255, ccc3(255, 0, 255),
          ccc3(255, 255, 255), 100, ccc3(255, 0, 255)},
     };
@@ -360,13 +368,16 @@ TEST_F(NodeHooksTest, CascadeSkipsPlainNodesAndPullsFromTheParentOnOwnSet)
 // none at all, hears no node event.
 TEST_F(NodeHooksTest, ScriptEngineHearsNodeEventsInLifeCycleOrder)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         bool install;
         ccScriptType type;
         Names expected;
     } cases[] = {
-        {"engine installed", true, kScriptTypeJavascript,
+        {"engine installed",
+         true,
+         kScriptTypeJavascript,
          {"1:0", "2:0", "1:2", "2:2", "2:3", "1:3", "2:1", "1:1", "1:4", "2:4", "remove 5", "remove 6"}},
         {"engine of type none", true, kScriptTypeNone, {"remove 5", "remove 6"}},
         {"no engine", false, kScriptTypeNone, {}},

@@ -37,12 +37,10 @@ struct Tree
     std::string shape() const
     {
         std::string out;
-        for (CCNode* n : {root, a, b, other})
-        {
+        for (CCNode* n : {root, a, b, other}) {
             out += name(n) + "(" + name(n->getParent()) + ",rc" + std::to_string(n->retainCount()) + "):";
             CCArray* children = n->getChildren();
-            for (unsigned int i = 0; children && i < children->count(); ++i)
-            {
+            for (unsigned int i = 0; children && i < children->count(); ++i) {
                 out += name(static_cast<CCNode*>(children->objectAtIndex(i))) + " ";
             }
             out += ";";
@@ -92,10 +90,8 @@ TEST_F(NodeMisuseTest, RefusedAdditionsLogOnceAndLeaveTheTreeAlone)
         {"root under its grandchild", &Tree::b, &Tree::root, "the node is an ancestor of its new parent"},
         {"root under its child", &Tree::a, &Tree::root, "the node is an ancestor of its new parent"},
     };
-    for (const Case& c : cases)
-    {
-        for (const auto& call : addCalls())
-        {
+    for (const Case& c : cases) {
+        for (const auto& call : addCalls()) {
             Tree tree;
             const std::string before = tree.shape();
             CCNode* child = c.child ? tree.*(c.child) : nullptr;
@@ -131,8 +127,7 @@ TEST_F(NodeMisuseTest, ReorderingANodeThatIsNotAChildIsRefused)
     Tree tree;
     const std::string before = tree.shape();
     const int z = tree.b->getZOrder();
-    for (CCNode* stranger : {tree.b, tree.other, static_cast<CCNode*>(nullptr)})
-    {
+    for (CCNode* stranger : {tree.b, tree.other, static_cast<CCNode*>(nullptr)}) {
         ::testing::internal::CaptureStdout();
         tree.root->reorderChild(stranger, z + 5);
         const std::string log = ::testing::internal::GetCapturedStdout();

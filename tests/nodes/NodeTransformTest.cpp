@@ -14,7 +14,8 @@ using namespace basalt;
 
 namespace {
 
-class NodeTransformTest : public ::testing::Test {
+class NodeTransformTest : public ::testing::Test
+{
 protected:
     void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
     void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
@@ -40,7 +41,8 @@ CCNode* node(const CCPoint& position, const CCSize& size, const CCPoint& anchor)
 // Where the node's own origin and unit axes land in its parent's space.
 TEST_F(NodeTransformTest, NodeToParentForEachTransformInput)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         void (*setup)(CCNode*);
         CCPoint origin;  // image of (0, 0)
@@ -62,9 +64,7 @@ TEST_F(NodeTransformTest, NodeToParentForEachTransformInput)
              n->ignoreAnchorPointForPosition(true);
          },
          CCPoint(200, 300), CCPoint(1, 0), CCPoint(0, 1)},
-        {"rotation is clockwise",
-         [](CCNode* n) { n->setRotation(90); },
-         CCPoint(0, 0), CCPoint(0, -1), CCPoint(1, 0)},
+        {"rotation is clockwise", [](CCNode* n) { n->setRotation(90); }, CCPoint(0, 0), CCPoint(0, -1), CCPoint(1, 0)},
         {"rotation turns about the anchor",
          [](CCNode* n) {
              n->setContentSize(CCSize(10, 10));
@@ -72,15 +72,11 @@ TEST_F(NodeTransformTest, NodeToParentForEachTransformInput)
              n->setRotation(180);
          },
          CCPoint(5, 5), CCPoint(-1, 0), CCPoint(0, -1)},
-        {"scale stretches each axis",
-         [](CCNode* n) { n->setScale(2, 3); },
-         CCPoint(0, 0), CCPoint(2, 0), CCPoint(0, 3)},
-        {"rotation x alone shears",
-         [](CCNode* n) { n->setRotationX(30); },
-         CCPoint(0, 0), CCPoint(1, 0), CCPoint(0.5f, 0.8660254f)},
-        {"skew x leans the y axis",
-         [](CCNode* n) { n->setSkewX(45); },
-         CCPoint(0, 0), CCPoint(1, 0), CCPoint(1, 1)},
+        {"scale stretches each axis", [](CCNode* n) { n->setScale(2, 3); }, CCPoint(0, 0), CCPoint(2, 0),
+         CCPoint(0, 3)},
+        {"rotation x alone shears", [](CCNode* n) { n->setRotationX(30); }, CCPoint(0, 0), CCPoint(1, 0),
+         CCPoint(0.5f, 0.8660254f)},
+        {"skew x leans the y axis", [](CCNode* n) { n->setSkewX(45); }, CCPoint(0, 0), CCPoint(1, 0), CCPoint(1, 1)},
         {"skew about the anchor keeps the anchor on the position",
          [](CCNode* n) {
              n->setContentSize(CCSize(10, 10));
@@ -161,7 +157,8 @@ TEST_F(NodeTransformTest, BoundingBoxEnclosesTheRotatedNode)
 // layers-like nodes that ignore their anchor, rotations and scales.
 TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
 {
-    struct Level {
+    struct Level
+    {
         CCPoint position;
         CCSize size;
         CCPoint anchor;
@@ -169,7 +166,8 @@ TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
         float rotation;
         float scale;
     };
-    struct Case {
+    struct Case
+    {
         const char* title;
         std::vector<Level> levels;  // root first
         CCPoint local;              // a point in the deepest node
@@ -178,22 +176,26 @@ TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
         {"anchored node under an unmoved root",
          {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
           {CCPoint(200, 300), CCSize(100, 50), CCPoint(0.5f, 0.5f), false, 0, 1}},
-         CCPoint(0, 0), CCPoint(150, 275)},
+         CCPoint(0, 0),
+         CCPoint(150, 275)},
         {"layer-like parent moved",
          {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
           {CCPoint(40, 60), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
           {CCPoint(10, 10), CCSize(20, 20), CCPoint(0, 0), false, 0, 1}},
-         CCPoint(5, 5), CCPoint(55, 75)},
+         CCPoint(5, 5),
+         CCPoint(55, 75)},
         {"rotated and scaled parent",
          {{CCPoint(0, 0), CCSize(640, 960), CCPoint(0.5f, 0.5f), true, 0, 1},
           {CCPoint(100, 100), CCSize(0, 0), CCPoint(0, 0), false, 90, 2},
           {CCPoint(10, 0), CCSize(4, 4), CCPoint(0.5f, 0.5f), false, 0, 1}},
-         CCPoint(2, 2), CCPoint(100, 80)},
+         CCPoint(2, 2),
+         CCPoint(100, 80)},
         {"three levels with anchors everywhere",
          {{CCPoint(320, 480), CCSize(640, 960), CCPoint(0.5f, 0.5f), false, 30, 1},
           {CCPoint(50, 80), CCSize(100, 100), CCPoint(0.25f, 0.75f), false, -45, 0.5f},
           {CCPoint(7, 9), CCSize(30, 10), CCPoint(1, 0), false, 10, 3}},
-         CCPoint(3, 4), CCPoint(NAN, NAN)},
+         CCPoint(3, 4),
+         CCPoint(NAN, NAN)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -205,8 +207,10 @@ TEST_F(NodeTransformTest, ConversionsRoundTripThroughTheTree)
             n->ignoreAnchorPointForPosition(l.ignoreAnchor);
             n->setRotation(l.rotation);
             n->setScale(l.scale);
-            if (parent) parent->addChild(n);
-            else root = n;
+            if (parent)
+                parent->addChild(n);
+            else
+                root = n;
             parent = leaf = n;
         }
         CCPoint world = leaf->convertToWorldSpace(c.local);
@@ -255,7 +259,8 @@ TEST_F(NodeTransformTest, CameraIsMadeOnDemandAndStartsAsIdentity)
 // half round about the z axis mirrors the node's content about the anchor.
 TEST_F(NodeTransformTest, VisitAppliesTheCameraAboutTheAnchor)
 {
-    struct Probe : CCNode {
+    struct Probe : CCNode
+    {
         kmMat4 seen;
         void draw() override { kmGLGetMatrix(KM_GL_MODELVIEW, &seen); }
     };
@@ -287,24 +292,26 @@ TEST_F(NodeTransformTest, VisitAppliesTheCameraAboutTheAnchor)
 // while the 2D transform ignores it.
 TEST_F(NodeTransformTest, VisitAppliesPositionAndVertexZDownTheTree)
 {
-    struct Probe : CCNode {
+    struct Probe : CCNode
+    {
         kmMat4 seen;
         void draw() override { kmGLGetMatrix(KM_GL_MODELVIEW, &seen); }
     };
-    struct Case {
+    struct Case
+    {
         const char* title;
         CCPoint parentPosition;
         float parentZ;
         CCPoint childPosition;
         float childZ;
-        float scale;  // of the parent
+        float scale;    // of the parent
         float x, y, z;  // translation the child draws with
     } cases[] = {
         {"no depth", CCPoint(10, 20), 0, CCPoint(1, 2), 0, 1, 11, 22, 0},
         {"child depth only", CCPoint(0, 0), 0, CCPoint(5, 5), 7, 1, 5, 5, 7},
         {"depths add up", CCPoint(3, 4), 2, CCPoint(0, 0), -5, 1, 3, 4, -3},
-        {"parent scale reaches the child's position, not its depth", CCPoint(0, 0), 1, CCPoint(10, 10), 4, 2, 20,
-         20, 5},
+        {"parent scale reaches the child's position, not its depth", CCPoint(0, 0), 1, CCPoint(10, 10), 4, 2, 20, 20,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -20,9 +20,9 @@
 
 using namespace basalt;
 using namespace particles_test;
+using basalt::test::base64Encode;
 using basalt::test::Pixel;
 using basalt::test::TempDir;
-using basalt::test::base64Encode;
 using basalt::test::toString;
 
 namespace {
@@ -33,29 +33,52 @@ typedef std::map<std::string, std::string> Keys;
 Keys gravityKeys()
 {
     return Keys{
-        {"maxParticles", "100"},       {"angle", "90"},
-        {"angleVariance", "10"},       {"duration", "-1"},
-        {"blendFuncSource", "770"},    {"blendFuncDestination", "1"},
-        {"startColorRed", "1"},        {"startColorGreen", "0.5"},
-        {"startColorBlue", "0.25"},    {"startColorAlpha", "1"},
-        {"startColorVarianceRed", "0.1"}, {"startColorVarianceGreen", "0.2"},
-        {"startColorVarianceBlue", "0.3"}, {"startColorVarianceAlpha", "0.4"},
-        {"finishColorRed", "0"},       {"finishColorGreen", "0.75"},
-        {"finishColorBlue", "1"},      {"finishColorAlpha", "0"},
-        {"finishColorVarianceRed", "0.01"}, {"finishColorVarianceGreen", "0.02"},
-        {"finishColorVarianceBlue", "0.03"}, {"finishColorVarianceAlpha", "0.04"},
-        {"startParticleSize", "32"},   {"startParticleSizeVariance", "4"},
-        {"finishParticleSize", "-1"},  {"finishParticleSizeVariance", "2"},
-        {"sourcePositionx", "160"},    {"sourcePositiony", "240"},
-        {"sourcePositionVariancex", "7"}, {"sourcePositionVariancey", "9"},
-        {"rotationStart", "15"},       {"rotationStartVariance", "5"},
-        {"rotationEnd", "45"},         {"rotationEndVariance", "6"},
-        {"emitterType", "0"},          {"gravityx", "3"},
-        {"gravityy", "-300"},          {"speed", "120"},
-        {"speedVariance", "20"},       {"radialAcceleration", "-50"},
-        {"radialAccelVariance", "5"},  {"tangentialAcceleration", "12"},
-        {"tangentialAccelVariance", "3"}, {"rotationIsDir", "true"},
-        {"maxRadius", "999"},          {"particleLifespan", "2"},
+        {"maxParticles", "100"},
+        {"angle", "90"},
+        {"angleVariance", "10"},
+        {"duration", "-1"},
+        {"blendFuncSource", "770"},
+        {"blendFuncDestination", "1"},
+        {"startColorRed", "1"},
+        {"startColorGreen", "0.5"},
+        {"startColorBlue", "0.25"},
+        {"startColorAlpha", "1"},
+        {"startColorVarianceRed", "0.1"},
+        {"startColorVarianceGreen", "0.2"},
+        {"startColorVarianceBlue", "0.3"},
+        {"startColorVarianceAlpha", "0.4"},
+        {"finishColorRed", "0"},
+        {"finishColorGreen", "0.75"},
+        {"finishColorBlue", "1"},
+        {"finishColorAlpha", "0"},
+        {"finishColorVarianceRed", "0.01"},
+        {"finishColorVarianceGreen", "0.02"},
+        {"finishColorVarianceBlue", "0.03"},
+        {"finishColorVarianceAlpha", "0.04"},
+        {"startParticleSize", "32"},
+        {"startParticleSizeVariance", "4"},
+        {"finishParticleSize", "-1"},
+        {"finishParticleSizeVariance", "2"},
+        {"sourcePositionx", "160"},
+        {"sourcePositiony", "240"},
+        {"sourcePositionVariancex", "7"},
+        {"sourcePositionVariancey", "9"},
+        {"rotationStart", "15"},
+        {"rotationStartVariance", "5"},
+        {"rotationEnd", "45"},
+        {"rotationEndVariance", "6"},
+        {"emitterType", "0"},
+        {"gravityx", "3"},
+        {"gravityy", "-300"},
+        {"speed", "120"},
+        {"speedVariance", "20"},
+        {"radialAcceleration", "-50"},
+        {"radialAccelVariance", "5"},
+        {"tangentialAcceleration", "12"},
+        {"tangentialAccelVariance", "3"},
+        {"rotationIsDir", "true"},
+        {"maxRadius", "999"},
+        {"particleLifespan", "2"},
         {"particleLifespanVariance", "0.5"},
     };
 }
@@ -276,16 +299,15 @@ TEST_F(ParticlePlistTest, TextureNamesAreTakenRelativeToThePlist)
     writePNG("fx/boom.png", 255, 0, 0);
     writePNG("art/boom.png", 0, 0, 255);
     writePNG("boom.png", 0, 255, 0);
-    struct Case {
+    struct Case
+    {
         const char* plist;
         const char* texture;
         const char* loadedFrom;
     };
     const Case cases[] = {
-        {"fx/a.plist", "art/boom.png", "fx/boom.png"},
-        {"fx/b.plist", "boom.png", "fx/boom.png"},
-        {"fx/c.plist", "fx/boom.png", "fx/boom.png"},
-        {"d.plist", "art/boom.png", "boom.png"},
+        {"fx/a.plist", "art/boom.png", "fx/boom.png"}, {"fx/b.plist", "boom.png", "fx/boom.png"},
+        {"fx/c.plist", "fx/boom.png", "fx/boom.png"},  {"d.plist", "art/boom.png", "boom.png"},
         {"e.plist", "boom.png", "boom.png"},
     };
     for (const Case& c : cases) {
@@ -300,7 +322,8 @@ TEST_F(ParticlePlistTest, TextureNamesAreTakenRelativeToThePlist)
 
 TEST_F(ParticlePlistTest, EmbeddedImageIsUsedWhenTheFileIsMissingAndCachedUnderItsName)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<unsigned char> (*wrap)(const std::vector<unsigned char>&);
     };
@@ -385,7 +408,8 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
     truncated.resize(truncated.size() / 2);
     std::vector<unsigned char> notAnImage(64, 'x');
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         void (*edit)(Keys&);
         std::string imageData;
@@ -428,7 +452,8 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
 
 TEST_F(ParticlePlistTest, StrangeButReadableFilesStayBounded)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         Keys keys;
     };
@@ -447,11 +472,8 @@ TEST_F(ParticlePlistTest, StrangeButReadableFilesStayBounded)
     for (auto& kv : notNumbers)
         if (kv.first != "maxParticles") kv.second = "nan";
     const Case cases[] = {
-        {"no keys at all", Keys{}},
-        {"a negative lifespan", negativeLife},
-        {"a lifespan of zero", zeroLife},
-        {"enormous values", huge},
-        {"values that are not numbers", notNumbers},
+        {"no keys at all", Keys{}}, {"a negative lifespan", negativeLife},       {"a lifespan of zero", zeroLife},
+        {"enormous values", huge},  {"values that are not numbers", notNumbers},
     };
     int n = 0;
     for (const Case& c : cases) {

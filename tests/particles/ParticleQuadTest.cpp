@@ -17,7 +17,8 @@ TEST_F(ParticleTest, RotatedParticleTurnsItsCornersClockwise)
     system->setEndSpin(90);
     step(system, 0.25f);
     const ccV3F_C4B_T2F_Quad& q = system->getQuads()[0];
-    const struct {
+    const struct
+    {
         const ccV3F_C4B_T2F& corner;
         float x, y;
         const char* what;
@@ -136,7 +137,8 @@ TEST_F(ParticleTest, ParticlesDrawAsColouredTexturedSquaresInOneCall)
     const unsigned int draws = g_uNumberOfDraws;
     drawFrame(root, 1, 1, 1);
     EXPECT_EQ(g_uNumberOfDraws, draws + 1);
-    const struct {
+    const struct
+    {
         int x, y;
         Pixel expected;
         const char* what;

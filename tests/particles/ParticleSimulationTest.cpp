@@ -155,7 +155,8 @@ TEST_F(ParticleTest, RotationFollowsTheFlightDirectionWhenAsked)
 
 TEST_F(ParticleTest, RadiusModeCirclesTheOriginAtItsAngularSpeed)
 {
-    struct Case {
+    struct Case
+    {
         float endRadius;
         float radiusAfterOneSecond;
     };
@@ -296,7 +297,8 @@ TEST_F(ParticleTest, StopLetsParticlesRunOutAndResetStartsAfresh)
 
 TEST_F(ParticleTest, PositionTypesDecideWhetherParticlesFollowTheEmitter)
 {
-    struct Case {
+    struct Case
+    {
         tCCPositionType type;
         float drawnX;  // particle's quad centre in node space after the move
     };

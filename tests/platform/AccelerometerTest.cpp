@@ -23,7 +23,8 @@ using namespace basalt;
 
 namespace {
 
-struct Recorder : public CCAccelerometerDelegate {
+struct Recorder : public CCAccelerometerDelegate
+{
     void didAccelerate(CCAcceleration* a) override { samples.push_back(*a); }
     std::vector<CCAcceleration> samples;
 };
@@ -77,7 +78,8 @@ TEST(AccelerometerDatagram, LongDatagramsAreCutTo1023Bytes)
     EXPECT_DOUBLE_EQ(a.z, 45);
 }
 
-class AccelerometerOverLoopback : public ::testing::Test {
+class AccelerometerOverLoopback : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -151,7 +153,11 @@ TEST_F(AccelerometerOverLoopback, ShortLongAndMalformedDatagramsAreDropped)
 
 TEST_F(AccelerometerOverLoopback, AxesTurnWithTheScreenOrientation)
 {
-    struct Case { CCAccelerometerOrientation orientation; double x, y; };
+    struct Case
+    {
+        CCAccelerometerOrientation orientation;
+        double x, y;
+    };
     // The sample x 0.1, y -0.2. Landscape right is x' = -y, y' = x.
     const Case cases[] = {
         {kCCAccelerometerOrientationPortrait, 0.1, -0.2},

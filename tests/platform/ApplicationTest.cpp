@@ -14,11 +14,13 @@ using namespace basalt;
 
 namespace {
 
-class TestApp : public CCApplication {
+class TestApp : public CCApplication
+{
 public:
     bool launchResult = true;
     int launches = 0, backgrounds = 0, foregrounds = 0;
-    bool applicationDidFinishLaunching() override {
+    bool applicationDidFinishLaunching() override
+    {
         ++launches;
         return launchResult;
     }
@@ -27,51 +29,76 @@ public:
 };
 
 // Sets environment variables for the scope and puts the old values back.
-class ScopedEnv {
+class ScopedEnv
+{
 public:
-    void set(const char* name, const char* value) {
+    void set(const char* name, const char* value)
+    {
         const char* old = getenv(name);
         saved.push_back({name, old ? old : "", old != nullptr});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
         }
     }
 
 private:
-    struct Saved {
+    struct Saved
+    {
         std::string name, value;
         bool had;
     };
     std::vector<Saved> saved;
 };
 
-TEST(Application, LanguageFromTheLocaleCodeAlone) {
-    struct Case {
+TEST(Application, LanguageFromTheLocaleCodeAlone)
+{
+    struct Case
+    {
         const char* locale;
         ccLanguageType expected;
     } cases[] = {
-        {"de_CH.UTF-8", kLanguageGerman},   {"pt_BR", kLanguagePortuguese}, {"sv_SE.UTF-8", kLanguageEnglish},
-        {"zh_TW.UTF-8", kLanguageChinese},  {"zh-Hans", kLanguageChinese},  {"ZH_cn", kLanguageChinese},
-        {"en_GB", kLanguageEnglish},        {"fr:de", kLanguageFrench},     {"ja_JP.eucJP", kLanguageJapanese},
-        {"nl_BE@euro", kLanguageDutch},     {"ar", kLanguageArabic},        {"hu_HU", kLanguageHungarian},
-        {"ko_KR", kLanguageKorean},         {"ru_RU.KOI8-R", kLanguageRussian},
-        {"it_IT", kLanguageItalian},        {"es_MX", kLanguageSpanish},
-        {"C", kLanguageEnglish},            {"POSIX", kLanguageEnglish},    {"", kLanguageEnglish},
-        {"zhx_CN", kLanguageEnglish},       {nullptr, kLanguageEnglish},
+        {"de_CH.UTF-8", kLanguageGerman},
+        {"pt_BR", kLanguagePortuguese},
+        {"sv_SE.UTF-8", kLanguageEnglish},
+        {"zh_TW.UTF-8", kLanguageChinese},
+        {"zh-Hans", kLanguageChinese},
+        {"ZH_cn", kLanguageChinese},
+        {"en_GB", kLanguageEnglish},
+        {"fr:de", kLanguageFrench},
+        {"ja_JP.eucJP", kLanguageJapanese},
+        {"nl_BE@euro", kLanguageDutch},
+        {"ar", kLanguageArabic},
+        {"hu_HU", kLanguageHungarian},
+        {"ko_KR", kLanguageKorean},
+        {"ru_RU.KOI8-R", kLanguageRussian},
+        {"it_IT", kLanguageItalian},
+        {"es_MX", kLanguageSpanish},
+        {"C", kLanguageEnglish},
+        {"POSIX", kLanguageEnglish},
+        {"", kLanguageEnglish},
+        {"zhx_CN", kLanguageEnglish},
+        {nullptr, kLanguageEnglish},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CCApplication::languageFromLocale(c.locale), c.expected) << (c.locale ? c.locale : "NULL");
     }
 }
 
-TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet) {
+TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet)
+{
     TestApp app;
-    struct Case {
+    struct Case
+    {
         const char *language, *lcAll, *lcMessages, *lang;
         ccLanguageType expected;
     } cases[] = {
@@ -92,7 +119,8 @@ TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet) {
     EXPECT_EQ(app.getTargetPlatform(), kTargetIphone);
 }
 
-TEST(Application, OneApplicationObjectPerProcess) {
+TEST(Application, OneApplicationObjectPerProcess)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EQ(CCApplication::currentApplication(), nullptr);
     {
@@ -104,7 +132,8 @@ TEST(Application, OneApplicationObjectPerProcess) {
     EXPECT_DEATH(CCApplication::sharedApplication(), "sm_pSharedApplication");
 }
 
-TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds) {
+TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds)
+{
     for (bool result : {false, true}) {
         TestApp app;
         app.launchResult = result;
@@ -117,14 +146,22 @@ TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds) {
     }
 }
 
-TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero) {
-    struct Case {
+TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero)
+{
+    struct Case
+    {
         double seconds;
         int refreshes;
     } cases[] = {
-        {1.0 / 60, 1}, {1.0 / 30, 2}, {0.25, 15}, {1.0, 60},
+        {1.0 / 60, 1},
+        {1.0 / 30, 2},
+        {0.25, 15},
+        {1.0, 60},
         // Shorter than one refresh still ticks every refresh.
-        {1.0 / 120, 1}, {0.0, 1}, {-1.0, 1}, {0.02, 1},
+        {1.0 / 120, 1},
+        {0.0, 1},
+        {-1.0, 1},
+        {0.02, 1},
     };
     CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
     for (const Case& c : cases) {
@@ -142,9 +179,11 @@ TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero) {
     CCDirectorCaller::destroy();
 }
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         basalt::test::HeadlessGL& gl = basalt::test::HeadlessGL::instance();
         view = CCEGLView::sharedOpenGLView();
         ASSERT_TRUE(view->adoptWindow(static_cast<SDL_Window*>(gl.window()), gl.context()));
@@ -152,7 +191,8 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override { view->closeWindow(); }
-    void push(Uint32 id, Uint8 what) {
+    void push(Uint32 id, Uint8 what)
+    {
         SDL_Event e;
         SDL_zero(e);
         e.type = SDL_WINDOWEVENT;
@@ -164,7 +204,8 @@ protected:
     Uint32 windowId = 0;
 };
 
-TEST_F(Lifecycle, MinimiseAndRestoreReachTheHooksOncePerChange) {
+TEST_F(Lifecycle, MinimiseAndRestoreReachTheHooksOncePerChange)
+{
     TestApp app;
     push(windowId, SDL_WINDOWEVENT_MINIMIZED);
     push(windowId, SDL_WINDOWEVENT_HIDDEN);
@@ -183,7 +224,8 @@ TEST_F(Lifecycle, MinimiseAndRestoreReachTheHooksOncePerChange) {
     EXPECT_EQ(app.foregrounds, 1);
 }
 
-TEST_F(Lifecycle, ClosingTheWindowQuits) {
+TEST_F(Lifecycle, ClosingTheWindowQuits)
+{
     TestApp app;
     push(windowId, SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(app.pumpEvents());
@@ -194,7 +236,8 @@ TEST_F(Lifecycle, ClosingTheWindowQuits) {
     CCDirectorCaller::destroy();
 }
 
-TEST_F(Lifecycle, QuitEventQuits) {
+TEST_F(Lifecycle, QuitEventQuits)
+{
     TestApp app;
     SDL_Event e;
     SDL_zero(e);
@@ -203,7 +246,8 @@ TEST_F(Lifecycle, QuitEventQuits) {
     EXPECT_FALSE(app.pumpEvents());
 }
 
-TEST_F(Lifecycle, WithoutADisplayLinkTheLoopEndsAtOnce) {
+TEST_F(Lifecycle, WithoutADisplayLinkTheLoopEndsAtOnce)
+{
     TestApp app;
     EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
     EXPECT_EQ(app.runMainLoop(-1), 0);

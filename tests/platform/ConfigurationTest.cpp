@@ -67,8 +67,7 @@ TEST_F(Configuration, FreshInstanceHoldsOnlyTheEngineValues)
     EXPECT_EQ(conf->getMaxTextureSize(), 0);
     EXPECT_FALSE(conf->supportsNPOT());
     EXPECT_STREQ(conf->getCString("gl.vendor", "unknown"), "unknown");
-    for (const char* name : {"", "GL_OES_mapbuffer", "vertex_array_object", "GL_EXT_discard_framebuffer"})
-    {
+    for (const char* name : {"", "GL_OES_mapbuffer", "vertex_array_object", "GL_EXT_discard_framebuffer"}) {
         EXPECT_FALSE(conf->checkForGLExtension(name)) << name;
     }
 }
@@ -94,58 +93,37 @@ TEST_F(Configuration, GettersReadTheirOwnTypesAndDefaultOtherwise)
         bool def;
         bool expected;
     } bools[] = {
-        {"str.zero", true, false},
-        {"str.false", true, false},
-        {"str.one", false, true},
-        {"str.empty", true, false},
-        {"str.word", false, true},
-        {"bool.true", false, true},
-        {"bool.false", true, false},
-        {"int.seven", false, false},     // not a boolean: the default
-        {"double.half", true, true},
-        {"absent", true, true},
-        {nullptr, true, true},
+        {"str.zero", true, false},   {"str.false", true, false},  {"str.one", false, true},
+        {"str.empty", true, false},  {"str.word", false, true},   {"bool.true", false, true},
+        {"bool.false", true, false}, {"int.seven", false, false},  // not a boolean: the default
+        {"double.half", true, true}, {"absent", true, true},      {nullptr, true, true},
     };
-    for (const BoolCase& c : bools)
-    {
+    for (const BoolCase& c : bools) {
         EXPECT_EQ(conf->getBool(c.key, c.def), c.expected) << (c.key ? c.key : "NULL key");
     }
 
     struct NumberCase
     {
         const char* key;
-        double expected;     // with -1 as the default
+        double expected;  // with -1 as the default
     } numbers[] = {
-        {"str.number", 2.5},
-        {"str.word", 0.0},
-        {"str.empty", 0.0},
-        {"int.seven", 7.0},
-        {"double.half", 2.5},
-        {"float.half", -1},   // only doubles, integers and strings are numbers here
-        {"bool.true", -1},
-        {"absent", -1},
-        {nullptr, -1},
+        {"str.number", 2.5},  {"str.word", 0.0},  {"str.empty", 0.0}, {"int.seven", 7.0},
+        {"double.half", 2.5}, {"float.half", -1},  // only doubles, integers and strings are numbers here
+        {"bool.true", -1},    {"absent", -1},     {nullptr, -1},
     };
-    for (const NumberCase& c : numbers)
-    {
+    for (const NumberCase& c : numbers) {
         EXPECT_EQ(conf->getNumber(c.key, -1), c.expected) << (c.key ? c.key : "NULL key");
     }
 
     struct StringCase
     {
         const char* key;
-        const char* expected;     // with "dflt" as the default
+        const char* expected;  // with "dflt" as the default
     } strings[] = {
-        {"str.word", "abc"},
-        {"str.empty", ""},
-        {"str.number", "2.5"},
-        {"int.seven", "dflt"},
-        {"bool.true", "dflt"},
-        {"absent", "dflt"},
-        {nullptr, "dflt"},
+        {"str.word", "abc"},   {"str.empty", ""},  {"str.number", "2.5"}, {"int.seven", "dflt"},
+        {"bool.true", "dflt"}, {"absent", "dflt"}, {nullptr, "dflt"},
     };
-    for (const StringCase& c : strings)
-    {
+    for (const StringCase& c : strings) {
         EXPECT_STREQ(conf->getCString(c.key, "dflt"), c.expected) << (c.key ? c.key : "NULL key");
     }
     EXPECT_EQ(conf->getCString("absent"), nullptr);
@@ -168,12 +146,17 @@ TEST_F(Configuration, GathersWhatTheContextReports)
 
     // Substring matches against the context's own list, names and fragments alike.
     const char* names[] = {
-        "GL_OES_vertex_array_object", "vertex_array_object", "GL_OES_mapbuffer",
-        "GL_IMG_texture_compression_pvrtc", "GL_IMG_texture_format_BGRA888",
-        "GL_EXT_discard_framebuffer", "GL_QCOM", "GL_OES_", "GL_no_such_extension",
+        "GL_OES_vertex_array_object",
+        "vertex_array_object",
+        "GL_OES_mapbuffer",
+        "GL_IMG_texture_compression_pvrtc",
+        "GL_IMG_texture_format_BGRA888",
+        "GL_EXT_discard_framebuffer",
+        "GL_QCOM",
+        "GL_OES_",
+        "GL_no_such_extension",
     };
-    for (const char* name : names)
-    {
+    for (const char* name : names) {
         EXPECT_EQ(conf->checkForGLExtension(name), has(name)) << name;
     }
 

@@ -17,8 +17,8 @@ using basalt::test::TouchRecorder;
 
 namespace {
 
-SDL_Event mouseButton(Uint32 type, Uint32 windowId, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                      Uint32 which = 0) {
+SDL_Event mouseButton(Uint32 type, Uint32 windowId, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0)
+{
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
@@ -30,7 +30,8 @@ SDL_Event mouseButton(Uint32 type, Uint32 windowId, int x, int y, Uint8 button =
     return e;
 }
 
-SDL_Event mouseMotion(Uint32 windowId, int x, int y, Uint32 which = 0) {
+SDL_Event mouseMotion(Uint32 windowId, int x, int y, Uint32 which = 0)
+{
     SDL_Event e;
     SDL_zero(e);
     e.type = SDL_MOUSEMOTION;
@@ -41,7 +42,8 @@ SDL_Event mouseMotion(Uint32 windowId, int x, int y, Uint32 which = 0) {
     return e;
 }
 
-SDL_Event finger(Uint32 type, Uint32 windowId, SDL_FingerID id, float x, float y) {
+SDL_Event finger(Uint32 type, Uint32 windowId, SDL_FingerID id, float x, float y)
+{
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
@@ -53,7 +55,8 @@ SDL_Event finger(Uint32 type, Uint32 windowId, SDL_FingerID id, float x, float y
     return e;
 }
 
-SDL_Event windowEvent(Uint32 windowId, Uint8 what) {
+SDL_Event windowEvent(Uint32 windowId, Uint8 what)
+{
     SDL_Event e;
     SDL_zero(e);
     e.type = SDL_WINDOWEVENT;
@@ -62,7 +65,8 @@ SDL_Event windowEvent(Uint32 windowId, Uint8 what) {
     return e;
 }
 
-class TextSink : public CCEGLViewTextInput {
+class TextSink : public CCEGLViewTextInput
+{
 public:
     void insertText(const char* text, int len) override { log += "+" + std::string(text, len); }
     void deleteBackward() override { log += "<"; }
@@ -70,15 +74,18 @@ public:
 };
 
 // A view over the test program's own window and context.
-class EGLViewTest : public ::testing::Test {
+class EGLViewTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HeadlessGL& gl = HeadlessGL::instance();
         ASSERT_TRUE(view.adoptWindow(static_cast<SDL_Window*>(gl.window()), gl.context()));
         view.setTouchDelegate(&recorder);
         windowId = SDL_GetWindowID(view.getWindow());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         // Let go of anything still down so the next test starts with free slots.
         view.handleEvent(windowEvent(windowId, SDL_WINDOWEVENT_MINIMIZED));
         view.setTouchDelegate(nullptr);
@@ -89,7 +96,8 @@ protected:
     Uint32 windowId = 0;
 };
 
-TEST_F(EGLViewTest, AdoptsAnExistingWindowWithoutOwningIt) {
+TEST_F(EGLViewTest, AdoptsAnExistingWindowWithoutOwningIt)
+{
     EXPECT_TRUE(view.isOpenGLReady());
     EXPECT_FLOAT_EQ(view.getFrameSize().width, 640);
     EXPECT_FLOAT_EQ(view.getFrameSize().height, 960);
@@ -106,15 +114,16 @@ TEST_F(EGLViewTest, AdoptsAnExistingWindowWithoutOwningIt) {
     EXPECT_FALSE(view.adoptWindow(static_cast<SDL_Window*>(gl.window()), nullptr));
 }
 
-TEST_F(EGLViewTest, LeftMouseButtonIsOneFinger) {
+TEST_F(EGLViewTest, LeftMouseButtonIsOneFinger)
+{
     std::vector<SDL_Event> events = {
-        mouseMotion(windowId, 5, 5),                         // no button: nothing
+        mouseMotion(windowId, 5, 5),  // no button: nothing
         mouseButton(SDL_MOUSEBUTTONDOWN, windowId, 100, 200),
         mouseMotion(windowId, 110, 220),
         mouseButton(SDL_MOUSEBUTTONDOWN, windowId, 1, 1, SDL_BUTTON_RIGHT),
         mouseButton(SDL_MOUSEBUTTONUP, windowId, 1, 1, SDL_BUTTON_RIGHT),
         mouseButton(SDL_MOUSEBUTTONUP, windowId, 120, 230),
-        mouseMotion(windowId, 130, 240),                     // released: nothing
+        mouseMotion(windowId, 130, 240),  // released: nothing
     };
     view.handleEvents(events.data(), static_cast<int>(events.size()));
     ASSERT_EQ(recorder.summary(), (std::vector<std::string>{"began 0", "moved 0", "ended 0"}));
@@ -124,7 +133,8 @@ TEST_F(EGLViewTest, LeftMouseButtonIsOneFinger) {
     EXPECT_FLOAT_EQ(recorder.calls[2].touches[0].y, 230);
 }
 
-TEST_F(EGLViewTest, MouseEventsMadeUpFromFingersAreIgnored) {
+TEST_F(EGLViewTest, MouseEventsMadeUpFromFingersAreIgnored)
+{
     std::vector<SDL_Event> events = {
         finger(SDL_FINGERDOWN, windowId, 7, 0.5f, 0.25f),
         mouseButton(SDL_MOUSEBUTTONDOWN, windowId, 320, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
@@ -141,7 +151,8 @@ TEST_F(EGLViewTest, MouseEventsMadeUpFromFingersAreIgnored) {
     EXPECT_FLOAT_EQ(recorder.calls[1].touches[0].y, 480);
 }
 
-TEST_F(EGLViewTest, MouseAndFingersAreSeparateTouches) {
+TEST_F(EGLViewTest, MouseAndFingersAreSeparateTouches)
+{
     std::vector<SDL_Event> events = {
         mouseButton(SDL_MOUSEBUTTONDOWN, windowId, 10, 10),
         finger(SDL_FINGERDOWN, windowId, 0, 0.1f, 0.1f),  // SDL's finger 0 is not the mouse
@@ -153,7 +164,8 @@ TEST_F(EGLViewTest, MouseAndFingersAreSeparateTouches) {
     EXPECT_EQ(recorder.summary(), (std::vector<std::string>{"began 0 1", "ended 0 1"}));
 }
 
-TEST_F(EGLViewTest, MoreThanTenFingersAtOnceNeverOverflowTheReport) {
+TEST_F(EGLViewTest, MoreThanTenFingersAtOnceNeverOverflowTheReport)
+{
     std::vector<SDL_Event> down, up;
     for (int i = 0; i < 23; ++i) {
         down.push_back(finger(SDL_FINGERDOWN, windowId, 100 + i, 0.01f * i, 0.5f));
@@ -164,11 +176,11 @@ TEST_F(EGLViewTest, MoreThanTenFingersAtOnceNeverOverflowTheReport) {
     EXPECT_EQ(recorder.summary(), (std::vector<std::string>{"began 0 1 2 3 4"}));
     view.handleEvents(up.data(), static_cast<int>(up.size()));
     // Three end reports (10 + 10 + 3); only the first holds followed fingers.
-    EXPECT_EQ(recorder.summary(),
-              (std::vector<std::string>{"began 0 1 2 3 4", "ended 0 1 2 3 4", "ended", "ended"}));
+    EXPECT_EQ(recorder.summary(), (std::vector<std::string>{"began 0 1 2 3 4", "ended 0 1 2 3 4", "ended", "ended"}));
 }
 
-TEST_F(EGLViewTest, UnknownFingersAndOtherWindowsAreIgnored) {
+TEST_F(EGLViewTest, UnknownFingersAndOtherWindowsAreIgnored)
+{
     std::vector<SDL_Event> events = {
         finger(SDL_FINGERMOTION, windowId, 9, 0.5f, 0.5f),
         finger(SDL_FINGERUP, windowId, 9, 0.5f, 0.5f),
@@ -182,7 +194,8 @@ TEST_F(EGLViewTest, UnknownFingersAndOtherWindowsAreIgnored) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-TEST_F(EGLViewTest, MinimisingCancelsTouchesThatAreDown) {
+TEST_F(EGLViewTest, MinimisingCancelsTouchesThatAreDown)
+{
     std::vector<SDL_Event> events = {
         mouseButton(SDL_MOUSEBUTTONDOWN, windowId, 10, 20),
         finger(SDL_FINGERDOWN, windowId, 4, 0.5f, 0.5f),
@@ -199,7 +212,8 @@ TEST_F(EGLViewTest, MinimisingCancelsTouchesThatAreDown) {
     EXPECT_FLOAT_EQ(recorder.calls[2].touches[1].x, 320);
 }
 
-TEST_F(EGLViewTest, TypedTextReachesTheReceiverOnlyWhileTheKeyboardIsOpen) {
+TEST_F(EGLViewTest, TypedTextReachesTheReceiverOnlyWhileTheKeyboardIsOpen)
+{
     TextSink sink;
     view.setTextInput(&sink);
     auto key = [&](SDL_Keycode code) {
@@ -218,8 +232,7 @@ TEST_F(EGLViewTest, TypedTextReachesTheReceiverOnlyWhileTheKeyboardIsOpen) {
         snprintf(e.text.text, sizeof(e.text.text), "%s", t);
         return e;
     };
-    std::vector<SDL_Event> events = {text("ab"), key(SDLK_BACKSPACE), key(SDLK_RETURN), text("\xc3\xa9"),
-                                     key(SDLK_a)};
+    std::vector<SDL_Event> events = {text("ab"), key(SDLK_BACKSPACE), key(SDLK_RETURN), text("\xc3\xa9"), key(SDLK_a)};
     view.handleEvents(events.data(), static_cast<int>(events.size()));
     EXPECT_EQ(sink.log, "");
     view.setIMEKeyboardState(true);
@@ -233,7 +246,8 @@ TEST_F(EGLViewTest, TypedTextReachesTheReceiverOnlyWhileTheKeyboardIsOpen) {
 
 // Reads one pixel of a PNG or JPEG file through the engine's decoder; rows
 // run top down.
-bool readImagePixel(const std::string& path, int x, int y, unsigned char rgb[3], int* w, int* h) {
+bool readImagePixel(const std::string& path, int x, int y, unsigned char rgb[3], int* w, int* h)
+{
     CCImage* image = new CCImage();
     bool ok = image->initWithImageFile(path.c_str(), CCImage::kFmtUnknown);
     if (ok) {
@@ -246,11 +260,16 @@ bool readImagePixel(const std::string& path, int x, int y, unsigned char rgb[3],
     return ok;
 }
 
-TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented) {
+TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented)
+{
     // Top half red, bottom half blue: the file must not come out upside down.
     // PNG (by the name's ending, in any case) keeps the colours exactly; JPEG
     // within its loss.
-    struct Case { const char* suffix; int tolerance; };
+    struct Case
+    {
+        const char* suffix;
+        int tolerance;
+    };
     for (const Case& c : {Case{".png", 0}, Case{".PNG", 0}, Case{".jpg", 8}, Case{".jpeg", 8}}) {
         SCOPED_TRACE(c.suffix);
         std::string path = ::testing::TempDir() + "view-shot-" + std::to_string(getpid()) + c.suffix;
@@ -287,7 +306,8 @@ TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented) {
     EXPECT_FALSE(view.lastScreenshotSucceeded());
 }
 
-TEST(EGLViewWindow, OwnWindowFollowsResizesUnderItsPolicy) {
+TEST(EGLViewWindow, OwnWindowFollowsResizesUnderItsPolicy)
+{
     CCEGLView view;
     ASSERT_TRUE(view.createWindow("resize", 200, 300, true));
     EXPECT_TRUE(view.isOpenGLReady());
@@ -319,7 +339,8 @@ TEST(EGLViewWindow, OwnWindowFollowsResizesUnderItsPolicy) {
     HeadlessGL::instance().makeCurrent();
 }
 
-TEST(EGLViewWindow, ContentScaleFactorOnlyBeforeADesignResolution) {
+TEST(EGLViewWindow, ContentScaleFactorOnlyBeforeADesignResolution)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CCEGLView view;
     EXPECT_TRUE(view.setContentScaleFactor(2.0f));
@@ -329,7 +350,8 @@ TEST(EGLViewWindow, ContentScaleFactorOnlyBeforeADesignResolution) {
     EXPECT_DEATH(view.setContentScaleFactor(1.0f), "kResolutionUnKnown");
 }
 
-TEST(EGLViewWindow, SharedViewIsOneObject) {
+TEST(EGLViewWindow, SharedViewIsOneObject)
+{
     CCEGLView* a = CCEGLView::sharedOpenGLView();
     EXPECT_EQ(a, CCEGLView::sharedOpenGLView());
     EXPECT_TRUE(CCEGLView::isSharedOpenGLView(a));

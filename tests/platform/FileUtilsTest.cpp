@@ -49,7 +49,8 @@ protected:
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    ScopedEnv(const char* name, const std::string& value)
+        : m_name(name)
     {
         const char* old = std::getenv(name);
         m_had = old != nullptr;
@@ -80,7 +81,8 @@ TEST_F(FileUtilsTest, SearchListsAreNormalisedAsTheyAreSet)
     EXPECT_EQ(std::vector<std::string>{""}, files()->getSearchPaths());
     EXPECT_EQ(std::vector<std::string>{""}, files()->getSearchResolutionsOrder());
 
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> in, out;
     };
     const Case resolutions[] = {
@@ -169,11 +171,10 @@ TEST_F(FileUtilsTest, TheLookupDictionaryRenamesAndIsCachedUnderTheRequestedName
 {
     make("res/real-name.png", "real");
     make("res/other.png", "other");
-    std::string plist =
-        "<plist version=\"1.0\"><dict>"
-        "<key>metadata</key><dict><key>version</key><integer>VERSION</integer></dict>"
-        "<key>filenames</key><dict><key>alias.png</key><string>real-name.png</string>"
-        "<key>blank.png</key><string></string></dict></dict></plist>";
+    std::string plist = "<plist version=\"1.0\"><dict>"
+                        "<key>metadata</key><dict><key>version</key><integer>VERSION</integer></dict>"
+                        "<key>filenames</key><dict><key>alias.png</key><string>real-name.png</string>"
+                        "<key>blank.png</key><string></string></dict></dict></plist>";
     std::string v2 = plist;
     v2.replace(v2.find("VERSION"), 7, "2");
     std::string v1 = plist;
@@ -194,8 +195,7 @@ TEST_F(FileUtilsTest, TheLookupDictionaryRenamesAndIsCachedUnderTheRequestedName
     EXPECT_EQ("real-name.png", files()->getNewFilename("alias.png"));
     EXPECT_EQ("blank.png", files()->getNewFilename("blank.png"));
     EXPECT_EQ(dir.file("res/real-name.png"), files()->fullPathForFilename("alias.png"));
-    EXPECT_EQ("maps/real-name.png",
-              std::string(files()->fullPathFromRelativeFile("alias.png", "maps/level1.tmx")));
+    EXPECT_EQ("maps/real-name.png", std::string(files()->fullPathFromRelativeFile("alias.png", "maps/level1.tmx")));
 
     // Cached under the requested name: clearing the dictionary purges it.
     files()->setFilenameLookupDictionary(nullptr);
@@ -204,7 +204,8 @@ TEST_F(FileUtilsTest, TheLookupDictionaryRenamesAndIsCachedUnderTheRequestedName
 
 TEST_F(FileUtilsTest, RelativeFilesTakeTheFolderOfTheirNeighbour)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* relative;
         const char* expected;

@@ -39,8 +39,7 @@ std::vector<unsigned char> samplePixels(int width, int height, bool withAlpha)
     return pixels;
 }
 
-std::vector<unsigned char> pngBytes(const std::vector<unsigned char>& rgba, int width, int height,
-                                    png_uint_32 format)
+std::vector<unsigned char> pngBytes(const std::vector<unsigned char>& rgba, int width, int height, png_uint_32 format)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -82,8 +81,8 @@ std::vector<unsigned char> jpegBytes(const std::vector<unsigned char>& rgba, int
     return out;
 }
 
-std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height,
-                                     bool withAlpha, const std::string& scratch)
+std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height, bool withAlpha,
+                                     const std::string& scratch)
 {
     TIFF* tiff = TIFFOpen(scratch.c_str(), "w");
     EXPECT_NE(nullptr, tiff);
@@ -121,7 +120,8 @@ std::vector<unsigned char> webpBytes(const std::vector<unsigned char>& rgba, int
     return out;
 }
 
-struct Decoded {
+struct Decoded
+{
     bool ok = false;
     int width = 0, height = 0;
     bool hasAlpha = false, premultiplied = false;
@@ -132,8 +132,7 @@ Decoded decode(const std::vector<unsigned char>& bytes, CCImage::EImageFormat fo
 {
     CCImage* image = new CCImage();
     Decoded d;
-    d.ok = image->initWithImageData(bytes.empty() ? nullptr : bytes.data(),
-                                    static_cast<int>(bytes.size()), format);
+    d.ok = image->initWithImageData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()), format);
     d.width = image->getWidth();
     d.height = image->getHeight();
     d.hasAlpha = image->hasAlpha();
@@ -159,7 +158,8 @@ TEST(ImageDecoding, EachFormatGivesRgbaWithTheRightAlphaRules)
     std::vector<unsigned char> straight = samplePixels(w, h, true);
     std::vector<unsigned char> opaque = samplePixels(w, h, false);
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<unsigned char> bytes;
         CCImage::EImageFormat format;
@@ -170,15 +170,11 @@ TEST(ImageDecoding, EachFormatGivesRgbaWithTheRightAlphaRules)
     const Case cases[] = {
         {"png rgba", pngBytes(straight, w, h, PNG_FORMAT_RGBA), CCImage::kFmtPng, &straight, true, 0},
         {"png rgb", pngBytes(opaque, w, h, PNG_FORMAT_RGB), CCImage::kFmtPng, &opaque, false, 0},
-        {"png passed as unknown", pngBytes(straight, w, h, PNG_FORMAT_RGBA), CCImage::kFmtUnknown,
-         &straight, true, 0},
-        {"png passed as jpeg", pngBytes(opaque, w, h, PNG_FORMAT_RGB), CCImage::kFmtJpg, &opaque,
-         false, 0},
+        {"png passed as unknown", pngBytes(straight, w, h, PNG_FORMAT_RGBA), CCImage::kFmtUnknown, &straight, true, 0},
+        {"png passed as jpeg", pngBytes(opaque, w, h, PNG_FORMAT_RGB), CCImage::kFmtJpg, &opaque, false, 0},
         {"jpeg", jpegBytes(opaque, w, h), CCImage::kFmtJpg, &opaque, false, 5},
-        {"tiff rgba", tiffBytes(straight, w, h, true, dir.file("a.tif")), CCImage::kFmtTiff,
-         &straight, true, 1},
-        {"tiff rgb", tiffBytes(opaque, w, h, false, dir.file("b.tif")), CCImage::kFmtTiff, &opaque,
-         false, 0},
+        {"tiff rgba", tiffBytes(straight, w, h, true, dir.file("a.tif")), CCImage::kFmtTiff, &straight, true, 1},
+        {"tiff rgb", tiffBytes(opaque, w, h, false, dir.file("b.tif")), CCImage::kFmtTiff, &opaque, false, 0},
         {"webp keeps straight alpha", webpBytes(straight, w, h), CCImage::kFmtWebp, &straight, false, 0},
     };
     for (const Case& c : cases) {
@@ -230,7 +226,8 @@ TEST(ImageDecoding, TruncatedAndDamagedFilesFailAndLeaveTheImageEmpty)
     }
     std::vector<unsigned char> opaque = samplePixels(w, h, false);
 
-    struct Format {
+    struct Format
+    {
         const char* what;
         std::vector<unsigned char> bytes;
         CCImage::EImageFormat format;
@@ -254,8 +251,7 @@ TEST(ImageDecoding, TruncatedAndDamagedFilesFailAndLeaveTheImageEmpty)
         for (size_t cut : basalt::test::truncationPoints(f.bytes.size())) {
             SCOPED_TRACE(testing::Message() << f.what << " cut to " << cut);
             // A copy of exactly that many bytes: the sanitizers see any read past it.
-            Decoded d = decode(std::vector<unsigned char>(f.bytes.begin(), f.bytes.begin() + cut),
-                               f.format);
+            Decoded d = decode(std::vector<unsigned char>(f.bytes.begin(), f.bytes.begin() + cut), f.format);
             EXPECT_FALSE(d.ok);
             EXPECT_TRUE(d.pixels.empty());
             EXPECT_EQ(0, d.width);
@@ -271,8 +267,8 @@ TEST(ImageDecoding, TruncatedAndDamagedFilesFailAndLeaveTheImageEmpty)
     }
     // Not an image at all, in every format slot.
     std::vector<unsigned char> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'};
-    for (CCImage::EImageFormat format : {CCImage::kFmtJpg, CCImage::kFmtPng, CCImage::kFmtTiff,
-                                         CCImage::kFmtWebp, CCImage::kFmtUnknown}) {
+    for (CCImage::EImageFormat format :
+         {CCImage::kFmtJpg, CCImage::kFmtPng, CCImage::kFmtTiff, CCImage::kFmtWebp, CCImage::kFmtUnknown}) {
         EXPECT_FALSE(decode(text, format).ok) << format;
     }
 }
@@ -296,12 +292,13 @@ TEST(ImageDecoding, AHostileSizeIsRefusedBeforeAllocating)
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
 {
     std::vector<unsigned char> pixels(2 * 3 * 4, 0xAB);
-    struct Case {
+    struct Case
+    {
         int length, width, height;
         bool ok;
     };
     const Case cases[] = {
-        {24, 2, 3, true}, {100, 2, 3, true}, {23, 2, 3, false}, {24, 0, 3, false},
+        {24, 2, 3, true},  {100, 2, 3, true},  {23, 2, 3, false},    {24, 0, 3, false},
         {24, 2, 0, false}, {24, -2, 3, false}, {4, 70000, 1, false}, {0, 1, 1, false},
     };
     for (const Case& c : cases) {
@@ -310,8 +307,8 @@ TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
         std::vector<unsigned char> data(pixels.begin(), pixels.begin() + std::min<size_t>(c.length, pixels.size()));
         data.resize(c.length, 0xAB);
         CCImage* image = new CCImage();
-        bool ok = image->initWithImageData(data.empty() ? pixels.data() : data.data(), c.length,
-                                           CCImage::kFmtRawData, c.width, c.height, 8);
+        bool ok = image->initWithImageData(data.empty() ? pixels.data() : data.data(), c.length, CCImage::kFmtRawData,
+                                           c.width, c.height, 8);
         EXPECT_EQ(c.ok, ok);
         if (ok) {
             EXPECT_EQ(c.width, image->getWidth());
@@ -366,14 +363,15 @@ TEST(ImageSaving, FormatFollowsThePathAndFailuresAreReported)
                                         CCImage::kFmtPng));
     ASSERT_TRUE(image.isPremultipliedAlpha());
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool toRGB;
         bool png;
     };
     const Case cases[] = {
-        {"shot.png", false, true},   {"shot.png", true, true},   {"shot.jpg", false, false},
-        {"shot.PNG", false, false},  {"a.png.bak", true, true},  {"shot", true, false},
+        {"shot.png", false, true},  {"shot.png", true, true},  {"shot.jpg", false, false},
+        {"shot.PNG", false, false}, {"a.png.bak", true, true}, {"shot", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << (c.toRGB ? " rgb" : " rgba"));

@@ -13,8 +13,8 @@ using namespace basalt;
 namespace {
 
 // Runs fn with standard output going to a file and returns what it wrote.
-template <typename Fn>
-std::string captureStdout(Fn fn) {
+template <typename Fn> std::string captureStdout(Fn fn)
+{
     std::string path = ::testing::TempDir() + "log-" + std::to_string(getpid()) + ".txt";
     fflush(stdout);
     int saved = dup(fileno(stdout));
@@ -33,10 +33,12 @@ std::string captureStdout(Fn fn) {
     return ss.str();
 }
 
-TEST(Log, OneLinePerMessageWithThePrefixCutAt16383Characters) {
+TEST(Log, OneLinePerMessageWithThePrefixCutAt16383Characters)
+{
     const std::string longText(20000, 'x');
     const std::string exact(16383, 'y');
-    struct Case {
+    struct Case
+    {
         std::string message;
         std::string expected;
     } cases[] = {

@@ -90,12 +90,18 @@ TEST_F(PropertyListTest, XmlAndBinaryFilesMapToStringsArraysAndDictionaries)
         ASSERT_NE(nullptr, dict);
         EXPECT_EQ(1u, dict->retainCount());
 
-        struct Scalar {
+        struct Scalar
+        {
             const char* key;
             const char* expected;
         };
-        const Scalar scalars[] = {{"name", "Caf\xC3\xA9 & co"}, {"count", "5"}, {"negative", "-7"},
-                                  {"yes", "1"}, {"no", "0"}, {"half", "0.5"}, {"one", "1"},
+        const Scalar scalars[] = {{"name", "Caf\xC3\xA9 & co"},
+                                  {"count", "5"},
+                                  {"negative", "-7"},
+                                  {"yes", "1"},
+                                  {"no", "0"},
+                                  {"half", "0.5"},
+                                  {"one", "1"},
                                   {"tenth", "0.1"}};
         for (const Scalar& s : scalars) {
             EXPECT_EQ(s.expected, text(dict->objectForKey(s.key))) << s.key;
@@ -133,10 +139,10 @@ TEST_F(PropertyListTest, XmlAndBinaryFilesMapToStringsArraysAndDictionaries)
 TEST_F(PropertyListTest, ArraysReadFromArrayFilesOnlyAndAreNeverNull)
 {
     const std::string arrayPath = dir.file("list.plist");
-    ASSERT_TRUE(basalt::test::writeText(
-        arrayPath, "<plist version=\"1.0\"><array><string>a</string><integer>2</integer>"
-                   "<dict><key>k</key><string>v</string></dict><date>2014-05-01T10:00:00Z</date>"
-                   "</array></plist>"));
+    ASSERT_TRUE(basalt::test::writeText(arrayPath,
+                                        "<plist version=\"1.0\"><array><string>a</string><integer>2</integer>"
+                                        "<dict><key>k</key><string>v</string></dict><date>2014-05-01T10:00:00Z</date>"
+                                        "</array></plist>"));
     const std::string dictPath = dir.file("dict.plist");
     ASSERT_TRUE(basalt::test::writeText(dictPath, kSampleXml));
 
@@ -272,7 +278,8 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
 {
     // Binary: one array wrapping the chain, as the root must be read as an
     // array; XML: a dictionary holding the chain under "a".
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<unsigned char> bytes;
         bool array;
@@ -293,8 +300,8 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
             hidden += "<array>";
         }
         return bytesOf("<?xml version=\"1.0\" note=\"?><array>\"?><plist version=\"1.0\"><dict>"
-                       "<!-- " + hidden + " --><key>a</key><string>ok<![CDATA[" + hidden +
-                       "]]></string></dict></plist>");
+                       "<!-- " +
+                       hidden + " --><key>a</key><string>ok<![CDATA[" + hidden + "]]></string></dict></plist>");
     };
     const Case cases[] = {
         {"binary, 100 levels", nestedBinary(100, 1), true, 99},
@@ -388,7 +395,10 @@ TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailu
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(BASALT_TEST_FIXTURES) + "/" + name; }
+std::string fixture(const std::string& name)
+{
+    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
+}
 
 std::string bytesOf(CCObject* object)
 {
@@ -414,8 +424,8 @@ TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
         EXPECT_EQ("ok", bytesOf(dict->objectForKey("plain")));
         dict->release();
     }
-    CCDictionary* binary =
-        files()->createCCDictionaryWithContentsOfFile(fixture("plist-crashes/string-zero-utf16.bplist"));
+    CCDictionary* binary = files()->createCCDictionaryWithContentsOfFile(
+        fixture("plist-crashes/string-zero-utf16.bplist"));
     ASSERT_NE(nullptr, binary);
     EXPECT_EQ(std::string("a\0b", 3), bytesOf(binary->objectForKey("name")));
     binary->release();
@@ -434,8 +444,7 @@ TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
 
     std::vector<unsigned char> bytes = basalt::test::readBytes(path);
     std::string reason;
-    EXPECT_EQ(nullptr, ccPropertyListFromMemory(reinterpret_cast<const char*>(bytes.data()),
-                                                bytes.size(), &reason));
+    EXPECT_EQ(nullptr, ccPropertyListFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &reason));
     EXPECT_NE(std::string::npos, reason.find("zero character")) << reason;
 }
 
@@ -459,7 +468,8 @@ TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)
 // count (the fuzz target checks that; these are the cases it taught).
 TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
         int depth;

@@ -16,7 +16,8 @@ namespace {
 const char* const kFont = "DejaVu Sans";
 const int kSize = 24;
 
-struct Rendered {
+struct Rendered
+{
     bool ok = false;
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
@@ -56,7 +57,8 @@ struct Rendered {
     }
 };
 
-struct Options {
+struct Options
+{
     int width = 0, height = 0, align = CCImage::kAlignTopLeft;
     const char* font = kFont;
     int size = kSize;
@@ -71,9 +73,8 @@ Rendered render(const char* text, const Options& o = Options())
 {
     CCImage* image = new CCImage();
     Rendered out;
-    out.ok = image->initWithString(text, o.width, o.height, o.align, o.font, o.size, o.r, o.g, o.b,
-                                   o.shadow, o.shadowX, o.shadowY, 0.5f, o.shadowBlur, o.stroke,
-                                   0, 0, 1, o.strokeSize);
+    out.ok = image->initWithString(text, o.width, o.height, o.align, o.font, o.size, o.r, o.g, o.b, o.shadow, o.shadowX,
+                                   o.shadowY, 0.5f, o.shadowBlur, o.stroke, 0, 0, 1, o.strokeSize);
     out.width = image->getWidth();
     out.height = image->getHeight();
     out.premultiplied = image->isPremultipliedAlpha();
@@ -99,7 +100,8 @@ TEST(TextRendering, UnconstrainedLinesStackAndTheWidestLineWins)
     EXPECT_EQ(line, shortLine.height);
     EXPECT_LT(shortLine.width, longLine.width);
 
-    struct Case {
+    struct Case
+    {
         const char* text;
         int lines;
     };
@@ -121,13 +123,14 @@ TEST(TextRendering, VerticalAlignmentPlacesTheTextInTheRequestedBox)
     ASSERT_GE(top, 0);
 
     const int extra = 50;
-    struct Case {
+    struct Case
+    {
         int align;
         int shift;
     };
     const Case cases[] = {
-        {CCImage::kAlignTopLeft, 0}, {CCImage::kAlignTop, 0},
-        {CCImage::kAlignLeft, extra / 2}, {CCImage::kAlignCenter, extra / 2},
+        {CCImage::kAlignTopLeft, 0},        {CCImage::kAlignTop, 0},
+        {CCImage::kAlignLeft, extra / 2},   {CCImage::kAlignCenter, extra / 2},
         {CCImage::kAlignBottomLeft, extra}, {CCImage::kAlignBottomRight, extra},
     };
     for (const Case& c : cases) {
@@ -150,14 +153,14 @@ TEST(TextRendering, HorizontalAlignmentUsesTheSpareWidth)
     ASSERT_TRUE(natural.ok);
     const int left = natural.firstInkColumn();
     const int extra = 60;
-    struct Case {
+    struct Case
+    {
         int align;
         int shift;
     };
     const Case cases[] = {
-        {CCImage::kAlignTopLeft, 0}, {CCImage::kAlignLeft, 0},
-        {CCImage::kAlignTop, extra / 2}, {CCImage::kAlignCenter, extra / 2},
-        {CCImage::kAlignTopRight, extra}, {CCImage::kAlignBottomRight, extra},
+        {CCImage::kAlignTopLeft, 0},        {CCImage::kAlignLeft, 0},         {CCImage::kAlignTop, extra / 2},
+        {CCImage::kAlignCenter, extra / 2}, {CCImage::kAlignTopRight, extra}, {CCImage::kAlignBottomRight, extra},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.align);
@@ -179,7 +182,8 @@ TEST(TextRendering, StrokeAndShadowPadTheBoxAndMoveTheText)
     const int top = natural.firstInkRow();
     const int left = natural.firstInkColumn();
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool stroke;
         float strokeSize;
@@ -249,7 +253,8 @@ TEST(TextRendering, WrapsToTheRequestedWidthInWholeLines)
     Rendered words = render("one two");
     ASSERT_TRUE(words.ok);
 
-    struct Case {
+    struct Case
+    {
         const char* text;
         int width;
         int minLines;
@@ -278,21 +283,21 @@ TEST(TextRendering, WrapsToTheRequestedWidthInWholeLines)
     limited.width = words.width + 2;
     limited.height = line * 2 + line / 2;
     int w = 0, h = 0;
-    ASSERT_TRUE(renderer.calculateStringSize("one two three four five six", kFont, kSize,
-                                             limited.width, limited.height, &w, &h));
+    ASSERT_TRUE(renderer.calculateStringSize("one two three four five six", kFont, kSize, limited.width, limited.height,
+                                             &w, &h));
     EXPECT_EQ(2 * line, h);
     EXPECT_LE(w, limited.width);
 
     // Drawn in a box with room for two and a half lines, only the two whole
     // lines show, wherever the spare room falls: no cut-off third line.
-    struct Boxed {
+    struct Boxed
+    {
         int align;
         int firstLineTop;  // rows above the first line
     };
     const int spare = limited.height - 2 * line;
-    const Boxed boxes[] = {{CCImage::kAlignTopLeft, 0},
-                           {CCImage::kAlignLeft, spare / 2},
-                           {CCImage::kAlignBottomLeft, spare}};
+    const Boxed boxes[] = {
+        {CCImage::kAlignTopLeft, 0}, {CCImage::kAlignLeft, spare / 2}, {CCImage::kAlignBottomLeft, spare}};
     for (const Boxed& b : boxes) {
         SCOPED_TRACE(testing::Message() << std::hex << b.align);
         limited.align = b.align;
@@ -310,13 +315,16 @@ TEST(TextRendering, FontNamesResolveWithFallbacks)
     Rendered direct = render("Basalt rocks");
     ASSERT_TRUE(direct.ok);
 
-    struct Case {
+    struct Case
+    {
         const char* font;
         bool sameAsDirect;
     };
     // A name with folders and an extension is looked up by its bare family.
-    const Case cases[] = {{"fonts/DejaVu Sans.ttf", true}, {"DejaVu Sans.ttf", true},
-                          {"/some/where/DejaVu Sans.otf", true}, {"DejaVuSans-Bold", false}};
+    const Case cases[] = {{"fonts/DejaVu Sans.ttf", true},
+                          {"DejaVu Sans.ttf", true},
+                          {"/some/where/DejaVu Sans.otf", true},
+                          {"DejaVuSans-Bold", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
         Options o;

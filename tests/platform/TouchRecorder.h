@@ -11,9 +11,11 @@
 namespace basalt {
 namespace test {
 
-struct TouchCall {
+struct TouchCall
+{
     std::string phase;  // "began", "moved", "ended", "cancelled"
-    struct Entry {
+    struct Entry
+    {
         int slot;
         float x, y;
         CCTouch* touch;
@@ -21,7 +23,8 @@ struct TouchCall {
     std::vector<Entry> touches;  // by ascending slot
 };
 
-class TouchRecorder : public EGLTouchDelegate {
+class TouchRecorder : public EGLTouchDelegate
+{
 public:
     void touchesBegan(CCSet* s, CCEvent*) override { record("began", s); }
     void touchesMoved(CCSet* s, CCEvent*) override { record("moved", s); }
@@ -31,7 +34,8 @@ public:
     std::vector<TouchCall> calls;
 
     // "began 0 1 2" style summary of every call.
-    std::vector<std::string> summary() const {
+    std::vector<std::string> summary() const
+    {
         std::vector<std::string> out;
         for (const TouchCall& c : calls) {
             std::string line = c.phase;
@@ -42,7 +46,8 @@ public:
     }
 
 private:
-    void record(const char* phase, CCSet* s) {
+    void record(const char* phase, CCSet* s)
+    {
         TouchCall call;
         call.phase = phase;
         for (CCSetIterator it = s->begin(); it != s->end(); ++it) {

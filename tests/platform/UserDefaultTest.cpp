@@ -50,8 +50,7 @@ protected:
 
     // Runs body in a child process that ends with _exit: no destructors, no
     // flush. Returns the child's exit status.
-    template <typename Body>
-    static int inChild(Body body)
+    template <typename Body> static int inChild(Body body)
     {
         CCUserDefault::purgeSharedUserDefault();
         pid_t pid = fork();
@@ -78,13 +77,17 @@ TEST_F(UserDefaultTest, ValuesReadBackWithDefaultsAndConversions)
     // Reading an absent key stores nothing.
     EXPECT_FALSE(storeHas("absent"));
 
-    struct Case {
+    struct Case
+    {
         const char* key;
         int value;
         bool asBool;
     };
-    const Case cases[] = {{"zero", 0, false}, {"one", 1, true}, {"big", INT_MAX, true},
-                          {"small", INT_MIN, true}, {"negative", -42, true}};
+    const Case cases[] = {{"zero", 0, false},
+                          {"one", 1, true},
+                          {"big", INT_MAX, true},
+                          {"small", INT_MIN, true},
+                          {"negative", -42, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         prefs()->setIntegerForKey(c.key, c.value);
@@ -131,10 +134,10 @@ TEST_F(UserDefaultTest, AValueSetSurvivesACrashAndARestart)
 
 TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
 {
-    const std::string good =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        "<key>kept</key><integer>9</integer></dict></plist>\n";
-    struct Case {
+    const std::string good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>kept</key><integer>9</integer></dict></plist>\n";
+    struct Case
+    {
         const char* what;
         std::string content;
     };
@@ -148,8 +151,8 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     for (int i = 0; i <= 64; ++i) {
         shared += static_cast<char>(8 + 3 * i);
     }
-    shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" +
-              std::string(8, '\0') + std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
+    shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" + std::string(8, '\0') +
+              std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
     const Case cases[] = {
         {"empty file", ""},
         {"shared objects beyond any memory", shared},
@@ -196,8 +199,7 @@ namespace {
 
 std::string legacy(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>" + body +
-           "</userDefaultRoot>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>" + body + "</userDefaultRoot>\n";
 }
 
 std::string fileText(const std::string& path)
@@ -211,9 +213,9 @@ std::string fileText(const std::string& path)
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
 {
     const std::string xml = CCUserDefault::getXMLFilePath();
-    ASSERT_TRUE(basalt::test::writeText(
-        xml, legacy("<hasrate100>true</hasrate100><level>12abc</level><other>false</other>"
-                    "<score>7</score>")));
+    ASSERT_TRUE(
+        basalt::test::writeText(xml, legacy("<hasrate100>true</hasrate100><level>12abc</level><other>false</other>"
+                                            "<score>7</score>")));
     // A store value of the same key loses to the legacy one.
     prefs()->getIntegerForKey("unrelated");
     CCPreferencesStoreLinux(storePath()).setInteger("score", 100);
@@ -246,7 +248,8 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
     const std::string xml = CCUserDefault::getXMLFilePath();
     prefs()->setIntegerForKey("kept", 4);
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string content;
         bool fileRemains;
@@ -273,7 +276,10 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(BASALT_TEST_FIXTURES) + "/" + name; }
+std::string fixture(const std::string& name)
+{
+    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
+}
 
 bool copyFixture(const std::string& name, const std::string& to)
 {

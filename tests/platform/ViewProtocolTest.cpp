@@ -17,7 +17,8 @@ using basalt::test::TouchRecorder;
 namespace {
 
 // The platform-neutral view with do-nothing platform operations.
-class PlainView : public CCEGLViewProtocol {
+class PlainView : public CCEGLViewProtocol
+{
 public:
     void end() override {}
     bool isOpenGLReady() override { return true; }
@@ -25,7 +26,8 @@ public:
     void setIMEKeyboardState(bool) override {}
 };
 
-const char* policyName(ResolutionPolicy p) {
+const char* policyName(ResolutionPolicy p)
+{
     switch (p) {
     case kResolutionExactFit: return "exact fit";
     case kResolutionNoBorder: return "no border";
@@ -36,7 +38,8 @@ const char* policyName(ResolutionPolicy p) {
     }
 }
 
-struct PolicyCase {
+struct PolicyCase
+{
     CCSize frame;
     CCSize design;
     ResolutionPolicy policy;
@@ -47,33 +50,51 @@ struct PolicyCase {
     CCPoint visibleOrigin;
 };
 
-TEST(ResolutionPolicy, MapsTheDesignAreaOntoFramesOfAnySize) {
+TEST(ResolutionPolicy, MapsTheDesignAreaOntoFramesOfAnySize)
+{
     const float k = 1136.0f / 960.0f;  // 1.1833
     const PolicyCase cases[] = {
         // A tall phone frame under a 640 x 960 design.
         {{640, 1136}, {640, 960}, kResolutionExactFit, 1, k, {640, 960}, {0, 0, 640, 1136}, {640, 960}, {0, 0}},
-        {{640, 1136}, {640, 960}, kResolutionNoBorder, k, k, {640, 960}, {-58.667f, 0, 757.333f, 1136},
-         {540.845f, 960}, {49.577f, 0}},
+        {{640, 1136},
+         {640, 960},
+         kResolutionNoBorder,
+         k,
+         k,
+         {640, 960},
+         {-58.667f, 0, 757.333f, 1136},
+         {540.845f, 960},
+         {49.577f, 0}},
         {{640, 1136}, {640, 960}, kResolutionShowAll, 1, 1, {640, 960}, {0, 88, 640, 960}, {640, 960}, {0, 0}},
-        {{640, 1136}, {640, 960}, kResolutionFixedHeight, k, k, {541, 960}, {-0.092f, 0, 640.183f, 1136},
-         {541, 960}, {0, 0}},
+        {{640, 1136},
+         {640, 960},
+         kResolutionFixedHeight,
+         k,
+         k,
+         {541, 960},
+         {-0.092f, 0, 640.183f, 1136},
+         {541, 960},
+         {0, 0}},
         {{640, 1136}, {640, 960}, kResolutionFixedWidth, 1, 1, {640, 1136}, {0, 0, 640, 1136}, {640, 1136}, {0, 0}},
         // A landscape desktop window under the same design.
         {{1280, 720}, {640, 960}, kResolutionExactFit, 2, 0.75f, {640, 960}, {0, 0, 1280, 720}, {640, 960}, {0, 0}},
-        {{1280, 720}, {640, 960}, kResolutionNoBorder, 2, 2, {640, 960}, {0, -600, 1280, 1920}, {640, 360},
-         {0, 300}},
-        {{1280, 720}, {640, 960}, kResolutionShowAll, 0.75f, 0.75f, {640, 960}, {400, 0, 480, 720}, {640, 960},
+        {{1280, 720}, {640, 960}, kResolutionNoBorder, 2, 2, {640, 960}, {0, -600, 1280, 1920}, {640, 360}, {0, 300}},
+        {{1280, 720}, {640, 960}, kResolutionShowAll, 0.75f, 0.75f, {640, 960}, {400, 0, 480, 720}, {640, 960}, {0, 0}},
+        {{1280, 720},
+         {640, 960},
+         kResolutionFixedHeight,
+         0.75f,
+         0.75f,
+         {1707, 960},
+         {-0.125f, 0, 1280.25f, 720},
+         {1707, 960},
          {0, 0}},
-        {{1280, 720}, {640, 960}, kResolutionFixedHeight, 0.75f, 0.75f, {1707, 960}, {-0.125f, 0, 1280.25f, 720},
-         {1707, 960}, {0, 0}},
         {{1280, 720}, {640, 960}, kResolutionFixedWidth, 2, 2, {640, 360}, {0, 0, 1280, 720}, {640, 360}, {0, 0}},
         // Half-size window: every policy agrees.
         {{320, 480}, {640, 960}, kResolutionNoBorder, 0.5f, 0.5f, {640, 960}, {0, 0, 320, 480}, {640, 960}, {0, 0}},
-        {{320, 480}, {640, 960}, kResolutionFixedHeight, 0.5f, 0.5f, {640, 960}, {0, 0, 320, 480}, {640, 960},
-         {0, 0}},
+        {{320, 480}, {640, 960}, kResolutionFixedHeight, 0.5f, 0.5f, {640, 960}, {0, 0, 320, 480}, {640, 960}, {0, 0}},
         // A wide design on a narrow frame: letterbox top and bottom.
-        {{480, 800}, {800, 480}, kResolutionShowAll, 0.6f, 0.6f, {800, 480}, {0, 256, 480, 288}, {800, 480},
-         {0, 0}},
+        {{480, 800}, {800, 480}, kResolutionShowAll, 0.6f, 0.6f, {800, 480}, {0, 256, 480, 288}, {800, 480}, {0, 0}},
     };
     const float tol = 0.01f;
     for (const PolicyCase& c : cases) {
@@ -102,7 +123,8 @@ TEST(ResolutionPolicy, MapsTheDesignAreaOntoFramesOfAnySize) {
     }
 }
 
-TEST(ResolutionPolicy, AZeroDesignDimensionChangesNothing) {
+TEST(ResolutionPolicy, AZeroDesignDimensionChangesNothing)
+{
     const float sizes[][2] = {{0, 960}, {640, 0}, {0, 0}};
     for (const auto& s : sizes) {
         PlainView view;
@@ -116,7 +138,8 @@ TEST(ResolutionPolicy, AZeroDesignDimensionChangesNothing) {
     }
 }
 
-TEST(ResolutionPolicy, ALaterCallStartsAgainFromTheFrame) {
+TEST(ResolutionPolicy, ALaterCallStartsAgainFromTheFrame)
+{
     PlainView view;
     view.setFrameSize(640, 1136);
     view.setDesignResolutionSize(640, 960, kResolutionFixedWidth);
@@ -127,7 +150,8 @@ TEST(ResolutionPolicy, ALaterCallStartsAgainFromTheFrame) {
     EXPECT_FLOAT_EQ(view.getViewPortRect().origin.y, 88);
 }
 
-TEST(ResolutionPolicy, UnknownUntilSetAndFrameSizeSetsDesignToo) {
+TEST(ResolutionPolicy, UnknownUntilSetAndFrameSizeSetsDesignToo)
+{
     PlainView view;
     EXPECT_EQ(view.getResolutionPolicy(), kResolutionUnKnown);
     EXPECT_FLOAT_EQ(view.getScaleX(), 1.0f);
@@ -138,9 +162,11 @@ TEST(ResolutionPolicy, UnknownUntilSetAndFrameSizeSetsDesignToo) {
     EXPECT_FLOAT_EQ(view.getVisibleSize().height, 500);
 }
 
-TEST(ViewportAndScissor, AreSetInDesignUnitsAndReadBack) {
+TEST(ViewportAndScissor, AreSetInDesignUnitsAndReadBack)
+{
     basalt::test::HeadlessGL::instance().makeCurrent();
-    struct Case {
+    struct Case
+    {
         CCSize frame, design;
         ResolutionPolicy policy;
         CCRect points;
@@ -181,8 +207,10 @@ TEST(ViewportAndScissor, AreSetInDesignUnitsAndReadBack) {
     basalt::test::HeadlessGL::instance().makeCurrent();
 }
 
-TEST(ViewName, IsAlwaysTerminatedAndCutTo49Characters) {
-    struct Case {
+TEST(ViewName, IsAlwaysTerminatedAndCutTo49Characters)
+{
+    struct Case
+    {
         const char* name;
         std::string expected;
     };
@@ -212,9 +240,11 @@ TEST(ViewName, IsAlwaysTerminatedAndCutTo49Characters) {
 
 // ------------------------------------------------------------------ touches
 
-class ViewTouches : public ::testing::Test {
+class ViewTouches : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         view.setFrameSize(640, 1136);
         view.setDesignResolutionSize(640, 960, kResolutionShowAll);  // viewport origin (0, 88)
         view.setTouchDelegate(&recorder);
@@ -223,7 +253,8 @@ protected:
     TouchRecorder recorder;
 };
 
-TEST_F(ViewTouches, SixFingersDownAtOnceOnlyFiveAreFollowed) {
+TEST_F(ViewTouches, SixFingersDownAtOnceOnlyFiveAreFollowed)
+{
     SyntheticTouches fingers(&view);
     std::vector<SyntheticTouches::Point> six;
     for (int i = 0; i < 6; ++i) six.push_back({100 + i, 10.0f * i, 100.0f});
@@ -241,7 +272,8 @@ TEST_F(ViewTouches, SixFingersDownAtOnceOnlyFiveAreFollowed) {
                                   }));
 }
 
-TEST_F(ViewTouches, SlotsAreReusedLowestFirst) {
+TEST_F(ViewTouches, SlotsAreReusedLowestFirst)
+{
     SyntheticTouches fingers(&view);
     fingers.begin({{7, 0, 100}, {8, 0, 100}, {9, 0, 100}});
     fingers.end(8, 0, 100);
@@ -254,7 +286,8 @@ TEST_F(ViewTouches, SlotsAreReusedLowestFirst) {
     EXPECT_EQ(recorder.summary().back(), "began 0");
 }
 
-TEST_F(ViewTouches, ARepeatedBeginIsIgnored) {
+TEST_F(ViewTouches, ARepeatedBeginIsIgnored)
+{
     SyntheticTouches fingers(&view);
     fingers.begin(1, 10, 100);
     fingers.begin({{1, 20, 200}, {2, 30, 300}});
@@ -263,7 +296,8 @@ TEST_F(ViewTouches, ARepeatedBeginIsIgnored) {
     EXPECT_FLOAT_EQ(recorder.calls[0].touches[0].touch->getLocationInView().x, 10);
 }
 
-TEST_F(ViewTouches, UnknownIdsMoveNothingButStillEnd) {
+TEST_F(ViewTouches, UnknownIdsMoveNothingButStillEnd)
+{
     SyntheticTouches fingers(&view);
     fingers.move(55, 1, 1);
     EXPECT_TRUE(recorder.calls.empty());
@@ -272,11 +306,12 @@ TEST_F(ViewTouches, UnknownIdsMoveNothingButStillEnd) {
     ASSERT_EQ(recorder.summary(), (std::vector<std::string>{"ended", "cancelled"}));
 }
 
-TEST_F(ViewTouches, PositionsGoToDesignUnitsAndTheSameTouchTravels) {
+TEST_F(ViewTouches, PositionsGoToDesignUnitsAndTheSameTouchTravels)
+{
     SyntheticTouches fingers(&view);
-    fingers.begin(1, 0, 88);      // the viewport origin
-    fingers.move(1, 320, 568);    // the frame centre
-    fingers.end(1, 640, 1048);    // the far corner of the design area
+    fingers.begin(1, 0, 88);    // the viewport origin
+    fingers.move(1, 320, 568);  // the frame centre
+    fingers.end(1, 640, 1048);  // the far corner of the design area
     ASSERT_EQ(recorder.calls.size(), 3u);
     const float expected[3][2] = {{0, 0}, {320, 480}, {640, 960}};
     for (int i = 0; i < 3; ++i) {
@@ -289,7 +324,8 @@ TEST_F(ViewTouches, PositionsGoToDesignUnitsAndTheSameTouchTravels) {
     EXPECT_EQ(recorder.calls[2].touches[0].touch, t);
 }
 
-TEST_F(ViewTouches, ScaledFramesDivideByTheScale) {
+TEST_F(ViewTouches, ScaledFramesDivideByTheScale)
+{
     view.setFrameSize(1280, 720);
     view.setDesignResolutionSize(640, 960, kResolutionNoBorder);  // scale 2, origin (0, -600)
     SyntheticTouches fingers(&view);
@@ -299,7 +335,8 @@ TEST_F(ViewTouches, ScaledFramesDivideByTheScale) {
     EXPECT_NEAR(recorder.calls[0].touches[0].y, 480, 0.001f);
 }
 
-TEST_F(ViewTouches, CancelFreesSlotsLikeEnd) {
+TEST_F(ViewTouches, CancelFreesSlotsLikeEnd)
+{
     SyntheticTouches fingers(&view);
     fingers.begin({{1, 0, 100}, {2, 0, 100}});
     fingers.cancel({{1, 0, 100}, {2, 0, 100}});
@@ -307,7 +344,8 @@ TEST_F(ViewTouches, CancelFreesSlotsLikeEnd) {
     EXPECT_EQ(recorder.summary(), (std::vector<std::string>{"began 0 1", "cancelled 0 1", "began 0"}));
 }
 
-TEST_F(ViewTouches, BadReportsAreHarmless) {
+TEST_F(ViewTouches, BadReportsAreHarmless)
+{
     int ids[1] = {1};
     float xs[1] = {0};
     float ys[1] = {0};
@@ -319,7 +357,8 @@ TEST_F(ViewTouches, BadReportsAreHarmless) {
     EXPECT_EQ(recorder.summary(), (std::vector<std::string>{"ended"}));
 }
 
-TEST_F(ViewTouches, WithoutADelegateTouchesAreStillTracked) {
+TEST_F(ViewTouches, WithoutADelegateTouchesAreStillTracked)
+{
     view.setTouchDelegate(nullptr);
     SyntheticTouches fingers(&view);
     fingers.begin(1, 0, 100);

@@ -23,7 +23,8 @@ namespace {
 
 TEST(SecondAdLoadErrorText, EachCodeHasItsTextForEachKind)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         const char* interstitial;
         const char* moreApps;
@@ -53,7 +54,9 @@ TEST(SecondAdLoadErrorText, EachCodeHasItsTextForEachKind)
     }
 }
 
-class AdsTest : public ShellFixture {};
+class AdsTest : public ShellFixture
+{
+};
 
 TEST_F(AdsTest, LaunchLoadsTheBannerAndOneInterstitialOfEachNetwork)
 {
@@ -183,7 +186,8 @@ TEST_F(AdsTest, SecondNetworkFailureAsksAgainAfterThirtySecondsAndADismissalAsks
 
 TEST_F(AdsTest, CallbacksOnlyLogAndOutsideTextsAreLoggedOnlyWhenClean)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void()> call;
         std::vector<std::string> log;
@@ -193,24 +197,32 @@ TEST_F(AdsTest, CallbacksOnlyLogAndOutsideTextsAreLoggedOnlyWhenClean)
     const std::vector<Case> cases = {
         {"banner loaded", [&] { banner->answerLoaded(); }, {"received"}},
         {"banner failed", [&] { banner->answerFailed("no fill"); }, {"adView:didFailToReceiveAdWithError:no fill"}},
-        {"banner screen", [&] {
+        {"banner screen",
+         [&] {
              c->bannerWillPresentScreen(banner);
              c->bannerWillDismissScreen(banner);
              c->bannerDidDismissScreen(banner);
              c->bannerWillLeaveApplication(banner);
-         }, {"present", "dimistt", "did dismi", "leave"}},
+         },
+         {"present", "dimistt", "did dismi", "leave"}},
         {"interstitial loaded", [&] { c->interstitial()->answerLoaded(); }, {"interstitial received"}},
-        {"more apps failed", [&] { c->didFailToLoadMoreApps(kSecondAdLocation, 9); },
+        {"more apps failed",
+         [&] { c->didFailToLoadMoreApps(kSecondAdLocation, 9); },
          {"Failed to load More Apps, unknown error !"}},
-        {"more apps dismissed", [&] { c->didDismissMoreApps(kSecondAdLocation); },
+        {"more apps dismissed",
+         [&] { c->didDismissMoreApps(kSecondAdLocation); },
          {"dismissed more apps page at location Game Over"}},
-        {"rewarded video failed", [&] { c->didFailToLoadRewardedVideo(kSecondAdLocation, 6); },
+        {"rewarded video failed",
+         [&] { c->didFailToLoadRewardedVideo(kSecondAdLocation, 6); },
          {"Failed to load Rewarded Video, no ad found !"}},
-        {"rewarded video completed", [&] { c->didCompleteRewardedVideo(kSecondAdLocation, 5); },
+        {"rewarded video completed",
+         [&] { c->didCompleteRewardedVideo(kSecondAdLocation, 5); },
          {"completed rewarded video view at location Game Over with reward amount 5"}},
-        {"a control character from outside", [&] { c->didCacheInterstitial("Game\nOver"); },
+        {"a control character from outside",
+         [&] { c->didCacheInterstitial("Game\nOver"); },
          {"interstitial cached at location (unprintable text)"}},
-        {"a broken error text", [&] { banner->answerFailed("\xff\xfe"); },
+        {"a broken error text",
+         [&] { banner->answerFailed("\xff\xfe"); },
          {"adView:didFailToReceiveAdWithError:(unprintable text)"}},
     };
     for (const Case& k : cases) {
@@ -245,7 +257,8 @@ TEST_F(AdsTest, TheBannerComesBackAtTheBottomEdgeAlsoAfterAResize)
     EXPECT_FLOAT_EQ(50, bannerHeight);
     EXPECT_FLOAT_EQ(480 - 50, banner->frame().y);
 
-    struct Case {
+    struct Case
+    {
         int w, h;
     };
     for (Case c : {Case{320, 480}, Case{320, 568}, Case{480, 320}}) {

@@ -23,7 +23,8 @@ using namespace basalt;
 
 namespace {
 
-class AppControllerTest : public ::testing::Test {
+class AppControllerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -174,7 +175,8 @@ TEST(DeploymentSettings, ValuesWithoutTheirFormAreDropped)
     EXPECT_EQ("987654321", AppConfig.appStoreId);
     EXPECT_EQ("", AppConfig.otherAppIds[0]);
     EXPECT_EQ("http://127.0.0.1:1/qorbvorkesh.php", AppConfig.configUrl);
-    for (const char* v : {"KELMOR_APP_STORE_ID", "KELMOR_OTHER_APP_IDS", "KELMOR_CONFIG_URL", "KELMOR_SECOND_AD_APP_ID"})
+    for (const char* v :
+         {"KELMOR_APP_STORE_ID", "KELMOR_OTHER_APP_IDS", "KELMOR_CONFIG_URL", "KELMOR_SECOND_AD_APP_ID"})
         unsetenv(v);
     resetAppSettings();
 }

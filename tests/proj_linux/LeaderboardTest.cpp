@@ -40,15 +40,24 @@ TEST(LeaderboardHelper, TheBridgeRequestReachesTheUnavailableHelperAndShowsNothi
 
 TEST(LeaderboardHelper, AvailabilityNeedsTheServiceAndVersionFourPointOneComparedAsNumbers)
 {
-    struct Case {
+    struct Case
+    {
         bool service;
         const char* version;
         bool available;
     };
     const Case cases[] = {
-        {true, "4.0.2", false}, {true, "4.1", true},    {true, "10.0", true},  {true, "4.1.0", true},
-        {true, "4.0.99", false}, {true, "4", false},    {true, "", false},     {true, "4.10", true},
-        {true, "abc", false},    {false, "10.0", false}, {true, "99999999999999999999.1", true},
+        {true, "4.0.2", false},
+        {true, "4.1", true},
+        {true, "10.0", true},
+        {true, "4.1.0", true},
+        {true, "4.0.99", false},
+        {true, "4", false},
+        {true, "", false},
+        {true, "4.10", true},
+        {true, "abc", false},
+        {false, "10.0", false},
+        {true, "99999999999999999999.1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -65,13 +74,19 @@ TEST(LeaderboardHelper, AvailabilityNeedsTheServiceAndVersionFourPointOneCompare
 TEST(LeaderboardHelper, FloatScoresAreTruncatedTowardZero)
 {
     GameKitHelper* helper = GameKitHelper::sharedGameKitHelper();
-    struct Case {
+    struct Case
+    {
         float score;
         int64_t reported;
     };
     const Case cases[] = {
-        {12.9f, 12}, {-3.7f, -3}, {0.99f, 0}, {-0.5f, 0}, {1e30f, std::numeric_limits<int64_t>::max()},
-        {-1e30f, std::numeric_limits<int64_t>::min()}, {INFINITY, std::numeric_limits<int64_t>::max()},
+        {12.9f, 12},
+        {-3.7f, -3},
+        {0.99f, 0},
+        {-0.5f, 0},
+        {1e30f, std::numeric_limits<int64_t>::max()},
+        {-1e30f, std::numeric_limits<int64_t>::min()},
+        {INFINITY, std::numeric_limits<int64_t>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);

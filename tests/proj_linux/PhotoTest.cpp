@@ -70,9 +70,8 @@ bool writePicture(const std::string& path, int w, int h)
 // A JPEG whose Exif block says it was taken turned right (6).
 std::vector<unsigned char> withOrientationSix(std::vector<unsigned char> jpeg)
 {
-    std::vector<unsigned char> block = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-                                        'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                                        0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> block = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                        1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
     jpeg.insert(jpeg.begin() + 2, block.begin(), block.end());
     return jpeg;
 }

@@ -42,7 +42,8 @@ void writeAll(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-class ShareTest : public ShellFixture {
+class ShareTest : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -115,14 +116,25 @@ TEST_F(ShareTest, TheTextFollowsTheGameId)
     EXPECT_EQ("I reached 0. Beat me!", AppController::shareText(8));
     d->setIntegerForKey(key8, 57);
 
-    struct Case {
+    struct Case
+    {
         int id;
         std::string text;
     };
     const std::vector<Case> cases = {
-        {25, kHowOld}, {29, kHowOld}, {30, kHowOld}, {31, kHowOld}, {32, kHowOld}, {33, kHowOld},
-        {34, kHowOld}, {35, kHowOld}, {8, "I reached 57. Beat me!"}, {0, "I reached 0. Beat me!"},
-        {36, "I reached 0. Beat me!"}, {37, "I reached 0. Beat me!"}, {-1, "I reached 0. Beat me!"},
+        {25, kHowOld},
+        {29, kHowOld},
+        {30, kHowOld},
+        {31, kHowOld},
+        {32, kHowOld},
+        {33, kHowOld},
+        {34, kHowOld},
+        {35, kHowOld},
+        {8, "I reached 57. Beat me!"},
+        {0, "I reached 0. Beat me!"},
+        {36, "I reached 0. Beat me!"},
+        {37, "I reached 0. Beat me!"},
+        {-1, "I reached 0. Beat me!"},
     };
     const char* key30 = maxLevelKeys[30];
     for (const Case& c : cases) {
@@ -139,7 +151,8 @@ TEST_F(ShareTest, TheTextFollowsTheGameId)
 TEST_F(ShareTest, ATableTextIsAFormatOnlyWhenItTakesExactlyOneInt)
 {
     CCUserDefault::sharedUserDefault()->setIntegerForKey(maxLevelKeys[8], 7);
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* sent;
     };
@@ -187,7 +200,8 @@ TEST_F(ShareTest, AShareNeverSendsAScreenshotThatIsNotTheCurrentOne)
     EXPECT_FALSE(basalt::test::fileExists(shared("share-29.png")));
 
     // Damaged or foreign files are no picture either; each says why.
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string bytes;
     };
@@ -203,7 +217,8 @@ TEST_F(ShareTest, AShareNeverSendsAScreenshotThatIsNotTheCurrentOne)
         std::vector<std::string> log = logOf([] { openShareSheet(29); });
         EXPECT_TRUE(controller->lastShare().imagePng.empty());
         bool said = false;
-        for (const std::string& line : log) said = said || line.find("screenshot.png: no share image") != std::string::npos;
+        for (const std::string& line : log)
+            said = said || line.find("screenshot.png: no share image") != std::string::npos;
         EXPECT_TRUE(said);
     }
     remove((documents + "screenshot.png").c_str());

@@ -15,7 +15,8 @@
 
 namespace kelmor_test {
 
-class ShellFixture : public AppFixture {
+class ShellFixture : public AppFixture
+{
 protected:
     void SetUp() override
     {
@@ -47,8 +48,7 @@ protected:
         return out;
     }
     // The log lines of what runs in the function, without their "Basalt: ".
-    template <typename F>
-    std::vector<std::string> logOf(F&& run)
+    template <typename F> std::vector<std::string> logOf(F&& run)
     {
         ::testing::internal::CaptureStdout();
         run();

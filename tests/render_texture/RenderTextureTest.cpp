@@ -33,7 +33,8 @@ using basalt::test::toString;
 
 namespace {
 
-struct ImageDeleter {
+struct ImageDeleter
+{
     void operator()(CCImage* image) const { image->release(); }
 };
 typedef std::unique_ptr<CCImage, ImageDeleter> ImagePtr;
@@ -149,7 +150,8 @@ TEST_F(RenderTextureTest, ReadBackTopRowFirstWhenFlipped)
     ASSERT_TRUE(flipped && asRead);
     EXPECT_EQ(flipped->getWidth(), 64);
     EXPECT_EQ(flipped->getHeight(), 32);
-    const struct {
+    const struct
+    {
         CCImage* image;
         int x, y;
         Pixel expected;
@@ -191,7 +193,8 @@ TEST_F(RenderTextureTest, ItsSpriteShowsTheTextureUprightInTheScene)
     drawFrame(root);
     // The sprite is centred on the node: the texture spans x 288..352 and
     // y 464..496, its green half on top.
-    const struct {
+    const struct
+    {
         int x, y;
         Pixel expected;
         const char* what;
@@ -213,7 +216,8 @@ TEST_F(RenderTextureTest, SavedFilesDecodeBackToTheSamePixels)
     ASSERT_NE(rt, nullptr);
     ImagePtr expected(rt->newCCImage(true));
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
-    struct Case {
+    struct Case
+    {
         const char* name;
         tCCImageFormat format;
         int tolerance;
@@ -270,7 +274,8 @@ TEST_F(RenderTextureTest, FailedSaveIsReported)
 // discovered later as an empty picture.
 TEST_F(RenderTextureTest, IncompleteFramebufferIsRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         int w, h;
         CCTexture2DPixelFormat format;

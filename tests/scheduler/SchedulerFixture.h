@@ -20,12 +20,10 @@ protected:
 
     void TearDown() override
     {
-        if (sched)
-        {
+        if (sched) {
             sched->release();
         }
-        for (Probe* p : owned)
-        {
+        for (Probe* p : owned) {
             p->release();
         }
     }
@@ -47,8 +45,7 @@ protected:
     // Runs ticks numbered from the current log tick on.
     void run(int ticks, float dt)
     {
-        for (int i = 0; i < ticks; ++i)
-        {
+        for (int i = 0; i < ticks; ++i) {
             sched->update(dt);
             ++log.tick;
         }

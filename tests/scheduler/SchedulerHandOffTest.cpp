@@ -75,18 +75,14 @@ TEST_F(SchedulerTest, WorkerThreadsHandOverWhileTheMainThreadTicks)
     std::vector<int> seen[2];
 
     std::vector<std::thread> workers;
-    for (int w = 0; w < 2; ++w)
-    {
+    for (int w = 0; w < 2; ++w) {
         workers.emplace_back([&, w] {
-            while (!go.load())
-            {
+            while (!go.load()) {
                 std::this_thread::yield();
             }
-            for (int i = 0; i < perWorker; ++i)
-            {
+            for (int i = 0; i < perWorker; ++i) {
                 sched->performFunctionInMainThread([&, w, i] {
-                    if (std::this_thread::get_id() != mainThread)
-                    {
+                    if (std::this_thread::get_id() != mainThread) {
                         ++offMain;
                     }
                     seen[w].push_back(i);
@@ -98,20 +94,17 @@ TEST_F(SchedulerTest, WorkerThreadsHandOverWhileTheMainThreadTicks)
     go = true;
     // The main thread ticks while the workers queue, until every function
     // has run: the workers always finish, so the loop ends.
-    while (ran.load() < 2 * perWorker)
-    {
+    while (ran.load() < 2 * perWorker) {
         sched->update(1.0f / 60);
     }
-    for (std::thread& t : workers)
-    {
+    for (std::thread& t : workers) {
         t.join();
     }
     sched->update(1.0f / 60);
 
     EXPECT_EQ(2 * perWorker, ran.load());
     EXPECT_EQ(0, offMain.load());
-    for (const std::vector<int>& s : seen)
-    {
+    for (const std::vector<int>& s : seen) {
         ASSERT_EQ(static_cast<size_t>(perWorker), s.size());
         EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
     }
@@ -133,8 +126,7 @@ TEST_F(SchedulerTest, SchedulingWithoutATargetOrSelectorIsRefused)
         {[&] { sched->scheduleUpdateForTarget(nullptr, 0, false); },
          "Basalt: CCScheduler::scheduleUpdateForTarget refused: the target is NULL\n"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ::testing::internal::CaptureStdout();
         c.call();
         EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());

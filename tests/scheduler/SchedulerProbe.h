@@ -13,9 +13,9 @@ namespace schedtest {
 
 struct Call
 {
-    std::string what;   // "<probe>.<callback>" or "<probe>.dead"
-    float value;        // dt or elapsed handed to the callback
-    int tick;           // the tick it happened in
+    std::string what;  // "<probe>.<callback>" or "<probe>.dead"
+    float value;       // dt or elapsed handed to the callback
+    int tick;          // the tick it happened in
 };
 
 struct Log
@@ -29,8 +29,7 @@ struct Log
     std::vector<std::string> names() const
     {
         std::vector<std::string> out;
-        for (const Call& c : calls)
-        {
+        for (const Call& c : calls) {
             out.push_back(c.what);
         }
         return out;
@@ -39,10 +38,8 @@ struct Log
     std::vector<std::string> namesInTick(int t) const
     {
         std::vector<std::string> out;
-        for (const Call& c : calls)
-        {
-            if (c.tick == t)
-            {
+        for (const Call& c : calls) {
+            if (c.tick == t) {
                 out.push_back(c.what);
             }
         }
@@ -57,12 +54,15 @@ class Probe : public basalt::CCObject
 public:
     typedef std::function<void(Probe*, float)> Action;
 
-    Probe(Log* log, const std::string& name) : m_pLog(log), m_name(name) {}
+    Probe(Log* log, const std::string& name)
+        : m_pLog(log)
+        , m_name(name)
+    {
+    }
     ~Probe() override
     {
         m_pLog->add(m_name + ".dead", 0);
-        if (onDestroy)
-        {
+        if (onDestroy) {
             onDestroy(this, 0);
         }
     }
@@ -81,8 +81,7 @@ private:
     void handle(const char* what, const Action& action, float value)
     {
         m_pLog->add(m_name + "." + what, value);
-        if (action)
-        {
+        if (action) {
             action(this, value);
         }
     }
@@ -91,8 +90,17 @@ private:
     std::string m_name;
 };
 
-inline basalt::SEL_SCHEDULE tickSel() { return schedule_selector(Probe::tick); }
-inline basalt::SEL_SCHEDULE tockSel() { return schedule_selector(Probe::tock); }
-inline basalt::SEL_SCHEDULE tackSel() { return schedule_selector(Probe::tack); }
+inline basalt::SEL_SCHEDULE tickSel()
+{
+    return schedule_selector(Probe::tick);
+}
+inline basalt::SEL_SCHEDULE tockSel()
+{
+    return schedule_selector(Probe::tock);
+}
+inline basalt::SEL_SCHEDULE tackSel()
+{
+    return schedule_selector(Probe::tack);
+}
 
 }  // namespace schedtest

@@ -34,27 +34,33 @@ struct TimerCase
 TEST_F(SchedulerTest, TimersFireByIntervalDelayAndRepeat)
 {
     const std::vector<TimerCase> cases = {
-        {"interval 1, dt 0.4: calls carry the accumulated time", 1.0f, kCCRepeatForever, 0, 0.4f, 10,
-         {{3, 1.2f}, {6, 1.2f}, {9, 1.2f}}, false},
-        {"forever drops the overshoot", 1.0f, kCCRepeatForever, 0, 0.75f, 5,
-         {{2, 1.5f}, {4, 1.5f}}, false},
-        {"interval 0 calls on every tick after the first", 0, kCCRepeatForever, 0, 0.1f, 4,
-         {{1, 0.1f}, {2, 0.1f}, {3, 0.1f}}, false},
+        {"interval 1, dt 0.4: calls carry the accumulated time",
+         1.0f,
+         kCCRepeatForever,
+         0,
+         0.4f,
+         10,
+         {{3, 1.2f}, {6, 1.2f}, {9, 1.2f}},
+         false},
+        {"forever drops the overshoot", 1.0f, kCCRepeatForever, 0, 0.75f, 5, {{2, 1.5f}, {4, 1.5f}}, false},
+        {"interval 0 calls on every tick after the first",
+         0,
+         kCCRepeatForever,
+         0,
+         0.1f,
+         4,
+         {{1, 0.1f}, {2, 0.1f}, {3, 0.1f}},
+         false},
         {"repeat 0 fires once", 0.5f, 0, 0, 0.25f, 8, {{2, 0.5f}}, true},
-        {"repeat 2 fires three times", 0.5f, 2, 0, 0.25f, 12,
-         {{2, 0.5f}, {4, 0.5f}, {6, 0.5f}}, true},
-        {"delay 0.5 then interval 1, repeat 1", 1.0f, 1, 0.5f, 0.25f, 12,
-         {{2, 0.5f}, {6, 1.0f}}, true},
-        {"the delay keeps its overshoot", 0.5f, 2, 0.3f, 0.25f, 10,
-         {{2, 0.5f}, {4, 0.7f}, {6, 0.5f}}, true},
-        {"delay then forever", 0.25f, kCCRepeatForever, 0.5f, 0.25f, 5,
-         {{2, 0.5f}, {3, 0.25f}, {4, 0.25f}}, false},
+        {"repeat 2 fires three times", 0.5f, 2, 0, 0.25f, 12, {{2, 0.5f}, {4, 0.5f}, {6, 0.5f}}, true},
+        {"delay 0.5 then interval 1, repeat 1", 1.0f, 1, 0.5f, 0.25f, 12, {{2, 0.5f}, {6, 1.0f}}, true},
+        {"the delay keeps its overshoot", 0.5f, 2, 0.3f, 0.25f, 10, {{2, 0.5f}, {4, 0.7f}, {6, 0.5f}}, true},
+        {"delay then forever", 0.25f, kCCRepeatForever, 0.5f, 0.25f, 5, {{2, 0.5f}, {3, 0.25f}, {4, 0.25f}}, false},
         {"once after a delay", 0, 0, 1.0f, 0.4f, 8, {{3, 1.2f}}, true},
         {"once with neither delay nor interval", 0, 0, 0, 0.3f, 4, {{1, 0.3f}}, true},
     };
 
-    for (const TimerCase& c : cases)
-    {
+    for (const TimerCase& c : cases) {
         SCOPED_TRACE(c.name);
         log = Log();
         Probe* p = probe("p");
@@ -62,8 +68,7 @@ TEST_F(SchedulerTest, TimersFireByIntervalDelayAndRepeat)
         run(c.ticks, c.dt);
 
         ASSERT_EQ(log.calls.size(), c.expected.size());
-        for (size_t i = 0; i < c.expected.size(); ++i)
-        {
+        for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(log.calls[i].what, "p.tick");
             EXPECT_EQ(log.calls[i].tick, c.expected[i].tick) << "call " << i;
             EXPECT_NEAR(log.calls[i].value, c.expected[i].elapsed, 1e-5f) << "call " << i;
@@ -91,8 +96,7 @@ TEST_F(SchedulerTest, ReschedulingASelectorOnlyChangesItsInterval)
         {"interval changes", 1.0f, 0, kCCRepeatForever, 0.5f, {2, 4, 6}},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log = Log();
         Probe* p = probe("p");
@@ -102,8 +106,7 @@ TEST_F(SchedulerTest, ReschedulingASelectorOnlyChangesItsInterval)
         run(7, 0.25f);
 
         std::vector<int> ticks;
-        for (const Call& call : log.calls)
-        {
+        for (const Call& call : log.calls) {
             ticks.push_back(call.tick);
         }
         EXPECT_EQ(ticks, c.expectedTicks);
@@ -126,8 +129,7 @@ TEST_F(SchedulerTest, TimersRunTargetByTargetInRegistrationOrderAfterUpdates)
     EXPECT_EQ(b->refs(), 2u);
 
     run(2, 0.1f);
-    EXPECT_EQ(log.namesInTick(1),
-              (std::vector<std::string>{"a.update", "b.tock", "b.tick", "a.tick"}));
+    EXPECT_EQ(log.namesInTick(1), (std::vector<std::string>{"a.update", "b.tock", "b.tick", "a.tick"}));
 }
 
 TEST_F(SchedulerTest, TimeScaleScalesUpdatesAndTimers)
@@ -144,8 +146,7 @@ TEST_F(SchedulerTest, TimeScaleScalesUpdatesAndTimers)
         {0.0f, 0.0f, {}},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         log = Log();
         Probe* p = probe("p");
@@ -156,14 +157,10 @@ TEST_F(SchedulerTest, TimeScaleScalesUpdatesAndTimers)
         run(9, 0.25f);
 
         std::vector<int> timerTicks;
-        for (const Call& call : log.calls)
-        {
-            if (call.what == "p.update")
-            {
+        for (const Call& call : log.calls) {
+            if (call.what == "p.update") {
                 EXPECT_FLOAT_EQ(call.value, c.expectedDt);
-            }
-            else
-            {
+            } else {
                 timerTicks.push_back(call.tick);
             }
         }
@@ -187,16 +184,13 @@ TEST_F(SchedulerTest, TheTimeScaleIsReadOncePerTick)
     run(2, 0.25f);
 
     std::vector<std::string> seen;
-    for (const Call& c : log.calls)
-    {
-        if (c.tick > 0)
-        {
+    for (const Call& c : log.calls) {
+        if (c.tick > 0) {
             seen.push_back(std::to_string(c.tick) + ":" + c.what + "=" + std::to_string(c.value));
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "1:a.update=0.250000", "1:b.update=0.250000", "1:b.tick=0.250000",
-                        "2:a.update=0.125000", "2:b.update=0.125000", "2:b.tick=0.125000"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:a.update=0.250000", "1:b.update=0.250000", "1:b.tick=0.250000",
+                                              "2:a.update=0.125000", "2:b.update=0.125000", "2:b.tick=0.125000"}));
     a->onUpdate = nullptr;
 }
 
@@ -256,8 +250,7 @@ TEST_F(SchedulerTest, FinishedTimersLeaveTheirOwnSchedulerInNestedTicks)
     outerTarget->onTock = [inner](Probe*, float dt) { inner->update(dt); };
 
     run(4, 0.1f);
-    EXPECT_EQ(log.names(),
-              (std::vector<std::string>{"outer.tock", "outer.tock", "inner.tick"}));
+    EXPECT_EQ(log.names(), (std::vector<std::string>{"outer.tock", "outer.tock", "inner.tick"}));
     EXPECT_EQ(innerTarget->refs(), 1u);
     EXPECT_EQ(outerTarget->refs(), 1u);
     inner->release();

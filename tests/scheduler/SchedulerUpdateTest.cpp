@@ -25,22 +25,20 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenRegistrationOrder)
         {"negative, zero, positive, equal negatives",
          {{"a", -5}, {"b", 0}, {"c", 3}, {"d", -5}},
          {"a.update", "d.update", "b.update", "c.update"}},
-        {"positives registered in reverse", {{"a", 3}, {"b", 2}, {"c", 1}},
-         {"c.update", "b.update", "a.update"}},
-        {"system priority runs before all", {{"a", -1}, {"b", 0}, {"c", kCCPrioritySystem}, {"d", 5}, {"e", 0}},
+        {"positives registered in reverse", {{"a", 3}, {"b", 2}, {"c", 1}}, {"c.update", "b.update", "a.update"}},
+        {"system priority runs before all",
+         {{"a", -1}, {"b", 0}, {"c", kCCPrioritySystem}, {"d", 5}, {"e", 0}},
          {"c.update", "a.update", "b.update", "e.update", "d.update"}},
         {"insertion in the middle and at both ends",
          {{"a", -2}, {"b", -8}, {"c", -4}, {"d", -1}, {"e", -4}, {"f", INT_MAX}, {"g", 1}, {"h", INT_MAX}},
          {"b.update", "c.update", "e.update", "a.update", "d.update", "g.update", "f.update", "h.update"}},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log = Log();
         std::vector<Probe*> probes;
-        for (const Entry& e : c.entries)
-        {
+        for (const Entry& e : c.entries) {
             Probe* p = probe(e.name);
             sched->scheduleUpdateForTarget(p, e.priority, false);
             probes.push_back(p);
@@ -48,8 +46,7 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenRegistrationOrder)
         run(2, 0.1f);
         EXPECT_EQ(log.namesInTick(0), c.expected);
         EXPECT_EQ(log.namesInTick(1), c.expected);
-        for (Probe* p : probes)
-        {
+        for (Probe* p : probes) {
             EXPECT_EQ(p->refs(), 2u);
             sched->unscheduleUpdateForTarget(p);
             EXPECT_EQ(p->refs(), 1u);
@@ -90,8 +87,7 @@ TEST_F(SchedulerTest, UnscheduleAllWithMinPriorityKeepsOnlyLowerPriorities)
         {8, {"sys.update", "n5.update", "n1.update", "z.update", "p2.update", "p7.update"}},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.minPriority);
         log = Log();
         Probe* sys = probe("sys");
@@ -122,8 +118,7 @@ TEST_F(SchedulerTest, UnscheduleAllWithMinPriorityKeepsOnlyLowerPriorities)
         EXPECT_EQ(both->refs(), 1u);
 
         sched->unscheduleAll();
-        for (Probe* p : {sys, n5, n1, z, p2, p7})
-        {
+        for (Probe* p : {sys, n5, n1, z, p2, p7}) {
             EXPECT_EQ(p->refs(), 1u) << p->name();
         }
     }
@@ -137,26 +132,20 @@ TEST_F(SchedulerTest, PausedTargetsNeitherRunNorAccumulateTime)
     sched->scheduleSelector(tickSel(), p, 1.0f, false);
     sched->scheduleSelector(tickSel(), other, 1.0f, false);
 
-    run(2, 0.4f);                       // ticks 0-1: p's timer at 0.4
+    run(2, 0.4f);  // ticks 0-1: p's timer at 0.4
     sched->pauseTarget(p);
-    run(4, 0.4f);                       // ticks 2-5: p stands still
+    run(4, 0.4f);  // ticks 2-5: p stands still
     sched->resumeTarget(p);
-    run(3, 0.4f);                       // ticks 6-8: p's timer 0.8, 1.2 -> fires at 7
+    run(3, 0.4f);  // ticks 6-8: p's timer 0.8, 1.2 -> fires at 7
 
     std::vector<int> updateTicks, pTimerTicks, otherTimerTicks;
-    for (const Call& c : log.calls)
-    {
-        if (c.what == "p.update")
-        {
+    for (const Call& c : log.calls) {
+        if (c.what == "p.update") {
             updateTicks.push_back(c.tick);
-        }
-        else if (c.what == "p.tick")
-        {
+        } else if (c.what == "p.tick") {
             pTimerTicks.push_back(c.tick);
             EXPECT_NEAR(c.value, 1.2f, 1e-5f);
-        }
-        else if (c.what == "other.tick")
-        {
+        } else if (c.what == "other.tick") {
             otherTimerTicks.push_back(c.tick);
         }
     }
@@ -177,8 +166,7 @@ TEST_F(SchedulerTest, APausedTimerElementStaysPausedWhenMoreTimersArrive)
         {"unpaused first, paused second", false, true, {"p.tick", "p.tock"}},
     };
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log = Log();
         Probe* p = probe("p");

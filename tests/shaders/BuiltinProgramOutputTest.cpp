@@ -43,7 +43,8 @@ bool channelsNear(const Pixel& got, const Pixel& want, bool withAlpha, int toler
            std::abs(got.b - want.b) <= tolerance && (!withAlpha || std::abs(got.a - want.a) <= tolerance);
 }
 
-class BuiltinProgramOutputTest : public ::testing::Test {
+class BuiltinProgramOutputTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -107,7 +108,8 @@ protected:
 // vertex colour, the texture(s) and its uniforms.
 TEST_F(BuiltinProgramOutputTest, EachProgramComputesItsColour)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         const char* key;
         float alphaThreshold;  // CC_alpha_value, for the alpha-test program
@@ -115,19 +117,26 @@ TEST_F(BuiltinProgramOutputTest, EachProgramComputesItsColour)
         Pixel corner;
     } cases[] = {
         {"texture times vertex colour", kCCShader_PositionTextureColor, 0, {80, 60, 40, 64}, {80, 60, 40, 64}},
-        {"alpha test passes above the threshold", kCCShader_PositionTextureColorAlphaTest, 0.4f,
-         {80, 60, 40, 64}, {80, 60, 40, 64}},
-        {"alpha test discards at or below it", kCCShader_PositionTextureColorAlphaTest, 0.6f, kBackground,
-         kBackground},
+        {"alpha test passes above the threshold",
+         kCCShader_PositionTextureColorAlphaTest,
+         0.4f,
+         {80, 60, 40, 64},
+         {80, 60, 40, 64}},
+        {"alpha test discards at or below it", kCCShader_PositionTextureColorAlphaTest, 0.6f, kBackground, kBackground},
         {"vertex colour alone", kCCShader_PositionColor, 0, {102, 153, 204, 128}, {102, 153, 204, 128}},
         {"texture alone", kCCShader_PositionTexture, 0, {200, 100, 50, 128}, {200, 100, 50, 128}},
-        {"texture times uniform colour", kCCShader_PositionTexture_uColor, 0, {100, 100, 12, 128},
-         {100, 100, 12, 128}},
-        {"vertex colour with the texture's alpha", kCCShader_PositionTextureA8Color, 0, {102, 153, 204, 64},
+        {"texture times uniform colour", kCCShader_PositionTexture_uColor, 0, {100, 100, 12, 128}, {100, 100, 12, 128}},
+        {"vertex colour with the texture's alpha",
+         kCCShader_PositionTextureA8Color,
+         0,
+         {102, 153, 204, 64},
          {102, 153, 204, 64}},
         {"uniform colour alone", kCCShader_Position_uColor, 0, {128, 255, 64, 255}, {128, 255, 64, 255}},
-        {"premultiplied colour inside the unit circle only", kCCShader_PositionLengthTexureColor, 0,
-         {51, 77, 102, 128}, {0, 0, 0, 0}},
+        {"premultiplied colour inside the unit circle only",
+         kCCShader_PositionLengthTexureColor,
+         0,
+         {51, 77, 102, 128},
+         {0, 0, 0, 0}},
         {"texture colour with the mask's alpha", kCCShader_ControlSwitch, 0, {80, 60, 40, 16}, {80, 60, 40, 16}},
     };
 
@@ -168,9 +177,8 @@ TEST_F(BuiltinProgramOutputTest, TimeUniformsFollowTheDirectorsClock)
         "attribute vec4 a_position;\n"
         "varying vec4 v_t;\n"
         "void main() { gl_Position = CC_MVPMatrix * a_position; v_t = CC_Time + CC_SinTime + CC_CosTime; }\n";
-    const char* timeFrag =
-        "varying vec4 v_t;\n"
-        "void main() { gl_FragColor = v_t; }\n";
+    const char* timeFrag = "varying vec4 v_t;\n"
+                           "void main() { gl_FragColor = v_t; }\n";
     CCGLProgram* program = new CCGLProgram();
     ASSERT_TRUE(program->initWithVertexShaderByteArray(timeVert, timeFrag));
     program->addAttribute(kCCAttributeNamePosition, kCCVertexAttrib_Position);
@@ -186,7 +194,8 @@ TEST_F(BuiltinProgramOutputTest, TimeUniformsFollowTheDirectorsClock)
     program->use();
     program->setUniformsForBuiltins();
 
-    struct Uniform {
+    struct Uniform
+    {
         int slot;
         float expected[4];
     } uniforms[] = {

@@ -30,7 +30,8 @@ GLint boundTextureOnUnit(GLuint unit)
 }
 
 // Each test starts with GL and the cache agreeing on a neutral state.
-class GLStateCacheTest : public ::testing::Test {
+class GLStateCacheTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -74,7 +75,8 @@ TEST_F(GLStateCacheTest, ProgramSwitchesFollowTheCache)
 
 TEST_F(GLStateCacheTest, BlendFunctionTurnsBlendingOnAndOff)
 {
-    struct Case {
+    struct Case
+    {
         GLenum src, dst;
         bool enabled;
     } cases[] = {
@@ -104,7 +106,8 @@ TEST_F(GLStateCacheTest, TextureBindsPerUnitAndDeletion)
     GLuint textures[3];
     glGenTextures(3, textures);
 
-    struct Bind {
+    struct Bind
+    {
         GLuint unit;
         int texture;
     } binds[] = {{0, 0}, {1, 1}, {2, 2}, {1, 0}, {0, 2}};
@@ -147,12 +150,9 @@ TEST_F(GLStateCacheTest, TextureBindsPerUnitAndDeletion)
 TEST_F(GLStateCacheTest, VertexAttributeArraysMatchTheFlags)
 {
     const unsigned int flagSequence[] = {
-        kCCVertexAttribFlag_Position,
-        kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color,
-        kCCVertexAttribFlag_PosColorTex,
-        kCCVertexAttribFlag_TexCoords,
-        kCCVertexAttribFlag_None,
-        kCCVertexAttribFlag_Color | kCCVertexAttribFlag_TexCoords,
+        kCCVertexAttribFlag_Position,    kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color,
+        kCCVertexAttribFlag_PosColorTex, kCCVertexAttribFlag_TexCoords,
+        kCCVertexAttribFlag_None,        kCCVertexAttribFlag_Color | kCCVertexAttribFlag_TexCoords,
     };
     for (unsigned int flags : flagSequence) {
         SCOPED_TRACE(flags);
@@ -171,8 +171,8 @@ TEST_F(GLStateCacheTest, VertexAttributeArraysMatchTheFlags)
 TEST_F(GLStateCacheTest, EnablingAttributesUnbindsTheVertexArray)
 {
     auto genVertexArrays = reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES"));
-    auto deleteVertexArrays =
-        reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES"));
+    auto deleteVertexArrays = reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(
+        eglGetProcAddress("glDeleteVertexArraysOES"));
     if (!genVertexArrays || !deleteVertexArrays) {
         GTEST_SKIP() << "no vertex-array-object extension";
     }

@@ -16,7 +16,8 @@ using basalt::test::HeadlessGL;
 
 namespace {
 
-class ShaderProgramTest : public ::testing::Test {
+class ShaderProgramTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -35,14 +36,12 @@ CCGLProgram* buildProgram(const char* vert, const char* frag, bool* linked)
     return program;
 }
 
-const char* kPlainVert =
-    "attribute vec4 a_position;\n"
-    "varying vec4 v_color;\n"
-    "void main() { gl_Position = CC_MVPMatrix * a_position; v_color = vec4(1.0); }\n";
-const char* kPlainFrag =
-    "varying vec4 v_color;\n"
-    "uniform vec4 u_values[2];\n"
-    "void main() { gl_FragColor = v_color * u_values[0] * u_values[1]; }\n";
+const char* kPlainVert = "attribute vec4 a_position;\n"
+                         "varying vec4 v_color;\n"
+                         "void main() { gl_Position = CC_MVPMatrix * a_position; v_color = vec4(1.0); }\n";
+const char* kPlainFrag = "varying vec4 v_color;\n"
+                         "uniform vec4 u_values[2];\n"
+                         "void main() { gl_FragColor = v_color * u_values[0] * u_values[1]; }\n";
 
 }  // namespace
 
@@ -50,7 +49,8 @@ const char* kPlainFrag =
 // attributes to the fixed indices and exposes the uniforms its stages use.
 TEST_F(ShaderProgramTest, BuiltInProgramsLinkWithFixedAttributeIndices)
 {
-    struct Case {
+    struct Case
+    {
         const char* key;
         const char* attributes[3];  // names expected at indices 0, 1, 2 (NULL: absent)
         bool hasSampler;
@@ -108,13 +108,12 @@ TEST_F(ShaderProgramTest, CacheHandsOutOneProgramPerKeyUntilPurged)
 // varying no vertex stage writes) must report failure.
 TEST_F(ShaderProgramTest, LinkFailureIsReported)
 {
-    const char* mismatchedFrag =
-        "varying vec4 v_other;\n"
-        "void main() { gl_FragColor = v_other; }\n";
-    const char* noMainFrag =
-        "varying vec4 v_color;\n"
-        "vec4 shade() { return v_color; }\n";
-    struct Case {
+    const char* mismatchedFrag = "varying vec4 v_other;\n"
+                                 "void main() { gl_FragColor = v_other; }\n";
+    const char* noMainFrag = "varying vec4 v_color;\n"
+                             "vec4 shade() { return v_color; }\n";
+    struct Case
+    {
         const char* name;
         const char* frag;
         bool links;
@@ -236,9 +235,8 @@ TEST_F(ShaderProgramTest, BuiltinsUploadProjectionTimesModelView)
 
 TEST_F(ShaderProgramTest, TimeUniformsAreDetected)
 {
-    const char* timeVert =
-        "attribute vec4 a_position;\n"
-        "void main() { gl_Position = CC_MVPMatrix * a_position + CC_SinTime; }\n";
+    const char* timeVert = "attribute vec4 a_position;\n"
+                           "void main() { gl_Position = CC_MVPMatrix * a_position + CC_SinTime; }\n";
     bool linked = false;
     CCGLProgram* program = buildProgram(timeVert, "void main() { gl_FragColor = vec4(1.0); }\n", &linked);
     ASSERT_TRUE(linked);

@@ -38,7 +38,8 @@ namespace test {
 unsigned long allocationsByAllThreads();
 
 // Records the allocations the thread that calls start() makes until stop().
-class AllocationRecorder {
+class AllocationRecorder
+{
 public:
     void start();
     void stop();
@@ -101,7 +102,10 @@ bool isThisProgram(const char* module)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*));
 
-void countSanitizedAllocation(const volatile void* block, std::size_t) { countAllocation(const_cast<void*>(block)); }
+void countSanitizedAllocation(const volatile void* block, std::size_t)
+{
+    countAllocation(const_cast<void*>(block));
+}
 void ignoreRelease(const volatile void*) {}
 
 // The sanitizer takes both hooks or none.
@@ -164,7 +168,10 @@ void* realloc(void* block, std::size_t size) noexcept
 
 #endif
 
-unsigned long basalt::test::allocationsByAllThreads() { return __atomic_load_n(&g_allAllocations, __ATOMIC_RELAXED); }
+unsigned long basalt::test::allocationsByAllThreads()
+{
+    return __atomic_load_n(&g_allAllocations, __ATOMIC_RELAXED);
+}
 
 void basalt::test::AllocationRecorder::start()
 {

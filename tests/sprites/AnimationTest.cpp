@@ -11,7 +11,8 @@ using namespace basalt::test;
 
 namespace {
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -17,7 +17,8 @@ using namespace basalt::test;
 
 namespace {
 
-class SpriteBatchNodeTest : public ::testing::Test {
+class SpriteBatchNodeTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -76,8 +77,8 @@ TEST_F(SpriteBatchNodeTest, AtlasGrowsByAThirdWhenFull)
 TEST_F(SpriteBatchNodeTest, AtlasOrderFollowsDrawingOrder)
 {
     CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(texture, 0);
-    CCSprite* a = sprite(), *aBelow = sprite(), *aAbove = sprite();
-    CCSprite* b = sprite(), *bBelow1 = sprite(), *bBelow2 = sprite();
+    CCSprite *a = sprite(), *aBelow = sprite(), *aAbove = sprite();
+    CCSprite *b = sprite(), *bBelow1 = sprite(), *bBelow2 = sprite();
     batch->addChild(a, 0);
     a->addChild(aAbove, 1);
     a->addChild(aBelow, -1);
@@ -162,7 +163,15 @@ TEST_F(SpriteBatchNodeTest, BlendFollowsTheTexture)
 // same pixels, the batch with one draw call.
 TEST_F(SpriteBatchNodeTest, BatchDrawsLikeTheSpritesThemselves)
 {
-    struct Placement { CCRect rect; CCPoint pos; float rotation, scale; int z; GLubyte opacity; bool flipX; };
+    struct Placement
+    {
+        CCRect rect;
+        CCPoint pos;
+        float rotation, scale;
+        int z;
+        GLubyte opacity;
+        bool flipX;
+    };
     const Placement placements[] = {
         {CCRectMake(0, 0, 2, 2), ccp(100, 100), 0, 20, 0, 255, false},
         {CCRectMake(2, 0, 2, 2), ccp(130, 110), 30, 20, 2, 200, false},
@@ -223,7 +232,8 @@ TEST_F(SpriteBatchNodeTest, BatchDrawsLikeTheSpritesThemselves)
 // sprites in drawing order, each quad the sprite's own.
 TEST_F(SpriteBatchNodeTest, BookkeepingSurvivesRandomEdits)
 {
-    struct Model {
+    struct Model
+    {
         CCSprite* sprite;
         Model* parent;
         int z;
@@ -313,8 +323,10 @@ TEST_F(SpriteBatchNodeTest, BookkeepingSurvivesRandomEdits)
                 m->z = z;
                 placeByZ(sib, m);
             }
-            if (m->parent) m->parent->sprite->reorderChild(m->sprite, z);
-            else batch->reorderChild(m->sprite, z);
+            if (m->parent)
+                m->parent->sprite->reorderChild(m->sprite, z);
+            else
+                batch->reorderChild(m->sprite, z);
         } else if (op < 9) {  // visibility
             Model* m = live[rng() % live.size()];
             m->visible = !m->visible;
@@ -389,7 +401,7 @@ TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheBatchDrawThemselves)
 {
     CCSpriteBatchNode* batch = new CCSpriteBatchNode();
     ASSERT_TRUE(batch->initWithTexture(texture, 1));
-    CCSprite* top = sprite(), *nested = sprite(), *dropped = sprite();
+    CCSprite *top = sprite(), *nested = sprite(), *dropped = sprite();
     batch->addChild(top);
     top->addChild(nested);  // the atlas is full: it grows from 1 to 2
     CCTextureAtlas::setReallocatorForTesting([](void*, size_t) -> void* { return nullptr; });
@@ -430,7 +442,13 @@ TEST_F(SpriteBatchNodeTest, SpritesAlreadyInATreeAreRefusedBeforeTheAtlasChanges
     a->addChild(child);
     const std::vector<CCSprite*> before = atlasOrder(batch);
 
-    struct Case { const char* what; CCNode* parent; CCNode* node; const char* line; };
+    struct Case
+    {
+        const char* what;
+        CCNode* parent;
+        CCNode* node;
+        const char* line;
+    };
     const Case cases[] = {
         {"twice in the batch", batch, a,
          "Basalt: CCSpriteBatchNode::addChild refused: the node is already a child of this node\n"},

@@ -19,8 +19,10 @@ namespace {
 std::string plist(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" +
+           body + "</dict></plist>\n";
 }
 
 std::string metadata(int format, const std::string& texture = "")
@@ -30,7 +32,8 @@ std::string metadata(int format, const std::string& texture = "")
     return m + "</dict>";
 }
 
-class SpriteFrameCacheTest : public ::testing::Test {
+class SpriteFrameCacheTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -56,7 +59,8 @@ protected:
 // One frame per format, each with what the reader must make of it.
 TEST_F(SpriteFrameCacheTest, EveryFormatReadsRectOffsetSizeAndRotation)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string sheet;
         CCRect rect;
@@ -65,27 +69,34 @@ TEST_F(SpriteFrameCacheTest, EveryFormatReadsRectOffsetSizeAndRotation)
         bool rotated;
     };
     const Case cases[] = {
-        {"f0", plist("<key>frames</key><dict><key>f0</key><dict>"
-                     "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>3</real>"
-                     "<key>height</key><real>2</real><key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
-                     "<key>originalWidth</key><integer>-40</integer><key>originalHeight</key><integer>30</integer>"
-                     "</dict></dict>"),  // no metadata: format 0
+        {"f0",
+         plist("<key>frames</key><dict><key>f0</key><dict>"
+               "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>3</real>"
+               "<key>height</key><real>2</real><key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
+               "<key>originalWidth</key><integer>-40</integer><key>originalHeight</key><integer>30</integer>"
+               "</dict></dict>"),  // no metadata: format 0
          CCRectMake(1, 2, 3, 2), ccp(0.5f, -1), CCSizeMake(40, 30), false},
-        {"f1", plist("<key>frames</key><dict><key>f1</key><dict>"
-                     "<key>frame</key><string>{{0,2},{4,2}}</string><key>offset</key><string>{1,2}</string>"
-                     "<key>sourceSize</key><string>{6,4}</string><key>rotated</key><true/>"
-                     "</dict></dict>" + metadata(1)),
+        {"f1",
+         plist("<key>frames</key><dict><key>f1</key><dict>"
+               "<key>frame</key><string>{{0,2},{4,2}}</string><key>offset</key><string>{1,2}</string>"
+               "<key>sourceSize</key><string>{6,4}</string><key>rotated</key><true/>"
+               "</dict></dict>" +
+               metadata(1)),
          CCRectMake(0, 2, 4, 2), ccp(1, 2), CCSizeMake(6, 4), false},  // format 1 ignores "rotated"
-        {"f2", plist("<key>frames</key><dict><key>f2</key><dict>"
-                     "<key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}</string>"
-                     "<key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/>"
-                     "</dict></dict>" + metadata(2)),
+        {"f2",
+         plist("<key>frames</key><dict><key>f2</key><dict>"
+               "<key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}</string>"
+               "<key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/>"
+               "</dict></dict>" +
+               metadata(2)),
          CCRectMake(2, 0, 4, 2), ccp(0, 0), CCSizeMake(4, 2), true},  // keeps the unturned size
-        {"f3", plist("<key>frames</key><dict><key>f3</key><dict>"
-                     "<key>spriteSize</key><string>{2,3}</string><key>spriteOffset</key><string>{-1,1}</string>"
-                     "<key>spriteSourceSize</key><string>{8,8}</string><key>textureRect</key><string>{{1,1},{9,9}}</string>"
-                     "<key>textureRotated</key><false/><key>aliases</key><array><string>alias3</string></array>"
-                     "</dict></dict>" + metadata(3)),
+        {"f3",
+         plist("<key>frames</key><dict><key>f3</key><dict>"
+               "<key>spriteSize</key><string>{2,3}</string><key>spriteOffset</key><string>{-1,1}</string>"
+               "<key>spriteSourceSize</key><string>{8,8}</string><key>textureRect</key><string>{{1,1},{9,9}}</string>"
+               "<key>textureRotated</key><false/><key>aliases</key><array><string>alias3</string></array>"
+               "</dict></dict>" +
+               metadata(3)),
          CCRectMake(1, 1, 2, 3), ccp(-1, 1), CCSizeMake(8, 8), false},
     };
     for (const Case& c : cases) {
@@ -108,8 +119,9 @@ TEST_F(SpriteFrameCacheTest, EveryFormatReadsRectOffsetSizeAndRotation)
 
 TEST_F(SpriteFrameCacheTest, TextureNamedBySheetOrByPlistName)
 {
-    std::string frames = "<key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
-                         "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
+    std::string frames =
+        "<key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
     // "sheet.plist" finds "sheet.png" by its own name.
     writeText(scratchPath("sheet.plist"), plist(frames + metadata(2)));
     cache->addSpriteFramesWithFile("sheet.plist");
@@ -119,8 +131,9 @@ TEST_F(SpriteFrameCacheTest, TextureNamedBySheetOrByPlistName)
     // A named texture is looked up beside the plist.
     mkdir(scratchPath("sub").c_str(), 0700);
     ASSERT_TRUE(writePNG(scratchPath("sub/art.png"), 2, 2, solid(2, 2, 9, 9, 9, 255)));
-    std::string framesB = "<key>frames</key><dict><key>b</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
-                          "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
+    std::string framesB =
+        "<key>frames</key><dict><key>b</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>";
     writeText(scratchPath("sub/named.plist"), plist(framesB + metadata(2, "art.png")));
     cache->addSpriteFramesWithFile(scratchPath("sub/named.plist").c_str());
     ASSERT_NE(cache->spriteFrameByName("b"), nullptr);
@@ -137,7 +150,8 @@ TEST_F(SpriteFrameCacheTest, LoadingTwiceRemovingAndReloading)
     auto sheet = [](int x) {
         return plist("<key>frames</key><dict><key>shared</key><dict><key>frame</key><string>{{" + std::to_string(x) +
                      ",0},{1,1}}</string><key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{1,1}"
-                     "</string></dict></dict>" + metadata(2));
+                     "</string></dict></dict>" +
+                     metadata(2));
     };
     writeText(scratchPath("one.plist"), sheet(1));
     writeText(scratchPath("two.plist"), sheet(2));
@@ -165,9 +179,15 @@ TEST_F(SpriteFrameCacheTest, LoadingTwiceRemovingAndReloading)
 TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
-    struct Case { const char* file; std::string text; } cases[] = {
-        {"format9.plist", plist("<key>frames</key><dict><key>x9</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
-                                "</dict></dict>" + metadata(9))},
+    struct Case
+    {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"format9.plist",
+         plist("<key>frames</key><dict><key>x9</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
+               "</dict></dict>" +
+               metadata(9))},
         {"notxml.plist", "this is not a property list"},
         {"noframes.plist", plist(metadata(2))},
         {"framesnotdict.plist", plist("<key>frames</key><string>x</string>")},
@@ -234,7 +254,11 @@ TEST_F(SpriteFrameCacheTest, SheetFailuresAreLoggedOnceWithPathAndReason)
     writeText(scratchPath("lonely.plist"), plist(frames + metadata(2, "gone.png")));
     writeText(scratchPath("broken-art.plist"), plist(frames + metadata(2, "broken-art.png")));
     writeText(scratchPath("broken-art.png"), "not a PNG");
-    struct Case { std::function<void()> load; std::vector<std::string> lines; };
+    struct Case
+    {
+        std::function<void()> load;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {[&] { cache->addSpriteFramesWithFile("lonely.plist"); },
          {"Basalt: cannot load sprite sheet lonely.plist: its texture gone.png is missing"}},
@@ -298,13 +322,15 @@ TEST_F(SpriteFrameCacheTest, FrameFromFileNameLoadsThroughTheCacheAndCopies)
 // A sprite made from a sheet frame draws that frame; a rotated one upright.
 TEST_F(SpriteFrameCacheTest, SpriteFromSheetFrameDrawsIt)
 {
-    writeText(scratchPath("draw.plist"),
-              plist("<key>frames</key><dict>"
-                    "<key>blue</key><dict><key>frame</key><string>{{0,2},{2,2}}</string><key>offset</key><string>{0,0}"
-                    "</string><key>sourceSize</key><string>{2,2}</string></dict>"
-                    "<key>turned</key><dict><key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}"
-                    "</string><key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/></dict>"
-                    "</dict>" + metadata(2, "sheet.png")));
+    writeText(
+        scratchPath("draw.plist"),
+        plist("<key>frames</key><dict>"
+              "<key>blue</key><dict><key>frame</key><string>{{0,2},{2,2}}</string><key>offset</key><string>{0,0}"
+              "</string><key>sourceSize</key><string>{2,2}</string></dict>"
+              "<key>turned</key><dict><key>frame</key><string>{{2,0},{4,2}}</string><key>offset</key><string>{0,0}"
+              "</string><key>sourceSize</key><string>{4,2}</string><key>rotated</key><true/></dict>"
+              "</dict>" +
+              metadata(2, "sheet.png")));
     cache->addSpriteFramesWithFile("draw.plist");
     CCTextureCache::sharedTextureCache()->addImage("sheet.png")->setAliasTexParameters();
     HeadlessGL& gl = HeadlessGL::instance();

@@ -16,13 +16,20 @@ using namespace basalt::test;
 namespace {
 
 // Each case gets a pool of its own size, so that cases see fresh chunks.
-CCSpritePool& freshPool(size_t objectSize) { return CCSpritePool::forSize(objectSize); }
+CCSpritePool& freshPool(size_t objectSize)
+{
+    return CCSpritePool::forSize(objectSize);
+}
 
-uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t address(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 TEST(SpritePoolTest, SlotsAreAlignedWholeLinesSideBySideInOrder)
 {
-    struct Case {
+    struct Case
+    {
         size_t objectSize, slotSize;
     };
     const Case cases[] = {{1, 64}, {64, 64}, {65, 128}, {449, 512}, {500, 512}};
@@ -88,8 +95,10 @@ TEST(SpritePoolTest, TakesAndGivesFromManyThreads)
             for (int i = 0; i < kRounds; ++i) {
                 void* slot = pool.take();
                 std::memset(slot, t, 400);
-                if (i % 2) kept[t].push_back(slot);
-                else pool.give(slot);
+                if (i % 2)
+                    kept[t].push_back(slot);
+                else
+                    pool.give(slot);
             }
         });
     }
@@ -104,7 +113,8 @@ TEST(SpritePoolTest, TakesAndGivesFromManyThreads)
     }
 }
 
-class SpritePoolSpriteTest : public ::testing::Test {
+class SpritePoolSpriteTest : public ::testing::Test
+{
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override { drainAutoreleasePool(); }

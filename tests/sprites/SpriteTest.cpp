@@ -13,7 +13,8 @@ using namespace basalt::test;
 
 namespace {
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public ::testing::Test
+{
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override { drainAutoreleasePool(); }
@@ -35,8 +36,8 @@ bool nearRGB(const Pixel& a, const Pixel& b, int tolerance)
     return near(Pixel{a.r, a.g, a.b, 0}, Pixel{b.r, b.g, b.b, 0}, tolerance);
 }
 
-const Pixel kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255},
-            kWhite = {255, 255, 255, 255}, kBlack = {0, 0, 0, 255};
+const Pixel kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255}, kWhite = {255, 255, 255, 255},
+            kBlack = {0, 0, 0, 255};
 
 }  // namespace
 
@@ -59,7 +60,8 @@ TEST_F(SpriteTest, EmptySpriteUsesTheWhiteTextureWithStraightAlpha)
 TEST_F(SpriteTest, FlippedTintedFadedAndRotatedPixels)
 {
     CCTexture2D* texture = rawTexture(4, 4, quadrants());
-    struct Case {
+    struct Case
+    {
         const char* what;
         CCRect rect;
         std::function<void(CCSprite*)> change;
@@ -68,22 +70,29 @@ TEST_F(SpriteTest, FlippedTintedFadedAndRotatedPixels)
     // The sprite is centred at (100, 100) and scaled 10x: its left column
     // is around x = 90, its right column x = 110.
     std::vector<Case> cases = {
-        {"top row as it is", CCRectMake(0, 0, 4, 2), [](CCSprite*) {},
-         {{ccp(85, 100), kRed}, {ccp(115, 100), kGreen}}},
-        {"flipped horizontally", CCRectMake(0, 0, 4, 2), [](CCSprite* s) { s->setFlipX(true); },
+        {"top row as it is", CCRectMake(0, 0, 4, 2), [](CCSprite*) {}, {{ccp(85, 100), kRed}, {ccp(115, 100), kGreen}}},
+        {"flipped horizontally",
+         CCRectMake(0, 0, 4, 2),
+         [](CCSprite* s) { s->setFlipX(true); },
          {{ccp(85, 100), kGreen}, {ccp(115, 100), kRed}}},
-        {"flipped vertically", CCRectMake(0, 0, 2, 4), [](CCSprite* s) { s->setFlipY(true); },
+        {"flipped vertically",
+         CCRectMake(0, 0, 2, 4),
+         [](CCSprite* s) { s->setFlipY(true); },
          {{ccp(100, 115), kBlue}, {ccp(100, 85), kRed}}},
-        {"tinted", CCRectMake(2, 2, 2, 2), [](CCSprite* s) { s->setColor(ccc3(255, 0, 255)); },
+        {"tinted",
+         CCRectMake(2, 2, 2, 2),
+         [](CCSprite* s) { s->setColor(ccc3(255, 0, 255)); },
          {{ccp(100, 100), Pixel{255, 0, 255, 255}}}},
-        {"faded over black", CCRectMake(2, 2, 2, 2), [](CCSprite* s) { s->setOpacity(128); },
+        {"faded over black",
+         CCRectMake(2, 2, 2, 2),
+         [](CCSprite* s) { s->setOpacity(128); },
          {{ccp(100, 100), Pixel{128, 128, 128, 255}}}},
-        {"rotated a quarter turn clockwise", CCRectMake(0, 0, 4, 2), [](CCSprite* s) { s->setRotation(90); },
+        {"rotated a quarter turn clockwise",
+         CCRectMake(0, 0, 4, 2),
+         [](CCSprite* s) { s->setRotation(90); },
          {{ccp(100, 115), kRed}, {ccp(100, 85), kGreen}}},
-        {"scaled to nothing", CCRectMake(0, 0, 4, 4), [](CCSprite* s) { s->setScale(0); },
-         {{ccp(100, 100), kBlack}}},
-        {"invisible", CCRectMake(0, 0, 4, 4), [](CCSprite* s) { s->setVisible(false); },
-         {{ccp(100, 100), kBlack}}},
+        {"scaled to nothing", CCRectMake(0, 0, 4, 4), [](CCSprite* s) { s->setScale(0); }, {{ccp(100, 100), kBlack}}},
+        {"invisible", CCRectMake(0, 0, 4, 4), [](CCSprite* s) { s->setVisible(false); }, {{ccp(100, 100), kBlack}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,8 +103,8 @@ TEST_F(SpriteTest, FlippedTintedFadedAndRotatedPixels)
         c.change(sprite);
         for (const auto& probe : c.probes) {
             Pixel p = drawAndRead(sprite, (int)probe.first.x, (int)probe.first.y);
-            EXPECT_TRUE(nearRGB(p, probe.second, 1)) << "at " << probe.first.x << "," << probe.first.y << " got "
-                                                  << toString(p);
+            EXPECT_TRUE(nearRGB(p, probe.second, 1))
+                << "at " << probe.first.x << "," << probe.first.y << " got " << toString(p);
         }
     }
 }
@@ -115,7 +124,12 @@ TEST_F(SpriteTest, StraightAndPremultipliedAlphaBlendAlike)
     ASSERT_NE(premultiplied, nullptr);
     ASSERT_TRUE(premultiplied->hasPremultipliedAlpha());
 
-    struct Case { CCTexture2D* texture; unsigned src; bool modifiesRGB; } cases[] = {
+    struct Case
+    {
+        CCTexture2D* texture;
+        unsigned src;
+        bool modifiesRGB;
+    } cases[] = {
         {straight, GL_SRC_ALPHA, false},
         {premultiplied, GL_ONE, true},
     };
@@ -138,7 +152,13 @@ TEST_F(SpriteTest, StraightAndPremultipliedAlphaBlendAlike)
 
 TEST_F(SpriteTest, VertexColourTruncatesWhenPremultiplying)
 {
-    struct Case { ccColor3B colour; GLubyte opacity; bool modify; ccColor4B expected; } cases[] = {
+    struct Case
+    {
+        ccColor3B colour;
+        GLubyte opacity;
+        bool modify;
+        ccColor4B expected;
+    } cases[] = {
         {{255, 255, 255}, 128, true, {128, 128, 128, 128}},
         {{1, 1, 1}, 254, true, {0, 0, 0, 254}},
         {{200, 100, 50}, 51, true, {40, 20, 10, 51}},
@@ -257,8 +277,15 @@ TEST_F(SpriteTest, BatchedVisibilityAndDirtyMarking)
 TEST_F(SpriteTest, TextureCoordinatesUnderFlipsOfPlainAndRotatedFrames)
 {
     CCTexture2D* texture = rawTexture(4, 4, quadrants());
-    struct UV { float u, v; };
-    struct Case { bool rotated, flipX, flipY; UV bl, br, tl, tr; } cases[] = {
+    struct UV
+    {
+        float u, v;
+    };
+    struct Case
+    {
+        bool rotated, flipX, flipY;
+        UV bl, br, tl, tr;
+    } cases[] = {
         // Rectangle (0, 0, 4, 2): plain spans u 0..1, v 0..0.5.
         {false, false, false, {0, 0.5f}, {1, 0.5f}, {0, 0}, {1, 0}},
         {false, true, false, {1, 0.5f}, {0, 0.5f}, {1, 0}, {0, 0}},
@@ -271,15 +298,16 @@ TEST_F(SpriteTest, TextureCoordinatesUnderFlipsOfPlainAndRotatedFrames)
         {true, true, true, {0.5f, 1}, {0.5f, 0}, {0, 1}, {0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.rotated ? "rotated" : "plain") << " flipX " << c.flipX << " flipY "
-                                          << c.flipY);
-        CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(texture, CCRectMake(0, 0, 4, 2), c.rotated,
-                                                                CCPointZero, CCSizeMake(4, 2));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.rotated ? "rotated" : "plain") << " flipX " << c.flipX << " flipY " << c.flipY);
+        CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(texture, CCRectMake(0, 0, 4, 2), c.rotated, CCPointZero,
+                                                                CCSizeMake(4, 2));
         CCSprite* sprite = CCSprite::createWithSpriteFrame(frame);
         sprite->setFlipX(c.flipX);
         sprite->setFlipY(c.flipY);
         ccV3F_C4B_T2F_Quad q = sprite->getQuad();
-        const std::pair<const ccV3F_C4B_T2F*, UV> corners[] = {{&q.bl, c.bl}, {&q.br, c.br}, {&q.tl, c.tl}, {&q.tr, c.tr}};
+        const std::pair<const ccV3F_C4B_T2F*, UV> corners[] = {
+            {&q.bl, c.bl}, {&q.br, c.br}, {&q.tl, c.tl}, {&q.tr, c.tr}};
         for (const auto& corner : corners) {
             EXPECT_FLOAT_EQ(corner.first->texCoords.u, corner.second.u);
             EXPECT_FLOAT_EQ(corner.first->texCoords.v, corner.second.v);

@@ -52,23 +52,23 @@ Doc runnerArmature(const std::string& name)
     auto movement = [](const std::string& mov, int duration, bool loop, std::vector<Doc> frames) {
         return obj("", {str("name", mov), num("dr", duration), num("to", 0), num("drTW", duration), boolean("lp", loop),
                         num("sc", 1), num("twE", 0),
-                        arr("mov_bone_data", {obj("", {str("name", "torso"), num("dl", 0),
-                                                       arr("frame_data", std::move(frames))})})});
+                        arr("mov_bone_data",
+                            {obj("", {str("name", "torso"), num("dl", 0), arr("frame_data", std::move(frames))})})});
     };
     Doc skin = obj("", {num("x", 0), num("y", 0), num("cX", 1), num("cY", 1), num("kX", 0), num("kY", 0)});
-    return obj("", {num("content_scale", 1),
-                    arr("armature_data",
-                        {obj("", {str("__type", "ArmatureData"), num("version", 0.3), str("name", name),
-                                  arr("bone_data", {obj("", {str("name", "torso"), num("z", 0),
-                                                             arr("display_data",
-                                                                 {obj("", {str("name", "torso.png"),
-                                                                           num("displayType", 0),
-                                                                           arr("skin_data", {skin})})})})})})}),
-                    arr("animation_data",
-                        {obj("", {str("name", name),
-                                  arr("mov_data", {movement("idle", 1, false, {frame(0, 0)}),
-                                                   movement("run", 10, true, {frame(0, 0), frame(9, 18)})})})}),
-                    arr("texture_data", {})});
+    return obj(
+        "",
+        {num("content_scale", 1),
+         arr("armature_data",
+             {obj("", {str("__type", "ArmatureData"), num("version", 0.3), str("name", name),
+                       arr("bone_data",
+                           {obj("", {str("name", "torso"), num("z", 0),
+                                     arr("display_data", {obj("", {str("name", "torso.png"), num("displayType", 0),
+                                                                   arr("skin_data", {skin})})})})})})}),
+         arr("animation_data",
+             {obj("", {str("name", name), arr("mov_data", {movement("idle", 1, false, {frame(0, 0)}),
+                                                           movement("run", 10, true, {frame(0, 0), frame(9, 18)})})})}),
+         arr("texture_data", {})});
 }
 
 // The engine lines written to standard output while f runs.
@@ -96,10 +96,10 @@ protected:
         mkdir(dir.file("ui").c_str(), 0700);
         ASSERT_TRUE(writePNG(dir.file("ui/sheet.png"), 4, 4, solid(4, 4, 0, 255, 0, 255)));
         writeText(dir.file("ui/sheet.plist"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
-            "<key>star.png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key>"
-            "<string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>"
-            "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n");
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
+                  "<key>star.png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key>"
+                  "<string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>"
+                  "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n");
         writeText(dir.file("knight.ExportJson"), R"({"armature_data": [{"name": "knight"}]})");
     }
     void TearDown() override
@@ -118,7 +118,8 @@ protected:
 
 TEST_F(ComRenderTest, RecordsMakeTheirNodeOrNone)
 {
-    struct Case {
+    struct Case
+    {
         const char* record;
         bool made;
         const char* name;
@@ -129,8 +130,7 @@ TEST_F(ComRenderTest, RecordsMakeTheirNodeOrNone)
         // Without a name the component is named after its class.
         {R"({"classname":"CCSprite","fileData":{"path":"@DIR@/hero.png","resourceType":0}})", true, "CCSprite"},
         // The image match is case-sensitive.
-        {R"({"classname":"CCSprite","name":"up","fileData":{"path":"@DIR@/HERO.PNG","resourceType":0}})", false,
-         "up"},
+        {R"({"classname":"CCSprite","name":"up","fileData":{"path":"@DIR@/HERO.PNG","resourceType":0}})", false, "up"},
         // No resource type is no kind of resource.
         {R"({"classname":"CCSprite","name":"n","fileData":{"path":"@DIR@/hero.png"}})", false, "n"},
         {R"({"classname":"CCSprite","fileData":{"path":"@DIR@/hero.png","resourceType":2}})", false, "CCSprite"},
@@ -175,10 +175,10 @@ TEST_F(ComRenderTest, TileMapParticlesAndWidgetTreeRecordsMakeTheirNodes)
               "<key>maxParticles</key><integer>10</integer><key>duration</key><real>-1</real>"
               "<key>particleLifespan</key><real>1</real><key>emitterType</key><integer>0</integer>"
               "<key>textureFileName</key><string>hero.png</string></dict></plist>\n");
-    writeText(dir.file("panel.json"),
-              R"({"version":"1.2.0.0","designWidth":100,"designHeight":80,)"
-              R"("widgetTree":{"classname":"Layout","options":{},"children":[]}})");
-    struct Case {
+    writeText(dir.file("panel.json"), R"({"version":"1.2.0.0","designWidth":100,"designHeight":80,)"
+                                      R"("widgetTree":{"classname":"Layout","options":{},"children":[]}})");
+    struct Case
+    {
         const char* record;
         std::function<bool(CCNode*)> isRightKind;
     };
@@ -229,7 +229,8 @@ TEST_F(ComRenderTest, IncompleteRecordsGiveFalse)
 TEST_F(ComRenderTest, ANodeFromTheSheetShowsTheFrameNamedByPath)
 {
     CCComRender* com = CCComRender::create();
-    ASSERT_TRUE(serializeJson(com,
+    ASSERT_TRUE(serializeJson(
+        com,
         R"({"classname":"CCSprite","fileData":{"path":"star.png","plistFile":"@DIR@/ui/sheet.plist","resourceType":1}})"));
     CCSprite* sprite = dynamic_cast<CCSprite*>(com->getNode());
     ASSERT_NE(sprite, nullptr);
@@ -243,7 +244,8 @@ TEST_F(ComRenderTest, TheNodeJoinsTheOwnerOnlyWhileEntered)
     CCNode* owner = CCNode::create();
     owner->retain();
     CCComRender* com = CCComRender::create();
-    ASSERT_TRUE(serializeJson(com, R"({"classname":"CCSprite","fileData":{"path":"@DIR@/hero.png","resourceType":0}})"));
+    ASSERT_TRUE(
+        serializeJson(com, R"({"classname":"CCSprite","fileData":{"path":"@DIR@/hero.png","resourceType":0}})"));
     CCNode* node = com->getNode();
     // Serialized but never entered: held, added nowhere.
     EXPECT_EQ(node->getParent(), nullptr);
@@ -262,7 +264,8 @@ TEST_F(ComRenderTest, TheNodeJoinsTheOwnerOnlyWhileEntered)
 TEST_F(ComRenderTest, ArmatureRecordMakesTheNamedArmature)
 {
     CCComRender* com = CCComRender::create();
-    ASSERT_TRUE(serializeJson(com,
+    ASSERT_TRUE(serializeJson(
+        com,
         R"({"classname":"CCArmature","selectedactionname":"walk","fileData":{"path":"@DIR@/knight.ExportJson","resourceType":0}})"));
     CCArmature* armature = dynamic_cast<CCArmature*>(com->getNode());
     ASSERT_NE(armature, nullptr);
@@ -283,34 +286,38 @@ TEST_F(ComRenderTest, BinaryArmatureFileMakesTheNamedArmaturePlayingTheSelectedM
 
     // The same record as JSON and as a ".csb" record, whose selected
     // movement is its seventh child.
-    Doc record = obj("", {str("__type", "ComRender"), str("classname", "CCArmature"), str("name", "hero"),
-                          str("comment", ""),
-                          obj("fileData", {str("path", dir.file("runner.csb")), str("plistFile", ""),
-                                           num("resourceType", "0")}),
-                          num("zorder", "0"), str("selectedactionname", "run")});
+    Doc record = obj(
+        "", {str("__type", "ComRender"), str("classname", "CCArmature"), str("name", "hero"), str("comment", ""),
+             obj("fileData", {str("path", dir.file("runner.csb")), str("plistFile", ""), num("resourceType", "0")}),
+             num("zorder", "0"), str("selectedactionname", "run")});
     std::vector<unsigned char> bytes = CsbWriter().write(record);
     CsbLoader loader;
     ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
     CsbNode* root = loader.GetRootCsbNode();
     ComponentSerializeData binary{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<bool(CCComRender*)> serialize;
         const char* armature;
         const char* name;
     };
     const Case cases[] = {
-        {"json record", [&](CCComRender* com) {
+        {"json record",
+         [&](CCComRender* com) {
              return serializeJson(com, R"({"classname":"CCArmature","name":"hero","selectedactionname":"run",)"
                                        R"("fileData":{"path":"@DIR@/runner.csb","resourceType":0}})");
-         }, "runner", "hero"},
+         },
+         "runner", "hero"},
         {"binary record", [&](CCComRender* com) { return com->serialize(&binary); }, "runner", "hero"},
         // Compressed, and a record without a name.
-        {"packed file", [&](CCComRender* com) {
+        {"packed file",
+         [&](CCComRender* com) {
              return serializeJson(com, R"({"classname":"CCArmature","selectedactionname":"run",)"
                                        R"("fileData":{"path":"@DIR@/packed.csb","resourceType":0}})");
-         }, "packed_runner", "CCArmature"},
+         },
+         "packed_runner", "CCArmature"},
     };
     for (const Case& c : cases) {
         CCComRender* com = CCComRender::create();
@@ -332,7 +339,8 @@ TEST_F(ComRenderTest, BinaryArmatureFileMakesTheNamedArmaturePlayingTheSelectedM
 
     // Without a selected movement it shows the first one's pose, not playing.
     CCComRender* still = CCComRender::create();
-    ASSERT_TRUE(serializeJson(still, R"({"classname":"CCArmature","fileData":{"path":"@DIR@/runner.csb","resourceType":0}})"));
+    ASSERT_TRUE(
+        serializeJson(still, R"({"classname":"CCArmature","fileData":{"path":"@DIR@/runner.csb","resourceType":0}})"));
     CCArmature* armature = static_cast<CCArmature*>(still->getNode());
     EXPECT_FALSE(armature->getAnimation()->isPlaying());
 }
@@ -344,7 +352,8 @@ TEST_F(ComRenderTest, DamagedArmatureFilesGiveFalseAndOneLogLine)
     Doc unnamed = obj("", {arr("armature_data", {obj("", {str("__type", "ArmatureData"), num("version", 0.3)})})});
     Doc arrayRoot = arr("", {str("", "x")});
     auto text = [](const std::string& t) { return std::vector<unsigned char>(t.begin(), t.end()); };
-    struct Case {
+    struct Case
+    {
         const char* file;
         std::vector<unsigned char> bytes;
     };

@@ -97,7 +97,8 @@ protected:
 
 TEST_F(ComponentsTest, AudioRecordsPlayMusicOrPreloadEffects)
 {
-    struct Case {
+    struct Case
+    {
         const char* record;
         bool result;
         bool playing;
@@ -105,19 +106,18 @@ TEST_F(ComponentsTest, AudioRecordsPlayMusicOrPreloadEffects)
         const char* name;
     };
     const Case cases[] = {
-        {R"({"classname":"CCBackgroundAudio","loop":1,"fileData":{"path":"@DIR@/song.wav","resourceType":0}})",
-         true, true, -1, "CCBackgroundAudio"},
+        {R"({"classname":"CCBackgroundAudio","loop":1,"fileData":{"path":"@DIR@/song.wav","resourceType":0}})", true,
+         true, -1, "CCBackgroundAudio"},
         {R"({"classname":"CCBackgroundAudio","name":"bgm","loop":0,"fileData":{"path":"@DIR@/song.wav","resourceType":0}})",
          true, true, 0, "bgm"},
         // An effect is preloaded, never played.
-        {R"({"classname":"CCComAudio","loop":1,"fileData":{"path":"@DIR@/hit.wav","resourceType":0}})", true, false,
-         0, "CCComAudio"},
+        {R"({"classname":"CCComAudio","loop":1,"fileData":{"path":"@DIR@/hit.wav","resourceType":0}})", true, false, 0,
+         "CCComAudio"},
         // Other classes load nothing and, in JSON, fail.
         {R"({"classname":"CCOther","fileData":{"path":"@DIR@/song.wav","resourceType":0}})", false, false, 0,
          "CCOther"},
         // No resource type is not resource type 0.
-        {R"({"classname":"CCBackgroundAudio","fileData":{"path":"@DIR@/song.wav"}})", false, false, 0,
-         "CCComAudio"},
+        {R"({"classname":"CCBackgroundAudio","fileData":{"path":"@DIR@/song.wav"}})", false, false, 0, "CCComAudio"},
         {R"({"classname":"CCBackgroundAudio","fileData":{"plistFile":"a.plist","resourceType":0}})", false, false, 0,
          "CCComAudio"},
         {R"({"classname":"CCBackgroundAudio","fileData":{"path":"","resourceType":0}})", false, false, 0,
@@ -146,8 +146,8 @@ TEST_F(ComponentsTest, LeavingTheSceneStopsAllSound)
     CCNode* owner = CCNode::create();
     owner->retain();
     CCComAudio* com = CCComAudio::create();
-    ASSERT_TRUE(serializeJson(com,
-        R"({"classname":"CCBackgroundAudio","loop":1,"fileData":{"path":"@DIR@/song.wav","resourceType":0}})"));
+    ASSERT_TRUE(serializeJson(
+        com, R"({"classname":"CCBackgroundAudio","loop":1,"fileData":{"path":"@DIR@/song.wav","resourceType":0}})"));
     ASSERT_TRUE(owner->addComponent(com));
     EXPECT_TRUE(platform->isBackgroundMusicPlaying());
     owner->removeComponent(com);
@@ -157,7 +157,8 @@ TEST_F(ComponentsTest, LeavingTheSceneStopsAllSound)
 
 TEST_F(ComponentsTest, AttributeFilesParseOrFail)
 {
-    struct Case {
+    struct Case
+    {
         const char* record;
         bool result;
     };
@@ -188,7 +189,11 @@ namespace {
 class CountingController : public CCComController
 {
 public:
-    void update(float delta) override { elapsed += delta; ++updates; }
+    void update(float delta) override
+    {
+        elapsed += delta;
+        ++updates;
+    }
     float elapsed = 0;
     int updates = 0;
 };
@@ -229,8 +234,8 @@ TEST_F(ComponentsTest, InputSwitchesRegisterOnceAndFollowModeAndPriority)
     ctrl->setTouchEnabled(true);
     ctrl->setTouchEnabled(true);
     ASSERT_EQ(touches->getTargetedHandlers()->count(), targeted0 + 1);
-    CCTargetedTouchHandler* handler =
-        static_cast<CCTargetedTouchHandler*>(touches->findHandler(touches->getTargetedHandlers(), ctrl));
+    CCTargetedTouchHandler* handler = static_cast<CCTargetedTouchHandler*>(
+        touches->findHandler(touches->getTargetedHandlers(), ctrl));
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->getPriority(), -7);
     EXPECT_TRUE(handler->isSwallowsTouches());
@@ -274,7 +279,8 @@ TEST_F(ComponentsTest, TheFactoryMakesEachByClassName)
 // counts as read whatever its class, unlike the same record in JSON.
 TEST_F(ComponentsTest, BinaryAudioRecordsAreReadByPosition)
 {
-    struct Case {
+    struct Case
+    {
         const char* className;
         const char* loop;
         bool playing;
@@ -282,11 +288,10 @@ TEST_F(ComponentsTest, BinaryAudioRecordsAreReadByPosition)
     const Case cases[] = {{"CCBackgroundAudio", "1", true}, {"CCOther", "0", false}};
     for (const Case& c : cases) {
         platform->stopBackgroundMusic();
-        Doc record = obj("", {str("__type", "ComAudio"), str("classname", c.className), str("name", "music"),
-                              str("comment", ""),
-                              obj("fileData", {str("path", dir.file("song.wav")), str("plistFile", ""),
-                                               num("resourceType", "0")}),
-                              num("loop", c.loop)});
+        Doc record = obj(
+            "", {str("__type", "ComAudio"), str("classname", c.className), str("name", "music"), str("comment", ""),
+                 obj("fileData", {str("path", dir.file("song.wav")), str("plistFile", ""), num("resourceType", "0")}),
+                 num("loop", c.loop)});
         std::vector<unsigned char> bytes = CsbWriter().write(record);
         CsbLoader loader;
         ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));

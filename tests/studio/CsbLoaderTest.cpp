@@ -51,8 +51,7 @@ struct Damage
 // Each damage applied to its own copy of a good file must be refused.
 void expectRefused(const std::vector<unsigned char>& good, const std::vector<Damage>& cases)
 {
-    for (const Damage& c : cases)
-    {
+    for (const Damage& c : cases) {
         std::vector<unsigned char> bad = good;
         c.damage(bad);
         bool ok = true;
@@ -66,8 +65,7 @@ std::string readTree(std::vector<unsigned char> bytes, bool* ok)
     CsbLoader loader;
     bool bound = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
     if (ok) *ok = bound;
-    if (!bound)
-    {
+    if (!bound) {
         EXPECT_NE(loader.GetError(), nullptr);
         return "refused";
     }
@@ -127,15 +125,15 @@ TEST(CsbLoaderTest, BoundLoaderIgnoresASecondBuffer)
 
 TEST(CsbLoaderTest, AttributeNodesTakeTypeFromLetterAndBooleansFromText)
 {
-    struct Case {
+    struct Case
+    {
         char letter;
         const char* text;
         int type;
     } cases[] = {
         {'O', "0", 1}, {'O', "1", 2}, {'P', "0", 1}, {'P', "yes", 2}, {'S', "abc", 5}, {'T', "2", 6}, {'N', "", 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CsbWriter w;
         w.attribs = {{c.letter, "attr"}};
         Doc root = obj("");
@@ -189,11 +187,9 @@ TEST(CsbLoaderTest, NodeWith255ChildrenListsThemAll)
 TEST(CsbLoaderTest, TruncatedFilesAreRefused)
 {
     CsbWriter w;
-    for (bool compress : {false, true})
-    {
+    for (bool compress : {false, true}) {
         std::vector<unsigned char> full = w.write(sample(), compress);
-        for (size_t cut : truncationPoints(full.size()))
-        {
+        for (size_t cut : truncationPoints(full.size())) {
             std::vector<unsigned char> part(full.begin(), full.begin() + (long)cut);
             bool ok = true;
             readTree(part, &ok);
@@ -211,43 +207,61 @@ TEST(CsbLoaderTest, DamagedFilesAreRefused)
     // Node records: root at nodes, its 7 members after it; the list is the
     // 7th member (index 7 overall), its elements at 8 and 9.
     auto node = [&](int i) { return nodes + (size_t)i * 16; };
-    expectRefused(good, {
-        {"data size past the file", [&](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size()); }},
-        {"node area past the data", [&](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
-        {"string area past the data", [&](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
-        {"attribute area past the data", [&](auto& b) { CsbWriter::set32(b, 76, 0x7FFFFFFFu); }},
-        {"child array past the data", [&](auto& b) { CsbWriter::set32(b, node(0) + 12, 0xFFFFFF00u); }},
-        {"child count running past the data", [&](auto& b) { b[node(7) + 4] = 255; }},
-        {"child offset wrapping around", [&](auto& b) { CsbWriter::set32(b, node(7) + 12, 0xFFFFFFF0u); }},
-        {"a cycle back to the root", [&](auto& b) { CsbWriter::set32(b, node(9) + 12, 0); b[node(9) + 4] = 1; }},
-        {"two parents sharing children", [&](auto& b) { CsbWriter::set32(b, node(9) + 12, 16); b[node(9) + 4] = 2; }},
-        {"value text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 8, 0x7FFFFFFFu); }},
-        {"name text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 12, 0xFFFFFFFFu); }},
-        {"object index past the descriptors", [&](auto& b) { CsbWriter::set16(b, node(0), 0x7FFF); }},
-        {"attribute index past the descriptors", [&](auto& b) {
-             CsbWriter::set16(b, node(1), 0);
-             CsbWriter::set16(b, node(1) + 2, 0x7FFF);
-         }},
-        {"a value type out of range", [&](auto& b) { b[node(1) + 4] = 9; }},
-        {"a text without its end", [&](auto& b) {
-             // Overwrite the terminator of the last text ("v"): it then runs
-             // to the end of the data.
-             b.back() = 'x';
-         }},
-    });
+    expectRefused(
+        good, {
+                  {"data size past the file", [&](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size()); }},
+                  {"node area past the data", [&](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
+                  {"string area past the data", [&](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
+                  {"attribute area past the data", [&](auto& b) { CsbWriter::set32(b, 76, 0x7FFFFFFFu); }},
+                  {"child array past the data", [&](auto& b) { CsbWriter::set32(b, node(0) + 12, 0xFFFFFF00u); }},
+                  {"child count running past the data", [&](auto& b) { b[node(7) + 4] = 255; }},
+                  {"child offset wrapping around", [&](auto& b) { CsbWriter::set32(b, node(7) + 12, 0xFFFFFFF0u); }},
+                  {"a cycle back to the root",
+                   [&](auto& b) {
+                       CsbWriter::set32(b, node(9) + 12, 0);
+                       b[node(9) + 4] = 1;
+                   }},
+                  {"two parents sharing children",
+                   [&](auto& b) {
+                       CsbWriter::set32(b, node(9) + 12, 16);
+                       b[node(9) + 4] = 2;
+                   }},
+                  {"value text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 8, 0x7FFFFFFFu); }},
+                  {"name text past the strings", [&](auto& b) { CsbWriter::set32(b, node(1) + 12, 0xFFFFFFFFu); }},
+                  {"object index past the descriptors", [&](auto& b) { CsbWriter::set16(b, node(0), 0x7FFF); }},
+                  {"attribute index past the descriptors",
+                   [&](auto& b) {
+                       CsbWriter::set16(b, node(1), 0);
+                       CsbWriter::set16(b, node(1) + 2, 0x7FFF);
+                   }},
+                  {"a value type out of range", [&](auto& b) { b[node(1) + 4] = 9; }},
+                  {"a text without its end",
+                   [&](auto& b) {
+                       // Overwrite the terminator of the last text ("v"): it then runs
+                       // to the end of the data.
+                       b.back() = 'x';
+                   }},
+              });
 }
 
 TEST(CsbLoaderTest, CompressedDataThatDoesNotInflateIsRefused)
 {
     CsbWriter w;
     const std::vector<unsigned char> good = w.write(sample(), true);
-    expectRefused(good, {
-        {"compressed size past the file", [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size()); }},
-        {"data size larger than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) + 1); }},
-        {"data size smaller than the stream gives", [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) - 1); }},
-        {"an absurd data size", [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFFFu); }},
-        {"a corrupt stream", [](auto& b) { b[88 + 4] ^= 0xFF; b[88 + 5] ^= 0xFF; }},
-    });
+    expectRefused(good,
+                  {
+                      {"compressed size past the file", [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size()); }},
+                      {"data size larger than the stream gives",
+                       [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) + 1); }},
+                      {"data size smaller than the stream gives",
+                       [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) - 1); }},
+                      {"an absurd data size", [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFFFu); }},
+                      {"a corrupt stream",
+                       [](auto& b) {
+                           b[88 + 4] ^= 0xFF;
+                           b[88 + 5] ^= 0xFF;
+                       }},
+                  });
 }
 
 TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
@@ -261,8 +275,7 @@ TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
 
 TEST(CsbLoaderTest, TreesNestedTooDeepAreRefused)
 {
-    for (int depth : {200, 300})
-    {
+    for (int depth : {200, 300}) {
         Doc root = arr("");
         Doc* at = &root;
         for (int i = 0; i < depth; ++i) at = &at->add(arr("a"));

@@ -18,7 +18,10 @@ rapidjson::Document parse(const char* text)
     return d;
 }
 
-DictionaryHelper* dic() { return DictionaryHelper::sharedHelper(); }
+DictionaryHelper* dic()
+{
+    return DictionaryHelper::sharedHelper();
+}
 
 }  // namespace
 
@@ -49,8 +52,8 @@ TEST(DictionaryHelperTest, GettersThroughAnAbsentSubObjectGiveTheirDefaults)
 
 TEST(DictionaryHelperTest, ValuesOfTheAskedTypeAreRead)
 {
-    rapidjson::Document d =
-        parse(R"({"i": 3, "f": 0.1, "b": true, "s": "", "arr": [1, null, "x"], "big": 3000000000})");
+    rapidjson::Document d = parse(
+        R"({"i": 3, "f": 0.1, "b": true, "s": "", "arr": [1, null, "x"], "big": 3000000000})");
     EXPECT_EQ(dic()->getIntValue(d, "i"), 3);
     EXPECT_FLOAT_EQ(dic()->getFloatValue(d, "i"), 3.0f);
     EXPECT_EQ(dic()->getFloatValue(d, "f"), 0.1f);
@@ -69,7 +72,8 @@ TEST(DictionaryHelperTest, ValuesOfTheAskedTypeAreRead)
 TEST(DictionaryHelperTest, WrongTypesGiveDefaults)
 {
     rapidjson::Document d = parse(R"({"f": 1.5, "n": 1, "s": "text", "o": {"k": 1}, "a": [1, 2]})");
-    struct Case {
+    struct Case
+    {
         const char* key;
         int asInt;
         float asFloat;
@@ -77,14 +81,10 @@ TEST(DictionaryHelperTest, WrongTypesGiveDefaults)
         const char* asString;
         int count;
     } cases[] = {
-        {"f", -1, 1.5f, false, "def", -1},
-        {"n", 1, 1.0f, false, "def", -1},
-        {"s", -1, -1.0f, false, "text", -1},
-        {"o", -1, -1.0f, false, "def", -1},
-        {"a", -1, -1.0f, false, "def", 2},
+        {"f", -1, 1.5f, false, "def", -1},  {"n", 1, 1.0f, false, "def", -1},  {"s", -1, -1.0f, false, "text", -1},
+        {"o", -1, -1.0f, false, "def", -1}, {"a", -1, -1.0f, false, "def", 2},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(dic()->getIntValue(d, c.key, -1), c.asInt) << c.key;
         EXPECT_FLOAT_EQ(dic()->getFloatValue(d, c.key, -1), c.asFloat) << c.key;
         EXPECT_EQ(dic()->getBooleanValue(d, c.key, false), c.asBool) << c.key;
@@ -111,12 +111,12 @@ TEST(DictionaryHelperTest, CheckIndexExistIsSignedAndArraysOnly)
     rapidjson::Document d = parse(R"({"a": [1, 2], "o": {"x": 1}})");
     const rapidjson::Value& a = dic()->getSubDictionary(d, "a");
     const rapidjson::Value& o = dic()->getSubDictionary(d, "o");
-    struct Case {
+    struct Case
+    {
         int index;
         bool inArray;
     } cases[] = {{-1, false}, {0, true}, {1, true}, {2, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(dic()->checkIndexExist(a, c.index), c.inArray) << c.index;
         EXPECT_FALSE(dic()->checkIndexExist(o, c.index)) << c.index;
     }

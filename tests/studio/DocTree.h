@@ -16,7 +16,14 @@ namespace test {
 
 struct Doc
 {
-    enum Kind { Null, Bool, Number, String, Object, Array };
+    enum Kind {
+        Null,
+        Bool,
+        Number,
+        String,
+        Object,
+        Array
+    };
     Kind kind = Null;
     std::string key;
     std::string text;  // numbers as written, strings as they are, booleans "1"/"0"
@@ -82,8 +89,7 @@ inline Doc arr(const std::string& key, std::vector<Doc> items = {})
 inline std::string jsonEscape(const std::string& s)
 {
     std::string out = "\"";
-    for (char c : s)
-    {
+    for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -93,19 +99,16 @@ inline std::string jsonEscape(const std::string& s)
 inline std::string toJson(const Doc& d, bool inObject = false)
 {
     std::string out = inObject ? jsonEscape(d.key) + ":" : "";
-    switch (d.kind)
-    {
+    switch (d.kind) {
     case Doc::Null: return out + "null";
     case Doc::Bool: return out + (d.text == "1" ? "true" : "false");
     case Doc::Number: return out + d.text;
     case Doc::String: return out + jsonEscape(d.text);
     case Doc::Object:
-    case Doc::Array:
-    {
+    case Doc::Array: {
         bool isObject = d.kind == Doc::Object;
         out += isObject ? "{" : "[";
-        for (size_t i = 0; i < d.items.size(); ++i)
-        {
+        for (size_t i = 0; i < d.items.size(); ++i) {
             if (i) out += ",";
             out += toJson(d.items[i], isObject);
         }
@@ -140,15 +143,13 @@ public:
         std::deque<std::pair<const Doc*, size_t>> queue;
         nodes.push_back(Node());
         queue.push_back({&root, 0});
-        while (!queue.empty())
-        {
+        while (!queue.empty()) {
             const Doc* d = queue.front().first;
             size_t slot = queue.front().second;
             queue.pop_front();
             Node n{};
             n.value = 0;
-            switch (d->kind)
-            {
+            switch (d->kind) {
             case Doc::Object:
                 n.obj = 0;
                 n.attr = -1;
@@ -162,11 +163,13 @@ public:
             default:
                 n.obj = -1;
                 n.attr = 0;
-                n.count = (uint8_t)(d->kind == Doc::Null ? 0 : d->kind == Doc::Bool ? 2 : d->kind == Doc::Number ? 6 : 5);
+                n.count = (uint8_t)(d->kind == Doc::Null     ? 0
+                                    : d->kind == Doc::Bool   ? 2
+                                    : d->kind == Doc::Number ? 6
+                                                             : 5);
                 n.value = intern(d->kind == Doc::Null ? "null" : d->text);
                 n.child = intern(d->key);
-                if (d->attribute >= 0)
-                {
+                if (d->attribute >= 0) {
                     n.obj = 0;
                     n.attr = (int16_t)d->attribute;
                     n.count = 0;
@@ -174,8 +177,7 @@ public:
                 }
                 break;
             }
-            if (d->kind == Doc::Object || d->kind == Doc::Array)
-            {
+            if (d->kind == Doc::Object || d->kind == Doc::Array) {
                 n.count = (uint8_t)d->items.size();
                 n.child = (uint32_t)(nodes.size() * 16);
                 size_t first = nodes.size();
@@ -191,8 +193,7 @@ public:
         put32(data, descName);
         put32(data, 0);
         const uint32_t attribOffset = (uint32_t)data.size();
-        for (auto& a : attribs)
-        {
+        for (auto& a : attribs) {
             data.push_back((unsigned char)a.first);
             data.push_back(0);
             data.push_back(0);
@@ -200,8 +201,7 @@ public:
             put32(data, intern(a.second));
         }
         const uint32_t nodeOffset = (uint32_t)data.size();
-        for (const Node& n : nodes)
-        {
+        for (const Node& n : nodes) {
             put16(data, (uint16_t)n.obj);
             put16(data, (uint16_t)n.attr);
             data.push_back(n.count);
@@ -218,8 +218,7 @@ public:
         std::memcpy(file.data(), "test", 4);
         uint32_t compressedSize = 0;
         std::vector<unsigned char> body = data;
-        if (compress)
-        {
+        if (compress) {
             uLongf len = compressBound((uLong)data.size());
             body.assign(len, 0);
             ::compress(body.data(), &len, data.data(), (uLong)data.size());

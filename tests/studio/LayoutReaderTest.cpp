@@ -97,17 +97,27 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LayoutBothEncodings, ::testing::Values(Json,
 
 TEST(GUIReaderTest, VersionTextsGiveTheirIntegers)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int expected;
     } cases[] = {
-        {"1.0.0.0", 1000}, {"0.2.4.0", 240}, {"0.2.5.0", 250}, {"0.3.0.0", 300}, {"1.2.3.4", 1234},
-        {"1.0.0", 0},      {"10.0.0", 0},    {"1.2.3", 0},     {"", 0},         {"1.2.3.4.5", 1234},
+        {"1.0.0.0", 1000},
+        {"0.2.4.0", 240},
+        {"0.2.5.0", 250},
+        {"0.3.0.0", 300},
+        {"1.2.3.4", 1234},
+        {"1.0.0", 0},
+        {"10.0.0", 0},
+        {"1.2.3", 0},
+        {"", 0},
+        {"1.2.3.4.5", 1234},
         {"12.a.3.0", 12030},
         // No dots: each part is the rest less its last character.
         {"1234567", 1234567 * 1000 + 123456 * 100 + 12345 * 10 + 1234},
         // Too large for an int: the largest int, not an overflow.
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     GUIReader* reader = GUIReader::shareReader();
     for (const Case& c : cases) {
@@ -119,7 +129,8 @@ TEST(GUIReaderTest, VersionTextsGiveTheirIntegers)
 TEST(GUIReaderTest, LegacyClassNamesMapToCurrentClassesAndReaders)
 {
     WidgetPropertiesReader0300 reader;
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* guiClass;
         const char* readerName;
@@ -139,7 +150,8 @@ TEST(GUIReaderTest, LegacyClassNamesMapToCurrentClassesAndReaders)
 TEST_F(LayoutReaderTest, ReaderNameFollowsTheNearestBuiltInClass)
 {
     WidgetPropertiesReader0300 reader;
-    struct Case {
+    struct Case
+    {
         ui::Widget* widget;
         const char* readerName;
     } cases[] = {
@@ -181,14 +193,33 @@ TEST_F(LayoutReaderTest, DesignSizeIsStoredPerFileAndReplaced)
 TEST_F(LayoutReaderTest, CommonJsonPropertiesAreApplied)
 {
     Doc tree = widgetNode("", "TestWidget",
-                          {num("tag", 7), num("actiontag", 42), num("actionTag", 9), str("name", "hero"),
-                           boolean("touchAble", true), num("x", 12), num("y", 34), num("scaleX", 2),
-                           num("scaleY", 3), num("rotation", 45), boolean("visible", false), num("ZOrder", 5),
-                           num("width", 100), num("height", 50), boolean("ignoreSize", false),
-                           num("sizeType", 1), num("positionType", 1), num("sizePercentX", 0.5),
-                           num("sizePercentY", 0.25), num("positionPercentX", 0.1), num("positionPercentY", 0.2),
-                           num("opacity", 300), num("colorR", 256), num("colorG", -1), num("colorB", 300),
-                           num("anchorPointX", 0.2), boolean("flipX", true)});
+                          {num("tag", 7),
+                           num("actiontag", 42),
+                           num("actionTag", 9),
+                           str("name", "hero"),
+                           boolean("touchAble", true),
+                           num("x", 12),
+                           num("y", 34),
+                           num("scaleX", 2),
+                           num("scaleY", 3),
+                           num("rotation", 45),
+                           boolean("visible", false),
+                           num("ZOrder", 5),
+                           num("width", 100),
+                           num("height", 50),
+                           boolean("ignoreSize", false),
+                           num("sizeType", 1),
+                           num("positionType", 1),
+                           num("sizePercentX", 0.5),
+                           num("sizePercentY", 0.25),
+                           num("positionPercentX", 0.1),
+                           num("positionPercentY", 0.2),
+                           num("opacity", 300),
+                           num("colorR", 256),
+                           num("colorG", -1),
+                           num("colorB", 300),
+                           num("anchorPointX", 0.2),
+                           boolean("flipX", true)});
     ui::Widget* w = read(layoutDoc(tree), Json);
     ASSERT_NE(nullptr, w);
     // The colour keys are the per-widget readers' last step: not applied
@@ -248,10 +279,10 @@ TEST_F(LayoutReaderTest, AbsentJsonKeysTakeTheirDefaults)
 
 TEST_F(LayoutReaderTest, LayoutParametersOfBothKindsAndNone)
 {
-    Doc linear = widgetNode("", "TestWidget",
-                            {obj("layoutParameter", {num("type", 1), num("gravity", 2), num("marginLeft", 3),
-                                                     num("marginTop", 4), num("marginRight", 5),
-                                                     num("marginDown", 6)})});
+    Doc linear = widgetNode(
+        "", "TestWidget",
+        {obj("layoutParameter", {num("type", 1), num("gravity", 2), num("marginLeft", 3), num("marginTop", 4),
+                                 num("marginRight", 5), num("marginDown", 6)})});
     Doc relative = widgetNode("", "TestWidget",
                               {obj("layoutParameter", {num("type", 2), str("relativeName", "me"),
                                                        str("relativeToName", "you"), num("align", 3)})});
@@ -259,8 +290,8 @@ TEST_F(LayoutReaderTest, LayoutParametersOfBothKindsAndNone)
     for (Encoding e : {Json, Csb}) {
         ui::Widget* w = read(layoutDoc(linear), e, "linear");
         ASSERT_NE(nullptr, w);
-        ui::LinearLayoutParameter* lp =
-            dynamic_cast<ui::LinearLayoutParameter*>(w->getLayoutParameter(ui::LAYOUT_PARAMETER_LINEAR));
+        ui::LinearLayoutParameter* lp = dynamic_cast<ui::LinearLayoutParameter*>(
+            w->getLayoutParameter(ui::LAYOUT_PARAMETER_LINEAR));
         ASSERT_NE(nullptr, lp) << e;
         EXPECT_EQ(2, (int)lp->getGravity());
         EXPECT_FLOAT_EQ(3, lp->getMargin().left);
@@ -268,8 +299,8 @@ TEST_F(LayoutReaderTest, LayoutParametersOfBothKindsAndNone)
 
         w = read(layoutDoc(relative), e, "relative");
         ASSERT_NE(nullptr, w);
-        ui::RelativeLayoutParameter* rp =
-            dynamic_cast<ui::RelativeLayoutParameter*>(w->getLayoutParameter(ui::LAYOUT_PARAMETER_RELATIVE));
+        ui::RelativeLayoutParameter* rp = dynamic_cast<ui::RelativeLayoutParameter*>(
+            w->getLayoutParameter(ui::LAYOUT_PARAMETER_RELATIVE));
         ASSERT_NE(nullptr, rp) << e;
         EXPECT_STREQ("me", rp->getRelativeName());
         EXPECT_STREQ("you", rp->getRelativeToWidgetName());
@@ -286,8 +317,8 @@ TEST_F(LayoutReaderTest, LayoutParametersOfBothKindsAndNone)
 TEST_F(LayoutReaderTest, CsbDirectFormAppliesAttributesAsTheyCome)
 {
     Doc tree = widgetNode("", "TestWidget",
-                          {boolean("ignoreSize", false), num("tag", 7), str("name", ""), num("y", 34), num("x", 12), num("height", 50),
-                           num("width", 100), num("sizePercentY", 0.25), boolean("visible", false),
+                          {boolean("ignoreSize", false), num("tag", 7), str("name", ""), num("y", 34), num("x", 12),
+                           num("height", 50), num("width", 100), num("sizePercentY", 0.25), boolean("visible", false),
                            num("rotation", 30), num("ZOrder", -2), str("unknownKey", "ignored")});
     ui::Widget* w = read(layoutDoc(tree), Csb);
     ASSERT_NE(nullptr, w);
@@ -305,12 +336,12 @@ TEST_F(LayoutReaderTest, CsbDirectFormAppliesAttributesAsTheyCome)
 
 TEST_P(LayoutBothEncodings, ChildrenAreAttachedInStoredOrderAndUnknownClassesSkipped)
 {
-    Doc tree = widgetNode("", "Layout", {},
-                          {widgetNode("", "TestWidget", {str("name", "A")}),
-                           widgetNode("", "NoSuchClass", {str("name", "lost")},
-                                      {widgetNode("", "TestWidget", {str("name", "orphan")})}),
-                           widgetNode("", "TestWidget", {str("name", "B"), num("ZOrder", -1)}),
-                           widgetNode("", "TestWidget", {str("name", "C")})});
+    Doc tree = widgetNode(
+        "", "Layout", {},
+        {widgetNode("", "TestWidget", {str("name", "A")}),
+         widgetNode("", "NoSuchClass", {str("name", "lost")}, {widgetNode("", "TestWidget", {str("name", "orphan")})}),
+         widgetNode("", "TestWidget", {str("name", "B"), num("ZOrder", -1)}),
+         widgetNode("", "TestWidget", {str("name", "C")})});
     ui::Widget* root = read(layoutDoc(tree), GetParam());
     ASSERT_NE(nullptr, root);
     ASSERT_EQ(3u, root->getChildrenCount());
@@ -323,13 +354,13 @@ TEST_P(LayoutBothEncodings, ChildrenAreAttachedInStoredOrderAndUnknownClassesSki
 
 TEST_P(LayoutBothEncodings, PagesTakeOnlyContainersAndListsTakeItems)
 {
-    Doc tree = widgetNode("", "Layout", {},
-                          {widgetNode("", "PageView", {},
-                                      {widgetNode("", "Button", {}), widgetNode("", "Layout", {}),
-                                       widgetNode("", "Panel", {})}),
-                           widgetNode("", "ListView", {},
-                                      {widgetNode("", "TestWidget", {str("name", "first")}),
-                                       widgetNode("", "TestWidget", {str("name", "second")})})});
+    Doc tree = widgetNode(
+        "", "Layout", {},
+        {widgetNode("", "PageView", {},
+                    {widgetNode("", "Button", {}), widgetNode("", "Layout", {}), widgetNode("", "Panel", {})}),
+         widgetNode("", "ListView", {},
+                    {widgetNode("", "TestWidget", {str("name", "first")}),
+                     widgetNode("", "TestWidget", {str("name", "second")})})});
     ui::Widget* root = read(layoutDoc(tree), GetParam());
     ASSERT_NE(nullptr, root);
     ui::PageView* pages = dynamic_cast<ui::PageView*>(child(root, 0));
@@ -393,10 +424,10 @@ TEST_P(LayoutBothEncodings, CustomClassesGetTheNearestReaderAndTheirParseCallbac
 {
     CustomParser parser;
     GUIReader::shareReader()->registerTypeAndCallBack("TestWidget", &parser, parseselector(CustomParser::parse));
-    Doc tree = widgetNode("", "TestScroller", {num("tag", 3)},
-                          {widgetNode("", "TestWidget",
-                                      {num("tag", 4), str("customProperty", "{\"text\":\"hi\",\"number\":5}")}),
-                           widgetNode("", "TestWidget", {str("customProperty", "{broken")})});
+    Doc tree = widgetNode(
+        "", "TestScroller", {num("tag", 3)},
+        {widgetNode("", "TestWidget", {num("tag", 4), str("customProperty", "{\"text\":\"hi\",\"number\":5}")}),
+         widgetNode("", "TestWidget", {str("customProperty", "{broken")})});
     ui::Widget* root = read(layoutDoc(tree), GetParam());
     GUIReader::shareReader()->registerTypeAndCallBack("TestWidget", nullptr, nullptr);
     ASSERT_NE(nullptr, root);
@@ -425,7 +456,8 @@ TEST_F(LayoutReaderTest, OlderAndDamagedFilesGiveNoWidget)
     noVersion.add(widgetNode("widgetTree", "TestWidget", {}));
     EXPECT_EQ(nullptr, read(noVersion, Csb, "unversioned"));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string text;
     } jsonCases[] = {
@@ -471,13 +503,14 @@ TEST_F(LayoutReaderTest, MembersOfTheWrongTypeReadAsDefaults)
 
 TEST(WidgetReaderTest, CsbValueConversions)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int asInt;
         bool asBool;
         float asFloat;
     } cases[] = {
-        {"1", 1, true, 1}, {"0", 0, false, 0}, {"true", 0, false, 0}, {"2", 2, false, 2},
+        {"1", 1, true, 1},    {"0", 0, false, 0},         {"true", 0, false, 0}, {"2", 2, false, 2},
         {" 7x", 7, false, 7}, {"-3.5", -3, false, -3.5f}, {"", 0, false, 0},
     };
     for (const Case& c : cases) {
@@ -546,7 +579,8 @@ TEST_F(LayoutReaderTest, CsbResourcePathsResolveByType)
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ('/', folder.back());
 
-    struct Case {
+    struct Case
+    {
         const char* path;
         int type;
         std::string expected;

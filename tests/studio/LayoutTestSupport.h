@@ -18,10 +18,13 @@
 namespace basalt {
 namespace test {
 
-enum Encoding { Json, Csb };
+enum Encoding {
+    Json,
+    Csb
+};
 
 inline Doc widgetNode(const std::string& key, const std::string& classname, std::vector<Doc> options,
-               std::vector<Doc> children = {})
+                      std::vector<Doc> children = {})
 {
     Doc node = obj(key);
     node.add(str("classname", classname));
@@ -33,7 +36,7 @@ inline Doc widgetNode(const std::string& key, const std::string& classname, std:
 }
 
 inline Doc layoutDoc(Doc tree, std::vector<Doc> top = {num("designWidth", 480), num("designHeight", 320)},
-              const std::string& version = "1.2.0.0")
+                     const std::string& version = "1.2.0.0")
 {
     Doc root = obj("");
     root.add(str("version", version));

@@ -77,7 +77,8 @@ protected:
 // Binds a loader to a ".csb" image of the document; the bytes live with it.
 struct CsbImage
 {
-    explicit CsbImage(const Doc& doc) : bytes(CsbWriter().write(doc))
+    explicit CsbImage(const Doc& doc)
+        : bytes(CsbWriter().write(doc))
     {
         ok = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
     }
@@ -110,7 +111,8 @@ TEST_F(UIActionTest, EveryEasingTypeGivesItsCurve)
 {
     const float pi = 3.14159265f;
     auto cube = [](float t) { return t * t * t; };
-    struct Case {
+    struct Case
+    {
         int type;
         float at25, at75;
         float at100 = 1;
@@ -191,7 +193,8 @@ TEST_F(UIActionTest, EasingWrapsOrPassesTheActionThrough)
 
 TEST_F(UIActionTest, FramesReachTheirValuesAndNewOnesTheirDefaults)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         ActionFrame* frame;
         std::function<bool()> reached;
@@ -267,7 +270,7 @@ TEST_F(UIActionTest, JsonTrackPlaysFromItsFirstFrameAtOnce)
 
     target->setPosition(CCPointZero);
     track->playAction();
-    step(2, 0.001f);  // an action's first step only starts it
+    step(2, 0.001f);                                  // an action's first step only starts it
     EXPECT_NEAR(100, target->getPosition().x, 0.2f);  // no wait of one second first
     step(30, 1.0f / 60);
     EXPECT_NEAR(150, target->getPosition().x, 0.5f);
@@ -315,15 +318,15 @@ TEST_F(UIActionTest, BinaryRecordsCompleteFramesAtTheirLastKey)
     Doc frames = arr("actionframelist");
     Doc first = obj("");
     first.add(num("frameid", 2));
-    first.add(num("colorr", 10));      // colorg, colorb never given: 255
-    first.add(num("positiony", 9));    // no positionx before: x 0
-    first.add(num("scalex", 3));       // never completed: no scale frame
+    first.add(num("colorr", 10));    // colorg, colorb never given: 255
+    first.add(num("positiony", 9));  // no positionx before: x 0
+    first.add(num("scalex", 3));     // never completed: no scale frame
     frames.add(first);
     Doc second = obj("");
     second.add(num("colorb", 30));
     second.add(num("colorg", 20));
     second.add(num("colorr", 5));
-    second.add(num("frameid", 8));     // after its completing key: frame 0
+    second.add(num("frameid", 8));  // after its completing key: frame 0
     frames.add(second);
     track.add(frames);
     tracks.add(track);
@@ -350,13 +353,15 @@ TEST_F(UIActionTest, BinaryRecordsCompleteFramesAtTheirLastKey)
     EXPECT_EQ(20, later->getColor().g);
     EXPECT_EQ(0, later->getFrameIndex());
     ASSERT_EQ(1u, node->getFrames(kKeyframeMove)->count());
-    EXPECT_FLOAT_EQ(9, static_cast<ActionMoveFrame*>(node->getFrames(kKeyframeMove)->objectAtIndex(0))->getPosition().y);
+    EXPECT_FLOAT_EQ(9,
+                    static_cast<ActionMoveFrame*>(node->getFrames(kKeyframeMove)->objectAtIndex(0))->getPosition().y);
     EXPECT_EQ(0u, node->getFrames(kKeyframeScale)->count());
 }
 
 TEST_F(UIActionTest, LoopTextsAndUnitTimeDefaultsOfBothForms)
 {
-    struct Case {
+    struct Case
+    {
         const char* loop;
         bool expected;
     } cases[] = {{"1", true}, {"true", false}, {"2", false}, {"0", false}};
@@ -394,16 +399,16 @@ TEST_F(UIActionTest, UpdateToTimeSetsTheStateOfATimePoint)
     track.setTarget(target);
     track.setUnitTime(0.1f);
 
-    struct Case {
+    struct Case
+    {
         float time;
         bool result;
         float x;
     } cases[] = {
-        {0.5f, false, 100},   // before the first frame: its value
-        {1.0f, true, 100},    // exactly on a frame
-        {1.5f, true, 150},    // between two frames
-        {2.0f, true, 200},
-        {3.0f, false, -1},    // after the last: nothing changes
+        {0.5f, false, 100},                     // before the first frame: its value
+        {1.0f, true, 100},                      // exactly on a frame
+        {1.5f, true, 150},                      // between two frames
+        {2.0f, true, 200},  {3.0f, false, -1},  // after the last: nothing changes
     };
     for (const Case& c : cases) {
         target->setPosition(CCPoint(-1, 0));

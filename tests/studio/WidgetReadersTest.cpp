@@ -66,8 +66,7 @@ protected:
 
     // One widget of the class as the root of a layout, read in the
     // encoding under test.
-    template <class W>
-    W* readOne(const std::string& classname, std::vector<Doc> options)
+    template <class W> W* readOne(const std::string& classname, std::vector<Doc> options)
     {
         ui::Widget* root = read(layoutDoc(widgetNode("", classname, std::move(options))), GetParam());
         W* widget = dynamic_cast<W*>(root);
@@ -94,9 +93,9 @@ void expectColor(const ccColor3B& expected, const ccColor3B& actual, const char*
 TEST(WidgetReadersRegistry, EveryReaderIsFoundByItsName)
 {
     GUIReader::shareReader();
-    const char* names[] = {"ButtonReader",   "CheckBoxReader", "ImageViewReader",  "LabelAtlasReader",
-                           "LabelBMFontReader", "LabelReader", "LayoutReader",      "ListViewReader",
-                           "LoadingBarReader", "PageViewReader", "ScrollViewReader", "SliderReader",
+    const char* names[] = {"ButtonReader",      "CheckBoxReader", "ImageViewReader",  "LabelAtlasReader",
+                           "LabelBMFontReader", "LabelReader",    "LayoutReader",     "ListViewReader",
+                           "LoadingBarReader",  "PageViewReader", "ScrollViewReader", "SliderReader",
                            "TextFieldReader"};
     for (const char* name : names) {
         CCObject* made = ObjectFactory::getInstance()->createObject(name);
@@ -133,7 +132,8 @@ TEST_P(WidgetReaders, LayoutBackgroundFromASpriteFrame)
 
 TEST_P(WidgetReaders, ContainerColourDefaultsDependOnClassAndEncoding)
 {
-    struct Case {
+    struct Case
+    {
         const char* classname;
         ccColor3B jsonSolid;
     } cases[] = {
@@ -182,17 +182,20 @@ TEST_P(WidgetReaders, ScrollAndListKeysAndTheirDefaults)
     }
     EXPECT_FLOAT_EQ(7, list->getItemsMargin());
 
-    ui::ListView* vertical = readOne<ui::ListView>("ListView", {num("width", 10), num("height", 10), num("direction", 1)});
+    ui::ListView* vertical = readOne<ui::ListView>("ListView",
+                                                   {num("width", 10), num("height", 10), num("direction", 1)});
     ASSERT_NE(nullptr, vertical);
     EXPECT_EQ(ui::SCROLLVIEW_DIR_VERTICAL, vertical->getDirection());
 }
 
 TEST_F(LayoutReaderTest, JsonScrollDirectionIsTruncatedTowardZero)
 {
-    struct Case {
+    struct Case
+    {
         double direction;
         ui::SCROLLVIEW_DIR expected;
-    } cases[] = {{2.7, ui::SCROLLVIEW_DIR_HORIZONTAL}, {-0.5, ui::SCROLLVIEW_DIR_NONE}, {1, ui::SCROLLVIEW_DIR_VERTICAL}};
+    } cases[] = {
+        {2.7, ui::SCROLLVIEW_DIR_HORIZONTAL}, {-0.5, ui::SCROLLVIEW_DIR_NONE}, {1, ui::SCROLLVIEW_DIR_VERTICAL}};
     for (const Case& c : cases) {
         ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(read(
             layoutDoc(widgetNode("", "ScrollView", {num("width", 9), num("height", 9), num("direction", c.direction)})),
@@ -228,9 +231,9 @@ TEST_P(WidgetReaders, ButtonDefaultsAndScale9DifferByEncoding)
     EXPECT_FALSE(plain->isNormalTextureLoaded());
 
     // Scale-9 without its size keys: JSON keeps the size, ".csb" sets 0 by 0.
-    ui::Button* scaled = readOne<ui::Button>(
-        "Button", {boolean("ignoreSize", false), num("width", 30), num("height", 20), boolean("scale9Enable", true),
-                   ref("normalData", "img.png", 0), num("scale9Width", 60)});
+    ui::Button* scaled = readOne<ui::Button>("Button", {boolean("ignoreSize", false), num("width", 30),
+                                                        num("height", 20), boolean("scale9Enable", true),
+                                                        ref("normalData", "img.png", 0), num("scale9Width", 60)});
     ASSERT_NE(nullptr, scaled);
     EXPECT_TRUE(scaled->isScale9Enabled());
     EXPECT_EQ(json() ? CCSize(30, 20) : CCSize(60, 0), scaled->getSize());
@@ -294,9 +297,9 @@ TEST_P(WidgetReaders, ImageViewKeysAndScale9Defaults)
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(CCSize(0, 0), none->getSize());
 
-    ui::ImageView* scaled =
-        readOne<ui::ImageView>("ImageView", {ref("fileNameData", "img.png", 0), boolean("scale9Enable", true),
-                                             num("width", 30), num("height", 20), num("capInsetsX", 2)});
+    ui::ImageView* scaled = readOne<ui::ImageView>("ImageView",
+                                                   {ref("fileNameData", "img.png", 0), boolean("scale9Enable", true),
+                                                    num("width", 30), num("height", 20), num("capInsetsX", 2)});
     ASSERT_NE(nullptr, scaled);
     EXPECT_TRUE(scaled->isScale9Enabled());
     // JSON: 80 by 80 and insets (2, 0, 1, 1); ".csb": the common size and (2, 0, 0, 0).
@@ -341,7 +344,8 @@ TEST_P(WidgetReaders, LoadingBarKeysAndPercentDefaults)
     ASSERT_NE(nullptr, bare);
     EXPECT_EQ(json() ? 100 : 0, bare->getPercent());
 
-    ui::LoadingBar* over = readOne<ui::LoadingBar>("LoadingBar", {ref("textureData", "img.png", 0), num("percent", 150)});
+    ui::LoadingBar* over = readOne<ui::LoadingBar>("LoadingBar",
+                                                   {ref("textureData", "img.png", 0), num("percent", 150)});
     ASSERT_NE(nullptr, over);
     EXPECT_EQ(100, over->getPercent());  // out of range: the bar keeps its own
 }
@@ -349,9 +353,9 @@ TEST_P(WidgetReaders, LoadingBarKeysAndPercentDefaults)
 TEST_P(WidgetReaders, LabelKeysDefaultsAndFontNames)
 {
     const std::string folder = dir.file("");
-    ui::Label* label = readOne<ui::Label>(
-        "Label", {str("text", "Hi"), num("fontSize", 24), str("fontName", "fonts/a.TtF"), num("areaWidth", 50),
-                  num("areaHeight", 40), num("hAlignment", 2)});
+    ui::Label* label = readOne<ui::Label>("Label",
+                                          {str("text", "Hi"), num("fontSize", 24), str("fontName", "fonts/a.TtF"),
+                                           num("areaWidth", 50), num("areaHeight", 40), num("hAlignment", 2)});
     ASSERT_NE(nullptr, label);
     EXPECT_STREQ("Hi", label->getStringValue());
     EXPECT_EQ(24, label->getFontSize());
@@ -374,21 +378,21 @@ TEST_P(WidgetReaders, LabelKeysDefaultsAndFontNames)
 
 TEST_P(WidgetReaders, LabelAtlasAndBitmapFontLabels)
 {
-    ui::LabelAtlas* atlas = readOne<ui::LabelAtlas>(
-        "LabelAtlas", {ref("charMapFileData", "img.png", 0), str("stringValue", "42"), num("itemWidth", 2),
-                       num("itemHeight", 3), str("startCharMap", "0")});
+    ui::LabelAtlas* atlas = readOne<ui::LabelAtlas>("LabelAtlas", {ref("charMapFileData", "img.png", 0),
+                                                                   str("stringValue", "42"), num("itemWidth", 2),
+                                                                   num("itemHeight", 3), str("startCharMap", "0")});
     ASSERT_NE(nullptr, atlas);
     EXPECT_STREQ("42", atlas->getStringValue());
 
     // A negative cell width is kept at 0, which the atlas refuses.
-    ui::LabelAtlas* negative = readOne<ui::LabelAtlas>(
-        "LabelAtlas", {ref("charMapFileData", "img.png", 0), str("stringValue", "7"), num("itemWidth", -7),
-                       num("itemHeight", 3), str("startCharMap", "0")});
+    ui::LabelAtlas* negative = readOne<ui::LabelAtlas>("LabelAtlas", {ref("charMapFileData", "img.png", 0),
+                                                                      str("stringValue", "7"), num("itemWidth", -7),
+                                                                      num("itemHeight", 3), str("startCharMap", "0")});
     ASSERT_NE(nullptr, negative);
     EXPECT_STREQ("", negative->getStringValue());
 
-    ui::LabelBMFont* font = readOne<ui::LabelBMFont>(
-        "LabelBMFont", {str("text", "Score"), ref("fileNameData", "missing.fnt", 0)});
+    ui::LabelBMFont* font = readOne<ui::LabelBMFont>("LabelBMFont",
+                                                     {str("text", "Score"), ref("fileNameData", "missing.fnt", 0)});
     ASSERT_NE(nullptr, font);
     EXPECT_STREQ("Score", font->getStringValue());
     ui::LabelBMFont* frame = readOne<ui::LabelBMFont>("LabelBMFont", {ref("fileNameData", "x.fnt", 1)});
@@ -501,8 +505,8 @@ TEST_F(LayoutReaderTest, PerClassJsonOperationsUseTheirOwnDefaults)
     }
 
     // A list view does not read "bounceEnable"; a scroll view does.
-    rapidjson::Document bouncy =
-        parsed(obj("", {num("width", 50), num("height", 40), boolean("bounceEnable", true), num("direction", 1.9)}));
+    rapidjson::Document bouncy = parsed(
+        obj("", {num("width", 50), num("height", 40), boolean("bounceEnable", true), num("direction", 1.9)}));
     ui::ScrollView* scroll = ui::ScrollView::create();
     reader.setPropsForScrollViewFromJsonDictionary(scroll, bouncy);
     EXPECT_TRUE(scroll->isBounceEnabled());

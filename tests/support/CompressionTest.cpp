@@ -48,12 +48,10 @@ std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& input,
     return out;
 }
 
-std::vector<unsigned char> inflateWith(const std::vector<unsigned char>& in, unsigned int hint,
-                                       unsigned int* length)
+std::vector<unsigned char> inflateWith(const std::vector<unsigned char>& in, unsigned int hint, unsigned int* length)
 {
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
-    *length = ZipUtils::ccInflateMemoryWithHint(in.data(), static_cast<unsigned int>(in.size()),
-                                                &out, hint);
+    *length = ZipUtils::ccInflateMemoryWithHint(in.data(), static_cast<unsigned int>(in.size()), &out, hint);
     std::vector<unsigned char> result;
     if (out) {
         result.assign(out, out + *length);
@@ -66,7 +64,8 @@ std::vector<unsigned char> inflateWith(const std::vector<unsigned char>& in, uns
 
 TEST(InflateMemory, ZlibAndGzipStreamsInflateAlikeWhateverTheHint)
 {
-    struct Case {
+    struct Case
+    {
         size_t size;
         int windowBits;
         unsigned int hint;
@@ -74,16 +73,14 @@ TEST(InflateMemory, ZlibAndGzipStreamsInflateAlikeWhateverTheHint)
     // 300 KB through the 256 KB default hint needs one growth; a tiny hint
     // needs many; a zero hint must still grow.
     const Case cases[] = {
-        {300 * 1024, 15, 256 * 1024}, {300 * 1024, 31, 256 * 1024}, {5000, 15, 1},
-        {5000, 31, 0},                {1, 15, 256 * 1024},          {256 * 1024, 15, 256 * 1024},
+        {300 * 1024, 15, 256 * 1024}, {300 * 1024, 31, 256 * 1024}, {5000, 15, 1}, {5000, 31, 0},
+        {1, 15, 256 * 1024},          {256 * 1024, 15, 256 * 1024},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "size " << c.size << " bits " << c.windowBits
-                                        << " hint " << c.hint);
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " bits " << c.windowBits << " hint " << c.hint);
         std::vector<unsigned char> original = sampleBytes(c.size);
         unsigned int length = 0;
-        std::vector<unsigned char> result =
-            inflateWith(deflateBytes(original, c.windowBits), c.hint, &length);
+        std::vector<unsigned char> result = inflateWith(deflateBytes(original, c.windowBits), c.hint, &length);
         EXPECT_EQ(c.size, length);
         EXPECT_TRUE(result == original);
     }
@@ -92,8 +89,7 @@ TEST(InflateMemory, ZlibAndGzipStreamsInflateAlikeWhateverTheHint)
     std::vector<unsigned char> original = sampleBytes(300 * 1024);
     std::vector<unsigned char> packed = deflateBytes(original, 31);
     unsigned char* out = nullptr;
-    unsigned int length =
-        ZipUtils::ccInflateMemory(packed.data(), static_cast<unsigned int>(packed.size()), &out);
+    unsigned int length = ZipUtils::ccInflateMemory(packed.data(), static_cast<unsigned int>(packed.size()), &out);
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(original.size(), length);
     EXPECT_EQ(0, std::memcmp(out, original.data(), original.size()));
@@ -132,8 +128,7 @@ TEST(InflateGZipFile, EveryByteIsReadWhateverTheFileSize)
 {
     TempDir dir;
     // Sizes around the reader's 512 KB first chunk and its doubling.
-    const size_t sizes[] = {0, 1, 1000, 512 * 1024 - 1, 512 * 1024, 512 * 1024 + 1,
-                            3 * 512 * 1024 + 17};
+    const size_t sizes[] = {0, 1, 1000, 512 * 1024 - 1, 512 * 1024, 512 * 1024 + 1, 3 * 512 * 1024 + 17};
     for (size_t size : sizes) {
         SCOPED_TRACE(testing::Message() << "size " << size);
         std::vector<unsigned char> original = sampleBytes(size, static_cast<unsigned>(size));
@@ -183,8 +178,7 @@ TEST(InflateGZipFile, MissingTruncatedDamagedAndPlainFilesFail)
 namespace {
 
 std::vector<unsigned char> cczFile(const char* magic, unsigned short type, unsigned short version,
-                                   unsigned int declaredLength,
-                                   const std::vector<unsigned char>& body)
+                                   unsigned int declaredLength, const std::vector<unsigned char>& body)
 {
     std::vector<unsigned char> file(magic, magic + 4);
     file.push_back(static_cast<unsigned char>(type >> 8));
@@ -209,7 +203,8 @@ TEST(InflateCCZFile, HeaderRulesDecideAndTheBodyMustMatchTheLength)
     std::vector<unsigned char> truncatedBody(body.begin(), body.begin() + body.size() / 2);
     const unsigned int n = static_cast<unsigned int>(content.size());
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<unsigned char> file;
         bool ok;
@@ -250,8 +245,7 @@ TEST(InflateCCZFile, HeaderRulesDecideAndTheBodyMustMatchTheLength)
 namespace {
 
 // Writes a zip archive with the given members; method 0 stores, 8 deflates.
-void writeZip(const std::string& path,
-              const std::vector<std::pair<std::string, std::vector<unsigned char>>>& members,
+void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<unsigned char>>>& members,
               int method)
 {
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
@@ -259,12 +253,11 @@ void writeZip(const std::string& path,
     for (const auto& member : members) {
         zip_fileinfo info;
         std::memset(&info, 0, sizeof(info));
-        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0,
-                                              nullptr, 0, nullptr, method,
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                                               method ? Z_DEFAULT_COMPRESSION : 0));
         if (!member.second.empty()) {
-            ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, member.second.data(),
-                                                  static_cast<unsigned>(member.second.size())));
+            ASSERT_EQ(ZIP_OK,
+                      zipWriteInFileInZip(zip, member.second.data(), static_cast<unsigned>(member.second.size())));
         }
         ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
     }
@@ -291,8 +284,7 @@ void putLittle32(std::vector<unsigned char>& data, size_t at, unsigned int value
 std::vector<unsigned char> readMember(const std::string& zip, const char* name, unsigned long* size)
 {
     *size = 12345;
-    unsigned char* data =
-        CCFileUtils::sharedFileUtils()->getFileDataFromZip(zip.c_str(), name, size);
+    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileDataFromZip(zip.c_str(), name, size);
     std::vector<unsigned char> result;
     if (data) {
         result.assign(data, data + *size);
@@ -325,8 +317,8 @@ TEST(FileDataFromZip, MembersReadWholeByExactName)
         EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip("", "x", &size));
         EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(nullptr, "x", &size));
         EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(path.c_str(), nullptr, &size));
-        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(
-                               dir.file("none.zip").c_str(), "second.txt", &size));
+        EXPECT_EQ(nullptr, CCFileUtils::sharedFileUtils()->getFileDataFromZip(dir.file("none.zip").c_str(),
+                                                                              "second.txt", &size));
     }
 }
 
@@ -334,7 +326,8 @@ TEST(FileDataFromZip, DamagedArchivesAndMembersGiveNull)
 {
     TempDir dir;
     std::vector<unsigned char> content = sampleBytes(20000, 3);
-    struct Case {
+    struct Case
+    {
         const char* what;
         int method;
         void (*damage)(std::vector<unsigned char>&);
@@ -363,13 +356,9 @@ TEST(FileDataFromZip, DamagedArchivesAndMembersGiveNull)
              putLittle32(z, findBytes(z, "PK\x03\x04") + 22, 21000);
          }},
         {"absurd size recorded", Z_DEFLATED,
-         [](std::vector<unsigned char>& z) {
-             putLittle32(z, findBytes(z, "PK\x01\x02") + 24, 0xFFFFFFF0u);
-         }},
-        {"cut in the middle", Z_DEFLATED,
-         [](std::vector<unsigned char>& z) { z.resize(z.size() / 2); }},
-        {"cut before the end record", 0,
-         [](std::vector<unsigned char>& z) { z.resize(z.size() - 10); }},
+         [](std::vector<unsigned char>& z) { putLittle32(z, findBytes(z, "PK\x01\x02") + 24, 0xFFFFFFF0u); }},
+        {"cut in the middle", Z_DEFLATED, [](std::vector<unsigned char>& z) { z.resize(z.size() / 2); }},
+        {"cut before the end record", 0, [](std::vector<unsigned char>& z) { z.resize(z.size() - 10); }},
         {"not a zip", 0, [](std::vector<unsigned char>& z) { z.assign(64, 'x'); }},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,12 @@ namespace kelmor_test {
 
 namespace {
 
-enum Phase { kBegin, kMove, kEnd, kCancel };
+enum Phase {
+    kBegin,
+    kMove,
+    kEnd,
+    kCancel
+};
 
 CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
 {
@@ -224,8 +229,8 @@ void GameHarness::report(int phase, const std::vector<Touch>& touches)
         // The view takes frame pixels with the origin at the top left.
         CCPoint ui = m_director->convertToUI(t.at);
         const CCRect& viewport = m_view->getViewPortRect();
-        points.push_back({t.id, ui.x * m_view->getScaleX() + viewport.origin.x,
-                          ui.y * m_view->getScaleY() + viewport.origin.y});
+        points.push_back(
+            {t.id, ui.x * m_view->getScaleX() + viewport.origin.x, ui.y * m_view->getScaleY() + viewport.origin.y});
     }
     switch (phase) {
     case kBegin: m_touches->begin(points); break;
@@ -235,14 +240,38 @@ void GameHarness::report(int phase, const std::vector<Touch>& touches)
     }
 }
 
-void GameHarness::touchBegin(const CCPoint& at, int id) { report(kBegin, {{id, at}}); }
-void GameHarness::touchMove(const CCPoint& at, int id) { report(kMove, {{id, at}}); }
-void GameHarness::touchEnd(const CCPoint& at, int id) { report(kEnd, {{id, at}}); }
-void GameHarness::touchCancel(const CCPoint& at, int id) { report(kCancel, {{id, at}}); }
-void GameHarness::touchesBegin(const std::vector<Touch>& touches) { report(kBegin, touches); }
-void GameHarness::touchesMove(const std::vector<Touch>& touches) { report(kMove, touches); }
-void GameHarness::touchesEnd(const std::vector<Touch>& touches) { report(kEnd, touches); }
-void GameHarness::touchesCancel(const std::vector<Touch>& touches) { report(kCancel, touches); }
+void GameHarness::touchBegin(const CCPoint& at, int id)
+{
+    report(kBegin, {{id, at}});
+}
+void GameHarness::touchMove(const CCPoint& at, int id)
+{
+    report(kMove, {{id, at}});
+}
+void GameHarness::touchEnd(const CCPoint& at, int id)
+{
+    report(kEnd, {{id, at}});
+}
+void GameHarness::touchCancel(const CCPoint& at, int id)
+{
+    report(kCancel, {{id, at}});
+}
+void GameHarness::touchesBegin(const std::vector<Touch>& touches)
+{
+    report(kBegin, touches);
+}
+void GameHarness::touchesMove(const std::vector<Touch>& touches)
+{
+    report(kMove, touches);
+}
+void GameHarness::touchesEnd(const std::vector<Touch>& touches)
+{
+    report(kEnd, touches);
+}
+void GameHarness::touchesCancel(const std::vector<Touch>& touches)
+{
+    report(kCancel, touches);
+}
 
 void GameHarness::tap(const CCPoint& at, int id)
 {

@@ -61,15 +61,17 @@ class GameOverLayer;
 namespace kelmor_test {
 
 // What reached the result panel of the running scene.
-struct PanelResult {
+struct PanelResult
+{
     bool shown = false;  // a panel is there
     int gameId = 0;
     bool failed = false;
-    int score = 0;              // as the panel shows it
-    float reportedScore = 0;    // as the game gave it
+    int score = 0;            // as the panel shows it
+    float reportedScore = 0;  // as the game gave it
 };
 
-class GameHarness {
+class GameHarness
+{
 public:
     static constexpr double kFrameTime = 1.0 / 60;
 
@@ -87,17 +89,12 @@ public:
     // frame of no time so that it enters.
     void pushLayer(int gameId, basalt::CCLayer* layer);
     // The same, returning the first node of type T in the game's scene.
-    template <class T>
-    T* start(int gameId, int level = 0)
-    {
-        return start(gameId, level) ? find<T>() : nullptr;
-    }
+    template <class T> T* start(int gameId, int level = 0) { return start(gameId, level) ? find<T>() : nullptr; }
     // Starts a layer of class T (a game, or a test's subclass of one) as the
     // game's factory does: under the id's design resolution, initialised
     // with the id, in a new scene pushed over the menu scene; one frame
     // runs so that it has entered.
-    template <class T>
-    T* startLayer(int gameId)
+    template <class T> T* startLayer(int gameId)
     {
         useDesignOf(gameId);
         T* layer = new T();
@@ -109,8 +106,7 @@ public:
     void useDesignOf(int gameId);
     void pushLayer(basalt::CCLayer* layer);
     // The first node of type T in the running scene (depth first), or null.
-    template <class T>
-    T* find() const
+    template <class T> T* find() const
     {
         return dynamic_cast<T*>(findNode([](basalt::CCNode* n) { return dynamic_cast<T*>(n) != nullptr; }));
     }
@@ -141,7 +137,8 @@ public:
     int timesPlayed(const char* name) const;
 
     // Touches at design points; one call with several points is one event.
-    struct Touch {
+    struct Touch
+    {
         int id;
         basalt::CCPoint at;
     };
@@ -218,6 +215,8 @@ private:
 };
 
 // The harness as a test fixture.
-class GameTest : public ::testing::Test, public GameHarness {};
+class GameTest : public ::testing::Test, public GameHarness
+{
+};
 
 }  // namespace kelmor_test

@@ -28,7 +28,8 @@ const int kProbeId = 11;  // a 432 x 768 design
 
 // A red multi-touch game: the first touch event with three touches or more
 // ends the run with a failed 2.5.
-class ProbeGame : public CCLayerColor {
+class ProbeGame : public CCLayerColor
+{
 public:
     static CCScene* scene(int id, int)
     {
@@ -71,7 +72,8 @@ public:
     std::vector<std::vector<CCPoint>> began;
 };
 
-class GameHarnessTest : public GameTest {
+class GameHarnessTest : public GameTest
+{
 protected:
     GameHarnessTest() { registerGameScene(kProbeId, ProbeGame::scene); }
     ~GameHarnessTest() override { registerGameScene(kProbeId, nullptr); }

@@ -6,7 +6,8 @@
 namespace basalt {
 namespace test {
 
-struct Pixel {
+struct Pixel
+{
     uint8_t r, g, b, a;
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
@@ -15,7 +16,8 @@ struct Pixel {
 // the whole test program. It is created on first use and kept until the
 // process exits: tearing it down unloads the GL driver, whose own
 // allocations would then look like leaks.
-class HeadlessGL {
+class HeadlessGL
+{
 public:
     static HeadlessGL& instance();
 

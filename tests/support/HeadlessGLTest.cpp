@@ -8,7 +8,8 @@ using basalt::test::Pixel;
 
 // Proves the GL stack under the tests works: a real ES 2 context whose
 // clears and draws can be read back.
-TEST(HeadlessGL, ContextIsES2WithDepthAndStencil) {
+TEST(HeadlessGL, ContextIsES2WithDepthAndStencil)
+{
     HeadlessGL& gl = HeadlessGL::instance();
     gl.makeCurrent();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -23,10 +24,15 @@ TEST(HeadlessGL, ContextIsES2WithDepthAndStencil) {
     EXPECT_EQ(gl.height(), 960);
 }
 
-TEST(HeadlessGL, ClearColourReadsBack) {
+TEST(HeadlessGL, ClearColourReadsBack)
+{
     HeadlessGL& gl = HeadlessGL::instance();
     gl.makeCurrent();
-    struct Case { float r, g, b; Pixel expected; } cases[] = {
+    struct Case
+    {
+        float r, g, b;
+        Pixel expected;
+    } cases[] = {
         {1.0f, 0.0f, 0.0f, {255, 0, 0, 255}},
         {0.0f, 1.0f, 0.0f, {0, 255, 0, 255}},
         {0.2f, 0.4f, 0.6f, {51, 102, 153, 255}},
@@ -44,7 +50,8 @@ TEST(HeadlessGL, ClearColourReadsBack) {
 
 // A scissored clear touches only its rectangle: reading back distinguishes
 // rows and columns, so the framebuffer's orientation is what tests assume.
-TEST(HeadlessGL, ScissoredClearLandsBottomLeft) {
+TEST(HeadlessGL, ScissoredClearLandsBottomLeft)
+{
     HeadlessGL& gl = HeadlessGL::instance();
     gl.makeCurrent();
     glClearColor(0, 0, 0, 1);

@@ -33,8 +33,7 @@ bool makeSelfSigned(KeyAndCertificate* out)
 {
     out->key = EVP_EC_gen("P-256");
     out->certificate = X509_new();
-    if (!out->key || !out->certificate)
-    {
+    if (!out->key || !out->certificate) {
         return false;
     }
     X509* cert = out->certificate;
@@ -44,16 +43,15 @@ bool makeSelfSigned(KeyAndCertificate* out)
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, out->key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
 
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
     X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-    if (!san)
-    {
+    if (!san) {
         return false;
     }
     X509_add_ext(cert, san, -1);
@@ -65,8 +63,7 @@ std::string toPem(X509* certificate)
 {
     BIO* bio = BIO_new(BIO_s_mem());
     std::string pem;
-    if (bio && PEM_write_bio_X509(bio, certificate))
-    {
+    if (bio && PEM_write_bio_X509(bio, certificate)) {
         char* data = nullptr;
         long size = BIO_get_mem_data(bio, &data);
         pem.assign(data, static_cast<size_t>(size));
@@ -77,16 +74,15 @@ std::string toPem(X509* certificate)
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(Scheme scheme) : m_scheme(scheme)
+LoopbackServer::LoopbackServer(Scheme scheme)
+    : m_scheme(scheme)
 {
-    if (scheme == Scheme::Http)
-    {
+    if (scheme == Scheme::Http) {
         m_server.reset(new httplib::Server());
         return;
     }
     KeyAndCertificate made;
-    if (!makeSelfSigned(&made))
-    {
+    if (!makeSelfSigned(&made)) {
         fprintf(stderr, "LoopbackServer: could not make a self-signed certificate\n");
         return;
     }
@@ -98,8 +94,7 @@ LoopbackServer::LoopbackServer(Scheme scheme) : m_scheme(scheme)
 LoopbackServer::~LoopbackServer()
 {
     releaseHeld();
-    if (m_thread.joinable())
-    {
+    if (m_thread.joinable()) {
         m_server->stop();
         m_thread.join();
     }
@@ -119,35 +114,24 @@ LoopbackServer::Handler LoopbackServer::recorded(Handler handler)
 
 void LoopbackServer::on(const std::string& method, const std::string& path, Handler handler)
 {
-    if (!m_server)
-    {
+    if (!m_server) {
         return;
     }
     Handler h = recorded(std::move(handler));
-    if (method == "GET")
-    {
+    if (method == "GET") {
         m_server->Get(path, h);
-    }
-    else if (method == "POST")
-    {
+    } else if (method == "POST") {
         m_server->Post(path, h);
-    }
-    else if (method == "PUT")
-    {
+    } else if (method == "PUT") {
         m_server->Put(path, h);
-    }
-    else if (method == "DELETE")
-    {
+    } else if (method == "DELETE") {
         m_server->Delete(path, h);
     }
 }
 
-void LoopbackServer::answer(const std::string& method, const std::string& path,
-                            const std::string& body)
+void LoopbackServer::answer(const std::string& method, const std::string& path, const std::string& body)
 {
-    on(method, path, [body](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "text/plain");
-    });
+    on(method, path, [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
 }
 
 void LoopbackServer::holdForever(const std::string& method, const std::string& path)
@@ -161,24 +145,20 @@ void LoopbackServer::holdForever(const std::string& method, const std::string& p
 
 bool LoopbackServer::start()
 {
-    if (!m_server || !m_server->is_valid())
-    {
+    if (!m_server || !m_server->is_valid()) {
         fprintf(stderr, "LoopbackServer: the server could not be set up\n");
         return false;
     }
     m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-    {
+    if (m_port <= 0) {
         fprintf(stderr, "LoopbackServer: could not bind to 127.0.0.1\n");
         return false;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() only reaches a server that is already running.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!m_server->is_running())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
+    while (!m_server->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
             fprintf(stderr, "LoopbackServer: the server did not start\n");
             return false;
         }
@@ -217,8 +197,7 @@ void LoopbackServer::releaseHeld()
 RefusingPort::RefusingPort()
 {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (m_fd < 0)
-    {
+    if (m_fd < 0) {
         return;
     }
     sockaddr_in addr = {};
@@ -226,17 +205,15 @@ RefusingPort::RefusingPort()
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof(addr);
-    if (bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
-        && getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    {
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
         m_port = ntohs(addr.sin_port);
     }
 }
 
 RefusingPort::~RefusingPort()
 {
-    if (m_fd >= 0)
-    {
+    if (m_fd >= 0) {
         close(m_fd);
     }
 }

@@ -21,7 +21,10 @@ namespace test {
 class LoopbackServer
 {
 public:
-    enum class Scheme { Http, HttpsSelfSigned };
+    enum class Scheme {
+        Http,
+        HttpsSelfSigned
+    };
 
     // What one request brought.
     struct Received

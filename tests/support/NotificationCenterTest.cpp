@@ -22,7 +22,10 @@ std::vector<std::string>& calls()
 class Listener : public CCObject
 {
 public:
-    explicit Listener(std::string name) : m_name(std::move(name)) {}
+    explicit Listener(std::string name)
+        : m_name(std::move(name))
+    {
+    }
     ~Listener() override
     {
         // The rule for targets: unregister before going away.
@@ -50,8 +53,8 @@ public:
     void onEventAddOther(CCObject* object)
     {
         onEvent(object);
-        CCNotificationCenter::sharedNotificationCenter()->addObserver(
-            m_victim, callfuncO_selector(Listener::onEvent), "ping", nullptr);
+        CCNotificationCenter::sharedNotificationCenter()->addObserver(m_victim, callfuncO_selector(Listener::onEvent),
+                                                                      "ping", nullptr);
     }
 
     std::string m_name;
@@ -85,7 +88,8 @@ TEST_F(NotificationCenterTest, ObjectFiltersAndOrderDecideWhoIsCalled)
     center->addObserver(&onlyA, callfuncO_selector(Listener::onEvent), "ping", &a);
     center->addObserver(&other, callfuncO_selector(Listener::onEvent), "pong", nullptr);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         CCObject* object;
         std::vector<std::string> expected;

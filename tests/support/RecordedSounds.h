@@ -7,8 +7,7 @@
 
 namespace kelmor_test {
 
-template <class Game>
-class Recorded : public Game
+template <class Game> class Recorded : public Game
 {
 public:
     std::vector<std::string> sounds;

@@ -52,13 +52,11 @@ TEST(SAXParser, ReportsElementsAttributesAndTextInDocumentOrder)
     CCSAXParser parser;
     ASSERT_TRUE(parser.init("UTF-8"));
     parser.setDelegator(&rec);
-    std::string xml =
-        "<?xml version=\"1.0\"?>\n<!-- a comment -->"
-        "<root a=\"1\" b=\"2\">head<child/>mid<other x=\"&amp;&lt;\">A &amp; B</other>tail</root>";
+    std::string xml = "<?xml version=\"1.0\"?>\n<!-- a comment -->"
+                      "<root a=\"1\" b=\"2\">head<child/>mid<other x=\"&amp;&lt;\">A &amp; B</other>tail</root>";
     ASSERT_TRUE(parseText(parser, xml));
-    std::vector<std::string> expected = {"<root a=1 b=2", "text:head", "<child",         ">child",
-                                         "text:mid",      "<other x=&<", "text:A & B", ">other",
-                                         "text:tail",     ">root"};
+    std::vector<std::string> expected = {"<root a=1 b=2", "text:head",  "<child", ">child",    "text:mid",
+                                         "<other x=&<",   "text:A & B", ">other", "text:tail", ">root"};
     EXPECT_EQ(rec.events, expected);
     for (void* ctx : rec.contexts) EXPECT_EQ(ctx, &parser);
 }
@@ -66,15 +64,14 @@ TEST(SAXParser, ReportsElementsAttributesAndTextInDocumentOrder)
 TEST(SAXParser, MalformedDocumentsFailWithoutEvents)
 {
     const char* cases[] = {
-        "<root><child></root>",        // mismatched end
-        "<root a=\"1\" a=\"2\"/>",     // repeated attribute
-        "<root><child>",               // cut short
-        "no markup at all",            //
-        "<root/><second/>",            // two roots
-        "",                            //
+        "<root><child></root>",     // mismatched end
+        "<root a=\"1\" a=\"2\"/>",  // repeated attribute
+        "<root><child>",            // cut short
+        "no markup at all",         //
+        "<root/><second/>",         // two roots
+        "",                         //
     };
-    for (const char* xml : cases)
-    {
+    for (const char* xml : cases) {
         SCOPED_TRACE(xml);
         Recorder rec;
         CCSAXParser parser;

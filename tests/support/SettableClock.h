@@ -7,10 +7,13 @@
 namespace basalt {
 namespace test {
 
-class ScopedSettableClock {
+class ScopedSettableClock
+{
 public:
     explicit ScopedSettableClock(double startSeconds = 1000.0)
-        : m_clock(ccTimevalFromSeconds(startSeconds)), m_previous(CCTime::getClock()) {
+        : m_clock(ccTimevalFromSeconds(startSeconds))
+        , m_previous(CCTime::getClock())
+    {
         CCTime::setClock(&m_clock);
     }
     ~ScopedSettableClock() { CCTime::setClock(m_previous == &m_clock ? nullptr : m_previous); }

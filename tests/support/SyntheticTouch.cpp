@@ -7,33 +7,66 @@
 namespace basalt {
 namespace test {
 
-SyntheticTouches::SyntheticTouches(CCEGLViewProtocol* view) : m_view(view) {}
+SyntheticTouches::SyntheticTouches(CCEGLViewProtocol* view)
+    : m_view(view)
+{
+}
 
-SyntheticTouches::~SyntheticTouches() { releaseAll(); }
+SyntheticTouches::~SyntheticTouches()
+{
+    releaseAll();
+}
 
-void SyntheticTouches::begin(int id, float x, float y) { report(kBegin, {{id, x, y}}); }
-void SyntheticTouches::move(int id, float x, float y) { report(kMove, {{id, x, y}}); }
-void SyntheticTouches::end(int id, float x, float y) { report(kEnd, {{id, x, y}}); }
-void SyntheticTouches::cancel(int id, float x, float y) { report(kCancel, {{id, x, y}}); }
+void SyntheticTouches::begin(int id, float x, float y)
+{
+    report(kBegin, {{id, x, y}});
+}
+void SyntheticTouches::move(int id, float x, float y)
+{
+    report(kMove, {{id, x, y}});
+}
+void SyntheticTouches::end(int id, float x, float y)
+{
+    report(kEnd, {{id, x, y}});
+}
+void SyntheticTouches::cancel(int id, float x, float y)
+{
+    report(kCancel, {{id, x, y}});
+}
 
-void SyntheticTouches::tap(int id, float x, float y) {
+void SyntheticTouches::tap(int id, float x, float y)
+{
     begin(id, x, y);
     end(id, x, y);
 }
 
-void SyntheticTouches::begin(const std::vector<Point>& points) { report(kBegin, points); }
-void SyntheticTouches::move(const std::vector<Point>& points) { report(kMove, points); }
-void SyntheticTouches::end(const std::vector<Point>& points) { report(kEnd, points); }
-void SyntheticTouches::cancel(const std::vector<Point>& points) { report(kCancel, points); }
+void SyntheticTouches::begin(const std::vector<Point>& points)
+{
+    report(kBegin, points);
+}
+void SyntheticTouches::move(const std::vector<Point>& points)
+{
+    report(kMove, points);
+}
+void SyntheticTouches::end(const std::vector<Point>& points)
+{
+    report(kEnd, points);
+}
+void SyntheticTouches::cancel(const std::vector<Point>& points)
+{
+    report(kCancel, points);
+}
 
-void SyntheticTouches::releaseAll() {
+void SyntheticTouches::releaseAll()
+{
     if (!m_down.empty()) {
         std::vector<Point> still = m_down;
         report(kCancel, still);
     }
 }
 
-void SyntheticTouches::report(Phase phase, const std::vector<Point>& points) {
+void SyntheticTouches::report(Phase phase, const std::vector<Point>& points)
+{
     std::vector<int> ids;
     std::vector<float> xs, ys;
     for (const Point& p : points) {

@@ -10,9 +10,11 @@ class CCEGLViewProtocol;
 
 namespace test {
 
-class SyntheticTouches {
+class SyntheticTouches
+{
 public:
-    struct Point {
+    struct Point
+    {
         int id;
         float x;
         float y;
@@ -41,7 +43,12 @@ public:
     const std::vector<Point>& down() const { return m_down; }
 
 private:
-    enum Phase { kBegin, kMove, kEnd, kCancel };
+    enum Phase {
+        kBegin,
+        kMove,
+        kEnd,
+        kCancel
+    };
     void report(Phase phase, const std::vector<Point>& points);
 
     CCEGLViewProtocol* m_view;

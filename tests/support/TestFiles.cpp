@@ -35,7 +35,8 @@ struct TestHome
     std::string path;
     pid_t owner;
     TestHome()
-        : path(makeTempFolder("basalt-home-")), owner(getpid())
+        : path(makeTempFolder("basalt-home-"))
+        , owner(getpid())
     {
         setenv("KELMOR_HOME", path.c_str(), 1);
         // Headless and silent however the program is started.
@@ -48,8 +49,7 @@ struct TestHome
         // code. Tests of other resource folders set the variable themselves;
         // BASALT_TEST_RESOURCES points the whole run at another full copy.
         const char* testResources = std::getenv("BASALT_TEST_RESOURCES");
-        setenv("KELMOR_RESOURCES",
-               testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
+        setenv("KELMOR_RESOURCES", testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
         // Parallel test programs must not fight over the accelerometer's
         // port: each takes one the system picks.
         setenv("KELMOR_ACCEL_PORT", "0", 0);
@@ -110,8 +110,7 @@ bool writeText(const std::string& path, const std::string& text)
 std::vector<unsigned char> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool fileExists(const std::string& path)
@@ -177,10 +176,8 @@ std::string base64Encode(const std::vector<unsigned char>& bytes)
 
 std::vector<size_t> truncationPoints(size_t size)
 {
-    std::vector<size_t> points = {0, 1, 4, 8, 12, 16, 24, 33, 64, size / 4, size / 2,
-                                  size * 3 / 4, size - 2, size - 1};
-    points.erase(std::remove_if(points.begin(), points.end(), [size](size_t p) { return p >= size; }),
-                 points.end());
+    std::vector<size_t> points = {0, 1, 4, 8, 12, 16, 24, 33, 64, size / 4, size / 2, size * 3 / 4, size - 2, size - 1};
+    points.erase(std::remove_if(points.begin(), points.end(), [size](size_t p) { return p >= size; }), points.end());
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;

@@ -22,7 +22,8 @@ std::vector<unsigned char> bytesOf(const std::string& text)
 
 TEST(Base64, DecodesSkipsAndStopsAsSpecified)
 {
-    struct Case {
+    struct Case
+    {
         std::string in;
         bool ok;
         std::string out;
@@ -82,7 +83,8 @@ TEST(Base64, CallerBufferFormReportsErrorsAndLength)
 
 TEST(Utf8ToUtf16, ConvertsValidTextAndRejectsMalformedSequences)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string in;
         std::vector<unsigned short> out;  // empty with ok false: NULL
@@ -124,7 +126,8 @@ TEST(Utf8ToUtf16, ConvertsValidTextAndRejectsMalformedSequences)
 
 TEST(Utf8ToUtf16, WideConversionReportsWhereTheTextGoesWrong)
 {
-    struct Case {
+    struct Case
+    {
         unsigned width;
         std::string in;
         bool ok;
@@ -132,12 +135,8 @@ TEST(Utf8ToUtf16, WideConversionReportsWhereTheTextGoesWrong)
         size_t errorOffset;  // position of the bad sequence on failure
     };
     const Case cases[] = {
-        {1, "a\xC3\xA9", true, 3, 0},
-        {2, "a\xF0\x9F\x98\x80", true, 3, 0},
-        {4, "a\xF0\x9F\x98\x80", true, 2, 0},
-        {1, "ab\xC0\x80", false, 0, 2},
-        {2, "abc\xED\xA0\x80", false, 0, 3},
-        {4, "\xE4\xB8", false, 0, 0},
+        {1, "a\xC3\xA9", true, 3, 0},   {2, "a\xF0\x9F\x98\x80", true, 3, 0}, {4, "a\xF0\x9F\x98\x80", true, 2, 0},
+        {1, "ab\xC0\x80", false, 0, 2}, {2, "abc\xED\xA0\x80", false, 0, 3},  {4, "\xE4\xB8", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.width << " input size " << c.in.size());
@@ -150,8 +149,7 @@ TEST(Utf8ToUtf16, WideConversionReportsWhereTheTextGoesWrong)
             EXPECT_EQ(c.units * c.width, static_cast<size_t>(cursor - buffer.data()));
         } else {
             ASSERT_NE(nullptr, error);
-            EXPECT_EQ(c.errorOffset,
-                      static_cast<size_t>(error - reinterpret_cast<const UTF8*>(c.in.data())));
+            EXPECT_EQ(c.errorOffset, static_cast<size_t>(error - reinterpret_cast<const UTF8*>(c.in.data())));
             EXPECT_EQ(buffer.data(), cursor);
         }
     }
@@ -159,8 +157,8 @@ TEST(Utf8ToUtf16, WideConversionReportsWhereTheTextGoesWrong)
 
 TEST(Utf16Helpers, WhitespaceTrimmingAndSearch)
 {
-    const unsigned short spaces[] = {9, 10, 13, 32, 0x85, 0xA0, 0x1680, 0x2000, 0x200A,
-                                     0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const unsigned short spaces[] = {9,      10,     13,     32,     0x85,   0xA0,   0x1680,
+                                     0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     for (unsigned short c : spaces) {
         EXPECT_TRUE(isspace_unicode(c)) << c;
     }
@@ -169,7 +167,8 @@ TEST(Utf16Helpers, WhitespaceTrimmingAndSearch)
         EXPECT_FALSE(isspace_unicode(c)) << c;
     }
 
-    struct TrimCase {
+    struct TrimCase
+    {
         std::vector<unsigned short> in, out;
     };
     const TrimCase trims[] = {

@@ -26,8 +26,13 @@ using basalt::test::HeadlessGL;
 namespace {
 
 // Records what the dispatcher tells it; each answer can be set.
-struct Probe : public CCIMEDelegate {
-    Probe(std::vector<std::string>* log, const std::string& name) : log(log), name(name) {}
+struct Probe : public CCIMEDelegate
+{
+    Probe(std::vector<std::string>* log, const std::string& name)
+        : log(log)
+        , name(name)
+    {
+    }
     bool canAttachWithIME() override { return canAttach; }
     bool canDetachWithIME() override { return canDetach; }
     void didAttachWithIME() override { log->push_back(name + " attached"); }
@@ -88,7 +93,8 @@ TEST(IMEDispatcher, AttachingMovesTheKeyboardFromOneDelegateToTheNext)
 
 // A director with the harness window as its view, and text fields in a
 // system font.
-class TextFieldTest : public ::testing::Test {
+class TextFieldTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -168,7 +174,8 @@ TEST_F(TextFieldTest, SecureEntryShowsOneBulletPerByte)
     EXPECT_EQ(shown(), "\xc3\xa9");
 }
 
-struct Vetoes : public CCTextFieldDelegate {
+struct Vetoes : public CCTextFieldDelegate
+{
     bool onTextFieldInsertText(CCTextFieldTTF*, const char* text, int len) override
     {
         inserts.push_back(std::string(text, len));

@@ -26,18 +26,18 @@ inline void putU64(std::vector<unsigned char>& v, size_t at, uint64_t x)
     putU32(v, at + 4, (uint32_t)(x >> 32));
 }
 
-struct PVRv2Spec {
+struct PVRv2Spec
+{
     uint32_t width = 4, height = 4;
     uint32_t formatCode = 0x12;  // RGBA 8888
     uint32_t dataLength = 0;     // as written in the header
     uint32_t alphaMask = 0xFF000000;
-    size_t payloadBytes = 0;     // bytes really following the header
+    size_t payloadBytes = 0;  // bytes really following the header
     const char* tag = "PVR!";
 };
 
 // Payload bytes are filled by `fill(index)` (default: a repeating ramp).
-template <typename Fill>
-std::vector<unsigned char> makePVRv2(const PVRv2Spec& s, Fill fill)
+template <typename Fill> std::vector<unsigned char> makePVRv2(const PVRv2Spec& s, Fill fill)
 {
     std::vector<unsigned char> v(52 + s.payloadBytes, 0);
     putU32(v, 0, 52);
@@ -57,7 +57,8 @@ inline std::vector<unsigned char> makePVRv2(const PVRv2Spec& s)
     return makePVRv2(s, [](size_t i) { return (unsigned char)(i * 7 + 1); });
 }
 
-struct PVRv3Spec {
+struct PVRv3Spec
+{
     uint32_t flags = 0;
     uint64_t pixelFormat = 0x0808080861626772ULL;  // RGBA 8888
     uint32_t width = 4, height = 4;
@@ -67,8 +68,7 @@ struct PVRv3Spec {
     size_t payloadBytes = 0;
 };
 
-template <typename Fill>
-std::vector<unsigned char> makePVRv3(const PVRv3Spec& s, Fill fill)
+template <typename Fill> std::vector<unsigned char> makePVRv3(const PVRv3Spec& s, Fill fill)
 {
     std::vector<unsigned char> v(52 + s.metadataBytes + s.payloadBytes, 0);
     putU32(v, 0, 0x03525650);
@@ -106,10 +106,16 @@ inline std::vector<unsigned char> wrapCCZ(const std::vector<unsigned char>& body
 {
     uLongf bound = compressBound(body.size());
     std::vector<unsigned char> out(16 + bound, 0);
-    out[0] = 'C'; out[1] = 'C'; out[2] = 'Z'; out[3] = '!';
+    out[0] = 'C';
+    out[1] = 'C';
+    out[2] = 'Z';
+    out[3] = '!';
     out[7] = 2;
     uint32_t n = (uint32_t)body.size();
-    out[12] = n >> 24; out[13] = (n >> 16) & 0xFF; out[14] = (n >> 8) & 0xFF; out[15] = n & 0xFF;
+    out[12] = n >> 24;
+    out[13] = (n >> 16) & 0xFF;
+    out[14] = (n >> 8) & 0xFF;
+    out[15] = n & 0xFF;
     compress(out.data() + 16, &bound, body.data(), body.size());
     out.resize(16 + bound);
     return out;

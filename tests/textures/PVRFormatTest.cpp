@@ -39,7 +39,10 @@ bool parse(bool v3, const std::vector<unsigned char>& file, const ccPVRCapabilit
     return ok;
 }
 
-size_t offsetOf(const ccPVRMipmap& m) { return (size_t)(uintptr_t)m.address; }
+size_t offsetOf(const ccPVRMipmap& m)
+{
+    return (size_t)(uintptr_t)m.address;
+}
 
 }  // namespace
 
@@ -67,7 +70,14 @@ TEST(PVRFormat, Version2LevelsCountedFromDataLength)
 
 TEST(PVRFormat, Version2FormatCodes)
 {
-    struct Case { uint32_t code; int format; unsigned bpp; GLenum glFormat; bool needsPVRTC; } cases[] = {
+    struct Case
+    {
+        uint32_t code;
+        int format;
+        unsigned bpp;
+        GLenum glFormat;
+        bool needsPVRTC;
+    } cases[] = {
         {0x12, kCCTexture2DPixelFormat_RGBA8888, 32, GL_RGBA, false},
         {0x10, kCCTexture2DPixelFormat_RGBA4444, 16, GL_RGBA, false},
         {0x11, kCCTexture2DPixelFormat_RGB5A1, 16, GL_RGBA, false},
@@ -116,7 +126,12 @@ TEST(PVRFormat, PVRTCLevelsNeverBelowTwoByTwoBlocks)
 
 TEST(PVRFormat, Version3HeaderAndMetadata)
 {
-    struct Case { uint32_t flags; uint32_t metadata; bool premultiplied; } cases[] = {
+    struct Case
+    {
+        uint32_t flags;
+        uint32_t metadata;
+        bool premultiplied;
+    } cases[] = {
         {0, 0, false},
         {2, 0, true},
         {3, 12, true},
@@ -143,7 +158,13 @@ TEST(PVRFormat, Version3HeaderAndMetadata)
 
 TEST(PVRFormat, Version3FormatCodesAndAlpha)
 {
-    struct Case { uint64_t code; int format; bool alpha; bool needsPVRTC; } cases[] = {
+    struct Case
+    {
+        uint64_t code;
+        int format;
+        bool alpha;
+        bool needsPVRTC;
+    } cases[] = {
         {0x0808080861626772ULL, kCCTexture2DPixelFormat_RGBA8888, true, false},
         {0x0404040461626772ULL, kCCTexture2DPixelFormat_RGBA4444, true, false},
         {0x0105050561626772ULL, kCCTexture2DPixelFormat_RGB5A1, true, false},
@@ -177,11 +198,12 @@ TEST(PVRFormat, Version3FormatCodesAndAlpha)
 TEST(PVRFormat, MipmapTailsAtTheirTrueSizeAreCutToTheData)
 {
     const uint64_t kRGBA8888 = 0x0808080861626772ULL, kA8 = 0x0000000800000061ULL;
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool v3;
-        uint32_t code;     // version 2 format code
-        uint64_t code3;    // version 3 format code
+        uint32_t code;   // version 2 format code
+        uint64_t code3;  // version 3 format code
         uint32_t width, height, levels;
         size_t payload;
         std::vector<unsigned> lengths;  // empty: refused
@@ -232,48 +254,87 @@ TEST(PVRFormat, MipmapTailsAtTheirTrueSizeAreCutToTheData)
 // the exact-size copies that parse() hands over).
 TEST(PVRFormat, HostileAndUnsupportedFilesAreRefused)
 {
-    struct Case { const char* what; bool v3; std::vector<unsigned char> file; ccPVRCapabilities caps; };
+    struct Case
+    {
+        const char* what;
+        bool v3;
+        std::vector<unsigned char> file;
+        ccPVRCapabilities caps;
+    };
     std::vector<Case> cases;
-    auto v2 = [](auto edit) { PVRv2Spec s; s.dataLength = s.payloadBytes = 64; edit(s); return makePVRv2(s); };
-    auto v3 = [](auto edit) { PVRv3Spec s; s.payloadBytes = 64; edit(s); return makePVRv3(s); };
+    auto v2 = [](auto edit) {
+        PVRv2Spec s;
+        s.dataLength = s.payloadBytes = 64;
+        edit(s);
+        return makePVRv2(s);
+    };
+    auto v3 = [](auto edit) {
+        PVRv3Spec s;
+        s.payloadBytes = 64;
+        edit(s);
+        return makePVRv3(s);
+    };
 
     cases.push_back({"empty", false, {}, kAll});
-    cases.push_back({"v2 header cut short", false, [&] { auto f = v2([](PVRv2Spec&) {}); f.resize(51); return f; }(),
+    cases.push_back({"v2 header cut short", false,
+                     [&] {
+                         auto f = v2([](PVRv2Spec&) {});
+                         f.resize(51);
+                         return f;
+                     }(),
                      kAll});
     cases.push_back({"v2 bad tag", false, v2([](PVRv2Spec& s) { s.tag = "PVR?"; }), kAll});
     cases.push_back({"v2 data length past the end", false, v2([](PVRv2Spec& s) { s.dataLength = 65; }), kAll});
     cases.push_back({"v2 data length claiming a whole level more than the file has", false,
                      v2([](PVRv2Spec& s) { s.dataLength = 64 + 16; }), kAll});
     cases.push_back({"v2 data length huge", false, v2([](PVRv2Spec& s) { s.dataLength = 0xFFFFFFFF; }), kAll});
-    cases.push_back({"v2 level cut short", false,
-                     v2([](PVRv2Spec& s) { s.dataLength = s.payloadBytes = 64 + 8; }), kAll});
+    cases.push_back(
+        {"v2 level cut short", false, v2([](PVRv2Spec& s) { s.dataLength = s.payloadBytes = 64 + 8; }), kAll});
     cases.push_back({"v2 no data", false, v2([](PVRv2Spec& s) { s.dataLength = s.payloadBytes = 0; }), kAll});
     cases.push_back({"v2 zero width", false, v2([](PVRv2Spec& s) { s.width = 0; }), kAll});
-    cases.push_back({"v2 absurd size", false,
-                     v2([](PVRv2Spec& s) { s.width = s.height = 0x80000000u; s.dataLength = 64; }), kAll});
-    cases.push_back({"v2 seventeen levels", false,
-                     v2([](PVRv2Spec& s) { s.width = s.height = 1; s.dataLength = s.payloadBytes = 17 * 16; }), kAll});
+    cases.push_back({"v2 absurd size", false, v2([](PVRv2Spec& s) {
+                         s.width = s.height = 0x80000000u;
+                         s.dataLength = 64;
+                     }),
+                     kAll});
+    cases.push_back({"v2 seventeen levels", false, v2([](PVRv2Spec& s) {
+                         s.width = s.height = 1;
+                         s.dataLength = s.payloadBytes = 17 * 16;
+                     }),
+                     kAll});
     cases.push_back({"v2 unknown format", false, v2([](PVRv2Spec& s) { s.formatCode = 0x42; }), kAll});
     cases.push_back({"v2 BGRA without support", false, v2([](PVRv2Spec& s) { s.formatCode = 0x1A; }), kMesa});
     cases.push_back({"v2 PVRTC without support", false, v2([](PVRv2Spec& s) { s.formatCode = 0x19; }), kMesa});
-    cases.push_back({"v2 NPOT without support", false,
-                     v2([](PVRv2Spec& s) { s.width = 3; s.dataLength = s.payloadBytes = 3 * 4 * 4; }), kNoNPOT});
+    cases.push_back({"v2 NPOT without support", false, v2([](PVRv2Spec& s) {
+                         s.width = 3;
+                         s.dataLength = s.payloadBytes = 3 * 4 * 4;
+                     }),
+                     kNoNPOT});
 
-    cases.push_back({"v3 header cut short", true,
-                     std::vector<unsigned char>(51, 0), kAll});
-    cases.push_back({"v3 bad version", true, [&] { auto f = v3([](PVRv3Spec&) {}); f[3] = 2; return f; }(), kAll});
+    cases.push_back({"v3 header cut short", true, std::vector<unsigned char>(51, 0), kAll});
+    cases.push_back({"v3 bad version", true,
+                     [&] {
+                         auto f = v3([](PVRv3Spec&) {});
+                         f[3] = 2;
+                         return f;
+                     }(),
+                     kAll});
     cases.push_back({"v3 metadata past the end", true, v3([](PVRv3Spec& s) { s.metadataLength = 200; }), kAll});
     cases.push_back({"v3 metadata huge", true, v3([](PVRv3Spec& s) { s.metadataLength = 0xFFFFFFFF; }), kAll});
     cases.push_back({"v3 more levels than data", true, v3([](PVRv3Spec& s) { s.mipmaps = 3; }), kAll});
     cases.push_back({"v3 level cut short", true, v3([](PVRv3Spec& s) { s.payloadBytes = 63; }), kAll});
-    cases.push_back({"v3 seventeen levels", true,
-                     v3([](PVRv3Spec& s) { s.width = s.height = 1; s.mipmaps = 17; s.payloadBytes = 17 * 16; }), kAll});
+    cases.push_back({"v3 seventeen levels", true, v3([](PVRv3Spec& s) {
+                         s.width = s.height = 1;
+                         s.mipmaps = 17;
+                         s.payloadBytes = 17 * 16;
+                     }),
+                     kAll});
     cases.push_back({"v3 zero levels", true, v3([](PVRv3Spec& s) { s.mipmaps = 0; }), kAll});
     cases.push_back({"v3 zero height", true, v3([](PVRv3Spec& s) { s.height = 0; }), kAll});
     cases.push_back({"v3 absurd size", true, v3([](PVRv3Spec& s) { s.width = 0xFFFFFFFFu; }), kAll});
     cases.push_back({"v3 unknown format", true, v3([](PVRv3Spec& s) { s.pixelFormat = 0x1234; }), kAll});
-    cases.push_back({"v3 BGRA without support", true,
-                     v3([](PVRv3Spec& s) { s.pixelFormat = 0x0808080861726762ULL; }), kMesa});
+    cases.push_back(
+        {"v3 BGRA without support", true, v3([](PVRv3Spec& s) { s.pixelFormat = 0x0808080861726762ULL; }), kMesa});
     cases.push_back({"v3 PVRTC without support", true, v3([](PVRv3Spec& s) { s.pixelFormat = 3; }), kMesa});
 
     for (const Case& c : cases) {

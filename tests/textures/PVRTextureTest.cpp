@@ -14,7 +14,8 @@ using namespace basalt::test;
 
 namespace {
 
-class PVRTextureTest : public ::testing::Test {
+class PVRTextureTest : public ::testing::Test
+{
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override
@@ -35,12 +36,18 @@ unsigned char levelByte(size_t i)
     return kLevelColours[level][i % 4];
 }
 
-enum Wrap { kPlain, kCCZ, kGzip };
+enum Wrap {
+    kPlain,
+    kCCZ,
+    kGzip
+};
 
 std::string writeVariant(const std::string& stem, const std::vector<unsigned char>& pvr, Wrap wrap)
 {
     std::string path = scratchPath(stem + (wrap == kCCZ ? ".pvr.ccz" : wrap == kGzip ? ".pvr.gz" : ".pvr"));
-    bool ok = wrap == kCCZ ? writeFile(path, wrapCCZ(pvr)) : wrap == kGzip ? writeGzipFile(path, pvr) : writeFile(path, pvr);
+    bool ok = wrap == kCCZ    ? writeFile(path, wrapCCZ(pvr))
+              : wrap == kGzip ? writeGzipFile(path, pvr)
+                              : writeFile(path, pvr);
     EXPECT_TRUE(ok) << path;
     return path;
 }
@@ -72,7 +79,8 @@ TEST_F(PVRTextureTest, EveryContainerVariantLoadsAndDraws)
                     s.payloadBytes = bytes;
                     pvr = makePVRv3(s, levelByte);
                 }
-                std::string stem = "v" + std::to_string(version) + "b" + std::to_string(bytes) + "w" + std::to_string(wrap);
+                std::string stem = "v" + std::to_string(version) + "b" + std::to_string(bytes) + "w" +
+                                   std::to_string(wrap);
                 std::string path = writeVariant(stem, pvr, wrap);
 
                 CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
@@ -89,8 +97,10 @@ TEST_F(PVRTextureTest, EveryContainerVariantLoadsAndDraws)
                 drawTexture(texture, 100, 100, 1, 1);
                 EXPECT_EQ(gl.readPixel(20, 20), (Pixel{255, 0, 0, 255}));
                 Pixel smallest = gl.readPixel(100, 100);
-                if (mipmaps) EXPECT_EQ(smallest, (Pixel{0, 0, 255, 255})) << toString(smallest);
-                else EXPECT_EQ(smallest, (Pixel{255, 0, 0, 255})) << toString(smallest);
+                if (mipmaps)
+                    EXPECT_EQ(smallest, (Pixel{0, 0, 255, 255})) << toString(smallest);
+                else
+                    EXPECT_EQ(smallest, (Pixel{255, 0, 0, 255})) << toString(smallest);
             }
 }
 
@@ -98,7 +108,13 @@ TEST_F(PVRTextureTest, EveryContainerVariantLoadsAndDraws)
 // and draws the colour stored.
 TEST_F(PVRTextureTest, UncompressedFormatsLoadWithTheirFormat)
 {
-    struct Case { uint64_t code; CCTexture2DPixelFormat format; std::vector<unsigned char> texel; Pixel expected; } cases[] = {
+    struct Case
+    {
+        uint64_t code;
+        CCTexture2DPixelFormat format;
+        std::vector<unsigned char> texel;
+        Pixel expected;
+    } cases[] = {
         {0x0404040461626772ULL, kCCTexture2DPixelFormat_RGBA4444, {0x1F, 0xF8}, {255, 136, 17, 255}},
         {0x0005060500626772ULL, kCCTexture2DPixelFormat_RGB565, {0x02, 0xFC}, {255, 130, 16, 255}},
         {0x0008080800626772ULL, kCCTexture2DPixelFormat_RGB888, {255, 128, 16}, {255, 128, 16, 255}},

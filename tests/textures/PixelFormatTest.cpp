@@ -10,12 +10,16 @@ using namespace basalt;
 
 namespace {
 
-struct Rgba { uint8_t r, g, b, a; };
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
 
 // Each source pixel with its value in every target format, worked out by
 // hand from the bit layouts (RGB565: 5-6-5; RGBA4444: 4 bits each; RGB5A1:
 // 5-5-5 and the top alpha bit; I8: (299 R + 587 G + 114 B + 500) / 1000).
-struct ConversionCase {
+struct ConversionCase
+{
     Rgba in;
     uint16_t rgb565, rgba4444, rgb5a1;
     uint8_t a8, i8;
@@ -50,8 +54,8 @@ const size_t kCount = sizeof(kConversions) / sizeof(kConversions[0]);
 TEST(PixelFormat, SinglePixelPacking)
 {
     for (const ConversionCase& c : kConversions) {
-        SCOPED_TRACE(::testing::Message() << "pixel " << int(c.in.r) << "," << int(c.in.g) << ","
-                                          << int(c.in.b) << "," << int(c.in.a));
+        SCOPED_TRACE(::testing::Message()
+                     << "pixel " << int(c.in.r) << "," << int(c.in.g) << "," << int(c.in.b) << "," << int(c.in.a));
         EXPECT_EQ(ccPackRGB565(c.in.r, c.in.g, c.in.b), c.rgb565);
         EXPECT_EQ(ccPackRGBA4444(c.in.r, c.in.g, c.in.b, c.in.a), c.rgba4444);
         EXPECT_EQ(ccPackRGB5A1(c.in.r, c.in.g, c.in.b, c.in.a), c.rgb5a1);
@@ -64,10 +68,13 @@ TEST(PixelFormat, SinglePixelPacking)
 TEST(PixelFormat, BufferConversionsMatchTable)
 {
     std::vector<uint8_t> src = sourceBuffer();
-    struct Target { int format; size_t bytesPerPixel; } targets[] = {
-        {kCCTexture2DPixelFormat_RGB888, 3}, {kCCTexture2DPixelFormat_RGB565, 2},
-        {kCCTexture2DPixelFormat_A8, 1},     {kCCTexture2DPixelFormat_I8, 1},
-        {kCCTexture2DPixelFormat_AI88, 2},   {kCCTexture2DPixelFormat_RGBA4444, 2},
+    struct Target
+    {
+        int format;
+        size_t bytesPerPixel;
+    } targets[] = {
+        {kCCTexture2DPixelFormat_RGB888, 3}, {kCCTexture2DPixelFormat_RGB565, 2}, {kCCTexture2DPixelFormat_A8, 1},
+        {kCCTexture2DPixelFormat_I8, 1},     {kCCTexture2DPixelFormat_AI88, 2},   {kCCTexture2DPixelFormat_RGBA4444, 2},
         {kCCTexture2DPixelFormat_RGB5A1, 2},
     };
     for (const Target& t : targets) {
@@ -118,7 +125,13 @@ TEST(PixelFormat, NoBufferWhereNoConversionApplies)
 
 TEST(PixelFormat, BitsAndGLUploadPerFormat)
 {
-    struct Row { int format; int bits; bool uploadable; GLenum glFormat, glType; } rows[] = {
+    struct Row
+    {
+        int format;
+        int bits;
+        bool uploadable;
+        GLenum glFormat, glType;
+    } rows[] = {
         {0, 32, true, GL_RGBA, GL_UNSIGNED_BYTE},
         {1, 24, true, GL_RGB, GL_UNSIGNED_BYTE},
         {2, 16, true, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
@@ -145,26 +158,29 @@ TEST(PixelFormat, BitsAndGLUploadPerFormat)
 
 TEST(PixelFormat, UnpackAlignmentFollowsRowBytes)
 {
-    struct Case { unsigned long bytes; int alignment; } cases[] = {
+    struct Case
+    {
+        unsigned long bytes;
+        int alignment;
+    } cases[] = {
         {15, 1},  // RGB888, 5 pixels wide
         {6, 2},   // RGB565, 3 pixels wide
         {12, 4},  // RGB888, 4 pixels wide
         {16, 8},  // RGBA8888, 4 pixels wide
-        {1, 1},
-        {0, 8},
+        {1, 1},  {0, 8},
     };
     for (const Case& c : cases) EXPECT_EQ(ccUnpackAlignmentForRowBytes(c.bytes), c.alignment) << c.bytes;
 }
 
 TEST(PixelFormat, PremultiplyRoundsToNearest)
 {
-    struct Case { Rgba in, out; } cases[] = {
-        {{200, 100, 50, 128}, {100, 50, 25, 128}},
-        {{255, 255, 255, 0}, {0, 0, 0, 0}},
-        {{255, 1, 128, 255}, {255, 1, 128, 255}},
-        {{255, 255, 255, 1}, {1, 1, 1, 1}},
-        {{10, 20, 30, 51}, {2, 4, 6, 51}},
-        {{128, 3, 255, 127}, {64, 1, 127, 127}},
+    struct Case
+    {
+        Rgba in, out;
+    } cases[] = {
+        {{200, 100, 50, 128}, {100, 50, 25, 128}}, {{255, 255, 255, 0}, {0, 0, 0, 0}},
+        {{255, 1, 128, 255}, {255, 1, 128, 255}},  {{255, 255, 255, 1}, {1, 1, 1, 1}},
+        {{10, 20, 30, 51}, {2, 4, 6, 51}},         {{128, 3, 255, 127}, {64, 1, 127, 127}},
     };
     std::vector<uint8_t> buf;
     for (const Case& c : cases) {

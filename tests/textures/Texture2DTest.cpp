@@ -13,7 +13,8 @@ using namespace basalt::test;
 
 namespace {
 
-class Texture2DTest : public ::testing::Test {
+class Texture2DTest : public ::testing::Test
+{
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override
@@ -63,7 +64,12 @@ TEST_F(Texture2DTest, ImageBecomesTextureOfExactlyItsSize)
 // colour the format can hold, widened back to 8 bits by GL.
 TEST_F(Texture2DTest, EachDefaultFormatDrawsTheColourItHolds)
 {
-    struct Case { CCTexture2DPixelFormat format; uint8_t alpha; Pixel expected; } cases[] = {
+    struct Case
+    {
+        CCTexture2DPixelFormat format;
+        uint8_t alpha;
+        Pixel expected;
+    } cases[] = {
         {kCCTexture2DPixelFormat_RGBA8888, 0xFF, {255, 128, 16, 255}},
         {kCCTexture2DPixelFormat_RGB888, 0xFF, {255, 128, 16, 255}},
         {kCCTexture2DPixelFormat_RGBA4444, 0xFF, {255, 136, 17, 255}},
@@ -138,11 +144,14 @@ TEST_F(Texture2DTest, CompressedFormatFromDataRecordsSizesWithoutUpload)
 // second row would be read from the wrong place.
 TEST_F(Texture2DTest, UnalignedRowsUploadIntact)
 {
-    struct Case { CCTexture2DPixelFormat format; unsigned width; int alignment; } cases[] = {
-        {kCCTexture2DPixelFormat_RGB888, 3, 1},
-        {kCCTexture2DPixelFormat_RGB888, 2, 2},
-        {kCCTexture2DPixelFormat_RGB888, 4, 4},
-        {kCCTexture2DPixelFormat_RGBA8888, 3, 4},
+    struct Case
+    {
+        CCTexture2DPixelFormat format;
+        unsigned width;
+        int alignment;
+    } cases[] = {
+        {kCCTexture2DPixelFormat_RGB888, 3, 1},   {kCCTexture2DPixelFormat_RGB888, 2, 2},
+        {kCCTexture2DPixelFormat_RGB888, 4, 4},   {kCCTexture2DPixelFormat_RGBA8888, 3, 4},
         {kCCTexture2DPixelFormat_RGBA8888, 2, 8},
     };
     HeadlessGL& gl = HeadlessGL::instance();
@@ -213,8 +222,7 @@ TEST_F(Texture2DTest, StringRendersThroughTheDefinition)
     // Drawn over black with its own blending, the glyphs' ink is pure red.
     float w = texture->getContentSizeInPixels().width;
     float h = texture->getContentSizeInPixels().height;
-    drawTexture(texture, 0, 0, w, h, texture->hasPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA,
-                GL_ONE_MINUS_SRC_ALPHA);
+    drawTexture(texture, 0, 0, w, h, texture->hasPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     int reddest = 0;
     for (int y = 0; y < (int)h; ++y) {
         for (int x = 0; x < (int)w; ++x) {

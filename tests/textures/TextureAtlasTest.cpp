@@ -12,7 +12,8 @@ using namespace basalt::test;
 
 namespace {
 
-class TextureAtlasTest : public ::testing::Test {
+class TextureAtlasTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -58,7 +59,12 @@ TEST_F(TextureAtlasTest, NewAtlasHasIndexPatternAndNoQuads)
 // of the first vertices and the quad count.
 TEST_F(TextureAtlasTest, QuadEditsMoveQuadsAsDescribed)
 {
-    struct Step { const char* what; std::function<void(CCTextureAtlas*)> edit; std::vector<float> tags; };
+    struct Step
+    {
+        const char* what;
+        std::function<void(CCTextureAtlas*)> edit;
+        std::vector<float> tags;
+    };
     auto fill3 = [](CCTextureAtlas* a) {
         for (int i = 0; i < 3; ++i) {
             ccV3F_C4B_T2F_Quad q = tagged(10.0f + i);
@@ -66,48 +72,66 @@ TEST_F(TextureAtlasTest, QuadEditsMoveQuadsAsDescribed)
         }
     };
     std::vector<Step> steps = {
-        {"update past the end keeps the gap zero", [](CCTextureAtlas* a) {
+        {"update past the end keeps the gap zero",
+         [](CCTextureAtlas* a) {
              ccV3F_C4B_T2F_Quad q0 = tagged(1), q5 = tagged(6);
              a->updateQuad(&q0, 0);
              a->updateQuad(&q5, 5);
-         }, {1, 0, 0, 0, 0, 6}},
-        {"insert at 0 shifts everything up", [&](CCTextureAtlas* a) {
+         },
+         {1, 0, 0, 0, 0, 6}},
+        {"insert at 0 shifts everything up",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              ccV3F_C4B_T2F_Quad q = tagged(99);
              a->insertQuad(&q, 0);
-         }, {99, 10, 11, 12}},
-        {"insert at the end appends", [&](CCTextureAtlas* a) {
+         },
+         {99, 10, 11, 12}},
+        {"insert at the end appends",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              ccV3F_C4B_T2F_Quad q = tagged(99);
              a->insertQuad(&q, 3);
-         }, {10, 11, 12, 99}},
-        {"remove in the middle closes the gap", [&](CCTextureAtlas* a) {
+         },
+         {10, 11, 12, 99}},
+        {"remove in the middle closes the gap",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              a->removeQuadAtIndex(1);
-         }, {10, 12}},
-        {"remove the last moves nothing", [&](CCTextureAtlas* a) {
+         },
+         {10, 12}},
+        {"remove the last moves nothing",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              a->removeQuadAtIndex(2);
-         }, {10, 11}},
-        {"insert past the count is refused", [&](CCTextureAtlas* a) {
+         },
+         {10, 11}},
+        {"insert past the count is refused",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              ccV3F_C4B_T2F_Quad q = tagged(99);
              a->insertQuad(&q, 5);
-         }, {10, 11, 12}},
-        {"remove past the count is refused", [&](CCTextureAtlas* a) {
+         },
+         {10, 11, 12}},
+        {"remove past the count is refused",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              a->removeQuadAtIndex(3);
-         }, {10, 11, 12}},
-        {"update past the capacity is refused", [&](CCTextureAtlas* a) {
+         },
+         {10, 11, 12}},
+        {"update past the capacity is refused",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              ccV3F_C4B_T2F_Quad q = tagged(99);
              a->updateQuad(&q, 6);
-         }, {10, 11, 12}},
-        {"count grows by the amount but not past the capacity", [&](CCTextureAtlas* a) {
+         },
+         {10, 11, 12}},
+        {"count grows by the amount but not past the capacity",
+         [&](CCTextureAtlas* a) {
              fill3(a);
              a->increaseTotalQuadsWith(2);
              a->increaseTotalQuadsWith(100);
-         }, {10, 11, 12, 0, 0, 0}},
+         },
+         {10, 11, 12, 0, 0, 0}},
     };
     for (const Step& s : steps) {
         CCTextureAtlas* atlas = CCTextureAtlas::createWithTexture(texture, 6);
@@ -259,7 +283,11 @@ TEST_F(TextureAtlasTest, AtlasBeyondSixteenBitIndicesDrawsEveryQuad)
 // change that missed the buffer leaves a cell in its old colour.
 TEST_F(TextureAtlasTest, PixelsFollowEveryEditBetweenDraws)
 {
-    struct Cell { int column; bool green; };
+    struct Cell
+    {
+        int column;
+        bool green;
+    };
     auto quadOf = [](const Cell& c) {
         float x = (float)c.column * 10;
         return c.green ? quadAt(x, 0, 10, 10, 0.5f, 0, 1, 1) : quadAt(x, 0, 10, 10, 0, 0, 0.5f, 1);
@@ -268,67 +296,83 @@ TEST_F(TextureAtlasTest, PixelsFollowEveryEditBetweenDraws)
     CCTextureAtlas* atlas = CCTextureAtlas::createWithTexture(texture, 8);
     std::vector<Cell> model;  // what the atlas must hold, slot by slot
 
-    struct Step { const char* what; std::function<void()> edit; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> edit;
+    };
     std::vector<Step> steps = {
-        {"fill six slots", [&] {
+        {"fill six slots",
+         [&] {
              for (int i = 0; i < 6; ++i) {
                  model.push_back({i, i % 2 == 1});
                  ccV3F_C4B_T2F_Quad q = quadOf(model.back());
                  atlas->updateQuad(&q, i);
              }
          }},
-        {"update one slot in the middle", [&] {
+        {"update one slot in the middle",
+         [&] {
              model[2].green = !model[2].green;
              ccV3F_C4B_T2F_Quad q = quadOf(model[2]);
              atlas->updateQuad(&q, 2);
          }},
-        {"update the last slot only", [&] {
+        {"update the last slot only",
+         [&] {
              model[5].green = !model[5].green;
              ccV3F_C4B_T2F_Quad q = quadOf(model[5]);
              atlas->updateQuad(&q, 5);
          }},
-        {"insert at the front shifts every quad", [&] {
+        {"insert at the front shifts every quad",
+         [&] {
              model.insert(model.begin(), Cell{6, true});
              ccV3F_C4B_T2F_Quad q = quadOf(model.front());
              atlas->insertQuad(&q, 0);
          }},
-        {"remove in the middle closes the gap", [&] {
+        {"remove in the middle closes the gap",
+         [&] {
              model.erase(model.begin() + 3);
              atlas->removeQuadAtIndex(3);
          }},
-        {"remove the last quad", [&] {
+        {"remove the last quad",
+         [&] {
              model.pop_back();
              atlas->removeQuadAtIndex((unsigned)model.size());
          }},
-        {"write through the quad array", [&] {
+        {"write through the quad array",
+         [&] {
              model[1].green = !model[1].green;
              atlas->getQuads()[1] = quadOf(model[1]);
          }},
-        {"grow the capacity, then append", [&] {
+        {"grow the capacity, then append",
+         [&] {
              ASSERT_TRUE(atlas->resizeCapacity(20));
              model.push_back({7, false});
              ccV3F_C4B_T2F_Quad q = quadOf(model.back());
              atlas->updateQuad(&q, (unsigned)model.size() - 1);
          }},
-        {"change every quad", [&] {
+        {"change every quad",
+         [&] {
              for (size_t i = 0; i < model.size(); ++i) {
                  model[i].green = !model[i].green;
                  ccV3F_C4B_T2F_Quad q = quadOf(model[i]);
                  atlas->updateQuad(&q, (unsigned)i);
              }
          }},
-        {"change the first and the last quad", [&] {
+        {"change the first and the last quad",
+         [&] {
              for (size_t i : {size_t(0), model.size() - 1}) {
                  model[i].green = !model[i].green;
                  ccV3F_C4B_T2F_Quad q = quadOf(model[i]);
                  atlas->updateQuad(&q, (unsigned)i);
              }
          }},
-        {"shrink the capacity below the count", [&] {
+        {"shrink the capacity below the count",
+         [&] {
              ASSERT_TRUE(atlas->resizeCapacity(3));
              model.resize(3);
          }},
-        {"remove all, then start again with other quads", [&] {
+        {"remove all, then start again with other quads",
+         [&] {
              atlas->removeAllQuads();
              model = {{9, true}, {10, false}};
              for (size_t i = 0; i < model.size(); ++i) {
@@ -353,8 +397,8 @@ TEST_F(TextureAtlasTest, PixelsFollowEveryEditBetweenDraws)
                 for (const Cell& c : model) {
                     if (c.column == column) expected = c.green ? green : red;
                 }
-                EXPECT_EQ(gl.readPixel(column * 10 + 5, 5), expected) << s.what << ", column " << column
-                                                                       << ", pass " << pass;
+                EXPECT_EQ(gl.readPixel(column * 10 + 5, 5), expected)
+                    << s.what << ", column " << column << ", pass " << pass;
             }
         }
     }

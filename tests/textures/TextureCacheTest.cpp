@@ -17,7 +17,8 @@ using namespace basalt::test;
 
 namespace {
 
-class TextureCacheTest : public ::testing::Test {
+class TextureCacheTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -73,7 +74,11 @@ TEST_F(TextureCacheTest, LoaderChosenByTheFileName)
     std::string pkm = scratchPath("etc.pkm");
     writeFile(pkm, std::vector<unsigned char>(64, 0));
 
-    struct Case { std::string path; bool loads; } cases[] = {
+    struct Case
+    {
+        std::string path;
+        bool loads;
+    } cases[] = {
         {upper, true}, {odd, true}, {inDir, true}, {pvrccz, true}, {pkm, false},
     };
     for (const Case& c : cases) {
@@ -194,9 +199,14 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
         mkdir(scratchPath("folder.png").c_str(), 0700);
         std::ofstream(scratchPath("garbage.pvr"), std::ios::binary) << "PVR? no";
     }
-    struct Case { std::string path; std::string line; };
+    struct Case
+    {
+        std::string path;
+        std::string line;
+    };
     const Case cases[] = {
-        {scratchPath("absent.png"), "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
+        {scratchPath("absent.png"),
+         "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
         {scratchPath("garbage.png"), "Basalt: cannot load image " + scratchPath("garbage.png") +
                                          ": the file is not an image this build can decode, or is damaged\n"},
         {scratchPath("empty.jpg"), "Basalt: cannot load image " + scratchPath("empty.jpg") + ": the file is empty\n"},

@@ -35,8 +35,14 @@ std::vector<uint8_t> pkmHeader(int width, int height, int contentWidth, int cont
 // colour (r, g, b), table 0, every pixel at modifier +2.
 std::vector<uint8_t> solidBlock(int r, int g, int b)
 {
-    return {static_cast<uint8_t>(r << 4 | r), static_cast<uint8_t>(g << 4 | g), static_cast<uint8_t>(b << 4 | b),
-            0, 0, 0, 0, 0};
+    return {static_cast<uint8_t>(r << 4 | r),
+            static_cast<uint8_t>(g << 4 | g),
+            static_cast<uint8_t>(b << 4 | b),
+            0,
+            0,
+            0,
+            0,
+            0};
 }
 
 // 8 x 4 stored, 7 x 3 shown: a red block beside a blue one.
@@ -52,14 +58,18 @@ std::vector<uint8_t> redBlueFile()
 std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     std::string path = scratchPath(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
-bool etcExpected() { return std::getenv("BASALT_EXPECT_NO_ETC1") == nullptr; }
+bool etcExpected()
+{
+    return std::getenv("BASALT_EXPECT_NO_ETC1") == nullptr;
+}
 
-class TextureETCTest : public ::testing::Test {
+class TextureETCTest : public ::testing::Test
+{
 protected:
     void SetUp() override { prepareGL(); }
     void TearDown() override
@@ -120,7 +130,12 @@ TEST_F(TextureETCTest, DamagedFilesAreRefusedWithTheirReason)
     contentTooLarge.resize(16 + 16);
     std::vector<uint8_t> zero = pkmHeader(0, 0, 0, 0);
 
-    struct Case { const char* name; std::vector<uint8_t> bytes; const char* reason; };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
     const Case cases[] = {
         {"short.pkm", {'P', 'K', 'M'}, "not a PKM file"},
         {"magic.pkm", badMagic, "not a PKM file"},

@@ -32,8 +32,14 @@
 namespace basalt {
 
 // Lets the tests compare and print sizes directly.
-inline bool operator==(const CCSize& a, const CCSize& b) { return a.equals(b); }
-inline void PrintTo(const CCSize& s, std::ostream* os) { *os << "(" << s.width << ", " << s.height << ")"; }
+inline bool operator==(const CCSize& a, const CCSize& b)
+{
+    return a.equals(b);
+}
+inline void PrintTo(const CCSize& s, std::ostream* os)
+{
+    *os << "(" << s.width << ", " << s.height << ")";
+}
 
 namespace test {
 
@@ -49,7 +55,10 @@ inline void prepareGL()
 }
 
 // Releases what the test autoreleased, as the end of a frame would.
-inline void drainAutoreleasePool() { CCPoolManager::sharedPoolManager()->pop(); }
+inline void drainAutoreleasePool()
+{
+    CCPoolManager::sharedPoolManager()->pop();
+}
 
 // A folder under /tmp for one test program's files, removed at exit.
 inline const std::string& scratchDir()
@@ -60,13 +69,19 @@ inline const std::string& scratchDir()
         std::string d = made ? made : "/tmp";
         std::string cmd = "rm -rf '" + d + "'";
         static std::string cleanup = cmd;
-        std::atexit([] { if (std::system(cleanup.c_str()) != 0) {} });
+        std::atexit([] {
+            if (std::system(cleanup.c_str()) != 0) {
+            }
+        });
         return d;
     }();
     return dir;
 }
 
-inline std::string scratchPath(const std::string& name) { return scratchDir() + "/" + name; }
+inline std::string scratchPath(const std::string& name)
+{
+    return scratchDir() + "/" + name;
+}
 
 // Writes RGBA pixels (rows top first) as an 8-bit RGBA PNG.
 inline bool writePNG(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba)

@@ -20,7 +20,8 @@ using basalt::test::TempDir;
 
 namespace {
 
-class TMXMapInfoTest : public ::testing::Test {
+class TMXMapInfoTest : public ::testing::Test
+{
 protected:
     void TearDown() override { basalt::test::drainAutoreleasePool(); }
 
@@ -48,9 +49,9 @@ TEST_F(TMXMapInfoTest, EveryEncodingDecodesToTheSameGIDs)
     const std::vector<uint32_t> gids = {1, 2, 3, 4, 0, 0x80000002u, 0x40000003u, 0x20000004u};
     for (Encoding enc : {Encoding::Base64, Encoding::Zlib, Encoding::Gzip}) {
         SCOPED_TRACE((int)enc);
-        CCTMXMapInfo* info = load("enc.tmx", mapDocument("orthogonal", 4, 2, 8, 8,
-                                                         tilesetElement("t", 1, 8, 8, "t.png") +
-                                                             layerElement("L", 4, 2, gids, enc)));
+        CCTMXMapInfo* info = load(
+            "enc.tmx", mapDocument("orthogonal", 4, 2, 8, 8,
+                                   tilesetElement("t", 1, 8, 8, "t.png") + layerElement("L", 4, 2, gids, enc)));
         ASSERT_NE(info, nullptr);
         CCTMXLayerInfo* layer = layerAt(info, 0);
         ASSERT_NE(layer->m_pTiles, nullptr);
@@ -243,7 +244,8 @@ TEST_F(TMXMapInfoTest, LayerDataInTileOrCSVFormLeavesTheLayerEmpty)
     EXPECT_EQ(layerAt(info, 1)->m_pTiles, nullptr);
 }
 
-struct HostileCase {
+struct HostileCase
+{
     const char* what;
     std::string document;
 };
@@ -253,22 +255,36 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
     const std::string ts = tilesetElement("t", 1, 8, 8, "t.png");
     std::vector<unsigned char> threeGids = gidBytes({1, 2, 3});
     std::vector<HostileCase> cases = {
-        {"data shorter than width x height", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}))},
-        {"data longer than width x height", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3, 4, 5}))},
-        {"compressed data shorter", mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}, Encoding::Zlib))},
-        {"gzip data longer", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {1, 2}, Encoding::Gzip))},
-        {"odd byte count", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
-                                       "<data encoding=\"base64\">" + basalt::test::base64Encode({1, 0, 0}) + "</data></layer>")},
+        {"data shorter than width x height",
+         mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}))},
+        {"data longer than width x height",
+         mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3, 4, 5}))},
+        {"compressed data shorter",
+         mapDocument("orthogonal", 2, 2, 8, 8, ts + layerElement("L", 2, 2, {1, 2, 3}, Encoding::Zlib))},
+        {"gzip data longer",
+         mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {1, 2}, Encoding::Gzip))},
+        {"odd byte count", mapDocument("orthogonal", 1, 1, 8, 8,
+                                       ts +
+                                           "<layer name=\"L\" width=\"1\" height=\"1\">"
+                                           "<data encoding=\"base64\">" +
+                                           basalt::test::base64Encode({1, 0, 0}) + "</data></layer>")},
         {"unknown orientation", mapDocument("staggered", 1, 1, 8, 8, ts)},
         {"no orientation", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>"},
-        {"unknown encoding", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
-                                         "<data encoding=\"rot13\">AQAAAA==</data></layer>")},
-        {"unknown compression", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
-                                            "<data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data></layer>")},
-        {"negative layer size", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"-4\" height=\"2\"/>")},
-        {"huge layer", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"60000\" height=\"60000\"/>")},
-        {"tileset that names the map", mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"hostile.tmx\"/>")},
-        {"missing external tileset", mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>")},
+        {"unknown encoding", mapDocument("orthogonal", 1, 1, 8, 8,
+                                         ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
+                                              "<data encoding=\"rot13\">AQAAAA==</data></layer>")},
+        {"unknown compression",
+         mapDocument("orthogonal", 1, 1, 8, 8,
+                     ts + "<layer name=\"L\" width=\"1\" height=\"1\">"
+                          "<data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data></layer>")},
+        {"negative layer size",
+         mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"-4\" height=\"2\"/>")},
+        {"huge layer",
+         mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\" width=\"60000\" height=\"60000\"/>")},
+        {"tileset that names the map",
+         mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"hostile.tmx\"/>")},
+        {"missing external tileset",
+         mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>")},
         {"not a map", "<tileset name=\"x\"/>"},
         {"malformed XML", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\">")},
         {"truncated document", mapDocument("orthogonal", 1, 1, 8, 8, ts).substr(0, 90)},
@@ -302,8 +318,10 @@ TEST_F(TMXMapInfoTest, EveryPrefixOfAGoodMapFailsCleanlyOrLoads)
         SCOPED_TRACE(cut);
         CCTMXMapInfo* info = load("cut.tmx", doc.substr(0, cut));
         // Only a whole document (the final newline aside) is well-formed.
-        if (cut + 1 >= doc.size()) EXPECT_NE(info, nullptr);
-        else EXPECT_EQ(info, nullptr);
+        if (cut + 1 >= doc.size())
+            EXPECT_NE(info, nullptr);
+        else
+            EXPECT_EQ(info, nullptr);
     }
     EXPECT_NE(load("whole.tmx", doc), nullptr);
 }

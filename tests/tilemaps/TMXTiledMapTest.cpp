@@ -26,7 +26,8 @@ namespace {
 
 const Pixel kBlack = {0, 0, 0, 255};
 
-class TMXTiledMapTest : public ::testing::Test {
+class TMXTiledMapTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,10 +51,14 @@ protected:
 
 // The colour the cells' quads leave at each pixel centre: the last drawn
 // quad (row by row) that covers it.
-void expectCellsDrawn(CCTMXLayer* layer, const CCPoint& origin, const std::vector<uint32_t>& gids, int w, int h,
-                      int tw, int th)
+void expectCellsDrawn(CCTMXLayer* layer, const CCPoint& origin, const std::vector<uint32_t>& gids, int w, int h, int tw,
+                      int th)
 {
-    struct Quad { float x, y; Pixel colour; };
+    struct Quad
+    {
+        float x, y;
+        Pixel colour;
+    };
     std::vector<Quad> quads;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -69,14 +74,19 @@ void expectCellsDrawn(CCTMXLayer* layer, const CCPoint& origin, const std::vecto
             if (px + 0.5f > other.x && px + 0.5f < other.x + tw && py + 0.5f > other.y && py + 0.5f < other.y + th)
                 expected = other.colour;
         Pixel got = HeadlessGL::instance().readPixel(px, py);
-        EXPECT_TRUE(basalt::test::near(got, expected)) << "at " << px << "," << py << ": " << toString(got)
-                                                       << " expected " << toString(expected);
+        EXPECT_TRUE(basalt::test::near(got, expected))
+            << "at " << px << "," << py << ": " << toString(got) << " expected " << toString(expected);
     }
 }
 
 TEST_F(TMXTiledMapTest, EveryOrientationAndEncodingDrawsItsCells)
 {
-    struct Case { const char* orientation; int tw, th; Encoding enc; };
+    struct Case
+    {
+        const char* orientation;
+        int tw, th;
+        Encoding enc;
+    };
     const Case cases[] = {
         {"orthogonal", 8, 8, Encoding::Base64}, {"orthogonal", 8, 8, Encoding::Zlib},
         {"orthogonal", 8, 8, Encoding::Gzip},   {"isometric", 8, 8, Encoding::Zlib},
@@ -85,9 +95,9 @@ TEST_F(TMXTiledMapTest, EveryOrientationAndEncodingDrawsItsCells)
     const std::vector<uint32_t> gids = {1, 2, 0, 3, 4, 1, 2, 0, 4};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.orientation) + " " + std::to_string((int)c.enc));
-        CCTMXTiledMap* map = load("m.tmx", mapDocument(c.orientation, 3, 3, c.tw, c.th,
-                                                       tilesetElement("solid", 1, 8, 8, "solid.png") +
-                                                           layerElement("L", 3, 3, gids, c.enc)));
+        CCTMXTiledMap* map = load(
+            "m.tmx", mapDocument(c.orientation, 3, 3, c.tw, c.th,
+                                 tilesetElement("solid", 1, 8, 8, "solid.png") + layerElement("L", 3, 3, gids, c.enc)));
         ASSERT_NE(map, nullptr);
         CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
         ASSERT_NE(layer, nullptr);
@@ -125,9 +135,9 @@ TEST_F(TMXTiledMapTest, CellPositionsFollowTheProjection)
     EXPECT_TRUE(hexLayer->positionAt(CCPoint(0, 0)).equals(CCPoint(0, 288)));
     EXPECT_TRUE(hexLayer->positionAt(CCPoint(1, 0)).equals(CCPoint(24, 272)));
 
-    CCTMXTiledMap* offset = load("off.tmx", mapDocument("orthogonal", 10, 10, 32, 32,
-                                                        layerElement("L", 10, 10, zeros, Encoding::Base64,
-                                                                     " x=\"1\" y=\"2\"")));
+    CCTMXTiledMap* offset = load("off.tmx",
+                                 mapDocument("orthogonal", 10, 10, 32, 32,
+                                             layerElement("L", 10, 10, zeros, Encoding::Base64, " x=\"1\" y=\"2\"")));
     ASSERT_NE(offset, nullptr);
     EXPECT_TRUE(offset->getChildByTag(0)->getPosition().equals(CCPoint(32, -64)));
 }
@@ -144,7 +154,10 @@ TEST_F(TMXTiledMapTest, FlipFlagsTurnAndMirrorTheTile)
         for (int x = 0; x < 8; ++x) {
             const Pixel& c = palette()[(size_t)((y >= 4) * 2 + (x >= 4))];
             uint8_t* p = &px[(size_t)(y * 8 + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 255;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
         }
     ASSERT_TRUE(basalt::test::writePNG(dir.file("quad.png"), 8, 8, px));
 
@@ -153,9 +166,9 @@ TEST_F(TMXTiledMapTest, FlipFlagsTurnAndMirrorTheTile)
         uint32_t gid = 1 | (d ? kCCTMXTileDiagonalFlag : 0) | (h ? kCCTMXTileHorizontalFlag : 0) |
                        (v ? kCCTMXTileVerticalFlag : 0);
         SCOPED_TRACE("d" + std::to_string(d) + " h" + std::to_string(h) + " v" + std::to_string(v));
-        CCTMXTiledMap* map = load("f.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
-                                                       tilesetElement("q", 1, 8, 8, "quad.png") +
-                                                           layerElement("L", 1, 1, {gid})));
+        CCTMXTiledMap* map = load(
+            "f.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
+                                 tilesetElement("q", 1, 8, 8, "quad.png") + layerElement("L", 1, 1, {gid})));
         ASSERT_NE(map, nullptr);
         map->setPosition(CCPoint(16, 16));
         drawNode(map);
@@ -181,16 +194,15 @@ TEST_F(TMXTiledMapTest, SeveralTilesetsAndAnExternalOneDrawTheirLayers)
     // A second tileset of four tiles in palette colours 4 to 7, read through
     // a tileset file.
     ASSERT_TRUE(writeSolidTileset(dir.file("more.png"), 2, 2, 8, 8, 4));
-    ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"),
-                                        "<tileset name=\"more\" tilewidth=\"8\" tileheight=\"8\">"
-                                        "<image source=\"more.png\"/></tileset>"));
-    CCTMXTiledMap* map = load("two.tmx", mapDocument("orthogonal", 2, 1, 8, 8,
-                                                     tilesetElement("solid", 1, 8, 8, "solid.png") +
-                                                         "<tileset firstgid=\"5\" source=\"more.tsx\"/>" +
-                                                         layerElement("first", 2, 1, {1, 4}) +
-                                                         layerElement("hidden", 2, 1, {2, 2}, Encoding::Base64,
-                                                                      " visible=\"0\"") +
-                                                         layerElement("second", 2, 1, {0, 8}, Encoding::Zlib)));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), "<tileset name=\"more\" tilewidth=\"8\" tileheight=\"8\">"
+                                                              "<image source=\"more.png\"/></tileset>"));
+    CCTMXTiledMap* map = load("two.tmx",
+                              mapDocument("orthogonal", 2, 1, 8, 8,
+                                          tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                              "<tileset firstgid=\"5\" source=\"more.tsx\"/>" +
+                                              layerElement("first", 2, 1, {1, 4}) +
+                                              layerElement("hidden", 2, 1, {2, 2}, Encoding::Base64, " visible=\"0\"") +
+                                              layerElement("second", 2, 1, {0, 8}, Encoding::Zlib)));
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->getChildrenCount(), 2u);
     CCTMXLayer* first = static_cast<CCTMXLayer*>(map->getChildByTag(0));
@@ -245,9 +257,10 @@ TEST_F(TMXTiledMapTest, GIDsBeyondTheirTilesetOrMissingImagesAreRefused)
     EXPECT_EQ(load("beyond.tmx", mapDocument("orthogonal", 2, 1, 8, 8, ts + layerElement("L", 2, 1, {1, 5}))), nullptr);
     EXPECT_EQ(load("far.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {0x1FFFFFFF}))),
               nullptr);
-    EXPECT_EQ(load("noimage.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
-                                              tilesetElement("gone", 1, 8, 8, "gone.png") + layerElement("L", 1, 1, {1}))),
-              nullptr);
+    EXPECT_EQ(
+        load("noimage.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
+                                        tilesetElement("gone", 1, 8, 8, "gone.png") + layerElement("L", 1, 1, {1}))),
+        nullptr);
     // The last tile is within.
     EXPECT_NE(load("last.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {4}))), nullptr);
     EXPECT_EQ(CCTMXTiledMap::create(dir.file("missing.tmx").c_str()), nullptr);

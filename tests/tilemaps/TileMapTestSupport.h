@@ -18,8 +18,8 @@
 
 namespace tilemaps_test {
 
-using basalt::test::Pixel;
 using basalt::test::base64Encode;
+using basalt::test::Pixel;
 
 inline const std::vector<Pixel>& palette()
 {
@@ -41,7 +41,10 @@ inline bool writeSolidTileset(const std::string& path, int columns, int rows, in
             int tile = (y / th) * columns + x / tw;
             const Pixel& c = palette()[(size_t)(first + tile) % palette().size()];
             uint8_t* p = &px[((size_t)y * w + x) * 4];
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     return basalt::test::writePNG(path, w, h, px);
 }
@@ -70,19 +73,22 @@ inline std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>&
     return out;
 }
 
-enum class Encoding { Base64, Zlib, Gzip };
+enum class Encoding {
+    Base64,
+    Zlib,
+    Gzip
+};
 
 // A <data> element holding the GIDs in the given encoding.
 inline std::string dataElement(const std::vector<uint32_t>& gids, Encoding enc)
 {
     std::vector<unsigned char> raw = gidBytes(gids);
     switch (enc) {
-        case Encoding::Zlib:
-            return "<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(deflateBytes(raw, 15)) + "</data>";
-        case Encoding::Gzip:
-            return "<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(deflateBytes(raw, 31)) + "</data>";
-        default:
-            return "<data encoding=\"base64\">\n   " + base64Encode(raw) + "\n</data>";
+    case Encoding::Zlib:
+        return "<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(deflateBytes(raw, 15)) + "</data>";
+    case Encoding::Gzip:
+        return "<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(deflateBytes(raw, 31)) + "</data>";
+    default: return "<data encoding=\"base64\">\n   " + base64Encode(raw) + "\n</data>";
     }
 }
 
@@ -99,16 +105,16 @@ inline std::string mapDocument(const std::string& orientation, int w, int h, int
 {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" << orientation
-      << "\" width=\"" << w << "\" height=\"" << h << "\" tilewidth=\"" << tw << "\" tileheight=\"" << th
-      << "\">\n" << body << "</map>\n";
+      << "\" width=\"" << w << "\" height=\"" << h << "\" tilewidth=\"" << tw << "\" tileheight=\"" << th << "\">\n"
+      << body << "</map>\n";
     return o.str();
 }
 
 inline std::string tilesetElement(const std::string& name, int firstgid, int tw, int th, const std::string& image)
 {
     std::ostringstream o;
-    o << "<tileset name=\"" << name << "\" firstgid=\"" << firstgid << "\" tilewidth=\"" << tw
-      << "\" tileheight=\"" << th << "\"><image source=\"" << image << "\"/></tileset>\n";
+    o << "<tileset name=\"" << name << "\" firstgid=\"" << firstgid << "\" tilewidth=\"" << tw << "\" tileheight=\""
+      << th << "\"><image source=\"" << image << "\"/></tileset>\n";
     return o.str();
 }
 

@@ -16,12 +16,18 @@ using namespace basalt;
 namespace {
 
 // Appends "<name>:<callback>" to a shared log and claims touches as told.
-class Recorder : public CCObject, public CCTouchDelegate {
+class Recorder : public CCObject, public CCTouchDelegate
+{
 public:
     Recorder(std::string name, std::vector<std::string>* log, bool claims = true)
-        : name(std::move(name)), log(log), claims(claims) {}
+        : name(std::move(name))
+        , log(log)
+        , claims(claims)
+    {
+    }
 
-    bool ccTouchBegan(CCTouch* t, CCEvent*) override {
+    bool ccTouchBegan(CCTouch* t, CCEvent*) override
+    {
         note("began", t);
         if (onBegan) onBegan();
         return claims;
@@ -29,7 +35,11 @@ public:
     void ccTouchMoved(CCTouch* t, CCEvent*) override { note("moved", t); }
     void ccTouchEnded(CCTouch* t, CCEvent*) override { note("ended", t); }
     void ccTouchCancelled(CCTouch* t, CCEvent*) override { note("cancelled", t); }
-    void ccTouchesBegan(CCSet* s, CCEvent*) override { noteSet("Began", s); if (onBegan) onBegan(); }
+    void ccTouchesBegan(CCSet* s, CCEvent*) override
+    {
+        noteSet("Began", s);
+        if (onBegan) onBegan();
+    }
     void ccTouchesMoved(CCSet* s, CCEvent*) override { noteSet("Moved", s); }
     void ccTouchesEnded(CCSet* s, CCEvent*) override { noteSet("Ended", s); }
     void ccTouchesCancelled(CCSet* s, CCEvent*) override { noteSet("Cancelled", s); }
@@ -42,23 +52,25 @@ public:
     int lastSetCount = -1;
 
 private:
-    void note(const char* what, CCTouch* t) {
-        log->push_back(name + ":" + what + std::to_string(t->getID()));
-    }
-    void noteSet(const char* what, CCSet* s) {
+    void note(const char* what, CCTouch* t) { log->push_back(name + ":" + what + std::to_string(t->getID())); }
+    void noteSet(const char* what, CCSet* s)
+    {
         lastSet = s;
         lastSetCount = s->count();
         log->push_back(name + ":" + what + std::to_string(s->count()));
     }
 };
 
-class TouchDispatcherTest : public ::testing::Test {
+class TouchDispatcherTest : public ::testing::Test
+{
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         dispatcher = new CCTouchDispatcher();
         dispatcher->init();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (CCTouch* t : touches) t->release();
         dispatcher->release();
         for (Recorder* r : recorders) r->release();
@@ -66,7 +78,8 @@ public:
     }
 
     // A fresh dispatcher, with no recorders, touches or log.
-    void reset() {
+    void reset()
+    {
         TearDown();
         recorders.clear();
         touches.clear();
@@ -74,19 +87,22 @@ public:
         SetUp();
     }
 
-    Recorder* recorder(const std::string& name, bool claims = true) {
+    Recorder* recorder(const std::string& name, bool claims = true)
+    {
         Recorder* r = new Recorder(name, &log, claims);
         recorders.push_back(r);
         return r;
     }
-    CCTouch* touch(int id) {
+    CCTouch* touch(int id)
+    {
         CCTouch* t = new CCTouch();
         t->setTouchInfo(id, 10.0f * id, 20.0f * id);
         touches.push_back(t);
         return t;
     }
     // A set of the given touches; owned by the test.
-    CCSet* setOf(std::initializer_list<CCTouch*> ts) {
+    CCSet* setOf(std::initializer_list<CCTouch*> ts)
+    {
         CCSet* s = new CCSet();
         for (CCTouch* t : ts) s->addObject(t);
         s->autorelease();
@@ -101,9 +117,18 @@ public:
 
 using Log = std::vector<std::string>;
 
-TEST_F(TouchDispatcherTest, TargetedHandlersServedByAscendingPriorityLatestFirstAmongEquals) {
-    struct Reg { const char* name; int priority; };
-    struct Case { std::vector<Reg> regs; Log expected; } cases[] = {
+TEST_F(TouchDispatcherTest, TargetedHandlersServedByAscendingPriorityLatestFirstAmongEquals)
+{
+    struct Reg
+    {
+        const char* name;
+        int priority;
+    };
+    struct Case
+    {
+        std::vector<Reg> regs;
+        Log expected;
+    } cases[] = {
         {{{"a", 0}, {"b", -5}, {"c", 10}}, {"b:began0", "a:began0", "c:began0"}},
         // Among equal priorities the latest registration comes first.
         {{{"a", 0}, {"b", 0}, {"c", 0}}, {"c:began0", "b:began0", "a:began0"}},
@@ -119,7 +144,8 @@ TEST_F(TouchDispatcherTest, TargetedHandlersServedByAscendingPriorityLatestFirst
     }
 }
 
-TEST_F(TouchDispatcherTest, StandardHandlersAlsoOrderedByPriorityAfterTargeted) {
+TEST_F(TouchDispatcherTest, StandardHandlersAlsoOrderedByPriorityAfterTargeted)
+{
     dispatcher->addStandardDelegate(recorder("s1"), 5);
     dispatcher->addStandardDelegate(recorder("s2"), -5);
     dispatcher->addTargetedDelegate(recorder("t", false), 100, true);
@@ -127,19 +153,29 @@ TEST_F(TouchDispatcherTest, StandardHandlersAlsoOrderedByPriorityAfterTargeted) 
     EXPECT_EQ(log, (Log{"t:began0", "s2:Began1", "s1:Began1"}));
 }
 
-TEST_F(TouchDispatcherTest, ClaimingAndSwallowing) {
-    struct Case {
+TEST_F(TouchDispatcherTest, ClaimingAndSwallowing)
+{
+    struct Case
+    {
         const char* what;
         bool firstClaims, firstSwallows;
         Log began;
         Log ended;
     } cases[] = {
         {"claimed and swallowed stops later handlers and the standard set",
-         true, true, {"first:began0"}, {"first:ended0"}},
+         true,
+         true,
+         {"first:began0"},
+         {"first:ended0"}},
         {"a swallowing handler that does not claim lets the touch through",
-         false, true, {"first:began0", "second:began0", "std:Began1"}, {"second:ended0", "std:Ended1"}},
+         false,
+         true,
+         {"first:began0", "second:began0", "std:Began1"},
+         {"second:ended0", "std:Ended1"}},
         {"a claimed touch of a non-swallowing handler goes on",
-         true, false, {"first:began0", "second:began0", "std:Began1"},
+         true,
+         false,
+         {"first:began0", "second:began0", "std:Began1"},
          {"first:ended0", "second:ended0", "std:Ended1"}},
     };
     for (const Case& c : cases) {
@@ -158,7 +194,8 @@ TEST_F(TouchDispatcherTest, ClaimingAndSwallowing) {
     }
 }
 
-TEST_F(TouchDispatcherTest, LaterPhasesReachOnlyTheHandlersThatClaimedTheTouch) {
+TEST_F(TouchDispatcherTest, LaterPhasesReachOnlyTheHandlersThatClaimedTheTouch)
+{
     Recorder* claimer = recorder("claimer", true);
     Recorder* refuser = recorder("refuser", false);
     dispatcher->addTargetedDelegate(claimer, 0, false);
@@ -174,19 +211,22 @@ TEST_F(TouchDispatcherTest, LaterPhasesReachOnlyTheHandlersThatClaimedTheTouch) 
     dispatcher->touchesEnded(setOf({t0}), nullptr);
     EXPECT_EQ(log, (Log{"claimer:moved0", "claimer:cancelled0"}));
 
-    auto* handler = static_cast<CCTargetedTouchHandler*>(dispatcher->findHandler(dispatcher->getTargetedHandlers(), claimer));
+    auto* handler = static_cast<CCTargetedTouchHandler*>(
+        dispatcher->findHandler(dispatcher->getTargetedHandlers(), claimer));
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->getClaimedTouches()->count(), 0);
 }
 
-TEST_F(TouchDispatcherTest, SwallowedTouchesAreMissingFromTheStandardSet) {
+TEST_F(TouchDispatcherTest, SwallowedTouchesAreMissingFromTheStandardSet)
+{
     Recorder* picky = recorder("picky");
     dispatcher->addStandardDelegate(recorder("std"), 0);
     CCTouch* t0 = touch(0);
     CCTouch* t1 = touch(1);
     picky->claims = true;
     // Claims only touch 0.
-    struct OnlyZero : public CCObject, public CCTouchDelegate {
+    struct OnlyZero : public CCObject, public CCTouchDelegate
+    {
         bool ccTouchBegan(CCTouch* t, CCEvent*) override { return t->getID() == 0; }
     };
     OnlyZero* onlyZero = new OnlyZero();
@@ -205,7 +245,8 @@ TEST_F(TouchDispatcherTest, SwallowedTouchesAreMissingFromTheStandardSet) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(TouchDispatcherTest, WithoutTargetedHandlersStandardHandlersGetTheViewsOwnSet) {
+TEST_F(TouchDispatcherTest, WithoutTargetedHandlersStandardHandlersGetTheViewsOwnSet)
+{
     Recorder* std = recorder("std");
     dispatcher->addStandardDelegate(std, 0);
     CCSet* s = setOf({touch(0), touch(1)});
@@ -214,7 +255,8 @@ TEST_F(TouchDispatcherTest, WithoutTargetedHandlersStandardHandlersGetTheViewsOw
     EXPECT_EQ(std->lastSetCount, 2);
 }
 
-TEST_F(TouchDispatcherTest, DuplicateRegistrationsAreDroppedButBothListsMayHoldADelegate) {
+TEST_F(TouchDispatcherTest, DuplicateRegistrationsAreDroppedButBothListsMayHoldADelegate)
+{
     Recorder* r = recorder("r", false);
     dispatcher->addTargetedDelegate(r, 0, false);
     dispatcher->addTargetedDelegate(r, -10, true);  // ignored: first registration stays
@@ -235,7 +277,8 @@ TEST_F(TouchDispatcherTest, DuplicateRegistrationsAreDroppedButBothListsMayHoldA
     dispatcher->removeDelegate(nullptr);
 }
 
-TEST_F(TouchDispatcherTest, HandlersKeepTheirDelegateAliveUntilRemoved) {
+TEST_F(TouchDispatcherTest, HandlersKeepTheirDelegateAliveUntilRemoved)
+{
     Recorder* r = new Recorder("r", &log);
     dispatcher->addTargetedDelegate(r, 0, true);
     dispatcher->addStandardDelegate(r, 0);
@@ -246,8 +289,11 @@ TEST_F(TouchDispatcherTest, HandlersKeepTheirDelegateAliveUntilRemoved) {
     r->release();
 }
 
-TEST_F(TouchDispatcherTest, ObjectsThatAreNoCCObjectAreNotRegistered) {
-    struct Plain : public CCTouchDelegate {};
+TEST_F(TouchDispatcherTest, ObjectsThatAreNoCCObjectAreNotRegistered)
+{
+    struct Plain : public CCTouchDelegate
+    {
+    };
     Plain plain;
     dispatcher->addTargetedDelegate(&plain, 0, true);
     dispatcher->addStandardDelegate(&plain, 0);
@@ -255,7 +301,8 @@ TEST_F(TouchDispatcherTest, ObjectsThatAreNoCCObjectAreNotRegistered) {
     EXPECT_EQ(dispatcher->getStandardHandlers()->count(), 0u);
 }
 
-TEST_F(TouchDispatcherTest, DispatchEventsOffDropsEveryPhase) {
+TEST_F(TouchDispatcherTest, DispatchEventsOffDropsEveryPhase)
+{
     dispatcher->addTargetedDelegate(recorder("t"), 0, false);
     dispatcher->addStandardDelegate(recorder("s"), 0);
     dispatcher->setDispatchEvents(false);
@@ -269,8 +316,10 @@ TEST_F(TouchDispatcherTest, DispatchEventsOffDropsEveryPhase) {
 
 // Changes made by delegates during a dispatch: what the lists hold afterwards
 // and who got the event.
-TEST_F(TouchDispatcherTest, ChangesDuringADispatchTakeEffectAfterIt) {
-    struct Case {
+TEST_F(TouchDispatcherTest, ChangesDuringADispatchTakeEffectAfterIt)
+{
+    struct Case
+    {
         const char* what;
         std::function<void(TouchDispatcherTest&, Recorder* actor, Recorder* other)> during;
         Log firstEvent;
@@ -327,7 +376,8 @@ TEST_F(TouchDispatcherTest, ChangesDuringADispatchTakeEffectAfterIt) {
     }
 }
 
-TEST_F(TouchDispatcherTest, RemovingTheLastReferenceDuringADispatchIsSafe) {
+TEST_F(TouchDispatcherTest, RemovingTheLastReferenceDuringADispatchIsSafe)
+{
     // The delegate's only owner is the dispatcher; it removes itself while
     // being called and must stay alive until the dispatch is over.
     Recorder* self = new Recorder("self", &log, false);
@@ -341,7 +391,8 @@ TEST_F(TouchDispatcherTest, RemovingTheLastReferenceDuringADispatchIsSafe) {
     EXPECT_EQ(log, (Log{"t:began0", "self:Began1"}));
 }
 
-TEST_F(TouchDispatcherTest, ADispatchStartedFromACallbackDoesNotApplyChangesEarly) {
+TEST_F(TouchDispatcherTest, ADispatchStartedFromACallbackDoesNotApplyChangesEarly)
+{
     Recorder* outer = recorder("outer", false);
     Recorder* second = recorder("second", false);
     dispatcher->addTargetedDelegate(second, 5, false);
@@ -361,7 +412,8 @@ TEST_F(TouchDispatcherTest, ADispatchStartedFromACallbackDoesNotApplyChangesEarl
     EXPECT_EQ(dispatcher->getTargetedHandlers()->count(), 1u);
 }
 
-TEST(Touch, SetTouchInfoKeepsStartAndPreviousPoints) {
+TEST(Touch, SetTouchInfoKeepsStartAndPreviousPoints)
+{
     CCTouch t;
     EXPECT_EQ(t.getID(), 0);
     t.setTouchInfo(3, 10, 20);
@@ -376,8 +428,8 @@ TEST(Touch, SetTouchInfoKeepsStartAndPreviousPoints) {
     EXPECT_FLOAT_EQ(t.getLocationInView().y, 40);
 }
 
-
-TEST_F(TouchDispatcherTest, NullDelegatesAreRefused) {
+TEST_F(TouchDispatcherTest, NullDelegatesAreRefused)
+{
     ::testing::internal::CaptureStdout();
     dispatcher->addStandardDelegate(nullptr, 0);
     dispatcher->addTargetedDelegate(nullptr, 0, true);

@@ -7,7 +7,8 @@
 namespace basalt {
 namespace test {
 
-class Underneath : public CCLayer {
+class Underneath : public CCLayer
+{
 public:
     static Underneath* make()
     {

@@ -36,8 +36,7 @@ namespace {
 const char* const kBackgrounds[4] = {"absorb_bg_green_01.png", "absorb_bg_orange.png", "absorb_bg_purple.png",
                                      "absorb_bg_red.png"};
 const ccColor3B kTrailColours[3] = {{125, 125, 0}, {0, 0, 125}, {125, 0, 0}};
-const ccColor4F kSpokeColours[3] = {
-    {0.9137255f, 0.8509804f, 0, 0.5f}, {0, 0, 1, 0.5f}, {1, 0, 0, 0.5f}};
+const ccColor4F kSpokeColours[3] = {{0.9137255f, 0.8509804f, 0, 0.5f}, {0, 0, 1, 0.5f}, {1, 0, 0, 0.5f}};
 const float kOrbitY = 300.0f;
 const float kBubbleScale = 0.7f;
 const float kSideOffset = 120.0f;
@@ -188,9 +187,11 @@ void HelloWorld_Duet::showIntroHint()
     const float bottom = visibleOrigin.y;
     const float left = visibleOrigin.x;
     const float right = visibleOrigin.x + visibleSize.width;
-    if (CCLabelTTF* line = hintLine("duethint1", CCPoint(cx, bottom + 500), visibleSize.width - 20)) hintLayer->addChild(line);
+    if (CCLabelTTF* line = hintLine("duethint1", CCPoint(cx, bottom + 500), visibleSize.width - 20))
+        hintLayer->addChild(line);
     addHand(hintLayer, "clockwise-arrow.png", right - 100, bottom);
-    if (CCLabelTTF* line = hintLine("duethint2", CCPoint(cx, bottom + 400), visibleSize.width - 20)) hintLayer->addChild(line);
+    if (CCLabelTTF* line = hintLine("duethint2", CCPoint(cx, bottom + 400), visibleSize.width - 20))
+        hintLayer->addChild(line);
     addHand(hintLayer, "counterclockwise-arrow.png", left + 100, bottom);
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);

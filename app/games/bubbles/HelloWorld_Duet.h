@@ -28,15 +28,13 @@ class HelloWorld_Duet : public basalt::CCLayer
 public:
     // Block tags: spinning clockwise, spinning counter-clockwise, standing
     // where placed; any other tag falls straight.
-    enum BlockTag
-    {
+    enum BlockTag {
         kSpinClockwise = 100,
         kSpinCounterClockwise = 101,
         kStanding = 102,
     };
     // What a held touch asks of the orbit.
-    enum Direction
-    {
+    enum Direction {
         kNoDirection = 0,
         kCounterClockwise = 1,
         kClockwise = 2,

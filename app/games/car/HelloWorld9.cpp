@@ -185,14 +185,14 @@ void HelloWorld9::showIntroHint()
     if (!hintLayer) return;
     const float cx = screenCenter.x;
     const float bottom = visibleOrigin.y;
-    struct Line {
+    struct Line
+    {
         const char* key;
         float y;
         ccColor3B colour;
     };
-    const Line lines[3] = {{"carshint1", 700, ccc3(0, 255, 0)},
-                           {"carshint2", 600, ccc3(0, 255, 0)},
-                           {"carshint3", 400, ccc3(255, 0, 0)}};
+    const Line lines[3] = {
+        {"carshint1", 700, ccc3(0, 255, 0)}, {"carshint2", 600, ccc3(0, 255, 0)}, {"carshint3", 400, ccc3(255, 0, 0)}};
     for (const Line& line : lines) {
         // The warning about bombs is left out for the store's review.
         if (line.colour.r == 255 && RemoteSwitches.forReview) continue;

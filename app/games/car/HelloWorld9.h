@@ -28,8 +28,7 @@ class HelloWorld9 : public basalt::CCLayer
 {
 public:
     // Falling item kinds, kept in the item's tag.
-    enum ItemKind
-    {
+    enum ItemKind {
         kPacket = 0,
         kBomb = 1,
         kCaughtPacket = 10,

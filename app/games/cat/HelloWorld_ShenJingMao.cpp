@@ -52,7 +52,12 @@ CCScene* HelloWorld_ShenJingMao::scene(int gameId)
     return scene;
 }
 
-HelloWorld_ShenJingMao::HelloWorld_ShenJingMao() : visibleSize(0, 0), visibleOrigin(0, 0), screenCentre(0, 0) {}
+HelloWorld_ShenJingMao::HelloWorld_ShenJingMao()
+    : visibleSize(0, 0)
+    , visibleOrigin(0, 0)
+    , screenCentre(0, 0)
+{
+}
 
 HelloWorld_ShenJingMao::~HelloWorld_ShenJingMao()
 {

@@ -17,7 +17,12 @@ class CCSpriteBatchNode;
 // One grid cell; state 1 free, 2 blocked.
 struct MyTile
 {
-    MyTile(int r, int c, int s) : row(r), column(c), state(s) {}
+    MyTile(int r, int c, int s)
+        : row(r)
+        , column(c)
+        , state(s)
+    {
+    }
     int row;
     int column;
     int state;
@@ -26,7 +31,11 @@ struct MyTile
 // A cell of the cat's search; (-1, -1) marks the search's root.
 struct MyPos
 {
-    MyPos(int c = -1, int r = -1) : column(c), row(r) {}
+    MyPos(int c = -1, int r = -1)
+        : column(c)
+        , row(r)
+    {
+    }
     int column;
     int row;
 };

@@ -24,8 +24,7 @@ class HelloWorld_Timberman : public basalt::CCLayer
 public:
     // Sides of a piece, kept in its sprite's tag; also the player's sides
     // (left and right only).
-    enum Side
-    {
+    enum Side {
         kBranchLeft = 1,
         kNoBranch = 2,
         kBranchRight = 3,

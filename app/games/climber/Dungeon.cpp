@@ -155,9 +155,9 @@ DungeonPipe* HelloWorld::createBar(int kind, float speedLevel, float rotation)
 
     // The speed is fixed now: a later change of the factor leaves this bar alone.
     const float factor = climbTuning.speedFactor;
-    const float speed = gate ? climbTuning.gateSpeed * factor
-                             : kind == DungeonPipe::kFixed ? 0.0f
-                                                           : climbTuning.rotationSpeeds[level - 2] * factor;
+    const float speed = gate                          ? climbTuning.gateSpeed * factor
+                        : kind == DungeonPipe::kFixed ? 0.0f
+                                                      : climbTuning.rotationSpeeds[level - 2] * factor;
     if (kind == DungeonPipe::kFixed || !(speed > 0)) return pipe;
 
     if (gate) {

@@ -33,20 +33,20 @@ struct ClimbTuning
 static_assert(sizeof(ClimbTuning) == 20 * 4, "the climber's tuning is twenty 32-bit words");
 
 inline constexpr ClimbTuning kClimbTuningAtStart = {
-    200.0f,                                          // jumpHeight
-    0.5f,                                            // riseTime
-    350.0f,                                          // gateSpeed
+    200.0f,                                                  // jumpHeight
+    0.5f,                                                    // riseTime
+    350.0f,                                                  // gateSpeed
     {150.0f, 300.0f, 90.0f, 180.0f, 120.0f, 50.0f, 240.0f},  // rotationSpeeds
-    40.0f,                                           // fullBarThickness
-    25.0f,                                           // rotatingBarThickness
-    0.4f,                                            // speedFactor
-    220.0f,                                          // rotatingBarLength
-    700.0f,                                          // groupSpacing
-    1.0f,                                            // blinkFadeTime
-    1.0f,                                            // darkFadeTime
-    15,                                              // countdownSeconds
-    16.0f,                                           // raceTarget
-    5.0f,                                            // platformInset
+    40.0f,                                                   // fullBarThickness
+    25.0f,                                                   // rotatingBarThickness
+    0.4f,                                                    // speedFactor
+    220.0f,                                                  // rotatingBarLength
+    700.0f,                                                  // groupSpacing
+    1.0f,                                                    // blinkFadeTime
+    1.0f,                                                    // darkFadeTime
+    15,                                                      // countdownSeconds
+    16.0f,                                                   // raceTarget
+    5.0f,                                                    // platformInset
 };
 
 extern ClimbTuning climbTuning;
@@ -59,12 +59,11 @@ extern const char* barImageName;
 class DungeonPipe : public basalt::CCNode
 {
 public:
-    enum Kind
-    {
-        kFixed = 0,           // a half-width bar at a screen edge
-        kGateLeft = 1,        // slides between -430 and -320
-        kGateRight = 2,       // slides between +430 and +320
-        kTurnClockwise = 3,   // a whole bar turning about its centre
+    enum Kind {
+        kFixed = 0,          // a half-width bar at a screen edge
+        kGateLeft = 1,       // slides between -430 and -320
+        kGateRight = 2,      // slides between +430 and +320
+        kTurnClockwise = 3,  // a whole bar turning about its centre
         kTurnAnticlockwise = 4,
         kBladeClockwise = 5,      // half a bar turning about its left end
         kBladeAnticlockwise = 6,  // half a bar turning about its right end

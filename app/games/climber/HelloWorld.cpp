@@ -313,7 +313,8 @@ void HelloWorld::update(float dt)
     if (static_cast<size_t>(score) < groups.size() && birdY > groups[score]->getPositionY()) {
         addPoint();
         if (score % kBatchSize == 0) {
-            const bool sign = (mode == kClassic && score < kClassicSignBelow) || (mode == kHard && score < kHardSignBelow);
+            const bool sign = (mode == kClassic && score < kClassicSignBelow) ||
+                              (mode == kHard && score < kHardSignBelow);
             if (sign && fasterSign) {
                 fasterSign->setPosition(bird->getPosition() + CCPoint(0, 400));
                 fasterSign->setVisible(true);
@@ -389,9 +390,9 @@ void HelloWorld::addPoint()
         const float first = climbTuning.blinkFadeTime;
         darkOverlay->setVisible(true);
         darkOverlay->setOpacity(0);
-        darkOverlay->runAction(CCSequence::create(
-            CCFadeIn::create(first), CCDelayTime::create(darkShownTime), CCFadeOut::create(first),
-            CCCallFunc::create(this, callfunc_selector(HelloWorld::startDarkRepeat)), nullptr));
+        darkOverlay->runAction(
+            CCSequence::create(CCFadeIn::create(first), CCDelayTime::create(darkShownTime), CCFadeOut::create(first),
+                               CCCallFunc::create(this, callfunc_selector(HelloWorld::startDarkRepeat)), nullptr));
     }
     if (mode == kRace && static_cast<float>(score) == climbTuning.raceTarget) {
         dead = true;

@@ -34,8 +34,7 @@ extern float birdLaunchSpeed;
 class HelloWorld : public basalt::CCLayer
 {
 public:
-    enum Mode
-    {
+    enum Mode {
         kClassic = 1,
         kHard = 2,
         kStealth = 3,

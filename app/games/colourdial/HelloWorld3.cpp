@@ -25,7 +25,7 @@ using namespace basalt;
 
 namespace {
 
-const float kFourSectorStartSpeed = 240.0f;   // degrees per second
+const float kFourSectorStartSpeed = 240.0f;  // degrees per second
 const float kEightSectorSpeed = 150.0f;
 const float kGameOverDelay = 0.3f;
 const int kHintLimit = 2;
@@ -156,9 +156,8 @@ void HelloWorld3::showIntroHint()
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     // Wrapped to the screen: the hint is one long sentence at this size.
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("dialhint"), "Arial", 35,
-                                          CCSize(visibleSize.width - 40, 0), kCCTextAlignmentCenter,
-                                          kCCVerticalTextAlignmentCenter);
+    CCLabelTTF* text = CCLabelTTF::create(localizedString("dialhint"), "Arial", 35, CCSize(visibleSize.width - 40, 0),
+                                          kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     if (text) {
         text->setColor(ccc3(255, 0, 0));
         text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));

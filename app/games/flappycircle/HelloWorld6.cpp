@@ -188,8 +188,8 @@ bool HelloWorld6::init(int id)
     addChild(frontHalf, 30);
     addChild(backHalf, 10);
     for (CCSprite* half : {frontHalf, backHalf}) {
-        half->runAction(CCRepeatForever::create(CCSequence::create(
-            CCMoveBy::create(0.5f, CCPoint(0, -kBob)), CCMoveBy::create(0.5f, CCPoint(0, kBob)), nullptr)));
+        half->runAction(CCRepeatForever::create(CCSequence::create(CCMoveBy::create(0.5f, CCPoint(0, -kBob)),
+                                                                   CCMoveBy::create(0.5f, CCPoint(0, kBob)), nullptr)));
     }
 
     segments.clear();
@@ -418,10 +418,9 @@ void HelloWorld6::startBlinking()
 {
     const float fade = gameTuning.blinkFadeDuration;
     for (CCSprite* half : {frontHalf, backHalf}) {
-        half->runAction(CCSequence::create(CCFadeOut::create(fade), CCDelayTime::create(blinkHiddenTime),
-                                           CCFadeIn::create(fade),
-                                           CCCallFunc::create(this, callfunc_selector(HelloWorld6::onBlinkDone)),
-                                           nullptr));
+        half->runAction(
+            CCSequence::create(CCFadeOut::create(fade), CCDelayTime::create(blinkHiddenTime), CCFadeIn::create(fade),
+                               CCCallFunc::create(this, callfunc_selector(HelloWorld6::onBlinkDone)), nullptr));
     }
 }
 

@@ -119,7 +119,8 @@ void HelloWorld_CrazyBounce::showIntroHint()
     if (shown >= kHintLimit) return;
 
     hintLayer = addHintLayer(this, "crazybouncehint",
-                             CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700), visibleSize.width);
+                             CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700),
+                             visibleSize.width);
     if (!hintLayer) return;
     defaults->setIntegerForKey(key, shown + 1);
 }

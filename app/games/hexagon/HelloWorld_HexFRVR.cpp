@@ -98,12 +98,12 @@ CCPoint HelloWorld_HexFRVR::cellOffset(int row, int column)
 HexLatticePoint HelloWorld_HexFRVR::neighbourStep(int code, int x, int y)
 {
     switch (code) {
-        case 0: return {x - 1, y + 1};
-        case 1: return {x + 1, y + 1};
-        case 2: return {x + 2, y};
-        case 3: return {x + 1, y - 1};
-        case 4: return {x - 1, y - 1};
-        default: return {x - 2, y};
+    case 0: return {x - 1, y + 1};
+    case 1: return {x + 1, y + 1};
+    case 2: return {x + 2, y};
+    case 3: return {x + 1, y - 1};
+    case 4: return {x - 1, y - 1};
+    default: return {x - 2, y};
     }
 }
 
@@ -170,7 +170,12 @@ CCScene* HelloWorld_HexFRVR::scene(int gameId, int second)
     return scene;
 }
 
-HelloWorld_HexFRVR::HelloWorld_HexFRVR() : visibleSize(0, 0), visibleOrigin(0, 0), screenCentre(0, 0) {}
+HelloWorld_HexFRVR::HelloWorld_HexFRVR()
+    : visibleSize(0, 0)
+    , visibleOrigin(0, 0)
+    , screenCentre(0, 0)
+{
+}
 
 HelloWorld_HexFRVR::~HelloWorld_HexFRVR() {}
 
@@ -488,8 +493,7 @@ void HelloWorld_HexFRVR::placeDraggedPiece(const std::vector<HexCell>& cells)
     CCNode* fresh = newPiece(index);
     if (fresh) {
         const CCPoint& offset = fresh->getPosition();
-        fresh->setPosition(
-            CCPoint(trayX[2] + kSlotSpacing + kTrayScale * offset.x, trayY + kTrayScale * offset.y));
+        fresh->setPosition(CCPoint(trayX[2] + kSlotSpacing + kTrayScale * offset.x, trayY + kTrayScale * offset.y));
     }
     for (int k = draggedSlot; k <= 1; ++k) {
         trayPieces[k] = trayPieces[k + 1];

@@ -26,8 +26,7 @@ class HelloWorld_Inchy : public basalt::CCLayer
 {
 public:
     // Motions of the worm.
-    enum
-    {
+    enum {
         kStretching = 1,
         kPullingTail = 2,
     };
@@ -58,7 +57,8 @@ public:
 
     // The reach test's numbers for the target log: the distance from the
     // log to the head, and the distance under which the head is over it.
-    struct Reach {
+    struct Reach
+    {
         float distance;
         float limit;
     };

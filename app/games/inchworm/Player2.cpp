@@ -27,8 +27,8 @@ CCSprite* partSprite(const char* file)
 float Player2::wheelRadius = 0;
 float Player2::wormRadius = 50;
 
-const char* const Player2::kSkins[6] = {"segment_red2.png",  "segment_green.png", "segment_happy.png",
-                                        "segment_sexy.png",  "segment_blue.png",  "segment_expensive.png"};
+const char* const Player2::kSkins[6] = {"segment_red2.png", "segment_green.png", "segment_happy.png",
+                                        "segment_sexy.png", "segment_blue.png",  "segment_expensive.png"};
 
 Player2* Player2::create()
 {

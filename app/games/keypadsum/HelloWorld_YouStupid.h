@@ -37,8 +37,7 @@ public:
     // keeps the entry's value inside an int.
     static const int kMaxEntryDigits = 9;
 
-    enum Operation
-    {
+    enum Operation {
         kAddition = 1,
         kSubtraction = 2,
     };

@@ -89,10 +89,10 @@ public:
     basalt::CCSprite* runners[kLaneCount] = {nullptr, nullptr, nullptr, nullptr};
     // Per lane, its balls; the layer's children own them.
     std::vector<basalt::CCSprite*> obstacles[kLaneCount];
-    float runnerSpeed[kLaneCount] = {0, 0, 0, 0};     // degrees per second, counter-clockwise
-    float obstacleSpeed[kLaneCount] = {0, 0, 0, 0};   // degrees per second, clockwise
+    float runnerSpeed[kLaneCount] = {0, 0, 0, 0};    // degrees per second, counter-clockwise
+    float obstacleSpeed[kLaneCount] = {0, 0, 0, 0};  // degrees per second, clockwise
     bool jumping[kLaneCount] = {false, false, false, false};
-    float radialSpeed[kLaneCount] = {0, 0, 0, 0};     // px/s, positive towards the centre
+    float radialSpeed[kLaneCount] = {0, 0, 0, 0};  // px/s, positive towards the centre
     basalt::CCSprite* hands[kLaneCount] = {nullptr, nullptr, nullptr, nullptr};
     basalt::CCLabelBMFont* scoreLabel = nullptr;
     basalt::CCParticleSystemQuad* explosion = nullptr;

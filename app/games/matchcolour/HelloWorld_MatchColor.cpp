@@ -27,11 +27,11 @@ using namespace basalt;
 
 namespace {
 
-const float kFallSpeed = 400.0f;      // points per second
-const float kSpawnInterval = 0.55f;   // seconds between pieces
-const float kShiftTime = 0.02f;       // one block to the right
-const float kColumnWidth = 80.0f;     // 640 / 8
-const float kStreakDrop = 42.0f;      // the trail hangs below the piece
+const float kFallSpeed = 400.0f;     // points per second
+const float kSpawnInterval = 0.55f;  // seconds between pieces
+const float kShiftTime = 0.02f;      // one block to the right
+const float kColumnWidth = 80.0f;    // 640 / 8
+const float kStreakDrop = 42.0f;     // the trail hangs below the piece
 const float kGameOverDelay = 0.5f;
 const int kHintLimit = 2;
 

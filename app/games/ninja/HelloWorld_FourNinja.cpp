@@ -99,7 +99,8 @@ bool HelloWorld_FourNinja::init(int id)
     const float cx = screenCentre.x;
     const float cy = screenCentre.y;
 
-    struct Panel {
+    struct Panel
+    {
         const char* file;
         CCSize size;
     };
@@ -115,7 +116,8 @@ bool HelloWorld_FourNinja::init(int id)
     }
 
     const CCPoint places[4] = {CCPoint(cx - kAlongBar, cy - kStandOff), CCPoint(cx + kStandOff, cy - kAlongBarPortrait),
-                               CCPoint(cx + kAlongBar, cy + kStandOff), CCPoint(cx - kStandOff, cy + kAlongBarPortrait)};
+                               CCPoint(cx + kAlongBar, cy + kStandOff),
+                               CCPoint(cx - kStandOff, cy + kAlongBarPortrait)};
     CCAnimationCache* animations = CCAnimationCache::sharedAnimationCache();
     for (int q = 0; q < 4; ++q) {
         CCSprite* ninja = CCSprite::create();
@@ -133,7 +135,8 @@ bool HelloWorld_FourNinja::init(int id)
 
     scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
     if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 100));
+        scoreLabel->setPosition(
+            CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 100));
         scoreLabel->setScale(0.5f);
         scoreLabel->setVisible(true);
         addChild(scoreLabel, 50);
@@ -176,7 +179,8 @@ void HelloWorld_FourNinja::showIntroHint()
     const float right = visibleOrigin.x + visibleSize.width - 150;
     const float low = visibleOrigin.y + 200;
     const float high = visibleOrigin.y + visibleSize.height - 150;
-    struct Hand {
+    struct Hand
+    {
         const char* file;
         CCPoint at;
     };
@@ -299,10 +303,9 @@ void HelloWorld_FourNinja::jump(int quadrant)
     if (ninja->getTag() != kOnBar) return;
     ninja->setTag(kJumping);
     const CCPoint home = ninja->getPosition();
-    ninja->runAction(CCSequence::create(CCMoveTo::create(kHalfJumpTime, home + kQuadrants[quadrant].jump),
-                                        CCMoveTo::create(kHalfJumpTime, home),
-                                        CCCallFuncN::create(this, callfuncN_selector(HelloWorld_FourNinja::landed)),
-                                        nullptr));
+    ninja->runAction(CCSequence::create(
+        CCMoveTo::create(kHalfJumpTime, home + kQuadrants[quadrant].jump), CCMoveTo::create(kHalfJumpTime, home),
+        CCCallFuncN::create(this, callfuncN_selector(HelloWorld_FourNinja::landed)), nullptr));
 }
 
 void HelloWorld_FourNinja::landed(CCNode* ninja)

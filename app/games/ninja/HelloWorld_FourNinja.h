@@ -23,8 +23,7 @@ class HelloWorld_FourNinja : public basalt::CCLayer
 {
 public:
     // A ninja's tag.
-    enum JumpState
-    {
+    enum JumpState {
         kOnBar = 0,
         kJumping = 1,
     };
@@ -35,8 +34,8 @@ public:
     static constexpr float kNinjaScale = 0.5f;
     static constexpr float kJumpHeight = 200;
     static constexpr float kHalfJumpTime = 0.5f;
-    static constexpr float kBlockSpeed = 200;     // units per second
-    static constexpr float kWavePeriod = 2.2f;    // seconds
+    static constexpr float kBlockSpeed = 200;   // units per second
+    static constexpr float kWavePeriod = 2.2f;  // seconds
     static constexpr float kBoxInset = 5;
 
     static basalt::CCScene* scene(int gameId);

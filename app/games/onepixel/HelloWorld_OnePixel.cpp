@@ -235,8 +235,8 @@ void HelloWorld_OnePixel::lose()
         return;
     }
     float scale = dot->getScale();
-    dot->runAction(CCSequence::create(CCScaleTo::create(kPulseTime, kPulseScale), CCScaleTo::create(kPulseTime, scale),
-                                      nullptr));
+    dot->runAction(
+        CCSequence::create(CCScaleTo::create(kPulseTime, kPulseScale), CCScaleTo::create(kPulseTime, scale), nullptr));
     playEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_OnePixel::onGameOverTimer), kGameOverDelay);
 }

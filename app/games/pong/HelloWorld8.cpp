@@ -163,7 +163,8 @@ void HelloWorld8::showIntroHint()
 
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
-    struct Line {
+    struct Line
+    {
         const char* key;
         float y;
         ccColor3B colour;

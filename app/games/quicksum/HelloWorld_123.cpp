@@ -59,8 +59,8 @@ std::string HelloWorld_123::questionText(const COneFormula& f, int terms)
         snprintf(text, sizeof text, "%d%s%d%s%d=?", f.term1, operatorText(f.sign1), f.term2, operatorText(f.sign2),
                  f.term3);
     } else {
-        snprintf(text, sizeof text, "%d%s%d%s%d%s%d=?", f.term1, operatorText(f.sign1), f.term2,
-                 operatorText(f.sign2), f.term3, operatorText(f.sign3), f.term4);
+        snprintf(text, sizeof text, "%d%s%d%s%d%s%d=?", f.term1, operatorText(f.sign1), f.term2, operatorText(f.sign2),
+                 f.term3, operatorText(f.sign3), f.term4);
     }
     return text;
 }

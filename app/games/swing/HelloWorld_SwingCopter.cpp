@@ -32,10 +32,10 @@ namespace {
 // 53 wide, from 76 to 121 below the pivot.
 const CCPoint kHeadCorners[4] = {CCPoint(-26, -76), CCPoint(27, -76), CCPoint(27, -121), CCPoint(-26, -121)};
 
-const float kHammerSwing = 30;        // degrees either way
+const float kHammerSwing = 30;          // degrees either way
 const float kHammerQuarterTime = 0.4f;  // seconds from rest to one side
-const float kHammerOffset = 25;       // from the platform's inner end
-const float kPlayerHeight = 210;      // above the visible bottom
+const float kHammerOffset = 25;         // from the platform's inner end
+const float kPlayerHeight = 210;        // above the visible bottom
 const float kDeathPause = 0.3f;
 const int kHintLimit = 2;
 
@@ -233,10 +233,10 @@ void HelloWorld_SwingCopter::spawnPlatformPair(float y)
         addChild(sprite, 0);
         platforms.push_back(sprite);
         if (sprite->getTag() == kLeftHammer || sprite->getTag() == kRightHammer) {
-            sprite->runAction(CCRepeatForever::create(
-                CCSequence::create(CCRotateTo::create(kHammerQuarterTime, kHammerSwing),
-                                   CCRotateTo::create(2 * kHammerQuarterTime, -kHammerSwing),
-                                   CCRotateTo::create(kHammerQuarterTime, 0), nullptr)));
+            sprite->runAction(
+                CCRepeatForever::create(CCSequence::create(CCRotateTo::create(kHammerQuarterTime, kHammerSwing),
+                                                           CCRotateTo::create(2 * kHammerQuarterTime, -kHammerSwing),
+                                                           CCRotateTo::create(kHammerQuarterTime, 0), nullptr)));
         }
     }
 }

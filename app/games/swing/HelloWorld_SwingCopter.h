@@ -33,16 +33,15 @@ class HelloWorld_SwingCopter : public basalt::CCLayer
 {
 public:
     // Tags of the sprites in platforms.
-    enum PartTag
-    {
+    enum PartTag {
         kLeftPlatform = 0,
         kRightPlatform = 1,
         kLeftHammer = 10,
         kRightHammer = 11,
     };
 
-    static constexpr float kSideSpeed = 320;       // units per second
-    static constexpr float kScrollSpeed = 250;     // units per second
+    static constexpr float kSideSpeed = 320;    // units per second
+    static constexpr float kScrollSpeed = 250;  // units per second
     static constexpr float kPairSpacing = 350;
     static constexpr float kFirstPairY = 700;
     static constexpr float kSpawnInterval = 1.4f;  // kPairSpacing / kScrollSpeed
@@ -51,7 +50,7 @@ public:
     static constexpr float kFirstGapWidth = 200;
     static constexpr float kScoreLineY = 300;
     static constexpr float kSideMargin = 20;
-    static constexpr float kFallSpeed = 500;       // units per second, after death
+    static constexpr float kFallSpeed = 500;  // units per second, after death
 
     static basalt::CCScene* scene(int gameId);
 

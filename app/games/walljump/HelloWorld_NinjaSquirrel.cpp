@@ -229,8 +229,7 @@ CCScale9Sprite* HelloWorld_NinjaSquirrel::findSupport()
         CCScale9Sprite* right = rightSlab(k - 1);
         if (!left || !right) continue;
         if (x < left->getPositionX() && std::fabs(left->getPositionY() + kHalfSlab - y) < kLandingReach) return left;
-        if (x > right->getPositionX() && std::fabs(right->getPositionY() + kHalfSlab - y) < kLandingReach)
-            return right;
+        if (x > right->getPositionX() && std::fabs(right->getPositionY() + kHalfSlab - y) < kLandingReach) return right;
     }
     if (std::fabs(ninjaTuning[kGroundY] + kHalfSlab - y) < kLandingReach) return ground;
     return nullptr;

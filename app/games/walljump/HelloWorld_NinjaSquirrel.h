@@ -30,8 +30,7 @@ extern float ninjaTuning[6];
 class HelloWorld_NinjaSquirrel : public basalt::CCLayer
 {
 public:
-    enum TuningIndex
-    {
+    enum TuningIndex {
         kGroundY = 0,
         kFloorSpacing = 1,
         kGapWidth = 2,

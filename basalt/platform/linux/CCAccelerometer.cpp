@@ -18,8 +18,7 @@ CCAccelerometer::CCAccelerometer()
 
 CCAccelerometer::~CCAccelerometer()
 {
-    if (m_pSimulation)
-    {
+    if (m_pSimulation) {
         m_pSimulation->stop();
         m_pSimulation->release();
         m_pSimulation = nullptr;
@@ -28,15 +27,13 @@ CCAccelerometer::~CCAccelerometer()
 
 void CCAccelerometer::startSimulation()
 {
-    if (m_bSimulationTried)
-    {
+    if (m_bSimulationTried) {
         return;
     }
     m_bSimulationTried = true;
     AccelerometerSimulation* simulation = new AccelerometerSimulation(this);
     CCDirector* director = CCDirector::sharedDirector();
-    if (!simulation->start(director ? director->getScheduler() : nullptr, m_fInterval))
-    {
+    if (!simulation->start(director ? director->getScheduler() : nullptr, m_fInterval)) {
         simulation->release();
         return;
     }
@@ -46,8 +43,7 @@ void CCAccelerometer::startSimulation()
 void CCAccelerometer::setDelegate(CCAccelerometerDelegate* pDelegate)
 {
     m_pDelegate = pDelegate;
-    if (pDelegate)
-    {
+    if (pDelegate) {
         startSimulation();
     }
 }
@@ -56,36 +52,32 @@ void CCAccelerometer::setAccelerometerInterval(float interval)
 {
     m_fInterval = interval;
     startSimulation();
-    if (m_pSimulation)
-    {
+    if (m_pSimulation) {
         m_pSimulation->setInterval(interval);
     }
 }
 
 void CCAccelerometer::deliver(const CCAcceleration& sample)
 {
-    if (!m_pDelegate)
-    {
+    if (!m_pDelegate) {
         return;
     }
     // The same object every time, valid during the call.
     m_obAcceleration = sample;
-    switch (m_eOrientation)
-    {
-        case kCCAccelerometerOrientationLandscapeRight:
-            m_obAcceleration.x = -sample.y;
-            m_obAcceleration.y = sample.x;
-            break;
-        case kCCAccelerometerOrientationLandscapeLeft:
-            m_obAcceleration.x = sample.y;
-            m_obAcceleration.y = -sample.x;
-            break;
-        case kCCAccelerometerOrientationPortraitUpsideDown:
-            m_obAcceleration.x = -sample.x;
-            m_obAcceleration.y = -sample.y;
-            break;
-        default:
-            break;
+    switch (m_eOrientation) {
+    case kCCAccelerometerOrientationLandscapeRight:
+        m_obAcceleration.x = -sample.y;
+        m_obAcceleration.y = sample.x;
+        break;
+    case kCCAccelerometerOrientationLandscapeLeft:
+        m_obAcceleration.x = sample.y;
+        m_obAcceleration.y = -sample.x;
+        break;
+    case kCCAccelerometerOrientationPortraitUpsideDown:
+        m_obAcceleration.x = -sample.x;
+        m_obAcceleration.y = -sample.y;
+        break;
+    default: break;
     }
     m_pDelegate->didAccelerate(&m_obAcceleration);
 }

@@ -12,8 +12,7 @@ namespace basalt {
 class AccelerometerSimulation;
 
 // How the screen is turned relative to the device's portrait position.
-enum CCAccelerometerOrientation
-{
+enum CCAccelerometerOrientation {
     kCCAccelerometerOrientationPortrait = 0,
     kCCAccelerometerOrientationPortraitUpsideDown,
     kCCAccelerometerOrientationLandscapeLeft,

@@ -46,8 +46,7 @@ int AccelerometerSimulation::configuredPort()
 {
     if (s_nPortSetting >= 0) return s_nPortSetting;
     const char* env = std::getenv("KELMOR_ACCEL_PORT");
-    if (env && *env)
-    {
+    if (env && *env) {
         char* end = nullptr;
         long v = std::strtol(env, &end, 10);
         if (end && *end == '\0' && v >= 0 && v <= 65535) return (int)v;
@@ -69,8 +68,7 @@ bool AccelerometerSimulation::parseDatagram(const char* data, size_t len, CCAcce
     int fields = 0;
     const char* p = data;
     const char* end = data + len;
-    while (fields < 5)
-    {
+    while (fields < 5) {
         const char* comma = static_cast<const char*>(std::memchr(p, ',', (size_t)(end - p)));
         fieldStart[fields] = p;
         fieldEnd[fields] = comma ? comma : end;
@@ -81,8 +79,7 @@ bool AccelerometerSimulation::parseDatagram(const char* data, size_t len, CCAcce
     if (fields < 5) return false;
 
     double values[4];
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         values[i] = leadingNumber(fieldStart[i + 1], fieldEnd[i + 1]);
         if (!std::isfinite(values[i])) return false;
     }
@@ -113,8 +110,7 @@ bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
     int port = configuredPort();
 
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-    {
+    if (fd < 0) {
         CCLog("accelerometer simulation: cannot open a UDP socket: %s", std::strerror(errno));
         return false;
     }
@@ -123,19 +119,16 @@ bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
     addr.sin_family = AF_INET;
     addr.sin_port = htons((uint16_t)port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
-    {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         CCLog("accelerometer simulation: cannot bind 127.0.0.1 port %d: %s", port, std::strerror(errno));
         close(fd);
         return false;
     }
     socklen_t addrLen = sizeof(addr);
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) == 0)
-    {
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) == 0) {
         m_nBoundPort = ntohs(addr.sin_port);
     }
-    if (pipe2(m_aWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    {
+    if (pipe2(m_aWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         CCLog("accelerometer simulation: cannot make a wake pipe: %s", std::strerror(errno));
         close(fd);
         m_aWakePipe[0] = m_aWakePipe[1] = -1;
@@ -144,8 +137,7 @@ bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
     m_nSocket = fd;
     m_thread = std::thread(&AccelerometerSimulation::threadLoop, this);
 
-    if (pScheduler)
-    {
+    if (pScheduler) {
         m_pScheduler = pScheduler;
         m_pScheduler->retain();
         setInterval(interval);
@@ -162,26 +154,21 @@ void AccelerometerSimulation::setInterval(float interval)
 
 void AccelerometerSimulation::stop()
 {
-    if (m_thread.joinable())
-    {
+    if (m_thread.joinable()) {
         char byte = 1;
         ssize_t w;
-        do
-        {
+        do {
             w = write(m_aWakePipe[1], &byte, 1);
         } while (w < 0 && errno == EINTR);
         m_thread.join();
     }
-    for (int* fd : {&m_nSocket, &m_aWakePipe[0], &m_aWakePipe[1]})
-    {
-        if (*fd >= 0)
-        {
+    for (int* fd : {&m_nSocket, &m_aWakePipe[0], &m_aWakePipe[1]}) {
+        if (*fd >= 0) {
             close(*fd);
             *fd = -1;
         }
     }
-    if (m_pScheduler)
-    {
+    if (m_pScheduler) {
         CCScheduler* scheduler = m_pScheduler;
         m_pScheduler = nullptr;
         scheduler->unscheduleSelector(schedule_selector(AccelerometerSimulation::deliverPending), this);
@@ -195,8 +182,7 @@ void AccelerometerSimulation::threadLoop()
 {
     char buffer[kMaxDatagramText + 1];
     bool reportedBadDatagram = false;
-    for (;;)
-    {
+    for (;;) {
         pollfd fds[2];
         fds[0].fd = m_nSocket;
         fds[0].events = POLLIN;
@@ -205,43 +191,37 @@ void AccelerometerSimulation::threadLoop()
         fds[1].events = POLLIN;
         fds[1].revents = 0;
         int ready = poll(fds, 2, -1);
-        if (ready < 0)
-        {
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents != 0)
-        {
+        if (fds[1].revents != 0) {
             return;
         }
-        if (!(fds[0].revents & POLLIN))
-        {
+        if (!(fds[0].revents & POLLIN)) {
             if (fds[0].revents & (POLLERR | POLLNVAL)) return;
             continue;
         }
         // A longer datagram is cut to the buffer; the rest is discarded.
         ssize_t n = recv(m_nSocket, buffer, kMaxDatagramText, MSG_DONTWAIT);
-        if (n < 1)
-        {
+        if (n < 1) {
             continue;
         }
         buffer[n] = '\0';
         CCAcceleration sample;
-        if (!parseDatagram(buffer, (size_t)n, &sample))
-        {
+        if (!parseDatagram(buffer, (size_t)n, &sample)) {
             // Said once: a sender of bad datagrams must not flood the log.
-            if (!reportedBadDatagram)
-            {
+            if (!reportedBadDatagram) {
                 reportedBadDatagram = true;
                 CCLog("accelerometer simulation: dropped a datagram of %d bytes that is not "
-                      "label,timestamp,x,y,z (later ones are dropped silently)", (int)n);
+                      "label,timestamp,x,y,z (later ones are dropped silently)",
+                      (int)n);
             }
             continue;
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_pending.size() >= kMaxPendingSamples)
-            {
+            if (m_pending.size() >= kMaxPendingSamples) {
                 m_pending.pop_front();
             }
             m_pending.push_back(sample);
@@ -258,8 +238,7 @@ void AccelerometerSimulation::deliverPending(float dt)
         std::lock_guard<std::mutex> lock(m_mutex);
         samples.swap(m_pending);
     }
-    for (const CCAcceleration& sample : samples)
-    {
+    for (const CCAcceleration& sample : samples) {
         if (m_pOwner) m_pOwner->deliver(sample);
     }
 }
@@ -267,8 +246,7 @@ void AccelerometerSimulation::deliverPending(float dt)
 bool AccelerometerSimulation::waitForPending(size_t count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [&] { return m_pending.size() >= count; });
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_pending.size() >= count; });
 }
 
 size_t AccelerometerSimulation::pendingCount()

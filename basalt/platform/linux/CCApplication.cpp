@@ -49,8 +49,7 @@ CCApplication* CCApplication::currentApplication()
 
 int CCApplication::run()
 {
-    if (applicationDidFinishLaunching())
-    {
+    if (applicationDidFinishLaunching()) {
         CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     }
     return 0;
@@ -63,15 +62,13 @@ void CCApplication::setAnimationInterval(double interval)
 
 ccLanguageType CCApplication::languageFromLocale(const char* locale)
 {
-    if (!locale)
-    {
+    if (!locale) {
         return kLanguageEnglish;
     }
     // Only the language code counts: what comes before a region, script,
     // encoding or modifier.
     std::string code;
-    for (const char* p = locale; *p && *p != '_' && *p != '-' && *p != '.' && *p != '@' && *p != ':'; ++p)
-    {
+    for (const char* p = locale; *p && *p != '_' && *p != '-' && *p != '.' && *p != '@' && *p != ':'; ++p) {
         code += static_cast<char>(tolower(static_cast<unsigned char>(*p)));
     }
 
@@ -80,16 +77,13 @@ ccLanguageType CCApplication::languageFromLocale(const char* locale)
         const char* code;
         ccLanguageType language;
     } kLanguages[] = {
-        {"zh", kLanguageChinese},   {"en", kLanguageEnglish},    {"fr", kLanguageFrench},
-        {"it", kLanguageItalian},   {"de", kLanguageGerman},     {"es", kLanguageSpanish},
-        {"nl", kLanguageDutch},     {"ru", kLanguageRussian},    {"ko", kLanguageKorean},
-        {"ja", kLanguageJapanese},  {"hu", kLanguageHungarian},  {"pt", kLanguagePortuguese},
+        {"zh", kLanguageChinese}, {"en", kLanguageEnglish},  {"fr", kLanguageFrench},    {"it", kLanguageItalian},
+        {"de", kLanguageGerman},  {"es", kLanguageSpanish},  {"nl", kLanguageDutch},     {"ru", kLanguageRussian},
+        {"ko", kLanguageKorean},  {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese},
         {"ar", kLanguageArabic},
     };
-    for (size_t i = 0; i < sizeof(kLanguages) / sizeof(kLanguages[0]); ++i)
-    {
-        if (code == kLanguages[i].code)
-        {
+    for (size_t i = 0; i < sizeof(kLanguages) / sizeof(kLanguages[0]); ++i) {
+        if (code == kLanguages[i].code) {
             return kLanguages[i].language;
         }
     }
@@ -99,11 +93,9 @@ ccLanguageType CCApplication::languageFromLocale(const char* locale)
 ccLanguageType CCApplication::getCurrentLanguage()
 {
     static const char* const kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    for (size_t i = 0; i < sizeof(kVariables) / sizeof(kVariables[0]); ++i)
-    {
+    for (size_t i = 0; i < sizeof(kVariables) / sizeof(kVariables[0]); ++i) {
         const char* value = getenv(kVariables[i]);
-        if (value && *value)
-        {
+        if (value && *value) {
             // LANGUAGE lists preferences separated by colons: the first counts.
             return languageFromLocale(value);
         }
@@ -121,8 +113,7 @@ TargetPlatform CCApplication::getTargetPlatform()
 
 void CCApplication::enterBackground()
 {
-    if (!m_bInBackground)
-    {
+    if (!m_bInBackground) {
         m_bInBackground = true;
         applicationDidEnterBackground();
     }
@@ -130,8 +121,7 @@ void CCApplication::enterBackground()
 
 void CCApplication::enterForeground()
 {
-    if (m_bInBackground)
-    {
+    if (m_bInBackground) {
         m_bInBackground = false;
         applicationWillEnterForeground();
     }
@@ -139,42 +129,27 @@ void CCApplication::enterForeground()
 
 void CCApplication::handleLifecycleEvent(const SDL_Event& event)
 {
-    if (event.type == SDL_QUIT)
-    {
+    if (event.type == SDL_QUIT) {
         requestQuit();
         return;
     }
-    if (event.type != SDL_WINDOWEVENT)
-    {
+    if (event.type != SDL_WINDOWEVENT) {
         return;
     }
     SDL_Window* pWindow = CCEGLView::sharedOpenGLView()->getWindow();
-    if (!pWindow || event.window.windowID != SDL_GetWindowID(pWindow))
-    {
+    if (!pWindow || event.window.windowID != SDL_GetWindowID(pWindow)) {
         return;
     }
-    switch (event.window.event)
-    {
+    switch (event.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-        enterBackground();
-        break;
+    case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        enterForeground();
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        applicationDidBecomeActive();
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        applicationWillResignActive();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        requestQuit();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: applicationDidBecomeActive(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: applicationWillResignActive(); break;
+    case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
+    default: break;
     }
 }
 
@@ -186,19 +161,16 @@ void CCApplication::handleEvent(const SDL_Event& event)
 
 bool CCApplication::pumpEvents()
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-    {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         return !m_bQuitRequested;
     }
     SDL_PumpEvents();
     SDL_Event events[64];
     int n = 0;
-    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
-    {
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         // Input first, as one batch, then the window's lifecycle.
         CCEGLView::sharedOpenGLView()->handleEvents(events, n);
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             handleLifecycleEvent(events[i]);
         }
     }
@@ -208,25 +180,19 @@ bool CCApplication::pumpEvents()
 long CCApplication::runMainLoop(long maxFrames)
 {
     long frames = 0;
-    while (maxFrames < 0 || frames < maxFrames)
-    {
-        if (!pumpEvents())
-        {
+    while (maxFrames < 0 || frames < maxFrames) {
+        if (!pumpEvents()) {
             break;
         }
         CCDirectorCaller* pCaller = CCDirectorCaller::currentDirectorCaller();
-        if (!pCaller || !pCaller->isRunning())
-        {
+        if (!pCaller || !pCaller->isRunning()) {
             break;
         }
-        if (pCaller->isDue())
-        {
+        if (pCaller->isDue()) {
             // The tick may end the director and with it the display link.
             pCaller->doCaller();
             ++frames;
-        }
-        else
-        {
+        } else {
             pCaller->waitForNextTick(kMaxEventWait);
         }
     }

@@ -22,8 +22,7 @@ cc_timeval timevalFromMicroseconds(long long us)
     cc_timeval t;
     t.tv_sec = us / 1000000;
     t.tv_usec = static_cast<int32_t>(us % 1000000);
-    if (t.tv_usec < 0)
-    {
+    if (t.tv_usec < 0) {
         t.tv_usec += 1000000;
         t.tv_sec -= 1;
     }
@@ -34,8 +33,7 @@ cc_timeval timevalFromMicroseconds(long long us)
 
 CCDirectorCaller* CCDirectorCaller::sharedDirectorCaller()
 {
-    if (!s_pSharedDirectorCaller)
-    {
+    if (!s_pSharedDirectorCaller) {
         s_pSharedDirectorCaller = new CCDirectorCaller();
     }
     return s_pSharedDirectorCaller;
@@ -50,13 +48,11 @@ void CCDirectorCaller::destroy()
 {
     CCDirectorCaller* pCaller = s_pSharedDirectorCaller;
     s_pSharedDirectorCaller = nullptr;
-    if (!pCaller)
-    {
+    if (!pCaller) {
         return;
     }
     pCaller->invalidate();
-    if (pCaller->m_nCallDepth > 0)
-    {
+    if (pCaller->m_nCallDepth > 0) {
         // Destroyed from inside its own tick: it goes when the tick returns.
         pCaller->m_bDestroyPending = true;
         return;
@@ -73,9 +69,7 @@ CCDirectorCaller::CCDirectorCaller()
 {
 }
 
-CCDirectorCaller::~CCDirectorCaller()
-{
-}
+CCDirectorCaller::~CCDirectorCaller() {}
 
 void CCDirectorCaller::setInterval(int interval)
 {
@@ -128,22 +122,18 @@ bool CCDirectorCaller::isDue() const
 
 void CCDirectorCaller::waitForNextTick(double maxWaitSeconds)
 {
-    if (!m_bLinkActive)
-    {
+    if (!m_bLinkActive) {
         return;
     }
     long long now = clockMicroseconds();
     long long until = m_llNextTick;
-    if (maxWaitSeconds >= 0)
-    {
+    if (maxWaitSeconds >= 0) {
         long long maxWait = static_cast<long long>(maxWaitSeconds * 1000000);
-        if (until > now + maxWait)
-        {
+        if (until > now + maxWait) {
             until = now + maxWait;
         }
     }
-    if (until > now)
-    {
+    if (until > now) {
         CCTime::getClock()->sleepUntil(timevalFromMicroseconds(until));
     }
 }
@@ -155,23 +145,20 @@ void CCDirectorCaller::doCaller()
     long long now = clockMicroseconds();
     long long period = getFramePeriodMicroseconds();
     m_llNextTick += period;
-    if (m_llNextTick <= now)
-    {
+    if (m_llNextTick <= now) {
         m_llNextTick = now + period;
     }
 
     ++m_nCallDepth;
     CCDirector* pDirector = CCDirector::sharedDirector();
     CCEGLView* pView = pDirector->getOpenGLView();
-    if (pView)
-    {
+    if (pView) {
         pView->makeCurrent();
     }
     pDirector->mainLoop();
     --m_nCallDepth;
 
-    if (m_bDestroyPending && m_nCallDepth == 0)
-    {
+    if (m_bDestroyPending && m_nCallDepth == 0) {
         delete this;
     }
 }

@@ -17,7 +17,13 @@ namespace basalt {
 namespace {
 
 // Touch report kinds, in the protocol's order.
-enum { kPhaseBegin, kPhaseMove, kPhaseEnd, kPhaseCancel, kPhaseNone };
+enum {
+    kPhaseBegin,
+    kPhaseMove,
+    kPhaseEnd,
+    kPhaseCancel,
+    kPhaseNone
+};
 
 // Most touches one report carries, as the platform's touch arrays hold.
 const int kMaxTouchesPerReport = 10;
@@ -32,13 +38,11 @@ int wholeUTF8Length(const char* text, int len)
 {
     int i = len;
     int back = 0;
-    while (i > 0 && back < 4 && ((unsigned char)text[i - 1] & 0xC0) == 0x80)
-    {
+    while (i > 0 && back < 4 && ((unsigned char)text[i - 1] & 0xC0) == 0x80) {
         --i;
         ++back;
     }
-    if (i == 0)
-    {
+    if (i == 0) {
         return 0;
     }
     unsigned char lead = (unsigned char)text[i - 1];
@@ -54,8 +58,7 @@ public:
     void insertText(const char* text, int len) override
     {
         len = wholeUTF8Length(text, len);
-        if (len > 0)
-        {
+        if (len > 0) {
             CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, len);
         }
     }
@@ -119,15 +122,13 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
 {
     closeWindow();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (hidden)
-    {
+    if (hidden) {
         flags |= SDL_WINDOW_HIDDEN;
     }
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::string error;
-    if (!ccCreateGLES2Window(title, width, height, flags, &window, &context, &error))
-    {
+    if (!ccCreateGLES2Window(title, width, height, flags, &window, &context, &error)) {
         CCLog("%s", error.c_str());
         return false;
     }
@@ -140,8 +141,7 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
     makeCurrent();
 
     GLenum glError = glGetError();
-    if (glError != GL_NO_ERROR)
-    {
+    if (glError != GL_NO_ERROR) {
         CCLog("OpenGL error 0x%04X after setting up the view", glError);
     }
 
@@ -155,8 +155,7 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
 
 bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
 {
-    if (!window || !context)
-    {
+    if (!window || !context) {
         return false;
     }
     closeWindow();
@@ -170,14 +169,11 @@ bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
 
 void CCEGLView::closeWindow()
 {
-    if (m_bOwnsWindow && SDL_WasInit(SDL_INIT_VIDEO))
-    {
-        if (m_pContext)
-        {
+    if (m_bOwnsWindow && SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (m_pContext) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_pContext));
         }
-        if (m_pWindow)
-        {
+        if (m_pWindow) {
             SDL_DestroyWindow(m_pWindow);
         }
     }
@@ -190,37 +186,30 @@ void CCEGLView::closeWindow()
 
 void CCEGLView::makeCurrent()
 {
-    if (m_pWindow && m_pContext)
-    {
+    if (m_pWindow && m_pContext) {
         SDL_GL_MakeCurrent(m_pWindow, static_cast<SDL_GLContext>(m_pContext));
     }
 }
 
 void CCEGLView::updateFrameSize()
 {
-    if (!m_pWindow)
-    {
+    if (!m_pWindow) {
         return;
     }
     int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &w, &h);
     SDL_GetWindowSize(m_pWindow, &ww, &wh);
-    if (w <= 0 || h <= 0)
-    {
+    if (w <= 0 || h <= 0) {
         return;
     }
     m_fPixelRatioX = ww > 0 ? static_cast<float>(w) / ww : 1.0f;
     m_fPixelRatioY = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
 
-    if (m_eResolutionPolicy == kResolutionUnKnown)
-    {
+    if (m_eResolutionPolicy == kResolutionUnKnown) {
         setFrameSize(static_cast<float>(w), static_cast<float>(h));
-    }
-    else
-    {
+    } else {
         m_obScreenSize = CCSize(static_cast<float>(w), static_cast<float>(h));
-        setDesignResolutionSize(m_obRequestedDesignSize.width, m_obRequestedDesignSize.height,
-                                m_eResolutionPolicy);
+        setDesignResolutionSize(m_obRequestedDesignSize.width, m_obRequestedDesignSize.height, m_eResolutionPolicy);
     }
 }
 
@@ -229,8 +218,7 @@ void CCEGLView::end()
     // The display link stops and the window leaves the screen; the window
     // and its context stay until closeWindow() or the view goes.
     CCDirectorCaller::destroy();
-    if (m_bOwnsWindow && m_pWindow)
-    {
+    if (m_bOwnsWindow && m_pWindow) {
         SDL_HideWindow(m_pWindow);
     }
 }
@@ -242,18 +230,15 @@ bool CCEGLView::isOpenGLReady()
 
 void CCEGLView::swapBuffers()
 {
-    if (!m_sScreenshotPath.empty())
-    {
+    if (!m_sScreenshotPath.empty()) {
         std::string path;
         path.swap(m_sScreenshotPath);
         m_bLastScreenshotOK = saveFramebuffer(path);
-        if (!m_bLastScreenshotOK)
-        {
+        if (!m_bLastScreenshotOK) {
             CCLog("cannot write the screenshot %s", path.c_str());
         }
     }
-    if (m_pWindow)
-    {
+    if (m_pWindow) {
         SDL_GL_SwapWindow(m_pWindow);
     }
 }
@@ -262,19 +247,14 @@ void CCEGLView::setIMEKeyboardState(bool bOpen)
 {
     bool changed = m_bIMEOpen != bOpen;
     m_bIMEOpen = bOpen;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-    {
-        if (bOpen)
-        {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (bOpen) {
             SDL_StartTextInput();
-        }
-        else
-        {
+        } else {
             SDL_StopTextInput();
         }
     }
-    if (!changed)
-    {
+    if (!changed) {
         return;
     }
     // A desktop keyboard covers nothing of the view: the notices carry empty
@@ -284,13 +264,10 @@ void CCEGLView::setIMEKeyboardState(bool bOpen)
     info.end = CCRectZero;
     info.duration = 0.0f;
     CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
-    if (bOpen)
-    {
+    if (bOpen) {
         dispatcher->dispatchKeyboardWillShow(info);
         dispatcher->dispatchKeyboardDidShow(info);
-    }
-    else
-    {
+    } else {
         dispatcher->dispatchKeyboardWillHide(info);
         dispatcher->dispatchKeyboardDidHide(info);
     }
@@ -306,8 +283,7 @@ bool CCEGLView::setContentScaleFactor(float contentScaleFactor)
 
 void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy)
 {
-    if (width == 0.0f || height == 0.0f)
-    {
+    if (width == 0.0f || height == 0.0f) {
         return;
     }
     m_obRequestedDesignSize = CCSize(width, height);
@@ -324,8 +300,7 @@ bool CCEGLView::saveFramebuffer(const std::string& path) const
 {
     int w = static_cast<int>(m_obScreenSize.width);
     int h = static_cast<int>(m_obScreenSize.height);
-    if (path.empty() || w <= 0 || h <= 0)
-    {
+    if (path.empty() || w <= 0 || h <= 0) {
         return false;
     }
     std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
@@ -344,21 +319,17 @@ bool CCEGLView::isOwnWindow(unsigned int windowId) const
 
 int CCEGLView::idForFinger(long long touchId, long long fingerId, bool create, float x, float y)
 {
-    for (size_t i = 0; i < m_vFingers.size(); ++i)
-    {
-        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId)
-        {
+    for (size_t i = 0; i < m_vFingers.size(); ++i) {
+        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId) {
             m_vFingers[i].x = x;
             m_vFingers[i].y = y;
             return m_vFingers[i].id;
         }
     }
-    if (!create)
-    {
+    if (!create) {
         return -1;
     }
-    if (m_vFingers.size() >= kMaxTrackedFingers)
-    {
+    if (m_vFingers.size() >= kMaxTrackedFingers) {
         m_vFingers.erase(m_vFingers.begin());
     }
     FingerId entry;
@@ -375,10 +346,8 @@ int CCEGLView::idForFinger(long long touchId, long long fingerId, bool create, f
 
 void CCEGLView::releaseFinger(long long touchId, long long fingerId)
 {
-    for (size_t i = 0; i < m_vFingers.size(); ++i)
-    {
-        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId)
-        {
+    for (size_t i = 0; i < m_vFingers.size(); ++i) {
+        if (m_vFingers[i].touchId == touchId && m_vFingers[i].fingerId == fingerId) {
             m_vFingers.erase(m_vFingers.begin() + i);
             return;
         }
@@ -387,24 +356,13 @@ void CCEGLView::releaseFinger(long long touchId, long long fingerId)
 
 void CCEGLView::flushBatch(TouchBatch& batch)
 {
-    if (batch.count > 0)
-    {
-        switch (batch.phase)
-        {
-        case kPhaseBegin:
-            handleTouchesBegin(batch.count, batch.ids, batch.xs, batch.ys);
-            break;
-        case kPhaseMove:
-            handleTouchesMove(batch.count, batch.ids, batch.xs, batch.ys);
-            break;
-        case kPhaseEnd:
-            handleTouchesEnd(batch.count, batch.ids, batch.xs, batch.ys);
-            break;
-        case kPhaseCancel:
-            handleTouchesCancel(batch.count, batch.ids, batch.xs, batch.ys);
-            break;
-        default:
-            break;
+    if (batch.count > 0) {
+        switch (batch.phase) {
+        case kPhaseBegin: handleTouchesBegin(batch.count, batch.ids, batch.xs, batch.ys); break;
+        case kPhaseMove: handleTouchesMove(batch.count, batch.ids, batch.xs, batch.ys); break;
+        case kPhaseEnd: handleTouchesEnd(batch.count, batch.ids, batch.xs, batch.ys); break;
+        case kPhaseCancel: handleTouchesCancel(batch.count, batch.ids, batch.xs, batch.ys); break;
+        default: break;
         }
     }
     batch.count = 0;
@@ -415,8 +373,7 @@ void CCEGLView::addToBatch(TouchBatch& batch, int phase, int id, float x, float 
 {
     // A report carries one kind of touch and at most ten of them: a full or
     // different report goes out first, so the arrays never overflow.
-    if (batch.phase != phase || batch.count >= kMaxTouchesPerReport)
-    {
+    if (batch.phase != phase || batch.count >= kMaxTouchesPerReport) {
         flushBatch(batch);
     }
     batch.phase = phase;
@@ -433,8 +390,7 @@ void CCEGLView::handleEvent(const SDL_Event& event)
 
 void CCEGLView::handleEvents(const SDL_Event* events, int count)
 {
-    if (!events || count <= 0)
-    {
+    if (!events || count <= 0) {
         return;
     }
     TouchBatch batch;
@@ -444,16 +400,13 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
     const float frameW = m_obScreenSize.width;
     const float frameH = m_obScreenSize.height;
 
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const SDL_Event& e = events[i];
-        switch (e.type)
-        {
+        switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Mouse events made up from fingers would report a finger twice.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !isOwnWindow(e.button.windowID) || m_bMouseDown)
-            {
+                !isOwnWindow(e.button.windowID) || m_bMouseDown) {
                 break;
             }
             m_bMouseDown = true;
@@ -462,8 +415,7 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
             addToBatch(batch, kPhaseBegin, kMouseTouchId, m_fMouseX, m_fMouseY);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown || !isOwnWindow(e.motion.windowID))
-            {
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown || !isOwnWindow(e.motion.windowID)) {
                 break;
             }
             m_fMouseX = e.motion.x * m_fPixelRatioX;
@@ -471,8 +423,7 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
             addToBatch(batch, kPhaseMove, kMouseTouchId, m_fMouseX, m_fMouseY);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_bMouseDown)
-            {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_bMouseDown) {
                 break;
             }
             m_bMouseDown = false;
@@ -480,10 +431,8 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
             m_fMouseY = e.button.y * m_fPixelRatioY;
             addToBatch(batch, kPhaseEnd, kMouseTouchId, m_fMouseX, m_fMouseY);
             break;
-        case SDL_FINGERDOWN:
-        {
-            if (!isOwnWindow(e.tfinger.windowID))
-            {
+        case SDL_FINGERDOWN: {
+            if (!isOwnWindow(e.tfinger.windowID)) {
                 break;
             }
             float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
@@ -491,23 +440,19 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
             addToBatch(batch, kPhaseBegin, id, x, y);
             break;
         }
-        case SDL_FINGERMOTION:
-        {
+        case SDL_FINGERMOTION: {
             float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
             int id = idForFinger(e.tfinger.touchId, e.tfinger.fingerId, false, x, y);
-            if (id < 0)
-            {
+            if (id < 0) {
                 break;
             }
             addToBatch(batch, kPhaseMove, id, x, y);
             break;
         }
-        case SDL_FINGERUP:
-        {
+        case SDL_FINGERUP: {
             float x = e.tfinger.x * frameW, y = e.tfinger.y * frameH;
             int id = idForFinger(e.tfinger.touchId, e.tfinger.fingerId, false, x, y);
-            if (id < 0)
-            {
+            if (id < 0) {
                 break;
             }
             releaseFinger(e.tfinger.touchId, e.tfinger.fingerId);
@@ -516,57 +461,44 @@ void CCEGLView::handleEvents(const SDL_Event* events, int count)
         }
         case SDL_KEYDOWN:
             flushBatch(batch);
-            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.key.windowID))
-            {
+            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.key.windowID)) {
                 break;
             }
-            if (e.key.keysym.sym == SDLK_BACKSPACE)
-            {
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 m_pTextInput->deleteBackward();
-            }
-            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-            {
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
                 m_pTextInput->insertText("\n", 1);
             }
             break;
         case SDL_TEXTINPUT:
             flushBatch(batch);
-            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.text.windowID))
-            {
+            if (!m_bIMEOpen || !m_pTextInput || !isOwnWindow(e.text.windowID)) {
                 break;
             }
             m_pTextInput->insertText(e.text.text, static_cast<int>(strnlen(e.text.text, sizeof(e.text.text))));
             break;
         case SDL_WINDOWEVENT:
             flushBatch(batch);
-            if (!isOwnWindow(e.window.windowID))
-            {
+            if (!isOwnWindow(e.window.windowID)) {
                 break;
             }
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-            {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 updateFrameSize();
-            }
-            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-            {
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 // A window that goes away takes its touches with it: no up
                 // event will come for them.
-                if (m_bMouseDown)
-                {
+                if (m_bMouseDown) {
                     m_bMouseDown = false;
                     addToBatch(batch, kPhaseCancel, kMouseTouchId, m_fMouseX, m_fMouseY);
                 }
-                for (size_t f = 0; f < m_vFingers.size(); ++f)
-                {
+                for (size_t f = 0; f < m_vFingers.size(); ++f) {
                     addToBatch(batch, kPhaseCancel, m_vFingers[f].id, m_vFingers[f].x, m_vFingers[f].y);
                 }
                 m_vFingers.clear();
                 flushBatch(batch);
             }
             break;
-        default:
-            flushBatch(batch);
-            break;
+        default: flushBatch(batch); break;
         }
     }
     flushBatch(batch);

@@ -18,7 +18,7 @@ public:
     bool isFileExist(const std::string& strFilePath) override;
     bool isAbsolutePath(const std::string& strPath) override;
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
-                                                           const std::string& strFilename) override;
+                                                   const std::string& strFilename) override;
 
     CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename) override;
     bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;

@@ -6,8 +6,7 @@ namespace basalt {
 
 namespace {
 
-template <typename Fn>
-Fn lookUp(const char* name)
+template <typename Fn> Fn lookUp(const char* name)
 {
     return reinterpret_cast<Fn>(eglGetProcAddress(name));
 }

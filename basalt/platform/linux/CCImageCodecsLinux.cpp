@@ -221,12 +221,9 @@ CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
 bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out)
 {
     switch (ccDetectImageKind(data, length)) {
-    case CCImageKind::Png:
-        return ccDecodePng(data, length, out);
-    case CCImageKind::Jpeg:
-        return ccDecodeJpeg(data, length, out);
-    case CCImageKind::Tiff:
-        return ccDecodeTiff(data, length, out);
+    case CCImageKind::Png: return ccDecodePng(data, length, out);
+    case CCImageKind::Jpeg: return ccDecodeJpeg(data, length, out);
+    case CCImageKind::Tiff: return ccDecodeTiff(data, length, out);
     case CCImageKind::Webp: {
         if (!ccDecodeWebp(data, length, out)) {
             return false;
@@ -236,8 +233,7 @@ bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBi
         out.premultiplied = true;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -407,8 +403,8 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
     TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImagePixels) * 4);
-    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek,
-                                   tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                   tiffUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff) {
         return false;
@@ -492,8 +488,7 @@ bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out
     return handOver(out, pixels, width, height, false);
 }
 
-bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels,
-                 std::vector<unsigned char>& out)
+bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out)
 {
     if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
         return false;
@@ -525,8 +520,7 @@ bool ccEncodePng(const unsigned char* pixels, int width, int height, int channel
     return true;
 }
 
-bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality,
-                  std::vector<unsigned char>& out)
+bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality, std::vector<unsigned char>& out)
 {
     if (!rgb || width <= 0 || height <= 0) {
         return false;

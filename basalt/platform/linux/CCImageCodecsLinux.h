@@ -20,8 +20,7 @@ struct CCDecodedBitmap
     std::unique_ptr<unsigned char[]> pixels;
 };
 
-enum class CCImageKind
-{
+enum class CCImageKind {
     Unknown,
     Png,
     Jpeg,
@@ -48,9 +47,7 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
 bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out);
 
 // Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).
-bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels,
-                 std::vector<unsigned char>& out);
-bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality,
-                  std::vector<unsigned char>& out);
+bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out);
+bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality, std::vector<unsigned char>& out);
 
 }  // namespace basalt

@@ -70,7 +70,9 @@ std::string textOf(plist_t node)
 }  // namespace
 
 CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
-    : m_path(path.empty() ? defaultPath() : path), m_root(nullptr), m_dirty(false)
+    : m_path(path.empty() ? defaultPath() : path)
+    , m_root(nullptr)
+    , m_dirty(false)
 {
     load();
 }
@@ -119,11 +121,10 @@ void CCPreferencesStoreLinux::setAside(const std::string& reason)
         target = m_path + ".damaged." + std::to_string(n);
     }
     if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-        CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(),
-              std::strerror(errno));
+        CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(), std::strerror(errno));
     } else {
-        CCLog("preferences: %s could not be read (%s); kept as %s, starting empty", m_path.c_str(),
-              reason.c_str(), target.c_str());
+        CCLog("preferences: %s could not be read (%s); kept as %s, starting empty", m_path.c_str(), reason.c_str(),
+              target.c_str());
     }
 }
 
@@ -144,19 +145,15 @@ bool CCPreferencesStoreLinux::boolForKey(const char* key, bool defaultValue) con
         return defaultValue;
     }
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN:
-        return boolOf(node);
-    case PLIST_UINT:
-        return uintOf(node) != 0;
-    case PLIST_REAL:
-        return realOf(node) != 0;
+    case PLIST_BOOLEAN: return boolOf(node);
+    case PLIST_UINT: return uintOf(node) != 0;
+    case PLIST_REAL: return realOf(node) != 0;
     case PLIST_STRING: {
         std::string text = textOf(node);
         return std::atoi(text.c_str()) != 0 || strcasecmp(text.c_str(), "yes") == 0 ||
                strcasecmp(text.c_str(), "true") == 0;
     }
-    default:
-        return defaultValue;
+    default: return defaultValue;
     }
 }
 
@@ -167,8 +164,7 @@ int CCPreferencesStoreLinux::integerForKey(const char* key, int defaultValue) co
         return defaultValue;
     }
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN:
-        return boolOf(node) ? 1 : 0;
+    case PLIST_BOOLEAN: return boolOf(node) ? 1 : 0;
     case PLIST_UINT:
         // 64 bits, negative numbers in two's complement.
         return clampToInt(static_cast<long long>(uintOf(node)));
@@ -179,10 +175,8 @@ int CCPreferencesStoreLinux::integerForKey(const char* key, int defaultValue) co
         }
         return clampToInt(static_cast<long long>(std::fmax(std::fmin(value, 9e18), -9e18)));
     }
-    case PLIST_STRING:
-        return std::atoi(textOf(node).c_str());
-    default:
-        return defaultValue;
+    case PLIST_STRING: return std::atoi(textOf(node).c_str());
+    default: return defaultValue;
     }
 }
 
@@ -201,8 +195,7 @@ bool CCPreferencesStoreLinux::setInteger(const char* key, int value)
     if (!key) {
         return false;
     }
-    plist_dict_set_item(m_root, key,
-                        plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value))));
+    plist_dict_set_item(m_root, key, plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value))));
     m_dirty = true;
     return write();
 }

@@ -49,8 +49,7 @@ std::string numberText(plist_t node)
         }
         return text;
     }
-    default:
-        return "";
+    default: return "";
     }
 }
 
@@ -64,8 +63,7 @@ bool isNumber(plist_t node)
 // when the walk does not ask for keys. The library hands out no key length,
 // and its key getter aborts on a key holding a zero character: the checks
 // before parsing refuse every file that could make such a key.
-template <typename Visit>
-void forEachEntry(plist_t node, bool withKeys, Visit visit)
+template <typename Visit> void forEachEntry(plist_t node, bool withKeys, Visit visit)
 {
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
@@ -175,9 +173,8 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     const uint64_t top = readBigEndian(trailer + 16, 8);
     const uint64_t table = readBigEndian(trailer + 24, 8);
     const uint64_t tableEnd = length - kTrailer;
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 ||
-        top >= count || table < kHeader || table > tableEnd ||
-        count > (tableEnd - table) / offsetSize) {
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count ||
+        table < kHeader || table > tableEnd || count > (tableEnd - table) / offsetSize) {
         reason = "damaged trailer";
         return false;
     }
@@ -201,8 +198,8 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         object.contents = offset + 1;
         // Data, strings, arrays, sets and dictionaries give a count of 15
         // or more as an integer object after the marker.
-        const bool counted = (object.type >= 0x4 && object.type <= 0x6) || object.type == 0xA ||
-                             object.type == 0xC || object.type == 0xD;
+        const bool counted = (object.type >= 0x4 && object.type <= 0x6) || object.type == 0xA || object.type == 0xC ||
+                             object.type == 0xD;
         if (counted && object.number == 0x0F) {
             uint64_t at = object.contents;
             if (at >= table || (data[at] >> 4) != 0x1 || (data[at] & 0x0F) > 3) {
@@ -275,7 +272,11 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         return true;
     };
 
-    enum : unsigned char { kUnseen, kOnPath, kDone };
+    enum : unsigned char {
+        kUnseen,
+        kOnPath,
+        kDone
+    };
     std::vector<unsigned char> state(count, kUnseen);
     std::vector<uint64_t> values(count, 0);
     std::vector<uint64_t> heights(count, 0);
@@ -592,7 +593,7 @@ plist_t ccPropertyListFromDictionary(CCDictionary* dict)
     CCDICT_FOREACH(dict, element)
     {
         std::string key = dict->m_eDictType == CCDictionary::kCCDictInt ? std::to_string(element->getIntKey())
-                                                                         : std::string(element->getStrKey());
+                                                                        : std::string(element->getStrKey());
         if (plist_t value = plistFromCCObject(element->getObject())) {
             plist_dict_set_item(node, key.c_str(), value);
         }

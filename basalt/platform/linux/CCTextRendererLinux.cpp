@@ -27,9 +27,8 @@ namespace {
 // kana, hangul and full-width forms.
 bool breaksAround(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 bool isBlank(char32_t c)
@@ -275,8 +274,7 @@ struct CCTextRendererLinux::Impl
         if (current != faceSize.end() && current->second == pixels) {
             return;
         }
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0 &&
-            face->num_fixed_sizes > 0) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0 && face->num_fixed_sizes > 0) {
             FT_Select_Size(face, 0);  // a bitmap-only font: its first size
         }
         faceSize[face] = pixels;
@@ -318,8 +316,8 @@ struct CCTextRendererLinux::Impl
     }
 
     // The glyphs of one paragraph (no '\n' inside).
-    std::vector<Glyph> shape(ResolvedFont* font, int pixels, const std::vector<char32_t>& text,
-                             size_t begin, size_t end)
+    std::vector<Glyph> shape(ResolvedFont* font, int pixels, const std::vector<char32_t>& text, size_t begin,
+                             size_t end)
     {
         std::vector<Glyph> glyphs;
         glyphs.reserve(end - begin);
@@ -337,8 +335,7 @@ struct CCTextRendererLinux::Impl
 
     // Greedy line breaking: after blanks and around ideographs; a word wider
     // than the line is broken between characters.
-    std::vector<Line> wrap(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs,
-                           float maxWidth)
+    std::vector<Line> wrap(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, float maxWidth)
     {
         std::vector<Line> lines;
         const float slack = 0.01f;
@@ -390,8 +387,7 @@ struct CCTextRendererLinux::Impl
         return lines;
     }
 
-    Line makeLine(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, size_t begin,
-                  size_t end)
+    Line makeLine(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, size_t begin, size_t end)
     {
         Line line{begin, end, 0, 0, 0};
         size_t visibleEnd = end;
@@ -419,9 +415,8 @@ struct CCTextRendererLinux::Impl
     }
 
     // Paragraphs of the text, each laid out into lines.
-    std::vector<std::vector<Line>> layout(ResolvedFont* font, int pixels,
-                                          const std::vector<char32_t>& text, float maxWidth,
-                                          std::vector<std::vector<Glyph>>& paragraphs)
+    std::vector<std::vector<Line>> layout(ResolvedFont* font, int pixels, const std::vector<char32_t>& text,
+                                          float maxWidth, std::vector<std::vector<Glyph>>& paragraphs)
     {
         std::vector<std::vector<Line>> result;
         size_t begin = 0;
@@ -439,8 +434,7 @@ struct CCTextRendererLinux::Impl
 namespace {
 
 // Adds one rendered glyph's coverage into a mask, keeping the larger value.
-void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsigned char>& mask,
-                  int width, int height)
+void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsigned char>& mask, int width, int height)
 {
     for (unsigned int row = 0; row < bitmap.rows; ++row) {
         int y = top + static_cast<int>(row);
@@ -455,17 +449,10 @@ void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsign
             }
             unsigned char value = 0;
             switch (bitmap.pixel_mode) {
-            case FT_PIXEL_MODE_GRAY:
-                value = source[col];
-                break;
-            case FT_PIXEL_MODE_MONO:
-                value = (source[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
-                break;
-            case FT_PIXEL_MODE_BGRA:
-                value = source[col * 4 + 3];
-                break;
-            default:
-                break;
+            case FT_PIXEL_MODE_GRAY: value = source[col]; break;
+            case FT_PIXEL_MODE_MONO: value = (source[col / 8] & (0x80 >> (col % 8))) ? 255 : 0; break;
+            case FT_PIXEL_MODE_BGRA: value = source[col * 4 + 3]; break;
+            default: break;
             }
             unsigned char& target = mask[static_cast<size_t>(y) * width + x];
             target = std::max(target, value);
@@ -502,8 +489,7 @@ void renderGlyph(FT_Face face, FT_UInt index, float penX, int baseline, FT_Strok
     }
     if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
         FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
-        blitCoverage(bitmap->bitmap, whole + bitmap->left, baseline - bitmap->top, mask, width,
-                     height);
+        blitCoverage(bitmap->bitmap, whole + bitmap->left, baseline - bitmap->top, mask, width, height);
     }
     FT_Done_Glyph(glyph);
 }
@@ -637,9 +623,8 @@ std::string CCTextRendererLinux::fontFileForCharacter(const char* fontName, unsi
     return "";
 }
 
-bool CCTextRendererLinux::calculateStringSize(const char* text, const char* fontName, int fontSize,
-                                              int constraintWidth, int constraintHeight,
-                                              int* width, int* height)
+bool CCTextRendererLinux::calculateStringSize(const char* text, const char* fontName, int fontSize, int constraintWidth,
+                                              int constraintHeight, int* width, int* height)
 {
     if (width) {
         *width = 0;
@@ -686,10 +671,9 @@ bool CCTextRendererLinux::calculateStringSize(const char* text, const char* font
     return true;
 }
 
-bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int fontSize,
-                                     unsigned char* rgba, int bufferWidth, int bufferHeight,
-                                     float rectX, float rectY, float rectWidth, float rectHeight,
-                                     int alignment, const CCTextDrawStyle& style)
+bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba,
+                                     int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
+                                     float rectHeight, int alignment, const CCTextDrawStyle& style)
 {
     if (!text || !rgba || bufferWidth <= 0 || bufferHeight <= 0 || !hasFont(fontName, fontSize)) {
         return false;
@@ -697,19 +681,18 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
     ResolvedFont* font = m_impl->resolve(fontName);
     std::vector<char32_t> codes = decodeText(text);
     std::vector<std::vector<Glyph>> paragraphs;
-    std::vector<std::vector<Line>> layout =
-        m_impl->layout(font, fontSize, codes, rectWidth > 0 ? rectWidth : 1.0f, paragraphs);
+    std::vector<std::vector<Line>> layout = m_impl->layout(font, fontSize, codes, rectWidth > 0 ? rectWidth : 1.0f,
+                                                           paragraphs);
 
     size_t pixelCount = static_cast<size_t>(bufferWidth) * bufferHeight;
     std::vector<unsigned char> fill(pixelCount, 0);
     std::vector<unsigned char> outline;
     FT_Stroker stroker = nullptr;
-    bool stroked = style.stroke && style.strokeSize > 0 &&
-                   FT_Stroker_New(m_impl->library, &stroker) == 0;
+    bool stroked = style.stroke && style.strokeSize > 0 && FT_Stroker_New(m_impl->library, &stroker) == 0;
     if (stroked) {
         outline.assign(pixelCount, 0);
-        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeSize * 32.0f),
-                       FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeSize * 32.0f), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
     }
 
     // Only whole lines that fit the rectangle are drawn (the first always),
@@ -737,11 +720,9 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
                 const Glyph& g = glyphs[k];
                 m_impl->setSize(g.face, fontSize);
                 if (!isBlank(g.code)) {
-                    renderGlyph(g.face, g.index, pen, baseline, nullptr, fill, bufferWidth,
-                                bufferHeight);
+                    renderGlyph(g.face, g.index, pen, baseline, nullptr, fill, bufferWidth, bufferHeight);
                     if (stroked) {
-                        renderGlyph(g.face, g.index, pen, baseline, stroker, outline, bufferWidth,
-                                    bufferHeight);
+                        renderGlyph(g.face, g.index, pen, baseline, stroker, outline, bufferWidth, bufferHeight);
                     }
                 }
                 pen += g.advance;
@@ -778,8 +759,7 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
                 shadow[static_cast<size_t>(y) * bufferWidth + x] = c / 255.0f;
             }
         }
-        blur(shadow, bufferWidth, bufferHeight,
-             static_cast<int>(std::lround(std::max(0.0f, style.shadowBlur) * 0.5f)));
+        blur(shadow, bufferWidth, bufferHeight, static_cast<int>(std::lround(std::max(0.0f, style.shadowBlur) * 0.5f)));
     }
 
     const float fr = clamp01(style.fillR), fg = clamp01(style.fillG), fb = clamp01(style.fillB);

@@ -36,8 +36,8 @@ public:
     // constraintHeight (a constraint of 0 or less is unlimited). Width is the
     // widest part, height the sum of the parts' heights, each rounded up.
     // False when no font can be had.
-    bool calculateStringSize(const char* text, const char* fontName, int fontSize,
-                             int constraintWidth, int constraintHeight, int* width, int* height);
+    bool calculateStringSize(const char* text, const char* fontName, int fontSize, int constraintWidth,
+                             int constraintHeight, int* width, int* height);
 
     // Draws the text, premultiplied, into an RGBA buffer of bufferWidth x
     // bufferHeight pixels (rows top to bottom), wrapped and aligned
@@ -45,9 +45,9 @@ public:
     // (rectX, rectY), rows growing downward. Lines that do not fit the
     // rectangle whole are left out, except the first; drawing is clipped to
     // the buffer.
-    bool drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba,
-                    int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
-                    float rectHeight, int alignment, const CCTextDrawStyle& style);
+    bool drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba, int bufferWidth,
+                    int bufferHeight, float rectX, float rectY, float rectWidth, float rectHeight, int alignment,
+                    const CCTextDrawStyle& style);
 
     // Height of one line of the font at the size, in pixels (rounded up);
     // 0 when no font can be had.

@@ -15,8 +15,7 @@ cc_timeval normalise(int64_t sec, int64_t usec)
 {
     sec += usec / 1000000;
     usec %= 1000000;
-    if (usec < 0)
-    {
+    if (usec < 0) {
         usec += 1000000;
         sec -= 1;
     }
@@ -55,8 +54,7 @@ cc_timeval CCSteadyClock::now()
 void CCSteadyClock::sleepUntil(const cc_timeval& when)
 {
     cc_timeval current = now();
-    if (!ccTimevalLess(current, when))
-    {
+    if (!ccTimevalLess(current, when)) {
         return;
     }
     int64_t usec = (when.tv_sec - current.tv_sec) * 1000000 + (when.tv_usec - current.tv_usec);
@@ -81,8 +79,7 @@ cc_timeval CCSettableClock::now()
 
 void CCSettableClock::sleepUntil(const cc_timeval& when)
 {
-    if (ccTimevalLess(m_tNow, when))
-    {
+    if (ccTimevalLess(m_tNow, when)) {
         m_tNow = when;
     }
 }
@@ -96,8 +93,7 @@ void CCSettableClock::advance(double seconds)
 int CCTime::gettimeofdayBasalt(cc_timeval* tp, void* tzp)
 {
     (void)tzp;
-    if (tp)
-    {
+    if (tp) {
         *tp = s_pClock->now();
     }
     return 0;
@@ -105,12 +101,10 @@ int CCTime::gettimeofdayBasalt(cc_timeval* tp, void* tzp)
 
 double CCTime::timersubBasalt(const cc_timeval* start, const cc_timeval* end)
 {
-    if (!start || !end)
-    {
+    if (!start || !end) {
         return 0;
     }
-    return ((end->tv_sec * 1000.0 + end->tv_usec / 1000.0) -
-            (start->tv_sec * 1000.0 + start->tv_usec / 1000.0));
+    return ((end->tv_sec * 1000.0 + end->tv_usec / 1000.0) - (start->tv_sec * 1000.0 + start->tv_usec / 1000.0));
 }
 
 void CCTime::setClock(CCClock* pClock)

@@ -38,8 +38,7 @@ void visitDrawingChildren(CCNode* node)
 void drawSetup(CCNode* node, const ccBlendFunc& blend)
 {
     ccGLEnable(node->getGLServerState());
-    if (CCGLProgram* program = node->getShaderProgram())
-    {
+    if (CCGLProgram* program = node->getShaderProgram()) {
         program->use();
         program->setUniformsForBuiltins();
     }
@@ -58,8 +57,7 @@ CCTextureAtlas* atlasForTexture(CCDictionary* atlases, CCTexture2D* texture)
     if (!atlases || !texture) return nullptr;
     intptr_t key = (intptr_t)texture->getName();
     CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(atlases->objectForKey(key));
-    if (!atlas)
-    {
+    if (!atlas) {
         atlas = CCTextureAtlas::createWithTexture(texture, 4);
         if (atlas) atlases->setObject(atlas, key);
     }

@@ -30,14 +30,16 @@ namespace extension {
 namespace {
 const float kDegreesToRadians = 0.017453292f;
 
-bool isDefaultBlend(const ccBlendFunc& b) { return b.src == CC_BLEND_SRC && b.dst == CC_BLEND_DST; }
+bool isDefaultBlend(const ccBlendFunc& b)
+{
+    return b.src == CC_BLEND_SRC && b.dst == CC_BLEND_DST;
+}
 
 // Whether the bone's ancestors are all described and end at a top bone.
 bool parentChainEnds(CCArmatureData* data, const char* name)
 {
     CCBoneData* bone = data->getBoneData(name);
-    for (unsigned int steps = 0; bone && steps <= data->boneDataDict.count(); ++steps)
-    {
+    for (unsigned int steps = 0; bone && steps <= data->boneDataDict.count(); ++steps) {
         if (bone->parentName.empty()) return true;
         bone = data->getBoneData(bone->parentName.c_str());
     }
@@ -45,13 +47,15 @@ bool parentChainEnds(CCArmatureData* data, const char* name)
 }
 }  // namespace
 
-CCArmature* CCArmature::create() { return create(nullptr); }
+CCArmature* CCArmature::create()
+{
+    return create(nullptr);
+}
 
 CCArmature* CCArmature::create(const char* name)
 {
     CCArmature* armature = new CCArmature();
-    if (armature->init(name))
-    {
+    if (armature->init(name)) {
         armature->autorelease();
         return armature;
     }
@@ -62,8 +66,7 @@ CCArmature* CCArmature::create(const char* name)
 CCArmature* CCArmature::create(const char* name, CCBone* parentBone)
 {
     CCArmature* armature = new CCArmature();
-    if (armature->initWithParentBone(name, parentBone))
-    {
+    if (armature->initWithParentBone(name, parentBone)) {
         armature->autorelease();
         return armature;
     }
@@ -89,8 +92,7 @@ CCArmature::CCArmature()
 
 CCArmature::~CCArmature()
 {
-    if (m_pBoneDic)
-    {
+    if (m_pBoneDic) {
         // Particle displays point at this armature as their parent without
         // being children: they must not reach back into it once it is gone.
         forEachDisplayNode([this](CCNode* node) {
@@ -99,8 +101,7 @@ CCArmature::~CCArmature()
         m_pBoneDic->removeAllObjects();
         m_pBoneDic->release();
     }
-    if (m_pTopBoneList)
-    {
+    if (m_pTopBoneList) {
         m_pTopBoneList->removeAllObjects();
         m_pTopBoneList->release();
     }
@@ -108,7 +109,10 @@ CCArmature::~CCArmature()
     if (m_pTextureAtlasDic) m_pTextureAtlasDic->release();
 }
 
-bool CCArmature::init() { return init(nullptr); }
+bool CCArmature::init()
+{
+    return init(nullptr);
+}
 
 bool CCArmature::initWithParentBone(const char* name, CCBone* parentBone)
 {
@@ -137,19 +141,15 @@ bool CCArmature::init(const char* name)
     m_strName = name ? name : "";
 
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
-    if (!m_strName.empty())
-    {
+    if (!m_strName.empty()) {
         CCAnimationData* animationData = manager->getAnimationData(m_strName.c_str());
         m_pArmatureData = manager->getArmatureData(m_strName.c_str());
-        if (!animationData || !m_pArmatureData)
-        {
+        if (!animationData || !m_pArmatureData) {
             // Bad outside input: an armature of no bones, not a crash later.
             CCLog("CCArmature::init: no %s data named \"%s\"", m_pArmatureData ? "animation" : "armature",
                   m_strName.c_str());
             m_pArmatureData = nullptr;
-        }
-        else
-        {
+        } else {
             m_pAnimation->setAnimationData(animationData);
             CCMovementData* movement = animationData->movementNames.empty()
                                            ? nullptr
@@ -168,9 +168,7 @@ bool CCArmature::init(const char* name)
             update(0);
             updateOffsetPoint();
         }
-    }
-    else
-    {
+    } else {
         m_strName = "new_armature";
         m_pArmatureData = CCArmatureData::create();
         m_pArmatureData->name = m_strName;
@@ -191,24 +189,19 @@ CCBone* CCArmature::createBone(const char* name)
 {
     if (CCBone* existing = getBone(name)) return existing;
     CCBoneData* boneData = m_pArmatureData ? m_pArmatureData->getBoneData(name) : nullptr;
-    if (!boneData)
-    {
-        CCLog("CCArmature::createBone: no bone data named \"%s\" in \"%s\"", name ? name : "",
-              m_strName.c_str());
+    if (!boneData) {
+        CCLog("CCArmature::createBone: no bone data named \"%s\" in \"%s\"", name ? name : "", m_strName.c_str());
         return nullptr;
     }
     std::string parentName = boneData->parentName;
     CCBone* bone = nullptr;
     // A parent named but not described (or a loop of parents) makes the bone
     // a top bone instead of recursing without end.
-    if (!parentName.empty() && parentChainEnds(m_pArmatureData, name))
-    {
+    if (!parentName.empty() && parentChainEnds(m_pArmatureData, name)) {
         createBone(parentName.c_str());
         bone = CCBone::create(name);
         addBone(bone, parentName.c_str());
-    }
-    else
-    {
+    } else {
         bone = CCBone::create(name);
         addBone(bone, "");
     }
@@ -219,13 +212,11 @@ CCBone* CCArmature::createBone(const char* name)
 
 void CCArmature::addBone(CCBone* bone, const char* parentName)
 {
-    if (!bone)
-    {
+    if (!bone) {
         CCLog("CCArmature::addBone refused: the bone is null");
         return;
     }
-    if (bone->getParent())
-    {
+    if (bone->getParent()) {
         CCLog("CCArmature::addBone refused: bone \"%s\" is already in a tree", bone->getName().c_str());
         return;
     }
@@ -247,8 +238,7 @@ CCBone* CCArmature::getBone(const char* name) const
 
 void CCArmature::removeBone(CCBone* bone, bool recursion)
 {
-    if (!bone || getBone(bone->getName().c_str()) != bone)
-    {
+    if (!bone || getBone(bone->getName().c_str()) != bone) {
         CCLog("CCArmature::removeBone refused: the bone is not one of this armature's");
         return;
     }
@@ -264,27 +254,21 @@ void CCArmature::removeBone(CCBone* bone, bool recursion)
 
 void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
 {
-    if (!bone)
-    {
+    if (!bone) {
         CCLog("CCArmature::changeBoneParent refused: the bone is null");
         return;
     }
     bone->retain();
-    if (CCBone* oldParent = bone->getParentBone())
-    {
+    if (CCBone* oldParent = bone->getParentBone()) {
         oldParent->getChildrenBone()->removeObject(bone);
         bone->setParentBone(nullptr);
     }
-    if (parentName)
-    {
+    if (parentName) {
         CCBone* parent = getBone(parentName);
-        if (parent && parent != bone)
-        {
+        if (parent && parent != bone) {
             parent->addChildBone(bone);
             if (m_pTopBoneList->containsObject(bone)) m_pTopBoneList->removeObject(bone);
-        }
-        else if (!m_pTopBoneList->containsObject(bone))
-        {
+        } else if (!m_pTopBoneList->containsObject(bone)) {
             m_pTopBoneList->addObject(bone);
         }
     }
@@ -296,7 +280,10 @@ void CCArmature::setParentBone(CCBone* parentBone)
     m_pParentBone = parentBone;
     if (!m_pBoneDic) return;
     CCDictElement* element = nullptr;
-    CCDICT_FOREACH(m_pBoneDic, element) { static_cast<CCBone*>(element->getObject())->setArmature(this); }
+    CCDICT_FOREACH(m_pBoneDic, element)
+    {
+        static_cast<CCBone*>(element->getObject())->setArmature(this);
+    }
 }
 
 void CCArmature::update(float dt)
@@ -336,15 +323,13 @@ CCAffineTransform CCArmature::nodeToParentTransform()
 
     float x = m_obPosition.x;
     float y = m_obPosition.y;
-    if (m_bIgnoreAnchorPointForPosition)
-    {
+    if (m_bIgnoreAnchorPointForPosition) {
         x += m_obAnchorPointInPoints.x;
         y += m_obAnchorPointInPoints.y;
     }
 
     float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (m_fRotationX != 0 || m_fRotationY != 0)
-    {
+    if (m_fRotationX != 0 || m_fRotationY != 0) {
         float radiansX = -(m_fRotationX * kDegreesToRadians);
         float radiansY = -(m_fRotationY * kDegreesToRadians);
         cx = cosf(radiansX);
@@ -359,24 +344,21 @@ CCAffineTransform CCArmature::nodeToParentTransform()
 
     bool needsSkew = m_fSkewX != 0 || m_fSkewY != 0;
     const CCPoint& ap = m_obAnchorPointInPoints;
-    if (!needsSkew && !ap.equals(CCPointZero))
-    {
+    if (!needsSkew && !ap.equals(CCPointZero)) {
         x += cy * -ap.x * m_fScaleX + -sx * -ap.y * m_fScaleY;
         y += sy * -ap.x * m_fScaleX + cx * -ap.y * m_fScaleY;
     }
 
     m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
-    if (needsSkew)
-    {
+    if (needsSkew) {
         CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
                                                        tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
         m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
         if (!ap.equals(CCPointZero)) m_sTransform = CCAffineTransformTranslate(m_sTransform, -ap.x, -ap.y);
     }
 
-    if (m_bAdditionalTransformDirty)
-    {
+    if (m_bAdditionalTransformDirty) {
         m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
         m_bAdditionalTransformDirty = false;
     }
@@ -405,16 +387,13 @@ CCRect CCArmature::boundingBox()
         if (!bone) continue;
         CCRect r = bone->getDisplayManager()->getBoundingBox();
         if (r.size.width == 0 || r.size.height == 0) continue;
-        if (first)
-        {
+        if (first) {
             minx = r.getMinX();
             miny = r.getMinY();
             maxx = r.getMaxX();
             maxy = r.getMaxY();
             first = false;
-        }
-        else
-        {
+        } else {
             minx = std::min(r.getMinX(), minx);
             miny = std::min(r.getMinY(), miny);
             maxx = std::max(r.getMaxX(), maxx);
@@ -425,9 +404,15 @@ CCRect CCArmature::boundingBox()
     return CCRectApplyAffineTransform(box, nodeToParentTransform());
 }
 
-void CCArmature::visit() { visitDrawingChildren(this); }
+void CCArmature::visit()
+{
+    visitDrawingChildren(this);
+}
 
-void CCArmature::flush() { flushAtlas(m_pAtlas); }
+void CCArmature::flush()
+{
+    flushAtlas(m_pAtlas);
+}
 
 void CCArmature::visitInArmatureSpace(CCNode* node)
 {
@@ -435,8 +420,7 @@ void CCArmature::visitInArmatureSpace(CCNode* node)
     // outermost armature's transform goes on for nodes in its space (a
     // nested armature's displays are in its outer armature's space).
     CCArmature* top = outermostArmature(this);
-    if (!top->getBatchNode())
-    {
+    if (!top->getBatchNode()) {
         node->visit();
         return;
     }
@@ -446,7 +430,10 @@ void CCArmature::visitInArmatureSpace(CCNode* node)
     kmGLPopMatrix();
 }
 
-void CCArmature::drawSetup() { extension::drawSetup(this, m_sBlendFunc); }
+void CCArmature::drawSetup()
+{
+    extension::drawSetup(this, m_sBlendFunc);
+}
 
 void CCArmature::draw()
 {
@@ -456,8 +443,7 @@ void CCArmature::draw()
     CCARRAY_FOREACH(m_pChildren, obj)
     {
         CCBone* bone = dynamic_cast<CCBone*>(obj);
-        if (!bone)
-        {
+        if (!bone) {
             CCNode* node = static_cast<CCNode*>(obj);
             flush();
             visitInArmatureSpace(node);
@@ -466,10 +452,8 @@ void CCArmature::draw()
         }
         CCNode* node = bone->getDisplayRenderNode();
         if (!node) continue;
-        switch (bone->getDisplayRenderNodeType())
-        {
-        case CS_DISPLAY_SPRITE:
-        {
+        switch (bone->getDisplayRenderNodeType()) {
+        case CS_DISPLAY_SPRITE: {
             CCSkin* skin = static_cast<CCSkin*>(node);
             CCTextureAtlas* atlas = skin->getTextureAtlas();
             if (!atlas) break;
@@ -481,16 +465,14 @@ void CCArmature::draw()
                 !m_pAtlas->resizeCapacity(m_pAtlas->getCapacity() * 2))
                 return;
             skin->updateTransform();
-            if (special)
-            {
+            if (special) {
                 ccGLBlendFunc(blend.src, blend.dst);
                 flush();
                 ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
             }
             break;
         }
-        case CS_DISPLAY_ARMATURE:
-        {
+        case CS_DISPLAY_ARMATURE: {
             CCArmature* armature = static_cast<CCArmature*>(node);
             if (m_pAtlas != armature->getTextureAtlas()) flush();
             armature->draw();
@@ -513,7 +495,8 @@ CCTextureAtlas* CCArmature::getTextureAtlasWithTexture(CCTexture2D* texture)
     if (!texture) return nullptr;
     if (m_pParentBone && m_pParentBone->getArmature())
         return m_pParentBone->getArmature()->getTextureAtlasWithTexture(texture);
-    if (CCBatchNode* batch = dynamic_cast<CCBatchNode*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
+    if (CCBatchNode* batch = dynamic_cast<CCBatchNode*>(m_pBatchNode))
+        return batch->getTextureAtlasWithTexture(texture);
     if (CCArmature* batch = dynamic_cast<CCArmature*>(m_pBatchNode)) return batch->getTextureAtlasWithTexture(texture);
 
     return atlasForTexture(m_pTextureAtlasDic, texture);
@@ -544,13 +527,10 @@ void CCArmature::forEachDisplayNode(const std::function<void(CCNode*)>& fn)
 void CCArmature::refreshSkins()
 {
     forEachDisplayNode([this](CCNode* node) {
-        if (CCSkin* skin = dynamic_cast<CCSkin*>(node))
-        {
+        if (CCSkin* skin = dynamic_cast<CCSkin*>(node)) {
             skin->setTextureAtlas(getTextureAtlasWithTexture(skin->getTexture()));
             skin->updateArmatureTransform();
-        }
-        else if (CCArmature* nested = dynamic_cast<CCArmature*>(node))
-        {
+        } else if (CCArmature* nested = dynamic_cast<CCArmature*>(node)) {
             nested->m_pAtlas = nullptr;
             nested->refreshSkins();
         }

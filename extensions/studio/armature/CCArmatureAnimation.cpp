@@ -90,33 +90,40 @@ void CCArmatureAnimation::setSpeedScale(float speedScale)
 void CCArmatureAnimation::pause()
 {
     CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTweenList, obj) { static_cast<CCTween*>(obj)->pause(); }
+    CCARRAY_FOREACH(m_pTweenList, obj)
+    {
+        static_cast<CCTween*>(obj)->pause();
+    }
     CCProcessBase::pause();
 }
 
 void CCArmatureAnimation::resume()
 {
     CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTweenList, obj) { static_cast<CCTween*>(obj)->resume(); }
+    CCARRAY_FOREACH(m_pTweenList, obj)
+    {
+        static_cast<CCTween*>(obj)->resume();
+    }
     CCProcessBase::resume();
 }
 
 void CCArmatureAnimation::stop()
 {
     CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTweenList, obj) { static_cast<CCTween*>(obj)->stop(); }
+    CCARRAY_FOREACH(m_pTweenList, obj)
+    {
+        static_cast<CCTween*>(obj)->stop();
+    }
     // The tweens belong to their bones: the list only lets go of them.
     m_pTweenList->removeAllObjects();
     CCProcessBase::stop();
 }
 
-void CCArmatureAnimation::play(const char* animationName, int durationTo, int durationTween, int loop,
-                               int tweenEasing)
+void CCArmatureAnimation::play(const char* animationName, int durationTo, int durationTween, int loop, int tweenEasing)
 {
-    CCMovementData* movement =
-        (m_pAnimationData && animationName) ? m_pAnimationData->getMovement(animationName) : nullptr;
-    if (!movement)
-    {
+    CCMovementData* movement = (m_pAnimationData && animationName) ? m_pAnimationData->getMovement(animationName)
+                                                                   : nullptr;
+    if (!movement) {
         CCLog("CCArmatureAnimation::play refused: no movement named \"%s\" in \"%s\"",
               animationName ? animationName : "(null)", m_pArmature ? m_pArmature->getName().c_str() : "");
         return;
@@ -136,12 +143,9 @@ void CCArmatureAnimation::play(const char* animationName, int durationTo, int du
     m_bOnMovementList = false;
     CCProcessBase::play(durationTo, durationTween, loop, tweenEasing);
 
-    if (m_iRawDuration == 0)
-    {
+    if (m_iRawDuration == 0) {
         m_eLoopType = kLoopSingleFrame;
-    }
-    else
-    {
+    } else {
         m_eLoopType = loop ? kLoopBlendToLoop : kLoopBlendOnce;
         m_iDurationTween = durationTween;
     }
@@ -160,21 +164,17 @@ void CCArmatureAnimation::play(const char* animationName, int durationTo, int du
         bone->retain();
         bones.push_back(bone);
     }
-    for (CCBone* bone : bones)
-    {
+    for (CCBone* bone : bones) {
         if (bone->getArmature() != m_pArmature) continue;
         CCMovementBoneData* movementBoneData = m_pMovementData->getMovementBoneData(bone->getName().c_str());
         CCTween* tween = bone->getTween();
-        if (movementBoneData && movementBoneData->frameList.count() > 0)
-        {
+        if (movementBoneData && movementBoneData->frameList.count() > 0) {
             m_pTweenList->addObject(tween);
             movementBoneData->duration = (float)m_pMovementData->duration;
             tween->play(movementBoneData, durationTo, durationTween, loop, tweenEasing);
             tween->setProcessScale(m_fProcessScale);
             if (bone->getChildArmature()) bone->getChildArmature()->getAnimation()->setSpeedScale(m_fProcessScale);
-        }
-        else if (!bone->isIgnoreMovementBoneData())
-        {
+        } else if (!bone->isIgnoreMovementBoneData()) {
             // A bone without a track in this movement is hidden.
             bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
             tween->stop();
@@ -188,18 +188,15 @@ void CCArmatureAnimation::play(const char* animationName, int durationTo, int du
 void CCArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int durationTween, int loop,
                                         int tweenEasing)
 {
-    if (animationIndex < 0 || animationIndex >= getMovementCount())
-    {
+    if (animationIndex < 0 || animationIndex >= getMovementCount()) {
         CCLog("CCArmatureAnimation::playWithIndex refused: index %d outside the %d movements", animationIndex,
               getMovementCount());
         return;
     }
-    play(m_pAnimationData->movementNames[(size_t)animationIndex].c_str(), durationTo, durationTween, loop,
-         tweenEasing);
+    play(m_pAnimationData->movementNames[(size_t)animationIndex].c_str(), durationTo, durationTween, loop, tweenEasing);
 }
 
-void CCArmatureAnimation::playByIndex(int animationIndex, int durationTo, int durationTween, int loop,
-                                      int tweenEasing)
+void CCArmatureAnimation::playByIndex(int animationIndex, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     playWithIndex(animationIndex, durationTo, durationTween, loop, tweenEasing);
 }
@@ -218,10 +215,8 @@ void CCArmatureAnimation::playWithNames(const std::vector<std::string>& movement
 void CCArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexes, int durationTo, bool loop)
 {
     std::vector<std::string> names;
-    for (int index : movementIndexes)
-    {
-        if (index < 0 || index >= getMovementCount())
-        {
+    for (int index : movementIndexes) {
+        if (index < 0 || index >= getMovementCount()) {
             CCLog("CCArmatureAnimation::playWithIndexes refused: index %d outside the %d movements", index,
                   getMovementCount());
             return;
@@ -267,7 +262,10 @@ void CCArmatureAnimation::gotoAndPlay(int frameIndex)
     m_fCurrentFrame = m_iNextFrameIndex * m_fCurrentPercent;
 
     CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pTweenList, obj) { static_cast<CCTween*>(obj)->gotoAndPlay(frameIndex); }
+    CCARRAY_FOREACH(m_pTweenList, obj)
+    {
+        static_cast<CCTween*>(obj)->gotoAndPlay(frameIndex);
+    }
 
     m_pArmature->update(0);
     m_bIgnoreFrameEvent = ignoreFrameEvent;
@@ -290,8 +288,7 @@ void CCArmatureAnimation::update(float dt)
     // A tween arriving at a key frame may start a nested armature's movement,
     // whose callbacks may take bones (and their tweens) out of this armature:
     // each tween and its bone stay alive until its step is over.
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-    {
+    for (unsigned int i = 0; i < m_pTweenList->count(); ++i) {
         CCTween* tween = static_cast<CCTween*>(m_pTweenList->objectAtIndex(i));
         CCBone* bone = tween->getBone();
         tween->retain();
@@ -303,28 +300,24 @@ void CCArmatureAnimation::update(float dt)
 
     // Events of a bone that a callback took out of the armature are dropped:
     // the bone is no longer part of what is being played.
-    while (!m_sFrameEventQueue.empty())
-    {
+    while (!m_sFrameEventQueue.empty()) {
         CCFrameEvent event = m_sFrameEventQueue.front();
         m_sFrameEventQueue.pop_front();
-        if (event.bone->getArmature() == m_pArmature)
-        {
+        if (event.bone->getArmature() == m_pArmature) {
             m_bIgnoreFrameEvent = true;
             if (m_sFrameEventTarget && m_sFrameEventCallFunc)
-                (m_sFrameEventTarget->*m_sFrameEventCallFunc)(event.bone, event.eventName.c_str(),
-                                                              event.keyFrameIndex, event.currentFrameIndex);
+                (m_sFrameEventTarget->*m_sFrameEventCallFunc)(event.bone, event.eventName.c_str(), event.keyFrameIndex,
+                                                              event.currentFrameIndex);
             m_bIgnoreFrameEvent = false;
         }
         event.bone->release();
     }
 
-    while (!m_sMovementEventQueue.empty())
-    {
+    while (!m_sMovementEventQueue.empty()) {
         CCMovementEvent event = m_sMovementEventQueue.front();
         m_sMovementEventQueue.pop_front();
         if (m_sMovementEventTarget && m_sMovementEventCallFunc)
-            (m_sMovementEventTarget->*m_sMovementEventCallFunc)(event.armature, event.kind,
-                                                                event.movementName.c_str());
+            (m_sMovementEventTarget->*m_sMovementEventCallFunc)(event.armature, event.kind, event.movementName.c_str());
     }
 
     armature->release();
@@ -339,8 +332,7 @@ void CCArmatureAnimation::updateHandler()
 {
     if (m_fCurrentPercent < 1) return;
 
-    switch (m_eLoopType)
-    {
+    switch (m_eLoopType) {
     case kLoopSingleFrame:
     case kLoopOnce:
         m_fCurrentPercent = 1;
@@ -374,15 +366,12 @@ void CCArmatureAnimation::updateHandler()
 void CCArmatureAnimation::updateMovementList()
 {
     if (!m_bOnMovementList) return;
-    if (m_bMovementListLoop)
-    {
+    if (m_bMovementListLoop) {
         if (m_sMovementList.empty()) return;
         play(m_sMovementList[m_uMovementIndex].c_str(), m_iMovementListDurationTo, -1, 0, kEaseUnset);
         m_uMovementIndex++;
         if (m_uMovementIndex >= m_sMovementList.size()) m_uMovementIndex = 0;
-    }
-    else if (m_uMovementIndex < m_sMovementList.size())
-    {
+    } else if (m_uMovementIndex < m_sMovementList.size()) {
         play(m_sMovementList[m_uMovementIndex].c_str(), m_iMovementListDurationTo, -1, 0, kEaseUnset);
         m_uMovementIndex++;
     }
@@ -412,8 +401,8 @@ void CCArmatureAnimation::frameEvent(CCBone* bone, const char* frameEventName, i
 {
     if (!bone || !m_sFrameEventTarget || !m_sFrameEventCallFunc) return;
     bone->retain();
-    m_sFrameEventQueue.push_back(CCFrameEvent{bone, frameEventName ? frameEventName : "", originFrameIndex,
-                                              currentFrameIndex});
+    m_sFrameEventQueue.push_back(
+        CCFrameEvent{bone, frameEventName ? frameEventName : "", originFrameIndex, currentFrameIndex});
 }
 
 }  // namespace extension

@@ -29,8 +29,7 @@ enum CCMovementEventKind {
 
 typedef void (CCObject::*SEL_MovementEventCallFunc)(CCArmature*, int, const char*);
 typedef void (CCObject::*SEL_FrameEventCallFunc)(CCBone*, const char*, int, int);
-#define movementEvent_selector(_SELECTOR) \
-    static_cast<::basalt::extension::SEL_MovementEventCallFunc>(&_SELECTOR)
+#define movementEvent_selector(_SELECTOR) static_cast<::basalt::extension::SEL_MovementEventCallFunc>(&_SELECTOR)
 #define frameEvent_selector(_SELECTOR) static_cast<::basalt::extension::SEL_FrameEventCallFunc>(&_SELECTOR)
 
 struct CCMovementEvent

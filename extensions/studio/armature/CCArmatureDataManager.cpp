@@ -39,11 +39,9 @@ void SpriteFrameFileHelper::addSpriteFramesFromFile(const char* plistPath, const
 
 CCArmatureDataManager* CCArmatureDataManager::sharedArmatureDataManager()
 {
-    if (!s_sharedArmatureDataManager)
-    {
+    if (!s_sharedArmatureDataManager) {
         CCArmatureDataManager* manager = new CCArmatureDataManager();
-        if (!manager->init())
-        {
+        if (!manager->init()) {
             delete manager;
             return nullptr;
         }
@@ -83,8 +81,7 @@ bool CCArmatureDataManager::init()
     return true;
 }
 
-void CCArmatureDataManager::addArmatureData(const char* name, CCArmatureData* armatureData,
-                                            const char* configFilePath)
+void CCArmatureDataManager::addArmatureData(const char* name, CCArmatureData* armatureData, const char* configFilePath)
 {
     if (!m_pArmatureDataDic || !armatureData) return;
     getRelativeData(configFilePath)->armatureNames.push_back(keyOf(name));
@@ -121,8 +118,7 @@ void CCArmatureDataManager::removeAnimationData(const char* name)
     if (m_pAnimationDataDic) m_pAnimationDataDic->removeObjectForKey(keyOf(name));
 }
 
-void CCArmatureDataManager::addTextureData(const char* name, CCTextureData* textureData,
-                                           const char* configFilePath)
+void CCArmatureDataManager::addTextureData(const char* name, CCTextureData* textureData, const char* configFilePath)
 {
     if (!m_pTextureDataDic || !textureData) return;
     getRelativeData(configFilePath)->textureNames.push_back(keyOf(name));
@@ -142,8 +138,7 @@ void CCArmatureDataManager::removeTextureData(const char* name)
 
 void CCArmatureDataManager::addArmatureFileInfo(const char* configFilePath)
 {
-    if (!configFilePath)
-    {
+    if (!configFilePath) {
         CCLog("CCArmatureDataManager::addArmatureFileInfo refused: the path is null");
         return;
     }
@@ -154,8 +149,7 @@ void CCArmatureDataManager::addArmatureFileInfo(const char* configFilePath)
 
 void CCArmatureDataManager::removeArmatureFileInfo(const char* configFilePath)
 {
-    if (!configFilePath)
-    {
+    if (!configFilePath) {
         CCLog("CCArmatureDataManager::removeArmatureFileInfo refused: the path is null");
         return;
     }
@@ -164,8 +158,7 @@ void CCArmatureDataManager::removeArmatureFileInfo(const char* configFilePath)
     for (const std::string& name : data.armatureNames) removeArmatureData(name.c_str());
     for (const std::string& name : data.animationNames) removeAnimationData(name.c_str());
     for (const std::string& name : data.textureNames) removeTextureData(name.c_str());
-    for (const std::string& plist : data.plistNames)
-    {
+    for (const std::string& plist : data.plistNames) {
         CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(plist.c_str());
     }
     m_sRelativeDatas.erase(keyOf(configFilePath));

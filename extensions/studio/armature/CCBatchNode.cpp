@@ -12,8 +12,7 @@ namespace extension {
 CCBatchNode* CCBatchNode::create()
 {
     CCBatchNode* batch = new CCBatchNode();
-    if (batch->init())
-    {
+    if (batch->init()) {
         batch->autorelease();
         return batch;
     }
@@ -21,7 +20,10 @@ CCBatchNode* CCBatchNode::create()
     return nullptr;
 }
 
-CCBatchNode::CCBatchNode() : m_pTextureAtlasDic(nullptr) {}
+CCBatchNode::CCBatchNode()
+    : m_pTextureAtlasDic(nullptr)
+{
+}
 
 CCBatchNode::~CCBatchNode()
 {
@@ -76,9 +78,15 @@ CCTextureAtlas* CCBatchNode::getTextureAtlasWithTexture(CCTexture2D* texture)
     return atlasForTexture(m_pTextureAtlasDic, texture);
 }
 
-void CCBatchNode::visit() { visitDrawingChildren(this); }
+void CCBatchNode::visit()
+{
+    visitDrawingChildren(this);
+}
 
-void CCBatchNode::drawSetup() { extension::drawSetup(this, ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST}); }
+void CCBatchNode::drawSetup()
+{
+    extension::drawSetup(this, ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
+}
 
 void CCBatchNode::draw()
 {
@@ -91,8 +99,7 @@ void CCBatchNode::draw()
     {
         CCNode* child = static_cast<CCNode*>(obj);
         CCArmature* armature = dynamic_cast<CCArmature*>(child);
-        if (!armature || armature->getBatchNode() != this)
-        {
+        if (!armature || armature->getBatchNode() != this) {
             flushAtlas(current);
             current = nullptr;
             child->visit();
@@ -103,8 +110,7 @@ void CCBatchNode::draw()
         // An armature of its own blend is drawn alone with it.
         ccBlendFunc blend = armature->getBlendFunc();
         bool ownBlend = blend.src != CC_BLEND_SRC || blend.dst != CC_BLEND_DST;
-        if (ownBlend)
-        {
+        if (ownBlend) {
             flushAtlas(current);
             current = nullptr;
             ccGLBlendFunc(blend.src, blend.dst);
@@ -115,8 +121,7 @@ void CCBatchNode::draw()
         armature->setTextureAtlas(current);
         armature->draw();
         current = armature->getTextureAtlas();
-        if (ownBlend)
-        {
+        if (ownBlend) {
             flushAtlas(current);
             current = nullptr;
             ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);

@@ -20,13 +20,15 @@ namespace {
 const float kVersionCombined = 0.3f;
 }
 
-CCBone* CCBone::create() { return create(nullptr); }
+CCBone* CCBone::create()
+{
+    return create(nullptr);
+}
 
 CCBone* CCBone::create(const char* name)
 {
     CCBone* bone = new CCBone();
-    if (bone->init(name))
-    {
+    if (bone->init(name)) {
         bone->autorelease();
         return bone;
     }
@@ -59,10 +61,12 @@ CCBone::CCBone()
 CCBone::~CCBone()
 {
     delete m_pTweenData;
-    if (m_pChildrenBone)
-    {
+    if (m_pChildrenBone) {
         CCObject* obj = nullptr;
-        CCARRAY_FOREACH(m_pChildrenBone, obj) { static_cast<CCBone*>(obj)->m_pParentBone = nullptr; }
+        CCARRAY_FOREACH(m_pChildrenBone, obj)
+        {
+            static_cast<CCBone*>(obj)->m_pParentBone = nullptr;
+        }
         m_pChildrenBone->release();
     }
     // The tween is reference counted: the animation's list of the current
@@ -83,7 +87,10 @@ CCBone::~CCBone()
     if (m_pChildArmature) m_pChildArmature->release();
 }
 
-bool CCBone::init() { return init(nullptr); }
+bool CCBone::init()
+{
+    return init(nullptr);
+}
 
 bool CCBone::init(const char* name)
 {
@@ -111,13 +118,11 @@ bool CCBone::init(const char* name)
 
 void CCBone::setBoneData(CCBoneData* boneData)
 {
-    if (!boneData)
-    {
+    if (!boneData) {
         CCLog("CCBone::setBoneData refused: the bone data is null");
         return;
     }
-    if (m_pBoneData != boneData)
-    {
+    if (m_pBoneData != boneData) {
         boneData->retain();
         if (m_pBoneData) m_pBoneData->release();
         m_pBoneData = boneData;
@@ -132,8 +137,7 @@ void CCBone::setArmature(CCArmature* armature)
     // Particle displays point at the bone's armature as their parent without
     // being its children: they follow the bone to its new armature (or to
     // none), never keeping a pointer to one that may go away.
-    if (armature != m_pArmature && m_pDisplayManager)
-    {
+    if (armature != m_pArmature && m_pDisplayManager) {
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(m_pDisplayManager->getDecorativeDisplayList(), obj)
         {
@@ -142,14 +146,11 @@ void CCBone::setArmature(CCArmature* armature)
         }
     }
     m_pArmature = armature;
-    if (m_pArmature)
-    {
+    if (m_pArmature) {
         m_pTween->setAnimation(m_pArmature->getAnimation());
         m_fDataVersion = m_pArmature->getArmatureData() ? m_pArmature->getArmatureData()->dataVersion : 0;
         m_pArmatureParentBone = m_pArmature->getParentBone();
-    }
-    else
-    {
+    } else {
         m_pArmatureParentBone = nullptr;
     }
 }
@@ -162,10 +163,8 @@ void CCBone::update(float dt)
     if (m_pParentBone) m_bTransformDirty = m_bTransformDirty || m_pParentBone->isTransformDirty();
     if (m_pArmatureParentBone && !m_bTransformDirty) m_bTransformDirty = m_pArmatureParentBone->isTransformDirty();
 
-    if (m_bTransformDirty)
-    {
-        if (m_fDataVersion >= kVersionCombined)
-        {
+    if (m_bTransformDirty) {
+        if (m_fDataVersion >= kVersionCombined) {
             CCTransformHelp::nodeConcat(*m_pTweenData, *m_pBoneData);
             m_pTweenData->scaleX -= 1;
             m_pTweenData->scaleY -= 1;
@@ -270,8 +269,7 @@ void CCBone::setZOrder(int zOrder)
 
 void CCBone::setBlendFunc(const ccBlendFunc& blendFunc)
 {
-    if (m_sBlendFunc.src != blendFunc.src || m_sBlendFunc.dst != blendFunc.dst)
-    {
+    if (m_sBlendFunc.src != blendFunc.src || m_sBlendFunc.dst != blendFunc.dst) {
         m_sBlendFunc = blendFunc;
         m_bBlendDirty = true;
     }
@@ -288,18 +286,15 @@ void CCBone::setChildArmature(CCArmature* armature)
 
 void CCBone::addChildBone(CCBone* child)
 {
-    if (!child || child == this)
-    {
+    if (!child || child == this) {
         CCLog("CCBone::addChildBone refused: the child is null or the bone itself");
         return;
     }
-    if (!m_pChildrenBone)
-    {
+    if (!m_pChildrenBone) {
         m_pChildrenBone = new CCArray();
         m_pChildrenBone->initWithCapacity(4);
     }
-    if (m_pChildrenBone->indexOfObject(child) == CC_INVALID_INDEX)
-    {
+    if (m_pChildrenBone->indexOfObject(child) == CC_INVALID_INDEX) {
         m_pChildrenBone->addObject(child);
         child->setParentBone(this);
     }
@@ -308,12 +303,14 @@ void CCBone::addChildBone(CCBone* child)
 void CCBone::removeChildBone(CCBone* bone, bool recursion)
 {
     if (!m_pChildrenBone || !bone || m_pChildrenBone->indexOfObject(bone) == CC_INVALID_INDEX) return;
-    if (recursion && bone->m_pChildrenBone)
-    {
+    if (recursion && bone->m_pChildrenBone) {
         // Detach from a copy: the child list shrinks while we walk it.
         std::vector<CCBone*> children;
         CCObject* obj = nullptr;
-        CCARRAY_FOREACH(bone->m_pChildrenBone, obj) { children.push_back(static_cast<CCBone*>(obj)); }
+        CCARRAY_FOREACH(bone->m_pChildrenBone, obj)
+        {
+            children.push_back(static_cast<CCBone*>(obj));
+        }
         for (CCBone* child : children) bone->removeChildBone(child, recursion);
     }
     bone->setParentBone(nullptr);
@@ -334,11 +331,20 @@ CCArray* CCBone::getColliderBodyList()
     return detector ? detector->getColliderBodyList() : nullptr;
 }
 
-CCNode* CCBone::getDisplayRenderNode() { return m_pDisplayManager->getDisplayRenderNode(); }
+CCNode* CCBone::getDisplayRenderNode()
+{
+    return m_pDisplayManager->getDisplayRenderNode();
+}
 
-int CCBone::getDisplayRenderNodeType() { return m_pDisplayManager->getDisplayRenderNodeType(); }
+int CCBone::getDisplayRenderNodeType()
+{
+    return m_pDisplayManager->getDisplayRenderNodeType();
+}
 
-void CCBone::changeDisplayWithIndex(int index, bool force) { m_pDisplayManager->changeDisplayWithIndex(index, force); }
+void CCBone::changeDisplayWithIndex(int index, bool force)
+{
+    m_pDisplayManager->changeDisplayWithIndex(index, force);
+}
 
 }  // namespace extension
 }  // namespace basalt

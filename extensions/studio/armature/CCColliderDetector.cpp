@@ -22,8 +22,7 @@ ColliderBody::~ColliderBody()
 CCColliderDetector* CCColliderDetector::create(CCBone* bone)
 {
     CCColliderDetector* detector = new CCColliderDetector();
-    if (!detector->init(bone))
-    {
+    if (!detector->init(bone)) {
         delete detector;
         return nullptr;
     }
@@ -40,8 +39,7 @@ CCColliderDetector::CCColliderDetector()
 
 CCColliderDetector::~CCColliderDetector()
 {
-    if (m_pColliderBodyList)
-    {
+    if (m_pColliderBodyList) {
         m_pColliderBodyList->removeAllObjects();
         m_pColliderBodyList->release();
     }
@@ -70,8 +68,7 @@ void CCColliderDetector::addContourData(CCContourData* contourData)
     if (!contourData) return;
     CCArray* calculated = body->getCalculatedVertexList();
     unsigned int n = contourData->vertexList.count();
-    for (unsigned int i = 0; i < n; ++i)
-    {
+    for (unsigned int i = 0; i < n; ++i) {
         CCContourVertex2* v = new CCContourVertex2(0, 0);
         calculated->addObject(v);
         v->release();
@@ -81,8 +78,7 @@ void CCColliderDetector::addContourData(CCContourData* contourData)
 void CCColliderDetector::addContourDataList(CCArray* contourDataList)
 {
     if (!contourDataList) return;
-    for (unsigned int i = 0; i < contourDataList->count(); ++i)
-    {
+    for (unsigned int i = 0; i < contourDataList->count(); ++i) {
         addContourData(static_cast<CCContourData*>(contourDataList->objectAtIndex(i)));
     }
 }
@@ -95,8 +91,7 @@ void CCColliderDetector::setActive(bool active)
 void CCColliderDetector::updateTransform(const CCAffineTransform& t)
 {
     if (!m_bActive || !m_pColliderBodyList || m_pColliderBodyList->count() == 0) return;
-    for (unsigned int b = 0; b < m_pColliderBodyList->count(); ++b)
-    {
+    for (unsigned int b = 0; b < m_pColliderBodyList->count(); ++b) {
         ColliderBody* body = static_cast<ColliderBody*>(m_pColliderBodyList->objectAtIndex(b));
         CCContourData* contour = body->getContourData();
         if (!contour) continue;
@@ -105,8 +100,7 @@ void CCColliderDetector::updateTransform(const CCAffineTransform& t)
         // of the two bounds the walk should the contour have grown since.
         unsigned int n = contour->vertexList.count();
         if (calculated->count() < n) n = calculated->count();
-        for (unsigned int i = 0; i < n; ++i)
-        {
+        for (unsigned int i = 0; i < n; ++i) {
             CCContourVertex2* v = static_cast<CCContourVertex2*>(contour->vertexList.objectAtIndex(i));
             CCPoint p = CCPointApplyAffineTransform(CCPoint(v->x, v->y), t);
             CCContourVertex2* out = static_cast<CCContourVertex2*>(calculated->objectAtIndex(i));

@@ -149,8 +149,7 @@ void CCDataReaderHelper::removeConfigFile(const char* configFile)
 
 void CCDataReaderHelper::addDataFromFile(const char* filePath)
 {
-    if (!filePath)
-    {
+    if (!filePath) {
         CCLog("CCDataReaderHelper::addDataFromFile refused: the path is null");
         return;
     }
@@ -168,8 +167,7 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     unsigned long size = 0;
     const char* mode = extension == ".csb" ? "rb" : "r";
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), mode, &size);
-    if (!bytes)
-    {
+    if (!bytes) {
         CCLog("armature file %s not loaded: it cannot be read", filePath);
     }
 
@@ -180,16 +178,11 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     std::string content(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? size : 0);
     delete[] bytes;
 
-    if (extension == ".xml")
-    {
+    if (extension == ".xml") {
         addDataFromCache(content.c_str(), &dataInfo);
-    }
-    else if (extension == ".json" || extension == ".ExportJson")
-    {
+    } else if (extension == ".json" || extension == ".ExportJson") {
         addDataFromJsonCache(content.c_str(), &dataInfo);
-    }
-    else if (extension == ".csb")
-    {
+    } else if (extension == ".csb") {
         addDataFromBinaryCache(content.data(), content.size(), &dataInfo);
     }
 }
@@ -201,8 +194,7 @@ void CCDataReaderHelper::sortFrames(CCMovementBoneData* movBoneData)
     CCArray& list = movBoneData->frameList;
     unsigned int n = list.count();
     bool ordered = true;
-    for (unsigned int i = 1; i < n && ordered; ++i)
-    {
+    for (unsigned int i = 1; i < n && ordered; ++i) {
         ordered = static_cast<CCFrameData*>(list.objectAtIndex(i - 1))->frameIndex <=
                   static_cast<CCFrameData*>(list.objectAtIndex(i))->frameIndex;
     }
@@ -211,8 +203,7 @@ void CCDataReaderHelper::sortFrames(CCMovementBoneData* movBoneData)
     // them in ascending frame index, equal indexes in file order.
     std::vector<CCFrameData*> frames;
     frames.reserve(n);
-    for (unsigned int i = 0; i < n; ++i)
-    {
+    for (unsigned int i = 0; i < n; ++i) {
         CCFrameData* f = static_cast<CCFrameData*>(list.objectAtIndex(i));
         f->retain();
         frames.push_back(f);
@@ -220,8 +211,7 @@ void CCDataReaderHelper::sortFrames(CCMovementBoneData* movBoneData)
     std::stable_sort(frames.begin(), frames.end(),
                      [](const CCFrameData* l, const CCFrameData* r) { return l->frameIndex < r->frameIndex; });
     list.removeAllObjects();
-    for (CCFrameData* f : frames)
-    {
+    for (CCFrameData* f : frames) {
         list.addObject(f);
         f->release();
     }
@@ -230,18 +220,15 @@ void CCDataReaderHelper::sortFrames(CCMovementBoneData* movBoneData)
 void CCDataReaderHelper::unwrapSkews(CCMovementBoneData* movBoneData)
 {
     CCArray& list = movBoneData->frameList;
-    for (int i = (int)list.count() - 1; i > 0; --i)
-    {
+    for (int i = (int)list.count() - 1; i > 0; --i) {
         CCFrameData* frame = static_cast<CCFrameData*>(list.objectAtIndex((unsigned int)i));
         CCFrameData* previous = static_cast<CCFrameData*>(list.objectAtIndex((unsigned int)i - 1));
         double dx = (double)frame->skewX - (double)previous->skewX;
-        if (dx < -kPi || dx > kPi)
-        {
+        if (dx < -kPi || dx > kPi) {
             previous->skewX = (float)(dx < 0 ? previous->skewX - 2 * kPi : previous->skewX + 2 * kPi);
         }
         double dy = (double)frame->skewY - (double)previous->skewY;
-        if (dy < -kPi || dy > kPi)
-        {
+        if (dy < -kPi || dy > kPi) {
             previous->skewY = (float)(dy < 0 ? previous->skewY - 2 * kPi : previous->skewY + 2 * kPi);
         }
     }
@@ -274,8 +261,7 @@ void CCDataReaderHelper::addFrame(CCMovementBoneData* movBoneData, CCFrameData* 
 {
     movBoneData->addFrameData(frame);
     frame->release();
-    if (dataInfo->dataVersion < VERSION_COMBINED)
-    {
+    if (dataInfo->dataVersion < VERSION_COMBINED) {
         frame->frameIndex = armatureClampToInt(movBoneData->duration);
         movBoneData->duration += frame->duration;
     }
@@ -294,8 +280,7 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
 {
     if (!pFileContent || !dataInfo) return;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(pFileContent) != tinyxml2::XML_SUCCESS)
-    {
+    if (document.Parse(pFileContent) != tinyxml2::XML_SUCCESS) {
         CCLog("armature file %s not loaded: XML error: %s", dataInfo->filename.c_str(),
               document.ErrorStr() ? document.ErrorStr() : "unknown");
         return;
@@ -310,24 +295,21 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
 
     XMLElement* armatures = root->FirstChildElement(ARMATURES);
     for (XMLElement* e = armatures ? armatures->FirstChildElement(ARMATURE) : nullptr; e;
-         e = e->NextSiblingElement(ARMATURE))
-    {
+         e = e->NextSiblingElement(ARMATURE)) {
         CCArmatureData* armature = decodeArmature(e, dataInfo);
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
     XMLElement* animations = root->FirstChildElement(ANIMATIONS);
     for (XMLElement* e = animations ? animations->FirstChildElement(ANIMATION) : nullptr; e;
-         e = e->NextSiblingElement(ANIMATION))
-    {
+         e = e->NextSiblingElement(ANIMATION)) {
         CCAnimationData* animation = decodeAnimation(e, dataInfo);
         manager->addAnimationData(animation->name.c_str(), animation, file);
         animation->release();
     }
     XMLElement* atlas = root->FirstChildElement(TEXTURE_ATLAS);
     for (XMLElement* e = atlas ? atlas->FirstChildElement(SUB_TEXTURE) : nullptr; e;
-         e = e->NextSiblingElement(SUB_TEXTURE))
-    {
+         e = e->NextSiblingElement(SUB_TEXTURE)) {
         CCTextureData* texture = decodeTexture(e, dataInfo);
         manager->addTextureData(texture->name.c_str(), texture, file);
         texture->release();
@@ -339,8 +321,7 @@ CCArmatureData* CCDataReaderHelper::decodeArmature(XMLElement* armatureXML, _Dat
     CCArmatureData* armature = new CCArmatureData();
     armature->init();
     armature->name = text(armatureXML->Attribute(A_NAME));
-    for (XMLElement* e = armatureXML->FirstChildElement(BONE); e; e = e->NextSiblingElement(BONE))
-    {
+    for (XMLElement* e = armatureXML->FirstChildElement(BONE); e; e = e->NextSiblingElement(BONE)) {
         CCBoneData* bone = decodeBone(e, dataInfo);
         armature->addBoneData(bone);
         bone->release();
@@ -355,8 +336,7 @@ CCBoneData* CCDataReaderHelper::decodeBone(XMLElement* boneXML, _DataInfo* dataI
     bone->name = text(boneXML->Attribute(A_NAME));
     if (const char* parent = boneXML->Attribute(A_PARENT)) bone->parentName = parent;
     queryInt(boneXML, A_Z, &bone->zOrder);
-    for (XMLElement* e = boneXML->FirstChildElement(DISPLAY); e; e = e->NextSiblingElement(DISPLAY))
-    {
+    for (XMLElement* e = boneXML->FirstChildElement(DISPLAY); e; e = e->NextSiblingElement(DISPLAY)) {
         CCDisplayData* display = decodeBoneDisplay(e, dataInfo);
         bone->addDisplayData(display);
         display->release();
@@ -368,12 +348,9 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(XMLElement* displayXML, _Da
 {
     int isArmature = 0;
     CCDisplayData* display;
-    if (displayXML->QueryIntAttribute(A_IS_ARMATURE, &isArmature) == tinyxml2::XML_SUCCESS && isArmature != 0)
-    {
+    if (displayXML->QueryIntAttribute(A_IS_ARMATURE, &isArmature) == tinyxml2::XML_SUCCESS && isArmature != 0) {
         display = new CCArmatureDisplayData();
-    }
-    else
-    {
+    } else {
         display = new CCSpriteDisplayData();
     }
     if (const char* name = displayXML->Attribute(A_NAME)) display->displayName = name;
@@ -384,10 +361,9 @@ CCAnimationData* CCDataReaderHelper::decodeAnimation(XMLElement* animationXML, _
 {
     CCAnimationData* animation = new CCAnimationData();
     animation->name = text(animationXML->Attribute(A_NAME));
-    CCArmatureData* armature =
-        CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData(animation->name.c_str());
-    for (XMLElement* e = animationXML->FirstChildElement(MOVEMENT); e; e = e->NextSiblingElement(MOVEMENT))
-    {
+    CCArmatureData* armature = CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData(
+        animation->name.c_str());
+    for (XMLElement* e = animationXML->FirstChildElement(MOVEMENT); e; e = e->NextSiblingElement(MOVEMENT)) {
         CCMovementData* movement = decodeMovement(e, armature, dataInfo);
         animation->addMovement(movement);
         movement->release();
@@ -407,8 +383,7 @@ CCMovementData* CCDataReaderHelper::decodeMovement(XMLElement* movementXML, CCAr
     if (movementXML->QueryIntAttribute(A_LOOP, &loop) == tinyxml2::XML_SUCCESS) movement->loop = loop != 0;
     movement->tweenEasing = readEasing(movementXML, movement->tweenEasing);
 
-    for (XMLElement* e = movementXML->FirstChildElement(BONE); e; e = e->NextSiblingElement(BONE))
-    {
+    for (XMLElement* e = movementXML->FirstChildElement(BONE); e; e = e->NextSiblingElement(BONE)) {
         const char* boneName = e->Attribute(A_NAME);
         std::string name = text(boneName);
         if (movement->getMovementBoneData(name.c_str())) continue;
@@ -418,13 +393,10 @@ CCMovementData* CCDataReaderHelper::decodeMovement(XMLElement* movementXML, CCAr
         // parent: its frames would be re-expressed in their own space.
         XMLElement* parentXml = nullptr;
         CCBoneData* boneData = armatureData ? armatureData->getBoneData(name.c_str()) : nullptr;
-        if (boneData && !boneData->parentName.empty() && boneData->parentName != name)
-        {
-            for (XMLElement* p = movementXML->FirstChildElement(BONE); p; p = p->NextSiblingElement(BONE))
-            {
+        if (boneData && !boneData->parentName.empty() && boneData->parentName != name) {
+            for (XMLElement* p = movementXML->FirstChildElement(BONE); p; p = p->NextSiblingElement(BONE)) {
                 const char* pName = p->Attribute(A_NAME);
-                if (pName && boneData->parentName == pName)
-                {
+                if (pName && boneData->parentName == pName) {
                     parentXml = p;
                     break;
                 }
@@ -444,17 +416,14 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
     movBone->init();
     queryFloat(movBoneXml, A_MOVEMENT_SCALE, &movBone->scale);
     float delay = 0;
-    if (movBoneXml->QueryFloatAttribute(A_MOVEMENT_DELAY, &delay) == tinyxml2::XML_SUCCESS)
-    {
+    if (movBoneXml->QueryFloatAttribute(A_MOVEMENT_DELAY, &delay) == tinyxml2::XML_SUCCESS) {
         movBone->delay = delay > 0 ? delay - 1 : delay;
     }
     movBone->name = text(movBoneXml->Attribute(A_NAME));
 
     std::vector<XMLElement*> parentFrames;
-    if (parentXml)
-    {
-        for (XMLElement* f = parentXml->FirstChildElement(FRAME); f; f = f->NextSiblingElement(FRAME))
-        {
+    if (parentXml) {
+        for (XMLElement* f = parentXml->FirstChildElement(FRAME); f; f = f->NextSiblingElement(FRAME)) {
             parentFrames.push_back(f);
         }
     }
@@ -465,13 +434,10 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
     long long parentDuration = 0;
     XMLElement* parentFrame = nullptr;
     size_t parentPos = 0;
-    for (XMLElement* f = movBoneXml->FirstChildElement(FRAME); f; f = f->NextSiblingElement(FRAME))
-    {
-        if (parentXml)
-        {
+    for (XMLElement* f = movBoneXml->FirstChildElement(FRAME); f; f = f->NextSiblingElement(FRAME)) {
+        if (parentXml) {
             while (parentPos < parentFrames.size() &&
-                   (!parentFrame || total < parentStart || total >= parentStart + parentDuration))
-            {
+                   (!parentFrame || total < parentStart || total >= parentStart + parentDuration)) {
                 parentFrame = parentFrames[parentPos++];
                 parentStart += parentDuration;
                 int d = armatureClampToInt((double)parentDuration);
@@ -492,8 +458,7 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
     return movBone;
 }
 
-CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* parentFrameXml,
-                                             _DataInfo* dataInfo)
+CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* parentFrameXml, _DataInfo* dataInfo)
 {
     CCFrameData* frame = new CCFrameData();
     if (const char* s = frameXML->Attribute(A_MOVEMENT)) frame->movementName = s;
@@ -519,10 +484,8 @@ CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
     queryFloat(frameXML, A_TWEEN_ROTATE, &frame->tweenRotate);
 
     int blend = 0;
-    if (frameXML->QueryIntAttribute(A_BLEND_TYPE, &blend) == tinyxml2::XML_SUCCESS)
-    {
-        switch (blend)
-        {
+    if (frameXML->QueryIntAttribute(A_BLEND_TYPE, &blend) == tinyxml2::XML_SUCCESS) {
+        switch (blend) {
         case 3:
             frame->blendFunc.src = 774;  // GL_DST_COLOR
             frame->blendFunc.dst = 771;  // GL_ONE_MINUS_SRC_ALPHA
@@ -542,8 +505,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
         }
     }
 
-    if (XMLElement* color = frameXML->FirstChildElement(COLOR_INFO))
-    {
+    if (XMLElement* color = frameXML->FirstChildElement(COLOR_INFO)) {
         int alpha = 0, red = 0, green = 0, blue = 100;
         int alphaM = 0, redM = 0, greenM = 0, blueM = 0;
         queryInt(color, A_ALPHA, &alpha);
@@ -563,8 +525,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
 
     frame->tweenEasing = readEasing(frameXML, frame->tweenEasing);
 
-    if (parentFrameXml)
-    {
+    if (parentFrameXml) {
         CCBaseData* parent = new CCBaseData();
         float px = 0, py = 0, pkx = 0, pky = 0;
         parentFrameXml->QueryFloatAttribute(xKey, &px);
@@ -595,8 +556,7 @@ CCTextureData* CCDataReaderHelper::decodeTexture(XMLElement* textureXML, _DataIn
     // Without a size the pivot cannot be made a fraction: keep the centre.
     if (width != 0) texture->pivotX = px / width;
     if (height != 0) texture->pivotY = (height - py) / height;
-    for (XMLElement* e = textureXML->FirstChildElement(CONTOUR); e; e = e->NextSiblingElement(CONTOUR))
-    {
+    for (XMLElement* e = textureXML->FirstChildElement(CONTOUR); e; e = e->NextSiblingElement(CONTOUR)) {
         CCContourData* contour = decodeContour(e, dataInfo);
         texture->addContourData(contour);
         contour->release();
@@ -608,9 +568,7 @@ CCContourData* CCDataReaderHelper::decodeContour(XMLElement* contourXML, _DataIn
 {
     CCContourData* contour = new CCContourData();
     contour->init();
-    for (XMLElement* e = contourXML->FirstChildElement(CONTOUR_VERTEX); e;
-         e = e->NextSiblingElement(CONTOUR_VERTEX))
-    {
+    for (XMLElement* e = contourXML->FirstChildElement(CONTOUR_VERTEX); e; e = e->NextSiblingElement(CONTOUR_VERTEX)) {
         float vx = 0, vy = 0;
         e->QueryFloatAttribute(A_X, &vx);
         e->QueryFloatAttribute(A_Y, &vy);

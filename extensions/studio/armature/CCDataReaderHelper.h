@@ -77,8 +77,8 @@ public:
     static CCAnimationData* decodeAnimation(tinyxml2::XMLElement* animationXML, _DataInfo* dataInfo);
     static CCMovementData* decodeMovement(tinyxml2::XMLElement* movementXML, CCArmatureData* armatureData,
                                           _DataInfo* dataInfo);
-    static CCMovementBoneData* decodeMovementBone(tinyxml2::XMLElement* movBoneXml,
-                                                  tinyxml2::XMLElement* parentXml, _DataInfo* dataInfo);
+    static CCMovementBoneData* decodeMovementBone(tinyxml2::XMLElement* movBoneXml, tinyxml2::XMLElement* parentXml,
+                                                  _DataInfo* dataInfo);
     static CCFrameData* decodeFrame(tinyxml2::XMLElement* frameXML, tinyxml2::XMLElement* parentFrameXml,
                                     _DataInfo* dataInfo);
     static CCTextureData* decodeTexture(tinyxml2::XMLElement* textureXML, _DataInfo* dataInfo);

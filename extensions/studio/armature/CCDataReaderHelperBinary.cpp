@@ -65,15 +65,13 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
     // The loader reads in place and may rewrite "null" texts: work on a copy.
     std::string bytes(fileContent, size);
     CsbLoader loader;
-    if (!loader.ReadCsbBinBuff(&bytes[0], bytes.size()))
-    {
+    if (!loader.ReadCsbBinBuff(&bytes[0], bytes.size())) {
         CCLog("armature file %s not loaded: damaged .csb data: %s", dataInfo->filename.c_str(),
               loader.GetError() ? loader.GetError() : "unknown");
         return;
     }
     CsbNode* root = loader.GetRootCsbNode();
-    if (root->GetType(&loader) != kCsbObject)
-    {
+    if (root->GetType(&loader) != kCsbObject) {
         CCLog("armature file %s not loaded: the .csb root is no object", dataInfo->filename.c_str());
         return;
     }
@@ -81,36 +79,25 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
     const char* file = dataInfo->filename.c_str();
     dataInfo->contentScale = 1.0f;
     CsbNode* members = root->GetChildArray(&loader);
-    for (int i = 0; i < root->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < root->GetChildNum(); ++i) {
         CsbNode* member = members + i;
         const char* key = member->GetName(&loader);
-        if (is(key, "content_scale"))
-        {
+        if (is(key, "content_scale")) {
             dataInfo->contentScale = toFloat(member->GetValue(&loader));
-        }
-        else if (is(key, "armature_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        } else if (is(key, "armature_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCArmatureData* armature = decodeArmature(&loader, child(&loader, member, j), dataInfo);
                 manager->addArmatureData(armature->name.c_str(), armature, file);
                 armature->release();
             }
-        }
-        else if (is(key, "animation_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        } else if (is(key, "animation_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCAnimationData* animation = decodeAnimation(&loader, child(&loader, member, j), dataInfo);
                 manager->addAnimationData(animation->name.c_str(), animation, file);
                 animation->release();
             }
-        }
-        else if (is(key, "texture_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        } else if (is(key, "texture_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCTextureData* texture = decodeTexture(&loader, child(&loader, member, j));
                 manager->addTextureData(texture->name.c_str(), texture, file);
                 texture->release();
@@ -118,11 +105,9 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
         }
     }
     if (!manager->isAutoLoadSpriteFile()) return;
-    for (int i = 0; i < root->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < root->GetChildNum(); ++i) {
         if (!is(members[i].GetName(&loader), "config_file_path")) continue;
-        for (int j = 0; j < members[i].GetChildNum(); ++j)
-        {
+        for (int j = 0; j < members[i].GetChildNum(); ++j) {
             addSpriteSheet(child(&loader, members + i, j)->GetValue(&loader), dataInfo);
         }
     }
@@ -132,16 +117,13 @@ CCArmatureData* CCDataReaderHelper::decodeArmature(CsbLoader* loader, CsbNode* n
 {
     CCArmatureData* armature = new CCArmatureData();
     armature->init();
-    if (CsbNode* version = child(loader, node, 1))
-    {
+    if (CsbNode* version = child(loader, node, 1)) {
         armature->dataVersion = toFloat(version->GetValue(loader));
         dataInfo->dataVersion = armature->dataVersion;
     }
     if (CsbNode* name = child(loader, node, 2)) armature->name = name->GetValue(loader);
-    if (CsbNode* bones = child(loader, node, 3))
-    {
-        for (int i = 0; i < bones->GetChildNum(); ++i)
-        {
+    if (CsbNode* bones = child(loader, node, 3)) {
+        for (int i = 0; i < bones->GetChildNum(); ++i) {
             CCBoneData* bone = decodeBone(loader, child(loader, bones, i), dataInfo);
             armature->addBoneData(bone);
             bone->release();
@@ -152,28 +134,31 @@ CCArmatureData* CCDataReaderHelper::decodeArmature(CsbLoader* loader, CsbNode* n
 
 void CCDataReaderHelper::decodeNode(CCBaseData* node, CsbLoader* loader, CsbNode* csbNode, _DataInfo* dataInfo)
 {
-    for (int i = 0; i < csbNode->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < csbNode->GetChildNum(); ++i) {
         CsbNode* member = child(loader, csbNode, i);
         const char* key = member->GetName(loader);
-        if (is(key, "x")) node->x = toFloat(member->GetValue(loader)) * dataInfo->contentScale;
-        else if (is(key, "y")) node->y = toFloat(member->GetValue(loader)) * dataInfo->contentScale;
-        else if (is(key, "z")) node->zOrder = toInt(member->GetValue(loader));
-        else if (is(key, "kX")) node->skewX = toFloat(member->GetValue(loader));
-        else if (is(key, "kY")) node->skewY = toFloat(member->GetValue(loader));
-        else if (is(key, "cX")) node->scaleX = toFloat(member->GetValue(loader));
-        else if (is(key, "cY")) node->scaleY = toFloat(member->GetValue(loader));
-        else if (is(key, "color") && dataInfo->dataVersion >= VERSION_COLOR_MEMBER)
-        {
+        if (is(key, "x"))
+            node->x = toFloat(member->GetValue(loader)) * dataInfo->contentScale;
+        else if (is(key, "y"))
+            node->y = toFloat(member->GetValue(loader)) * dataInfo->contentScale;
+        else if (is(key, "z"))
+            node->zOrder = toInt(member->GetValue(loader));
+        else if (is(key, "kX"))
+            node->skewX = toFloat(member->GetValue(loader));
+        else if (is(key, "kY"))
+            node->skewY = toFloat(member->GetValue(loader));
+        else if (is(key, "cX"))
+            node->scaleX = toFloat(member->GetValue(loader));
+        else if (is(key, "cY"))
+            node->scaleY = toFloat(member->GetValue(loader));
+        else if (is(key, "color") && dataInfo->dataVersion >= VERSION_COLOR_MEMBER) {
             readColor(node, loader, member);
             node->useColorInfo = true;
         }
     }
-    if (dataInfo->dataVersion < VERSION_COLOR_MEMBER)
-    {
+    if (dataInfo->dataVersion < VERSION_COLOR_MEMBER) {
         CsbNode* first = child(loader, csbNode, 0);
-        if (first && first->GetChildNum() > 0)
-        {
+        if (first && first->GetChildNum() > 0) {
             node->useColorInfo = true;
             readColor(node, loader, first);
         }
@@ -185,16 +170,15 @@ CCBoneData* CCDataReaderHelper::decodeBone(CsbLoader* loader, CsbNode* node, _Da
     CCBoneData* bone = new CCBoneData();
     bone->init();
     decodeNode(bone, loader, node, dataInfo);
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "name")) bone->name = member->GetValue(loader);
-        else if (is(key, "parent")) bone->parentName = member->GetValue(loader);
-        else if (is(key, "display_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        if (is(key, "name"))
+            bone->name = member->GetValue(loader);
+        else if (is(key, "parent"))
+            bone->parentName = member->GetValue(loader);
+        else if (is(key, "display_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCDisplayData* display = decodeBoneDisplay(loader, child(loader, member, j), dataInfo);
                 if (!display) continue;
                 bone->addDisplayData(display);
@@ -212,27 +196,29 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(CsbLoader* loader, CsbNode*
     if (!nameNode || !typeNode || !is(typeNode->GetName(loader), "displayType")) return nullptr;
     int type = toInt(typeNode->GetValue(loader));
     CCDisplayData* display = nullptr;
-    switch (type)
-    {
-    case CS_DISPLAY_SPRITE:
-    {
+    switch (type) {
+    case CS_DISPLAY_SPRITE: {
         CCSpriteDisplayData* sprite = new CCSpriteDisplayData();
         sprite->displayName = nameNode->GetValue(loader);
         CsbNode* skin = child(loader, child(loader, node, 2), 0);
-        if (skin)
-        {
+        if (skin) {
             const float scale = getPositionReadScale();
-            for (int i = 0; i < skin->GetChildNum(); ++i)
-            {
+            for (int i = 0; i < skin->GetChildNum(); ++i) {
                 CsbNode* member = child(loader, skin, i);
                 const char* key = member->GetName(loader);
                 const char* value = member->GetValue(loader);
-                if (is(key, "x")) sprite->skinData.x = toFloat(value) * scale;
-                else if (is(key, "y")) sprite->skinData.y = toFloat(value) * scale;
-                else if (is(key, "cX")) sprite->skinData.scaleX = toFloat(value);
-                else if (is(key, "cY")) sprite->skinData.scaleY = toFloat(value);
-                else if (is(key, "kX")) sprite->skinData.skewX = toFloat(value);
-                else if (is(key, "kY")) sprite->skinData.skewY = toFloat(value);
+                if (is(key, "x"))
+                    sprite->skinData.x = toFloat(value) * scale;
+                else if (is(key, "y"))
+                    sprite->skinData.y = toFloat(value) * scale;
+                else if (is(key, "cX"))
+                    sprite->skinData.scaleX = toFloat(value);
+                else if (is(key, "cY"))
+                    sprite->skinData.scaleY = toFloat(value);
+                else if (is(key, "kX"))
+                    sprite->skinData.skewX = toFloat(value);
+                else if (is(key, "kY"))
+                    sprite->skinData.skewY = toFloat(value);
             }
             sprite->skinData.x *= dataInfo->contentScale;
             sprite->skinData.y *= dataInfo->contentScale;
@@ -246,18 +232,14 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(CsbLoader* loader, CsbNode*
         break;
     case CS_DISPLAY_PARTICLE:
         display = new CCParticleDisplayData();
-        for (int i = 0; i < node->GetChildNum(); ++i)
-        {
+        for (int i = 0; i < node->GetChildNum(); ++i) {
             CsbNode* member = child(loader, node, i);
-            if (is(member->GetName(loader), "plist"))
-            {
+            if (is(member->GetName(loader), "plist")) {
                 display->displayName = dataInfo->baseFilePath + member->GetValue(loader);
             }
         }
         break;
-    default:
-        display = new CCSpriteDisplayData();
-        break;
+    default: display = new CCSpriteDisplayData(); break;
     }
     display->displayType = type;
     return display;
@@ -266,15 +248,13 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(CsbLoader* loader, CsbNode*
 CCAnimationData* CCDataReaderHelper::decodeAnimation(CsbLoader* loader, CsbNode* node, _DataInfo* dataInfo)
 {
     CCAnimationData* animation = new CCAnimationData();
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "name")) animation->name = member->GetValue(loader);
-        else if (is(key, "mov_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        if (is(key, "name"))
+            animation->name = member->GetValue(loader);
+        else if (is(key, "mov_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCMovementData* movement = decodeMovement(loader, child(loader, member, j), dataInfo);
                 animation->addMovement(movement);
                 movement->release();
@@ -288,14 +268,11 @@ CCMovementData* CCDataReaderHelper::decodeMovement(CsbLoader* loader, CsbNode* n
 {
     CCMovementData* movement = new CCMovementData();
     movement->scale = 1.0f;
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "mov_bone_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        if (is(key, "mov_bone_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCMovementBoneData* movBone = decodeMovementBone(loader, child(loader, member, j), dataInfo);
                 movement->addMovementBoneData(movBone);
                 movBone->release();
@@ -303,13 +280,20 @@ CCMovementData* CCDataReaderHelper::decodeMovement(CsbLoader* loader, CsbNode* n
             continue;
         }
         const char* value = member->GetValue(loader);
-        if (is(key, "name")) movement->name = value;
-        else if (is(key, "lp")) movement->loop = is(value, "1");
-        else if (is(key, "drTW")) movement->durationTween = toInt(value);
-        else if (is(key, "to")) movement->durationTo = toInt(value);
-        else if (is(key, "dr")) movement->duration = toInt(value);
-        else if (is(key, "sc")) movement->scale = toFloat(value);
-        else if (is(key, "twE")) movement->tweenEasing = toInt(value);
+        if (is(key, "name"))
+            movement->name = value;
+        else if (is(key, "lp"))
+            movement->loop = is(value, "1");
+        else if (is(key, "drTW"))
+            movement->durationTween = toInt(value);
+        else if (is(key, "to"))
+            movement->durationTo = toInt(value);
+        else if (is(key, "dr"))
+            movement->duration = toInt(value);
+        else if (is(key, "sc"))
+            movement->scale = toFloat(value);
+        else if (is(key, "twE"))
+            movement->tweenEasing = toInt(value);
     }
     return movement;
 }
@@ -318,16 +302,15 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(CsbLoader* loader, Cs
 {
     CCMovementBoneData* movBone = new CCMovementBoneData();
     movBone->init();
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "name")) movBone->name = member->GetValue(loader);
-        else if (is(key, "dl")) movBone->delay = toFloat(member->GetValue(loader));
-        else if (is(key, "frame_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        if (is(key, "name"))
+            movBone->name = member->GetValue(loader);
+        else if (is(key, "dl"))
+            movBone->delay = toFloat(member->GetValue(loader));
+        else if (is(key, "frame_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 addFrame(movBone, decodeFrame(loader, child(loader, member, j), dataInfo), dataInfo);
             }
         }
@@ -340,34 +323,38 @@ CCFrameData* CCDataReaderHelper::decodeFrame(CsbLoader* loader, CsbNode* node, _
 {
     CCFrameData* frame = new CCFrameData();
     decodeNode(frame, loader, node, dataInfo);
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "twEP"))
-        {
+        if (is(key, "twEP")) {
             int count = member->GetChildNum();
-            if (count > 0)
-            {
+            if (count > 0) {
                 delete[] frame->easingParams;
                 frame->easingParams = new float[(size_t)count];
                 frame->easingParamCount = count;
-                for (int j = 0; j < count; ++j)
-                {
+                for (int j = 0; j < count; ++j) {
                     frame->easingParams[j] = toFloat(child(loader, member, j)->GetValue(loader));
                 }
             }
             continue;
         }
         const char* value = member->GetValue(loader);
-        if (is(key, "twE")) frame->tweenEasing = toInt(value);
-        else if (is(key, "dI")) frame->displayIndex = toInt(value);
-        else if (is(key, "bd_src")) frame->blendFunc.src = (unsigned int)toInt(value);
-        else if (is(key, "bd_dst")) frame->blendFunc.dst = (unsigned int)toInt(value);
-        else if (is(key, "tweenFrame")) frame->isTween = is(value, "1");
-        else if (is(key, "evt")) frame->eventName = value;
-        else if (is(key, "dr") && dataInfo->dataVersion < VERSION_COMBINED) frame->duration = toInt(value);
-        else if (is(key, "fi") && dataInfo->dataVersion >= VERSION_COMBINED) frame->frameIndex = toInt(value);
+        if (is(key, "twE"))
+            frame->tweenEasing = toInt(value);
+        else if (is(key, "dI"))
+            frame->displayIndex = toInt(value);
+        else if (is(key, "bd_src"))
+            frame->blendFunc.src = (unsigned int)toInt(value);
+        else if (is(key, "bd_dst"))
+            frame->blendFunc.dst = (unsigned int)toInt(value);
+        else if (is(key, "tweenFrame"))
+            frame->isTween = is(value, "1");
+        else if (is(key, "evt"))
+            frame->eventName = value;
+        else if (is(key, "dr") && dataInfo->dataVersion < VERSION_COMBINED)
+            frame->duration = toInt(value);
+        else if (is(key, "fi") && dataInfo->dataVersion >= VERSION_COMBINED)
+            frame->frameIndex = toInt(value);
     }
     return frame;
 }
@@ -376,14 +363,11 @@ CCTextureData* CCDataReaderHelper::decodeTexture(CsbLoader* loader, CsbNode* nod
 {
     CCTextureData* texture = new CCTextureData();
     texture->init();
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         const char* key = member->GetName(loader);
-        if (is(key, "contour_data"))
-        {
-            for (int j = 0; j < member->GetChildNum(); ++j)
-            {
+        if (is(key, "contour_data")) {
+            for (int j = 0; j < member->GetChildNum(); ++j) {
                 CCContourData* contour = decodeContour(loader, child(loader, member, j));
                 texture->addContourData(contour);
                 contour->release();
@@ -391,11 +375,16 @@ CCTextureData* CCDataReaderHelper::decodeTexture(CsbLoader* loader, CsbNode* nod
             continue;
         }
         const char* value = member->GetValue(loader);
-        if (is(key, "name")) texture->name = value;
-        else if (is(key, "width")) texture->width = toFloat(value);
-        else if (is(key, "height")) texture->height = toFloat(value);
-        else if (is(key, "pX")) texture->pivotX = toFloat(value);
-        else if (is(key, "pY")) texture->pivotY = toFloat(value);
+        if (is(key, "name"))
+            texture->name = value;
+        else if (is(key, "width"))
+            texture->width = toFloat(value);
+        else if (is(key, "height"))
+            texture->height = toFloat(value);
+        else if (is(key, "pX"))
+            texture->pivotX = toFloat(value);
+        else if (is(key, "pY"))
+            texture->pivotY = toFloat(value);
     }
     return texture;
 }
@@ -404,12 +393,10 @@ CCContourData* CCDataReaderHelper::decodeContour(CsbLoader* loader, CsbNode* nod
 {
     CCContourData* contour = new CCContourData();
     contour->init();
-    for (int i = 0; i < node->GetChildNum(); ++i)
-    {
+    for (int i = 0; i < node->GetChildNum(); ++i) {
         CsbNode* member = child(loader, node, i);
         if (!is(member->GetName(loader), "vertex")) continue;
-        for (int j = member->GetChildNum() - 1; j >= 0; --j)
-        {
+        for (int j = member->GetChildNum() - 1; j >= 0; --j) {
             CsbNode* point = child(loader, member, j);
             CsbNode* px = child(loader, point, 0);
             CsbNode* py = child(loader, point, 1);

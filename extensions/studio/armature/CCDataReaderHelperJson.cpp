@@ -79,8 +79,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
     // Iterative parsing: the depth of nesting in a file must not decide the
     // depth of the stack.
     json.Parse<rapidjson::kParseIterativeFlag>(fileContent);
-    if (json.HasParseError())
-    {
+    if (json.HasParseError()) {
         CCLog("armature file %s not loaded: JSON error at %zu: %s", dataInfo->filename.c_str(),
               (size_t)json.GetErrorOffset(), rapidjson::GetParseError_En(json.GetParseError()));
         return;
@@ -91,23 +90,19 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
     const char* file = dataInfo->filename.c_str();
 
     int count = dic()->getArrayCount(json, ARMATURE_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCArmatureData* armature = decodeArmature(dic()->getDictionaryFromArray(json, ARMATURE_DATA, i), dataInfo);
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
     count = dic()->getArrayCount(json, ANIMATION_DATA);
-    for (int i = 0; i < count; ++i)
-    {
-        CCAnimationData* animation =
-            decodeAnimation(dic()->getDictionaryFromArray(json, ANIMATION_DATA, i), dataInfo);
+    for (int i = 0; i < count; ++i) {
+        CCAnimationData* animation = decodeAnimation(dic()->getDictionaryFromArray(json, ANIMATION_DATA, i), dataInfo);
         manager->addAnimationData(animation->name.c_str(), animation, file);
         animation->release();
     }
     count = dic()->getArrayCount(json, TEXTURE_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCTextureData* texture = decodeTexture(dic()->getDictionaryFromArray(json, TEXTURE_DATA, i));
         manager->addTextureData(texture->name.c_str(), texture, file);
         texture->release();
@@ -115,8 +110,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
 
     if (!manager->isAutoLoadSpriteFile()) return;
     count = dic()->getArrayCount(json, CONFIG_FILE_PATH);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const char* path = dic()->getStringValueFromArray(json, CONFIG_FILE_PATH, i);
         if (!path) break;
         addSpriteSheet(path, dataInfo);
@@ -131,8 +125,7 @@ CCArmatureData* CCDataReaderHelper::decodeArmature(const rapidjson::Value& json,
     dataInfo->dataVersion = dic()->getFloatValue(json, A_VERSION, 0.1f);
     armature->dataVersion = dataInfo->dataVersion;
     int count = dic()->getArrayCount(json, BONE_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCBoneData* bone = decodeBone(dic()->getDictionaryFromArray(json, BONE_DATA, i), dataInfo);
         armature->addBoneData(bone);
         bone->release();
@@ -148,8 +141,7 @@ CCBoneData* CCDataReaderHelper::decodeBone(const rapidjson::Value& json, _DataIn
     if (const char* name = dic()->getStringValue(json, A_NAME)) bone->name = name;
     if (const char* parent = dic()->getStringValue(json, A_PARENT)) bone->parentName = parent;
     int count = dic()->getArrayCount(json, DISPLAY_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCDisplayData* display = decodeBoneDisplay(dic()->getDictionaryFromArray(json, DISPLAY_DATA, i), dataInfo);
         bone->addDisplayData(display);
         display->release();
@@ -168,18 +160,14 @@ void CCDataReaderHelper::decodeNode(CCBaseData* node, const rapidjson::Value& js
     node->scaleY = dic()->getFloatValue(json, A_SCALE_Y, 1.0f);
 
     const rapidjson::Value* color = nullptr;
-    if (dataInfo->dataVersion >= VERSION_COLOR_MEMBER)
-    {
+    if (dataInfo->dataVersion >= VERSION_COLOR_MEMBER) {
         const rapidjson::Value& member = dic()->getSubDictionary(json, COLOR_INFO);
         if (!member.IsNull()) color = &member;
-    }
-    else if (dic()->checkIndexExist(json, 0))
-    {
+    } else if (dic()->checkIndexExist(json, 0)) {
         const rapidjson::Value& first = dic()->getElement(json, 0);
         if (!first.IsNull()) color = &first;
     }
-    if (color)
-    {
+    if (color) {
         node->a = dic()->getIntValue(*color, A_ALPHA, 255);
         node->r = dic()->getIntValue(*color, A_RED, 255);
         node->g = dic()->getIntValue(*color, A_GREEN, 255);
@@ -192,18 +180,14 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(const rapidjson::Value& jso
 {
     int type = dic()->getIntValue(json, A_DISPLAY_TYPE, CS_DISPLAY_SPRITE);
     CCDisplayData* display = nullptr;
-    switch (type)
-    {
-    case CS_DISPLAY_SPRITE:
-    {
+    switch (type) {
+    case CS_DISPLAY_SPRITE: {
         CCSpriteDisplayData* sprite = new CCSpriteDisplayData();
         if (const char* name = dic()->getStringValue(json, A_NAME)) sprite->displayName = name;
         const rapidjson::Value& skins = dic()->getSubDictionary(json, SKIN_DATA);
-        if (dic()->checkIndexExist(skins, 0))
-        {
+        if (dic()->checkIndexExist(skins, 0)) {
             const rapidjson::Value& skin = dic()->getElement(skins, 0);
-            if (!skin.IsNull())
-            {
+            if (!skin.IsNull()) {
                 const float scale = getPositionReadScale();
                 sprite->skinData.x = dic()->getFloatValue(skin, A_X) * scale;
                 sprite->skinData.y = dic()->getFloatValue(skin, A_Y) * scale;
@@ -224,14 +208,11 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(const rapidjson::Value& jso
         break;
     case CS_DISPLAY_PARTICLE:
         display = new CCParticleDisplayData();
-        if (const char* plist = dic()->getStringValue(json, A_PLIST))
-        {
+        if (const char* plist = dic()->getStringValue(json, A_PLIST)) {
             display->displayName = dataInfo->baseFilePath + plist;
         }
         break;
-    default:
-        display = new CCSpriteDisplayData();
-        break;
+    default: display = new CCSpriteDisplayData(); break;
     }
     display->displayType = type;
     return display;
@@ -242,8 +223,7 @@ CCAnimationData* CCDataReaderHelper::decodeAnimation(const rapidjson::Value& jso
     CCAnimationData* animation = new CCAnimationData();
     if (const char* name = dic()->getStringValue(json, A_NAME)) animation->name = name;
     int count = dic()->getArrayCount(json, MOVEMENT_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCMovementData* movement = decodeMovement(dic()->getDictionaryFromArray(json, MOVEMENT_DATA, i), dataInfo);
         animation->addMovement(movement);
         movement->release();
@@ -262,10 +242,9 @@ CCMovementData* CCDataReaderHelper::decodeMovement(const rapidjson::Value& json,
     movement->tweenEasing = dic()->getIntValue(json, A_TWEEN_EASING);
     if (const char* name = dic()->getStringValue(json, A_NAME)) movement->name = name;
     int count = dic()->getArrayCount(json, MOVEMENT_BONE_DATA);
-    for (int i = 0; i < count; ++i)
-    {
-        CCMovementBoneData* movBone =
-            decodeMovementBone(dic()->getDictionaryFromArray(json, MOVEMENT_BONE_DATA, i), dataInfo);
+    for (int i = 0; i < count; ++i) {
+        CCMovementBoneData* movBone = decodeMovementBone(dic()->getDictionaryFromArray(json, MOVEMENT_BONE_DATA, i),
+                                                         dataInfo);
         movement->addMovementBoneData(movBone);
         movBone->release();
     }
@@ -279,8 +258,7 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(const rapidjson::Valu
     movBone->delay = dic()->getFloatValue(json, A_MOVEMENT_DELAY);
     if (const char* name = dic()->getStringValue(json, A_NAME)) movBone->name = name;
     int count = dic()->getArrayCount(json, FRAME_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         addFrame(movBone, decodeFrame(dic()->getDictionaryFromArray(json, FRAME_DATA, i), dataInfo), dataInfo);
     }
     finishFrames(movBone, dataInfo);
@@ -297,21 +275,16 @@ CCFrameData* CCDataReaderHelper::decodeFrame(const rapidjson::Value& json, _Data
     frame->blendFunc.dst = (unsigned int)dic()->getIntValue(json, A_BLEND_DST, 771);
     frame->isTween = dic()->getBooleanValue(json, A_TWEEN_FRAME, true);
     if (const char* event = dic()->getStringValue(json, A_EVENT)) frame->eventName = event;
-    if (dataInfo->dataVersion < VERSION_COMBINED)
-    {
+    if (dataInfo->dataVersion < VERSION_COMBINED) {
         frame->duration = dic()->getIntValue(json, A_DURATION, 1);
-    }
-    else
-    {
+    } else {
         frame->frameIndex = dic()->getIntValue(json, A_FRAME_INDEX);
     }
     int count = dic()->getArrayCount(json, A_EASING_PARAM);
-    if (count > 0)
-    {
+    if (count > 0) {
         frame->easingParams = new float[(size_t)count];
         frame->easingParamCount = count;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             frame->easingParams[i] = dic()->getFloatValueFromArray(json, A_EASING_PARAM, i);
         }
     }
@@ -328,8 +301,7 @@ CCTextureData* CCDataReaderHelper::decodeTexture(const rapidjson::Value& json)
     texture->pivotX = dic()->getFloatValue(json, A_PIVOT_X);
     texture->pivotY = dic()->getFloatValue(json, A_PIVOT_Y);
     int count = dic()->getArrayCount(json, CONTOUR_DATA);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CCContourData* contour = decodeContour(dic()->getDictionaryFromArray(json, CONTOUR_DATA, i));
         texture->addContourData(contour);
         contour->release();
@@ -342,11 +314,9 @@ CCContourData* CCDataReaderHelper::decodeContour(const rapidjson::Value& json)
     CCContourData* contour = new CCContourData();
     contour->init();
     int count = dic()->getArrayCount(json, VERTEX_POINT);
-    for (int i = count - 1; i >= 0; --i)
-    {
+    for (int i = count - 1; i >= 0; --i) {
         const rapidjson::Value& point = dic()->getDictionaryFromArray(json, VERTEX_POINT, i);
-        CCContourVertex2* v =
-            new CCContourVertex2(dic()->getFloatValue(point, A_X), dic()->getFloatValue(point, A_Y));
+        CCContourVertex2* v = new CCContourVertex2(dic()->getFloatValue(point, A_X), dic()->getFloatValue(point, A_Y));
         contour->vertexList.addObject(v);
         v->release();
     }

@@ -49,8 +49,7 @@ CCBaseData::~CCBaseData() {}
 // count stay its own, since a by-value skin is owned by its display.
 CCBaseData& CCBaseData::operator=(const CCBaseData& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         x = other.x;
         y = other.y;
         zOrder = other.zOrder;
@@ -95,26 +94,21 @@ void CCBaseData::subtract(CCBaseData* from, CCBaseData* to, bool limit)
     scaleY = to->scaleY - from->scaleY;
     skewX = to->skewX - from->skewX;
     skewY = to->skewY - from->skewY;
-    if (useColorInfo || from->useColorInfo || to->useColorInfo)
-    {
+    if (useColorInfo || from->useColorInfo || to->useColorInfo) {
         a = to->a - from->a;
         r = to->r - from->r;
         g = to->g - from->g;
         b = to->b - from->b;
         useColorInfo = true;
-    }
-    else
-    {
+    } else {
         a = r = g = b = 0;
         useColorInfo = false;
     }
-    if (limit)
-    {
+    if (limit) {
         skewX = limitSkew(skewX);
         skewY = limitSkew(skewY);
     }
-    if (to->tweenRotate != 0)
-    {
+    if (to->tweenRotate != 0) {
         skewX = (float)((double)skewX + (double)to->tweenRotate * 2 * kPi);
         skewY = (float)((double)skewY - (double)to->tweenRotate * 2 * kPi);
     }
@@ -149,24 +143,32 @@ void CCDisplayData::copy(CCDisplayData* displayData)
     displayType = displayData->displayType;
 }
 
-CCSpriteDisplayData::CCSpriteDisplayData() { displayType = CS_DISPLAY_SPRITE; }
+CCSpriteDisplayData::CCSpriteDisplayData()
+{
+    displayType = CS_DISPLAY_SPRITE;
+}
 
 CCSpriteDisplayData::~CCSpriteDisplayData() {}
 
 void CCSpriteDisplayData::copy(CCDisplayData* displayData)
 {
     CCDisplayData::copy(displayData);
-    if (CCSpriteDisplayData* sprite = dynamic_cast<CCSpriteDisplayData*>(displayData))
-    {
+    if (CCSpriteDisplayData* sprite = dynamic_cast<CCSpriteDisplayData*>(displayData)) {
         skinData = sprite->skinData;
     }
 }
 
-CCArmatureDisplayData::CCArmatureDisplayData() { displayType = CS_DISPLAY_ARMATURE; }
+CCArmatureDisplayData::CCArmatureDisplayData()
+{
+    displayType = CS_DISPLAY_ARMATURE;
+}
 
 CCArmatureDisplayData::~CCArmatureDisplayData() {}
 
-CCParticleDisplayData::CCParticleDisplayData() { displayType = CS_DISPLAY_PARTICLE; }
+CCParticleDisplayData::CCParticleDisplayData()
+{
+    displayType = CS_DISPLAY_PARTICLE;
+}
 
 CCParticleDisplayData::~CCParticleDisplayData() {}
 
@@ -198,8 +200,7 @@ CCDisplayData* CCBoneData::getDisplayData(int index)
 CCArmatureData* CCArmatureData::create()
 {
     CCArmatureData* data = new CCArmatureData();
-    if (!data->init())
-    {
+    if (!data->init()) {
         delete data;
         return nullptr;
     }
@@ -261,13 +262,10 @@ void CCFrameData::copy(const CCBaseData* baseData)
     easingParamCount = frame->easingParamCount;
     delete[] easingParams;
     easingParams = nullptr;
-    if (easingParamCount > 0 && frame->easingParams)
-    {
+    if (easingParamCount > 0 && frame->easingParams) {
         easingParams = new float[(size_t)easingParamCount];
         std::memcpy(easingParams, frame->easingParams, sizeof(float) * (size_t)easingParamCount);
-    }
-    else
-    {
+    } else {
         easingParamCount = 0;
     }
     blendFunc = frame->blendFunc;

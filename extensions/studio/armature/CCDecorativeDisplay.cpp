@@ -8,8 +8,7 @@ namespace basalt {
 namespace extension {
 
 namespace {
-template <typename T>
-void retainInto(T*& slot, T* value)
+template <typename T> void retainInto(T*& slot, T* value)
 {
     if (slot == value) return;
     if (value) value->retain();
@@ -40,9 +39,18 @@ CCDecorativeDisplay::~CCDecorativeDisplay()
     if (m_pColliderDetector) m_pColliderDetector->release();
 }
 
-void CCDecorativeDisplay::setDisplay(CCNode* display) { retainInto(m_pDisplay, display); }
-void CCDecorativeDisplay::setDisplayData(CCDisplayData* data) { retainInto(m_pDisplayData, data); }
-void CCDecorativeDisplay::setColliderDetector(CCColliderDetector* detector) { retainInto(m_pColliderDetector, detector); }
+void CCDecorativeDisplay::setDisplay(CCNode* display)
+{
+    retainInto(m_pDisplay, display);
+}
+void CCDecorativeDisplay::setDisplayData(CCDisplayData* data)
+{
+    retainInto(m_pDisplayData, data);
+}
+void CCDecorativeDisplay::setColliderDetector(CCColliderDetector* detector)
+{
+    retainInto(m_pColliderDetector, detector);
+}
 
 }  // namespace extension
 }  // namespace basalt

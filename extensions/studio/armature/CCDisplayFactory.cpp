@@ -29,19 +29,11 @@ std::string textureName(const std::string& displayName)
 
 void CCDisplayFactory::createDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
-    switch (display->getDisplayData()->displayType)
-    {
-    case CS_DISPLAY_SPRITE:
-        createSpriteDisplay(bone, display);
-        break;
-    case CS_DISPLAY_ARMATURE:
-        createArmatureDisplay(bone, display);
-        break;
-    case CS_DISPLAY_PARTICLE:
-        createParticleDisplay(bone, display);
-        break;
-    default:
-        break;
+    switch (display->getDisplayData()->displayType) {
+    case CS_DISPLAY_SPRITE: createSpriteDisplay(bone, display); break;
+    case CS_DISPLAY_ARMATURE: createArmatureDisplay(bone, display); break;
+    case CS_DISPLAY_PARTICLE: createParticleDisplay(bone, display); break;
+    default: break;
     }
 }
 
@@ -57,8 +49,7 @@ void CCDisplayFactory::createSpriteDisplay(CCBone* bone, CCDecorativeDisplay* di
     initSpriteDisplay(bone, display, data->displayName.c_str(), skin);
 
     CCArmature* armature = bone->getArmature();
-    if (armature)
-    {
+    if (armature) {
         if (armature->getArmatureData() && armature->getArmatureData()->dataVersion >= kVersionCombined)
             skin->setSkinData(data->skinData);
         else
@@ -73,8 +64,7 @@ void CCDisplayFactory::initSpriteDisplay(CCBone* bone, CCDecorativeDisplay* disp
     CCTextureData* textureData = CCArmatureDataManager::sharedArmatureDataManager()->getTextureData(name.c_str());
     if (!textureData) return;
     skin->setAnchorPoint(CCPoint(textureData->pivotX, textureData->pivotY));
-    if (textureData->contourDataList.count() > 0)
-    {
+    if (textureData->contourDataList.count() > 0) {
         CCColliderDetector* detector = CCColliderDetector::create(bone);
         detector->addContourDataList(&textureData->contourDataList);
         display->setColliderDetector(detector);
@@ -102,26 +92,18 @@ void CCDisplayFactory::updateDisplay(CCBone* bone, float dt, bool dirty)
     CCNode* display = bone->getDisplayRenderNode();
     if (!display) return;
 
-    switch (bone->getDisplayRenderNodeType())
-    {
+    switch (bone->getDisplayRenderNodeType()) {
     case CS_DISPLAY_SPRITE:
         if (dirty) static_cast<CCSkin*>(display)->updateArmatureTransform();
         break;
-    case CS_DISPLAY_PARTICLE:
-        updateParticleDisplay(bone, display, dt);
-        break;
-    case CS_DISPLAY_ARMATURE:
-        updateArmatureDisplay(bone, display, dt);
-        break;
-    default:
-        display->setAdditionalTransform(bone->getNodeToArmatureTransform());
-        break;
+    case CS_DISPLAY_PARTICLE: updateParticleDisplay(bone, display, dt); break;
+    case CS_DISPLAY_ARMATURE: updateArmatureDisplay(bone, display, dt); break;
+    default: display->setAdditionalTransform(bone->getNodeToArmatureTransform()); break;
     }
 
     CCDecorativeDisplay* current = bone->getDisplayManager()->getCurrentDecorativeDisplay();
     CCColliderDetector* detector = current ? current->getColliderDetector() : nullptr;
-    if (dirty && detector && bone->getArmature())
-    {
+    if (dirty && detector && bone->getArmature()) {
         CCAffineTransform t = display->nodeToParentTransform();
         CCPoint anchor = CCPointApplyAffineTransform(display->getAnchorPointInPoints(), t);
         t.tx = anchor.x;

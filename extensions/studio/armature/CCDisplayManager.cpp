@@ -29,8 +29,7 @@ CCDisplayManager::CCDisplayManager()
 CCDisplayManager::~CCDisplayManager()
 {
     if (m_pDecoDisplayList) m_pDecoDisplayList->release();
-    if (m_pDisplayRenderNode)
-    {
+    if (m_pDisplayRenderNode) {
         m_pDisplayRenderNode->removeFromParentAndCleanup(true);
         m_pDisplayRenderNode->release();
     }
@@ -71,8 +70,7 @@ CCDecorativeDisplay* CCDisplayManager::getDecorativeDisplayByIndex(int index)
 
 void CCDisplayManager::changeDisplayWithIndex(int index, bool force)
 {
-    if (index >= 0 && !getDecorativeDisplayByIndex(index))
-    {
+    if (index >= 0 && !getDecorativeDisplayByIndex(index)) {
         CCLog("CCDisplayManager::changeDisplayWithIndex refused: index %d is beyond the %u displays", index,
               m_pDecoDisplayList ? m_pDecoDisplayList->count() : 0u);
         return;
@@ -81,10 +79,8 @@ void CCDisplayManager::changeDisplayWithIndex(int index, bool force)
     if (index == m_iCurrentDisplayIndex) return;
     m_iCurrentDisplayIndex = index;
 
-    if (index < 0)
-    {
-        if (m_pDisplayRenderNode)
-        {
+    if (index < 0) {
+        if (m_pDisplayRenderNode) {
             m_pDisplayRenderNode->removeFromParentAndCleanup(true);
             setCurrentDecorativeDisplay(nullptr);
         }
@@ -103,36 +99,28 @@ void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
         m_pCurrentDecoDisplay->getColliderDetector()->setActive(true);
 
     CCNode* displayRenderNode = m_pCurrentDecoDisplay ? m_pCurrentDecoDisplay->getDisplay() : nullptr;
-    if (m_pDisplayRenderNode)
-    {
+    if (m_pDisplayRenderNode) {
         if (dynamic_cast<CCArmature*>(m_pDisplayRenderNode)) m_pBone->setChildArmature(nullptr);
         m_pDisplayRenderNode->removeFromParentAndCleanup(true);
         m_pDisplayRenderNode->release();
     }
     m_pDisplayRenderNode = displayRenderNode;
 
-    if (m_pDisplayRenderNode)
-    {
-        if (CCArmature* armature = dynamic_cast<CCArmature*>(m_pDisplayRenderNode))
-        {
+    if (m_pDisplayRenderNode) {
+        if (CCArmature* armature = dynamic_cast<CCArmature*>(m_pDisplayRenderNode)) {
             m_pBone->setChildArmature(armature);
             armature->setParentBone(m_pBone);
-        }
-        else if (CCParticleSystem* particles = dynamic_cast<CCParticleSystem*>(m_pDisplayRenderNode))
-        {
+        } else if (CCParticleSystem* particles = dynamic_cast<CCParticleSystem*>(m_pDisplayRenderNode)) {
             particles->resetSystem();
         }
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(m_pDisplayRenderNode))
-        {
+        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(m_pDisplayRenderNode)) {
             rgba->setColor(m_pBone->getDisplayedColor());
             rgba->setOpacity(m_pBone->getDisplayedOpacity());
         }
         m_pDisplayRenderNode->retain();
         m_pDisplayRenderNode->setVisible(m_bVisible);
         m_eDisplayType = m_pCurrentDecoDisplay->getDisplayData()->displayType;
-    }
-    else
-    {
+    } else {
         m_eDisplayType = CS_DISPLAY_MAX;
     }
 }
@@ -161,7 +149,10 @@ bool CCDisplayManager::containsPoint(const CCPoint& point)
     return CCUtilMath::spriteContainsPoint(sprite, point, outPoint);
 }
 
-bool CCDisplayManager::containsPoint(float x, float y) { return containsPoint(CCPoint(x, y)); }
+bool CCDisplayManager::containsPoint(float x, float y)
+{
+    return containsPoint(CCPoint(x, y));
+}
 
 }  // namespace extension
 }  // namespace basalt

@@ -9,17 +9,14 @@ namespace extension {
 
 namespace {
 
-template <class T>
-T* extraEaseCreate(CCActionInterval* action, const char* what)
+template <class T> T* extraEaseCreate(CCActionInterval* action, const char* what)
 {
-    if (!action)
-    {
+    if (!action) {
         CCLog("%s::create refused: the inner action is null", what);
         return nullptr;
     }
     T* ease = new T();
-    if (!ease->initWithAction(action))
-    {
+    if (!ease->initWithAction(action)) {
         ease->release();
         return nullptr;
     }
@@ -27,12 +24,10 @@ T* extraEaseCreate(CCActionInterval* action, const char* what)
     return ease;
 }
 
-template <class T>
-CCObject* extraEaseCopy(CCZone* zone, CCActionInterval* inner)
+template <class T> CCObject* extraEaseCopy(CCZone* zone, CCActionInterval* inner)
 {
     CCZoneCopy<T> copy(zone);
-    if (inner)
-    {
+    if (inner) {
         copy.object()->initWithAction(static_cast<CCActionInterval*>(inner->copy()->autorelease()));
     }
     return copy.object();
@@ -50,54 +45,61 @@ CCActionInterval* innerReverse(CCActionInterval* inner)
 
 }  // namespace
 
-#define BASALT_EXTRA_EASE(_CLASS_, _CURVE_)                                                             \
-    _CLASS_::~_CLASS_() {}                                                                              \
-    _CLASS_* _CLASS_::create(CCActionInterval* action) { return extraEaseCreate<_CLASS_>(action, #_CLASS_); } \
-    CCObject* _CLASS_::copyWithZone(CCZone* zone) { return extraEaseCopy<_CLASS_>(zone, m_pInner); }      \
-    CCActionInterval* _CLASS_::reverse() { return _CLASS_::create(innerReverse(m_pInner)); }              \
-    void _CLASS_::update(float t) { hand(m_pInner, _CURVE_); }
+#define BASALT_EXTRA_EASE(_CLASS_, _CURVE_)                                                                            \
+    _CLASS_::~_CLASS_() {}                                                                                             \
+    _CLASS_* _CLASS_::create(CCActionInterval* action)                                                                 \
+    {                                                                                                                  \
+        return extraEaseCreate<_CLASS_>(action, #_CLASS_);                                                             \
+    }                                                                                                                  \
+    CCObject* _CLASS_::copyWithZone(CCZone* zone)                                                                      \
+    {                                                                                                                  \
+        return extraEaseCopy<_CLASS_>(zone, m_pInner);                                                                 \
+    }                                                                                                                  \
+    CCActionInterval* _CLASS_::reverse()                                                                               \
+    {                                                                                                                  \
+        return _CLASS_::create(innerReverse(m_pInner));                                                                \
+    }                                                                                                                  \
+    void _CLASS_::update(float t)                                                                                      \
+    {                                                                                                                  \
+        hand(m_pInner, _CURVE_);                                                                                       \
+    }
 
 BASALT_EXTRA_EASE(CCEaseQuadraticActionIn, powf(t, 2))
-BASALT_EXTRA_EASE(CCEaseQuadraticActionOut, -t * (t - 2))
-BASALT_EXTRA_EASE(CCEaseQuadraticActionInOut,
-                  [t] {
-                      float u = t * 2;
-                      if (u < 1) return 0.5f * powf(u, 2);
-                      u -= 1;
-                      return -0.5f * (u * (u - 2) - 1);
-                  }())
+BASALT_EXTRA_EASE(CCEaseQuadraticActionOut, -t*(t - 2))
+BASALT_EXTRA_EASE(CCEaseQuadraticActionInOut, [t] {
+    float u = t * 2;
+    if (u < 1) return 0.5f * powf(u, 2);
+    u -= 1;
+    return -0.5f * (u * (u - 2) - 1);
+}())
 BASALT_EXTRA_EASE(CCEaseQuarticActionIn, powf(t, 4))
-BASALT_EXTRA_EASE(CCEaseQuarticActionInOut,
-                  [t] {
-                      float u = t * 2;
-                      if (u < 1) return 0.5f * powf(u, 4);
-                      return 1 - 0.5f * powf(u - 2, 4);
-                  }())
+BASALT_EXTRA_EASE(CCEaseQuarticActionInOut, [t] {
+    float u = t * 2;
+    if (u < 1) return 0.5f * powf(u, 4);
+    return 1 - 0.5f * powf(u - 2, 4);
+}())
 BASALT_EXTRA_EASE(CCEaseQuinticActionIn, powf(t, 5))
 BASALT_EXTRA_EASE(CCEaseQuinticActionOut, 1 + powf(t - 1, 5))
-BASALT_EXTRA_EASE(CCEaseQuinticActionInOut,
-                  [t] {
-                      float u = t * 2;
-                      if (u < 1) return 0.5f * powf(u, 5);
-                      return 1 + 0.5f * powf(u - 2, 5);
-                  }())
+BASALT_EXTRA_EASE(CCEaseQuinticActionInOut, [t] {
+    float u = t * 2;
+    if (u < 1) return 0.5f * powf(u, 5);
+    return 1 + 0.5f * powf(u - 2, 5);
+}())
 BASALT_EXTRA_EASE(CCEaseCircleActionIn, (float)(1 - std::sqrt(1 - (double)(t * t))))
 BASALT_EXTRA_EASE(CCEaseCircleActionOut, (float)std::sqrt(1 - (double)((t - 1) * (t - 1))))
-BASALT_EXTRA_EASE(CCEaseCircleActionInOut,
-                  [t] {
-                      float u = t * 2;
-                      if (u < 1) return (float)((1 - std::sqrt(1 - (double)(u * u))) * 0.5);
-                      u -= 2;
-                      return (float)((std::sqrt(1 - (double)(u * u)) + 1) * 0.5);
-                  }())
+BASALT_EXTRA_EASE(CCEaseCircleActionInOut, [t] {
+    float u = t * 2;
+    if (u < 1) return (float)((1 - std::sqrt(1 - (double)(u * u))) * 0.5);
+    u -= 2;
+    return (float)((std::sqrt(1 - (double)(u * u)) + 1) * 0.5);
+}())
 BASALT_EXTRA_EASE(CCEaseCubicActionIn, powf(t, 3))
 BASALT_EXTRA_EASE(CCEaseCubicActionOut, 1 + powf(t - 1, 3))
-BASALT_EXTRA_EASE(CCEaseCubicActionInOut,
-                  [t] {
-                      float u = t * 2;
-                      if (u < 1) return 0.5f * powf(u, 3);
-                      return 1 + 0.5f * powf(u - 2, 3);
-                  }())
+BASALT_EXTRA_EASE(CCEaseCubicActionInOut, [t] {
+    float u = t * 2;
+    if (u < 1) return 0.5f * powf(u, 3);
+    return 1 + 0.5f * powf(u - 2, 3);
+}())
 
 #undef BASALT_EXTRA_EASE
 

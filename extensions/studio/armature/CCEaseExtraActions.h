@@ -8,15 +8,15 @@
 namespace basalt {
 namespace extension {
 
-#define BASALT_DECLARE_EXTRA_EASE(_CLASS_)               \
-    class _CLASS_ : public CCActionEase                  \
-    {                                                    \
-    public:                                              \
-        ~_CLASS_() override;                             \
-        static _CLASS_* create(CCActionInterval* action); \
-        CCObject* copyWithZone(CCZone* zone) override;   \
-        void update(float time) override;                \
-        CCActionInterval* reverse() override;            \
+#define BASALT_DECLARE_EXTRA_EASE(_CLASS_)                                                                             \
+    class _CLASS_ : public CCActionEase                                                                                \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        ~_CLASS_() override;                                                                                           \
+        static _CLASS_* create(CCActionInterval* action);                                                              \
+        CCObject* copyWithZone(CCZone* zone) override;                                                                 \
+        void update(float time) override;                                                                              \
+        CCActionInterval* reverse() override;                                                                          \
     };
 
 // (1-t)^3 p0 + 3t(1-t)^2 p1 + 3t^2(1-t) p2 + t^3 p3, with t the parameter.

@@ -58,13 +58,10 @@ void CCProcessBase::update(float dt)
 {
     if (m_bIsComplete || m_bIsPause || m_iRawDuration <= 0 || dt > 1.0f) return;
 
-    if (m_iNextFrameIndex <= 0)
-    {
+    if (m_iNextFrameIndex <= 0) {
         m_fCurrentPercent = 1;
         m_fCurrentFrame = 0;
-    }
-    else
-    {
+    } else {
         m_fCurrentFrame += m_fProcessScale * (dt / m_fAnimationInternal);
         // Taken before wrapping: 1 or more exactly when the pass has ended.
         m_fCurrentPercent = m_fCurrentFrame / (float)m_iNextFrameIndex;

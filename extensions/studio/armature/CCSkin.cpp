@@ -25,8 +25,7 @@ ccVertex3F corner(float px, float py, const CCAffineTransform& t, float z)
 CCSkin* CCSkin::create()
 {
     CCSkin* skin = new CCSkin();
-    if (skin->init())
-    {
+    if (skin->init()) {
         skin->autorelease();
         return skin;
     }
@@ -37,8 +36,7 @@ CCSkin* CCSkin::create()
 CCSkin* CCSkin::create(const char* fileName)
 {
     CCSkin* skin = new CCSkin();
-    if (skin->initWithFile(fileName))
-    {
+    if (skin->initWithFile(fileName)) {
         skin->autorelease();
         return skin;
     }
@@ -49,8 +47,7 @@ CCSkin* CCSkin::create(const char* fileName)
 CCSkin* CCSkin::createWithSpriteFrameName(const char* frameName)
 {
     CCSkin* skin = new CCSkin();
-    if (skin->initWithSpriteFrameName(frameName))
-    {
+    if (skin->initWithSpriteFrameName(frameName)) {
         skin->autorelease();
         return skin;
     }
@@ -111,8 +108,7 @@ void CCSkin::updateArmatureTransform()
 
 void CCSkin::updateTransform()
 {
-    if (m_bVisible)
-    {
+    if (m_bVisible) {
         float x1 = m_obOffsetPosition.x;
         float y1 = m_obOffsetPosition.y;
         float x2 = x1 + m_obRect.size.width;
@@ -122,9 +118,7 @@ void CCSkin::updateTransform()
         m_sQuad.br.vertices = corner(x2, y1, t, m_fVertexZ);
         m_sQuad.tl.vertices = corner(x1, y2, t, m_fVertexZ);
         m_sQuad.tr.vertices = corner(x2, y2, t, m_fVertexZ);
-    }
-    else
-    {
+    } else {
         ccVertex3F zero = {0, 0, 0};
         m_sQuad.bl.vertices = m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices = zero;
     }
@@ -143,8 +137,7 @@ CCAffineTransform CCSkin::nodeToWorldTransform()
 void CCSkin::setBone(CCBone* bone)
 {
     m_pBone = bone;
-    if (CCArmature* armature = bone ? bone->getArmature() : nullptr)
-    {
+    if (CCArmature* armature = bone ? bone->getArmature() : nullptr) {
         m_pArmature = armature;
         setTextureAtlas(armature->getTextureAtlasWithTexture(getTexture()));
     }

@@ -9,17 +9,14 @@ namespace extension {
 
 void CCTransformHelp::nodeToMatrix(const CCBaseData& node, CCAffineTransform& matrix)
 {
-    if (node.skewX == -node.skewY)
-    {
+    if (node.skewX == -node.skewY) {
         double sine = std::sin((double)node.skewX);
         double cosine = std::cos((double)node.skewX);
         matrix.a = (float)(node.scaleX * cosine);
         matrix.b = (float)(node.scaleX * -sine);
         matrix.c = (float)(node.scaleY * sine);
         matrix.d = (float)(node.scaleY * cosine);
-    }
-    else
-    {
+    } else {
         matrix.a = (float)(node.scaleX * std::cos((double)node.skewY));
         matrix.b = (float)(node.scaleX * std::sin((double)node.skewY));
         matrix.c = (float)(node.scaleY * std::sin((double)node.skewX));

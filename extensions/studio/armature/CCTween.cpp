@@ -20,8 +20,7 @@ const float kVersionCombined = 0.3f;
 CCTween* CCTween::create(CCBone* bone)
 {
     CCTween* t = new CCTween();
-    if (t->init(bone))
-    {
+    if (t->init(bone)) {
         t->autorelease();
         return t;
     }
@@ -72,8 +71,7 @@ void CCTween::resetSegment()
     m_iToIndex = 0;
 }
 
-void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
-                   int tweenEasing)
+void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     CCProcessBase::play(durationTo, durationTween, loop, tweenEasing);
     m_eLoopType = loop ? kLoopBlendToLoop : kLoopBlendOnce;
@@ -87,8 +85,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
     m_pTweenData->displayIndex = nextKeyFrame->displayIndex;
 
     CCArmature* armature = m_pBone->getArmature();
-    if (armature && armature->getArmatureData() && armature->getArmatureData()->dataVersion >= kVersionCombined)
-    {
+    if (armature && armature->getArmatureData() && armature->getArmatureData()->dataVersion >= kVersionCombined) {
         // Key frames are relative to the rest pose from this version on, and
         // the bone's update added the rest pose into the tween data: take it
         // back so the blend starts from the current pose in relative terms.
@@ -97,30 +94,22 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
         m_pTweenData->scaleY += 1;
     }
 
-    if (m_iRawDuration == 0 || m_pMovementBoneData->frameList.count() == 1)
-    {
+    if (m_iRawDuration == 0 || m_pMovementBoneData->frameList.count() == 1) {
         m_eLoopType = kLoopSingleFrame;
         if (durationTo == 0)
             setBetween(nextKeyFrame, nextKeyFrame, true);
         else
             setBetween(m_pTweenData, nextKeyFrame, true);
         m_eFrameTweenEasing = kEaseLinear;
-    }
-    else if (m_pMovementBoneData->frameList.count() > 1)
-    {
+    } else if (m_pMovementBoneData->frameList.count() > 1) {
         m_iDurationTween = (int)(durationTween * m_pMovementBoneData->scale);
-        if (loop && m_pMovementBoneData->delay != 0)
-        {
+        if (loop && m_pMovementBoneData->delay != 0) {
             // A delayed looping track blends towards its pose at the delay
             // point.
             setBetween(m_pTweenData, tweenNodeTo(updateFrameData(1 - m_pMovementBoneData->delay), m_pBetween), true);
-        }
-        else if (!difMovement || durationTo == 0)
-        {
+        } else if (!difMovement || durationTo == 0) {
             setBetween(nextKeyFrame, nextKeyFrame, true);
-        }
-        else
-        {
+        } else {
             setBetween(m_pTweenData, nextKeyFrame, true);
         }
     }
@@ -145,20 +134,17 @@ void CCTween::gotoAndPause(int frameIndex)
 
 void CCTween::updateHandler()
 {
-    if (m_fCurrentPercent >= 1)
-    {
-        switch (m_eLoopType)
-        {
+    if (m_fCurrentPercent >= 1) {
+        switch (m_eLoopType) {
         case kLoopSingleFrame:
             m_fCurrentPercent = 1;
             m_bIsPlaying = false;
             break;
         case kLoopBlendOnce:
             m_eLoopType = kLoopOnce;
-            m_fCurrentPercent =
-                m_iDurationTween <= 0 ? 1 : (m_fCurrentPercent - 1) * m_iNextFrameIndex / m_iDurationTween;
-            if (m_fCurrentPercent >= 1)
-            {
+            m_fCurrentPercent = m_iDurationTween <= 0 ? 1
+                                                      : (m_fCurrentPercent - 1) * m_iNextFrameIndex / m_iDurationTween;
+            if (m_fCurrentPercent >= 1) {
                 m_fCurrentPercent = 1;
                 m_bIsComplete = true;
                 m_bIsPlaying = false;
@@ -171,13 +157,10 @@ void CCTween::updateHandler()
         case kLoopBlendToLoop:
             m_eLoopType = kLoopLooping;
             m_iNextFrameIndex = m_iDurationTween > 0 ? m_iDurationTween : 1;
-            if (m_pMovementBoneData && m_pMovementBoneData->delay != 0)
-            {
+            if (m_pMovementBoneData && m_pMovementBoneData->delay != 0) {
                 m_fCurrentFrame = (1 - m_pMovementBoneData->delay) * (float)m_iNextFrameIndex;
                 m_fCurrentPercent = m_fCurrentFrame / m_iNextFrameIndex;
-            }
-            else
-            {
+            } else {
                 m_fCurrentPercent = 0;
                 m_fCurrentFrame = 0;
             }
@@ -209,24 +192,18 @@ void CCTween::updateHandler()
 void CCTween::setBetween(CCFrameData* from, CCFrameData* to, bool limit)
 {
     // A segment into or out of a hidden frame does not move.
-    if (from->displayIndex < 0 && to->displayIndex >= 0)
-    {
+    if (from->displayIndex < 0 && to->displayIndex >= 0) {
         m_pFrom->copy(to);
         m_pBetween->subtract(to, to, limit);
-    }
-    else if (to->displayIndex < 0 && from->displayIndex >= 0)
-    {
+    } else if (to->displayIndex < 0 && from->displayIndex >= 0) {
         m_pFrom->copy(from);
         m_pBetween->subtract(to, to, limit);
-    }
-    else
-    {
+    } else {
         m_pFrom->copy(from);
         m_pBetween->subtract(from, to, limit);
     }
 
-    if (!from->isTween)
-    {
+    if (!from->isTween) {
         m_pTweenData->copy(from);
         m_pTweenData->isTween = true;
     }
@@ -281,39 +258,32 @@ float CCTween::updateFrameData(float currentPercent)
 
     // Outside the current segment: walk forward to the segment holding the
     // played frame, raising the event of every key frame passed on the way.
-    if (playedTime < m_iTotalDuration || playedTime >= m_iTotalDuration + m_iBetweenDuration)
-    {
+    if (playedTime < m_iTotalDuration || playedTime >= m_iTotalDuration + m_iBetweenDuration) {
         CCArray& frames = m_pMovementBoneData->frameList;
         int length = (int)frames.count();
         CCFrameData* from = nullptr;
         CCFrameData* to = nullptr;
 
-        if (playedTime < m_pMovementBoneData->getFrameData(0)->frameIndex)
-        {
+        if (playedTime < m_pMovementBoneData->getFrameData(0)->frameIndex) {
             from = to = m_pMovementBoneData->getFrameData(0);
             setBetween(from, to, true);
             return m_fCurrentPercent;
         }
-        if (playedTime >= m_pMovementBoneData->getFrameData(length - 1)->frameIndex)
-        {
-            if (m_bPassLastFrame)
-            {
+        if (playedTime >= m_pMovementBoneData->getFrameData(length - 1)->frameIndex) {
+            if (m_bPassLastFrame) {
                 from = to = m_pMovementBoneData->getFrameData(length - 1);
                 setBetween(from, to, true);
                 return m_fCurrentPercent;
             }
             m_bPassLastFrame = true;
-        }
-        else
-        {
+        } else {
             m_bPassLastFrame = false;
         }
 
         // Key frames out of order (bad data) must not spin forever: one lap
         // and a bit covers every well-formed track.
         int guard = 2 * length + 1;
-        do
-        {
+        do {
             m_iFromIndex = m_iToIndex;
             from = m_pMovementBoneData->getFrameData(m_iFromIndex);
             m_iTotalDuration = from->frameIndex;

@@ -8,8 +8,7 @@ namespace extension {
 
 bool CCUtilMath::spriteContainsPoint(CCSprite* sprite, const CCPoint& point, CCPoint& outPoint)
 {
-    if (!sprite)
-    {
+    if (!sprite) {
         CCLog("CCUtilMath::spriteContainsPoint refused: the sprite is null");
         return false;
     }

@@ -10,7 +10,8 @@ namespace extension {
 
 ObjectFactory::TInfo CCComAttribute::Type("CCComAttribute", &CCComAttribute::createInstance);
 
-CCComAttribute::CCComAttribute() : m_pAttributes(nullptr)
+CCComAttribute::CCComAttribute()
+    : m_pAttributes(nullptr)
 {
     m_strName = "CCComAttribute";
 }

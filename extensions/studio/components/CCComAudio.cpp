@@ -12,7 +12,8 @@ namespace extension {
 
 ObjectFactory::TInfo CCComAudio::Type("CCComAudio", &CCComAudio::createInstance);
 
-CCComAudio::CCComAudio() : m_bLoop(false)
+CCComAudio::CCComAudio()
+    : m_bLoop(false)
 {
     m_strName = "CCComAudio";
 }

@@ -46,7 +46,8 @@ void playSelected(CCArmature* armature, const char* action)
 
 }  // namespace
 
-CCComRender::CCComRender() : m_pRender(nullptr)
+CCComRender::CCComRender()
+    : m_pRender(nullptr)
 {
     m_strName = "CCComRender";
 }
@@ -127,8 +128,8 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
         }
         const char* name = nullptr;
         if (doc.IsObject()) {
-            const rapidjson::Value& first =
-                DictionaryHelper::sharedHelper()->getDictionaryFromArray(doc, "armature_data", 0);
+            const rapidjson::Value& first = DictionaryHelper::sharedHelper()->getDictionaryFromArray(
+                doc, "armature_data", 0);
             name = DictionaryHelper::sharedHelper()->getStringValue(first, "name");
         }
         if (!name) {

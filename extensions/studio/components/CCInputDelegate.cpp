@@ -9,11 +9,11 @@ namespace basalt {
 namespace extension {
 
 CCInputDelegate::CCInputDelegate()
-    : m_bTouchEnabled(false),
-      m_bAccelerometerEnabled(false),
-      m_bKeypadEnabled(false),
-      m_nTouchPriority(0),
-      m_eTouchMode(0)
+    : m_bTouchEnabled(false)
+    , m_bAccelerometerEnabled(false)
+    , m_bKeypadEnabled(false)
+    , m_nTouchPriority(0)
+    , m_eTouchMode(0)
 {
 }
 

@@ -48,11 +48,11 @@ protected:
         real("speed", "0");
         real("startParticleSize", "16");
         real("finishParticleSize", "-1");
-        for (const char* c : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
-                              "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"})
+        for (const char* c : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha", "finishColorRed",
+                              "finishColorGreen", "finishColorBlue", "finishColorAlpha"})
             real(c, "1");
-        EXPECT_TRUE(writeText(plist, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + keys +
-                                         "<key>textureFileName</key><string>dot.png</string></dict></plist>\n"));
+        EXPECT_TRUE(writeText(plist, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
+                                         keys + "<key>textureFileName</key><string>dot.png</string></dict></plist>\n"));
         return plist;
     }
 
@@ -86,8 +86,7 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayFollowsItsBonePositionAndScaleButNot
 
     armature->getAnimation()->play("wave");
     int done = 0;
-    for (int steps : {0, 4, 8, 11, 15})
-    {
+    for (int steps : {0, 4, 8, 11, 15}) {
         for (; done < steps; ++done) armature->update(kStep);
         CCBaseData* world = torch->getWorldInfo();
         EXPECT_FLOAT_EQ(sparks->getPositionX(), world->x) << steps;
@@ -105,7 +104,8 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayFollowsItsBonePositionAndScaleButNot
 TEST_F(ArmatureDisplaysTest, ParticleDisplayIsDrawnWhereItsBoneIs)
 {
     CCArmature* armature = makeTorch(writeSparks());
-    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(armature->getBone("torch")->getDisplayRenderNode());
+    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(
+        armature->getBone("torch")->getDisplayRenderNode());
     sparks->setPositionType(kCCPositionTypeGrouped);
     armature->setPosition(100, 100);
     for (int i = 0; i < 6; ++i) armature->update(kStep);
@@ -131,7 +131,8 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayUnderABatchNodeIsDrawnInItsArmatures
     CCArmature* armature = makeTorch(plist);
     batch->addChild(armature);
     armature->setPosition(80, 90);
-    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(armature->getBone("torch")->getDisplayRenderNode());
+    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(
+        armature->getBone("torch")->getDisplayRenderNode());
     sparks->setPositionType(kCCPositionTypeGrouped);
     for (int i = 0; i < 6; ++i) armature->update(kStep);
     ASSERT_GT(sparks->getParticleCount(), 0u);
@@ -172,12 +173,10 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplaySwitchedAwayRestsAndRestartsWhenShow
     } rows[] = {{2, CS_DISPLAY_PARTICLE}, {4, CS_DISPLAY_SPRITE}, {6, CS_DISPLAY_SPRITE}, {8, CS_DISPLAY_PARTICLE}};
     int done = 0;
     float elapsedWhenHidden = -1;
-    for (auto& r : rows)
-    {
+    for (auto& r : rows) {
         for (; done < r.steps; ++done) armature->update(kStep);
         EXPECT_EQ(torch->getDisplayRenderNodeType(), r.type) << r.steps;
-        if (r.type == CS_DISPLAY_SPRITE)
-        {
+        if (r.type == CS_DISPLAY_SPRITE) {
             EXPECT_NE(dynamic_cast<CCSkin*>(torch->getDisplayRenderNode()), nullptr);
             // Hidden, the system is not stepped: it keeps its state.
             if (elapsedWhenHidden < 0) elapsedWhenHidden = sparks->getElapsed();
@@ -201,7 +200,8 @@ TEST_F(ArmatureDisplaysTest, ParticleDisplayOutlivingItsArmatureNoLongerPointsAt
     scene->retain();
     CCArmature* armature = makeTorch(writeSparks());
     scene->addChild(armature);
-    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(armature->getBone("torch")->getDisplayRenderNode());
+    CCParticleSystemQuad* sparks = static_cast<CCParticleSystemQuad*>(
+        armature->getBone("torch")->getDisplayRenderNode());
     sparks->retain();
     drainAutoreleasePool();
     for (int i = 0; i < 5; ++i) armature->update(kStep);
@@ -244,8 +244,7 @@ void registerHitbox()
 {
     addColourFrames();
     CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
-    if (!cache->spriteFrameByName("hitbox.png"))
-    {
+    if (!cache->spriteFrameByName("hitbox.png")) {
         CCSpriteFrame* red = cache->spriteFrameByName("red.png");
         cache->addSpriteFrame(CCSpriteFrame::createWithTexture(red->getTexture(), CCRect(0, 0, 20, 20)), "hitbox.png");
     }
@@ -274,9 +273,10 @@ TEST_F(ArmatureDisplaysTest, ColliderVerticesAndBoundingBoxFollowThePlayingBone)
     registerHitbox();
     // The fist moves from (0, 0) to (40, 20) over ten frames, turning a
     // quarter turn clockwise.
-    registerArmature("fighter", {{"fist", "", {"hitbox.png"}}},
-                     {{"idle", 1, 0, 0, false, {{"fist", {{0, 0, 0}}}}},
-                      {"punch", 11, 0, 0, false, {{"fist", {{0, 0, 0}, {10, 40, 20, 0, "", 0, 0, kHalfPi, -kHalfPi}}}}}});
+    registerArmature(
+        "fighter", {{"fist", "", {"hitbox.png"}}},
+        {{"idle", 1, 0, 0, false, {{"fist", {{0, 0, 0}}}}},
+         {"punch", 11, 0, 0, false, {{"fist", {{0, 0, 0}, {10, 40, 20, 0, "", 0, 0, kHalfPi, -kHalfPi}}}}}});
     CCArmature* armature = CCArmature::create("fighter");
     ASSERT_NE(armature, nullptr);
     CCBone* fist = armature->getBone("fist");
@@ -294,13 +294,11 @@ TEST_F(ArmatureDisplaysTest, ColliderVerticesAndBoundingBoxFollowThePlayingBone)
     // Expected in the armature's parent space: the armature's position plus
     // twice (the bone's position plus the turned contour vertex).
     int done = 0;
-    for (int steps : {0, 3, 7, 11})
-    {
+    for (int steps : {0, 3, 7, 11}) {
         for (; done < steps; ++done) armature->update(kStep);
         CCBaseData* world = fist->getWorldInfo();
         ASSERT_NEAR(world->skewX, -world->skewY, 1e-6f);
-        for (unsigned i = 0; i < 3; ++i)
-        {
+        for (unsigned i = 0; i < 3; ++i) {
             CCPoint v = turned(contour[i], world->skewX);
             CCContourVertex2* got = static_cast<CCContourVertex2*>(vertices->objectAtIndex(i));
             EXPECT_NEAR(got->x, 100 + 2 * (world->x + v.x), 1e-3f) << steps << " vertex " << i;

@@ -70,8 +70,7 @@ inline void addColourFrames()
     if (cache->spriteFrameByName("red.png")) return;
     std::vector<uint8_t> px(40 * 20 * 4);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-        {
+        for (int x = 0; x < 40; ++x) {
             uint8_t* p = &px[(size_t)(y * 40 + x) * 4];
             p[0] = x < 20 ? 255 : 0;
             p[1] = 0;
@@ -92,28 +91,21 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
     CCArmatureData* armature = CCArmatureData::create();
     armature->name = name;
     armature->dataVersion = version;
-    for (const BoneSpec& b : bones)
-    {
+    for (const BoneSpec& b : bones) {
         CCBoneData* bone = new CCBoneData();
         bone->init();
         bone->name = b.name;
         bone->parentName = b.parent;
-        for (const std::string& d : b.displays)
-        {
+        for (const std::string& d : b.displays) {
             // "@name" shows the armature of that name.
             CCDisplayData* display = nullptr;
-            if (d.size() > 1 && d[0] == '@')
-            {
+            if (d.size() > 1 && d[0] == '@') {
                 display = new CCArmatureDisplayData();
                 display->displayName = d.substr(1);
-            }
-            else if (d.size() > 6 && d.compare(d.size() - 6, 6, ".plist") == 0)
-            {
+            } else if (d.size() > 6 && d.compare(d.size() - 6, 6, ".plist") == 0) {
                 display = new CCParticleDisplayData();
                 display->displayName = d;
-            }
-            else
-            {
+            } else {
                 display = new CCSpriteDisplayData();
                 display->displayName = d;
             }
@@ -125,21 +117,18 @@ inline void registerArmature(const std::string& name, const std::vector<BoneSpec
     }
     CCAnimationData* animation = CCAnimationData::create();
     animation->name = name;
-    for (const MovementSpec& m : movements)
-    {
+    for (const MovementSpec& m : movements) {
         CCMovementData* movement = new CCMovementData();
         movement->name = m.name;
         movement->duration = m.duration;
         movement->durationTo = m.durationTo;
         movement->durationTween = m.durationTween;
         movement->loop = m.loop;
-        for (const TrackSpec& t : m.tracks)
-        {
+        for (const TrackSpec& t : m.tracks) {
             CCMovementBoneData* track = new CCMovementBoneData();
             track->init();
             track->name = t.bone;
-            for (const KeyFrameSpec& k : t.frames)
-            {
+            for (const KeyFrameSpec& k : t.frames) {
                 CCFrameData* frame = new CCFrameData();
                 frame->frameIndex = k.index;
                 frame->x = k.x;
@@ -184,8 +173,9 @@ class EventLog : public CCObject
 public:
     void onMovement(CCArmature* armature, int kind, const char* name)
     {
-        entries.push_back(std::string(kind == kMovementStart ? "start " : kind == kMovementComplete ? "complete "
-                                                                                                    : "loop ") +
+        entries.push_back(std::string(kind == kMovementStart      ? "start "
+                                      : kind == kMovementComplete ? "complete "
+                                                                  : "loop ") +
                           name + " @" + std::to_string(step));
         if (onMovementHook) onMovementHook(armature, kind);
     }

@@ -122,8 +122,7 @@ TEST_F(ArmatureTest, SwingInterpolatesBetweenKeyFrames)
         float x;
     } rows[] = {{0, 30}, {1, 30 - 30.0f / 11}, {6, 30 - 30 * 6.0f / 11}, {11, 0}, {20, 0}};
     int done = 0;
-    for (auto& r : rows)
-    {
+    for (auto& r : rows) {
         for (; done < r.updates; ++done) armature->update(kStep);
         EXPECT_NEAR(arm->getWorldInfo()->x - 50, r.x, 1e-3f) << r.updates;
         EXPECT_NEAR(arm->getWorldInfo()->y - 50, 30 - r.x, 1e-3f) << r.updates;
@@ -147,8 +146,7 @@ TEST_F(ArmatureTest, EventsInOrderAndNothingAfterCompletion)
 
 TEST_F(ArmatureTest, LoopingMovementStartsOnceThenLoops)
 {
-    registerArmature("looper", {{"b", "", {"red.png"}}},
-                     {{"spin", 4, 2, 0, true, {{"b", {{0, 0, 0}, {3, 10, 0}}}}}});
+    registerArmature("looper", {{"b", "", {"red.png"}}}, {{"spin", 4, 2, 0, true, {{"b", {{0, 0, 0}, {3, 10, 0}}}}}});
     CCArmature* armature = CCArmature::create("looper");
     EventLog log;
     log.listenTo(armature);
@@ -179,30 +177,25 @@ TEST_F(ArmatureTest, BlendInEasesWithAQuarterSine)
 
 TEST_F(ArmatureTest, ListPlayRunsEachMovementOnceInTurn)
 {
-    registerArmature("lister", {{"b", "", {"red.png"}}},
-                     {{"A", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}},
-                      {"B", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}}});
-    for (bool loop : {false, true})
-    {
+    registerArmature(
+        "lister", {{"b", "", {"red.png"}}},
+        {{"A", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}}, {"B", 3, 0, 0, true, {{"b", {{0, 0, 0}, {2, 1, 0}}}}}});
+    for (bool loop : {false, true}) {
         CCArmature* armature = CCArmature::create("lister");
         EventLog log;
         log.listenTo(armature);
         armature->getAnimation()->playWithNames({"A", "B"}, 0, loop);
         std::vector<std::string> ids;
-        for (log.step = 1; log.step <= 12; ++log.step)
-        {
+        for (log.step = 1; log.step <= 12; ++log.step) {
             armature->update(kStep);
             ids.push_back(armature->getAnimation()->getCurrentMovementID());
         }
         int completes = 0;
         for (auto& e : log.entries) completes += e.rfind("complete", 0) == 0;
-        if (loop)
-        {
+        if (loop) {
             EXPECT_EQ(ids.back(), "A") << "loop";
             EXPECT_EQ(completes, 4);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(ids.back(), "B");
             EXPECT_EQ(completes, 2);
             EXPECT_TRUE(armature->getAnimation()->isComplete());
@@ -251,8 +244,7 @@ TEST_F(ArmatureTest, ArmatureRemovedInItsOwnEventCallbackIsNotUsedAfterwards)
     // Both callbacks remove it: the frame event first, then further events
     // of the same update must still be delivered safely.
     log.onFrameHook = [&](CCBone* bone) {
-        if (!removed && std::string(bone->getName()) == "arm" && log.step > 1)
-        {
+        if (!removed && std::string(bone->getName()) == "arm" && log.step > 1) {
             removed = true;
             bone->getArmature()->removeFromParentAndCleanup(true);
         }
@@ -271,7 +263,11 @@ TEST_F(ArmatureTest, ArmatureRemovedInItsOwnEventCallbackIsNotUsedAfterwards)
 void registerEventPair()
 {
     registerArmature("evpair", {{"a", "", {"red.png"}}, {"b", "", {"blue.png"}}},
-                     {{"m", 10, 0, 0, false,
+                     {{"m",
+                       10,
+                       0,
+                       0,
+                       false,
                        {{"a", {{0, 0, 0}, {2, 1, 0, 0, "a1"}, {3, 2, 0, 0, "a2"}, {9, 3, 0}}},
                         {"b", {{0, 0, 0}, {2, 1, 0, 0, "b1"}, {3, 2, 0, 0, "b2"}, {9, 3, 0}}}}}});
 }
@@ -281,8 +277,7 @@ TEST_F(ArmatureTest, BoneRemovedInAFrameCallbackLosesItsQueuedEvents)
     // The first delivered event removes a bone whose events are still
     // queued (its own, or the other bone's): those are dropped, never
     // delivered with a freed or detached bone, and the rest still arrive.
-    for (bool removeOwnBone : {true, false})
-    {
+    for (bool removeOwnBone : {true, false}) {
         registerEventPair();
         CCArmature* armature = CCArmature::create("evpair");
         armature->retain();
@@ -337,7 +332,10 @@ TEST_F(ArmatureTest, BonesRemovedInAMovementCallbackAreNotUsedAfterwards)
         if (kind != kMovementComplete || removals++) return;
         std::vector<CCBone*> bones;
         CCDictElement* el = nullptr;
-        CCDICT_FOREACH(target->getBoneDic(), el) { bones.push_back(static_cast<CCBone*>(el->getObject())); }
+        CCDICT_FOREACH(target->getBoneDic(), el)
+        {
+            bones.push_back(static_cast<CCBone*>(el->getObject()));
+        }
         for (CCBone* bone : bones) target->removeBone(bone, true);
         target->removeFromParentAndCleanup(true);
     };
@@ -357,8 +355,7 @@ TEST_F(ArmatureTest, NestedArmatureCallbackRemovingItsHolderBone)
     // of the outer armature.
     registerArmature("ticker", {{"dot", "", {"blue.png"}}},
                      {{"tick", 6, 0, 0, true, {{"dot", {{0, 0, 0}, {2, 0, 5, 0, "tick"}, {5, 0, 0}}}}}});
-    for (const char* victimName : {"holder", "tail"})
-    {
+    for (const char* victimName : {"holder", "tail"}) {
         registerArmature("host", {{"holder", "", {"@ticker"}}, {"tail", "", {"red.png"}}},
                          {{"m", 1, 0, 0, false, {{"holder", {{0, 40, 0}}}, {"tail", {{0, 0, 0}}}}}});
         CCArmature* outer = CCArmature::create("host");
@@ -384,8 +381,7 @@ TEST_F(ArmatureTest, NestedArmatureCallbackRemovingItsHolderBone)
 TEST_F(ArmatureTest, NestedArmatureKeptAfterItsHolderBoneIsGoneHasNoParentBone)
 {
     registerArmature("kept", {{"dot", "", {"blue.png"}}}, {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 20}}}}}});
-    registerArmature("keeper", {{"holder", "", {"@kept"}}},
-                     {{"m", 1, 0, 0, false, {{"holder", {{0, 40, 0}}}}}});
+    registerArmature("keeper", {{"holder", "", {"@kept"}}}, {{"m", 1, 0, 0, false, {{"holder", {{0, 40, 0}}}}}});
     CCArmature* outer = CCArmature::create("keeper");
     CCArmature* inner = outer->getBone("holder")->getChildArmature();
     ASSERT_NE(inner, nullptr);
@@ -519,8 +515,7 @@ TEST_F(ArmatureTest, CombinedDataAddsTheRestPoseBelowItIgnoresIt)
         float version;
         float x;
     } rows[] = {{0.3f, 15}, {0.2f, 10}};
-    for (auto& r : rows)
-    {
+    for (auto& r : rows) {
         registerArmature("rest", {{"b", "", {"red.png"}}}, {{"m", 1, 0, 0, false, {{"b", {{0, 10, 0}}}}}}, r.version);
         CCArmatureData* data = CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData("rest");
         data->getBoneData("b")->x = 5;

@@ -32,7 +32,10 @@ inline std::vector<std::string> sortedKeys(CCDictionary* dict)
 {
     std::vector<std::string> keys;
     CCDictElement* el = nullptr;
-    CCDICT_FOREACH(dict, el) { keys.push_back(el->getStrKey()); }
+    CCDICT_FOREACH(dict, el)
+    {
+        keys.push_back(el->getStrKey());
+    }
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -41,8 +44,7 @@ inline std::string dumpNode(CCBaseData* d)
 {
     std::string s = "x" + f4(d->x) + " y" + f4(d->y) + " z" + std::to_string(d->zOrder) + " k" + f4(d->skewX) + "," +
                     f4(d->skewY) + " s" + f4(d->scaleX) + "," + f4(d->scaleY) + " twR" + f4(d->tweenRotate);
-    if (d->useColorInfo)
-    {
+    if (d->useColorInfo) {
         s += " argb" + std::to_string(d->a) + "," + std::to_string(d->r) + "," + std::to_string(d->g) + "," +
              std::to_string(d->b);
     }
@@ -52,15 +54,14 @@ inline std::string dumpNode(CCBaseData* d)
 inline std::string dumpArmature(CCArmatureData* a)
 {
     std::string out = "armature " + a->name + " v" + f4(a->dataVersion) + "\n";
-    for (const std::string& key : sortedKeys(&a->boneDataDict))
-    {
+    for (const std::string& key : sortedKeys(&a->boneDataDict)) {
         CCBoneData* b = a->getBoneData(key.c_str());
         out += " bone " + b->name + " parent=" + b->parentName + " " + dumpNode(b) + "\n";
-        for (unsigned i = 0; i < b->displayDataList.count(); ++i)
-        {
+        for (unsigned i = 0; i < b->displayDataList.count(); ++i) {
             CCDisplayData* d = static_cast<CCDisplayData*>(b->displayDataList.objectAtIndex(i));
             out += "  display t" + std::to_string(d->displayType) + " " + d->displayName;
-            if (CCSpriteDisplayData* s = dynamic_cast<CCSpriteDisplayData*>(d)) out += " skin " + dumpNode(&s->skinData);
+            if (CCSpriteDisplayData* s = dynamic_cast<CCSpriteDisplayData*>(d))
+                out += " skin " + dumpNode(&s->skinData);
             out += "\n";
         }
     }
@@ -70,18 +71,16 @@ inline std::string dumpArmature(CCArmatureData* a)
 inline std::string dumpAnimation(CCAnimationData* a)
 {
     std::string out = "animation " + a->name + "\n";
-    for (const std::string& name : a->movementNames)
-    {
+    for (const std::string& name : a->movementNames) {
         CCMovementData* m = a->getMovement(name.c_str());
         out += " movement " + m->name + " dr" + std::to_string(m->duration) + " to" + std::to_string(m->durationTo) +
                " drTW" + std::to_string(m->durationTween) + " lp" + std::to_string(m->loop) + " sc" + f4(m->scale) +
                " twE" + std::to_string(m->tweenEasing) + "\n";
-        for (const std::string& key : sortedKeys(&m->movementBoneDataDict))
-        {
+        for (const std::string& key : sortedKeys(&m->movementBoneDataDict)) {
             CCMovementBoneData* mb = m->getMovementBoneData(key.c_str());
-            out += "  bone " + mb->name + " dl" + f4(mb->delay) + " sc" + f4(mb->scale) + " dr" + f4(mb->duration) + "\n";
-            for (unsigned i = 0; i < mb->frameList.count(); ++i)
-            {
+            out += "  bone " + mb->name + " dl" + f4(mb->delay) + " sc" + f4(mb->scale) + " dr" + f4(mb->duration) +
+                   "\n";
+            for (unsigned i = 0; i < mb->frameList.count(); ++i) {
                 CCFrameData* f = mb->getFrameData((int)i);
                 out += "   frame fi" + std::to_string(f->frameIndex) + " dr" + std::to_string(f->duration) + " twE" +
                        std::to_string(f->tweenEasing) + " tw" + std::to_string(f->isTween) + " dI" +
@@ -99,12 +98,10 @@ inline std::string dumpTexture(CCTextureData* t)
 {
     std::string out = "texture " + t->name + " w" + f4(t->width) + " h" + f4(t->height) + " p" + f4(t->pivotX) + "," +
                       f4(t->pivotY) + "\n";
-    for (unsigned i = 0; i < t->contourDataList.count(); ++i)
-    {
+    for (unsigned i = 0; i < t->contourDataList.count(); ++i) {
         CCContourData* c = t->getContourData((int)i);
         out += " contour";
-        for (unsigned v = 0; v < c->vertexList.count(); ++v)
-        {
+        for (unsigned v = 0; v < c->vertexList.count(); ++v) {
             CCContourVertex2* p = static_cast<CCContourVertex2*>(c->vertexList.objectAtIndex(v));
             out += " (" + f4(p->x) + "," + f4(p->y) + ")";
         }

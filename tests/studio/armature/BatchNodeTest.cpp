@@ -26,15 +26,22 @@ protected:
         prepareGL();
         // A body with an arm swinging over ten frames, and a holder bone
         // showing a nested armature of one blue dot.
-        registerArmature("bn_swing", {{"body", "", {"red.png"}}, {"arm", "body", {"blue.png"}}},
-                         {{"swing", 11, 0, 0, true,
-                           {{"body", {{0, 0, 0}, {10, 10, 0}}},
-                            {"arm", {{0, 30, 0}, {10, 0, 30, 0, "", 0, 0, 0.7f, -0.7f}}}}}});
+        registerArmature(
+            "bn_swing", {{"body", "", {"red.png"}}, {"arm", "body", {"blue.png"}}},
+            {{"swing",
+              11,
+              0,
+              0,
+              true,
+              {{"body", {{0, 0, 0}, {10, 10, 0}}}, {"arm", {{0, 30, 0}, {10, 0, 30, 0, "", 0, 0, 0.7f, -0.7f}}}}}});
         registerArmature("bn_dot", {{"dot", "", {"blue.png"}}}, {{"idle", 1, 0, 0, false, {{"dot", {{0, 0, 20}}}}}});
         registerArmature("bn_outer", {{"base", "", {"red.png"}}, {"holder", "base", {"@bn_dot"}}},
-                         {{"turn", 11, 0, 0, true,
-                           {{"base", {{0, 0, 0}, {10, 0, 0, 0, "", 0, 0, 1.0f, -1.0f}}},
-                            {"holder", {{0, 40, 0}}}}}});
+                         {{"turn",
+                           11,
+                           0,
+                           0,
+                           true,
+                           {{"base", {{0, 0, 0}, {10, 0, 0, 0, "", 0, 0, 1.0f, -1.0f}}}, {"holder", {{0, 40, 0}}}}}});
     }
     void TearDown() override { drainAutoreleasePool(); }
 
@@ -61,8 +68,7 @@ protected:
         Scenes s;
         s.plain = CCNode::create();
         s.batch = CCBatchNode::create();
-        for (CCNode* root : {s.plain, static_cast<CCNode*>(s.batch)})
-        {
+        for (CCNode* root : {s.plain, static_cast<CCNode*>(s.batch)}) {
             root->setPosition(20, 10);
             auto& list = root == s.plain ? s.plainArmatures : s.batchedArmatures;
             list.push_back(make("bn_swing", "swing", 60, 60, 0));
@@ -89,8 +95,7 @@ protected:
         int n = 0;
         for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
             for (size_t c = 0; c < 3; ++c)
-                if (std::abs(a[i + c] - b[i + c]) > 2)
-                {
+                if (std::abs(a[i + c] - b[i + c]) > 2) {
                     ++n;
                     break;
                 }
@@ -136,19 +141,16 @@ TEST_F(BatchNodeTest, SamePixelsAsWithoutWhilePlayingMovingAndLeaving)
     EXPECT_EQ(differing(plain, frame(s.batch)), 0);
 
     // Playing: both scenes step the same way.
-    for (int step = 1; step <= 7; ++step)
-    {
+    for (int step = 1; step <= 7; ++step) {
         for (auto* list : {&s.plainArmatures, &s.batchedArmatures})
             for (CCArmature* a : *list) a->update(kStep);
-        if (step % 3 == 1)
-        {
+        if (step % 3 == 1) {
             EXPECT_EQ(differing(frame(s.plain), frame(s.batch)), 0) << "step " << step;
         }
     }
 
     // Moved, turned, recoloured, one hidden, the batch node itself moved.
-    for (auto* list : {&s.plainArmatures, &s.batchedArmatures})
-    {
+    for (auto* list : {&s.plainArmatures, &s.batchedArmatures}) {
         (*list)[0]->setPosition(300, 300);
         (*list)[2]->setRotation(-20);
         (*list)[1]->setColor(ccc3(255, 128, 128));

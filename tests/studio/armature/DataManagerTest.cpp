@@ -20,7 +20,8 @@ namespace {
 std::string sheetPlist(const std::string& frame)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" + frame +
+           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
+           frame +
            "</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
            "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
            "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
@@ -51,10 +52,10 @@ TEST_F(DataManagerTest, UnloadingAFileRemovesItsDataAndSheets)
     ASSERT_TRUE(writePNG(dir.file("sheets/foe.png"), 4, 4, solid(4, 4, 255, 0, 0, 255)));
     writeText(dir.file("sheets/foe.plist"), sheetPlist("claw.png"));
     writeText(dir.file("hero.json"),
-        R"({"armature_data": [{"name": "hero"}], "animation_data": [{"name": "hero"}],
+              R"({"armature_data": [{"name": "hero"}], "animation_data": [{"name": "hero"}],
             "texture_data": [{"name": "arm.png"}], "config_file_path": ["sheets/hero.png"]})");
     writeText(dir.file("foe.json"),
-        R"({"armature_data": [{"name": "foe"}], "texture_data": [{"name": "claw.png"}],
+              R"({"armature_data": [{"name": "foe"}], "texture_data": [{"name": "claw.png"}],
             "config_file_path": ["sheets/foe.png"]})");
 
     CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();

@@ -38,14 +38,14 @@ Doc frame(const Options& o, int start, int duration, std::vector<Doc> extra)
     f.add(num("bd_src", 1));
     f.add(num("bd_dst", 771));
     f.add(boolean("tweenFrame", true));
-    if (o.version < 0.3) f.add(num("dr", duration));
-    else f.add(num("fi", start));
-    for (Doc& e : extra)
-    {
+    if (o.version < 0.3)
+        f.add(num("dr", duration));
+    else
+        f.add(num("fi", start));
+    for (Doc& e : extra) {
         bool replaced = false;
         for (Doc& m : f.items)
-            if (m.key == e.key)
-            {
+            if (m.key == e.key) {
                 m = e;
                 replaced = true;
             }
@@ -62,8 +62,7 @@ Doc color(int a, int r, int g, int b)
 Doc bone(const Options& o, const std::string& name, const std::string& parent, int z, std::vector<Doc> displays)
 {
     Doc b = obj("", {str("name", name)});
-    if (!o.xmlComparable)
-    {
+    if (!o.xmlComparable) {
         b.add(num("x", 3));
         b.add(num("y", -4));
         b.add(num("kX", 0.25));
@@ -87,25 +86,25 @@ Doc heroDoc(const Options& o)
     root.add(num("content_scale", 1));
 
     Doc skin = obj("", {num("x", 0), num("y", 0), num("cX", 1), num("cY", 1), num("kX", 0), num("kY", 0)});
-    if (!o.xmlComparable) skin = obj("", {num("x", 2), num("y", 3), num("cX", 2), num("cY", 1), num("kX", 0.5), num("kY", 0)});
-    std::vector<Doc> bodyDisplays = {obj("", {str("name", "body.png"), num("displayType", 0), arr("skin_data", {skin})})};
+    if (!o.xmlComparable)
+        skin = obj("", {num("x", 2), num("y", 3), num("cX", 2), num("cY", 1), num("kX", 0.5), num("kY", 0)});
+    std::vector<Doc> bodyDisplays = {
+        obj("", {str("name", "body.png"), num("displayType", 0), arr("skin_data", {skin})})};
     std::vector<Doc> armDisplays = {
         obj("", {str("name", "arm.png"), num("displayType", 0), arr("skin_data", {skin})}),
         obj("", {str("name", "sword"), num("displayType", 1)}),
     };
-    if (!o.xmlComparable)
-    {
+    if (!o.xmlComparable) {
         armDisplays.push_back(obj("", {str("name", ""), num("displayType", 2), str("plist", "fire.plist")}));
     }
-    root.add(arr("armature_data", {obj("", {str("__type", "ArmatureData"), num("version", o.version),
-                                             str("name", "hero"),
-                                             arr("bone_data", {bone(o, "body", "", 0, bodyDisplays),
-                                                               bone(o, "arm", "ghost", 2, armDisplays)})})}));
+    root.add(arr("armature_data",
+                 {obj("", {str("__type", "ArmatureData"), num("version", o.version), str("name", "hero"),
+                           arr("bone_data",
+                               {bone(o, "body", "", 0, bodyDisplays), bone(o, "arm", "ghost", 2, armDisplays)})})}));
 
-    std::vector<Doc> f1 = {num("x", 10), num("y", -20), num("kX", 170 * kDeg), num("twE", 5), str("evt", "step"),
-                           num("bd_src", 770), num("bd_dst", 1), num("z", 1)};
-    if (!o.xmlComparable)
-    {
+    std::vector<Doc> f1 = {num("x", 10),       num("y", -20),      num("kX", 170 * kDeg), num("twE", 5),
+                           str("evt", "step"), num("bd_src", 770), num("bd_dst", 1),      num("z", 1)};
+    if (!o.xmlComparable) {
         f1.push_back(arr("twEP", {num("", 0.1), num("", 0.2), num("", 0.3), num("", 0.4)}));
         if (o.version >= 1.1) f1.push_back(color(100, 10, 20, 30));
     }
@@ -116,13 +115,13 @@ Doc heroDoc(const Options& o)
     };
     Doc movement = obj("", {str("name", "walk"), num("dr", 9), num("to", 2), num("drTW", 12), boolean("lp", true),
                             num("sc", 1), num("twE", 5)});
-    movement.add(arr("mov_bone_data", {obj("", {str("name", "arm"), num("dl", 0.5), arr("frame_data", armFrames)}),
-                                       obj("", {str("name", "body"), num("dl", 0), arr("frame_data", {frame(o, 0, 9, {})})})}));
+    movement.add(
+        arr("mov_bone_data", {obj("", {str("name", "arm"), num("dl", 0.5), arr("frame_data", armFrames)}),
+                              obj("", {str("name", "body"), num("dl", 0), arr("frame_data", {frame(o, 0, 9, {})})})}));
     root.add(arr("animation_data", {obj("", {str("name", "hero"), arr("mov_data", {movement})})}));
 
     Doc texture = obj("", {str("name", "body.png"), num("pX", 0.25), num("pY", 0.5)});
-    if (!o.xmlComparable)
-    {
+    if (!o.xmlComparable) {
         texture.add(num("width", 40));
         texture.add(num("height", 60));
     }
@@ -201,25 +200,26 @@ TEST_F(DataReaderTest, OneArmatureInThreeEncodingsGivesTheSameRecords)
     // last frame ends the list, and the jump from 170 to -170 degrees is
     // unwrapped on the earlier frame.
     const float unwrapped = (float)(170 * kDeg - 2 * 3.14159265358979);
-    EXPECT_EQ(xml,
-              "armature hero v0.1\n"
-              " bone arm parent=ghost x0 y0 z2 k0,0 s1,1 twR0\n"
-              "  display t0 arm.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
-              "  display t1 sword\n"
-              " bone body parent= x0 y0 z0 k0,0 s1,1 twR0\n"
-              "  display t0 body.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
-              "animation hero\n"
-              " movement walk dr9 to2 drTW12 lp1 sc1 twE5\n"
-              "  bone arm dl0.5 sc1 dr9\n"
-              "   frame fi0 dr2 twE5 tw1 dI0 bd770,1 evt=step x10 y-20 z1 k" + f4(unwrapped) + ",0 s1,1 twR0\n"
-              "   frame fi2 dr3 twE0 tw0 dI1 bd1,771 evt= x0 y0 z0 k-2.967,0 s2,1 twR0\n"
-              "   frame fi5 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
-              "   frame fi9 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
-              "  bone body dl0 sc1 dr9\n"
-              "   frame fi0 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
-              "   frame fi9 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
-              "texture body.png w0 h0 p0.25,0.5\n"
-              " contour (1,2) (3,4) (5,6)\n");
+    EXPECT_EQ(xml, "armature hero v0.1\n"
+                   " bone arm parent=ghost x0 y0 z2 k0,0 s1,1 twR0\n"
+                   "  display t0 arm.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
+                   "  display t1 sword\n"
+                   " bone body parent= x0 y0 z0 k0,0 s1,1 twR0\n"
+                   "  display t0 body.png skin x0 y0 z0 k0,0 s1,1 twR0\n"
+                   "animation hero\n"
+                   " movement walk dr9 to2 drTW12 lp1 sc1 twE5\n"
+                   "  bone arm dl0.5 sc1 dr9\n"
+                   "   frame fi0 dr2 twE5 tw1 dI0 bd770,1 evt=step x10 y-20 z1 k" +
+                       f4(unwrapped) +
+                       ",0 s1,1 twR0\n"
+                       "   frame fi2 dr3 twE0 tw0 dI1 bd1,771 evt= x0 y0 z0 k-2.967,0 s2,1 twR0\n"
+                       "   frame fi5 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
+                       "   frame fi9 dr4 twE0 tw1 dI0 bd1,771 evt= x5 y0 z0 k0,0 s1,1 twR0\n"
+                       "  bone body dl0 sc1 dr9\n"
+                       "   frame fi0 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
+                       "   frame fi9 dr9 twE0 tw1 dI0 bd1,771 evt= x0 y0 z0 k0,0 s1,1 twR0\n"
+                       "texture body.png w0 h0 p0.25,0.5\n"
+                       " contour (1,2) (3,4) (5,6)\n");
 }
 
 // JSON and ".csb" carry more than XML: bone transforms, skins, particles,
@@ -227,8 +227,7 @@ TEST_F(DataReaderTest, OneArmatureInThreeEncodingsGivesTheSameRecords)
 // versions both give the same records, and the version rules show.
 TEST_F(DataReaderTest, JsonAndCsbAgreeAcrossDataVersions)
 {
-    for (double version : {0.2, 0.5, 0.9, 1.0, 1.1})
-    {
+    for (double version : {0.2, 0.5, 0.9, 1.0, 1.1}) {
         Options o;
         o.version = version;
         o.xmlComparable = false;
@@ -241,7 +240,8 @@ TEST_F(DataReaderTest, JsonAndCsbAgreeAcrossDataVersions)
         // Closing frames only below 0.3; frame starts as given from 0.3 on.
         EXPECT_EQ(json.find("frame fi9") != std::string::npos, old) << version;
         EXPECT_NE(json.find("frame fi5 dr" + std::string(old ? "4" : "1")), std::string::npos) << version;
-        EXPECT_EQ(json.find("bone arm dl0.5 sc1 dr" + std::string(old ? "9" : "0")) != std::string::npos, true) << version;
+        EXPECT_EQ(json.find("bone arm dl0.5 sc1 dr" + std::string(old ? "9" : "0")) != std::string::npos, true)
+            << version;
         // Skews are unwrapped below 1.0 only.
         EXPECT_EQ(json.find("k-3.316") != std::string::npos, version < 1.0) << version;
         // Colours from the "color" member from 1.1 on.
@@ -277,7 +277,8 @@ TEST_F(DataReaderTest, ContentScaleMultipliesPositionsAndSkins)
 
 TEST_F(DataReaderTest, XmlVersionPicksThePositionKeysAndColourTransforms)
 {
-    struct Case {
+    struct Case
+    {
         const char* version;
         const char* frameAttrs;
         const char* expect;
@@ -293,20 +294,19 @@ TEST_F(DataReaderTest, XmlVersionPicksThePositionKeysAndColourTransforms)
         {"1.0", R"(twE="5")", "twE5"},
     };
     int n = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::string xml = std::string("<skeleton version=\"") + c.version +
                           "\"><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f " + c.frameAttrs +
                           " dr=\"1\"/></b></mov></animation></animations></skeleton>";
         std::string dump = loadAndDump(writeFile(dir, "v" + std::to_string(n++) + ".xml", xml));
         EXPECT_NE(dump.find(c.expect), std::string::npos) << c.frameAttrs << "\n" << dump;
     }
-    std::string colours = loadAndDump(writeFile(
-        dir, "colour.xml",
-        R"(<skeleton><animations><animation name="a"><mov name="m"><b name="b">)"
-        R"(<f dr="1"><colorTransform a="10" r="10" g="10" b="10" aM="50" rM="50" gM="50" bM="50"/></f>)"
-        R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="0" aM="100" rM="100" gM="100" bM="100"/></f>)"
-        R"(</b></mov></animation></animations></skeleton>)"));
+    std::string colours = loadAndDump(
+        writeFile(dir, "colour.xml",
+                  R"(<skeleton><animations><animation name="a"><mov name="m"><b name="b">)"
+                  R"(<f dr="1"><colorTransform a="10" r="10" g="10" b="10" aM="50" rM="50" gM="50" bM="50"/></f>)"
+                  R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="0" aM="100" rM="100" gM="100" bM="100"/></f>)"
+                  R"(</b></mov></animation></animations></skeleton>)"));
     EXPECT_NE(colours.find("argb137,137,137,137"), std::string::npos) << colours;
     EXPECT_NE(colours.find("argb254,254,254,254"), std::string::npos) << colours;
 }
@@ -315,7 +315,8 @@ TEST_F(DataReaderTest, XmlVersionPicksThePositionKeysAndColourTransforms)
 // the parent frame's space.
 TEST_F(DataReaderTest, XmlFramesOfAChildBoneAreRelativeToTheParentFrame)
 {
-    std::string dump = loadAndDump(writeFile(dir, "parent.xml",
+    std::string dump = loadAndDump(writeFile(
+        dir, "parent.xml",
         R"(<skeleton><armatures><armature name="a"><b name="root"/><b name="kid" parent="root"/></armature></armatures>)"
         R"(<animations><animation name="a"><mov name="m">)"
         R"(<b name="kid"><f x="15" y="-3" dr="2"/><f x="25" dr="2"/></b>)"
@@ -330,7 +331,8 @@ TEST_F(DataReaderTest, XmlFramesOfAChildBoneAreRelativeToTheParentFrame)
 // movement still decodes, with the frames as stored.
 TEST_F(DataReaderTest, BoneParentedToItselfOrToNothingDecodesWithoutParentFrames)
 {
-    std::string dump = loadAndDump(writeFile(dir, "selfparent.xml",
+    std::string dump = loadAndDump(writeFile(
+        dir, "selfparent.xml",
         R"(<skeleton><armatures><armature name="a"><b name="me" parent="me"/><b name="lost" parent="nobody"/></armature></armatures>)"
         R"(<animations><animation name="a"><mov name="m">)"
         R"(<b name="me"><f x="15" dr="2"/></b><b name="lost"><f x="7" dr="1"/></b><b name="stray"><f x="1"/></b>)"
@@ -369,7 +371,8 @@ TEST_F(DataReaderTest, PathIsReadOncePerProcessUntilRemoved)
 // nothing, and nothing crashes.
 TEST_F(DataReaderTest, HostileJsonFiles)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
         std::string expect;  // a line the dump must hold ("" for nothing stored)
@@ -395,17 +398,19 @@ TEST_F(DataReaderTest, HostileJsonFiles)
         {"config paths that are no strings", R"({"config_file_path": [3, "x.png"]})", ""},
     };
     int n = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::string dump = loadAndDump(writeFile(dir, "hostile" + std::to_string(n++) + ".json", c.text));
-        if (c.expect.empty()) EXPECT_EQ(dump, "") << c.what;
-        else EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
+        if (c.expect.empty())
+            EXPECT_EQ(dump, "") << c.what;
+        else
+            EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
     }
 }
 
 TEST_F(DataReaderTest, HostileXmlFiles)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string text;
         std::string expect;
@@ -416,32 +421,40 @@ TEST_F(DataReaderTest, HostileXmlFiles)
         // Records without a name cannot be stored by name.
         {"nameless records", "<skeleton><armatures><armature><b><d/></b></armature></armatures></skeleton>", ""},
         {"a movement bone without frames",
-         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"/></mov></animation></animations></skeleton>",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b "
+         "name=\"b\"/></mov></animation></animations></skeleton>",
          "  bone b dl0 sc1 dr0\n"},
-        {"a sub-texture of no size", "<skeleton><TextureAtlas><SubTexture name=\"t\" pX=\"3\"/></TextureAtlas></skeleton>",
+        {"a sub-texture of no size",
+         "<skeleton><TextureAtlas><SubTexture name=\"t\" pX=\"3\"/></TextureAtlas></skeleton>",
          "texture t w0 h0 p0.5,0.5"},
         {"absurd durations",
-         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f dr=\"2147483647\"/><f dr=\"2147483647\"/><f dr=\"2147483647\"/></b></mov></animation></animations></skeleton>",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f dr=\"2147483647\"/><f "
+         "dr=\"2147483647\"/><f dr=\"2147483647\"/></b></mov></animation></animations></skeleton>",
          "  bone b dl0 sc1 dr6.442e+09"},
-        {"a deep nest", "<skeleton>" + [] {
-             std::string open, close;
-             for (int i = 0; i < 20000; ++i)
-             {
-                 open += "<armatures>";
-                 close += "</armatures>";
-             }
-             return open + close;
-         }() + "</skeleton>", ""},
+        {"a deep nest",
+         "<skeleton>" +
+             [] {
+                 std::string open, close;
+                 for (int i = 0; i < 20000; ++i) {
+                     open += "<armatures>";
+                     close += "</armatures>";
+                 }
+                 return open + close;
+             }() +
+             "</skeleton>",
+         ""},
         {"a second bone of one name",
-         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f x=\"1\"/></b><b name=\"b\"><f x=\"2\"/></b></mov></animation></animations></skeleton>",
+         "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f x=\"1\"/></b><b name=\"b\"><f "
+         "x=\"2\"/></b></mov></animation></animations></skeleton>",
          "evt= x1 "},
     };
     int n = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::string dump = loadAndDump(writeFile(dir, "hostile" + std::to_string(n++) + ".xml", c.text));
-        if (c.expect.empty()) EXPECT_EQ(dump, "") << c.what;
-        else EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
+        if (c.expect.empty())
+            EXPECT_EQ(dump, "") << c.what;
+        else
+            EXPECT_NE(dump.find(c.expect), std::string::npos) << c.what << "\n" << dump;
     }
 }
 
@@ -462,8 +475,7 @@ TEST_F(DataReaderTest, HostileCsbFiles)
     for (size_t cut : truncationPoints(good.size())) bad.emplace_back(good.begin(), good.begin() + (long)cut);
     const size_t nodes = 88 + CsbWriter::get32(good, 80);
     const size_t strings = 88 + CsbWriter::get32(good, 84);
-    for (size_t at = nodes; at + 16 <= strings; at += 16)
-    {
+    for (size_t at = nodes; at + 16 <= strings; at += 16) {
         std::vector<unsigned char> b = good;
         CsbWriter::set32(b, at + 12, 0xFFFFFFF0u);
         bad.push_back(b);
@@ -475,8 +487,7 @@ TEST_F(DataReaderTest, HostileCsbFiles)
         bad.push_back(b);
     }
     int n = 0;
-    for (const auto& b : bad)
-    {
+    for (const auto& b : bad) {
         std::string path = dir.file("bad" + std::to_string(n++) + ".csb");
         ASSERT_TRUE(writeBytes(path, b));
         std::string dump = loadAndDump(path);
@@ -487,18 +498,25 @@ TEST_F(DataReaderTest, HostileCsbFiles)
     // records shorter than their positional members.
     Doc arrayRoot = arr("", {num("", 1)});
     EXPECT_EQ(loadAndDump(writeCsb(dir, "arrayroot.csb", arrayRoot, false)), "");
-    Doc shortRecords = obj("", {arr("armature_data", {obj("", {str("__type", "A")}),
-                                                      obj("", {str("t", "A"), num("version", 0.5), str("name", "b"),
-                                                               arr("bone_data", {obj("", {str("name", "bone"),
-                                                                   arr("display_data", {obj("", {str("name", "x")}),
-                                                                                        obj("", {str("name", "y"), num("kind", 1)}),
-                                                                                        obj("", {str("name", "z"), num("displayType", 0)})})})})})}),
-                                arr("texture_data", {obj("", {str("name", "t"), arr("contour_data", {obj("", {arr("vertex", {obj("", {num("x", 1)}), obj("", {num("x", 2), num("y", 3)})})})})})})});
+    Doc shortRecords = obj(
+        "", {arr("armature_data",
+                 {obj("", {str("__type", "A")}),
+                  obj("", {str("t", "A"), num("version", 0.5), str("name", "b"),
+                           arr("bone_data",
+                               {obj("", {str("name", "bone"),
+                                         arr("display_data",
+                                             {obj("", {str("name", "x")}), obj("", {str("name", "y"), num("kind", 1)}),
+                                              obj("", {str("name", "z"), num("displayType", 0)})})})})})}),
+             arr("texture_data",
+                 {obj("", {str("name", "t"),
+                           arr("contour_data", {obj("", {arr("vertex", {obj("", {num("x", 1)}),
+                                                                        obj("", {num("x", 2), num("y", 3)})})})})})})});
     std::string dump = loadAndDump(writeCsb(dir, "short.csb", shortRecords, false));
     // The record of one member has no name and cannot be stored.
     EXPECT_EQ(dump.find("armature  "), std::string::npos) << dump;
     EXPECT_NE(dump.find("armature b v0.5\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find(" bone bone parent= x0 y0 z0 k0,0 s1,1 twR0\n  display t0 z skin x0 y0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" bone bone parent= x0 y0 z0 k0,0 s1,1 twR0\n  display t0 z skin x0 y0"), std::string::npos)
+        << dump;
     EXPECT_EQ(dump.find("display t0 x"), std::string::npos) << dump;
     EXPECT_NE(dump.find(" contour (2,3)\n"), std::string::npos) << dump;
 }

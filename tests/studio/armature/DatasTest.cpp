@@ -31,7 +31,8 @@ TEST(ArmatureDatasTest, NewRecordsCarryTheirDefaults)
 
 TEST(ArmatureDatasTest, SubtractLimitsSkewsThenAddsTurns)
 {
-    struct Case {
+    struct Case
+    {
         float fromSkew, toSkew, tweenRotate;
         bool limit;
         float skewX, skewY;
@@ -41,8 +42,7 @@ TEST(ArmatureDatasTest, SubtractLimitsSkewsThenAddsTurns)
         {0.0f, 1.0f, 1, true, 1.0f + 6.2831855f, -1.0f - 6.2831855f},
         {3.0f, -3.0f, 1, true, -6.0f + 2 * 6.2831855f, 6.0f - 2 * 6.2831855f},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCBaseData from, to, diff;
         from.skewX = c.fromSkew;
         from.skewY = -c.fromSkew;

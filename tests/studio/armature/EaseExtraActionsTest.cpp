@@ -39,33 +39,47 @@ const float kTimes[] = {0, 0.25f, 0.5f, 0.75f, 1};
 const std::vector<Curve>& curves()
 {
     static const std::vector<Curve> table = {
-        {"QuadraticIn", [](CCActionInterval* a) { return CCEaseQuadraticActionIn::create(a); },
+        {"QuadraticIn",
+         [](CCActionInterval* a) { return CCEaseQuadraticActionIn::create(a); },
          {0, 0.0625f, 0.25f, 0.5625f, 1}},
-        {"QuadraticOut", [](CCActionInterval* a) { return CCEaseQuadraticActionOut::create(a); },
+        {"QuadraticOut",
+         [](CCActionInterval* a) { return CCEaseQuadraticActionOut::create(a); },
          {0, 0.4375f, 0.75f, 0.9375f, 1}},
-        {"QuadraticInOut", [](CCActionInterval* a) { return CCEaseQuadraticActionInOut::create(a); },
+        {"QuadraticInOut",
+         [](CCActionInterval* a) { return CCEaseQuadraticActionInOut::create(a); },
          {0, 0.125f, 0.5f, 0.875f, 1}},
-        {"QuarticIn", [](CCActionInterval* a) { return CCEaseQuarticActionIn::create(a); },
+        {"QuarticIn",
+         [](CCActionInterval* a) { return CCEaseQuarticActionIn::create(a); },
          {0, 0.00390625f, 0.0625f, 0.31640625f, 1}},
-        {"QuarticInOut", [](CCActionInterval* a) { return CCEaseQuarticActionInOut::create(a); },
+        {"QuarticInOut",
+         [](CCActionInterval* a) { return CCEaseQuarticActionInOut::create(a); },
          {0, 0.03125f, 0.5f, 0.96875f, 1}},
-        {"QuinticIn", [](CCActionInterval* a) { return CCEaseQuinticActionIn::create(a); },
+        {"QuinticIn",
+         [](CCActionInterval* a) { return CCEaseQuinticActionIn::create(a); },
          {0, 0.0009765625f, 0.03125f, 0.2373046875f, 1}},
-        {"QuinticOut", [](CCActionInterval* a) { return CCEaseQuinticActionOut::create(a); },
+        {"QuinticOut",
+         [](CCActionInterval* a) { return CCEaseQuinticActionOut::create(a); },
          {0, 0.7626953125f, 0.96875f, 0.9990234375f, 1}},
-        {"QuinticInOut", [](CCActionInterval* a) { return CCEaseQuinticActionInOut::create(a); },
+        {"QuinticInOut",
+         [](CCActionInterval* a) { return CCEaseQuinticActionInOut::create(a); },
          {0, 0.015625f, 0.5f, 0.984375f, 1}},
-        {"CircleIn", [](CCActionInterval* a) { return CCEaseCircleActionIn::create(a); },
+        {"CircleIn",
+         [](CCActionInterval* a) { return CCEaseCircleActionIn::create(a); },
          {0, 0.0317541634f, 0.1339745962f, 0.3385621722f, 1}},
-        {"CircleOut", [](CCActionInterval* a) { return CCEaseCircleActionOut::create(a); },
+        {"CircleOut",
+         [](CCActionInterval* a) { return CCEaseCircleActionOut::create(a); },
          {0, 0.6614378278f, 0.8660254038f, 0.9682458366f, 1}},
-        {"CircleInOut", [](CCActionInterval* a) { return CCEaseCircleActionInOut::create(a); },
+        {"CircleInOut",
+         [](CCActionInterval* a) { return CCEaseCircleActionInOut::create(a); },
          {0, 0.0669872981f, 0.5f, 0.9330127019f, 1}},
-        {"CubicIn", [](CCActionInterval* a) { return CCEaseCubicActionIn::create(a); },
+        {"CubicIn",
+         [](CCActionInterval* a) { return CCEaseCubicActionIn::create(a); },
          {0, 0.015625f, 0.125f, 0.421875f, 1}},
-        {"CubicOut", [](CCActionInterval* a) { return CCEaseCubicActionOut::create(a); },
+        {"CubicOut",
+         [](CCActionInterval* a) { return CCEaseCubicActionOut::create(a); },
          {0, 0.578125f, 0.875f, 0.984375f, 1}},
-        {"CubicInOut", [](CCActionInterval* a) { return CCEaseCubicActionInOut::create(a); },
+        {"CubicInOut",
+         [](CCActionInterval* a) { return CCEaseCubicActionInOut::create(a); },
          {0, 0.0625f, 0.5f, 0.9375f, 1}},
         {"Bezier(0,0,1,1)",
          [](CCActionInterval* a) {
@@ -89,16 +103,14 @@ const std::vector<Curve>& curves()
 
 TEST(EaseExtraActionsTest, EveryCurveAsATable)
 {
-    for (const Curve& c : curves())
-    {
+    for (const Curve& c : curves()) {
         std::vector<float> times;
         CCActionEase* ease = c.make(recorder(2, &times, nullptr));
         ASSERT_NE(ease, nullptr) << c.name;
         EXPECT_FLOAT_EQ(ease->getDuration(), 2) << c.name;
         for (float t : kTimes) ease->update(t);
         ASSERT_EQ(times.size(), 5u);
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             EXPECT_NEAR(times[(size_t)i], c.values[i], 2e-6) << c.name << " at t=" << kTimes[i];
         }
     }
@@ -107,8 +119,7 @@ TEST(EaseExtraActionsTest, EveryCurveAsATable)
 
 TEST(EaseExtraActionsTest, ReverseKeepsTheClassAroundTheReversedInner)
 {
-    for (const Curve& c : curves())
-    {
+    for (const Curve& c : curves()) {
         std::vector<float> times;
         CCActionEase* ease = c.make(recorder(1, &times, nullptr));
         CCActionEase* reversed = static_cast<CCActionEase*>(ease->reverse());
@@ -129,8 +140,7 @@ TEST(EaseExtraActionsTest, ReverseKeepsTheClassAroundTheReversedInner)
 
 TEST(EaseExtraActionsTest, CopyWrapsACopyOfTheInnerAction)
 {
-    for (const Curve& c : curves())
-    {
+    for (const Curve& c : curves()) {
         std::vector<float> times;
         CCActionEase* ease = c.make(recorder(3, &times, nullptr));
         CCActionEase* copy = static_cast<CCActionEase*>(ease->copy());

@@ -62,14 +62,11 @@ TEST(ProcessBase, UpdateIsSkippedWhenItCannotAdvance)
         bool stopped;
         int expectHandled;
     } cases[] = {
-        {"long hitch", 30, 1.5f, false, false, 0},
-        {"one second is fine", 30, 1.0f, false, false, 1},
-        {"no length", 0, kFrame, false, false, 0},
-        {"paused", 30, kFrame, true, false, 0},
+        {"long hitch", 30, 1.5f, false, false, 0}, {"one second is fine", 30, 1.0f, false, false, 1},
+        {"no length", 0, kFrame, false, false, 0}, {"paused", 30, kFrame, true, false, 0},
         {"stopped", 30, kFrame, false, true, 0},
     };
-    for (const Case& k : cases)
-    {
+    for (const Case& k : cases) {
         CountingClock c;
         c.setRawDuration(k.rawDuration);
         c.play(100, 0, 0, 0);
@@ -120,14 +117,10 @@ TEST(ProcessBase, GotoFrameSkipsTheBlendIn)
     {
         int from, to;
     } rows[] = {
-        {kLoopBlendOnce, kLoopOnce},
-        {kLoopBlendToLoop, kLoopLooping},
-        {kLoopSingleFrame, kLoopSingleFrame},
-        {kLoopLooping, kLoopLooping},
-        {kLoopOnce, kLoopOnce},
+        {kLoopBlendOnce, kLoopOnce},  {kLoopBlendToLoop, kLoopLooping}, {kLoopSingleFrame, kLoopSingleFrame},
+        {kLoopLooping, kLoopLooping}, {kLoopOnce, kLoopOnce},
     };
-    for (auto& r : rows)
-    {
+    for (auto& r : rows) {
         CountingClock c;
         c.setLoopState(r.from);
         c.setDurationTween(24);
@@ -145,8 +138,7 @@ TEST(ProcessBase, CurrentFrameIndexTruncates)
         float percent;
         int index;
     } rows[] = {{30, 0.5f, 14}, {30, 0.0f, 0}, {30, 1.0f, 29}, {10, 0.99f, 8}, {1, 0.7f, 0}};
-    for (auto& r : rows)
-    {
+    for (auto& r : rows) {
         CountingClock c;
         c.setRawDuration(r.raw);
         c.setCurrentPercent(r.percent);

@@ -31,7 +31,8 @@ CCBaseData* record(float x, float y, float kx, float ky, float sx, float sy)
 
 TEST(TransformHelpTest, NodeToMatrixTable)
 {
-    struct Case {
+    struct Case
+    {
         float kx, ky, sx, sy;
         float a, b, c, d;
     } cases[] = {
@@ -42,8 +43,7 @@ TEST(TransformHelpTest, NodeToMatrixTable)
         {0, 0, 1, 1, 1, 0, 0, 1},
         {0.2f, 0.7f, 1, -1, std::cos(0.7f), std::sin(0.7f), -std::sin(0.2f), -std::cos(0.2f)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCBaseData* n = record(7, -8, c.kx, c.ky, c.sx, c.sy);
         CCAffineTransform m;
         CCTransformHelp::nodeToMatrix(*n, m);
@@ -60,10 +60,12 @@ TEST(TransformHelpTest, NodeToMatrixTable)
 TEST(TransformHelpTest, MatrixToNodeInvertsNodeToMatrix)
 {
     const float cases[][6] = {
-        {0, 0, 0, 0, 1, 1}, {10, -5, 0.3f, -0.3f, 2, 0.5f}, {1, 2, 0.2f, 0.9f, 1.5f, 3}, {-4, 4, -1.2f, 1.4f, 0.25f, 4},
+        {0, 0, 0, 0, 1, 1},
+        {10, -5, 0.3f, -0.3f, 2, 0.5f},
+        {1, 2, 0.2f, 0.9f, 1.5f, 3},
+        {-4, 4, -1.2f, 1.4f, 0.25f, 4},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CCBaseData* in = record(c[0], c[1], c[2], c[3], c[4], c[5]);
         CCBaseData* out = new CCBaseData();
         out->zOrder = 5;
@@ -86,7 +88,8 @@ TEST(TransformHelpTest, MatrixToNodeInvertsNodeToMatrix)
 // after transformFromParent: the record is expressed in the parent's space.
 TEST(TransformHelpTest, TransformFromParentTable)
 {
-    struct Case {
+    struct Case
+    {
         float px, py, pk, psx;  // parent: position, rotation, uniform scale
         float x, y, k;          // child in world space
         float ex, ey, ek;       // expected, parent space
@@ -96,8 +99,7 @@ TEST(TransformHelpTest, TransformFromParentTable)
         // Parent turned a quarter (skewX = -skewY = -pi/2 turns x onto -y).
         {0, 0, 1.5707964f, 1, 0, 5, 1.5707964f, -5, 0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCBaseData* parent = record(c.px, c.py, c.pk, -c.pk, c.psx, c.psx);
         CCBaseData* node = record(c.x, c.y, c.k, -c.k, 1, 1);
         CCTransformHelp::transformFromParent(*node, *parent);
@@ -138,7 +140,8 @@ TEST(TransformHelpTest, SpriteContainsPointEdgesIncluded)
     sprite->setContentSize(CCSize(10, 10));
     sprite->setAnchorPoint(CCPoint(0, 0));
     sprite->setPosition(CCPoint(100, 50));
-    struct Case {
+    struct Case
+    {
         CCPoint world;
         bool inside;
         CCPoint local;
@@ -148,8 +151,7 @@ TEST(TransformHelpTest, SpriteContainsPointEdgesIncluded)
         {CCPoint(110.5f, 55), false, CCPoint(10.5f, 5)},
         {CCPoint(99, 55), false, CCPoint(-1, 5)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCPoint out;
         EXPECT_EQ(CCUtilMath::spriteContainsPoint(sprite, c.world, out), c.inside);
         EXPECT_NEAR(out.x, c.local.x, 1e-4);

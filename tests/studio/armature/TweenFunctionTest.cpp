@@ -58,10 +58,8 @@ const CurveRow kCurves[] = {
 TEST(TweenFunction, EveryCurveAtQuarterSteps)
 {
     const float ts[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-    for (const CurveRow& row : kCurves)
-    {
-        for (int i = 0; i < 5; ++i)
-        {
+    for (const CurveRow& row : kCurves) {
+        for (int i = 0; i < 5; ++i) {
             EXPECT_NEAR(CCTweenFunction::tweenTo(ts[i], row.type, nullptr), row.at[i], 2e-5f)
                 << "type " << row.type << " at t=" << ts[i];
         }
