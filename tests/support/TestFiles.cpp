@@ -203,3 +203,14 @@ extern "C" const char* __lsan_default_suppressions()
            // fails to open; the damaged-file tests provoke it on purpose.
            "leak:vorbis_info_init\n";
 }
+
+// The GL driver's threads keep dynamic thread-local storage that the leak
+// checker follows through its own record of __tls_get_addr; with this C
+// library that record can hold a stale range, and the checker then crashes
+// at exit depending only on how memory happened to be laid out. The
+// driver's allocations are suppressed above anyway, so the checker does not
+// need that record.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
