@@ -1,5 +1,7 @@
 #include "extensions/GUI/CCScale9Sprite.h"
 
+#include <algorithm>
+
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
 #include "basalt/sprites/CCSprite.h"
@@ -372,45 +374,60 @@ void CCScale9Sprite::updateCapInset()
     setCapInsets(insets);
 }
 
+namespace {
+
+// How one axis of the box is shared: the two corners keep their size while
+// they fit and shrink in the same proportion when they do not; the centre
+// takes what is left, and nothing when nothing is left or it has no size.
+struct AxisShare
+{
+    float corner;  // scale of the corners along this axis
+    float centre;  // scale of the centre and of the edges along it
+};
+
+AxisShare shareAxis(float size, float lead, float trail, float centre)
+{
+    const float corners = lead + trail;
+    if (!(size > 0)) {
+        size = 0;  // also a NaN size
+    }
+    if (corners > size) {
+        return {size / corners, 0};
+    }
+    return {1, centre > 0 ? (size - corners) / centre : 0};
+}
+
+}  // namespace
+
 void CCScale9Sprite::updatePositions()
 {
-    if (!(_topLeft && _topRight && _bottomRight && _bottomLeft && _centre)) {
+    if (!(_topLeft && _topRight && _bottomRight && _bottomLeft && _centre && _left && _right && _top && _bottom)) {
         return;
     }
     const CCSize size = m_obContentSize;
-    const CCSize tl = _topLeft->getContentSize();
     const CCSize tr = _topRight->getContentSize();
-    const CCSize br = _bottomRight->getContentSize();
     const CCSize bl = _bottomLeft->getContentSize();
     const CCSize c = _centre->getContentSize();
-    const float sizableWidth = size.width - tl.width - tr.width;
-    const float sizableHeight = size.height - tl.height - br.height;
-    const float horizontal = sizableWidth / c.width;
-    const float vertical = sizableHeight / c.height;
-    _centre->setScaleX(horizontal);
-    _centre->setScaleY(vertical);
-    const float rescaledWidth = c.width * horizontal;
-    const float rescaledHeight = c.height * vertical;
-    const float leftWidth = bl.width;
-    const float bottomHeight = bl.height;
+    const AxisShare across = shareAxis(size.width, bl.width, tr.width, c.width);
+    const AxisShare up = shareAxis(size.height, bl.height, tr.height, c.height);
 
-    CCSprite* order[] = {_bottomLeft, _bottomRight, _topLeft, _topRight, _left, _right, _top, _bottom, _centre};
-    for (CCSprite* s : order) {
-        s->setAnchorPoint(CCPointZero);
+    // Columns from the left edge, the right one against the right edge;
+    // rows likewise from the bottom.
+    const float x[] = {0, bl.width * across.corner, std::max(0.0f, size.width) - tr.width * across.corner};
+    const float y[] = {0, bl.height * up.corner, std::max(0.0f, size.height) - tr.height * up.corner};
+    const float sx[] = {across.corner, across.centre, across.corner};
+    const float sy[] = {up.corner, up.centre, up.corner};
+    CCSprite* const grid[3][3] = {
+        {_bottomLeft, _bottom, _bottomRight}, {_left, _centre, _right}, {_topLeft, _top, _topRight}};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            CCSprite* s = grid[row][col];
+            s->setAnchorPoint(CCPointZero);
+            s->setScaleX(sx[col]);
+            s->setScaleY(sy[row]);
+            s->setPosition(CCPoint(x[col], y[row]));
+        }
     }
-    _bottomLeft->setPosition(CCPoint(0, 0));
-    _bottomRight->setPosition(CCPoint(leftWidth + rescaledWidth, 0));
-    _topLeft->setPosition(CCPoint(0, bottomHeight + rescaledHeight));
-    _topRight->setPosition(CCPoint(leftWidth + rescaledWidth, bottomHeight + rescaledHeight));
-    _left->setPosition(CCPoint(0, bottomHeight));
-    _left->setScaleY(vertical);
-    _right->setPosition(CCPoint(leftWidth + rescaledWidth, bottomHeight));
-    _right->setScaleY(vertical);
-    _bottom->setPosition(CCPoint(leftWidth, 0));
-    _bottom->setScaleX(horizontal);
-    _top->setPosition(CCPoint(leftWidth, bottomHeight + rescaledHeight));
-    _top->setScaleX(horizontal);
-    _centre->setPosition(CCPoint(leftWidth, bottomHeight));
 }
 
 void CCScale9Sprite::visit()

@@ -99,10 +99,13 @@ TEST_F(Scale9SpriteTest, CutsTheImageIntoNine)
     EXPECT_FLOAT_EQ(nine->getPiece(kTop)->getPositionY(), 40);
     EXPECT_FLOAT_EQ(nine->getPiece(kTopLeft)->getScaleX(), 1);
 
-    // Narrower than both corners: the centre turns inside out.
+    // Narrower than both corners: they shrink to share the width and the
+    // centre collapses.
     nine->setPreferredSize(CCSizeMake(15, 50));
     nine->visit();
-    EXPECT_LT(nine->getPiece(kCentre)->getScaleX(), 0);
+    EXPECT_FLOAT_EQ(nine->getPiece(kCentre)->getScaleX(), 0);
+    EXPECT_FLOAT_EQ(nine->getPiece(kTopLeft)->getScaleX(), 0.75f);
+    EXPECT_FLOAT_EQ(nine->getPiece(kTopRight)->getPositionX(), 7.5f);
 
     // New insets keep the size set before them.
     nine->setPreferredSize(CCSizeMake(100, 50));
@@ -213,5 +216,71 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhileTheRestStretches)
         EXPECT_TRUE(near(pixelAt(ox + 120, 130), black)) << c.what;
         EXPECT_TRUE(near(pixelAt(160, oy - 1), black)) << c.what;
         EXPECT_TRUE(near(pixelAt(160, oy + 64), black)) << c.what;
+    }
+}
+
+// Sizes the corners cannot fit, and insets that leave no centre: the corners
+// shrink in proportion, the centre collapses to nothing, and every piece
+// keeps a finite, non-negative scale inside the node's box without
+// overlapping another.
+TEST_F(Scale9SpriteTest, PiecesStayInsideTheBoxAtAnySize)
+{
+    std::string file = images.solidImage("plain36x24.png", 36, 24, 255, 255, 255);
+    struct Case
+    {
+        const char* what;
+        CCRect insets;  // zero: thirds, 12 x 8 corners
+        CCSize size;
+        CCSize corner;  // the bottom-left corner's drawn size
+    };
+    const Case cases[] = {
+        {"roomy", CCRectZero, CCSizeMake(120, 64), CCSizeMake(12, 8)},
+        {"exactly the corners", CCRectZero, CCSizeMake(24, 16), CCSizeMake(12, 8)},
+        {"narrower than the corners", CCRectZero, CCSizeMake(12, 64), CCSizeMake(6, 8)},
+        {"lower than the corners", CCRectZero, CCSizeMake(120, 4), CCSizeMake(12, 2)},
+        {"smaller both ways", CCRectZero, CCSizeMake(6, 4), CCSizeMake(3, 2)},
+        {"nothing", CCRectZero, CCSizeMake(0, 0), CCSizeMake(0, 0)},
+        {"no centre, roomy", CCRectMake(18, 12, 0, 0), CCSizeMake(60, 40), CCSizeMake(18, 12)},
+        {"no centre, small", CCRectMake(18, 12, 0, 0), CCSizeMake(9, 6), CCSizeMake(4.5f, 3)},
+        // 4 and 8 wide, 16 and 2 high: both axes shrink, each by its own ratio
+        {"uneven corners, small", CCRectMake(4, 2, 24, 6), CCSizeMake(6, 8), CCSizeMake(2, 16 * 8 / 18.0f)},
+    };
+    const int tags[] = {kCentre, kTop, kLeft, kRight, kBottom, kTopRight, kTopLeft, kBottomRight, kBottomLeft};
+    const float eps = 1e-3f;
+    for (const Case& c : cases) {
+        CCScale9Sprite* nine = CCScale9Sprite::create(file.c_str());
+        ASSERT_NE(nine, nullptr) << c.what;
+        nine->setCapInsets(c.insets);
+        nine->setAnchorPoint(CCPointZero);
+        nine->setPreferredSize(c.size);
+        drawOnBlack(nine);
+        std::vector<CCRect> boxes;
+        for (int tag : tags) {
+            CCSprite* piece = nine->getPiece(tag);
+            ASSERT_NE(piece, nullptr) << c.what;
+            const float sx = piece->getScaleX(), sy = piece->getScaleY();
+            EXPECT_TRUE(std::isfinite(sx) && std::isfinite(sy) && sx >= 0 && sy >= 0)
+                << c.what << " piece " << tag << ": scale " << sx << " x " << sy;
+            const CCRect box = piece->boundingBox();
+            EXPECT_TRUE(box.getMinX() >= -eps && box.getMinY() >= -eps && box.getMaxX() <= c.size.width + eps &&
+                        box.getMaxY() <= c.size.height + eps)
+                << c.what << " piece " << tag << " at " << str(box);
+            boxes.push_back(box);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const float w = std::min(boxes[i].getMaxX(), boxes[j].getMaxX()) -
+                                std::max(boxes[i].getMinX(), boxes[j].getMinX());
+                const float h = std::min(boxes[i].getMaxY(), boxes[j].getMaxY()) -
+                                std::max(boxes[i].getMinY(), boxes[j].getMinY());
+                EXPECT_FALSE(w > eps && h > eps) << c.what << ": pieces " << tags[i] << " " << str(boxes[i]) << " and "
+                                                 << tags[j] << " " << str(boxes[j]) << " overlap";
+            }
+        const CCRect corner = nine->getPiece(kBottomLeft)->boundingBox();
+        EXPECT_TRUE(sameRect(corner, CCRect(0, 0, c.corner.width, c.corner.height)))
+            << c.what << ": bottom-left corner " << str(corner);
+        const CCRect topRight = nine->getPiece(kTopRight)->boundingBox();
+        EXPECT_NEAR(topRight.getMaxX(), c.size.width, eps) << c.what;
+        EXPECT_NEAR(topRight.getMaxY(), c.size.height, eps) << c.what;
     }
 }
