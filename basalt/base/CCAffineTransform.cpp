@@ -82,9 +82,17 @@ bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffi
 CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t)
 {
     float determinant = 1.0f / (t.a * t.d - t.b * t.c);
-
-    return CCAffineTransformMake(determinant * t.d, -determinant * t.b, -determinant * t.c, determinant * t.a,
-                                 determinant * (t.c * t.ty - t.d * t.tx), determinant * (t.b * t.tx - t.a * t.ty));
+    if (std::isfinite(determinant)) {
+        return CCAffineTransformMake(determinant * t.d, -determinant * t.b, -determinant * t.c, determinant * t.a,
+                                     determinant * (t.c * t.ty - t.d * t.tx), determinant * (t.b * t.tx - t.a * t.ty));
+    }
+    // Rank 1 or 0: the pseudo-inverse of the linear part is its transpose
+    // over the sum of its squared entries (zero when there are none), and
+    // the translation is undone before it.
+    const float squares = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
+    const float k = squares > 0 ? 1.0f / squares : 0.0f;
+    const float a = k * t.a, b = k * t.c, c = k * t.b, d = k * t.d;
+    return CCAffineTransformMake(a, b, c, d, -(a * t.tx + c * t.ty), -(b * t.tx + d * t.ty));
 }
 
 void CCAffineTransformToGLMatrix(const CCAffineTransform& t, float* m)

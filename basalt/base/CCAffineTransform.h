@@ -39,7 +39,10 @@ CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, f
 // t1 applied first, then t2.
 CCAffineTransform CCAffineTransformConcat(const CCAffineTransform& t1, const CCAffineTransform& t2);
 bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffineTransform& t2);
-// A singular transform is not checked.
+// A singular transform (a node scaled to 0 along an axis) has no inverse: it
+// gets its least-squares inverse instead (a flattened axis gives 0, one that
+// collapses everything gives the origin): the smallest point whose image
+// lies nearest. The result is finite for any finite transform.
 CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t);
 
 // Fills a 4x4 column-major matrix m (16 floats).

@@ -1035,9 +1035,11 @@ CCAffineTransform CCNode::nodeToParentTransform(void)
 
 void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform)
 {
+    // Kept until replaced: every later recomputation applies it, and the
+    // cached inverse is recomputed with it. The identity ends it.
     m_sAdditionalTransform = additionalTransform;
-    m_bTransformDirty = true;
-    m_bAdditionalTransformDirty = true;
+    m_bAdditionalTransformDirty = !CCAffineTransformEqualToTransform(additionalTransform, CCAffineTransformIdentity);
+    markTransformDirty();
 }
 
 CCAffineTransform CCNode::parentToNodeTransform(void)

@@ -256,7 +256,7 @@ protected:
     bool m_bRunning;
     bool m_bTransformDirty;
     bool m_bInverseDirty;
-    bool m_bAdditionalTransformDirty;
+    bool m_bAdditionalTransformDirty;  // an additional transform is in use
     bool m_bVisible;
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;

@@ -66,7 +66,6 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
 
     if (m_bAdditionalTransformDirty) {
         m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
-        m_bAdditionalTransformDirty = false;
     }
 
     m_bTransformDirty = false;

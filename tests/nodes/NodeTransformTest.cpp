@@ -122,22 +122,69 @@ TEST_F(NodeTransformTest, CachedTransformAndDirtyRules)
     expectPointNear(CCPointApplyAffineTransform(CCPoint(-30, 0), inv), CCPoint(0, 0));
 }
 
-// The additional transform is part of the next computation only; a later
-// property change recomputes without it. The inverse is not marked dirty
-// by it.
-TEST_F(NodeTransformTest, AdditionalTransformLifetime)
+// The additional transform stays part of the node's transform until it is
+// replaced: later property changes recompute with it, and the cached
+// inverse follows both.
+TEST_F(NodeTransformTest, AdditionalTransformStaysInStepWithTheInverse)
 {
     CCNode* n = CCNode::create();
     n->setPosition(5, 0);
-    CCAffineTransform before = n->parentToNodeTransform();
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, -5);  // cache the inverse
 
-    n->setAdditionalTransform(CCAffineTransformMake(1, 0, 0, 1, 100, 0));
-    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 105);
-    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 105);  // cached with it
-    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, before.tx);
+    n->setAdditionalTransform(CCAffineTransformMake(1, 0, 0, 1, 10, 0));
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 15);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 15);  // cached with it
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, -15);
+    expectPointNear(n->convertToNodeSpace(CCPoint(15, 0)), CCPoint(0, 0));
 
     n->setPosition(6, 0);
-    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 6);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().tx, 16);
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, -16);
+
+    n->setAdditionalTransform(CCAffineTransformMake(2, 0, 0, 2, 0, 0));
+    n->setScale(3);
+    const CCAffineTransform t = n->nodeToParentTransform();
+    EXPECT_FLOAT_EQ(t.a, 6);
+    EXPECT_FLOAT_EQ(t.tx, 12);  // applied after the node's own
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().a, 1 / 6.0f);
+
+    // The identity ends it.
+    n->setAdditionalTransform(CCAffineTransformIdentity);
+    EXPECT_FLOAT_EQ(n->nodeToParentTransform().a, 3);
+    EXPECT_FLOAT_EQ(n->parentToNodeTransform().tx, -2);
+}
+
+// A node scaled to nothing along an axis has no inverse there: a point
+// converted into it lands on the node point nearest to it (the
+// least-squares inverse), so a flattened axis gives 0 and the other one
+// still converts; a node scaled to 0 both ways gives its origin.
+TEST_F(NodeTransformTest, ConvertingIntoAFlattenedNodeStaysFinite)
+{
+    struct Case
+    {
+        const char* title;
+        float scaleX, scaleY;
+        CCPoint world;
+        CCPoint local;
+    } cases[] = {
+        {"scaled to 0", 0, 0, CCPoint(37, -12), CCPoint(0, 0)},
+        {"flat across", 0, 2, CCPoint(37, 30), CCPoint(0, 10)},
+        {"flat upward", 4, 0, CCPoint(50, 99), CCPoint(10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CCNode* parent = node(CCPoint(5, 5), CCSize(10, 10), CCPoint(0, 0));
+        CCNode* n = node(CCPoint(5, 5), CCSize(10, 10), CCPoint(0, 0));
+        parent->addChild(n);
+        n->setScaleX(c.scaleX);
+        n->setScaleY(c.scaleY);
+        for (const CCPoint& p : {n->convertToNodeSpace(c.world), n->convertToNodeSpaceAR(c.world),
+                                 CCPointApplyAffineTransform(c.world, n->parentToNodeTransform())}) {
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << ", " << p.y;
+        }
+        expectPointNear(n->convertToNodeSpace(c.world), c.local);
+        parent->removeAllChildren();
+    }
 }
 
 TEST_F(NodeTransformTest, BoundingBoxEnclosesTheRotatedNode)
