@@ -108,10 +108,16 @@ void queryInt(XMLElement* element, const char* name, int* out)
     element->QueryIntAttribute(name, out);
 }
 
-// Colour component from a percent multiplier and an offset.
+// Colour component from a percent multiplier and an offset: 255 x
+// multiplier / 100 + offset, rounded to the nearest with halves up. Counted
+// in hundredths as whole numbers, since 2.55 has no exact binary form and
+// 100 percent would otherwise fall just short of 255.
 int colorComponent(int multiplier, int offset)
 {
-    return armatureClampToInt(2.55 * multiplier + offset);
+    const long long hundredths = 255LL * multiplier + 100LL * offset + 50;
+    const long long quotient = hundredths / 100;
+    const long long rounded = (hundredths % 100 < 0) ? quotient - 1 : quotient;  // floor
+    return armatureClampToInt((double)rounded);
 }
 
 }  // namespace

@@ -306,9 +306,12 @@ TEST_F(DataReaderTest, XmlVersionPicksThePositionKeysAndColourTransforms)
                   R"(<skeleton><animations><animation name="a"><mov name="m"><b name="b">)"
                   R"(<f dr="1"><colorTransform a="10" r="10" g="10" b="10" aM="50" rM="50" gM="50" bM="50"/></f>)"
                   R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="0" aM="100" rM="100" gM="100" bM="100"/></f>)"
+                  R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="-1" aM="100" rM="1" gM="99" bM="20"/></f>)"
                   R"(</b></mov></animation></animations></skeleton>)"));
-    EXPECT_NE(colours.find("argb137,137,137,137"), std::string::npos) << colours;
-    EXPECT_NE(colours.find("argb254,254,254,254"), std::string::npos) << colours;
+    // 255 x multiplier / 100 + offset, rounded to the nearest (halves up).
+    EXPECT_NE(colours.find("argb138,138,138,138"), std::string::npos) << colours;
+    EXPECT_NE(colours.find("argb255,255,255,255"), std::string::npos) << colours;
+    EXPECT_NE(colours.find("argb255,3,252,50"), std::string::npos) << colours;
 }
 
 // A frame of a bone whose parent the movement animates is re-expressed in
