@@ -192,6 +192,9 @@ void ActionNode::findTarget(CCObject* root)
 
 void ActionNode::setUnitTime(float unitTime)
 {
+    // The rebuild drops the playing sequence: stop it on the target first,
+    // or it would run on where stopAction can no longer reach it.
+    stopAction();
     m_fUnitTime = unitTime;
     rebuildAction();
 }

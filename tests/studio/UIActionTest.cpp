@@ -429,7 +429,10 @@ TEST_F(UIActionTest, UpdateToTimeSetsTheStateOfATimePoint)
     EXPECT_TRUE(lonely.isActionDone());
 }
 
-TEST_F(UIActionTest, NewUnitTimeDropsThePlayingSequence)
+// A new unit time while the track plays stops the playing sequence on the
+// target first: nothing keeps moving it out of reach of stopAction, and the
+// next play runs at the new pace.
+TEST_F(UIActionTest, NewUnitTimeStopsThePlayingSequence)
 {
     ActionNode track;
     ActionMoveFrame* a = new ActionMoveFrame();
@@ -444,11 +447,24 @@ TEST_F(UIActionTest, NewUnitTimeDropsThePlayingSequence)
     track.setTarget(target);
     track.setUnitTime(0.1f);
     track.playAction();
-    step(10);
+    step(30);
     EXPECT_FALSE(track.isActionDone());
+    const float x = target->getPosition().x;
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, 100);
+
     track.setUnitTime(0.2f);
     EXPECT_TRUE(track.isActionDone());
-    target->stopAllActions();
+    EXPECT_EQ(0u, target->numberOfRunningActions());
+    step(60);
+    EXPECT_FLOAT_EQ(x, target->getPosition().x);
+
+    track.playAction();
+    step(60);  // halfway at the new pace
+    EXPECT_NEAR(50, target->getPosition().x, 1);
+    step(70);
+    EXPECT_TRUE(track.isActionDone());
+    EXPECT_NEAR(100, target->getPosition().x, 1e-3f);
 }
 
 TEST_F(UIActionTest, FilesShareAKeyByNameAndTheLaterReplaces)
