@@ -272,6 +272,12 @@ void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
 void WidgetReader::beginSetBasicProperties(ui::Widget* widget)
 {
     if (!widget) return;
+    // Each widget starts from the defaults: what the widget read before set
+    // is not this one's.
+    m_fSizePercentX = m_fSizePercentY = 0.0f;
+    m_fPositionPercentX = m_fPositionPercentY = 0.0f;
+    m_fWidth = m_fHeight = 0.0f;
+    m_bIsAdaptScreen = false;
     m_position = widget->getPosition();
     m_color = ccc3(255, 255, 255);
     widget->setColor(m_color);

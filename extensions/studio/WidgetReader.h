@@ -135,8 +135,7 @@ protected:
                                const std::string& value);
 
     // Staged values of the widget being read (see beginSetBasicProperties);
-    // the sizes, percents and adapt flag carry over from the previous
-    // widget read by the same reader unless the node sets them.
+    // each widget starts from the defaults.
     float m_fSizePercentX;
     float m_fSizePercentY;
     float m_fPositionPercentX;

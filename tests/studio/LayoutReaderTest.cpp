@@ -526,9 +526,10 @@ TEST(WidgetReaderTest, CsbValueConversions)
     EXPECT_EQ(44, colour.b);
 }
 
-// The staged form of the per-widget readers: values carry over from the
-// widget read before by the same reader, "adaptScreen" takes the window.
-TEST_F(LayoutReaderTest, StagedCsbFormCarriesSizesOverAndAdaptsToTheScreen)
+// The staged form of the per-widget readers: every widget starts from the
+// defaults, whatever the widget read before by the same reader set;
+// "adaptScreen" takes the window.
+TEST_F(LayoutReaderTest, StagedCsbFormStartsEachWidgetFromTheDefaultsAndAdaptsToTheScreen)
 {
     auto readStaged = [&](const Doc& options, ui::Widget* widget) {
         Doc holder = obj("");
@@ -546,9 +547,12 @@ TEST_F(LayoutReaderTest, StagedCsbFormCarriesSizesOverAndAdaptsToTheScreen)
     ui::Widget* first = static_cast<ui::Widget*>(TestWidget::createInstance());
     first->ignoreContentAdaptWithSize(false);
     first->setPosition(CCPoint(5, 6));
-    readStaged(obj("options", {num("width", 200), num("height", 80), num("x", 10), num("colorR", 10),
-                               num("opacity", 128), num("anchorPointX", 0.25)}),
-               first);
+    readStaged(
+        obj("options", {num("width", 200), num("height", 80), num("x", 10), num("colorR", 10), num("opacity", 128),
+                        num("anchorPointX", 0.25), num("sizePercentX", 0.5), num("positionPercentY", 0.75)}),
+        first);
+    EXPECT_FLOAT_EQ(0.5f, first->getSizePercent().x);
+    EXPECT_FLOAT_EQ(0.75f, first->getPositionPercent().y);
     EXPECT_FLOAT_EQ(200, first->getSize().width);
     EXPECT_FLOAT_EQ(10, first->getPosition().x);
     EXPECT_FLOAT_EQ(6, first->getPosition().y);  // "y" absent: the widget's own
@@ -560,15 +564,21 @@ TEST_F(LayoutReaderTest, StagedCsbFormCarriesSizesOverAndAdaptsToTheScreen)
     ui::Widget* second = static_cast<ui::Widget*>(TestWidget::createInstance());
     second->ignoreContentAdaptWithSize(false);
     readStaged(obj("options", {num("height", 40)}), second);
-    EXPECT_FLOAT_EQ(200, second->getSize().width);  // carried over from the first
+    EXPECT_FLOAT_EQ(0, second->getSize().width);  // nothing from the first
     EXPECT_FLOAT_EQ(40, second->getSize().height);
+    EXPECT_FLOAT_EQ(0, second->getSizePercent().x);
+    EXPECT_FLOAT_EQ(0, second->getPositionPercent().y);
 
     ui::Widget* third = static_cast<ui::Widget*>(TestWidget::createInstance());
     third->ignoreContentAdaptWithSize(false);
     readStaged(obj("options", {boolean("adaptScreen", true), num("width", 100)}), third);
     CCSize window = CCDirector::sharedDirector()->getWinSize();
     EXPECT_FLOAT_EQ(window.width, third->getSize().width);
-    readStaged(obj("options", {boolean("adaptScreen", false)}), third);
+    ui::Widget* fourth = static_cast<ui::Widget*>(TestWidget::createInstance());
+    fourth->ignoreContentAdaptWithSize(false);
+    readStaged(obj("options", {num("width", 30)}), fourth);
+    EXPECT_FLOAT_EQ(30, fourth->getSize().width);  // the window was the third's
+    EXPECT_FLOAT_EQ(0, fourth->getSize().height);
 }
 
 TEST_F(LayoutReaderTest, CsbResourcePathsResolveByType)
