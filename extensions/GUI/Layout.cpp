@@ -56,6 +56,7 @@ Layout::Layout()
     , m_pClippingParent(nullptr)
     , m_bDoLayoutDirty(true)
     , m_bClippingRectDirty(true)
+    , m_clippingWorldTransform(CCAffineTransformIdentity)
     , m_backGroundImageColor(ccWHITE)
     , m_backGroundImageOpacity(255)
 {
@@ -518,12 +519,17 @@ void Layout::scissorClippingVisit()
 
 const CCRect& Layout::getClippingRect()
 {
-    if (!m_bClippingRectDirty) {
+    // Cached while neither this layout's world transform nor its clipping
+    // parent's rectangle changed: a move of the layout or of any ancestor
+    // shows in one of them.
+    const CCAffineTransform t = nodeToWorldTransform();
+    const bool parentChanged = m_pClippingParent && !m_pClippingParent->getClippingRect().equals(m_clippingParentRect);
+    if (!m_bClippingRectDirty && !parentChanged && CCAffineTransformEqualToTransform(t, m_clippingWorldTransform)) {
         return m_clippingRect;
     }
+    m_clippingWorldTransform = t;
     m_bHandleScissor = true;
     CCPoint worldPos = convertToWorldSpace(CCPointZero);
-    CCAffineTransform t = nodeToWorldTransform();
     float w = m_size.width * t.a;
     float h = m_size.height * t.d;
     const CCPoint& ap = getAnchorPoint();
@@ -550,6 +556,7 @@ const CCRect& Layout::getClippingRect()
         m_clippingRect = CCRectMake(x, y, w, h);
     } else {
         CCRect p = m_pClippingParent->getClippingRect();
+        m_clippingParentRect = p;
         float width = w, height = h;
         float leftOffset = worldPos.x - p.origin.x;
         if (leftOffset < 0) {

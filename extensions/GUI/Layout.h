@@ -134,6 +134,8 @@ protected:
     Layout* m_pClippingParent;
     bool m_bDoLayoutDirty;
     bool m_bClippingRectDirty;
+    CCAffineTransform m_clippingWorldTransform;  // what m_clippingRect was computed for
+    CCRect m_clippingParentRect;
     ccColor3B m_backGroundImageColor;
     GLubyte m_backGroundImageOpacity;
 };

@@ -388,6 +388,45 @@ TEST_F(LayoutTest, ClippingRectCutBelowParent)
     EXPECT_FLOAT_EQ(r.size.height, 40);
 }
 
+// The clipping rectangle follows the layout wherever its world transform
+// changes: its own move or scale, an ancestor's move, or its clipping
+// parent's.
+TEST_F(LayoutTest, ClippingRectFollowsEveryTransformChange)
+{
+    CCNode* holder = CCNode::create();
+    Layout* outer = Layout::create();
+    outer->setClippingType(LAYOUT_CLIPPING_SCISSOR);
+    outer->setClippingEnabled(true);
+    outer->setSize(CCSizeMake(100, 100));
+    outer->setPosition(ccp(10, 50));
+    Layout* inner = Layout::create();
+    inner->setClippingEnabled(true);
+    inner->setSize(CCSizeMake(50, 60));
+    inner->setPosition(ccp(-20, -20));
+    outer->addChild(inner);
+    holder->addChild(outer);
+    stage->addChild(holder);
+    auto expectRect = [&](Layout* l, CCRect want, const char* what) {
+        const CCRect r = l->getClippingRect();
+        EXPECT_TRUE(r.equals(want)) << what << ": (" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", "
+                                    << r.size.height << ")";
+    };
+    expectRect(inner, CCRectMake(10, 50, 30, 40), "at first");
+    expectRect(outer, CCRectMake(10, 50, 100, 100), "outer at first");
+
+    holder->setPosition(ccp(5, 7));  // an ancestor that is no layout
+    expectRect(outer, CCRectMake(15, 57, 100, 100), "ancestor moved");
+    expectRect(inner, CCRectMake(15, 57, 30, 40), "ancestor moved");
+
+    outer->setPosition(ccp(0, 0));  // the clipping parent
+    expectRect(inner, CCRectMake(5, 7, 30, 40), "clipping parent moved");
+
+    inner->setPosition(ccp(10, 10));  // the layout itself
+    expectRect(inner, CCRectMake(15, 17, 50, 60), "moved itself");
+    inner->setScale(2);
+    expectRect(inner, CCRectMake(15, 17, 90, 90), "scaled itself");
+}
+
 TEST_F(LayoutTest, ClippingTypeSwitchDropsAndRemakesStencil)
 {
     Layout* box = Layout::create();
