@@ -32,8 +32,11 @@ test-release: deps
 
 # The test programs that start threads (sound loading, HTTP, the
 # accelerometer receiver, face analysis, the scheduler's hand-off, the
-# loopback server), under ThreadSanitizer.
-TSAN_TESTS = audio network platform proj_linux scheduler sprites studio support app
+# loopback server), under ThreadSanitizer. The sprites program (its pool
+# test starts threads) is left out: its allocation counter needs the address
+# sanitizer's allocator or the C library's, and under this sanitizer has
+# neither.
+TSAN_TESTS = audio network platform proj_linux scheduler studio support app
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
