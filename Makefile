@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 TEST_ENV = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 
-.PHONY: all deps build run test bench assets clean
+.PHONY: all deps build run test test-release test-tsan bench assets clean
 
 all: build
 
@@ -22,6 +22,27 @@ test: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBASALT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The same tests in a Release build: faults that the sanitizers' padding and
+# poisoning hide (a freed object's memory reused at once) show here.
+test-release: deps
+	cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build build/release-tests -j $(JOBS)
+	cd build/release-tests && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The test programs that start threads (sound loading, HTTP, the
+# accelerometer receiver, face analysis, the scheduler's hand-off, the
+# loopback server), under ThreadSanitizer. The sprites program (its pool
+# test starts threads) is left out: its allocation counter needs the address
+# sanitizer's allocator or the C library's, and under this sanitizer has
+# neither.
+TSAN_TESTS = audio network platform proj_linux scheduler studio support app
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
+test-tsan: deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
+	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_TESTS))
+	cd build/tsan && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) \
+	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)

@@ -63,8 +63,7 @@ CDSoundEngine::CDSoundEngine()
     , m_preMuteGain(1.0f)
     , m_asynchLoadProgress(0.0f)
     , m_asynchLoaderObject(nullptr)
-    , m_asynchLoadDone(false)
-    , m_asynchLoadScheduled(false)
+    , m_asynchLoadGeneration(0)
 {
     m_buffers = static_cast<_bufferInfo*>(std::calloc(CD_BUFFERS_START, sizeof(_bufferInfo)));
     if (!m_buffers) {
@@ -327,12 +326,19 @@ bool CDSoundEngine::unloadBufferLocked(int soundId)
 
 bool CDSoundEngine::validateBufferId(int soundId) const
 {
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    return loadedBufferLocked(soundId);
+}
+
+bool CDSoundEngine::loadedBufferLocked(int soundId) const
+{
     return soundId >= 0 && soundId < m_bufferTotal && m_buffers[soundId].state == CD_BS_LOADED;
 }
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 {
-    if (!validateBufferId(soundId)) return -1.0f;
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    if (!loadedBufferLocked(soundId)) return -1.0f;
     const _bufferInfo& info = m_buffers[soundId];
     float factor = 0.0f;
     switch (info.alFormat) {
@@ -347,12 +353,14 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 
 ALsizei CDSoundEngine::bufferSizeInBytes(int soundId) const
 {
-    return validateBufferId(soundId) ? m_buffers[soundId].byteSize : -1;
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    return loadedBufferLocked(soundId) ? m_buffers[soundId].byteSize : -1;
 }
 
 ALsizei CDSoundEngine::bufferFrequencyInHertz(int soundId) const
 {
-    return validateBufferId(soundId) ? m_buffers[soundId].sampleRate : -1;
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    return loadedBufferLocked(soundId) ? m_buffers[soundId].sampleRate : -1;
 }
 
 void CDSoundEngine::loadBuffersAsynchronously(CCArray* loadRequests)
@@ -384,32 +392,26 @@ void CDSoundEngine::loadBuffersAsynchronously(CCArray* loadRequests)
     }
 
     setAsynchLoadProgress(0.0f);
-    m_asynchLoadDone.store(false);
+    // The loader object retains the engine, and is released on the main
+    // thread by the completion, so the engine outlives the hand-off.
     auto* loader = new CDAsynchBufferLoader(resolved, this);
-    m_asynchLoader = std::thread([this, loader] {
-        loader->main();
-        m_asynchLoadDone.store(true);
-    });
-    // The loader object is released on the main thread once joined.
     m_asynchLoaderObject = loader;
-    if (!m_asynchLoadScheduled) {
-        CCDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
-        m_asynchLoadScheduled = true;
-    }
+    const unsigned int generation = ++m_asynchLoadGeneration;
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    m_asynchLoader = std::thread([this, loader, scheduler, generation] {
+        loader->main();
+        scheduler->performFunctionInMainThread([this, generation] { finishAsynchronousLoad(generation); });
+    });
 }
 
-void CDSoundEngine::update(float dt)
+void CDSoundEngine::finishAsynchronousLoad(unsigned int generation)
 {
-    CC_UNUSED_PARAM(dt);
-    if (!m_asynchLoadDone.load()) return;
+    // A load that a later one replaced has nothing left to finish.
+    if (generation != m_asynchLoadGeneration) return;
     if (m_asynchLoader.joinable()) m_asynchLoader.join();
-    CC_SAFE_RELEASE_NULL(m_asynchLoaderObject);
-    m_asynchLoadDone.store(false);
-    if (m_asynchLoadScheduled) {
-        m_asynchLoadScheduled = false;
-        CCDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
-    }
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_AsynchLoadComplete);
+    // Last: it may release the engine's last reference.
+    CC_SAFE_RELEASE_NULL(m_asynchLoaderObject);
 }
 
 // ---------------------------------------------------------------- groups
@@ -552,7 +554,10 @@ void CDSoundEngine::lockSource(int sourceIndex, bool lock)
 
 ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
 {
-    if (!m_enabled || !m_functioning || !validateBufferId(soundId) || !validGroup(sourceGroupId) ||
+    // The loader thread replaces buffers, and detaches them from the
+    // sources, under the load lock: the whole binding holds it too.
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    if (!m_enabled || !m_functioning || !loadedBufferLocked(soundId) || !validGroup(sourceGroupId) ||
         m_sourceGroups[sourceGroupId].silenced)
         return kCDSoundRefused;
     const int index = getSourceIndexForSourceGroup(sourceGroupId);
@@ -584,7 +589,8 @@ ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, flo
 
 bool CDSoundEngine::attachBuffer(int sourceIndex, int soundId)
 {
-    if (!validateBufferId(soundId)) {
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    if (!loadedBufferLocked(soundId)) {
         CCLog("sound source binding refused: sound %d is not loaded", soundId);
         return false;
     }

@@ -72,7 +72,9 @@ public:
     bool loadBufferFromData(int soundId, void* soundData, ALenum format, ALsizei size, ALsizei freq);
     // Loads the requests (CDBufferLoadRequest) on a thread of its own;
     // progress goes from 0 to 1 and "kCDN_AsynchLoadComplete" is posted on
-    // the main thread (from the director's scheduler) once all are done.
+    // the main thread, handed over through the director's scheduler, once
+    // all are done. A second call waits for the first load to end; only the
+    // second one's completion is posted.
     void loadBuffersAsynchronously(CCArray* loadRequests);
     // Stops and detaches every source holding the buffer, then replaces it
     // by a fresh empty one. NO when the id is outside the table, when a
@@ -114,7 +116,7 @@ public:
     int bufferTotal() const { return m_bufferTotal; }
     bool functioning() const { return m_functioning; }
     bool getGainWorks() const { return m_getGainWorks; }
-    ALenum lastErrorCode() const { return m_lastErrorCode; }
+    ALenum lastErrorCode() const { return m_lastErrorCode.load(); }
     ALCcontext* openALContext() const { return m_context; }
     float asynchLoadProgress() const { return m_asynchLoadProgress.load(); }
     void setAsynchLoadProgress(float progress) { m_asynchLoadProgress.store(progress); }
@@ -126,9 +128,6 @@ public:
     void setMute(bool mute) override;
     bool enabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
-
-    // Joins a finished asynchronous load and posts its completion.
-    void update(float dt) override;
 
     // The OpenAL name of the source at an index of the table; 0 outside it.
     ALuint sourceNameAtIndex(int sourceIndex) const;
@@ -143,6 +142,10 @@ private:
     void generateSources();
     bool growBufferTable(int soundId);
     bool unloadBufferLocked(int soundId);
+    bool loadedBufferLocked(int soundId) const;
+    // Main thread: joins a finished asynchronous load and posts its
+    // completion, unless a later load replaced it.
+    void finishAsynchronousLoad(unsigned int generation);
     int getSourceIndexForSourceGroup(int sourceGroupId);
     void freeSourceGroups();
     void lockSource(int sourceIndex, bool lock);
@@ -163,14 +166,15 @@ private:
     bool m_enabled;
     bool m_functioning;
     bool m_getGainWorks;
-    ALenum m_lastErrorCode;
+    std::atomic<ALenum> m_lastErrorCode;  // written by the loader thread too
     float m_preMuteGain;
     std::atomic<float> m_asynchLoadProgress;
-    std::mutex m_loadLock;
+    // Guards the buffer table and the sources' bound buffers, which the
+    // loader thread changes.
+    mutable std::mutex m_loadLock;
     std::thread m_asynchLoader;
     CDAsynchBufferLoader* m_asynchLoaderObject;
-    std::atomic<bool> m_asynchLoadDone;
-    bool m_asynchLoadScheduled;
+    unsigned int m_asynchLoadGeneration;
 };
 
 }  // namespace basalt

@@ -19,8 +19,6 @@ const float kPressedZoom = 0.1f;
 const ccColor3B kPressedGray = {166, 166, 166};
 }  // namespace
 
-extension::ObjectFactory::TInfo Button::Type("Button", &Button::createInstance);
-
 Button::Button()
     : m_pTitleRenderer(nullptr)
     , m_bPrevIgnoreSize(true)

@@ -103,8 +103,6 @@ protected:
     bool m_bPressedActionEnabled;
     ccColor3B m_titleColor;
 
-    static extension::ObjectFactory::TInfo Type;
-
 private:
     void loadStateTexture(StateImage& state, const char* file, TextureResType type);
     void setStateCapInsets(StateImage& state, const CCRect& capInsets);

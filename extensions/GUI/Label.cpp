@@ -5,8 +5,6 @@
 namespace basalt {
 namespace ui {
 
-extension::ObjectFactory::TInfo Label::Type("Label", &Label::createInstance);
-
 Label::Label()
     : m_bTouchScaleChangeEnabled(false)
     , m_fNormalScaleValueX(1.0f)

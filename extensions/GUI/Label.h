@@ -65,8 +65,6 @@ protected:
     float m_fOnSelectedScaleOffset;
     CCLabelTTF* m_pLabelRenderer;
 
-    static extension::ObjectFactory::TInfo Type;
-
 private:
     void labelScaleChangedWithSize();
 };

@@ -29,8 +29,6 @@ void UICCLabelAtlas::updateDisplayedOpacity(GLubyte opacity)
     CCAtlasNode::setOpacity(opacity);
 }
 
-extension::ObjectFactory::TInfo LabelAtlas::Type("LabelAtlas", &LabelAtlas::createInstance);
-
 LabelAtlas::LabelAtlas()
     : m_pLabelAtlasRenderer(nullptr)
     , m_nItemWidth(0)

@@ -57,8 +57,6 @@ protected:
     int m_nItemWidth;
     int m_nItemHeight;
     std::string m_strStartCharMap;
-
-    static extension::ObjectFactory::TInfo Type;
 };
 
 }  // namespace ui

@@ -6,8 +6,6 @@
 namespace basalt {
 namespace ui {
 
-extension::ObjectFactory::TInfo LabelBMFont::Type("LabelBMFont", &LabelBMFont::createInstance);
-
 LabelBMFont::LabelBMFont()
     : m_pLabelBMFontRenderer(nullptr)
     , m_bFntFileHasInit(false)

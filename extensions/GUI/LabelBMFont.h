@@ -45,8 +45,6 @@ protected:
     bool m_bFntFileHasInit;
     std::string m_strFntFileName;
     std::string m_strStringValue;
-
-    static extension::ObjectFactory::TInfo Type;
 };
 
 }  // namespace ui

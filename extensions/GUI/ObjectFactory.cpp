@@ -1,6 +1,6 @@
 #include "extensions/GUI/ObjectFactory.h"
 
-#include "extensions/GUI/WidgetRegistry.h"
+#include "extensions/ClassRegistry.h"
 
 namespace basalt {
 namespace extension {
@@ -37,9 +37,9 @@ ObjectFactory* ObjectFactory::getInstance()
     if (!s_instance) {
         s_instance = new ObjectFactory();
         // Static initialisers in a library's object files run only when the
-        // linker keeps those files; naming every widget class from here
-        // keeps them wherever the factory itself is linked.
-        ui::registerWidgetClasses(s_instance);
+        // linker keeps those files; one table that names every class keeps
+        // them wherever the factory itself is linked.
+        registerLibraryClasses(s_instance);
     }
     return s_instance;
 }

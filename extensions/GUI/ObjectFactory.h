@@ -1,8 +1,8 @@
 #pragma once
-// Creation of engine objects by class name. Each creatable class keeps a
-// registration record as a static member; constructing the record
-// registers the class before main. The layout readers make widgets only
-// through here.
+// Creation of engine objects by class name. The library's own classes are
+// registered by one table on the factory's first use
+// (extensions/ClassRegistry.h); a program adds classes of its own with a
+// TInfo record. The layout readers make widgets only through here.
 
 #include <map>
 #include <string>
@@ -32,8 +32,8 @@ public:
 
     virtual ~ObjectFactory();
     // The single factory, made on first use and kept for the process. Its
-    // first use also registers every widget class, so a program that links
-    // the widgets from a static library finds them all.
+    // first use also registers every class of the library, so a program
+    // that links the library statically finds them all.
     static ObjectFactory* getInstance();
 
     // The first registration of a name stays; later ones are ignored.

@@ -329,6 +329,7 @@ CCHttpClient::CCHttpClient()
     , m_nTimeoutForRead(kDefaultTimeoutForRead)
     , m_uMaxResponseSize(kDefaultMaxResponseSize)
     , m_nOutstanding(0)
+    , m_self(std::make_shared<CCHttpClient*>(this))
     , m_bQuit(false)
     , m_pMulti(nullptr)
 {
@@ -339,6 +340,7 @@ CCHttpClient::CCHttpClient()
 
 CCHttpClient::~CCHttpClient()
 {
+    m_self.reset();
     stopWorker();
     dropPendingTasks();
     if (m_pMulti) {
@@ -387,7 +389,7 @@ bool CCHttpClient::lazyInitThreadSemaphore()
         }
     }
     try {
-        m_worker = std::thread(&CCHttpClient::networkThread, this);
+        m_worker = std::thread(&CCHttpClient::networkThread, this, std::weak_ptr<CCHttpClient*>(m_self));
     } catch (const std::system_error& e) {
         CCLog("HTTP client refused: the network thread did not start: %s", e.what());
         return false;
@@ -401,7 +403,7 @@ void CCHttpClient::send(CCHttpRequest* request)
         CCLog("HTTP send refused: null request");
         return;
     }
-    std::unique_ptr<HttpTask> task(new (std::nothrow) HttpTask());
+    std::shared_ptr<HttpTask> task(new (std::nothrow) HttpTask());
     if (!task || !lazyInitThreadSemaphore()) {
         CCLog("HTTP send refused: the network thread is not running (%s)", request->getUrl());
         return;
@@ -421,6 +423,7 @@ void CCHttpClient::send(CCHttpRequest* request)
 
     ++m_nOutstanding;
     request->retain();
+    m_sent.push_back(task);
     {
         std::lock_guard<std::mutex> lock(m_requestMutex);
         m_requestQueue.push_back(std::move(task));
@@ -429,11 +432,11 @@ void CCHttpClient::send(CCHttpRequest* request)
     m_pScheduler->resumeTarget(this);
 }
 
-void CCHttpClient::networkThread()
+void CCHttpClient::networkThread(std::weak_ptr<CCHttpClient*> client)
 {
     CURLM* multi = static_cast<CURLM*>(m_pMulti);
     for (;;) {
-        std::unique_ptr<HttpTask> task;
+        std::shared_ptr<HttpTask> task;
         {
             std::unique_lock<std::mutex> lock(m_requestMutex);
             m_sleepCondition.wait(lock, [this] { return m_bQuit.load() || !m_requestQueue.empty(); });
@@ -446,8 +449,13 @@ void CCHttpClient::networkThread()
 
         processTask(*task, multi, m_bQuit);
 
-        std::lock_guard<std::mutex> lock(m_responseMutex);
-        m_responseQueue.push_back(std::move(task));
+        // The main thread holds the task too (m_sent), so the worker's
+        // reference is never the last one.
+        m_pScheduler->performFunctionInMainThread([client, finished = std::move(task)] {
+            if (std::shared_ptr<CCHttpClient*> alive = client.lock()) {
+                (*alive)->m_finished.push_back(finished);
+            }
+        });
     }
 }
 
@@ -467,34 +475,29 @@ void CCHttpClient::stopWorker()
 
 void CCHttpClient::dropPendingTasks()
 {
-    std::deque<std::unique_ptr<HttpTask>> dropped;
     {
         std::lock_guard<std::mutex> lock(m_requestMutex);
-        dropped.swap(m_requestQueue);
+        m_requestQueue.clear();
     }
-    {
-        std::lock_guard<std::mutex> lock(m_responseMutex);
-        for (auto& task : m_responseQueue) {
-            dropped.push_back(std::move(task));
-        }
-        m_responseQueue.clear();
+    // Transfers still on their way through the scheduler's hand-off find
+    // the client gone; their requests are released here, now.
+    for (const std::shared_ptr<HttpTask>& task : m_sent) {
+        CC_SAFE_RELEASE_NULL(task->request);
     }
-    for (auto& task : dropped) {
-        task->request->release();
-    }
+    m_sent.clear();
+    m_finished.clear();
     m_nOutstanding = 0;
 }
 
 void CCHttpClient::dispatchResponseCallbacks(float delta)
 {
     (void)delta;
-    std::unique_ptr<HttpTask> task;
-    {
-        std::lock_guard<std::mutex> lock(m_responseMutex);
-        if (!m_responseQueue.empty()) {
-            task = std::move(m_responseQueue.front());
-            m_responseQueue.pop_front();
-        }
+    std::shared_ptr<HttpTask> task;
+    if (!m_finished.empty()) {
+        task = std::move(m_finished.front());
+        m_finished.pop_front();
+        // One worker answers in the order sent.
+        m_sent.pop_front();
     }
 
     // A callback may destroy the client.

@@ -1,15 +1,16 @@
 #pragma once
 // The asynchronous HTTP client. send() returns at once; one worker thread
-// performs the requests one after another with libcurl, and a dispatcher
-// scheduled on the director's scheduler hands at most one finished response
-// per frame to its request's callback, on the main thread, in the order the
-// requests were sent.
+// performs the requests one after another with libcurl and hands each
+// finished transfer to the main thread through the scheduler's hand-off
+// queue; a dispatcher scheduled on the director's scheduler then gives at
+// most one finished response per frame to its request's callback, in the
+// order the requests were sent.
 //
-// The worker shares nothing with the main thread but the two queues, each
-// behind its own lock: send() copies what the transfer needs out of the
-// request, so the worker never touches an engine object (their reference
-// counts are not thread-safe), and the response object is made on the main
-// thread when its callback is due.
+// The worker shares nothing with the main thread but the request queue,
+// behind its lock, and the scheduler's hand-off: send() copies what the
+// transfer needs out of the request, so the worker never touches an engine
+// object (their reference counts are not thread-safe), and the response
+// object is made on the main thread when its callback is due.
 
 #include <atomic>
 #include <condition_variable>
@@ -69,7 +70,7 @@ private:
 
     // Starts the worker on the first send.
     bool lazyInitThreadSemaphore();
-    void networkThread();
+    void networkThread(std::weak_ptr<CCHttpClient*> client);
     // Sets the quit flag, wakes the worker, interrupts its transfer and waits
     // for it to end. Safe to call more than once.
     void stopWorker();
@@ -85,10 +86,15 @@ private:
     // Sent and not yet delivered; main thread only.
     int m_nOutstanding;
 
-    std::deque<std::unique_ptr<HttpTask>> m_requestQueue;   // under m_requestMutex
-    std::deque<std::unique_ptr<HttpTask>> m_responseQueue;  // under m_responseMutex
+    std::deque<std::shared_ptr<HttpTask>> m_requestQueue;  // under m_requestMutex
     std::mutex m_requestMutex;
-    std::mutex m_responseMutex;
+    // Every task sent and not yet delivered, in the order sent, and those
+    // of them the worker has handed over; main thread only.
+    std::deque<std::shared_ptr<HttpTask>> m_sent;
+    std::deque<std::shared_ptr<HttpTask>> m_finished;
+    // Lives as long as the client: a hand-off that runs after the client is
+    // gone finds it expired and drops its transfer.
+    std::shared_ptr<CCHttpClient*> m_self;
     // Signalled, under m_requestMutex, when a request arrives or on quit.
     std::condition_variable m_sleepCondition;
     std::thread m_worker;

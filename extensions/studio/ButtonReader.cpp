@@ -8,9 +8,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo ButtonReader::Type("ButtonReader", &ButtonReader::createInstance);
-ObjectFactory::TInfo CheckBoxReader::Type("CheckBoxReader", &CheckBoxReader::createInstance);
-
 namespace {
 
 const char* const kDefaultFontName = "微软雅黑";

@@ -86,17 +86,6 @@ GUIReader::GUIReader()
     : m_pFileDesignSizes(CCDictionary::create())
 {
     m_pFileDesignSizes->retain();
-    // The widget classes and the common reader register themselves before
-    // main; the factory's first use registers the widgets again, for
-    // programs whose linker dropped those static records.
-    ObjectFactory* factory = ObjectFactory::getInstance();
-    const ObjectFactory::TInfo* readers[] = {
-        &WidgetReader::Type,     &ButtonReader::Type,      &CheckBoxReader::Type, &ImageViewReader::Type,
-        &LabelAtlasReader::Type, &LabelBMFontReader::Type, &LabelReader::Type,    &LayoutReader::Type,
-        &ListViewReader::Type,   &LoadingBarReader::Type,  &PageViewReader::Type, &ScrollViewReader::Type,
-        &SliderReader::Type,     &TextFieldReader::Type,
-    };
-    for (const ObjectFactory::TInfo* reader : readers) factory->registerType(*reader);
 }
 
 GUIReader::~GUIReader()

@@ -8,9 +8,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo ImageViewReader::Type("ImageViewReader", &ImageViewReader::createInstance);
-ObjectFactory::TInfo LoadingBarReader::Type("LoadingBarReader", &LoadingBarReader::createInstance);
-
 // --------------------------------------------------------- ImageViewReader
 
 BASALT_WIDGET_READER_INSTANCE(ImageViewReader)

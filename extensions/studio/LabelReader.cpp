@@ -11,10 +11,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo LabelReader::Type("LabelReader", &LabelReader::createInstance);
-ObjectFactory::TInfo LabelAtlasReader::Type("LabelAtlasReader", &LabelAtlasReader::createInstance);
-ObjectFactory::TInfo LabelBMFontReader::Type("LabelBMFontReader", &LabelBMFontReader::createInstance);
-
 namespace {
 
 const char* const kDefaultText = "Text Label";

@@ -11,11 +11,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo LayoutReader::Type("LayoutReader", &LayoutReader::createInstance);
-ObjectFactory::TInfo ScrollViewReader::Type("ScrollViewReader", &ScrollViewReader::createInstance);
-ObjectFactory::TInfo ListViewReader::Type("ListViewReader", &ListViewReader::createInstance);
-ObjectFactory::TInfo PageViewReader::Type("PageViewReader", &PageViewReader::createInstance);
-
 namespace {
 
 GLubyte low8(int value)

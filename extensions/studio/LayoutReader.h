@@ -17,7 +17,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 class ScrollViewReader : public LayoutReader
@@ -28,7 +27,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 class ListViewReader : public ScrollViewReader
@@ -39,7 +37,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 class PageViewReader : public LayoutReader
@@ -50,7 +47,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 }  // namespace extension

@@ -8,9 +8,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo SliderReader::Type("SliderReader", &SliderReader::createInstance);
-ObjectFactory::TInfo TextFieldReader::Type("TextFieldReader", &TextFieldReader::createInstance);
-
 namespace {
 
 typedef void (ui::Slider::*SliderLoad)(const char*, ui::TextureResType);

@@ -15,7 +15,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 class TextFieldReader : public WidgetReader
@@ -26,7 +25,6 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
-    static ObjectFactory::TInfo Type;
 };
 
 }  // namespace extension

@@ -12,8 +12,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo WidgetReader::Type("WidgetReader", &WidgetReader::createInstance);
-
 WidgetReader::WidgetReader()
     : m_fSizePercentX(0.0f)
     , m_fSizePercentY(0.0f)

@@ -79,8 +79,6 @@ public:
     static bool valueToBool(const std::string& value);
     static float valueToFloat(const std::string& value);
 
-    static ObjectFactory::TInfo Type;
-
     // Sizes and counts from a file, kept within what the widgets can use.
     static int clampFontSize(int size);
     static float clampFontSize(float size);

@@ -18,12 +18,21 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {
 namespace test {
 namespace {
 
 using SoundEngine = EffectEngineTest;
+
+// One frame of the director's scheduler, which runs what other threads
+// handed over.
+void tick()
+{
+    CCDirector::sharedDirector()->getScheduler()->update(0.0f);
+}
 
 TEST_F(SoundEngine, PlaysTakeSourcesRoundRobinWhetherOrNotTheyStillSound)
 {
@@ -270,7 +279,7 @@ TEST_F(SoundEngine, PlayWithoutAContextPostsBadContext)
 }
 
 // The bulk loader fills the requested ids on its own thread; the
-// completion is posted from the engine's update on the calling thread.
+// completion is handed to the main thread through the scheduler.
 TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
 {
     NotificationCount listener(kCDN_AsynchLoadComplete);
@@ -288,7 +297,7 @@ TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
     EXPECT_EQ(engine->bufferTotal(), 80);  // grown before the thread starts
     // The loader does a bounded amount of work; wait for it, not for time.
     for (int spin = 0; listener.heard == 0 && spin < 10000000; ++spin) {
-        engine->update(0.0f);
+        tick();
         std::this_thread::yield();
     }
     EXPECT_EQ(listener.heard, 1);
@@ -297,8 +306,36 @@ TEST_F(SoundEngine, AsynchronousLoadFillsEveryRequestAndPostsCompletion)
     EXPECT_TRUE(engine->validateBufferId(70));
     EXPECT_FALSE(engine->validateBufferId(6));
     EXPECT_NE(play(70), kCDSoundRefused);
-    engine->update(0.0f);
+    tick();
     EXPECT_EQ(listener.heard, 1);
+}
+
+// The ThreadSanitizer build checks this one: the main thread asks about and
+// plays the sounds while the loader thread fills and replaces them.
+TEST_F(SoundEngine, PlaysAndQuestionsWhileTheLoaderReplacesBuffers)
+{
+    ASSERT_TRUE(engine->loadBuffer(5, shortTone));
+    NotificationCount listener(kCDN_AsynchLoadComplete);
+    CCArray* requests = CCArray::create();
+    for (int round = 0; round < 8; ++round) {
+        for (int id : {5, 9}) {
+            auto* request = new CDBufferLoadRequest(id, shortTone);
+            requests->addObject(request);
+            request->release();
+        }
+    }
+    engine->loadBuffersAsynchronously(requests);
+    for (int spin = 0; listener.heard == 0 && spin < 10000000; ++spin) {
+        if (engine->validateBufferId(5)) {
+            EXPECT_GT(engine->bufferSizeInBytes(5), 0);
+        }
+        // Refused while a buffer is being replaced, never bound half-made.
+        EXPECT_NE(play(spin % 2 ? 5 : 9), kCDSoundNoSource);
+        tick();
+    }
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_TRUE(engine->validateBufferId(5));
+    EXPECT_TRUE(engine->validateBufferId(9));
 }
 
 // ---------------------------------------------------------------- without a working output

@@ -96,6 +96,7 @@ AccelerometerSimulation::AccelerometerSimulation(CCAccelerometer* pOwner)
     , m_nSocket(-1)
     , m_aWakePipe{-1, -1}
     , m_nBoundPort(-1)
+    , m_nUndelivered(0)
 {
 }
 
@@ -107,6 +108,10 @@ AccelerometerSimulation::~AccelerometerSimulation()
 bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
 {
     if (isRunning()) return true;
+    if (!pScheduler) {
+        CCLog("accelerometer simulation refused: no scheduler to hand the samples to");
+        return false;
+    }
     int port = configuredPort();
 
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -135,13 +140,12 @@ bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
         return false;
     }
     m_nSocket = fd;
-    m_thread = std::thread(&AccelerometerSimulation::threadLoop, this);
-
-    if (pScheduler) {
-        m_pScheduler = pScheduler;
-        m_pScheduler->retain();
-        setInterval(interval);
-    }
+    // The scheduler is set before the receiver starts: it hands samples to it.
+    m_pScheduler = pScheduler;
+    m_pScheduler->retain();
+    setInterval(interval);
+    m_self = std::make_shared<AccelerometerSimulation*>(this);
+    m_thread = std::thread(&AccelerometerSimulation::threadLoop, this, std::weak_ptr<AccelerometerSimulation*>(m_self));
     return true;
 }
 
@@ -162,6 +166,7 @@ void AccelerometerSimulation::stop()
         } while (w < 0 && errno == EINTR);
         m_thread.join();
     }
+    m_self.reset();
     for (int* fd : {&m_nSocket, &m_aWakePipe[0], &m_aWakePipe[1]}) {
         if (*fd >= 0) {
             close(*fd);
@@ -174,14 +179,16 @@ void AccelerometerSimulation::stop()
         scheduler->unscheduleSelector(schedule_selector(AccelerometerSimulation::deliverPending), this);
         scheduler->release();
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.clear();
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    m_nUndelivered = 0;
 }
 
-void AccelerometerSimulation::threadLoop()
+void AccelerometerSimulation::threadLoop(std::weak_ptr<AccelerometerSimulation*> self)
 {
     char buffer[kMaxDatagramText + 1];
     bool reportedBadDatagram = false;
+    bool reportedFull = false;
     for (;;) {
         pollfd fds[2];
         fds[0].fd = m_nSocket;
@@ -220,23 +227,41 @@ void AccelerometerSimulation::threadLoop()
             continue;
         }
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_pending.size() >= kMaxPendingSamples) {
-                m_pending.pop_front();
+            std::lock_guard<std::mutex> lock(m_countMutex);
+            if (m_nUndelivered >= kMaxPendingSamples) {
+                if (!reportedFull) {
+                    reportedFull = true;
+                    CCLog("accelerometer simulation: %d samples wait for the main thread; dropping newer ones "
+                          "until it catches up",
+                          (int)kMaxPendingSamples);
+                }
+                continue;
             }
-            m_pending.push_back(sample);
+            reportedFull = false;
+            ++m_nUndelivered;
         }
+        m_pScheduler->performFunctionInMainThread([self, sample] {
+            if (std::shared_ptr<AccelerometerSimulation*> alive = self.lock()) {
+                (*alive)->receive(sample);
+            }
+        });
         m_arrived.notify_all();
     }
+}
+
+void AccelerometerSimulation::receive(const CCAcceleration& sample)
+{
+    m_pending.push_back(sample);
 }
 
 void AccelerometerSimulation::deliverPending(float dt)
 {
     (void)dt;
     std::deque<CCAcceleration> samples;
+    samples.swap(m_pending);
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        samples.swap(m_pending);
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        m_nUndelivered -= samples.size() < m_nUndelivered ? samples.size() : m_nUndelivered;
     }
     for (const CCAcceleration& sample : samples) {
         if (m_pOwner) m_pOwner->deliver(sample);
@@ -245,14 +270,14 @@ void AccelerometerSimulation::deliverPending(float dt)
 
 bool AccelerometerSimulation::waitForPending(size_t count, int timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_pending.size() >= count; });
+    std::unique_lock<std::mutex> lock(m_countMutex);
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_nUndelivered >= count; });
 }
 
 size_t AccelerometerSimulation::pendingCount()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pending.size();
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    return m_nUndelivered;
 }
 
 }  // namespace basalt

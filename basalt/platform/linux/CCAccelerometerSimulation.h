@@ -2,12 +2,14 @@
 // The accelerometer of this platform: samples arrive as UDP text datagrams
 // on 127.0.0.1 (port 10552 unless the setting says otherwise), one sample per
 // datagram: "label,timestamp,x,y,z". A thread of its own receives and reads
-// them; a timer on the director's scheduler hands them to the accelerometer
-// on the main thread, in arrival order, at the accelerometer's interval.
+// them and hands each to the main thread through the scheduler's hand-off
+// queue; a timer on the same scheduler gives them to the accelerometer, in
+// arrival order, at the accelerometer's interval.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -25,7 +27,9 @@ public:
     static const int kDefaultPort = 10552;
     // Longest datagram text read; the rest of a longer one is cut off.
     static const size_t kMaxDatagramText = 1023;
-    // Samples kept for the main thread at most; the oldest go first.
+    // Samples received and not yet given to the accelerometer, at most;
+    // the receiver drops what comes beyond, until the main thread catches
+    // up.
     static const size_t kMaxPendingSamples = 1024;
 
     // The port later simulations bind: the setting if given, else
@@ -45,7 +49,8 @@ public:
     ~AccelerometerSimulation() override;
 
     // Binds the socket, starts the thread and the delivery timer. False
-    // (logged) when the socket cannot be bound; nothing then runs.
+    // (logged) when the socket cannot be bound, or without a scheduler to
+    // hand the samples to; nothing then runs.
     bool start(CCScheduler* pScheduler, float interval);
     // Ends the thread (waiting for it), closes the socket and stops the
     // timer. Safe to call twice.
@@ -59,12 +64,16 @@ public:
     // Main thread: hands every pending sample to the owner.
     void deliverPending(float dt);
 
-    // Waits until at least count samples are pending, or timeoutMs passes.
+    // Samples received and not yet given to the accelerometer (handed over
+    // or still on their way through the scheduler). Waits until at least
+    // count are, or timeoutMs passes.
     bool waitForPending(size_t count, int timeoutMs);
     size_t pendingCount();
 
 private:
-    void threadLoop();
+    void threadLoop(std::weak_ptr<AccelerometerSimulation*> self);
+    // Main thread: a received sample arrives through the hand-off.
+    void receive(const CCAcceleration& sample);
 
     CCAccelerometer* m_pOwner;
     CCScheduler* m_pScheduler;
@@ -72,9 +81,16 @@ private:
     int m_aWakePipe[2];
     int m_nBoundPort;
     std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
+    // Lives while the receiver runs: a hand-off that comes after stop()
+    // finds it expired and drops its sample.
+    std::shared_ptr<AccelerometerSimulation*> m_self;
+    // Handed over, waiting for the timer; main thread only.
     std::deque<CCAcceleration> m_pending;
+    // Received and not yet given to the accelerometer (or dropped), with its
+    // signal; the count only, for the receiver's bound and for waiters.
+    std::mutex m_countMutex;
+    std::condition_variable m_arrived;
+    size_t m_nUndelivered;
 };
 
 }  // namespace basalt

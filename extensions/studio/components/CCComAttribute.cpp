@@ -8,8 +8,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo CCComAttribute::Type("CCComAttribute", &CCComAttribute::createInstance);
-
 CCComAttribute::CCComAttribute()
     : m_pAttributes(nullptr)
 {

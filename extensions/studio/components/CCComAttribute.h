@@ -29,8 +29,6 @@ public:
     CCDictionary* getDict() const { return m_pAttributes; }
     const rapidjson::Document& getDoc() const { return m_doc; }
 
-    static ObjectFactory::TInfo Type;
-
 private:
     CCDictionary* m_pAttributes;
     rapidjson::Document m_doc;

@@ -10,8 +10,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo CCComAudio::Type("CCComAudio", &CCComAudio::createInstance);
-
 CCComAudio::CCComAudio()
     : m_bLoop(false)
 {

@@ -41,8 +41,6 @@ public:
     const char* getFile() const { return m_strFilePath.c_str(); }
     bool isLoop() const { return m_bLoop; }
 
-    static ObjectFactory::TInfo Type;
-
 private:
     std::string m_strFilePath;
     bool m_bLoop;

@@ -5,8 +5,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo CCComController::Type("CCComController", &CCComController::createInstance);
-
 CCComController::CCComController()
 {
     m_strName = "CCComController";

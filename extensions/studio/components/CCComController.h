@@ -26,8 +26,6 @@ public:
     void onExit() override;
     bool isEnabled() const override;
     void setEnabled(bool b) override;
-
-    static ObjectFactory::TInfo Type;
 };
 
 }  // namespace extension

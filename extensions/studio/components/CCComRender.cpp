@@ -22,8 +22,6 @@
 namespace basalt {
 namespace extension {
 
-ObjectFactory::TInfo CCComRender::Type("CCComRender", &CCComRender::createInstance);
-
 namespace {
 
 // From the last "." to the end, in ASCII upper case; a name without "."

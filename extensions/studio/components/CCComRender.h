@@ -35,8 +35,6 @@ public:
 
     bool readJson(const char* fileName, rapidjson::Document& doc);
 
-    static ObjectFactory::TInfo Type;
-
 private:
     CCNode* makeArmature(const char* filePath, const std::string& ext, const char* action);
     CCArmature* loadArmature(const char* filePath, const char* name, const char* action);
