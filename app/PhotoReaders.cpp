@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "basalt/support/JsonDocument.h"
+
 namespace {
 
 // Reads a TIFF block (the Exif payload) for tag 0x0112 of its first IFD.
@@ -145,7 +147,7 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-bool refuse(std::string* why, const char* reason)
+bool refuse(std::string* why, const std::string& reason)
 {
     if (why) *why = reason;
     return false;
@@ -182,9 +184,9 @@ FaceReply parseFaceReply(const char* text, size_t size, std::vector<MyFaceResult
         return FaceReply::Malformed;
     }
     rapidjson::Document doc;
-    doc.Parse(text, size);
-    if (doc.HasParseError()) {
-        refuse(why, "the reply is not JSON");
+    std::string error;
+    if (!basalt::ccParseJson(doc, text, size, &error)) {
+        refuse(why, "the reply is not JSON (" + error + ")");
         return FaceReply::Malformed;
     }
     const rapidjson::Value* list = member(doc, "face");

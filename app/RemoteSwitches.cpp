@@ -1,11 +1,11 @@
 #include "app/RemoteSwitches.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "app/AppConfig.h"
 #include "app/SafeText.h"
 #include "basalt/platform/CCCommon.h"
+#include "basalt/support/JsonDocument.h"
 
 using namespace basalt;
 
@@ -61,11 +61,9 @@ bool applyRemoteConfig(const char* body, size_t length, int languageCode)
         return false;
     }
     rapidjson::Document doc;
-    // Iterative parsing: a deeply nested hostile reply cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(body, length);
-    if (doc.HasParseError()) {
-        CCLog("remote configuration refused: not JSON (%s at byte %zu)",
-              rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    std::string error;
+    if (!ccParseJson(doc, body, length, &error, JsonTrailing::Ignore)) {
+        CCLog("remote configuration refused: not JSON (%s)", error.c_str());
         return false;
     }
     if (!doc.IsObject()) {

@@ -19,6 +19,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
+#include "basalt/support/JsonDocument.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/components/CCComAttribute.h"
@@ -72,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CCComponent* component = makeComponent(kind);
     if (encoding == 0) {
+        // A record reaches the component from a scene file parsed the way
+        // every JSON reader parses.
         rapidjson::Document doc;
-        doc.Parse(reinterpret_cast<const char*>(data), size);
-        if (!doc.HasParseError() && doc.IsObject()) {
+        if (ccParseJson(doc, reinterpret_cast<const char*>(data), size) && doc.IsObject()) {
             ComponentSerializeData record{&doc, nullptr, nullptr};
             use(component, record);
         }

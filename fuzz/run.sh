@@ -12,12 +12,22 @@ out=$bin/../findings
 # rapidjson's own stack arithmetic trips clang's pointer-overflow check.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$here/ubsan.supp:halt_on_error=1}
 mkdir -p "$out"
+# Readers that once met nesting faults get inputs long enough to nest past
+# any limit they have (a face reply may be up to 1 MiB); the others take
+# libFuzzer's own length from their seeds.
+max_len() {
+    case $1 in
+        fuzz_face_reply | fuzz_remote_config | fuzz_layout | fuzz_component | fuzz_com_render | fuzz_armature | \
+            fuzz_armature_xml | fuzz_sax | fuzz_tmx | fuzz_plist_xml | fuzz_preferences) echo 1048576 ;;
+        *) echo 0 ;;
+    esac
+}
 run_one() {
     name=$1
     work=$out/$name
     mkdir -p "$work/corpus"
     cp -n "$here/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
-    "$bin/$name" "$work/corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    "$bin/$name" "$work/corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -rss_limit_mb=2048 -timeout=10 \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1 || true
     printf '%s: %s\n' "$name" "$(grep -E 'stat::number_of_executed_units|^==.*ERROR|deadly signal' "$work/log" | tr '\n' ' ')"
 }

@@ -134,9 +134,54 @@ def images(extra):
     put("fuzz_image", "raw-2x2", b"\x02\x02\x02" + bytes(range(16)))
 
 
+def small_readers():
+    # Accelerometer datagrams: a sample, extra fields, an infinite value, a
+    # NUL byte inside.
+    put("fuzz_accel_datagram", "sample", b"accel,12.5,0.1,-0.2,0.98")
+    put("fuzz_accel_datagram", "extra-fields", b"a,1,2,3,4,5,6")
+    put("fuzz_accel_datagram", "infinite", b"a,1,1e400,0,0")
+    put("fuzz_accel_datagram", "nul", b"a,1,2\x00,3,4")
+    # ETC1 files: 8x4 blocks for a 6x3 picture, whole and cut short.
+    header = b"PKM 10" + struct.pack(">HHHHH", 0, 8, 4, 6, 3)
+    put("fuzz_pkm", "small.pkm", header + bytes(range(16)))
+    put("fuzz_pkm", "short.pkm", header + bytes(8))
+    # The app's atlas list and level list.
+    put("fuzz_game_data", "atlas", b"\x00" + resource("atlas.txt"))
+    put("fuzz_game_data", "levels", b"\x01" + resource("aalevels.plist"))
+    # Bitmap fonts: the bundle's and a small one whose page is the
+    # label target's "page.png".
+    small_font = (
+        b'info face="Fuzz" size=8 bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
+        b'padding=0,0,0,0 spacing=1,1\n'
+        b"common lineHeight=8 base=6 scaleW=16 scaleH=16 pages=1 packed=0\n"
+        b'page id=0 file="page.png"\n'
+        b"chars count=5\n"
+        b"char id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
+        b"char id=86 x=4 y=0 width=4 height=8 xoffset=-1 yoffset=0 xadvance=4 page=0 chnl=0\n"
+        b"char id=98 x=8 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
+        b"char id=32 x=0 y=8 width=0 height=0 xoffset=0 yoffset=0 xadvance=3 page=0 chnl=0\n"
+        b"char id=19990 x=12 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n"
+        b"kernings count=1\n"
+        b"kerning first=65 second=86 amount=-2\n")
+    put("fuzz_bmfont_label", "small.fnt", small_font)
+    put("fuzz_fnt", "small.fnt", small_font)
+    put("fuzz_fnt", "stagelabel.fnt", resource("stagelabel.fnt"))
+    # Armature XML: the armature target's XML seeds.
+    for name in ("hero.xml", "parent.xml"):
+        with open(os.path.join(CORPUS, "fuzz_armature", name), "rb") as f:
+            put("fuzz_armature_xml", name, f.read())
+    # Sound files: a short WAV made here and a short MP3 of the bundle.
+    pcm = bytes(64)
+    wav = b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVEfmt " + \
+        struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16) + b"data" + struct.pack("<I", len(pcm)) + pcm
+    put("fuzz_audio", "short.wav", wav)
+    put("fuzz_audio", "tap_1.mp3", resource("tap_1.mp3"))
+
+
 plists()
 preferences()
 compression()
 zips()
 pvr()
 images(sys.argv[1:])
+small_readers()

@@ -9,6 +9,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/XmlLimits.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 
@@ -79,6 +80,13 @@ tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey, tinyxml2
     if (!data || size == 0) {
         delete[] data;
         CCLog("can not read xml file");
+        delete document;
+        return nullptr;
+    }
+    std::string why;
+    if (!ccXmlWithinLimits(reinterpret_cast<const char*>(data), size, &why)) {
+        CCLog("legacy preferences %s refused: %s", getXMLFilePath().c_str(), why.c_str());
+        delete[] data;
         delete document;
         return nullptr;
     }

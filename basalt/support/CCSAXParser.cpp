@@ -8,6 +8,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/XmlLimits.h"
 
 namespace basalt {
 
@@ -95,6 +96,11 @@ bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
         return false;
     }
 
+    std::string why;
+    if (!ccXmlWithinLimits(pXMLData, len, &why)) {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "%s", why.c_str());
+        return false;
+    }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     tinyxml2::XMLError err = doc.Parse(pXMLData, len);
     if (err != tinyxml2::XML_SUCCESS) {

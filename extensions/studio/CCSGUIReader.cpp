@@ -14,6 +14,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/support/JsonDocument.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
 #include "extensions/GUI/ImageView.h"
@@ -177,8 +178,12 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     if (!data.getBytes()) return nullptr;
 
     rapidjson::Document document;
-    document.Parse<0>(std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()).c_str());
-    if (document.HasParseError() || !document.IsObject()) {
+    std::string error;
+    if (!ccParseJson(document, reinterpret_cast<const char*>(data.getBytes()), data.getSize(), &error)) {
+        CCLog("layout %s refused: not JSON (%s)", fileName, error.c_str());
+        return nullptr;
+    }
+    if (!document.IsObject()) {
         CCLog("layout %s refused: not a JSON object", fileName);
         return nullptr;
     }
@@ -316,6 +321,17 @@ namespace {
 // text does not parse.
 const rapidjson::Value kNoCustomProperties;
 
+// A custom widget's "customProperty" text parsed into doc (no text reads as
+// an empty object); kNoCustomProperties, after one line, when it does not
+// parse.
+const rapidjson::Value& customProperties(const std::string& text, const char* classname, rapidjson::Document& doc)
+{
+    std::string error;
+    if (ccParseJson(doc, text.empty() ? "{}" : text.c_str(), text.empty() ? 2 : text.size(), &error)) return doc;
+    CCLog("custom properties of a %s refused: not JSON (%s)", classname, error.c_str());
+    return kNoCustomProperties;
+}
+
 }  // namespace
 
 ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& data, const char* fullPath,
@@ -366,11 +382,9 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson
             setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
             const char* customProperty = helper->getStringValue(options, "customProperty");
             rapidjson::Document customDocument;
-            customDocument.Parse<0>(customProperty ? customProperty : "{}");
-            const rapidjson::Value& custom = customDocument.HasParseError()
-                                                 ? kNoCustomProperties
-                                                 : static_cast<const rapidjson::Value&>(customDocument);
-            setPropsForAllCustomWidgetFromJsonDictionary(std::string(classname), widget, custom);
+            setPropsForAllCustomWidgetFromJsonDictionary(
+                std::string(classname), widget,
+                customProperties(customProperty ? customProperty : "", classname, customDocument));
         }
     }
 
@@ -496,11 +510,8 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbN
                 }
             }
             rapidjson::Document customDocument;
-            customDocument.Parse<0>(customProperty.empty() ? "{}" : customProperty.c_str());
-            const rapidjson::Value& custom = customDocument.HasParseError()
-                                                 ? kNoCustomProperties
-                                                 : static_cast<const rapidjson::Value&>(customDocument);
-            setPropsForAllCustomWidgetFromJsonDictionary(classname, widget, custom);
+            setPropsForAllCustomWidgetFromJsonDictionary(
+                classname, widget, customProperties(customProperty, classname.c_str(), customDocument));
         }
     }
 

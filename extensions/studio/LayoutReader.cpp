@@ -171,6 +171,18 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
 
 BASALT_WIDGET_READER_INSTANCE(ScrollViewReader)
 
+void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction, int fallback)
+{
+    auto inRange = [](int d) { return d >= ui::SCROLLVIEW_DIR_NONE && d <= ui::SCROLLVIEW_DIR_BOTH; };
+    if (!inRange(direction)) {
+        CCLog("layout direction %d refused: outside %d..%d", direction, (int)ui::SCROLLVIEW_DIR_NONE,
+              (int)ui::SCROLLVIEW_DIR_BOTH);
+        if (!inRange(fallback)) return;
+        direction = fallback;
+    }
+    view->setDirection((ui::SCROLLVIEW_DIR)direction);
+}
+
 void ScrollViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
@@ -179,7 +191,10 @@ void ScrollViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     scroll->setInnerContainerSize(
         CCSize(helper->getFloatValue(options, "innerWidth", 200), helper->getFloatValue(options, "innerHeight", 200)));
-    scroll->setDirection((ui::SCROLLVIEW_DIR)truncateToInt(helper->getFloatValue(options, "direction", 1)));
+    // A list's reader sets the direction itself, with the list's default.
+    if (!dynamic_cast<ui::ListView*>(scroll)) {
+        setDirectionFromFile(scroll, truncateToInt(helper->getFloatValue(options, "direction", 1)), 1);
+    }
     scroll->setBounceEnabled(helper->getBooleanValue(options, "bounceEnable"));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
@@ -195,8 +210,8 @@ void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
             innerWidth = valueToFloat(value);
         } else if (key == "innerHeight") {
             innerHeight = valueToFloat(value);
-        } else if (key == "direction") {
-            scroll->setDirection((ui::SCROLLVIEW_DIR)valueToInt(value));
+        } else if (key == "direction" && !dynamic_cast<ui::ListView*>(scroll)) {
+            setDirectionFromFile(scroll, valueToInt(value));
         } else if (key == "bounceEnable") {
             scroll->setBounceEnabled(valueToBool(value));
         }
@@ -214,7 +229,7 @@ void ListViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidj
     if (!list) return;
     ScrollViewReader::setPropsFromJsonDictionary(widget, options);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    list->setDirection((ui::SCROLLVIEW_DIR)truncateToInt(helper->getFloatValue(options, "direction", 2)));
+    setDirectionFromFile(list, truncateToInt(helper->getFloatValue(options, "direction", 2)), 2);
     list->setGravity((ui::ListViewGravity)helper->getIntValue(options, "gravity", 3));
     list->setItemsMargin(helper->getFloatValue(options, "itemMargin"));
 }
@@ -226,7 +241,7 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
     ScrollViewReader::setPropsFromBinary(widget, loader, node);
     forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "direction") {
-            list->setDirection((ui::SCROLLVIEW_DIR)valueToInt(value));
+            setDirectionFromFile(list, valueToInt(value));
         } else if (key == "gravity") {
             list->setGravity((ui::ListViewGravity)valueToInt(value));
         } else if (key == "itemMargin") {

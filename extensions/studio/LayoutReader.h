@@ -7,6 +7,9 @@
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
+namespace ui {
+class ScrollView;
+}
 namespace extension {
 
 class LayoutReader : public WidgetReader
@@ -27,6 +30,10 @@ public:
     static CCObject* createInstance();
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    // Sets a scroll or list view's direction as a file gives it. A value
+    // outside the enumeration is refused with one line: the view gets the
+    // fallback (the key's default) when one is given, else keeps its own.
+    static void setDirectionFromFile(ui::ScrollView* view, int direction, int fallback = -1);
 };
 
 class ListViewReader : public ScrollViewReader

@@ -19,6 +19,7 @@
 #include "extensions/GUI/TextField.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -387,7 +388,8 @@ void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Wid
     DictionaryHelper* h = helper();
     scroll->setInnerContainerSize(
         CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
+                                           0);
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -401,7 +403,8 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
     DictionaryHelper* h = helper();
     list->setInnerContainerSize(
         CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    list->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    ScrollViewReader::setDirectionFromFile(list, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
+                                           0);
     list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
     list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
 }
@@ -743,7 +746,8 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Wid
     DictionaryHelper* h = helper();
     scroll->setInnerContainerSize(
         CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    scroll->setDirection((ui::SCROLLVIEW_DIR)WidgetReader::truncateToInt(h->getFloatValue(options, "direction")));
+    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
+                                           0);
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

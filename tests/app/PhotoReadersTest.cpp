@@ -199,6 +199,13 @@ TEST(FaceReplyTest, RepliesThatAreNotWellFormedAreRefusedWhole)
         {"gender a number", face(kPosition, R"({"age":{"value":3},"gender":{"value":1}})"), FaceReply::Malformed},
         {"six-letter gender", face(kPosition, R"({"age":{"value":3},"gender":{"value":"Female"}})"), FaceReply::Faces},
         {"trailing text", std::string(kTwoFaces) + "x", FaceReply::Malformed},
+        // Nesting far under the reply's size cap: refused, not walked down
+        // the stack; nesting within reason beside the faces is no matter.
+        {"nested 300,000 deep", R"({"face":)" + std::string(300000, '[') + std::string(300000, ']') + "}",
+         FaceReply::Malformed},
+        {"nested 100 deep beside the faces",
+         face(kPosition, kAttribute).insert(1, R"("extra":)" + std::string(100, '[') + std::string(100, ']') + ","),
+         FaceReply::Faces},
     };
     for (const Case& c : cases) {
         std::vector<MyFaceResult> faces;

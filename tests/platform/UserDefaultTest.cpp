@@ -260,6 +260,12 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
         {"no root element", "<?xml version=\"1.0\"?>", true},
         {"not xml", "\x01\x02\x03 <<<", true},
         {"root without keys", legacy(""), false},
+        {"a key of 20,000 attributes", legacy([] {
+             std::string key = "<kept";
+             for (int i = 0; i < 20000; ++i) key += " x" + std::to_string(i) + "=\"\"";
+             return key + ">7</kept>";
+         }()),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,6 +29,7 @@
 #include "extensions/studio/components/CCComRender.h"
 #include "ComponentTestSupport.h"
 #include "DocTree.h"
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 
@@ -69,18 +70,6 @@ Doc runnerArmature(const std::string& name)
              {obj("", {str("name", name), arr("mov_data", {movement("idle", 1, false, {frame(0, 0)}),
                                                            movement("run", 10, true, {frame(0, 0), frame(9, 18)})})})}),
          arr("texture_data", {})});
-}
-
-// The engine lines written to standard output while f runs.
-std::vector<std::string> loggedLines(const std::function<void()>& f)
-{
-    ::testing::internal::CaptureStdout();
-    f();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
-        if (out.compare(at, 8, "Basalt: ") == 0) lines.push_back(out.substr(at, end - at));
-    return lines;
 }
 
 class ComRenderTest : public ::testing::Test
@@ -371,6 +360,8 @@ TEST_F(ComRenderTest, DamagedArmatureFilesGiveFalseAndOneLogLine)
         // The JSON form fails the same way.
         {"cut.ExportJson", text(R"({"armature_data": [{"name": "cut")")},
         {"noname.json", text(R"({"armature_data": [{}]})")},
+        // Refused by the component's own parse, before the armature reader.
+        {"deep.json", text(R"({"armature_data": )" + std::string(300000, '['))},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(writeBytes(dir.file(c.file), c.bytes)) << c.file;

@@ -79,6 +79,7 @@ protected:
         writeText(dir.file("stats.json"), R"({"hp": 12, "speed": 3.5})");
         writeText(dir.file("broken.json"), R"({"hp": )");
         writeText(dir.file("empty.json"), "");
+        writeText(dir.file("deep.json"), R"({"hp": )" + std::string(300000, '['));
     }
     void TearDown() override
     {
@@ -167,6 +168,7 @@ TEST_F(ComponentsTest, AttributeFilesParseOrFail)
          true},
         {R"({"classname":"CCComAttribute","fileData":{"path":"@DIR@/broken.json","resourceType":0}})", false},
         {R"({"classname":"CCComAttribute","fileData":{"path":"@DIR@/empty.json","resourceType":0}})", false},
+        {R"({"classname":"CCComAttribute","fileData":{"path":"@DIR@/deep.json","resourceType":0}})", false},
         {R"({"classname":"CCComAttribute","fileData":{"path":"@DIR@/none.json","resourceType":0}})", false},
         {R"({"classname":"CCComAttribute","fileData":{"path":"@DIR@/stats.json"}})", false},
         {R"({"fileData":{"path":"@DIR@/stats.json","resourceType":0}})", false},

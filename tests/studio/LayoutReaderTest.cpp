@@ -466,6 +466,7 @@ TEST_F(LayoutReaderTest, OlderAndDamagedFilesGiveNoWidget)
         {"array", "[1, 2, 3]"},
         {"truncated", "{\"version\":\"1.2.0.0\",\"widgetTree\":{\"classname\":\"TestWidget\""},
         {"leading nul", std::string("\0{}", 3)},
+        {"nested 300,000 deep", "{\"version\":\"1.2.0.0\",\"widgetTree\":" + std::string(300000, '[')},
     };
     for (const Case& c : jsonCases) {
         std::string path = dir.file(std::string(c.name) + ".json");

@@ -37,6 +37,7 @@
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/SliderReader.h"
 #include "support/GLTestSetup.h"
+#include "support/LoggedLines.h"
 
 using namespace basalt;
 using namespace basalt::extension;
@@ -186,6 +187,28 @@ TEST_P(WidgetReaders, ScrollAndListKeysAndTheirDefaults)
                                                    {num("width", 10), num("height", 10), num("direction", 1)});
     ASSERT_NE(nullptr, vertical);
     EXPECT_EQ(ui::SCROLLVIEW_DIR_VERTICAL, vertical->getDirection());
+}
+
+// A direction outside the enumeration is refused with one line: the view
+// gets the direction it gets without the key.
+TEST_P(WidgetReaders, DirectionOutsideItsEnumerationIsRefused)
+{
+    for (const char* classname : {"ScrollView", "ListView"}) {
+        ui::ScrollView* plain = readOne<ui::ScrollView>(classname, {num("width", 10), num("height", 10)});
+        ASSERT_NE(nullptr, plain);
+        for (double direction : {4.0, 7.0, -1.0, 100.0}) {
+            ui::ScrollView* view = nullptr;
+            std::vector<std::string> lines = loggedLines([&] {
+                view = readOne<ui::ScrollView>(classname,
+                                               {num("width", 10), num("height", 10), num("direction", direction)});
+            });
+            ASSERT_NE(nullptr, view);
+            EXPECT_EQ(plain->getDirection(), view->getDirection()) << classname << " " << direction;
+            int refusals = 0;
+            for (const std::string& line : lines) refusals += line.find("direction") != std::string::npos;
+            EXPECT_EQ(1, refusals) << classname << " " << direction << ": " << ::testing::PrintToString(lines);
+        }
+    }
 }
 
 TEST_F(LayoutReaderTest, JsonScrollDirectionIsTruncatedTowardZero)

@@ -129,4 +129,47 @@ TEST(SAXParser, DeeplyNestedInputFailsWithoutExhaustingTheStack)
     EXPECT_TRUE(rec.events.empty());
 }
 
+// n attributes a0="" a1="" ... with the quote given.
+std::string attributes(int n, char quote = '"')
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += " a" + std::to_string(i) + "=" + quote + quote;
+    return out;
+}
+
+// Elements of very many attributes take the parser quadratic time: refused
+// before it sees them, however the attributes hide from a plain scan.
+TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
+{
+    std::string manyElements;
+    for (int i = 0; i < 4097; ++i) manyElements += "<e" + attributes(256) + "/>";
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        bool parses;
+    } cases[] = {
+        {"256 attributes", "<r" + attributes(256) + "/>", true},
+        {"257 attributes", "<r" + attributes(257) + "/>", false},
+        {"50,000 attributes", "<r" + attributes(50000) + "/>", false},
+        {"single quotes", "<r" + attributes(257, '\'') + "/>", false},
+        {"after a '>' in single quotes", "<r q='>'" + attributes(257) + "/>", false},
+        {"after a double quote in single quotes", "<r q='\"'" + attributes(257) + " z='\"'/>", false},
+        {"after a quote in an instruction", "<?pi '?><r" + attributes(257) + "/><!-- '?> -->", false},
+        {"after a quote in a declaration", "<!X '><r" + attributes(257) + "/><!-- '> -->", false},
+        {"4,097 elements of 256", "<r>" + manyElements + "</r>", false},
+    };
+    for (const Case& c : cases) {
+        Recorder rec;
+        CCSAXParser parser;
+        parser.setDelegator(&rec);
+        EXPECT_EQ(c.parses, parseText(parser, c.xml)) << c.what;
+        if (!c.parses) {
+            EXPECT_TRUE(rec.events.empty()) << c.what;
+            EXPECT_NE(std::string(parser.getLastError()).find("attributes"), std::string::npos)
+                << c.what << ": " << parser.getLastError();
+        }
+    }
+}
+
 }  // namespace

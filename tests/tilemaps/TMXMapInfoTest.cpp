@@ -288,6 +288,15 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
         {"not a map", "<tileset name=\"x\"/>"},
         {"malformed XML", mapDocument("orthogonal", 1, 1, 8, 8, ts + "<layer name=\"L\">")},
         {"truncated document", mapDocument("orthogonal", 1, 1, 8, 8, ts).substr(0, 90)},
+        {"a layer of 20,000 attributes", mapDocument(
+                                             "orthogonal", 1, 1, 8, 8,
+                                             ts +
+                                                 [] {
+                                                     std::string layer = "<layer name=\"L\" width=\"1\" height=\"1\"";
+                                                     for (int i = 0; i < 20000; ++i)
+                                                         layer += " x" + std::to_string(i) + "=\"\"";
+                                                     return layer + "/>";
+                                                 }())},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "basalt/platform/XmlLimits.h"
+
 namespace basalt {
 
 class CCArray;
@@ -29,11 +31,10 @@ constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
 // memory.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
 
-// The deepest element nesting of an XML text as the parser reads it,
-// counted up to limit + 1 (the count stops there). No value tree parsed from
-// the text is deeper. Text nested beyond kMaxPropertyListDepth + 1 (the
-// <plist> element around the values) is refused before it is parsed.
-int ccXmlElementDepth(const char* data, size_t length, int limit);
+// ccXmlElementDepth (basalt/platform/XmlLimits.h) counts an XML text's
+// nesting as this parser reads it; no value tree parsed from the text is
+// deeper. Text nested beyond kMaxPropertyListDepth + 1 (the <plist> element
+// around the values) is refused before it is parsed.
 
 // Reads and parses a whole file; NULL, after one log line with the path and
 // the reason, when it cannot be read or parsed.

@@ -7,6 +7,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDatas.h"
@@ -285,6 +286,11 @@ void CCDataReaderHelper::finishFrames(CCMovementBoneData* movBoneData, _DataInfo
 void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* dataInfo)
 {
     if (!pFileContent || !dataInfo) return;
+    std::string why;
+    if (!ccXmlWithinLimits(pFileContent, std::strlen(pFileContent), &why)) {
+        CCLog("armature file %s not loaded: %s", dataInfo->filename.c_str(), why.c_str());
+        return;
+    }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(pFileContent) != tinyxml2::XML_SUCCESS) {
         CCLog("armature file %s not loaded: XML error: %s", dataInfo->filename.c_str(),

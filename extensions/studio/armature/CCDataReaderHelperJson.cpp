@@ -2,9 +2,11 @@
 // typed getters, so absent members and members of other types take the
 // defaults.
 
-#include <rapidjson/error/en.h>
+#include <cstring>
+#include <string>
 
 #include "basalt/platform/CCCommon.h"
+#include "basalt/support/JsonDocument.h"
 #include "extensions/studio/DictionaryHelper.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
@@ -76,12 +78,9 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
 {
     if (!fileContent || !dataInfo) return;
     rapidjson::Document json;
-    // Iterative parsing: the depth of nesting in a file must not decide the
-    // depth of the stack.
-    json.Parse<rapidjson::kParseIterativeFlag>(fileContent);
-    if (json.HasParseError()) {
-        CCLog("armature file %s not loaded: JSON error at %zu: %s", dataInfo->filename.c_str(),
-              (size_t)json.GetErrorOffset(), rapidjson::GetParseError_En(json.GetParseError()));
+    std::string error;
+    if (!ccParseJson(json, fileContent, std::strlen(fileContent), &error)) {
+        CCLog("armature file %s not loaded: not JSON (%s)", dataInfo->filename.c_str(), error.c_str());
         return;
     }
     dataInfo->contentScale = dic()->getFloatValue(json, CONTENT_SCALE, 1.0f);

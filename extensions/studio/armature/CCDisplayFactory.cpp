@@ -73,8 +73,20 @@ void CCDisplayFactory::initSpriteDisplay(CCBone* bone, CCDecorativeDisplay* disp
 
 void CCDisplayFactory::createArmatureDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
-    CCArmature* armature = CCArmature::create(display->getDisplayData()->displayName.c_str(), bone);
-    display->setDisplay(armature);
+    // An armature that shows itself, directly or through the armatures it
+    // shows, would make its displays without end: the display that closes
+    // the loop is left empty.
+    const std::string& name = display->getDisplayData()->displayName;
+    for (CCArmature* outer = bone->getArmature(); outer;
+         outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
+        if (outer->getName() == name) {
+            CCLog("armature \"%s\" refused as a display of bone \"%s\": it would contain itself", name.c_str(),
+                  bone->getName().c_str());
+            display->setDisplay(nullptr);
+            return;
+        }
+    }
+    display->setDisplay(CCArmature::create(name.c_str(), bone));
 }
 
 void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* display)

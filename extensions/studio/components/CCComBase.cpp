@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/support/JsonDocument.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/DictionaryHelper.h"
 
@@ -58,13 +60,15 @@ bool parseJsonFile(const std::string& fullPath, rapidjson::Document& doc)
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "r", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
+        CCLog("JSON file %s refused: %s", fullPath.c_str(), !bytes ? "it cannot be read" : "it is empty");
         delete[] bytes;
         return false;
     }
-    std::string text(reinterpret_cast<const char*>(bytes), size);
+    std::string error;
+    bool parsed = ccParseJson(doc, reinterpret_cast<const char*>(bytes), size, &error);
     delete[] bytes;
-    doc.Parse<0>(text.c_str());
-    return !doc.HasParseError();
+    if (!parsed) CCLog("JSON file %s refused: not JSON (%s)", fullPath.c_str(), error.c_str());
+    return parsed;
 }
 
 }  // namespace extension

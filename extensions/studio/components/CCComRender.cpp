@@ -120,10 +120,7 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
 {
     if (ext == ".JSON" || ext == ".EXPORTJSON") {
         rapidjson::Document doc;
-        if (!readJson(filePath, doc)) {
-            CCLog("read json file[%s] error!", filePath);
-            return nullptr;
-        }
+        if (!readJson(filePath, doc)) return nullptr;
         const char* name = nullptr;
         if (doc.IsObject()) {
             const rapidjson::Value& first = DictionaryHelper::sharedHelper()->getDictionaryFromArray(

@@ -15,6 +15,7 @@
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -367,6 +368,42 @@ TEST_F(ArmatureDisplaysTest, ColliderOfANestedArmatureFollowsTheOuterBone)
     EXPECT_NEAR(inScene.x, 170, 1e-3f);
     EXPECT_NEAR(inScene.y, 100, 1e-3f);
     CCArmatureDataManager::sharedArmatureDataManager()->removeTextureData("hitbox");
+}
+
+// A bone that shows its own armature, or two armatures that show each
+// other: the display that would close the loop is refused with one line,
+// and the rest of the armature is made.
+TEST_F(ArmatureDisplaysTest, NestingThatLoopsBackIsRefusedWithOneLine)
+{
+    // Each bone shows its first display from the first frame.
+    auto idle = [](std::vector<std::string> bones) {
+        MovementSpec m = {"idle", 1, 0, 0, false, {}};
+        for (const std::string& b : bones) m.tracks.push_back({b, {{0, 0, 0}}});
+        return std::vector<MovementSpec>{m};
+    };
+    registerArmature("ouroboros", {{"tail", "", {"@ouroboros"}}, {"head", "", {"red.png"}}}, idle({"tail", "head"}));
+    registerArmature("yin", {{"a", "", {"@yang"}}}, idle({"a"}));
+    registerArmature("yang", {{"b", "", {"@yin"}}}, idle({"b"}));
+    struct Case
+    {
+        const char* outer;
+        std::vector<const char*> path;  // bones down to the one refused
+    } cases[] = {{"ouroboros", {"tail"}}, {"yin", {"a", "b"}}, {"yang", {"b", "a"}}};
+    for (const Case& c : cases) {
+        CCArmature* outer = nullptr;
+        std::vector<std::string> lines = loggedLines([&] { outer = CCArmature::create(c.outer); });
+        ASSERT_NE(outer, nullptr) << c.outer;
+        CCArmature* at = outer;
+        for (size_t i = 0; i + 1 < c.path.size(); ++i) {
+            at = at->getBone(c.path[i])->getChildArmature();
+            ASSERT_NE(at, nullptr) << c.outer << " " << c.path[i];
+        }
+        EXPECT_EQ(at->getBone(c.path.back())->getChildArmature(), nullptr) << c.outer;
+        ASSERT_EQ(lines.size(), 1u) << c.outer << ": " << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.outer), std::string::npos) << lines[0];
+        outer->update(kStep);
+    }
+    EXPECT_NE(CCArmature::create("ouroboros")->getBone("head"), nullptr);
 }
 
 }  // namespace

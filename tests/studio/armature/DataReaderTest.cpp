@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -346,6 +348,21 @@ TEST_F(DataReaderTest, BoneParentedToItselfOrToNothingDecodesWithoutParentFrames
     EXPECT_NE(dump.find("  bone lost dl0 sc1 dr1\n   frame fi0 dr1 twE0 tw1 dI0 bd1,771 evt= x7 "), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("  bone stray"), std::string::npos) << dump;
+}
+
+// An element of tens of thousands of attributes is refused before the XML
+// parser sees it: nothing of the file is loaded.
+TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
+{
+    std::string xml = kHeroXml;
+    std::string wide = "<armature name=\"wide\"";
+    for (int i = 0; i < 20000; ++i) wide += " x" + std::to_string(i) + "=\"\"";
+    xml.replace(xml.find("<armature name=\"hero\""), std::strlen("<armature name=\"hero\""), wide);
+    std::string path = writeFile(dir, "wide.xml", xml);
+    CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
+    m->addArmatureFileInfo(path.c_str());
+    EXPECT_EQ(m->getArmatureData("wide"), nullptr);
+    m->removeArmatureFileInfo(path.c_str());
 }
 
 TEST_F(DataReaderTest, PathIsReadOncePerProcessUntilRemoved)

@@ -1,0 +1,57 @@
+#pragma once
+// Bounds checked on an XML text before a parser sees it. The parsers nest
+// by recursion (freeing a deep tree, after an error too) and look for a
+// repeated attribute name by walking the element's attributes, so too deep
+// a text exhausts the stack and an element of tens of thousands of
+// attributes takes quadratic time. One scan of the text finds both.
+
+#include <cstddef>
+#include <string>
+
+namespace basalt {
+
+// Most attributes one element, and one text, may have: far beyond any real
+// map, armature or preferences file, far below where the parser's repeated
+// name check is felt.
+constexpr size_t kMaxXmlAttributesPerElement = 256;
+constexpr size_t kMaxXmlAttributes = size_t(1) << 20;
+// Deepest element nesting of a document (the parser refuses deeper text
+// itself well before this).
+constexpr int kMaxXmlDepth = 256;
+
+// How the parser skips quoted text. Double: double quotes guard tags,
+// instructions and document types (the property-list parser).
+// SingleOrDouble: single or double quotes guard attribute values in tags;
+// an instruction ends at its first "?>" and any other "<!" at its first
+// '>' (the document parser).
+enum class XmlQuotes {
+    Double,
+    SingleOrDouble
+};
+
+// What a scan found, counted up to the limits given (the scan stops at the
+// first one passed).
+struct XmlShape
+{
+    int depth = 0;              // deepest element nesting
+    size_t mostAttributes = 0;  // most attributes of one element
+    size_t attributes = 0;      // attributes of the whole text
+};
+
+// Scans the text the way the parser reads it: comments, CDATA sections,
+// processing instructions and the document type (with its internal subset)
+// are skipped, a start tag not ending in "/>" opens a level and an end tag
+// closes one. Elements of every kind count, empty ones too.
+XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
+                    size_t attributesPerElementLimit = kMaxXmlAttributesPerElement,
+                    size_t attributesLimit = kMaxXmlAttributes);
+
+// The deepest element nesting, counted up to limit + 1 (the count stops
+// there), of a text whose parser quotes with double quotes only.
+int ccXmlElementDepth(const char* data, size_t length, int limit);
+
+// True when a document stays within the limits above, read with single or
+// double quotes; else false with the reason in *why when given.
+bool ccXmlWithinLimits(const char* data, size_t length, std::string* why = nullptr);
+
+}  // namespace basalt

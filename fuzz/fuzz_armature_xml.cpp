@@ -1,0 +1,49 @@
+// libFuzzer entry for an armature built from an XML armature file: the
+// bytes are the file, loaded through the data manager as the app loads it.
+// Every armature it describes is made, plays its first movement for a few
+// frames and is drawn; then the file is unloaded.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "extensions/studio/armature/CCArmature.h"
+#include "extensions/studio/armature/CCArmatureAnimation.h"
+#include "extensions/studio/armature/CCArmatureDataManager.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = fuzz::makeOffscreenContext("armature_xml_fuzzer");
+    if (!ready) return 0;
+    std::string path = fuzz::writeScratchFile("armature.xml", data, size);
+    if (path.empty()) return 0;
+    CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    CCPoolManager::sharedPoolManager()->push();
+    manager->addArmatureFileInfo(path.c_str());
+    std::vector<std::string> names;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(manager->getArmatureDatas(), element)
+    {
+        names.push_back(element->getStrKey());
+    }
+    for (const std::string& name : names) {
+        CCArmature* armature = CCArmature::create(name.c_str());
+        if (!armature) continue;
+        armature->getAnimation()->playWithIndex(0);
+        for (int frame = 0; frame < 5; ++frame) armature->update(1.0f / 30);
+        armature->visit();
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    manager->removeArmatureFileInfo(path.c_str());
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::removeScratchFiles("armature.xml");
+    return 0;
+}
