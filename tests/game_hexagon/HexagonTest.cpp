@@ -21,6 +21,7 @@
 #include "basalt/support/CCPointExtension.h"
 #include "extensions/GUI/Label.h"
 #include "game_pins/PinsGameFixture.h"
+#include "support/Retained.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -553,8 +554,10 @@ TEST_F(HexagonTest, APlacedPieceScoresTenACellAndTheTraySlidesLeft)
             before[s] = offer(game, s, &kHook, s + 1);
             positions[s] = before[s]->getPosition();
         }
-        // The preview follows the piece while it is over free cells.
-        CCNode* piece = game->trayPieces[slot];
+        // The preview follows the piece while it is over free cells. The
+        // test keeps the piece so that the check that it left the layer
+        // looks at it, not at a new piece in its memory.
+        test::Retained<CCNode> piece(game->trayPieces[slot]);
         CCPoint from = slotPoint(game, slot);
         CCPoint lifted = piece->getPosition() + CCPoint(0, 150);
         CCPoint to = from + (game->cellPositions[0][3] - lifted);

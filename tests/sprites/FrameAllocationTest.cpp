@@ -60,7 +60,10 @@ TEST_F(DirectorTest, SteadyBatchOfMovingSpritesAllocatesNothingPerFrame)
     // The counting itself works: an allocation of this program is seen.
     basalt::test::AllocationRecorder probe;
     probe.start();
-    delete new int(1);
+    // Through a volatile pointer: an optimiser may drop a new-expression
+    // whose block nothing reads.
+    int* volatile block = new int(1);
+    delete block;
     probe.stop();
     ASSERT_EQ(probe.byThisProgram(), 1u);
 

@@ -14,6 +14,7 @@
 #include "app/GameRegistry.h"
 #include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
@@ -21,6 +22,9 @@
 #include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "basalt/scheduler/CCScheduler.h"
+#include "basalt/support/CCNotificationCenter.h"
+#include "basalt/touch/CCTouchDispatcher.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDelegateProtocol.h"
 #include "extensions/GUI/Button.h"
@@ -54,6 +58,58 @@ CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
     return nullptr;
 }
 
+// The app runs from the first harness of a program to the end of its last
+// test: starting it (the shared textures and frames, shaders, fonts) costs
+// far more than a case. A director ended by a case starts it again.
+struct AppSession
+{
+    test::ScopedSettableClock clock{1000.0};
+    AppDelegate app;
+    CCScene* menu = nullptr;
+};
+
+AppSession* g_session = nullptr;
+
+void startAppSession(test::HeadlessGL& gl)
+{
+    if (!g_session) g_session = new AppSession();
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getOpenGLView()) return;
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    if (!view->adoptWindow(static_cast<SDL_Window*>(gl.window()), gl.context())) {
+        ADD_FAILURE() << "the GL view cannot adopt the test window";
+    }
+    director->setOpenGLView(view);
+    // The blank scene stands for the menu the games are pushed over.
+    if (g_session->menu) g_session->menu->release();
+    g_session->menu = CCScene::create();
+    g_session->menu->retain();
+    director->runWithScene(g_session->menu);
+}
+
+void endAppSession()
+{
+    if (!g_session) return;
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getOpenGLView()) {
+        director->end();
+        director->mainLoop();
+    }
+    CCDirectorCaller::destroy();
+    if (g_session->menu) g_session->menu->release();
+    delete g_session;
+    g_session = nullptr;
+    test::HeadlessGL::instance().makeCurrent();
+}
+
+class AppSessionEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override { endAppSession(); }
+};
+
+::testing::Environment* const g_appSessionEnd = ::testing::AddGlobalTestEnvironment(new AppSessionEnd());
+
 }  // namespace
 
 GameHarness::GameHarness(unsigned int seed)
@@ -64,16 +120,14 @@ GameHarness::GameHarness(unsigned int seed)
     gameOverCount = 0;
     m_gl = &test::HeadlessGL::instance();
     m_gl->makeCurrent();
-    m_clock.reset(new test::ScopedSettableClock(1000.0));
-    m_app.reset(new AppDelegate());
+    startAppSession(*m_gl);
+    m_clock = &g_session->clock;
+    m_clock->clock().set(ccTimevalFromSeconds(1000.0));
     m_platform.reset(new RecordingPlatform());
     m_director = CCDirector::sharedDirector();
     m_view = CCEGLView::sharedOpenGLView();
-    if (!m_view->adoptWindow(static_cast<SDL_Window*>(m_gl->window()), m_gl->context())) {
-        ADD_FAILURE() << "the GL view cannot adopt the test window";
-    }
+    m_menu = g_session->menu;
     m_touches.reset(new test::SyntheticTouches(m_view));
-    m_director->setOpenGLView(m_view);
     m_view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     m_director->setAnimationInterval(kFrameTime);
 
@@ -82,15 +136,14 @@ GameHarness::GameHarness(unsigned int seed)
     d->setIntegerForKey("vorkeshkey", 0);
     d->setIntegerForKey("isSharedKey100", 0);
 
+    // The app's tables start fresh; the images they name are cached.
     AppDelegate::loadSharedResources();
     registerBuiltGames();
     fixSeed(seed);
     setGameEffectListener([this](const char* name) { m_effects.push_back(name); });
 
-    // The blank scene stands for the menu the game is pushed over.
-    m_menu = CCScene::create();
-    m_menu->retain();
-    m_director->runWithScene(m_menu);
+    // The clock went back to its start: the first frame takes no time.
+    m_director->setNextDeltaTimeZero(true);
     step();
 }
 
@@ -98,21 +151,43 @@ GameHarness::~GameHarness()
 {
     m_touches.reset();
     extension::CCHttpClient::destroyInstance();
-    m_director->end();
-    m_director->mainLoop();
-    CCDirectorCaller::destroy();
-    m_menu->release();
+    // Back to the menu scene. Nothing of the case may run any more (its
+    // objects are going): what it scheduled, ran or registered for touches
+    // goes first, then one frame of no time switches the scenes, and the
+    // scenes above the menu exit and are cleaned up.
+    // A case that ended the director leaves a new one with no view: the
+    // next harness starts the app again.
+    m_director = CCDirector::sharedDirector();
+    if (m_director->getOpenGLView()) {
+        forgetScheduledWork();
+        CCArray* scenes = m_director->getScenesStack();
+        while (scenes->count() > 1) m_director->popScene();
+        if (scenes->count() == 1 && scenes->objectAtIndex(0) != m_menu) m_director->replaceScene(m_menu);
+        if (m_director->isPaused()) m_director->resume();
+        if (m_director->getNextScene()) m_director->mainLoop();
+        m_director = CCDirector::sharedDirector();
+        if (m_director->getOpenGLView()) forgetScheduledWork();
+    }
+    CCNotificationCenter::purgeNotificationCenter();
+    CCUserDefault::purgeSharedUserDefault();
     m_platform.reset();
     AppDelegate::releaseSharedResources();
     registerBuiltGames();
-    m_app.reset();
-    m_clock.reset();
     m_gl->makeCurrent();
     unfixGameSeed();
     pinRandomFloatAtMaximum(false);
     setGameEffectListener(nullptr);
     resetAppSettings();
     resetRemoteSwitches();
+}
+
+void GameHarness::forgetScheduledWork()
+{
+    // The action manager's own update runs at the system priority and stays.
+    m_director->getScheduler()->unscheduleAllWithMinPriority(kCCPrioritySystem + 1);
+    m_director->getScheduler()->setTimeScale(1.0f);
+    m_director->getActionManager()->removeAllActions();
+    m_director->getTouchDispatcher()->removeAllDelegates();
 }
 
 CCScene* GameHarness::start(int gameId, int level)

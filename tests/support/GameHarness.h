@@ -21,6 +21,13 @@
 //       savePicture("/tmp/car.png");               // the frame as drawn
 //   }
 //
+// The app starts once per test program, with the first harness, and stays
+// for the rest of it: the textures, frames, fonts and shaders it loaded are
+// shared by the cases. Each harness resets what a case may change: the
+// scenes (back to the menu scene), the scheduler, actions and touch
+// handlers, the clock (1000 s), the app's tables, settings and remote
+// switches, the registry of games, the seed and the recorded sounds.
+//
 // The seed is fixed (1 unless given) for the whole test: a game's own
 // seedGameRandom() call repeats it. Touch points are design (world)
 // coordinates of the running game; several points in one call arrive as
@@ -55,7 +62,6 @@ class SyntheticTouches;
 }  // namespace test
 }  // namespace basalt
 
-class AppDelegate;
 class GameOverLayer;
 
 namespace kelmor_test {
@@ -200,10 +206,11 @@ private:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
     void report(int phase, const std::vector<Touch>& touches);
+    // Unschedules, stops and unregisters everything a case left behind.
+    void forgetScheduledWork();
 
     basalt::test::HeadlessGL* m_gl = nullptr;
-    std::unique_ptr<basalt::test::ScopedSettableClock> m_clock;
-    std::unique_ptr<AppDelegate> m_app;
+    basalt::test::ScopedSettableClock* m_clock = nullptr;  // the program's
     std::unique_ptr<RecordingPlatform> m_platform;
     std::unique_ptr<basalt::test::SyntheticTouches> m_touches;
     basalt::CCDirector* m_director = nullptr;

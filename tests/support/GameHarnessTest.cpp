@@ -18,6 +18,7 @@
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "support/GameHarness.h"
+#include "support/Retained.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -117,13 +118,14 @@ TEST_F(GameHarnessTest, TouchesArriveAtTheDesignPointsAndOneCallIsOneEvent)
 
 TEST_F(GameHarnessTest, TheSeedRepeatsAcrossStarts)
 {
-    ProbeGame* first = start<ProbeGame>(kProbeId);
-    ASSERT_NE(nullptr, first);
+    // Kept, so that the second game cannot take the first one's memory.
+    test::Retained<ProbeGame> first(start<ProbeGame>(kProbeId));
+    ASSERT_NE(nullptr, first.get());
     int draw = first->firstDraw;
     leave();
     ProbeGame* second = start<ProbeGame>(kProbeId);
     ASSERT_NE(nullptr, second);
-    EXPECT_NE(first, second);
+    EXPECT_NE(first.get(), second);
     EXPECT_EQ(draw, second->firstDraw);
     fixSeed(7);
     leave();
