@@ -12,16 +12,23 @@ class CCLayerColor;
 class CCParticleSystemQuad;
 }  // namespace basalt
 
-// A new scene holding a new, autoreleased game layer, initialised by the
-// layer's own init with the id; the layer is added whatever init returned.
-template <class GameLayer> basalt::CCScene* makeGameScene(int gameId)
+// A new scene holding a new, autoreleased game layer under the tag,
+// initialised by the layer's own init with the id (and whatever else that
+// init takes: a level, a mode); the layer is added whatever init returned.
+template <class Layer, class... More> basalt::CCScene* makeTaggedGameScene(int tag, int gameId, More... more)
 {
     basalt::CCScene* scene = basalt::CCScene::create();
-    GameLayer* layer = new GameLayer();
+    Layer* layer = new Layer();
     layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
+    layer->init(gameId, more...);
+    scene->addChild(layer, 0, tag);
     return scene;
+}
+
+// The same with the layer untagged.
+template <class Layer, class... More> basalt::CCScene* makeGameScene(int gameId, More... more)
+{
+    return makeTaggedGameScene<Layer>(basalt::kCCNodeTagInvalid, gameId, more...);
 }
 
 // Shrinks a line of text (a long translation) so that it fits in room
@@ -34,13 +41,14 @@ inline void fitToWidth(basalt::CCNode* line, float room)
     if (width > room && room > 0) line->setScale(room / width);
 }
 
-// Adds the result panel of a run to the game layer at z.
-inline void showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)
+// Adds the result panel of a run to the game layer at z and returns it.
+inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)
 {
     GameOverLayer* panel = new GameOverLayer();
     panel->autorelease();
     panel->initWithResult(gameId, failed, score);
     gameLayer->addChild(panel, z);
+    return panel;
 }
 
 // The first-play hint of a game: a dark layer (black at 200) over the game

@@ -22,6 +22,7 @@ public:
     // at z 200 under the tag. Null when no scene runs.
     static MyMessageBox* show(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler okHandler,
                               basalt::SEL_MenuHandler cancelHandler, int tag);
+    using ModalLayer::init;
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler okHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 

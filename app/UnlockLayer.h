@@ -19,6 +19,7 @@ public:
     // own. Null when no scene runs.
     static UnlockLayer* show(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler goHandler,
                              basalt::SEL_MenuHandler cancelHandler, int tag);
+    using ModalLayer::init;
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler goHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 

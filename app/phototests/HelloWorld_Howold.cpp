@@ -39,10 +39,7 @@ CCSprite* makeMarker(CCLayer* layer, const char* image)
 
 CCScene* HelloWorld_Howold::scene(int gameId)
 {
-    // The menu has set the id already; a launch straight into the test
-    // needs it too, or a picked photo would find no test to go to.
-    currentGameId = gameId;
-    return photoTestScene(new HelloWorld_Howold(), gameId);
+    return photoTestScene<HelloWorld_Howold>(gameId);
 }
 
 const PhotoTestRules& HelloWorld_Howold::rules() const
@@ -51,7 +48,6 @@ const PhotoTestRules& HelloWorld_Howold::rules() const
         PhotoTestRules x;
         x.photos = 1;
         x.rateThreshold = kRateAt;
-        x.setsCurrentGameId = false;
         x.reviewHidesShareAndBack = false;
         return x;
     }();
@@ -60,20 +56,14 @@ const PhotoTestRules& HelloWorld_Howold::rules() const
 
 bool HelloWorld_Howold::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    gameId = id;
-    seedGameRandom();
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    const float cx = screenCentre.x;
+    if (!initGame(id)) return false;
+    const float cx = screenCenter.x;
     const float top = visibleOrigin.y + visibleSize.height;
 
     const char* pictures[2] = {"howoldbg.png", "facebg2.png"};
     for (const char* name : pictures) {
         if (CCSprite* s = CCSprite::create(name)) {
-            s->setPosition(screenCentre);
+            s->setPosition(screenCenter);
             addChild(s);
         }
     }
@@ -113,7 +103,7 @@ bool HelloWorld_Howold::init(int id)
     maleMarker = makeMarker(this, "men.png");
     femaleMarker = makeMarker(this, "women.png");
 
-    waitingOverlay = makeWaitingOverlay(screenCentre);
+    waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, 200);
 
     schedule(schedule_selector(HelloWorld_Howold::pollFaceResult), 1.0f);
@@ -192,7 +182,7 @@ void HelloWorld_Howold::drawFaceResults()
     const float s = photo->getScale();
     const float w = photo->getContentSize().width;
     const float h = photo->getContentSize().height;
-    const float cx = screenCentre.x, cy = screenCentre.y;
+    const float cx = screenCenter.x, cy = screenCenter.y;
     for (const MyFaceResult& face : faceResults) {
         CCSprite* box = CCSprite::create("kkkk.png");
         if (!box) continue;

@@ -41,13 +41,7 @@ const char* const kComments[4] = {"you are not very handsome.", "you looks not h
 
 CCScene* HelloWorld_NoGirlfriend::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_NoGirlfriend* layer = new HelloWorld_NoGirlfriend();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer, 0, 10);
-    currentGameId = 29;
-    return scene;
+    return photoTestScene<HelloWorld_NoGirlfriend>(gameId);
 }
 
 const char* HelloWorld_NoGirlfriend::comment(bool chinese, int k)
@@ -61,28 +55,23 @@ std::string HelloWorld_NoGirlfriend::figures(const char* format, bool chinese, d
     return chinese ? formatWithTwoFloats(format, a, b, 100) : formatWithFloat(format, a, 100);
 }
 
-bool HelloWorld_NoGirlfriend::init(int)
+bool HelloWorld_NoGirlfriend::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_NoGirlfriend::onButton);
     auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
         return makePhotoButton(this, listener, image, tag, at);
     };
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    const float cx = screenCentre.x, cy = screenCentre.y;
+    const float cx = screenCenter.x, cy = screenCenter.y;
     const float top = visibleOrigin.y + visibleSize.height;
 
     if (CCSprite* background = CCSprite::create("howoldbg.png")) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background);
     }
     mainGroup = ui::TouchGroup::create();
     addChild(mainGroup);
-    ui::Button* frame = makeButton("facebg2.png", 20, screenCentre + CCPoint(0, 50));
+    ui::Button* frame = makeButton("facebg2.png", 20, screenCenter + CCPoint(0, 50));
     frame->setTouchEnabled(false);
     frame->setScale(0.8f);
     mainGroup->addWidget(frame);
@@ -133,7 +122,7 @@ bool HelloWorld_NoGirlfriend::init(int)
     photoFrame = CCLayer::create();
     addChild(photoFrame, 0, 110);
     hasPhoto = false;
-    waitingOverlay = makeWaitingOverlay(screenCentre);
+    waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, 200);
     showBannerAd();
     return true;
@@ -190,7 +179,7 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
         CCLog("photo test photo refused: no photo");
         return;
     }
-    photo->setPosition(screenCentre + CCPoint(0, 50));
+    photo->setPosition(screenCenter + CCPoint(0, 50));
     if (CCNode* old = getChildByTag(100)) old->removeFromParent();
     addChild(photo, 3, 100);
     resultPanel->setVisible(false);

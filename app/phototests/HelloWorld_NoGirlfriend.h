@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/PhotoResults.h"
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 #include "extensions/GUI/Widget.h"
 
 namespace basalt {
@@ -20,10 +20,16 @@ class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
-class HelloWorld_NoGirlfriend : public basalt::CCLayer, public PhotoReceiver
+class HelloWorld_NoGirlfriend : public GameLayer, public PhotoReceiver
 {
 public:
+    // Only its buttons hear touches.
+    HelloWorld_NoGirlfriend()
+        : GameLayer(Touches::None)
+    {
+    }
     static basalt::CCScene* scene(int gameId);
+    using GameLayer::init;
     virtual bool init(int gameId);
     void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
@@ -48,9 +54,6 @@ public:
     static int s_analyses;
 
 private:
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCentre;
     basalt::ui::TouchGroup* mainGroup = nullptr;
     basalt::ui::TouchGroup* pickerGroup = nullptr;
     basalt::CCLayer* waitingOverlay = nullptr;

@@ -16,7 +16,7 @@ int HelloWorld_Tovasilken::s_analyses = 0;
 
 CCScene* HelloWorld_Tovasilken::scene(int gameId)
 {
-    return photoTestScene(new HelloWorld_Tovasilken(), gameId);
+    return photoTestScene<HelloWorld_Tovasilken>(gameId);
 }
 
 const PhotoTestRules& HelloWorld_Tovasilken::rules() const
@@ -25,7 +25,6 @@ const PhotoTestRules& HelloWorld_Tovasilken::rules() const
         PhotoTestRules rules;
         rules.photos = 3;
         rules.reviewHidesShareAndBack = false;
-        rules.setsCurrentGameId = false;
         return rules;
     }();
     return r;
@@ -44,7 +43,7 @@ void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
     switch (widget->getTag()) {
     case 22:
         currentSlot = 2;
-        pickerGroup->setPosition(CCPoint(screenCentre.x, frameLowerY - 160));
+        pickerGroup->setPosition(CCPoint(screenCenter.x, frameLowerY - 160));
         pickerGroup->setVisible(true);
         break;
     case 3:

@@ -26,7 +26,8 @@ using namespace basalt;
 
 namespace {
 
-const int kLayerTag = 10;
+// The first-use hint shows on the first two visits.
+const int kHintLimit = 2;
 
 bool isRated()
 {
@@ -73,15 +74,6 @@ CCLayer* makeWaitingOverlay(const CCPoint& centre)
     return overlay;
 }
 
-CCScene* photoTestScene(PhotoTestLayer* layer, int gameId)
-{
-    CCScene* scene = CCScene::create();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer, 0, kLayerTag);
-    return scene;
-}
-
 int PhotoTestLayer::pictureIndex(float draw, int n)
 {
     return std::max(0, std::min(static_cast<int>(draw), n - 1));
@@ -89,8 +81,7 @@ int PhotoTestLayer::pictureIndex(float draw, int n)
 
 bool PhotoTestLayer::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    gameId = id;
+    if (!initGame(id)) return false;
     const ui::SEL_TouchEvent listener = toucheventselector(PhotoTestLayer::onButton);
     auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
         return makePhotoButton(this, listener, image, tag, at);
@@ -99,18 +90,12 @@ bool PhotoTestLayer::init(int id)
         return makePhotoTextButton(this, listener, tag, key, at);
     };
     const PhotoTestRules& r = rules();
-    seedGameRandom();
-    if (r.setsCurrentGameId) currentGameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    const float cx = screenCentre.x, cy = screenCentre.y;
+    const float cx = screenCenter.x, cy = screenCenter.y;
     const float top = visibleOrigin.y + visibleSize.height;
 
     const bool three = r.photos == 3;
     if (CCSprite* background = CCSprite::create(three ? "howoldbg.png" : "mybg2.png")) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background);
     }
     frameLeftX = cx - 120;
@@ -198,7 +183,7 @@ bool PhotoTestLayer::init(int id)
     addChild(photoFrame, 0, 110);
     std::fill(slotFilled, slotFilled + 3, false);
 
-    waitingOverlay = makeWaitingOverlay(screenCentre);
+    waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, 200);
     analyseMode = false;
 
@@ -217,18 +202,13 @@ ui::Button* PhotoTestLayer::button(int tag) const
 
 void PhotoTestLayer::showIntroHint()
 {
-    char key[100];
-    snprintf(key, sizeof key, "%s%s", rules().hintKey ? rules().hintKey : "", AppConfig.hintTimesKey);
-    CCUserDefault* d = CCUserDefault::sharedUserDefault();
-    int seen = d->getIntegerForKey(key, 0);
-    if (seen >= 2) return;
+    if (!takeHintTurn(hintCounterKey(rules().hintKey ? rules().hintKey : ""), kHintLimit)) return;
     introHint = CCLayerColor::create(ccc4(0, 0, 0, 200));
     introHint->setPosition(CCPoint(0, 0));
     CCLabelTTF* text = CCLabelTTF::create(localizedString("youchildhint"), "Arial", 30);
-    text->setPosition(screenCentre);
+    text->setPosition(screenCenter);
     introHint->addChild(text);
     addChild(introHint, 20);
-    d->setIntegerForKey(key, seen + 1);
 }
 
 void PhotoTestLayer::onEnter()
@@ -254,9 +234,6 @@ bool PhotoTestLayer::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void PhotoTestLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
-void PhotoTestLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 bool PhotoTestLayer::rateGateApplies()
 {
     return rules().rateThreshold >= 0 && analysisCount() == rules().rateThreshold && !isRated() &&
@@ -276,7 +253,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     switch (widget->getTag()) {
     case 20:
         currentSlot = 0;
-        pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCentre.x, frameUpperY + 160));
+        pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY + 160));
         pickerGroup->setVisible(true);
         break;
     case 21:
@@ -350,13 +327,13 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
     CCPoint at;
     int tag;
     if (currentSlot == 0) {
-        at = CCPoint(two ? frameLeftX : screenCentre.x, frameUpperY);
+        at = CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY);
         tag = 100;
     } else if (currentSlot == 1) {
         at = CCPoint(frameRightX, frameUpperY);
         tag = 101;
     } else {
-        at = CCPoint(screenCentre.x, frameLowerY);
+        at = CCPoint(screenCenter.x, frameLowerY);
         tag = 102;
     }
     photo->setPosition(at);
@@ -386,7 +363,7 @@ void PhotoTestLayer::showResult(float)
     CCSize size = picture->getContentSize();
     float longer = std::max(size.width, size.height);
     if (longer > 0) picture->setScale(200 / longer);
-    picture->setPosition(CCPoint(screenCentre.x, frameLowerY));
+    picture->setPosition(CCPoint(screenCenter.x, frameLowerY));
     if (CCNode* old = getChildByTag(102)) old->removeFromParent();
     addChild(picture, 3, 102);
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "app/PhotoResults.h"
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
+#include "app/GameRegistry.h"
 #include "extensions/GUI/Widget.h"
 
 namespace basalt {
@@ -32,16 +33,21 @@ struct PhotoTestRules
     bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
-    bool setsCurrentGameId = true;
     // Result pictures: [analyseMode][Chinese]; mode 1 only with two photos.
     std::vector<std::string> pictures[2][2];
 };
 
-class PhotoTestLayer : public basalt::CCLayer, public PhotoReceiver
+class PhotoTestLayer : public GameLayer, public PhotoReceiver
 {
 public:
+    // The layer hears touches itself only while a hint is up (onEnter).
+    PhotoTestLayer()
+        : GameLayer(Touches::None)
+    {
+    }
     ~PhotoTestLayer() override = default;
 
+    using GameLayer::init;
     virtual bool init(int gameId);
     virtual void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
@@ -55,8 +61,6 @@ public:
     void onEnter() override;
     void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // The index into a set of n pictures for a draw of randomFloat(0, n - 0.01).
     static int pictureIndex(float draw, int n);
@@ -78,10 +82,6 @@ protected:
     void startAnalysis();
     bool rateGateApplies();
 
-    int gameId = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCentre;
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
     int currentSlot = 0;
     bool slotFilled[3] = {false, false, false};
@@ -107,6 +107,13 @@ basalt::ui::Button* makePhotoTextButton(basalt::CCObject* target, basalt::ui::SE
                                         const char* key, const basalt::CCPoint& at);
 basalt::CCLayer* makeWaitingOverlay(const basalt::CCPoint& centre);
 
-// The scene of a photo test: the new layer (autoreleased here),
-// initialised with the id whatever that returns, tagged 10 in a new scene.
-basalt::CCScene* photoTestScene(PhotoTestLayer* layer, int gameId);
+// The scene of a photo test: a new layer of the test, initialised with the
+// id whatever that returns, tagged 10 in a new scene. The id is the current
+// game's from then on: a picked photo goes back to the test on screen, also
+// when the test was launched straight rather than from the menu.
+const int kPhotoTestTag = 10;
+template <class Test> basalt::CCScene* photoTestScene(int gameId)
+{
+    currentGameId = gameId;
+    return makeTaggedGameScene<Test>(kPhotoTestTag, gameId);
+}

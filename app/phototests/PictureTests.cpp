@@ -77,7 +77,7 @@ PhotoTestRules ourChildRules()
     int Name::s_analyses = 0;                                                                                          \
     CCScene* Name::scene(int gameId)                                                                                   \
     {                                                                                                                  \
-        return photoTestScene(new Name(), gameId);                                                                     \
+        return photoTestScene<Name>(gameId);                                                                           \
     }                                                                                                                  \
     const PhotoTestRules& Name::rules() const                                                                          \
     {                                                                                                                  \

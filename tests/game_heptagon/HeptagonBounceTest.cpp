@@ -62,7 +62,7 @@ TEST_F(HeptagonBounceTest, WithNoTapTheFirstLandingScoresAndTheSecondEndsTheRun)
     EXPECT_EQ(0, game->ball->getTag());
     EXPECT_EQ(0, game->bottomSide);
     // The ball lands on the inner face, 40 above the picture's lower edge.
-    EXPECT_FLOAT_EQ(game->screenCentre.y - 260 + 40 + 32, game->landingY());
+    EXPECT_FLOAT_EQ(game->screenCenter.y - 260 + 40 + 32, game->landingY());
 
     const double t0 = seconds();
     float lowest = game->ball->getPositionY();
@@ -116,7 +116,7 @@ TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowT
     ASSERT_NE(nullptr, game);
     // The ball held still at the centre while the heptagon turns.
     game->unscheduleUpdate();
-    const float lowerEdge = game->screenCentre.y - 260;
+    const float lowerEdge = game->screenCenter.y - 260;
     for (int turn = 0; turn <= 7; ++turn) {
         SCOPED_TRACE(turn);
         step();
@@ -125,11 +125,11 @@ TEST_F(HeptagonBounceTest, SevenTurnsBringTheHeptagonBackAndTheDrawnSidesFollowT
         // The bottom side in its colour up to its inner face, 40 above the
         // picture's lower edge; the white inside above it.
         for (float up : {14.0f, 25.0f, 37.0f}) {
-            test::Pixel p = pixelAt(CCPoint(game->screenCentre.x, lowerEdge + up));
+            test::Pixel p = pixelAt(CCPoint(game->screenCenter.x, lowerEdge + up));
             EXPECT_TRUE(test::near(colours[turn % 7], p, 6)) << up << " " << test::toString(p);
         }
         EXPECT_TRUE(
-            test::near(test::Pixel{255, 255, 255, 255}, pixelAt(CCPoint(game->screenCentre.x, lowerEdge + 43)), 6));
+            test::near(test::Pixel{255, 255, 255, 255}, pixelAt(CCPoint(game->screenCenter.x, lowerEdge + 43)), 6));
         if (turn == 7) break;
         tap(CCPoint(320, 300));
         // The side changes only when the turn ends.
@@ -256,7 +256,7 @@ TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
             EXPECT_LE(line->getContentSize().width * line->getScale(), 620.5f);
             // The ball hangs at the centre.
             stepSeconds(1);
-            EXPECT_TRUE(game->screenCentre.equals(game->ball->getPosition()));
+            EXPECT_TRUE(game->screenCenter.equals(game->ball->getPosition()));
             clearPlayedEffects();
             tap(CCPoint(320, 480));
             EXPECT_EQ(nullptr, game->hintLayer);
@@ -268,7 +268,7 @@ TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
             EXPECT_EQ(0, game->heptagon->getRotation());
         }
         step(5);
-        EXPECT_LT(game->ball->getPositionY(), game->screenCentre.y);
+        EXPECT_LT(game->ball->getPositionY(), game->screenCenter.y);
         leave();
     }
 }

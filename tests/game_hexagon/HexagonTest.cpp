@@ -308,7 +308,7 @@ protected:
     // The first touch, which only starts the run (away from the tray).
     void begin(Hex* game)
     {
-        tap(game->screenCentre + CCPoint(0, 400));
+        tap(game->screenCenter + CCPoint(0, 400));
         step();
         ASSERT_TRUE(game->started);
     }
@@ -360,11 +360,11 @@ TEST_F(HexagonTest, BoardTrayAndLabelAsBuilt)
     CCSize size = director()->getVisibleSize();
     CCPoint origin = director()->getVisibleOrigin();
     EXPECT_FLOAT_EQ(750, size.width);
-    expectNear(origin + CCPoint(size.width / 2, size.height / 2), game->screenCentre);
+    expectNear(origin + CCPoint(size.width / 2, size.height / 2), game->screenCenter);
     for (const HexCell& cell : allCells())
-        expectNear(game->screenCentre + Hex::cellOffset(cell.row, cell.column),
+        expectNear(game->screenCenter + Hex::cellOffset(cell.row, cell.column),
                    game->cellPositions[cell.row][cell.column], 0.001f);
-    EXPECT_NEAR(game->screenCentre.y + 100, game->cellPositions[0][4].y, 0.001f);
+    EXPECT_NEAR(game->screenCenter.y + 100, game->cellPositions[0][4].y, 0.001f);
     EXPECT_EQ(0, occupied(game));
     EXPECT_EQ(114u, game->pieceTable.size());
 
@@ -379,7 +379,7 @@ TEST_F(HexagonTest, BoardTrayAndLabelAsBuilt)
 
     // Three pieces, each centred on its slot point at tray scale.
     EXPECT_EQ(3, game->pieceCount);
-    const float xs[3] = {game->screenCentre.x - 250, game->screenCentre.x, game->screenCentre.x + 250};
+    const float xs[3] = {game->screenCenter.x - 250, game->screenCenter.x, game->screenCenter.x + 250};
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         CCNode* piece = game->trayPieces[slot];
@@ -397,7 +397,7 @@ TEST_F(HexagonTest, BoardTrayAndLabelAsBuilt)
 
     ASSERT_NE(nullptr, game->scoreLabel);
     EXPECT_STREQ("0", game->scoreLabel->getString());
-    expectNear(CCPoint(game->screenCentre.x - 50, origin.y + size.height - 80), game->scoreLabel->getPosition());
+    expectNear(CCPoint(game->screenCenter.x - 50, origin.y + size.height - 80), game->scoreLabel->getPosition());
     EXPECT_EQ(2, game->scoreLabel->getZOrder());
     EXPECT_FALSE(game->started);
     EXPECT_EQ(1u, platform().starting("displayAdmob").size());

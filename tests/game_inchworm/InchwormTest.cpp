@@ -85,7 +85,7 @@ TEST_F(InchwormTest, TheWheelAndTheWormSitWhereTheRuleSays)
     ASSERT_NE(nullptr, game);
     EXPECT_FLOAT_EQ(140, Player2::wheelRadius);  // 400 wide at 0.7
     EXPECT_FLOAT_EQ(190, Player2::wormRadius);
-    EXPECT_TRUE((CCPoint(game->screenCentre.x, game->screenCentre.y + 120)).equals(game->wheelCentre));
+    EXPECT_TRUE((CCPoint(game->screenCenter.x, game->screenCenter.y + 120)).equals(game->wheelCentre));
     EXPECT_TRUE((CCPoint(game->wheelCentre.x, game->wheelCentre.y + 190)).equals(game->worm->getPosition()));
     ASSERT_EQ(12u, game->worm->segments.size());
     EXPECT_FLOAT_EQ(22, game->worm->spread());
@@ -272,8 +272,8 @@ TEST_F(InchwormTest, WithoutATapTheRunEndsOnceTheHeadIsTwoPastTheLimitBeyondTheL
     stepSeconds(0.52);
     EXPECT_FLOAT_EQ(3, game->world->getScale());
     CCPoint onScreen = game->world->getPosition() + fallenHead * 3;
-    EXPECT_NEAR(game->screenCentre.x, onScreen.x, 1e-2);
-    EXPECT_NEAR(game->screenCentre.y, onScreen.y, 1e-2);
+    EXPECT_NEAR(game->screenCenter.x, onScreen.x, 1e-2);
+    EXPECT_NEAR(game->screenCenter.y, onScreen.y, 1e-2);
     // The worm stopped where it fell.
     EXPECT_TRUE(fallenHead.equals(head(game)));
     stepSeconds(0.25);

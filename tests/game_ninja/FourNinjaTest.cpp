@@ -172,7 +172,7 @@ TEST_F(FourNinjaTest, NinjasStandOnTheBarsAndTheFirstWaveStartsAtItsEnd)
         fixSeed(seed);
         NinjaGame* game = startNinja();
         EXPECT_EQ(640, view()->getDesignResolutionSize().width);
-        expectNear(kCentre, game->screenCentre);
+        expectNear(kCentre, game->screenCenter);
         ASSERT_EQ(4u, game->ninjas.size());
         for (int q = 0; q < 4; ++q) {
             CCSprite* ninja = game->ninjas[q];

@@ -84,20 +84,16 @@ CCScene* HelloWorld_Duet::scene(int gameId)
     return makeGameScene<HelloWorld_Duet>(gameId);
 }
 
-HelloWorld_Duet::HelloWorld_Duet() {}
+HelloWorld_Duet::HelloWorld_Duet()
+    : GameLayer(Touches::Standard)
+{
+}
 
 HelloWorld_Duet::~HelloWorld_Duet() {}
 
-bool HelloWorld_Duet::init(int)
+bool HelloWorld_Duet::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    setTouchEnabled(true);
-    seedGameRandom();
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-
+    if (!initGame(id)) return false;
     CCSprite* background = CCSprite::create(kBackgrounds[static_cast<int>(randomFloat(0.01f, 3.99f))]);
     if (background) {
         background->setPosition(screenCenter);
@@ -176,11 +172,7 @@ bool HelloWorld_Duet::init(int)
 
 void HelloWorld_Duet::showIntroHint()
 {
-    const char* key = "duethintTimes105";
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey("duet"), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     const float cx = screenCenter.x;
@@ -195,23 +187,6 @@ void HelloWorld_Duet::showIntroHint()
     addHand(hintLayer, "counterclockwise-arrow.png", left + 100, bottom);
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
-}
-
-void HelloWorld_Duet::onEnter()
-{
-    CCLayer::onEnter();
-}
-
-void HelloWorld_Duet::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
-}
-
-void HelloWorld_Duet::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, 0);
 }
 
 void HelloWorld_Duet::ccTouchesBegan(CCSet* touches, CCEvent*)
@@ -235,8 +210,6 @@ void HelloWorld_Duet::ccTouchesBegan(CCSet* touches, CCEvent*)
         heldDirections[id] = at.x < screenCenter.x ? kCounterClockwise : kClockwise;
     }
 }
-
-void HelloWorld_Duet::ccTouchesMoved(CCSet*, CCEvent*) {}
 
 void HelloWorld_Duet::ccTouchesEnded(CCSet* touches, CCEvent*)
 {
@@ -344,11 +317,7 @@ void HelloWorld_Duet::update(float dt)
         // What passed beyond the second counts towards the next one, so
         // the score keeps to the clock at any frame rate.
         secondTimer -= 1.0f;
-        if (scoreLabel) {
-            char text[16];
-            snprintf(text, sizeof text, "%d", score);
-            scoreLabel->setString(text);
-        }
+        showNumber(scoreLabel, score);
         if (score >= 5 && score % 5 == 0) {
             if (score % 10 == 0) {
                 // Every block falls at the new speed from now on.

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -23,7 +23,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_Duet : public basalt::CCLayer
+class HelloWorld_Duet : public GameLayer
 {
 public:
     // Block tags: spinning clockwise, spinning counter-clockwise, standing
@@ -54,15 +54,11 @@ public:
     HelloWorld_Duet();
     ~HelloWorld_Duet() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     // False only when the layer itself cannot be made.
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
-    void registerWithTouchDispatcher() override;
     void ccTouchesBegan(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesMoved(basalt::CCSet* touches, basalt::CCEvent* event) override;
     void ccTouchesEnded(basalt::CCSet* touches, basalt::CCEvent* event) override;
     void ccTouchesCancelled(basalt::CCSet* touches, basalt::CCEvent* event) override;
 
@@ -82,9 +78,6 @@ public:
     basalt::CCPoint bubbleWorldPosition(int bubble) const;
 
     // The state of a run (read by the tests).
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     bool started = false;
     bool dead = false;
     int score = 0;

@@ -7,7 +7,6 @@
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
 #include "app/RemoteSwitches.h"
@@ -54,6 +53,41 @@ void playEffect(const char* name)
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
 }
 
+// One mode per car count (ids 1, 2 and 3): where the cars' lane pairs sit
+// and the road lines between them, measured from the screen centre, and
+// how fast the road runs.
+struct CarMode
+{
+    float laneSpacing;     // between the two lanes of a car
+    float pairOffsets[3];  // each car's pair centre, from the centre line
+    int lineCount;         // road lines, across the screen from the left
+    float lineOffsets[5];  // from the centre line
+    bool lineWide[5];      // the wide lines part two cars' roads
+    float fallSpeed;       // pixels per second at the start
+    float spawnDistance;   // between item rows; negative: as the last run left it
+    float carScale;        // the cars drawn smaller when three share the screen
+    const char* hintKey;   // the hint counter's name before the shared counter name
+};
+
+const CarMode kCarModes[3] = {
+    {200, {0}, 3, {-200, 0, 200}, {false, false, false}, 500, 400, 1.0f, "twocars_1intro11"},
+    {150, {-150, 150}, 3, {-150, 0, 150}, {false, true, false}, 600, 300, 1.0f, "twocars_2intro11"},
+    {90,
+     {-180, 0, 180},
+     5,
+     {-180, -90, 0, 90, 180},
+     {false, true, false, true, false},
+     300,
+     -1,
+     0.75f,
+     "twocars_3intro11"},
+};
+
+const CarMode& carMode(int carCount)
+{
+    return kCarModes[carCount - 1];
+}
+
 CCSprite* addLine(CCLayer* layer, float x, float y, bool wide)
 {
     CCSprite* line = CCSprite::create("line.png");
@@ -68,30 +102,21 @@ CCSprite* addLine(CCLayer* layer, float x, float y, bool wide)
 
 CCScene* HelloWorld9::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld9* layer = new HelloWorld9();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld9>(gameId);
 }
 
-HelloWorld9::HelloWorld9() {}
+HelloWorld9::HelloWorld9()
+    : GameLayer(Touches::Standard)
+{
+}
 
 HelloWorld9::~HelloWorld9() {}
 
 bool HelloWorld9::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    setTouchEnabled(true);
-    gameId = id;
+    if (!initGame(id)) return false;
     carCount = id == 1 ? 1 : id == 2 ? 2 : 3;
 
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
     const float cx = screenCenter.x;
     const float cy = screenCenter.y;
 
@@ -103,30 +128,10 @@ bool HelloWorld9::init(int id)
         addChild(background, 0);
     }
 
-    if (carCount == 1) {
-        laneSpacing = 200;
-        pairCenterX[0] = cx;
-        addLine(this, cx - 200, cy, false);
-        addLine(this, cx, cy, false);
-        addLine(this, cx + 200, cy, false);
-    } else if (carCount == 2) {
-        laneSpacing = 150;
-        pairCenterX[0] = cx - 150;
-        pairCenterX[1] = cx + 150;
-        addLine(this, cx - 150, cy, false);
-        addLine(this, cx, cy, true);
-        addLine(this, cx + 150, cy, false);
-    } else {
-        laneSpacing = 90;
-        pairCenterX[0] = cx - 180;
-        pairCenterX[1] = cx;
-        pairCenterX[2] = cx + 180;
-        addLine(this, cx - 180, cy, false);
-        addLine(this, cx - 90, cy, true);
-        addLine(this, cx, cy, false);
-        addLine(this, cx + 90, cy, true);
-        addLine(this, cx + 180, cy, false);
-    }
+    const CarMode& m = carMode(carCount);
+    laneSpacing = m.laneSpacing;
+    for (int i = 0; i < carCount; ++i) pairCenterX[i] = cx + m.pairOffsets[i];
+    for (int i = 0; i < m.lineCount; ++i) addLine(this, cx + m.lineOffsets[i], cy, m.lineWide[i]);
 
     for (int i = 0; i < carCount; ++i) {
         int skin = rateGateOpen() ? static_cast<int>(randomFloat(1.01f, 6.99f))
@@ -139,8 +144,8 @@ bool HelloWorld9::init(int id)
         addChild(car, 10);
         cars[i] = car;
     }
-    if (carCount == 3) {
-        for (int i = 0; i < 3; ++i) cars[i]->setScale(0.75f);
+    if (m.carScale != 1.0f) {
+        for (int i = 0; i < carCount; ++i) cars[i]->setScale(m.carScale);
     }
 
     scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
@@ -156,15 +161,8 @@ bool HelloWorld9::init(int id)
     stopped = false;
     score = 0;
     distanceSinceSpawn = 0;
-    if (carCount == 1) {
-        fallSpeed = 500;
-        spawnDistance = 400;
-    } else if (carCount == 2) {
-        fallSpeed = 600;
-        spawnDistance = 300;
-    } else {
-        fallSpeed = 300;
-    }
+    fallSpeed = m.fallSpeed;
+    if (m.spawnDistance >= 0) spawnDistance = m.spawnDistance;
 
     showIntroHint();
     if (!hintLayer) scheduleUpdate();
@@ -174,13 +172,7 @@ bool HelloWorld9::init(int id)
 
 void HelloWorld9::showIntroHint()
 {
-    const char* gameKey = carCount == 1 ? "twocars_1intro11" : carCount == 2 ? "twocars_2intro11" : "twocars_3intro11";
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", gameKey, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey(carMode(carCount).hintKey), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     const float cx = screenCenter.x;
@@ -215,7 +207,6 @@ void HelloWorld9::showIntroHint()
 
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 float HelloWorld9::laneX(int car, int lane) const
@@ -282,11 +273,7 @@ void HelloWorld9::update(float dt)
                 item->setVisible(false);
                 score += 1;
                 item->setTag(kCaughtPacket);
-                if (scoreLabel) {
-                    char text[16];
-                    snprintf(text, sizeof text, "%d", score);
-                    scoreLabel->setString(text);
-                }
+                showNumber(scoreLabel, score);
                 if (carCount == 1 && score > 5 && score % 2 == 0 && fallSpeed < 1400) fallSpeed += 100;
             }
             float itemHalf = item->getContentSize().height * item->getScale() / 2;
@@ -316,22 +303,6 @@ void HelloWorld9::update(float dt)
     }
 }
 
-void HelloWorld9::onEnter()
-{
-    CCLayer::onEnter();
-}
-
-void HelloWorld9::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
-}
-
-void HelloWorld9::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, 0);
-}
-
 int HelloWorld9::carForTouchX(float x) const
 {
     const float cx = screenCenter.x;
@@ -357,10 +328,6 @@ void HelloWorld9::ccTouchesBegan(CCSet* touches, CCEvent*)
     }
 }
 
-void HelloWorld9::ccTouchesMoved(CCSet*, CCEvent*) {}
-
-void HelloWorld9::ccTouchesEnded(CCSet*, CCEvent*) {}
-
 void HelloWorld9::switchLane(int i)
 {
     if (i < 0 || i >= carCount || !cars[i]) return;
@@ -384,8 +351,5 @@ void HelloWorld9::stopGame()
 
 void HelloWorld9::showGameOver(float)
 {
-    gameOverLayer = new GameOverLayer();
-    gameOverLayer->autorelease();
-    gameOverLayer->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(gameOverLayer, 100);
+    gameOverLayer = showRunResult(false, static_cast<float>(score));
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;
@@ -24,7 +24,7 @@ class GameOverLayer;
 // three-car run keeps what the last run set.
 extern float spawnDistance;
 
-class HelloWorld9 : public basalt::CCLayer
+class HelloWorld9 : public GameLayer
 {
 public:
     // Falling item kinds, kept in the item's tag.
@@ -39,15 +39,10 @@ public:
     HelloWorld9();
     ~HelloWorld9() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
-    void registerWithTouchDispatcher() override;
     void ccTouchesBegan(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesMoved(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesEnded(basalt::CCSet* touches, basalt::CCEvent* event) override;
 
     void showIntroHint();
     void spawnItems();
@@ -64,11 +59,7 @@ public:
     int carForTouchX(float x) const;
 
     // The state of a run (read by the tests).
-    int gameId = 0;
     int carCount = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     float laneSpacing = 0;
     float pairCenterX[3] = {0, 0, 0};
     basalt::CCSprite* cars[3] = {nullptr, nullptr, nullptr};

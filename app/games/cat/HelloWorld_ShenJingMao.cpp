@@ -7,7 +7,6 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "app/GameOverLayer.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
@@ -44,20 +43,10 @@ bool onBorder(int column, int row)
 
 CCScene* HelloWorld_ShenJingMao::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_ShenJingMao* layer = new HelloWorld_ShenJingMao();
-    layer->autorelease();
-    layer->init(gameId);
-    if (scene) scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_ShenJingMao>(gameId);
 }
 
-HelloWorld_ShenJingMao::HelloWorld_ShenJingMao()
-    : visibleSize(0, 0)
-    , visibleOrigin(0, 0)
-    , screenCentre(0, 0)
-{
-}
+HelloWorld_ShenJingMao::HelloWorld_ShenJingMao() {}
 
 HelloWorld_ShenJingMao::~HelloWorld_ShenJingMao()
 {
@@ -85,18 +74,12 @@ CCPoint HelloWorld_ShenJingMao::tilePosition(int column, int row) const
 
 bool HelloWorld_ShenJingMao::init(int)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
     // Whatever id the caller passes, this is game 22.
-    gameId = 22;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    if (!initGame(22)) return false;
 
     CCSprite* background = CCSprite::create("bg.png");
     if (background) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background);
     }
 
@@ -104,13 +87,13 @@ bool HelloWorld_ShenJingMao::init(int)
     CCLabelTTF* desc = CCLabelTTF::create(localizedString("shenjingmao_desc"), "Verdana-Bold", 25);
     if (desc) {
         desc->setColor(ccc3(166, 166, 166));
-        desc->setPosition(CCPoint(screenCentre.x, descY));
+        desc->setPosition(CCPoint(screenCenter.x, descY));
         addChild(desc);
     }
     stepsLabel = CCLabelTTF::create("", "Arial", 30);
     if (stepsLabel) {
         stepsLabel->setColor(ccc3(255, 127, 0));
-        stepsLabel->setPosition(CCPoint(screenCentre.x, descY - 40));
+        stepsLabel->setPosition(CCPoint(screenCenter.x, descY - 40));
         addChild(stepsLabel);
     }
     showSteps();
@@ -216,18 +199,6 @@ unsigned int HelloWorld_ShenJingMao::blockedSpriteCount() const
     return blockedBatch ? blockedBatch->getChildrenCount() : 0;
 }
 
-void HelloWorld_ShenJingMao::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_ShenJingMao::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    CCLayer::onExit();
-}
-
 MyPos HelloWorld_ShenJingMao::nearestTile(const CCPoint& point) const
 {
     MyPos best(0, 0);
@@ -250,10 +221,6 @@ bool HelloWorld_ShenJingMao::ccTouchBegan(CCTouch* touch, CCEvent*)
     tapAt(touch->getLocation());
     return true;
 }
-
-void HelloWorld_ShenJingMao::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_ShenJingMao::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld_ShenJingMao::tapAt(const CCPoint& point)
 {
@@ -349,10 +316,7 @@ void HelloWorld_ShenJingMao::moveCat()
 void HelloWorld_ShenJingMao::showGameOver(int result)
 {
     playSound("point.mp3");
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, result != 2, static_cast<float>(steps));
-    addChild(panel, 100);
+    showRunResult(result != 2, static_cast<float>(steps));
 }
 
 void HelloWorld_ShenJingMao::playSound(const char* file)

@@ -5,7 +5,7 @@
 // neighbours are all blocked and loses when the cat starts a turn on the
 // border. The score is the number of taps, fewer being better.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;
@@ -44,7 +44,7 @@ struct MyPos
 // offsets: left, upper left, upper right, right, lower right, lower left.
 extern const int hexNeighbourOffsets[2][6][2];
 
-class HelloWorld_ShenJingMao : public basalt::CCLayer
+class HelloWorld_ShenJingMao : public GameLayer
 {
 public:
     static constexpr int kGridSize = 9;
@@ -57,14 +57,9 @@ public:
     ~HelloWorld_ShenJingMao() override;
 
     virtual bool init(int gameId);
-    using basalt::CCLayer::init;
-
-    void onEnter() override;
-    void onExit() override;
+    using GameLayer::init;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     basalt::CCPoint tilePosition(int column, int row) const;
     void placeCat();
@@ -100,9 +95,6 @@ private:
     bool onGrid(int column, int row) const;
     void showSteps();
 
-    basalt::CCSize visibleSize;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
     basalt::CCSprite* catSprite = nullptr;
     basalt::CCPoint tilePositions[kGridSize][kGridSize];
     basalt::CCSpriteBatchNode* blockedBatch = nullptr;
@@ -113,6 +105,5 @@ private:
     int catColumn = 4;
     int catRow = 4;
     int steps = 0;
-    int gameId = 22;
     basalt::CCLabelTTF* stepsLabel = nullptr;
 };

@@ -44,14 +44,6 @@ void playEffect(const char* name)
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
 }
 
-void showNumber(CCLabelBMFont* label, int value)
-{
-    if (!label) return;
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
-}
-
 }  // namespace
 
 CCScene* HelloWorld_Timberman::scene(int gameId)
@@ -92,13 +84,8 @@ int HelloWorld_Timberman::drawPieceKind(int lastSide, int piecesBelow)
 
 bool HelloWorld_Timberman::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    gameId = id;
+    if (!initGame(id)) return false;
     season = static_cast<int>(randomFloat(1, 2.9f));
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
     const float cx = centreX();
     const float top = visibleOrigin.y + visibleSize.height;
 
@@ -199,11 +186,7 @@ void HelloWorld_Timberman::addTrunkPiece()
 
 void HelloWorld_Timberman::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", "timberman", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
+    if (!takeHintTurn(hintCounterKey("timberman"), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -214,7 +197,6 @@ void HelloWorld_Timberman::showIntroHint()
         hintLayer->addChild(label);
     }
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_Timberman::startGame()
@@ -299,10 +281,6 @@ bool HelloWorld_Timberman::ccTouchBegan(CCTouch* touch, CCEvent*)
     return true;
 }
 
-void HelloWorld_Timberman::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_Timberman::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld_Timberman::removeChoppedPiece(CCNode* piece)
 {
     if (piece) piece->removeFromParentAndCleanup(true);
@@ -344,16 +322,4 @@ void HelloWorld_Timberman::die()
 void HelloWorld_Timberman::showGameOver(float)
 {
     showResultPanel(this, 8, false, static_cast<float>(score), 100);
-}
-
-void HelloWorld_Timberman::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_Timberman::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    CCLayer::onExit();
 }

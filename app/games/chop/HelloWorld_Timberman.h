@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;
@@ -19,7 +19,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_Timberman : public basalt::CCLayer
+class HelloWorld_Timberman : public GameLayer
 {
 public:
     // Sides of a piece, kept in its sprite's tag; also the player's sides
@@ -45,14 +45,10 @@ public:
     HelloWorld_Timberman();
     ~HelloWorld_Timberman() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // The kind (1 to 6) of the next piece, drawn from the game's random
     // numbers: never a branch on the other side right after a branch, and
@@ -74,8 +70,6 @@ public:
     float pieceY(int index) const { return index * kPieceHeight + trunkBaseY; }
 
     // The state of a run (read by the tests).
-    basalt::CCSize visibleSize;
-    basalt::CCPoint visibleOrigin;
     basalt::CCLayerColor* hintLayer = nullptr;
     bool dead = false;
     bool started = false;
@@ -92,7 +86,6 @@ public:
     basalt::CCLabelBMFont* scoreLabel = nullptr;
     basalt::CCSprite* tapLeftSprite = nullptr;
     basalt::CCSprite* tapRightSprite = nullptr;
-    int gameId = 0;
 
 private:
     void attackDone();

@@ -5,7 +5,6 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameTuning.h"
 #include "app/games/climber/Dungeon.h"
@@ -42,24 +41,25 @@ const int kBatchSize = 8;
 const int kClassicSignBelow = 48;
 const int kHardSignBelow = 16;
 
-void showNumber(CCLabelProtocol* label, int value)
+// How fast the bars climb and how far apart their groups start: classic
+// climbs slowly between wide gaps, every other mode twice as fast.
+struct ClimbPace
 {
-    if (!label) return;
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
-}
+    float speedFactor;
+    float groupSpacing;
+};
+const ClimbPace kClassicPace = {0.4f, 750};
+const ClimbPace kFastPace = {0.8f, 600};
+// Stealth: how long the bird stays hidden between blinks; dark: how long
+// the lights stay on. Seconds.
+const float kStealthHiddenTime = 1.5f;
+const float kDarkShownTime = 0.5f;
 
 }  // namespace
 
 CCScene* HelloWorld::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld* layer = new HelloWorld();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld>(gameId);
 }
 
 int HelloWorld::modeForGameId(int id)
@@ -80,20 +80,24 @@ HelloWorld::~HelloWorld() {}
 
 bool HelloWorld::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     initJumpPhysics(climbTuning.jumpHeight, climbTuning.riseTime, birdGravity, birdLaunchSpeed);
-    gameId = id;
     mode = modeForGameId(id);
 
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    addWorld();
+    addReadySigns();
+    resetRun();
+    addModeExtras();
+
+    spawnDungeon();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld::addWorld()
+{
     const float cx = screenCenter.x;
     const float bottom = visibleOrigin.y;
-    const float top = visibleOrigin.y + visibleSize.height;
-    const float right = visibleOrigin.x + visibleSize.width;
 
     char name[32];
     snprintf(name, sizeof name, "jinianbeibg%d.png", static_cast<int>(randomFloat(1, 3.99f)));
@@ -126,6 +130,13 @@ bool HelloWorld::init(int id)
     basePlatform->setPreferredSize(CCSize(560, 200));
     basePlatform->setPosition(CCPoint(cx, bottom + 80));
     worldLayer->addChild(basePlatform, 0, 0);
+}
+
+void HelloWorld::addReadySigns()
+{
+    const float cx = screenCenter.x;
+    const float bottom = visibleOrigin.y;
+    const float top = visibleOrigin.y + visibleSize.height;
 
     readyTip = CCSprite::create("ready_tip.png");
     if (readyTip) {
@@ -163,25 +174,30 @@ bool HelloWorld::init(int id)
         explosion->setBlendAdditive(false);
         explosion->setScale(0.7f);
     }
+}
 
+void HelloWorld::resetRun()
+{
     started = false;
     dead = false;
     score = 0;
     birdSpeed = 0;
     cameraTop = screenCenter.y + 50;
-    cameraBottom = bottom + 100;
-    if (mode == kClassic) {
-        climbTuning.speedFactor = 0.4f;
-        climbTuning.groupSpacing = 750;
-    } else {
-        climbTuning.speedFactor = 0.8f;
-        climbTuning.groupSpacing = 600;
-    }
-    stealthHiddenTime = 1.5f;
-    darkShownTime = 0.5f;
+    cameraBottom = visibleOrigin.y + 100;
+    const ClimbPace& pace = mode == kClassic ? kClassicPace : kFastPace;
+    climbTuning.speedFactor = pace.speedFactor;
+    climbTuning.groupSpacing = pace.groupSpacing;
+    stealthHiddenTime = kStealthHiddenTime;
+    darkShownTime = kDarkShownTime;
     secondAccumulator = 0;
     seconds = 0;
     hintLayer = nullptr;
+}
+
+void HelloWorld::addModeExtras()
+{
+    const float top = visibleOrigin.y + visibleSize.height;
+    const float right = visibleOrigin.x + visibleSize.width;
 
     if (mode == kStealth) {
         const float fade = climbTuning.blinkFadeTime;
@@ -214,21 +230,12 @@ bool HelloWorld::init(int id)
         }
         showIntroHint();
     }
-
-    spawnDungeon();
-    showBannerAd();
-    return true;
 }
 
 void HelloWorld::showIntroHint()
 {
     const char* modeKey = mode == kRace ? "mode5" : "mode6";
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", modeKey, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     CCLabelTTF* text = CCLabelTTF::create(localizedString(mode == kRace ? "mode5hint" : "mode6hint"), "Arial", 35);
@@ -243,19 +250,6 @@ void HelloWorld::showIntroHint()
     }
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
-}
-
-void HelloWorld::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 bool HelloWorld::ccTouchBegan(CCTouch*, CCEvent*)
@@ -287,10 +281,6 @@ void HelloWorld::playSound(const char* file)
 {
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }
-
-void HelloWorld::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld::update(float dt)
 {
@@ -455,8 +445,5 @@ void HelloWorld::showGameOver(float)
         failed = static_cast<float>(score) != climbTuning.raceTarget;
         value = static_cast<float>(seconds);
     }
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, failed, value);
-    addChild(panel, 100);
+    showRunResult(failed, value);
 }

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -31,7 +31,7 @@ class DungeonPipe;
 extern float birdGravity;
 extern float birdLaunchSpeed;
 
-class HelloWorld : public basalt::CCLayer
+class HelloWorld : public GameLayer
 {
 public:
     enum Mode {
@@ -50,14 +50,17 @@ public:
     HelloWorld();
     ~HelloWorld() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
+
+    // The steps of init: the world the bird climbs, the signs before the
+    // first tap, the state of a new run, what the mode adds.
+    void addWorld();
+    void addReadySigns();
+    void resetRun();
+    void addModeExtras();
 
     void showIntroHint();
     // A batch: eight groups, types 1 to 8 in a shuffled order, each faster
@@ -85,11 +88,7 @@ public:
     static basalt::CCRect barBoundingBox(DungeonPipe* pipe);
 
     // The state of a run (read by the tests).
-    int gameId = 0;
     int mode = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     bool started = false;
     bool dead = false;
     int score = 0;

@@ -82,17 +82,10 @@ float HelloWorld3::speedAfterPoint(int score, float speed)
 
 bool HelloWorld3::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     jump.init();
-    gameId = id;
     mode = id == 12 ? 1 : (id == 13 ? 2 : 0);
     sectorCount = mode == 1 ? 4 : 8;
-
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("white.png");
     if (background) {
@@ -147,12 +140,7 @@ void HelloWorld3::showIntroHint()
     } else if (mode == 2) {
         modeKey = "dail2intro11";
     }
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", modeKey, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     // Wrapped to the screen: the hint is one long sentence at this size.
@@ -165,23 +153,15 @@ void HelloWorld3::showIntroHint()
     }
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld3::onEnter()
 {
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    GameLayer::onEnter();
     if (!hintLayer) {
         started = true;
         scheduleUpdate();
     }
-}
-
-void HelloWorld3::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 int HelloWorld3::pointerColour() const
@@ -225,10 +205,6 @@ bool HelloWorld3::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void HelloWorld3::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld3::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld3::paintPointer(int colour)
 {
     int image = imageIndexForColor(mode, colour);
@@ -241,11 +217,7 @@ void HelloWorld3::addPoint()
 {
     playSound("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
 
     int old = pointerColour();
     int next = 0;
@@ -270,7 +242,7 @@ void HelloWorld3::die()
 
 void HelloWorld3::showGameOver(float)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }
 
 void HelloWorld3::playSound(const char* file)

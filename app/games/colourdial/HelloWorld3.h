@@ -6,7 +6,7 @@
 // own sector untapped, ends the run. Id 12 has four sectors and speeds up;
 // id 13 has eight sectors at a constant speed.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -16,7 +16,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld3 : public basalt::CCLayer
+class HelloWorld3 : public GameLayer
 {
 public:
     static constexpr int kClockwise = 0;
@@ -41,14 +41,11 @@ public:
 
     // Builds the screen; false only when the layer itself cannot be made.
     virtual bool init(int gameId);
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     void update(float dt) override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
     void onEnter() override;
-    void onExit() override;
 
     void showIntroHint();
     bool isInOwnSector() const;
@@ -59,12 +56,8 @@ public:
     // The pointer's colour (its tag).
     int pointerColour() const;
 
-    int gameId = 0;
     int mode = 0;
     int sectorCount = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     basalt::CCNode* dialNode = nullptr;
     basalt::CCSprite* pointer = nullptr;
     int turnDirection = kClockwise;

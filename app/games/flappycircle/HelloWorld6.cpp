@@ -138,17 +138,11 @@ void HelloWorld6::jointCorners(const CCPoint& centre, const CCSize& half, float 
 
 bool HelloWorld6::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     initJumpPhysics(jumpHeight, gameTuning.ringRiseTime, gameTuning.ringGravity, gameTuning.ringLaunchSpeed);
 
-    gameId = id;
     mode = id == 17 ? kPlain : 0;
 
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
     const float top = visibleOrigin.y + visibleSize.height;
 
     if (mode == kDark) {
@@ -264,18 +258,6 @@ void HelloWorld6::buildObstacles()
     joints.push_back(joint);
 }
 
-void HelloWorld6::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld6::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
-}
-
 bool HelloWorld6::ccTouchBegan(CCTouch*, CCEvent*)
 {
     if (dead) return false;
@@ -295,10 +277,6 @@ bool HelloWorld6::ccTouchBegan(CCTouch*, CCEvent*)
     playSound("tap_1.mp3");
     return true;
 }
-
-void HelloWorld6::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld6::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 bool HelloWorld6::ringTouchesWire(float y)
 {
@@ -385,11 +363,7 @@ void HelloWorld6::addPoint()
 {
     playSound("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
     if (mode == kDark && score == 1 && darkOverlay) {
         darkOverlay->setVisible(true);
         darkOverlay->setOpacity(0);
@@ -460,7 +434,7 @@ void HelloWorld6::lose()
 
 void HelloWorld6::showGameOver(float)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }
 
 void HelloWorld6::playSound(const char* file)

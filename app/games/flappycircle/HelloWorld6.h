@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/games/flappycircle/MyLine.h"
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;
@@ -20,7 +20,7 @@ class CCScale9Sprite;
 }
 }  // namespace basalt
 
-class HelloWorld6 : public basalt::CCLayer
+class HelloWorld6 : public GameLayer
 {
 public:
     // The ring's jump height and the distances of its rims from its centre,
@@ -49,14 +49,10 @@ public:
 
     // Builds the screen; false only when the layer itself cannot be made.
     virtual bool init(int gameId);
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     void update(float dt) override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void onEnter() override;
-    void onExit() override;
 
     // Appends one segment and, from the second on, the joint before it.
     void buildObstacles();
@@ -72,11 +68,7 @@ public:
     // The top of the window every segment's end must lie below.
     float wireTop() const;
 
-    int gameId = 0;
     int mode = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     bool started = false;
     bool dead = false;
     int score = 0;

@@ -60,38 +60,32 @@ int HelloWorld_CrazyBounce::nextColour(int colour, int step)
 
 bool HelloWorld_CrazyBounce::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     bounce.init();
     dead = false;
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("white.png");
     if (background) {
         background->setPreferredSize(CCSize(1000, 2000));
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background, 0);
     }
 
     scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
     if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(screenCentre.x - 10, visibleOrigin.y + visibleSize.height - 80));
+        scoreLabel->setPosition(CCPoint(screenCenter.x - 10, visibleOrigin.y + visibleSize.height - 80));
         addChild(scoreLabel, 10);
     }
 
     heptagon = CCSprite::create("7bianxing.png");
     if (!heptagon) heptagon = CCSprite::create();
-    heptagon->setPosition(screenCentre);
+    heptagon->setPosition(screenCenter);
     addChild(heptagon, 0);
 
     ball = CCSprite::create("ball_red.png");
     if (!ball) ball = CCSprite::create();
     setBallColour(0);
-    ball->setPosition(screenCentre);
+    ball->setPosition(screenCenter);
     addChild(ball, 0);
 
     started = false;
@@ -112,33 +106,20 @@ void HelloWorld_CrazyBounce::setBallColour(int colour)
 
 void HelloWorld_CrazyBounce::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", "crazybouncehint", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey("crazybouncehint"), kHintLimit)) return;
     hintLayer = addHintLayer(this, "crazybouncehint",
                              CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700),
                              visibleSize.width);
     if (!hintLayer) return;
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_CrazyBounce::onEnter()
 {
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    GameLayer::onEnter();
     if (!hintLayer) {
         started = true;
         scheduleUpdate();
     }
-}
-
-void HelloWorld_CrazyBounce::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 bool HelloWorld_CrazyBounce::ccTouchBegan(CCTouch*, CCEvent*)
@@ -159,10 +140,6 @@ bool HelloWorld_CrazyBounce::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void HelloWorld_CrazyBounce::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_CrazyBounce::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld_CrazyBounce::turnWheel()
 {
     if (heptagon->numberOfRunningActions() > 0) return;
@@ -178,7 +155,7 @@ void HelloWorld_CrazyBounce::onTurnEnded()
 
 float HelloWorld_CrazyBounce::landingY() const
 {
-    return screenCentre.y - heptagon->getContentSize().height / 2 + kInnerFace +
+    return screenCenter.y - heptagon->getContentSize().height / 2 + kInnerFace +
            ball->getContentSize().height / 2 * ball->getScale();
 }
 
@@ -221,5 +198,5 @@ void HelloWorld_CrazyBounce::onGameOverTimer(float)
 
 void HelloWorld_CrazyBounce::showGameOver()
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }

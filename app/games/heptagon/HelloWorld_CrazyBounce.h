@@ -5,7 +5,7 @@
 // have the ball's colour: then the player scores and the ball takes another
 // colour; otherwise the run ends.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -14,21 +14,18 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_CrazyBounce : public basalt::CCLayer
+class HelloWorld_CrazyBounce : public GameLayer
 {
 public:
     static const int kColours = 7;
 
     static basalt::CCScene* scene(int gameId);
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
     void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // One seventh of a turn counter-clockwise, unless a turn is under way.
     void turnWheel();
@@ -46,16 +43,12 @@ public:
     // The height of the ball's centre at which it lands on the bottom side.
     float landingY() const;
 
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
-    basalt::CCSize visibleSize;
     bool started = false;
     bool dead = false;
     int score = 0;
     float ballSpeed = 0;  // vertical, up positive
     basalt::CCLabelAtlas* scoreLabel = nullptr;
     basalt::CCLayerColor* hintLayer = nullptr;
-    int gameId = 0;
     basalt::CCSprite* heptagon = nullptr;
     basalt::CCSprite* ball = nullptr;  // its tag is its colour
     int bottomSide = 0;                // the side now at the bottom

@@ -5,7 +5,6 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
@@ -162,44 +161,28 @@ const std::vector<HelloWorld_HexFRVR::Line>& HelloWorld_HexFRVR::boardLines()
 
 CCScene* HelloWorld_HexFRVR::scene(int gameId, int second)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_HexFRVR* layer = new HelloWorld_HexFRVR();
-    layer->autorelease();
-    layer->init(gameId, second);
-    if (scene) scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_HexFRVR>(gameId, second);
 }
 
-HelloWorld_HexFRVR::HelloWorld_HexFRVR()
-    : visibleSize(0, 0)
-    , visibleOrigin(0, 0)
-    , screenCentre(0, 0)
-{
-}
+HelloWorld_HexFRVR::HelloWorld_HexFRVR() {}
 
 HelloWorld_HexFRVR::~HelloWorld_HexFRVR() {}
 
 bool HelloWorld_HexFRVR::init(int id, int)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    if (!initGame(id)) return false;
 
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("hexbg.png");
     if (background) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         background->setPreferredSize(CCSize(1000, 2000));
         addChild(background);
     }
 
     for (int k = 0; k <= 4; ++k) {
         for (int c = 0; c <= 8 - k; ++c) {
-            cellPositions[k][c] = screenCentre + cellOffset(k, c);
-            if (k != 0) cellPositions[k + 4][c] = screenCentre + cellOffset(k + 4, c);
+            cellPositions[k][c] = screenCenter + cellOffset(k, c);
+            if (k != 0) cellPositions[k + 4][c] = screenCenter + cellOffset(k + 4, c);
         }
     }
     for (int row = 0; row < kRows; ++row) {
@@ -213,9 +196,9 @@ bool HelloWorld_HexFRVR::init(int id, int)
 
     pieceTable = buildPieceTable();
 
-    trayX[0] = screenCentre.x - kSlotSpacing;
-    trayX[1] = screenCentre.x;
-    trayX[2] = screenCentre.x + kSlotSpacing;
+    trayX[0] = screenCenter.x - kSlotSpacing;
+    trayX[1] = screenCenter.x;
+    trayX[2] = screenCenter.x + kSlotSpacing;
     trayY = visibleOrigin.y + 250;
     pieceCount = 0;
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -232,7 +215,7 @@ bool HelloWorld_HexFRVR::init(int id, int)
 
     scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
     if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(screenCentre.x - 50, visibleOrigin.y + visibleSize.height - 80));
+        scoreLabel->setPosition(CCPoint(screenCenter.x - 50, visibleOrigin.y + visibleSize.height - 80));
         addChild(scoreLabel, 2);
     }
 
@@ -381,18 +364,6 @@ bool HelloWorld_HexFRVR::pieceFitsAt(CCNode* piece, int row, int column) const
         if (!freeCellNear(anchor + cell->getPosition(), found)) return false;
     }
     return true;
-}
-
-void HelloWorld_HexFRVR::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_HexFRVR::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 bool HelloWorld_HexFRVR::ccTouchBegan(CCTouch* touch, CCEvent*)
@@ -574,30 +545,19 @@ void HelloWorld_HexFRVR::setScore(int value)
 {
     score = value;
     playSound("point.mp3");
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", value);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, value);
 }
 
 void HelloWorld_HexFRVR::showGameOver()
 {
     gameOverShown = true;
     playSound("fallSFX.mp3");
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showRunResult(false, static_cast<float>(score));
 }
 
 void HelloWorld_HexFRVR::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", kHintKey, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
+    if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -613,7 +573,6 @@ void HelloWorld_HexFRVR::showIntroHint()
         if (width > room && room > 0) label->setScale(room / width);
         hintLayer->addChild(label);
     }
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_HexFRVR::onAdTimer(float)

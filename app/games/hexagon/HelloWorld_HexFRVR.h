@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "basalt/base/CCGeometry.h"
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -38,7 +38,7 @@ struct HexLatticePoint
     bool operator==(const HexLatticePoint& other) const { return x == other.x && y == other.y; }
 };
 
-class HelloWorld_HexFRVR : public basalt::CCLayer
+class HelloWorld_HexFRVR : public GameLayer
 {
 public:
     static constexpr int kRows = 9;
@@ -85,10 +85,8 @@ public:
     // Builds the screen; false only when the layer itself cannot be made.
     // The second argument has no effect.
     virtual bool init(int gameId, int second);
-    using basalt::CCLayer::init;
+    using GameLayer::init;
 
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
     void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
     void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
@@ -118,15 +116,11 @@ public:
     // of the slot's piece, which is removed.
     void setTrayPiece(int slot, basalt::CCNode* piece);
 
-    basalt::CCSize visibleSize;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
     bool started = false;
     bool gameOverShown = false;
     int score = 0;
     basalt::CCLabelAtlas* scoreLabel = nullptr;
     basalt::CCLayerColor* hintLayer = nullptr;
-    int gameId = 36;
     std::vector<PieceCodes> pieceTable;
     float trayX[kSlots] = {0, 0, 0};
     basalt::CCNode* draggedPiece = nullptr;

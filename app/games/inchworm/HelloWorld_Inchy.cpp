@@ -41,7 +41,7 @@ const float kMissSlack = 2;
 const float kZoom = 3;
 const float kZoomTime = 1;
 const float kGameOverDelay = 1.3f;
-const int kHintLimit = 1;  // shown while the counter is at most this
+const int kHintLimit = 2;  // shown while the counter is below this
 
 }  // namespace
 
@@ -64,19 +64,13 @@ float HelloWorld_Inchy::logWidthForDraw(double u)
 
 bool HelloWorld_Inchy::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     dead = false;
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     backgroundIndex = randomIndex(4);
     CCSprite* background = CCSprite::create(kBackgrounds[backgroundIndex]);
     if (background) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         const CCSize& size = background->getContentSize();
         if (size.width > 0 && size.height > 0) {
             background->setScale(std::max(visibleSize.width / size.width, visibleSize.height / size.height));
@@ -87,7 +81,7 @@ bool HelloWorld_Inchy::init(int id)
     world = CCNode::create();
     addChild(world, 1);
 
-    wheelCentre = CCPoint(screenCentre.x, screenCentre.y + kWheelRise);
+    wheelCentre = CCPoint(screenCenter.x, screenCenter.y + kWheelRise);
     wheel = CCSprite::create("inchycircle.png");
     if (!wheel) wheel = CCSprite::create();
     wheel->setScale(kWheelScale);
@@ -106,7 +100,7 @@ bool HelloWorld_Inchy::init(int id)
 
     readyTip = CCSprite::create("ready_tip.png");
     if (!readyTip) readyTip = CCSprite::create();
-    readyTip->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 280));
+    readyTip->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 280));
     addChild(readyTip, 3);
 
     scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
@@ -175,28 +169,10 @@ void HelloWorld_Inchy::placeNextLog()
 
 void HelloWorld_Inchy::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", "inchy2", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown > kHintLimit) return;
-
-    hintLayer = addHintLayer(this, "inchyhint", CCPoint(visibleOrigin.x + visibleSize.width / 2, screenCentre.y),
+    if (!takeHintTurn(hintCounterKey("inchy2"), kHintLimit)) return;
+    hintLayer = addHintLayer(this, "inchyhint", CCPoint(visibleOrigin.x + visibleSize.width / 2, screenCenter.y),
                              visibleSize.width);
     if (!hintLayer) return;
-    defaults->setIntegerForKey(key, shown + 1);
-}
-
-void HelloWorld_Inchy::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_Inchy::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 CCScale9Sprite* HelloWorld_Inchy::targetLog() const
@@ -248,10 +224,6 @@ bool HelloWorld_Inchy::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void HelloWorld_Inchy::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_Inchy::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld_Inchy::update(float dt)
 {
     if (dead) return;
@@ -300,7 +272,7 @@ void HelloWorld_Inchy::fall()
     // The world grows three times about the head, which ends at the
     // screen's centre.
     CCPoint head = headInWorld();
-    CCPoint to = screenCentre - head * kZoom;
+    CCPoint to = screenCenter - head * kZoom;
     world->runAction(CCSpawn::create(CCScaleTo::create(kZoomTime, kZoom), CCMoveTo::create(kZoomTime, to), nullptr));
 }
 
@@ -318,5 +290,5 @@ void HelloWorld_Inchy::onGameOverTimer(float)
 
 void HelloWorld_Inchy::showGameOver()
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -22,7 +22,7 @@ class CCScale9Sprite;
 
 class Player2;
 
-class HelloWorld_Inchy : public basalt::CCLayer
+class HelloWorld_Inchy : public GameLayer
 {
 public:
     // Motions of the worm.
@@ -35,14 +35,10 @@ public:
 
     ~HelloWorld_Inchy() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     void placeNextLog();
     void showIntroHint();
@@ -68,9 +64,6 @@ public:
     // The log the head is to grip next.
     basalt::extension::CCScale9Sprite* targetLog() const;
 
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
-    basalt::CCSize visibleSize;
     bool started = false;
     bool dead = false;
     int score = 0;
@@ -78,7 +71,6 @@ public:
     basalt::CCLabelAtlas* scoreLabel = nullptr;
     basalt::CCSprite* readyTip = nullptr;
     basalt::CCLayerColor* hintLayer = nullptr;
-    int gameId = 0;
     Player2* worm = nullptr;
     // Every log placed after the starting one, in order; kept (retained)
     // after a log has sunk and left the world, so that indices stay valid.

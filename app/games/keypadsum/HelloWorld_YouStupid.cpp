@@ -54,21 +54,14 @@ ui::Button* HelloWorld_YouStupid::makeButton(const char* image, int tag, bool to
 
 bool HelloWorld_YouStupid::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-
+    if (!initGame(id)) return false;
     // The background variant goes through the shared tuning slot; it is
     // written here before it is read, whatever game wrote it last.
     gameTuning.backgroundSlot = static_cast<int>(randomFloat(0.01f, 3.99f));
     int slot = std::max(0, std::min(3, static_cast<int>(gameTuning.backgroundSlot)));
     if (CCScale9Sprite* background = CCScale9Sprite::create(kBackgrounds[slot])) {
         background->setPreferredSize(CCSize(1000, 2000));
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background);
     }
 
@@ -76,7 +69,7 @@ bool HelloWorld_YouStupid::init(int id)
     addChild(keyLayer, 100);
     ui::TouchGroup* group = ui::TouchGroup::create();
 
-    const float cx = screenCentre.x, cy = screenCentre.y, step = 140;
+    const float cx = screenCenter.x, cy = screenCenter.y, step = 140;
     for (int i = 0; i <= 10; ++i) {
         ui::Button* k = makeButton("kuangbg.png", i, true);
         k->setScale(1.2f);
@@ -231,7 +224,7 @@ void HelloWorld_YouStupid::onRightAnswer()
 {
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
     score += 1;
-    if (scoreLabel) scoreLabel->setString(numberText(score).c_str());
+    showNumber(scoreLabel, score);
     dead = true;
     scheduleOnce(schedule_selector(HelloWorld_YouStupid::resumeWithNewQuestion), kRightPause);
 }
@@ -260,5 +253,5 @@ void HelloWorld_YouStupid::die()
 
 void HelloWorld_YouStupid::showGameOver(float /*elapsed*/)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 200);
+    showRunResult(false, static_cast<float>(score), 200);
 }

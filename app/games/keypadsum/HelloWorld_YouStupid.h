@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 #include "extensions/GUI/Widget.h"
 
 namespace basalt {
@@ -20,9 +20,14 @@ class Button;
 }  // namespace ui
 }  // namespace basalt
 
-class HelloWorld_YouStupid : public basalt::CCLayer
+class HelloWorld_YouStupid : public GameLayer
 {
 public:
+    // Answered through buttons: the layer itself hears no touches.
+    HelloWorld_YouStupid()
+        : GameLayer(Touches::None)
+    {
+    }
     static constexpr float kQuestionTime = 3.0f;
     static constexpr float kRightPause = 0.2f;
     static constexpr float kGameOverDelay = 0.2f;
@@ -44,6 +49,7 @@ public:
 
     static basalt::CCScene* scene(int gameId);
 
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
 
@@ -79,9 +85,6 @@ public:
 private:
     basalt::ui::Button* makeButton(const char* image, int tag, bool touchable);
 
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCentre;
     bool dead = false;
     int score = 0;
     basalt::CCLabelBMFont* scoreLabel = nullptr;
@@ -90,7 +93,6 @@ private:
     basalt::ui::Button* signButton = nullptr;
     basalt::ui::Button* answerButton = nullptr;
     basalt::ui::Button* keys[11] = {};
-    int gameId = 0;
     int operandA = 0;
     int operandB = 0;
     int operation = kAddition;

@@ -59,7 +59,10 @@ CCScene* HelloWorld2::scene(int gameId)
     return makeGameScene<HelloWorld2>(gameId);
 }
 
-HelloWorld2::HelloWorld2() {}
+HelloWorld2::HelloWorld2()
+    : GameLayer(Touches::Standard)
+{
+}
 
 HelloWorld2::~HelloWorld2() {}
 
@@ -126,15 +129,8 @@ bool HelloWorld2::laneInPlay(int lane) const
 
 bool HelloWorld2::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     jump.init();
-    setTouchEnabled(true);
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     for (int i = 1; i <= kLaneCount; ++i) {
         char name[16];
@@ -237,11 +233,7 @@ void HelloWorld2::showLaneIntro(int lane)
         ball->runAction(CCFadeIn::create(kFadeTime));
     }
 
-    char key[64];
-    snprintf(key, sizeof key, "%dintro%s", lane + 1, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown < kHintLimit) {
+    if (takeHintTurn(hintCounterKey(std::to_string(lane + 1) + "intro"), kHintLimit)) {
         bool right = lane == 0;
         CCSprite* hand = CCSprite::create(right ? "tutorial_hand_right.png" : "tutorial_hand_left.png");
         if (hand) {
@@ -249,25 +241,13 @@ void HelloWorld2::showLaneIntro(int lane)
             addChild(hand, 0);
             hands[lane] = hand;
         }
-        defaults->setIntegerForKey(key, shown + 1);
     }
 }
 
 void HelloWorld2::onEnter()
 {
-    CCLayer::onEnter();
+    GameLayer::onEnter();
     scheduleUpdate();
-}
-
-void HelloWorld2::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
-}
-
-void HelloWorld2::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, 0);
 }
 
 void HelloWorld2::ccTouchesBegan(CCSet* touches, CCEvent*)
@@ -289,10 +269,6 @@ void HelloWorld2::ccTouchesBegan(CCSet* touches, CCEvent*)
     }
 }
 
-void HelloWorld2::ccTouchesMoved(CCSet*, CCEvent*) {}
-
-void HelloWorld2::ccTouchesEnded(CCSet*, CCEvent*) {}
-
 void HelloWorld2::update(float dt)
 {
     if (dead) return;
@@ -302,11 +278,7 @@ void HelloWorld2::update(float dt)
         // What passed beyond the second counts towards the next one, so
         // the score keeps to the clock at any frame rate.
         secondTimer -= 1.0f;
-        if (scoreLabel) {
-            char text[16];
-            snprintf(text, sizeof text, "%d", score);
-            scoreLabel->setString(text);
-        }
+        showNumber(scoreLabel, score);
     }
 
     if (score == 5 && secondTimer >= 0.4f && !circles[1]->isVisible()) showLaneIntro(1);
@@ -367,5 +339,5 @@ void HelloWorld2::crash()
 
 void HelloWorld2::showGameOver(float)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }

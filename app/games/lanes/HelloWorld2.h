@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCAnimation;
@@ -20,7 +20,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld2 : public basalt::CCLayer
+class HelloWorld2 : public GameLayer
 {
 public:
     // Lanes 0 to 2 come into play; lane 3 exists but never does.
@@ -39,17 +39,13 @@ public:
     HelloWorld2();
     ~HelloWorld2() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     // Builds the screen and starts the run; false only when the layer
     // itself cannot be made.
     virtual bool init(int gameId);
     void update(float dt) override;
     void onEnter() override;
-    void onExit() override;
-    void registerWithTouchDispatcher() override;
     void ccTouchesBegan(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesMoved(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesEnded(basalt::CCSet* touches, basalt::CCEvent* event) override;
 
     // Brings a lane into play: its circle, its runner and one ball.
     void showLaneIntro(int lane);
@@ -77,10 +73,6 @@ public:
     static float jumpLaunchSpeed();
 
     // The state of a run (read by the tests).
-    int gameId = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     bool dead = false;
     int score = 0;
     float secondTimer = 0;

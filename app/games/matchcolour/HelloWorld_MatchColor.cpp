@@ -6,7 +6,6 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
 #include "app/GameTuning.h"
@@ -71,44 +70,33 @@ void fitColumn(CCSprite* sprite)
 
 CCScene* HelloWorld_MatchColor::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_MatchColor* layer = new HelloWorld_MatchColor();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_MatchColor>(gameId);
 }
 
 bool HelloWorld_MatchColor::init(int id)
 {
-    if (!CCLayer::init()) return false;
+    if (!initGame(id)) return false;
     jump.init();
-    seedGameRandom();
 
     started = false;
-    gameId = id;
     mode = id == 15 ? 1 : 0;
     colourCount = mode == 1 ? 2 : 0;
     // Only mode 1 exists; any other id still gets a playable two-colour row.
     if (colourCount < 1) colourCount = 2;
 
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
     float top = visibleOrigin.y + visibleSize.height;
 
     static const char* const backgrounds[3] = {"creepblk1.png", "creepblk2.png", "creepblk3.png"};
     CCSprite* background = CCSprite::create(backgrounds[static_cast<int>(randomFloat(0, 2.99f))]);
     if (background) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         background->setScaleY(visibleSize.height / 960);
         addChild(background);
     }
 
     scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
     if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(screenCentre.x - 10, top - 80));
+        scoreLabel->setPosition(CCPoint(screenCenter.x - 10, top - 80));
         addChild(scoreLabel, 10);
     }
 
@@ -147,29 +135,16 @@ bool HelloWorld_MatchColor::init(int id)
 
 void HelloWorld_MatchColor::showIntroHint()
 {
-    char key[100];
-    snprintf(key, sizeof key, "%s%s", "matchcolor1intro11", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
-    introHint = addHintLayer(this, "matchcolorhint", CCPoint(screenCentre.x, visibleOrigin.y + 700), visibleSize.width);
+    if (!takeHintTurn(hintCounterKey("matchcolor1intro11"), kHintLimit)) return;
+    introHint = addHintLayer(this, "matchcolorhint", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width);
     if (!introHint) return;
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_MatchColor::onEnter()
 {
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    GameLayer::onEnter();
     // Without a hint the run starts as the layer enters.
     if (!introHint && !started && !dead) startRun();
-}
-
-void HelloWorld_MatchColor::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 void HelloWorld_MatchColor::startRun()
@@ -195,10 +170,6 @@ bool HelloWorld_MatchColor::ccTouchBegan(CCTouch*, CCEvent*)
     playEffect("tap_1.mp3");
     return true;
 }
-
-void HelloWorld_MatchColor::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_MatchColor::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld_MatchColor::shiftRow()
 {
@@ -294,11 +265,7 @@ void HelloWorld_MatchColor::catchPiece(CCSprite* piece)
 {
     playEffect("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
     // The trail stays where it is and fades out by itself.
     streaks.erase(piece);
     removeChild(piece, true);
@@ -320,8 +287,5 @@ void HelloWorld_MatchColor::crash(CCSprite* piece)
 
 void HelloWorld_MatchColor::showGameOver(float)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showRunResult(false, static_cast<float>(score));
 }

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;
@@ -19,22 +19,20 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_MatchColor : public basalt::CCLayer
+class HelloWorld_MatchColor : public GameLayer
 {
 public:
     // A new scene holding a new layer initialised with the id.
     static basalt::CCScene* scene(int gameId);
 
     // Builds the screen; false only when the layer itself cannot be made.
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
     void spawnPiece(float dt);
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
     void onEnter() override;
-    void onExit() override;
 
     void shiftRow();
     void showIntroHint();
@@ -66,12 +64,8 @@ public:
     // A piece on the other colour: its explosion, and the run ends.
     void crash(basalt::CCSprite* piece);
 
-    int gameId = 0;
     int mode = 0;
     int colourCount = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCentre;
     basalt::CCLabelAtlas* scoreLabel = nullptr;
     int score = 0;
     basalt::CCParticleSystemQuad* explosions[2] = {nullptr, nullptr};

@@ -5,7 +5,6 @@
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
@@ -73,31 +72,22 @@ bool turned(int quadrant)
 
 CCScene* HelloWorld_FourNinja::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_FourNinja* layer = new HelloWorld_FourNinja();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_FourNinja>(gameId);
 }
 
-HelloWorld_FourNinja::HelloWorld_FourNinja() {}
+HelloWorld_FourNinja::HelloWorld_FourNinja()
+    : GameLayer(Touches::Standard)
+{
+}
 
 HelloWorld_FourNinja::~HelloWorld_FourNinja() {}
 
 bool HelloWorld_FourNinja::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     jumpPhysics.init();
-    setTouchEnabled(true);
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    const float cx = screenCentre.x;
-    const float cy = screenCentre.y;
+    const float cx = screenCenter.x;
+    const float cy = screenCenter.y;
 
     struct Panel
     {
@@ -111,7 +101,7 @@ bool HelloWorld_FourNinja::init(int id)
         extension::CCScale9Sprite* sprite = extension::CCScale9Sprite::create(p.file);
         if (!sprite) continue;
         sprite->setPreferredSize(p.size);
-        sprite->setPosition(screenCentre);
+        sprite->setPosition(screenCenter);
         addChild(sprite, 0);
     }
 
@@ -167,11 +157,7 @@ std::string HelloWorld_FourNinja::randomRunAnimation()
 
 void HelloWorld_FourNinja::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", "fourninjas", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
+    if (!takeHintTurn(hintCounterKey("fourninjas"), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -195,7 +181,6 @@ void HelloWorld_FourNinja::showIntroHint()
         hintLayer->addChild(hand);
     }
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_FourNinja::startPlay()
@@ -234,8 +219,8 @@ void HelloWorld_FourNinja::spawnBlock(float)
     bool wanted[4] = {false, false, false, false};
     for (int q : chosen) wanted[q] = true;
 
-    const float cx = screenCentre.x;
-    const float cy = screenCentre.y;
+    const float cx = screenCenter.x;
+    const float cy = screenCenter.y;
     const float top = visibleOrigin.y + visibleSize.height;
     for (int q = 0; q < 4; ++q) {
         if (!wanted[q]) continue;
@@ -261,22 +246,6 @@ int HelloWorld_FourNinja::quadrantAt(const CCPoint& point, const CCPoint& centre
     return point.x <= centre.x ? 3 : 2;
 }
 
-void HelloWorld_FourNinja::onEnter()
-{
-    CCLayer::onEnter();
-}
-
-void HelloWorld_FourNinja::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
-}
-
-void HelloWorld_FourNinja::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, 0);
-}
-
 void HelloWorld_FourNinja::ccTouchesBegan(CCSet* touches, CCEvent*)
 {
     if (dead || !touches) return;
@@ -288,13 +257,9 @@ void HelloWorld_FourNinja::ccTouchesBegan(CCSet* touches, CCEvent*)
     CCDirector* director = CCDirector::sharedDirector();
     for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
         CCTouch* touch = static_cast<CCTouch*>(*it);
-        jump(quadrantAt(director->convertToGL(touch->getLocationInView()), screenCentre));
+        jump(quadrantAt(director->convertToGL(touch->getLocationInView()), screenCenter));
     }
 }
-
-void HelloWorld_FourNinja::ccTouchesMoved(CCSet*, CCEvent*) {}
-
-void HelloWorld_FourNinja::ccTouchesEnded(CCSet*, CCEvent*) {}
 
 void HelloWorld_FourNinja::jump(int quadrant)
 {
@@ -349,11 +314,7 @@ void HelloWorld_FourNinja::update(float dt)
     if (secondTimer > 1) {
         score += 1;
         secondTimer = 0;
-        if (scoreLabel) {
-            char text[16];
-            snprintf(text, sizeof text, "%d", score);
-            scoreLabel->setString(text);
-        }
+        showNumber(scoreLabel, score);
     }
 
     for (int q = 0; q < 4; ++q) {
@@ -396,10 +357,7 @@ void HelloWorld_FourNinja::die()
 
 void HelloWorld_FourNinja::showGameOver(float)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showRunResult(false, static_cast<float>(score));
 }
 
 void HelloWorld_FourNinja::playSound(const char* file)

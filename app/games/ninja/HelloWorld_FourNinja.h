@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;
@@ -19,7 +19,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_FourNinja : public basalt::CCLayer
+class HelloWorld_FourNinja : public GameLayer
 {
 public:
     // A ninja's tag.
@@ -43,16 +43,11 @@ public:
     HelloWorld_FourNinja();
     ~HelloWorld_FourNinja() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
-    void onEnter() override;
-    void onExit() override;
-    void registerWithTouchDispatcher() override;
     void update(float dt) override;
 
     void ccTouchesBegan(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesMoved(basalt::CCSet* touches, basalt::CCEvent* event) override;
-    void ccTouchesEnded(basalt::CCSet* touches, basalt::CCEvent* event) override;
 
     // "run1" until the player has rated, then any of "run1" to "run6".
     static std::string randomRunAnimation();
@@ -80,13 +75,9 @@ public:
     void jump(int quadrant);
 
     // The state of a run (read by the tests).
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCentre;
     bool dead = false;
     int score = 0;
     float secondTimer = 0;
-    int gameId = 0;
     basalt::CCLabelBMFont* scoreLabel = nullptr;
     basalt::CCParticleSystemQuad* explosion = nullptr;
     basalt::CCLayerColor* hintLayer = nullptr;

@@ -5,7 +5,6 @@
 
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "app/GameTuning.h"
 #include "audio/SimpleAudioEngine.h"
@@ -57,25 +56,13 @@ void playEffect(const char* file)
 
 CCScene* HelloWorld_OnePixel::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_OnePixel* layer = new HelloWorld_OnePixel();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_OnePixel>(gameId);
 }
 
 bool HelloWorld_OnePixel::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    gameId = id;
+    if (!initGame(id)) return false;
     mode = id == 24 ? kZen : 0;
-    seedGameRandom();
-
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("white.png");
     if (background) {
@@ -121,12 +108,7 @@ void HelloWorld_OnePixel::showIntroHint()
         modeKey = "onepixel_keyarcade";
         firstLine = "onepixelhintb";
     }
-    char key[100];
-    snprintf(key, sizeof key, "%s%s", "hintTimes105", modeKey);
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey("", modeKey), kHintLimit)) return;
     hintLayer = CCLayer::create();
     CCLabelTTF* first = CCLabelTTF::create(localizedString(firstLine), "Arial", 30);
     if (first) {
@@ -142,19 +124,6 @@ void HelloWorld_OnePixel::showIntroHint()
     }
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
-}
-
-void HelloWorld_OnePixel::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_OnePixel::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 bool HelloWorld_OnePixel::ccTouchBegan(CCTouch* touch, CCEvent*)
@@ -179,10 +148,6 @@ bool HelloWorld_OnePixel::ccTouchBegan(CCTouch* touch, CCEvent*)
     playEffect("tap_1.mp3");
     return true;
 }
-
-void HelloWorld_OnePixel::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_OnePixel::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld_OnePixel::onHit()
 {
@@ -254,8 +219,5 @@ void HelloWorld_OnePixel::showGameOver()
     } else if (mode == kArcade || mode == kZen) {
         value = static_cast<float>(hits);
     }
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, missed, value);
-    addChild(panel, 100);
+    showRunResult(missed, value);
 }

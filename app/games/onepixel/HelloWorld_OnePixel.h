@@ -5,7 +5,7 @@
 // else ends the run. Three modes: 1 classic (20 hits against the clock), 2
 // arcade (hits until a miss), 3 zen (hits in 15 seconds, id 24).
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;
@@ -13,21 +13,18 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_OnePixel : public basalt::CCLayer
+class HelloWorld_OnePixel : public GameLayer
 {
 public:
     // A new scene holding a new layer initialised with the id.
     static basalt::CCScene* scene(int gameId);
 
     // False only when the layer itself cannot be made.
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void onEnter() override;
-    void onExit() override;
 
     // Read-only views of the run.
     int getGameId() const { return gameId; }
@@ -49,11 +46,7 @@ public:
     void showGameOver();
     void onGameOverTimer(float dt);
 
-    int gameId = 0;
     int mode = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     basalt::CCSprite* dot = nullptr;
     basalt::CCLabelTTF* scoreLabel = nullptr;
     int hits = 0;

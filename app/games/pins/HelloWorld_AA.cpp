@@ -7,7 +7,6 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "app/GameOverLayer.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
@@ -34,17 +33,13 @@ const int kMaxPinsToShoot = 100;
 const float kMaxSpeed = 3600;
 
 const char kHintKey[] = "aaintro11";
+const int kHintLimit = 2;
 
 }  // namespace
 
 CCScene* HelloWorld_AA::scene(int gameId, int level)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_AA* layer = new HelloWorld_AA();
-    layer->autorelease();
-    layer->init(gameId, level);
-    if (scene) scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_AA>(gameId, level);
 }
 
 AAInfo HelloWorld_AA::checkedLevel(int requested)
@@ -90,24 +85,18 @@ AAInfo HelloWorld_AA::checkedLevel(int requested)
 
 bool HelloWorld_AA::init(int id, int requestedLevel)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    gameId = id;
+    if (!initGame(id)) return false;
     level = requestedLevel;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
 
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("bg9_1.png");
     if (background) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         background->setPreferredSize(CCSize(1000, 2000));
         addChild(background);
     }
 
     circleNode = CCLayer::create();
-    circleNode->setPosition(CCPoint(screenCentre.x, screenCentre.y + 100));
+    circleNode->setPosition(CCPoint(screenCenter.x, screenCenter.y + 100));
     addChild(circleNode);
 
     CCSprite* bigCircle = CCSprite::create("aa_bigCircle.png");
@@ -181,18 +170,11 @@ float HelloWorld_AA::reverseInterval() const
 
 void HelloWorld_AA::onEnter()
 {
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    GameLayer::onEnter();
     scheduleUpdate();
     if (levelInfo->slowToggle != 0) schedule(schedule_selector(HelloWorld_AA::toggleSlow), 2.0f);
     float interval = reverseInterval();
     if (interval > 0) schedule(schedule_selector(HelloWorld_AA::toggleReverse), interval);
-}
-
-void HelloWorld_AA::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 void HelloWorld_AA::update(float dt)
@@ -227,10 +209,6 @@ bool HelloWorld_AA::ccTouchBegan(CCTouch*, CCEvent*)
     playSound("tap_1.mp3");
     return true;
 }
-
-void HelloWorld_AA::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_AA::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld_AA::shootPin()
 {
@@ -292,19 +270,12 @@ void HelloWorld_AA::endLevel()
 
 void HelloWorld_AA::showGameOver(float)
 {
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, !cleared, static_cast<float>(level));
-    addChild(panel, 100);
+    showRunResult(!cleared, static_cast<float>(level));
 }
 
 void HelloWorld_AA::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "%s%s", kHintKey, "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown > 1) return;
+    if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -315,7 +286,6 @@ void HelloWorld_AA::showIntroHint()
         text->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
         hintLayer->addChild(text);
     }
-    defaults->setIntegerForKey(key, shown + 1);
 }
 
 void HelloWorld_AA::playSound(const char* file)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameData.h"
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLayerColor;
@@ -15,22 +15,19 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld_AA : public basalt::CCLayer
+class HelloWorld_AA : public GameLayer
 {
 public:
     static basalt::CCScene* scene(int gameId, int level);
 
     // Builds the level; false only when the layer itself cannot be made.
     virtual bool init(int gameId, int level);
-    using basalt::CCLayer::init;
+    using GameLayer::init;
 
     void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     void shootPin();
     void onPinArrived(basalt::CCNode* pin);
@@ -69,11 +66,7 @@ private:
     // The level's record, clamped into what the game can play.
     AAInfo checkedLevel(int requested);
 
-    basalt::CCSize visibleSize;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
     bool gameOverShown = false;
-    int gameId = 0;
     int level = 0;
     basalt::CCLayerColor* hintLayer = nullptr;
     basalt::CCLayer* circleNode = nullptr;

@@ -29,7 +29,6 @@ const float HelloWorld8::kBounceSpread = 30.0f;
 namespace {
 
 const int kHintLimit = 3;
-const char* const kHintKey = "circlepong_hintTimes105";
 const float kDegreesPerRadian = 57.29578f;
 // The ball dies this far beyond the paddle's reach.
 const float kEscapeMargin = 40.0f;
@@ -92,13 +91,7 @@ float HelloWorld8::paddleHeight() const
 
 bool HelloWorld8::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleOrigin = director->getVisibleOrigin();
-    visibleSize = director->getVisibleSize();
-    screenCenter = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    if (!initGame(id)) return false;
     const float cx = screenCenter.x;
     const float top = visibleOrigin.y + visibleSize.height;
 
@@ -157,10 +150,7 @@ bool HelloWorld8::init(int id)
 
 void HelloWorld8::showIntroHint()
 {
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(kHintKey);
-    if (shown >= kHintLimit) return;
-
+    if (!takeHintTurn(hintCounterKey("circlepong_"), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     struct Line
@@ -180,19 +170,6 @@ void HelloWorld8::showIntroHint()
     }
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(kHintKey, shown + 1);
-}
-
-void HelloWorld8::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld8::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 bool HelloWorld8::ccTouchBegan(CCTouch*, CCEvent*)
@@ -220,10 +197,6 @@ bool HelloWorld8::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void HelloWorld8::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld8::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld8::update(float dt)
 {
     if (dead) return;
@@ -246,11 +219,7 @@ void HelloWorld8::update(float dt)
             // Back inside the ring, so one contact scores once.
             ballAt = ccpAdd(screenCenter, ccpMult(ccpSub(ballAt, screenCenter), (R - r) / d));
             score += 1;
-            if (scoreLabel) {
-                char text[16];
-                snprintf(text, sizeof text, "%d", score);
-                scoreLabel->setString(text);
-            }
+            showNumber(scoreLabel, score);
         }
         // Elsewhere the ball flies on and dies beyond the paddle's reach.
     }
@@ -277,5 +246,5 @@ void HelloWorld8::die()
 
 void HelloWorld8::showGameOver(float)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
+    showRunResult(false, static_cast<float>(score));
 }

@@ -5,7 +5,7 @@
 // towards the centre, turned by up to 30 degrees, and scores a hit; a ball
 // that passes the ring elsewhere ends the run on the result panel.
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;
@@ -14,7 +14,7 @@ class CCScene;
 class CCSprite;
 }  // namespace basalt
 
-class HelloWorld8 : public basalt::CCLayer
+class HelloWorld8 : public GameLayer
 {
 public:
     // The paddle's angular speed, degrees per second.
@@ -26,16 +26,12 @@ public:
 
     static basalt::CCScene* scene(int gameId);
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     // False only when the layer itself cannot be made.
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     void showIntroHint();
     void die();
@@ -57,10 +53,6 @@ public:
     float paddleHeight() const;
 
     // The state of a run (read by the tests).
-    int gameId = 0;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
-    basalt::CCPoint screenCenter;
     bool started = false;
     bool dead = false;
     int score = 0;

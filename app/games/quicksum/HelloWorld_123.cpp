@@ -65,17 +65,11 @@ std::string HelloWorld_123::questionText(const COneFormula& f, int terms)
     return text;
 }
 
-bool HelloWorld_123::init(int /*gameId*/)
+bool HelloWorld_123::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-
+    if (!initGame(id)) return false;
     if (CCSprite* background = CCSprite::create("math123bg.png")) {
-        background->setPosition(screenCentre);
+        background->setPosition(screenCenter);
         addChild(background);
         background->setScaleY(2);
     }
@@ -87,7 +81,7 @@ bool HelloWorld_123::init(int /*gameId*/)
     questionLabel->setColor(ccc3(177, 23, 88));
     questionLabel->setFontSize(80);
     questionLabel->setFontName("Arial");
-    questionLabel->setPosition(CCPoint(screenCentre.x, screenCentre.y + 150));
+    questionLabel->setPosition(CCPoint(screenCenter.x, screenCenter.y + 150));
     group->addWidget(questionLabel);
 
     for (int i = 1; i <= 3; ++i) {
@@ -103,7 +97,7 @@ bool HelloWorld_123::init(int /*gameId*/)
         button->setTitleColor(ccc3(255, 255, 255));
         button->setTitleFontName("Arial");
         button->setScale(0.75f);
-        button->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 200 + (3 - i) * 120));
+        button->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 200 + (3 - i) * 120));
         group->addWidget(button);
         answerButtons[i - 1] = button;
     }
@@ -115,7 +109,7 @@ bool HelloWorld_123::init(int /*gameId*/)
     }
 
     if (CCSprite* gauge = CCSprite::create("gauge.png")) {
-        gauge->setPosition(CCPoint(screenCentre.x + 80, visibleOrigin.y + visibleSize.height - 100));
+        gauge->setPosition(CCPoint(screenCenter.x + 80, visibleOrigin.y + visibleSize.height - 100));
         addChild(gauge, 2);
         gauge->setScaleX(0.8f);
         gauge->setScaleY(1.2f);
@@ -134,17 +128,6 @@ bool HelloWorld_123::init(int /*gameId*/)
     nextQuestion();
     showBannerAd();
     return true;
-}
-
-void HelloWorld_123::onEnter()
-{
-    CCLayer::onEnter();
-}
-
-void HelloWorld_123::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
 }
 
 ui::Button* HelloWorld_123::answerButton(int value) const
@@ -193,11 +176,7 @@ void HelloWorld_123::addPoint()
 {
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
 }
 
 void HelloWorld_123::onRightAnswer()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 #include "extensions/GUI/Widget.h"
 
 struct COneFormula;
@@ -23,17 +23,21 @@ class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
-class HelloWorld_123 : public basalt::CCLayer
+class HelloWorld_123 : public GameLayer
 {
 public:
+    // Answered through buttons: the layer itself hears no touches.
+    HelloWorld_123()
+        : GameLayer(Touches::None)
+    {
+    }
     static constexpr float kQuestionTime = 1.8f;
     static constexpr float kGameOverDelay = 0.5f;
 
     static basalt::CCScene* scene(int gameId);
 
+    using GameLayer::init;
     virtual bool init(int gameId);
-    void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
     void nextQuestion();
@@ -62,9 +66,6 @@ public:
     basalt::ui::Button* answerButton(int value) const;
 
 private:
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
-    basalt::CCSize visibleSize;
     bool started = false;
     bool dead = false;
     int score = 0;

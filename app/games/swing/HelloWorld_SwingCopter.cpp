@@ -8,7 +8,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
-#include "app/GameOverLayer.h"
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
@@ -85,12 +84,7 @@ CraneSprite* CraneSprite::create()
 
 CCScene* HelloWorld_SwingCopter::scene(int gameId)
 {
-    CCScene* scene = CCScene::create();
-    HelloWorld_SwingCopter* layer = new HelloWorld_SwingCopter();
-    layer->autorelease();
-    layer->init(gameId);
-    scene->addChild(layer);
-    return scene;
+    return makeGameScene<HelloWorld_SwingCopter>(gameId);
 }
 
 HelloWorld_SwingCopter::HelloWorld_SwingCopter() {}
@@ -99,20 +93,14 @@ HelloWorld_SwingCopter::~HelloWorld_SwingCopter() {}
 
 bool HelloWorld_SwingCopter::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
-    CCDirector* director = CCDirector::sharedDirector();
-    director->startAnimation();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    gameId = id;
+    if (!initGame(id)) return false;
+    CCDirector::sharedDirector()->startAnimation();
     dead = false;
 
     char name[32];
     snprintf(name, sizeof name, "bg_%d", static_cast<int>(randomFloat(0, 2.9f)));
     CCSprite* background = createAtlasSprite(name);
-    background->setPosition(screenCentre);
+    background->setPosition(screenCenter);
     background->setScale(2);
     addChild(background, 0);
 
@@ -135,16 +123,16 @@ bool HelloWorld_SwingCopter::init(int id)
         pilot->setScale(0.2f);
         player->addChild(pilot);
     }
-    player->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + kPlayerHeight));
+    player->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + kPlayerHeight));
     addChild(player, 20);
 
     for (int i = 0; i < 5; ++i) spawnPlatformPair(kPairSpacing * i + kFirstPairY);
 
     tree = createAtlasSprite("tree");
-    tree->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 147));
+    tree->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 147));
     addChild(tree, 1);
     land = createAtlasSprite("land");
-    land->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + 111));
+    land->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 111));
     addChild(land, 2);
 
     // Every run starts from nothing: a hidden head start would inflate the
@@ -152,13 +140,13 @@ bool HelloWorld_SwingCopter::init(int id)
     score = 0;
     readyTip = CCSprite::create("ready_tip.png");
     if (readyTip) {
-        readyTip->setPosition(CCPoint(screenCentre.x, 180));
+        readyTip->setPosition(CCPoint(screenCenter.x, 180));
         readyTip->setScale(0.7f);
         addChild(readyTip, 2);
     }
     readyTitle = CCSprite::create("ready_tile-hd.png");
     if (readyTitle) {
-        readyTitle->setPosition(CCPoint(screenCentre.x, 600));
+        readyTitle->setPosition(CCPoint(screenCenter.x, 600));
         readyTitle->setScale(0.7f);
         addChild(readyTitle, 2);
     }
@@ -167,7 +155,7 @@ bool HelloWorld_SwingCopter::init(int id)
     hintLayer = nullptr;
 
     scoreNode = CCNode::create();
-    scoreNode->setPosition(CCPoint(screenCentre.x, visibleOrigin.y + visibleSize.height - 100));
+    scoreNode->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + visibleSize.height - 100));
     addChild(scoreNode, 100);
     updateScoreDisplay();
 
@@ -265,11 +253,7 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 
 void HelloWorld_SwingCopter::showIntroHint()
 {
-    char key[64];
-    snprintf(key, sizeof key, "swing_%s", "hintTimes105");
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey(key);
-    if (shown >= kHintLimit) return;
+    if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -280,19 +264,6 @@ void HelloWorld_SwingCopter::showIntroHint()
         hintLayer->addChild(label);
     }
     addChild(hintLayer, 20);
-    defaults->setIntegerForKey(key, shown + 1);
-}
-
-void HelloWorld_SwingCopter::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_SwingCopter::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    CCLayer::onExit();
 }
 
 bool HelloWorld_SwingCopter::ccTouchBegan(CCTouch*, CCEvent*)
@@ -308,10 +279,6 @@ bool HelloWorld_SwingCopter::ccTouchBegan(CCTouch*, CCEvent*)
     playSound("flapSFX.mp3");
     return true;
 }
-
-void HelloWorld_SwingCopter::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_SwingCopter::ccTouchEnded(CCTouch*, CCEvent*) {}
 
 void HelloWorld_SwingCopter::startGame()
 {
@@ -445,10 +412,7 @@ void HelloWorld_SwingCopter::fall(float)
 void HelloWorld_SwingCopter::showGameOver()
 {
     if (scoreNode) scoreNode->setVisible(false);
-    GameOverLayer* panel = new GameOverLayer();
-    panel->autorelease();
-    panel->initWithResult(gameId, false, static_cast<float>(score));
-    addChild(panel, 100);
+    showRunResult(false, static_cast<float>(score));
 }
 
 void HelloWorld_SwingCopter::playSound(const char* file)

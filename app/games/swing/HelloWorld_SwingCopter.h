@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 #include "basalt/sprites/CCSprite.h"
 
 namespace basalt {
@@ -29,7 +29,7 @@ public:
     bool scored = false;
 };
 
-class HelloWorld_SwingCopter : public basalt::CCLayer
+class HelloWorld_SwingCopter : public GameLayer
 {
 public:
     // Tags of the sprites in platforms.
@@ -57,15 +57,11 @@ public:
     HelloWorld_SwingCopter();
     ~HelloWorld_SwingCopter() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
-    void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     void addCloud(const char* file);
     void spawnPlatformPair(float y);
@@ -91,9 +87,6 @@ public:
     static bool hammerHits(const basalt::CCPoint& pivot, float rotation, const basalt::CCRect& box);
 
     // The state of a run (read by the tests).
-    basalt::CCSize visibleSize;
-    basalt::CCPoint visibleOrigin;
-    basalt::CCPoint screenCentre;
     bool started = false;
     bool dead = false;
     basalt::CCSprite* player = nullptr;
@@ -108,7 +101,6 @@ public:
     basalt::CCSprite* tree = nullptr;
     basalt::CCSprite* land = nullptr;
     basalt::CCNode* scoreNode = nullptr;
-    int gameId = 0;
 
 protected:
     virtual void playSound(const char* file);

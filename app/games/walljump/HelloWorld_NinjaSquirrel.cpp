@@ -72,13 +72,8 @@ float HelloWorld_NinjaSquirrel::nextGapCentre(float previous)
 
 bool HelloWorld_NinjaSquirrel::init(int id)
 {
-    if (!CCLayer::init()) return false;
-    seedGameRandom();
+    if (!initGame(id)) return false;
     initPhysics();
-    gameId = id;
-    CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
     const float cx = visibleOrigin.x + visibleSize.width / 2;
     const float cy = visibleOrigin.y + visibleSize.height / 2;
     const float groundY = ninjaTuning[kGroundY];
@@ -134,16 +129,13 @@ bool HelloWorld_NinjaSquirrel::init(int id)
     }
 
     // The hint counter is the bare key: no game name before it.
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int shown = defaults->getIntegerForKey("hintTimes105");
-    if (shown < kHintLimit) {
+    if (takeHintTurn(hintCounterKey(""), kHintLimit)) {
         hintLabel = CCLabelTTF::create("Tap  To  Jump", "Verdana-Bold", 60);
         if (hintLabel) {
             hintLabel->setColor(ccc3(255, 0, 0));
             hintLabel->setPosition(CCPoint(cx, 600));
             world->addChild(hintLabel);
         }
-        defaults->setIntegerForKey("hintTimes105", shown + 1);
     }
 
     started = false;
@@ -210,11 +202,7 @@ void HelloWorld_NinjaSquirrel::addPoint()
 {
     playEffect("point.mp3");
     score += 1;
-    if (scoreLabel) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", score);
-        scoreLabel->setString(text);
-    }
+    showNumber(scoreLabel, score);
     nextGap();
 }
 
@@ -329,10 +317,6 @@ bool HelloWorld_NinjaSquirrel::ccTouchBegan(CCTouch*, CCEvent*)
     return true;
 }
 
-void HelloWorld_NinjaSquirrel::ccTouchMoved(CCTouch*, CCEvent*) {}
-
-void HelloWorld_NinjaSquirrel::ccTouchEnded(CCTouch*, CCEvent*) {}
-
 void HelloWorld_NinjaSquirrel::dieAfterShake(float)
 {
     die();
@@ -357,17 +341,5 @@ void HelloWorld_NinjaSquirrel::die()
 
 void HelloWorld_NinjaSquirrel::showGameOver(float)
 {
-    showResultPanel(this, gameId, false, static_cast<float>(score), 100);
-}
-
-void HelloWorld_NinjaSquirrel::onEnter()
-{
-    CCLayer::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void HelloWorld_NinjaSquirrel::onExit()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
+    showRunResult(false, static_cast<float>(score));
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/layers/CCLayer.h"
+#include "app/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;
@@ -27,7 +27,7 @@ class CCScale9Sprite;
 // by initPhysics) and take-off speed.
 extern float ninjaTuning[6];
 
-class HelloWorld_NinjaSquirrel : public basalt::CCLayer
+class HelloWorld_NinjaSquirrel : public GameLayer
 {
 public:
     enum TuningIndex {
@@ -55,14 +55,10 @@ public:
     HelloWorld_NinjaSquirrel();
     ~HelloWorld_NinjaSquirrel() override;
 
-    using basalt::CCLayer::init;
+    using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchMoved(basalt::CCTouch* touch, basalt::CCEvent* event) override;
-    void ccTouchEnded(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // Gravity such that a take-off at the take-off speed rises one floor in
     // the time the runner covers one gap width.
@@ -88,8 +84,6 @@ public:
     int floorCount() const { return static_cast<int>(walls.size() / 2); }
 
     // The state of a run (read by the tests).
-    basalt::CCPoint visibleOrigin;
-    basalt::CCSize visibleSize;
     bool started = false;
     bool dead = false;
     int score = 0;
@@ -103,7 +97,6 @@ public:
     std::string wallImage;
     std::string runnerSkin;
     basalt::CCLabelBMFont* scoreLabel = nullptr;
-    int gameId = 0;
     std::vector<basalt::extension::CCScale9Sprite*> walls;
 
 private:
