@@ -16,7 +16,7 @@
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -34,7 +34,11 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 CCFileUtils* CCFileUtils::sharedFileUtils()
 {
     if (!s_sharedFileUtils) {
-        s_sharedFileUtils = new CCFileUtilsLinux();
+        if (!ccPlatformBackend().createFileUtils) {
+            ccMissingBackend("the file utilities");
+            return nullptr;
+        }
+        s_sharedFileUtils = ccPlatformBackend().createFileUtils();
         s_sharedFileUtils->init();
     }
     return s_sharedFileUtils;
