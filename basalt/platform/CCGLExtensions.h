@@ -18,8 +18,8 @@ struct ccGLExtensionFunctions
     PFNGLUNMAPBUFFEROESPROC unmapBuffer;
 };
 
-// The looked-up functions; looked up through the GL entry point hook
-// that the platform backend fills (CCPlatformBackend.h).
+// The functions, found once through the GL entry point hook that the
+// platform backend fills (CCPlatformBackend.h).
 const ccGLExtensionFunctions& ccGLExtensions();
 
 }  // namespace basalt
