@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basalt/platform/CCCommon.h"
+#include "basalt/math/ccAngles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
@@ -19,8 +20,8 @@ namespace extension {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const float kDegToRad = 0.017453292f;
+const double kPi = kCCPi;
+const float kDegToRad = kCCDegreesToRadians;
 
 // Element and attribute names of the XML encoding.
 const char* const A_VERSION = "version";
