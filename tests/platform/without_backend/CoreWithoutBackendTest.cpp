@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
@@ -39,12 +41,16 @@ TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)
 {
     struct Case
     {
+        // What the log line names as refused.
         const char* what;
         bool (*call)();
     };
     static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
     const Case cases[] = {
         {"the file utilities", [] { return CCFileUtils::sharedFileUtils() != nullptr; }},
+        // The base classes read files through the file utilities' hook.
+        {"the file utilities", [] { return CCDictionary::createWithContentsOfFile("levels.plist") != nullptr; }},
+        {"the file utilities", [] { return CCString::createWithContentsOfFile("words.txt") != nullptr; }},
         {"image decoding",
          [] {
              CCImage image;
