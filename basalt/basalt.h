@@ -53,4 +53,4 @@
 #include "basalt/platform/CCAccelerometer.h"
 #include "basalt/text_input/CCIMEDelegate.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
-#include "basalt/text_input/CCTextFieldTTF.h"
+#include "basalt/labels/CCTextFieldTTF.h"

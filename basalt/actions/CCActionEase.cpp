@@ -4,15 +4,15 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/math/ccAngles.h"
 
 namespace basalt {
 
 namespace {
 
 // Single-precision constants: every curve computes in float.
-const float kPi = 3.1415927f;
-const float kHalfPi = 1.5707964f;
-const float kTwoPi = kPi * 2.0f;
+const float kHalfPi = kCCPiF / 2;
+const float kTwoPi = kCCPiF * 2.0f;
 const float kDefaultPeriod = 0.3f;
 const float kBackOvershoot = 1.70158f;
 const float kBackInOutOvershoot = kBackOvershoot * 1.525f;
@@ -264,7 +264,7 @@ BASALT_EASE_CURVE(CCEaseSineInOut)
 
 void CCEaseSineInOut::update(float time)
 {
-    ccEase(m_pInner, -0.5f * (cosf(kPi * time) - 1));
+    ccEase(m_pInner, -0.5f * (cosf(kCCPiF * time) - 1));
 }
 
 CCActionInterval* CCEaseSineInOut::reverse()

@@ -3,9 +3,9 @@
 #include "basalt/platform/CCCommon.h"
 
 #include "basalt/base/CCArray.h"
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCDataVisitor.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCFileUtils.h"
 
 #include <cstring>
 
@@ -77,8 +77,12 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
         CCLog("CCDictionary::createWithContentsOfFile refused: the path is NULL");
         return nullptr;
     }
+    if (!ccBaseHooks().readDictionary) {
+        CCLog("CCDictionary::createWithContentsOfFile refused: no file utilities in this program (%s)", pFileName);
+        return nullptr;
+    }
     // The file utilities report an unreadable file, once, with the reason.
-    return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName);
+    return ccBaseHooks().readDictionary(pFileName);
 }
 
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)

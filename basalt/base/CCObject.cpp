@@ -2,7 +2,7 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDataVisitor.h"
-#include "basalt/script/CCScriptSupport.h"
+#include "basalt/base/CCBaseHooks.h"
 
 namespace basalt {
 
@@ -36,14 +36,8 @@ CCObject::~CCObject()
         CCPoolManager::sharedPoolManager()->removeObject(this);
     }
 
-    CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-    if (m_nScriptID != 0) {
-        if (pEngine) {
-            pEngine->removeScriptObjectByCCObject(this);
-        }
-    } else if (pEngine && pEngine->getScriptType() == kScriptTypeJavascript) {
-        // This engine type tracks every object, not only those it has an id for.
-        pEngine->removeScriptObjectByCCObject(this);
+    if (ccBaseHooks().objectDeleted) {
+        ccBaseHooks().objectDeleted(this);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "basalt/base/CCString.h"
 
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCDataVisitor.h"
-#include "basalt/platform/CCFileUtils.h"
 
 #include <climits>
 #include <cstdlib>
@@ -176,8 +176,13 @@ CCString* CCString::createWithData(const unsigned char* pData, unsigned long nLe
 
 CCString* CCString::createWithContentsOfFile(const char* pszFileName)
 {
+    if (!ccBaseHooks().readFile) {
+        // No file utilities in this program (their own log says why when
+        // they exist but cannot start): nothing can be read.
+        return nullptr;
+    }
     unsigned long size = 0;
-    unsigned char* pData = CCFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size);
+    unsigned char* pData = ccBaseHooks().readFile(pszFileName, &size);
     if (pData == nullptr) {
         return nullptr;
     }

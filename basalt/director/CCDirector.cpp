@@ -22,10 +22,11 @@
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
 #include "basalt/platform/CCAccelerometer.h"
-#include "basalt/platform/CCApplication.h"
+#include "basalt/platform/CCApplicationProtocol.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCTime.h"
@@ -48,6 +49,14 @@ unsigned int g_uNumberOfDraws = 0;
 CCDirector* CCDirector::s_pSharedDirector = nullptr;
 
 namespace {
+
+// Whether the view is the platform's shared one, which lives for the
+// process; any other view is the director's to delete.
+bool isSharedView(const CCEGLView* view)
+{
+    bool (*isShared)(const CCEGLView*) = ccPlatformBackend().isSharedOpenGLView;
+    return isShared && isShared(view);
+}
 
 // Text buffer size of the statistics labels.
 const int kFPSBufferSize = 10;
@@ -160,7 +169,11 @@ bool CCDirector::init()
     m_pTouchDispatcher->init();
 
     m_pKeypadDispatcher = new CCKeypadDispatcher();
-    m_pAccelerometer = new CCAccelerometer();
+    if (ccPlatformBackend().createAccelerometer) {
+        m_pAccelerometer = ccPlatformBackend().createAccelerometer();
+    } else {
+        ccMissingBackend("the accelerometer");
+    }
 
     // The bottom autorelease pool, drained after every frame.
     CCPoolManager::sharedPoolManager()->push();
@@ -322,7 +335,7 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
     if (m_pobOpenGLView) {
-        if (CCEGLView::isSharedOpenGLView(m_pobOpenGLView)) {
+        if (isSharedView(m_pobOpenGLView)) {
             // It stays alive, but its touches are no longer this director's.
             m_pobOpenGLView->setTouchDelegate(nullptr);
         } else {
@@ -632,7 +645,7 @@ void CCDirector::purgeDirector()
         m_pobOpenGLView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
-        if (!CCEGLView::isSharedOpenGLView(m_pobOpenGLView)) {
+        if (!isSharedView(m_pobOpenGLView)) {
             delete m_pobOpenGLView;
         }
     }
@@ -856,7 +869,8 @@ void CCDisplayLinkDirector::startAnimation()
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is
     // no display link to drive, and the director is ticked by hand.
-    if (CCApplication* pApplication = CCApplication::currentApplication()) {
+    CCApplicationProtocol* (*currentApplication)() = ccPlatformBackend().currentApplication;
+    if (CCApplicationProtocol* pApplication = currentApplication ? currentApplication() : nullptr) {
         pApplication->setAnimationInterval(m_dAnimationInterval);
     }
 }

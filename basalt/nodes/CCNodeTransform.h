@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "basalt/nodes/CCNode.h"
+#include "basalt/math/ccAngles.h"
 
 namespace basalt {
 
@@ -13,7 +14,6 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
 {
     if (!m_bTransformDirty) return m_sTransform;
 
-    const float degToRad = 0.017453292f;
     float x = m_obPosition.x;
     float y = m_obPosition.y;
 
@@ -25,7 +25,7 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
     // Rotation about x and y: equal angles rotate, different ones shear.
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
-        float radiansX = -m_fRotationX * degToRad;
+        float radiansX = -m_fRotationX * kCCDegreesToRadians;
         cx = cosf(radiansX);
         sx = sinf(radiansX);
         if (m_fRotationY == m_fRotationX) {
@@ -34,7 +34,7 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
             cy = cx;
             sy = sx;
         } else {
-            float radiansY = -m_fRotationY * degToRad;
+            float radiansY = -m_fRotationY * kCCDegreesToRadians;
             cy = cosf(radiansY);
             sy = sinf(radiansY);
         }
@@ -54,8 +54,8 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
     m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
     if (needsSkewMatrix) {
-        CCAffineTransform skewMatrix = CCAffineTransformMake(1.0f, tanf(m_fSkewY * degToRad), tanf(m_fSkewX * degToRad),
-                                                             1.0f, 0.0f, 0.0f);
+        CCAffineTransform skewMatrix = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kCCDegreesToRadians),
+                                                             tanf(m_fSkewX * kCCDegreesToRadians), 1.0f, 0.0f, 0.0f);
         m_sTransform = CCAffineTransformConcat(skewMatrix, m_sTransform);
 
         if (!anchorIsZero) {

@@ -18,7 +18,8 @@ struct ccGLExtensionFunctions
     PFNGLUNMAPBUFFEROESPROC unmapBuffer;
 };
 
-// The looked-up functions; implemented by the platform backend.
+// The functions, found once through the GL entry point hook that the
+// platform backend fills (CCPlatformBackend.h).
 const ccGLExtensionFunctions& ccGLExtensions();
 
 }  // namespace basalt

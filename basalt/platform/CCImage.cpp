@@ -11,8 +11,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -97,7 +96,12 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
 bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccDecodePlatformImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
+    if (!ccPlatformBackend().decodeImage) {
+        ccMissingBackend("image decoding");
+        return false;
+    }
+    if (!ccPlatformBackend().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
+                                         bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         return false;
     }
@@ -113,7 +117,12 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 bool CCImage::_initWithWebpData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccDecodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
+    if (!ccPlatformBackend().decodeWebp) {
+        ccMissingBackend("WebP decoding");
+        return false;
+    }
+    if (!ccPlatformBackend().decodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
+                                        bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         return false;
     }
@@ -165,7 +174,11 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
     if (!pText) {
         return false;
     }
-    CCTextRendererLinux& renderer = CCTextRendererLinux::instance();
+    const CCTextRendererHooks& renderer = ccPlatformBackend().text;
+    if (!renderer.hasFont || !renderer.calculateStringSize || !renderer.drawString) {
+        ccMissingBackend("text drawing");
+        return false;
+    }
     if (!renderer.hasFont(pFontName, nSize)) {
         return false;
     }
@@ -256,6 +269,11 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
         return false;
     }
     const bool png = std::strstr(pszFilePath, ".png") != nullptr;
+    const CCPlatformBackend& backend = ccPlatformBackend();
+    if (!backend.encodePng || !backend.encodeJpeg) {
+        ccMissingBackend("image encoding");
+        return false;
+    }
     const size_t count = static_cast<size_t>(m_nWidth) * m_nHeight;
     std::vector<unsigned char> encoded;
     bool ok = false;
@@ -275,7 +293,7 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
                 }
             }
         }
-        ok = ccEncodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
+        ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
     } else {
         std::vector<unsigned char> rgb(count * 3);
         for (size_t i = 0; i < count; ++i) {
@@ -283,8 +301,8 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
             rgb[i * 3 + 1] = m_pData[i * 4 + 1];
             rgb[i * 3 + 2] = m_pData[i * 4 + 2];
         }
-        ok = png ? ccEncodePng(rgb.data(), m_nWidth, m_nHeight, 3, encoded)
-                 : ccEncodeJpeg(rgb.data(), m_nWidth, m_nHeight, 100, encoded);
+        ok = png ? backend.encodePng(rgb.data(), m_nWidth, m_nHeight, 3, encoded)
+                 : backend.encodeJpeg(rgb.data(), m_nWidth, m_nHeight, 100, encoded);
     }
     if (!ok) {
         return false;

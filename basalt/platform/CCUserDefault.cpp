@@ -10,8 +10,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -20,8 +19,13 @@ std::string CCUserDefault::m_sFilePath;
 bool CCUserDefault::m_sbIsFilePathInitialized = false;
 
 CCUserDefault::CCUserDefault()
-    : m_pStore(new CCPreferencesStoreLinux())
+    : m_pStore(nullptr)
 {
+    if (ccPlatformBackend().createPreferencesStore) {
+        m_pStore = ccPlatformBackend().createPreferencesStore();
+    } else {
+        ccMissingBackend("the preferences store");
+    }
 }
 
 CCUserDefault::~CCUserDefault()
@@ -47,7 +51,11 @@ void CCUserDefault::purgeSharedUserDefault()
 void CCUserDefault::initXMLFilePath()
 {
     if (!m_sbIsFilePathInitialized) {
-        m_sFilePath = CCFileUtilsLinux::cachesPath() + "/UserDefault.xml";
+        if (ccPlatformBackend().cachesPath) {
+            m_sFilePath = ccPlatformBackend().cachesPath() + "/UserDefault.xml";
+        } else {
+            ccMissingBackend("the caches folder");
+        }
         m_sbIsFilePathInitialized = true;
     }
 }
@@ -186,7 +194,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue)
         value = text && std::strcmp(text, "true") == 0;
         setBoolForKey(pKey, value);
     });
-    return moved ? value : m_pStore->boolForKey(pKey, defaultValue);
+    return moved ? value : (m_pStore ? m_pStore->boolForKey(pKey, defaultValue) : defaultValue);
 }
 
 int CCUserDefault::getIntegerForKey(const char* pKey)
@@ -201,7 +209,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
         value = text ? std::atoi(text) : 0;
         setIntegerForKey(pKey, value);
     });
-    return moved ? value : m_pStore->integerForKey(pKey, defaultValue);
+    return moved ? value : (m_pStore ? m_pStore->integerForKey(pKey, defaultValue) : defaultValue);
 }
 
 void CCUserDefault::setBoolForKey(const char* pKey, bool value)
@@ -210,7 +218,9 @@ void CCUserDefault::setBoolForKey(const char* pKey, bool value)
         return;
     }
     removeXMLKey(pKey);
-    m_pStore->setBool(pKey, value);
+    if (m_pStore) {
+        m_pStore->setBool(pKey, value);
+    }
 }
 
 void CCUserDefault::setIntegerForKey(const char* pKey, int value)
@@ -219,12 +229,16 @@ void CCUserDefault::setIntegerForKey(const char* pKey, int value)
         return;
     }
     removeXMLKey(pKey);
-    m_pStore->setInteger(pKey, value);
+    if (m_pStore) {
+        m_pStore->setInteger(pKey, value);
+    }
 }
 
 void CCUserDefault::flush()
 {
-    m_pStore->synchronize();
+    if (m_pStore) {
+        m_pStore->synchronize();
+    }
 }
 
 }  // namespace basalt

@@ -15,7 +15,7 @@ class XMLElement;
 
 namespace basalt {
 
-class CCPreferencesStoreLinux;
+class CCPreferencesStore;
 
 class CCUserDefault
 {
@@ -63,7 +63,7 @@ private:
     // file and returns true. An entry without a value is removed, and false.
     bool moveXMLValueToStore(const char* pKey, const std::function<void(const char*)>& store);
 
-    CCPreferencesStoreLinux* m_pStore;
+    CCPreferencesStore* m_pStore;
 
     static CCUserDefault* m_spUserDefault;
     static std::string m_sFilePath;

@@ -1,6 +1,31 @@
 #include "basalt/script/CCScriptSupport.h"
 
+#include "basalt/base/CCBaseHooks.h"
+
 namespace basalt {
+
+namespace {
+
+// A script engine drops what it holds for an object as the object goes:
+// what it has an id for, or, for an engine that tracks every object, any.
+void dropScriptObject(CCObject* object)
+{
+    CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+    if (object->m_nScriptID != 0) {
+        if (pEngine) {
+            pEngine->removeScriptObjectByCCObject(object);
+        }
+    } else if (pEngine && pEngine->getScriptType() == kScriptTypeJavascript) {
+        pEngine->removeScriptObjectByCCObject(object);
+    }
+}
+
+const struct ScriptHookRegistration
+{
+    ScriptHookRegistration() { ccBaseHooks().objectDeleted = &dropScriptObject; }
+} s_scriptHookRegistration;
+
+}  // namespace
 
 static CCScriptEngineManager* s_pSharedScriptEngineManager = nullptr;
 

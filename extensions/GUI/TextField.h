@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "basalt/text_input/CCTextFieldTTF.h"
+#include "basalt/labels/CCTextFieldTTF.h"
 #include "extensions/GUI/Widget.h"
 
 namespace basalt {

@@ -15,7 +15,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
-#include "basalt/text_input/CCTextFieldTTF.h"
+#include "basalt/labels/CCTextFieldTTF.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
 #include "support/SyntheticKeyboard.h"

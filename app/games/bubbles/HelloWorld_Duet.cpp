@@ -21,6 +21,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
+#include "basalt/math/ccAngles.h"
 
 using namespace basalt;
 
@@ -49,7 +50,6 @@ const float kSizeCap = 1.0f;
 const float kFallPerSpeedFactor = 200.0f;
 const int kPatternsPerPhase = 5;
 const int kHintLimit = 2;
-const float kRadiansPerDegree = 0.017453292f;
 
 CCLabelTTF* hintLine(const char* key, const CCPoint& at, float room)
 {
@@ -139,7 +139,7 @@ bool HelloWorld_Duet::init(int id)
         snprintf(name, sizeof name, "bubble_%d.png", i);
         CCSprite* bubble = CCSprite::create(name);
         if (!bubble) bubble = CCSprite::create();
-        float a = (120.0f * i - 90.0f) * kRadiansPerDegree;
+        float a = (120.0f * i - 90.0f) * kCCDegreesToRadians;
         CCPoint at(kOrbitRadius * std::cos(a), kOrbitRadius * std::sin(a));
         bubble->setScale(kBubbleScale);
         bubble->setPosition(at);

@@ -9,6 +9,7 @@
 #include "basalt/platform/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "basalt/math/ccAngles.h"
 
 using namespace basalt;
 
@@ -211,7 +212,7 @@ CCRect HelloWorld::barBoundingBox(DungeonPipe* pipe)
     }
     CCPoint p = pipe->getPosition();
     if (CCNode* group = pipe->getParent()) p = p + group->getPosition();
-    const double theta = -pipe->getRotation() * M_PI / 180.0;
+    const double theta = -pipe->getRotation() * kCCPi / 180.0;
     const float half = pipe->barWidth / 2;
     const CCPoint along(static_cast<float>(std::cos(theta)) * half, static_cast<float>(std::sin(theta)) * half);
     if (pipe->kind == DungeonPipe::kBladeClockwise) p = p + along;

@@ -23,6 +23,7 @@
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "basalt/math/ccAngles.h"
 
 using namespace basalt;
 
@@ -36,7 +37,6 @@ const int kPlain = 1;
 const int kBlinking = 2;
 const int kDark = 3;
 
-const float kRadiansPerDegree = 0.017453292f;
 const int kStartSegments = 30;
 const float kFirstSegmentLength = 500;
 const float kRingRaise = 100;        // the ring and the wire start above the centre
@@ -66,7 +66,7 @@ CCSprite* spriteOf(const char* file)
 // The height of the end of a segment of the length and angle from the start.
 float endHeight(const CCPoint& start, float length, float angle)
 {
-    return start.y + length * std::sin(-angle * kRadiansPerDegree);
+    return start.y + length * std::sin(-angle * kCCDegreesToRadians);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "app/games/flappycircle/MyLine.h"
 
+#include "basalt/math/ccAngles.h"
+
 #include <cmath>
 
 using namespace basalt;
 
 namespace {
-
-const float kRadiansPerDegree = 0.017453292f;
 
 }  // namespace
 
@@ -14,13 +14,13 @@ const float MyLine::kImageLength = 660.0f;
 
 CCPoint WireGeometry::direction() const
 {
-    float a = angle * kRadiansPerDegree;
+    float a = angle * kCCDegreesToRadians;
     return CCPoint(std::cos(a), -std::sin(a));
 }
 
 CCPoint WireGeometry::normal() const
 {
-    float a = angle * kRadiansPerDegree;
+    float a = angle * kCCDegreesToRadians;
     return CCPoint(std::sin(a), std::cos(a));
 }
 

@@ -24,6 +24,7 @@
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "basalt/math/ccAngles.h"
 
 using namespace basalt;
 
@@ -50,7 +51,6 @@ const float kFadeTime = 0.2f;
 const float kLandingOvershoot = 10.0f;
 const float kGameOverDelay = 1.0f;
 const int kHintLimit = 2;
-const float kDegreesPerRadian = 57.29578f;
 
 }  // namespace
 
@@ -311,7 +311,7 @@ void HelloWorld2::update(float dt)
         runner->setRotation(runner->getRotation() - turn);
         if (jumping[lane]) {
             radialSpeed[lane] -= jump.gravity * dt;
-            float r = runner->getRotation() / kDegreesPerRadian;
+            float r = runner->getRotation() / kCCRadiansToDegrees;
             CCPoint head(std::sin(r), std::cos(r));
             runner->setPosition(runner->getPosition() + head * (radialSpeed[lane] * dt));
             const float standing = standingRadius(lane);

@@ -19,6 +19,7 @@
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "basalt/math/ccAngles.h"
 
 using namespace basalt;
 
@@ -29,7 +30,6 @@ const float HelloWorld8::kBounceSpread = 30.0f;
 namespace {
 
 const int kHintLimit = 3;
-const float kDegreesPerRadian = 57.29578f;
 // The ball dies this far beyond the paddle's reach.
 const float kEscapeMargin = 40.0f;
 // The paddle starts this far below the ring's lowest point.
@@ -46,7 +46,7 @@ CCSprite* spriteOrEmpty(const char* image)
 
 float directionDegrees(const CCPoint& from, const CCPoint& to)
 {
-    return std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian;
+    return std::atan2(to.y - from.y, to.x - from.x) * kCCRadiansToDegrees;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ float HelloWorld8::paddleHalfAngle(float paddleWidth, float ringWidth)
     float ratio = (paddleWidth - 15) / ringWidth;
     if (ratio < 0) ratio = 0;
     if (ratio > 1) ratio = 1;
-    return std::asin(ratio) * kDegreesPerRadian;
+    return std::asin(ratio) * kCCRadiansToDegrees;
 }
 
 bool HelloWorld8::paddleMeetsBall(float ballDegrees, float paddleDegrees, float halfAngle)

@@ -24,14 +24,16 @@ class CCAccelerometer
 public:
     CCAccelerometer();
     // Ends the simulation's thread if it runs.
-    ~CCAccelerometer();
+    virtual ~CCAccelerometer();
 
     // Replaces the delegate; NULL stops delivery.
-    void setDelegate(CCAccelerometerDelegate* pDelegate);
+    // Virtual, as the engine reaches the accelerometer through the platform
+    // hooks and never names this implementation.
+    virtual void setDelegate(CCAccelerometerDelegate* pDelegate);
     CCAccelerometerDelegate* getDelegate() const { return m_pDelegate; }
 
     // Seconds between deliveries of pending samples (0: every frame).
-    void setAccelerometerInterval(float interval);
+    virtual void setAccelerometerInterval(float interval);
     float getAccelerometerInterval() const { return m_fInterval; }
 
     void setScreenOrientation(CCAccelerometerOrientation orientation) { m_eOrientation = orientation; }

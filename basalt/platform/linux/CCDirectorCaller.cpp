@@ -2,7 +2,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/linux/CCEGLView.h"
-#include "basalt/platform/linux/CCTime.h"
+#include "basalt/platform/CCTime.h"
 
 namespace basalt {
 

@@ -7,18 +7,9 @@
 #include <memory>
 #include <vector>
 
-namespace basalt {
+#include "basalt/platform/CCPlatformBackend.h"
 
-// A decoded bitmap: width x height pixels of R, G, B, A bytes, rows top to
-// bottom.
-struct CCDecodedBitmap
-{
-    int width = 0;
-    int height = 0;
-    // Colour components are multiplied by alpha (sources with alpha only).
-    bool premultiplied = false;
-    std::unique_ptr<unsigned char[]> pixels;
-};
+namespace basalt {
 
 enum class CCImageKind {
     Unknown,
@@ -27,11 +18,6 @@ enum class CCImageKind {
     Tiff,
     Webp
 };
-
-// Largest bitmap we decode: the image keeps 16-bit sizes, and a total cap
-// keeps a hostile header from asking for gigabytes.
-constexpr int kMaxImageSide = 65535;
-constexpr long long kMaxImagePixels = 1LL << 27;
 
 // Recognises the format from the leading bytes.
 CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);

@@ -9,14 +9,16 @@
 
 #include <string>
 
+#include "basalt/platform/CCPlatformBackend.h"
+
 namespace basalt {
 
-class CCPreferencesStoreLinux
+class CCPreferencesStoreLinux : public CCPreferencesStore
 {
 public:
     // Loads the store from path (the default file when empty).
     explicit CCPreferencesStoreLinux(const std::string& path = std::string());
-    ~CCPreferencesStoreLinux();
+    ~CCPreferencesStoreLinux() override;
 
     // The default file: $KELMOR_HOME/preferences.plist.
     static std::string defaultPath();
@@ -26,18 +28,18 @@ public:
     bool hasKey(const char* key) const;
     // Stored numbers convert as the phone's store converts them: an integer
     // read as bool is true when non-zero, a bool read as integer is 0 or 1.
-    bool boolForKey(const char* key, bool defaultValue) const;
-    int integerForKey(const char* key, int defaultValue) const;
+    bool boolForKey(const char* key, bool defaultValue) const override;
+    int integerForKey(const char* key, int defaultValue) const override;
 
     // Store the value and write the file; false when it could not be written
     // (the value is kept in memory and written again by the next change or
     // synchronize).
-    bool setBool(const char* key, bool value);
-    bool setInteger(const char* key, int value);
+    bool setBool(const char* key, bool value) override;
+    bool setInteger(const char* key, int value) override;
     bool removeKey(const char* key);
 
     // Writes the file if anything is not on disk yet.
-    bool synchronize();
+    bool synchronize() override;
 
 private:
     CCPreferencesStoreLinux(const CCPreferencesStoreLinux&) = delete;

@@ -7,20 +7,9 @@
 
 #include <string>
 
-namespace basalt {
+#include "basalt/platform/CCPlatformBackend.h"
 
-// How the text is drawn; colours are 0 to 1.
-struct CCTextDrawStyle
-{
-    float fillR = 1, fillG = 1, fillB = 1;
-    bool shadow = false;
-    // Offsets in image space with y up: a positive y moves the shadow up.
-    float shadowOffsetX = 0, shadowOffsetY = 0;
-    float shadowBlur = 0;
-    bool stroke = false;
-    float strokeR = 0, strokeG = 0, strokeB = 0;
-    float strokeSize = 0;
-};
+namespace basalt {
 
 class CCTextRendererLinux
 {

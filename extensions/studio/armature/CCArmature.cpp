@@ -23,12 +23,12 @@
 #include "extensions/studio/armature/CCDatas.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
+#include "basalt/math/ccAngles.h"
 
 namespace basalt {
 namespace extension {
 
 namespace {
-const float kDegreesToRadians = 0.017453292f;
 
 bool isDefaultBlend(const ccBlendFunc& b)
 {
@@ -330,8 +330,8 @@ CCAffineTransform CCArmature::nodeToParentTransform()
 
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (m_fRotationX != 0 || m_fRotationY != 0) {
-        float radiansX = -(m_fRotationX * kDegreesToRadians);
-        float radiansY = -(m_fRotationY * kDegreesToRadians);
+        float radiansX = -(m_fRotationX * kCCDegreesToRadians);
+        float radiansY = -(m_fRotationY * kCCDegreesToRadians);
         cx = cosf(radiansX);
         sx = sinf(radiansX);
         cy = cosf(radiansY);
@@ -352,8 +352,8 @@ CCAffineTransform CCArmature::nodeToParentTransform()
     m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
     if (needsSkew) {
-        CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
-                                                       tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
+        CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kCCDegreesToRadians),
+                                                       tanf(m_fSkewX * kCCDegreesToRadians), 1.0f, 0.0f, 0.0f);
         m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
         if (!ap.equals(CCPointZero)) m_sTransform = CCAffineTransformTranslate(m_sTransform, -ap.x, -ap.y);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basalt/platform/CCCommon.h"
+#include "basalt/math/ccAngles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -20,8 +21,8 @@ namespace extension {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const float kDegToRad = 0.017453292f;
+const double kPi = kCCPi;
+const float kDegToRad = kCCDegreesToRadians;
 
 // Element and attribute names of the XML encoding.
 const char* const A_VERSION = "version";

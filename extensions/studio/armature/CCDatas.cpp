@@ -5,20 +5,20 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
+#include "basalt/math/ccAngles.h"
 
 namespace basalt {
 namespace extension {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const float kTwoPi = 6.2831855f;
+const float kTwoPi = kCCPiF * 2.0f;
 
 // Brings a skew difference into -pi..pi, one turn at most each way.
 float limitSkew(float v)
 {
-    if ((double)v > kPi) v -= kTwoPi;
-    if ((double)v < -kPi) v += kTwoPi;
+    if ((double)v > kCCPi) v -= kTwoPi;
+    if ((double)v < -kCCPi) v += kTwoPi;
     return v;
 }
 
@@ -109,8 +109,8 @@ void CCBaseData::subtract(CCBaseData* from, CCBaseData* to, bool limit)
         skewY = limitSkew(skewY);
     }
     if (to->tweenRotate != 0) {
-        skewX = (float)((double)skewX + (double)to->tweenRotate * 2 * kPi);
-        skewY = (float)((double)skewY - (double)to->tweenRotate * 2 * kPi);
+        skewX = (float)((double)skewX + (double)to->tweenRotate * 2 * kCCPi);
+        skewY = (float)((double)skewY - (double)to->tweenRotate * 2 * kCCPi);
     }
 }
 

@@ -5,12 +5,12 @@
 #include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCBone.h"
+#include "basalt/math/ccAngles.h"
 
 namespace basalt {
 namespace extension {
 
 namespace {
-const float kRadiansToDegrees = 57.29578f;
 
 ccVertex3F corner(float px, float py, const CCAffineTransform& t, float z)
 {
@@ -86,8 +86,8 @@ void CCSkin::setSkinData(const CCBaseData& data)
     m_sSkinData = data;
     setScaleX(m_sSkinData.scaleX);
     setScaleY(m_sSkinData.scaleY);
-    setRotationX(m_sSkinData.skewX * kRadiansToDegrees);
-    setRotationY(-m_sSkinData.skewY * kRadiansToDegrees);
+    setRotationX(m_sSkinData.skewX * kCCRadiansToDegrees);
+    setRotationY(-m_sSkinData.skewY * kCCRadiansToDegrees);
     setPosition(CCPoint(m_sSkinData.x, m_sSkinData.y));
     m_tSkinTransform = CCNode::nodeToParentTransform();
     updateArmatureTransform();

@@ -1,5 +1,7 @@
 #include "extensions/studio/armature/CCTweenFunction.h"
 
+#include "basalt/math/ccAngles.h"
+
 #include <cmath>
 
 namespace basalt {
@@ -7,8 +9,7 @@ namespace extension {
 
 namespace {
 
-const float kPi = 3.1415927f;
-const float kHalfPi = 1.5707964f;
+const float kHalfPi = kCCPiF / 2;
 
 float sqrtd(float v)
 {
@@ -111,13 +112,13 @@ float CCTweenFunction::tweenTo(float t, int type, const float* params)
         if (t == 0 || t == 1) return t;
         float s = period / 4;
         float u = t - 1;
-        return -powf(2, 10 * u) * sinf((u - s) * kPi * 2 / period);
+        return -powf(2, 10 * u) * sinf((u - s) * kCCPiF * 2 / period);
     }
     case kEaseElasticOut: {
         float period = elasticPeriod(params);
         if (t == 0 || t == 1) return t;
         float s = period / 4;
-        return powf(2, -10 * t) * sinf((t - s) * kPi * 2 / period) + 1;
+        return powf(2, -10 * t) * sinf((t - s) * kCCPiF * 2 / period) + 1;
     }
     case kEaseElasticInOut: {
         float period = elasticPeriod(params);
@@ -125,8 +126,8 @@ float CCTweenFunction::tweenTo(float t, int type, const float* params)
         if (t == 0 || t == 1) return t;
         float s = period / 4;
         float u = t * 2 - 1;
-        if (u < 0) return -0.5f * powf(2, 10 * u) * sinf((u - s) * kPi * 2 / period);
-        return powf(2, -10 * u) * sinf((u - s) * kPi * 2 / period) * 0.5f + 1;
+        if (u < 0) return -0.5f * powf(2, 10 * u) * sinf((u - s) * kCCPiF * 2 / period);
+        return powf(2, -10 * u) * sinf((u - s) * kCCPiF * 2 / period) * 0.5f + 1;
     }
     case kEaseBackIn: {
         const float o = 1.70158f;
@@ -150,7 +151,7 @@ float CCTweenFunction::tweenTo(float t, int type, const float* params)
         if (t < 0.5f) return (1 - bounceOut(1 - t * 2)) * 0.5f;
         return bounceOut(t * 2 - 1) * 0.5f + 0.5f;
     case kEaseSineInOut:
-    default: return -0.5f * (cosf(kPi * t) - 1);
+    default: return -0.5f * (cosf(kCCPiF * t) - 1);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "basalt/text_input/CCTextFieldTTF.h"
+#include "basalt/labels/CCTextFieldTTF.h"
 
 #include <cstring>
 

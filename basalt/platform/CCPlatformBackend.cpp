@@ -1,22 +1,33 @@
+#include "basalt/platform/CCPlatformBackend.h"
+
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
 
-#include <EGL/egl.h>
-
 namespace basalt {
+
+CCPlatformBackend& ccPlatformBackend()
+{
+    static CCPlatformBackend backend;
+    return backend;
+}
+
+void ccMissingBackend(const char* hook)
+{
+    CCLog("no platform backend in this program: %s is refused", hook);
+}
 
 namespace {
 
 template <typename Fn> Fn lookUp(const char* name)
 {
-    return reinterpret_cast<Fn>(eglGetProcAddress(name));
+    void* (*lookup)(const char*) = ccPlatformBackend().glProcAddress;
+    return lookup ? reinterpret_cast<Fn>(lookup(name)) : nullptr;
 }
 
 }  // namespace
 
 const ccGLExtensionFunctions& ccGLExtensions()
 {
-    // Mesa's GLES library does not export the OES entry points; EGL hands
-    // them out for the current client API.
     static const ccGLExtensionFunctions fns = {
         lookUp<PFNGLBINDVERTEXARRAYOESPROC>("glBindVertexArrayOES"),
         lookUp<PFNGLGENVERTEXARRAYSOESPROC>("glGenVertexArraysOES"),

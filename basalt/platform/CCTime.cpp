@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCTime.h"
+#include "basalt/platform/CCTime.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,0 +1,27 @@
+#pragma once
+// What the base classes need from rooms that stand above them: reading a
+// file (the file utilities) and telling a script engine that an object goes
+// (the script support). Those rooms use the base classes, so the base
+// classes do not name them: each fills its hook here as it is linked in.
+
+namespace basalt {
+
+class CCDictionary;
+class CCObject;
+
+struct CCBaseHooks
+{
+    // The file's bytes (allocated with new[]; the caller deletes them) and
+    // their count; NULL when it cannot be read.
+    unsigned char* (*readFile)(const char* path, unsigned long* size) = nullptr;
+    // The dictionary a property-list file holds, not autoreleased; NULL when
+    // it cannot be read.
+    CCDictionary* (*readDictionary)(const char* path) = nullptr;
+    // Called from the object's destructor, so that a script engine drops
+    // what it holds for the object.
+    void (*objectDeleted)(CCObject* object) = nullptr;
+};
+
+CCBaseHooks& ccBaseHooks();
+
+}  // namespace basalt

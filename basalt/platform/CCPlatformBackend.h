@@ -1,0 +1,108 @@
+#pragma once
+// The seam between the engine's neutral platform code and the backend that
+// implements it for one system. Neutral code never names a backend class or
+// function: it calls through these hooks, and the backend fills them from a
+// registration of its own when it is linked into the program. So the core
+// library links on its own, and the backend links on top of it.
+//
+// A hook left empty means a program built without a backend: the caller
+// logs one line and refuses.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace basalt {
+
+class CCAccelerometer;
+class CCApplicationProtocol;
+class CCEGLView;
+class CCFileUtils;
+
+// Largest bitmap we decode: the image keeps 16-bit sizes, and a total cap
+// keeps a hostile header from asking for gigabytes.
+constexpr int kMaxImageSide = 65535;
+constexpr long long kMaxImagePixels = 1LL << 27;
+
+// A decoded bitmap: width x height pixels of R, G, B, A bytes, rows top to
+// bottom.
+struct CCDecodedBitmap
+{
+    int width = 0;
+    int height = 0;
+    // Colour components are multiplied by alpha (sources with alpha only).
+    bool premultiplied = false;
+    std::unique_ptr<unsigned char[]> pixels;
+};
+
+// How the text is drawn; colours are 0 to 1.
+struct CCTextDrawStyle
+{
+    float fillR = 1, fillG = 1, fillB = 1;
+    bool shadow = false;
+    // Offsets in image space with y up: a positive y moves the shadow up.
+    float shadowOffsetX = 0, shadowOffsetY = 0;
+    float shadowBlur = 0;
+    bool stroke = false;
+    float strokeR = 0, strokeG = 0, strokeB = 0;
+    float strokeSize = 0;
+};
+
+// The store behind the user defaults.
+class CCPreferencesStore
+{
+public:
+    virtual ~CCPreferencesStore() {}
+    virtual bool boolForKey(const char* key, bool defaultValue) const = 0;
+    virtual int integerForKey(const char* key, int defaultValue) const = 0;
+    virtual bool setBool(const char* key, bool value) = 0;
+    virtual bool setInteger(const char* key, int value) = 0;
+    virtual bool synchronize() = 0;
+};
+
+// System-font text: the three questions the image asks of the renderer
+// (their meaning is the renderer's, see the backend's text renderer).
+struct CCTextRendererHooks
+{
+    bool (*hasFont)(const char* fontName, int fontSize) = nullptr;
+    bool (*calculateStringSize)(const char* text, const char* fontName, int fontSize, int constraintWidth,
+                                int constraintHeight, int* width, int* height) = nullptr;
+    bool (*drawString)(const char* text, const char* fontName, int fontSize, unsigned char* rgba, int bufferWidth,
+                       int bufferHeight, float rectX, float rectY, float rectWidth, float rectHeight, int alignment,
+                       const CCTextDrawStyle& style) = nullptr;
+};
+
+struct CCPlatformBackend
+{
+    // Files, preferences and the GL: the services below the director.
+    CCFileUtils* (*createFileUtils)() = nullptr;
+    // The folder for the program's own files (user defaults, caches).
+    std::string (*cachesPath)() = nullptr;
+    CCPreferencesStore* (*createPreferencesStore)() = nullptr;
+    // An entry point of the current GL, NULL when it has none.
+    void* (*glProcAddress)(const char* name) = nullptr;
+
+    // Images: decoding by content, WebP, and encoding.
+    bool (*decodeImage)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
+    bool (*decodeWebp)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
+    bool (*encodePng)(const unsigned char* pixels, int width, int height, int channels,
+                      std::vector<unsigned char>& out) = nullptr;
+    bool (*encodeJpeg)(const unsigned char* rgb, int width, int height, int quality,
+                       std::vector<unsigned char>& out) = nullptr;
+    CCTextRendererHooks text;
+
+    // The loop: what the director asks of the application, the view and the
+    // accelerometer, which sit above it.
+    CCAccelerometer* (*createAccelerometer)() = nullptr;
+    bool (*isSharedOpenGLView)(const CCEGLView* view) = nullptr;
+    CCApplicationProtocol* (*currentApplication)() = nullptr;
+};
+
+// The hooks the backend filled (all empty without a backend).
+CCPlatformBackend& ccPlatformBackend();
+
+// Logs that the named hook is missing (no backend linked); callers then refuse.
+void ccMissingBackend(const char* hook);
+
+}  // namespace basalt

@@ -1,0 +1,61 @@
+// Fills the engine's platform hooks with the Linux backend. The backend
+// library is linked whole into every program, so this registration runs
+// before main().
+
+#include <EGL/egl.h>
+
+#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/linux/CCAccelerometer.h"
+#include "basalt/platform/linux/CCApplication.h"
+#include "basalt/platform/linux/CCEGLView.h"
+#include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/linux/CCTextRendererLinux.h"
+
+namespace basalt {
+
+namespace {
+
+struct LinuxBackendRegistration
+{
+    LinuxBackendRegistration()
+    {
+        CCPlatformBackend& backend = ccPlatformBackend();
+        backend.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
+        backend.cachesPath = &CCFileUtilsLinux::cachesPath;
+        backend.createPreferencesStore = []() -> CCPreferencesStore* { return new CCPreferencesStoreLinux(); };
+        // Mesa's GLES library does not export the OES entry points; EGL hands
+        // them out for the current client API.
+        backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
+
+        backend.decodeImage = &ccDecodePlatformImage;
+        backend.decodeWebp = &ccDecodeWebp;
+        backend.encodePng = &ccEncodePng;
+        backend.encodeJpeg = &ccEncodeJpeg;
+        backend.text.hasFont = [](const char* fontName, int fontSize) {
+            return CCTextRendererLinux::instance().hasFont(fontName, fontSize);
+        };
+        backend.text.calculateStringSize = [](const char* text, const char* fontName, int fontSize, int constraintWidth,
+                                              int constraintHeight, int* width, int* height) {
+            return CCTextRendererLinux::instance().calculateStringSize(text, fontName, fontSize, constraintWidth,
+                                                                       constraintHeight, width, height);
+        };
+        backend.text.drawString = [](const char* text, const char* fontName, int fontSize, unsigned char* rgba,
+                                     int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
+                                     float rectHeight, int alignment, const CCTextDrawStyle& style) {
+            return CCTextRendererLinux::instance().drawString(text, fontName, fontSize, rgba, bufferWidth, bufferHeight,
+                                                              rectX, rectY, rectWidth, rectHeight, alignment, style);
+        };
+
+        backend.createAccelerometer = []() { return new CCAccelerometer(); };
+        backend.isSharedOpenGLView = &CCEGLView::isSharedOpenGLView;
+        backend.currentApplication = []() -> CCApplicationProtocol* { return CCApplication::currentApplication(); };
+    }
+};
+
+const LinuxBackendRegistration s_registration;
+
+}  // namespace
+
+}  // namespace basalt

@@ -1,0 +1,97 @@
+// The engine's core links without the platform backend: this program links
+// the core library alone. What only a backend can do is refused with a log
+// line instead of crashing or pretending to work.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/CCUserDefault.h"
+
+using namespace basalt;
+
+namespace {
+
+// Runs the call and returns what it wrote to standard output.
+template <typename Call> std::string outputOf(Call call)
+{
+    testing::internal::CaptureStdout();
+    call();
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(CoreWithoutBackend, NoHookIsFilled)
+{
+    const CCPlatformBackend& backend = ccPlatformBackend();
+    EXPECT_EQ(backend.createFileUtils, nullptr);
+    EXPECT_EQ(backend.decodeImage, nullptr);
+    EXPECT_EQ(backend.text.drawString, nullptr);
+    EXPECT_EQ(backend.createAccelerometer, nullptr);
+}
+
+TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)
+{
+    struct Case
+    {
+        // What the log line names as refused.
+        const char* what;
+        bool (*call)();
+    };
+    static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
+    const Case cases[] = {
+        {"the file utilities", [] { return CCFileUtils::sharedFileUtils() != nullptr; }},
+        // The base classes read files through the file utilities' hook.
+        {"the file utilities", [] { return CCDictionary::createWithContentsOfFile("levels.plist") != nullptr; }},
+        {"the file utilities", [] { return CCString::createWithContentsOfFile("words.txt") != nullptr; }},
+        {"image decoding",
+         [] {
+             CCImage image;
+             return image.initWithImageData(kPngSignature, sizeof(kPngSignature));
+         }},
+        {"WebP decoding",
+         [] {
+             CCImage image;
+             return image.initWithImageData(kPngSignature, sizeof(kPngSignature), CCImage::kFmtWebp);
+         }},
+        {"text drawing",
+         [] {
+             CCImage image;
+             return image.initWithString("text", 64, 32, CCImage::kAlignCenter, "Arial", 12);
+         }},
+        {"image encoding",
+         [] {
+             static const unsigned char kPixel[] = {1, 2, 3, 255};
+             CCImage image;
+             image.initWithImageData(kPixel, sizeof(kPixel), CCImage::kFmtRawData, 1, 1, 8);
+             return image.saveToFile("/nonexistent/never-written.png", false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool result = true;
+        std::string log = outputOf([&] { result = c.call(); });
+        EXPECT_FALSE(result);
+        EXPECT_NE(log.find(std::string("no platform backend in this program: ") + c.what), std::string::npos) << log;
+    }
+}
+
+TEST(CoreWithoutBackend, UserDefaultsFallBackToTheGivenValues)
+{
+    std::string log = outputOf([] {
+        CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
+        defaults->setIntegerForKey("level", 7);
+        EXPECT_EQ(defaults->getIntegerForKey("level", 3), 3);
+        EXPECT_TRUE(defaults->getBoolForKey("sound", true));
+        defaults->flush();
+        CCUserDefault::purgeSharedUserDefault();
+    });
+    EXPECT_NE(log.find("no platform backend in this program: the preferences store"), std::string::npos) << log;
+}
