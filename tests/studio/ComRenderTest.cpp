@@ -74,9 +74,9 @@ Doc runnerArmature(const std::string& name)
 // The engine lines written to standard output while f runs.
 std::vector<std::string> loggedLines(const std::function<void()>& f)
 {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     f();
-    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out = ::testing::internal::GetCapturedStderr();
     std::vector<std::string> lines;
     for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
         if (out.compare(at, 8, "Basalt: ") == 0) lines.push_back(out.substr(at, end - at));
