@@ -45,9 +45,9 @@ test-tsan: deps
 	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build build/bench -j $(JOBS)
-	@echo "benchmarks: build/bench/bench/bench_*"
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build/bench -j $(JOBS) --target benchmarks
+	@echo "benchmarks: build/bench/bench/bench_* (README: Benchmarks)"
 
 assets: deps
 	python3 tools/assets/generate.py

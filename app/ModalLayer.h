@@ -4,6 +4,7 @@
 // swallows it. Its own menus register after it at the same priority and
 // therefore get the touches first.
 
+#include "basalt/base/CCGeometry.h"
 #include "basalt/layers/CCLayer.h"
 
 namespace basalt {
@@ -22,4 +23,7 @@ protected:
     // The scene to show over, or null (with one line naming what was
     // refused) when none runs.
     static basalt::CCScene* sceneToShowOver(const char* what);
+    // The dimmed backdrop over the whole view and the box's frame of the
+    // given size, both centred on the visible area; returns that centre.
+    basalt::CCPoint addBackdropAndFrame(const basalt::CCSize& frameSize);
 };

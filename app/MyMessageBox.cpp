@@ -9,10 +9,8 @@
 #include "basalt/menus/CCMenu.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
-#include "extensions/GUI/CCScale9Sprite.h"
 
 using namespace basalt;
-using namespace basalt::extension;
 
 MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHandler okHandler,
                                  SEL_MenuHandler cancelHandler, int tag)
@@ -32,24 +30,7 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
 {
     if (!CCLayer::init()) return false;
     setTouchEnabled(true);
-    CCDirector* director = CCDirector::sharedDirector();
-    CCPoint origin = director->getVisibleOrigin();
-    CCSize size = director->getVisibleSize();
-    CCPoint c(origin.x + size.width / 2, origin.y + size.height / 2);
-
-    CCScale9Sprite* backdrop = CCScale9Sprite::create("black.png");
-    if (backdrop) {
-        backdrop->setPreferredSize(CCSize(2000, 2000));
-        backdrop->setOpacity(125);
-        backdrop->setPosition(c);
-        addChild(backdrop);
-    }
-    CCScale9Sprite* frame = CCScale9Sprite::create("kuang.png");
-    if (frame) {
-        frame->setPreferredSize(CCSize(620, 350));
-        frame->setPosition(c);
-        addChild(frame);
-    }
+    CCPoint c = addBackdropAndFrame(CCSize(620, 350));
     CCSprite* divider = CCSprite::create("xian.png");
     if (divider) {
         divider->setPosition(CCPoint(c.x, c.y - 20));

@@ -8,6 +8,7 @@
 #include "audio/CDBufferManager.h"
 #include "audio/CDSoundSource.h"
 #include "audio/CDUtilities.h"
+#include "audio/NoSoundDevice.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/director/CCDirector.h"
@@ -100,7 +101,7 @@ bool CDSoundEngine::initOpenAL()
 
     m_device = s_deviceOpener ? s_deviceOpener() : alcOpenDevice(nullptr);
     if (!m_device) {
-        CCLog("sound effects off: no audio device could be opened");
+        reportNoSoundDevice();
         return false;
     }
     // Without a current context nothing could play: the start fails, and the

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PerUnit.h"
+
 #include <chrono>
 
 #include "basalt/actions/CCActionInterval.h"
@@ -83,13 +85,10 @@ void BM_ActionPassPerRunningAction(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     {
         Scene scene(count, true);
-        for (auto _ : state) {
-            scene.step();
-        }
-        state.SetItemsProcessed(state.iterations() * count);
-        state.counters["ns_per_action_per_frame"] = benchmark::Counter(static_cast<double>(count) * 1e-9,
-                                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+        // A plain counter in nanoseconds: an inverted rate would be shown
+        // as seconds.
+        basalt::bench::runPerUnit(state, "action_per_frame", count, basalt::bench::TimeUnit::kNanoseconds,
+                                  [&] { scene.step(); });
     }
 }
 BENCHMARK(BM_ActionPassPerRunningAction)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 #include "DelayedCall.h"
 #include "GameKitHelper.h"
 #include "OcUtil.h"
+#include "app/AlertBox.h"
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
@@ -450,10 +451,7 @@ void AppController::popAlertRank()
     alert.title = localizedString("rateit");
     alert.message = localizedString("ratedesc");
     alert.buttons = {"No", "Go!"};
-    m_alerts.push_back(alert);
-    record("alert " + std::to_string(alert.tag));
-    // Alerts are logged and never block the frame loop.
-    CCLog("alert \"%s\": %s [No] [Go!]", alert.title.c_str(), alert.message.c_str());
+    presentAlert(alert, std::to_string(alert.tag));
 }
 
 void AppController::alertViewClickedButtonAtIndex(const AlertRecord& alert, int buttonIndex)
@@ -515,11 +513,23 @@ void AppController::showAlert(const std::string& title, const std::string& messa
     alert.title = title;
     alert.message = message;
     alert.buttons = buttons;
+    presentAlert(alert, title);
+}
+
+void AppController::presentAlert(const AlertRecord& alert, const std::string& recordedAs)
+{
     m_alerts.push_back(alert);
-    record("alert " + title);
+    record("alert " + recordedAs);
     std::string shown;
-    for (const std::string& b : buttons) shown += " [" + b + "]";
-    CCLog("alert \"%s\": %s%s", title.c_str(), message.c_str(), shown.c_str());
+    for (const std::string& b : alert.buttons) shown += " [" + b + "]";
+    std::string message = alert.message.empty() ? std::string() : ": " + alert.message;
+    CCLog("alert \"%s\"%s%s", alert.title.c_str(), message.c_str(), shown.c_str());
+    // Drawn over whatever runs, without blocking the frame loop; an alert
+    // with a delegate hears which button closed it.
+    AlertBox::show(alert.title, alert.message, alert.buttons, [this, alert](int buttonIndex) {
+        record("alertButton " + std::to_string(buttonIndex));
+        alertViewClickedButtonAtIndex(alert, buttonIndex);
+    });
 }
 
 namespace {

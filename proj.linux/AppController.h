@@ -142,7 +142,8 @@ public:
     // The face service the age test's photos go to (read from the
     // environment when the services start; tests set their own).
     void setFaceService(const FaceServiceSettings& settings) { m_faceService = settings; }
-    // Shown on the main thread; recorded in alerts() and logged.
+    // Shown on the main thread over the running scene (an AlertBox; any
+    // button closes it); recorded in alerts() and logged once.
     void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 
     // What the stand-ins hold (tests script the ad networks through them).
@@ -162,6 +163,9 @@ public:
 private:
     AppController();
     void record(const std::string& call);
+    // Records, logs and draws the alert; its buttons answer through
+    // alertViewClickedButtonAtIndex.
+    void presentAlert(const AlertRecord& alert, const std::string& recordedAs);
     void writeShare(const ShareRecord& share);
 
     std::function<time_t()> m_clock;

@@ -111,14 +111,14 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
     std::vector<MyFaceResult> faces;
     std::string why;
     if (settings.url.empty()) {
-        why = "no face service configured (KELMOR_FACE_API_URL)";
+        why = "no face service is configured (KELMOR_FACE_API_URL)";
     } else if (jpeg.empty()) {
-        why = "no photo to send";
+        why = "the photo could not be sent";
     } else {
         CURL* curl = curl_easy_init();
         curl_mime* form = curl ? curl_mime_init(curl) : nullptr;
         if (!curl || !form) {
-            why = "the HTTP client cannot be made";
+            why = "could not reach the face service (the HTTP client cannot be made)";
         } else {
             auto field = [&](const char* name, const std::string& value) {
                 curl_mimepart* part = curl_mime_addpart(form);
@@ -154,18 +154,20 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
             long status = 0;
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             if (reply.tooLong) {
-                why = "the reply is too long";
+                why = "the face service's reply is too long";
             } else if (code != CURLE_OK) {
-                why = curl_easy_strerror(code);
+                why = std::string("could not reach the face service (") + curl_easy_strerror(code) + ")";
             } else if (status != 200) {
-                why = "the service answered with status " + std::to_string(status);
+                why = "the face service answered with status " + std::to_string(status);
             } else {
-                FaceReply read = parseFaceReply(reply.body.data(), reply.body.size(), faces, &why);
+                std::string unread;
+                FaceReply read = parseFaceReply(reply.body.data(), reply.body.size(), faces, &unread);
                 if (read == FaceReply::Faces) {
                     ok = true;
-                } else if (read == FaceReply::NoFace) {
-                    why = "no face found";
+                } else if (read != FaceReply::NoFace) {
+                    why = "the face service's reply cannot be read (" + unread + ")";
                 }
+                // No face: why stays empty, and the player is told so.
             }
         }
         curl_mime_free(form);
@@ -202,11 +204,11 @@ bool FaceAnalysis::isRunning()
 void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& why)
 {
     if (ok) {
-        CCLog("-----------success");
         publishFaceResults(std::move(faces));
     } else {
-        CCLog("face analysis failed: %s", why.c_str());
-        AppController::sharedController()->showAlert("Fail", localizedString("noface"), {"OK!"});
+        // The alert's log line is the failure's one line: it says what went
+        // wrong, and "no face" only when the service found none.
+        AppController::sharedController()->showAlert("Fail", why.empty() ? localizedString("noface") : why, {"OK!"});
         markFaceAnalysisFailed();
     }
     showInterstitialAd();

@@ -63,5 +63,6 @@ private:
 };
 
 // Main thread: the outcome of one analysis as the analysis thread found it.
-// ok with faces: published; otherwise the failure path. why is logged.
+// ok with faces: published; otherwise the failure path, whose alert says
+// why (empty why: the service found no face).
 void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& why);

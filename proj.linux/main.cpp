@@ -2,6 +2,10 @@
 // without a display), starts the application and runs its frame loop. The
 // options and exit codes are those printed by --help (kHelp below).
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +47,10 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
                      "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
                      "\n"
-                     "Exit codes: 0 done; 1 the view could not be opened or the screenshot not\n"
-                     "written; 2 bad arguments, or a game ID that is not built.\n";
+                     "Exit codes: 0 done (also after Ctrl+C or a closed window); 1 the resources\n"
+                     "are missing, another kelmor uses the same home folder, the view could not be\n"
+                     "opened or the screenshot not written; 2 bad arguments (a screenshot folder\n"
+                     "that is missing or not writable included), or a game ID that is not built.\n";
 
 const long kMaxFrames = 1000000000L;
 
@@ -53,7 +59,8 @@ struct Options
     bool headless = false;
     bool help = false;
     long frames = -1;  // run until the window closes
-    int game = 0;      // 0: no press
+    int game = 0;      // the id pressed when gameGiven
+    bool gameGiven = false;
     std::string screenshot;
 };
 
@@ -79,6 +86,26 @@ bool parseFrames(const char* text, long* out)
     return true;
 }
 
+// The folder a screenshot goes to must exist and take new files, so that
+// a run never draws all its frames for a picture it cannot keep.
+bool screenshotFolderIsWritable(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info;
+    const char* why = nullptr;
+    if (stat(folder.c_str(), &info) != 0) {
+        why = strerror(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        why = "not a folder";
+    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        why = strerror(errno);
+    }
+    if (!why) return true;
+    fprintf(stderr, "kelmor: --screenshot %s: the folder %s cannot take it (%s)\n", path.c_str(), folder.c_str(), why);
+    return false;
+}
+
 bool parseOptions(int argc, char** argv, Options& out)
 {
     for (int i = 1; i < argc; ++i) {
@@ -94,12 +121,17 @@ bool parseOptions(int argc, char** argv, Options& out)
             }
             const char* value = argv[++i];
             if (arg == "--game") {
-                long id = 0;
-                if (!parseFrames(value, &id) || id > 999) {
+                // Any whole number is read here; one outside the ids gets
+                // the range message once the games are registered.
+                errno = 0;
+                char* end = nullptr;
+                long long id = strtoll(value, &end, 10);
+                if (!*value || isspace(static_cast<unsigned char>(value[0])) || errno != 0 || !end || *end) {
                     fprintf(stderr, "kelmor: --game takes a game id (a whole number), not '%s'\n", value);
                     return false;
                 }
-                out.game = static_cast<int>(id);
+                out.game = static_cast<int>(std::max(-1000000LL, std::min(id, 1000000LL)));
+                out.gameGiven = true;
             } else if (arg == "--frames") {
                 if (!parseFrames(value, &out.frames)) {
                     fprintf(stderr, "kelmor: --frames takes a whole number from 1 to %ld, not '%s'\n", kMaxFrames,
@@ -115,6 +147,7 @@ bool parseOptions(int argc, char** argv, Options& out)
                             value);
                     return false;
                 }
+                if (!screenshotFolderIsWritable(out.screenshot)) return false;
             }
         } else {
             fprintf(stderr, "kelmor: unknown argument '%s' (see kelmor --help)\n", arg.c_str());
@@ -175,29 +208,76 @@ bool startVideo(Options& opt)
     return true;
 }
 
-// Reports folders from the environment that the app cannot use. The app still
-// runs: without resources it draws what it can, without a home it keeps no
-// preferences or saved files.
-void checkFolders()
+// The sound libraries print screens of errors when there is no sound
+// device; the app says that once itself. OpenAL Soft reads its log level
+// from the environment (a level the person sets is kept), and ALSA takes an
+// error handler, set through the library OpenAL Soft loads, when present.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibraries()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    SetHandler set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(quietAlsa);
+    // The library stays loaded: OpenAL Soft uses it for as long as it runs.
+}
+
+// The files the launch reads; without any of them the app cannot start.
+const char* const kLaunchFiles[] = {"localstr.plist", "localstr_ch_s.plist", "rolePlist.plist",
+                                    "role_1.png",     "atlas.png",           "aalevels.plist",
+                                    "button_bg.png",  "kuang.png",           "black.png"};
+
+// The resource folder (KELMOR_RESOURCES or the built-in one) must hold the
+// launch files: one line naming the setting and the first missing file.
+bool checkResources()
 {
     std::string resources = CCFileUtilsLinux::resourceRootPath();
-    if (access(resources.c_str(), R_OK | X_OK) != 0) {
-        fprintf(stderr, "kelmor: the resource folder %s cannot be read (%s)%s\n", resources.c_str(), strerror(errno),
-                getenv("KELMOR_RESOURCES") ? "; check KELMOR_RESOURCES" : "");
+    const char* setting = getenv("KELMOR_RESOURCES") && *getenv("KELMOR_RESOURCES") ? "KELMOR_RESOURCES"
+                                                                                    : "the built-in resource folder";
+    for (const char* name : kLaunchFiles) {
+        std::string path = resources + "/" + name;
+        if (access(path.c_str(), R_OK) != 0) {
+            fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name,
+                    strerror(errno));
+            return false;
+        }
     }
+    return true;
+}
+
+// The home folder (preferences, saved files) must be writable, and used by
+// one kelmor at a time: two processes writing one preferences file would
+// lose each other's changes. The lock lasts as long as the process.
+enum class Home {
+    Usable,
+    Unwritable,
+    Busy
+};
+
+Home claimHome()
+{
     const char* fromEnv = getenv("KELMOR_HOME");
     std::string home = CCFileUtilsLinux::homePath();  // created when missing
-    std::string probe = home + "/.kelmor-write-check-XXXXXX";
-    int fd = mkstemp(&probe[0]);
+    std::string lockPath = home + "/.kelmor-lock";
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         fprintf(stderr,
                 "kelmor: the home folder %s cannot be created or written (%s)%s; "
                 "preferences and saved files will not be kept\n",
                 home.c_str(), strerror(errno), fromEnv ? "; check KELMOR_HOME" : "");
-        return;
+        return Home::Unwritable;
     }
-    close(fd);
-    unlink(probe.c_str());
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        fprintf(stderr, "kelmor: another kelmor is using the home folder %s%s; only one may run at a time\n",
+                home.c_str(), fromEnv ? " (KELMOR_HOME)" : "");
+        close(fd);
+        return Home::Busy;
+    }
+    return Home::Usable;  // the descriptor stays open: the lock is held until exit
 }
 
 // Runs frames until the game-selection menu is the running scene (the
@@ -234,13 +314,15 @@ int main(int argc, char** argv)
     }
     loadDeploymentSettings();
     registerBuiltGames();
-    if (opt.game != 0 && !isGameBuilt(opt.game)) {
+    if (opt.gameGiven && !isGameBuilt(opt.game)) {
         fprintf(stderr, "kelmor: game %d is not built%s\n", opt.game,
-                isGameId(opt.game) ? " in this version" : ": it is not a game id (1 to 36)");
+                isGameId(opt.game) ? " in this version" : ": game ids are 1 to 36");
         return 2;
     }
+    if (!checkResources()) return 1;
+    if (claimHome() == Home::Busy) return 1;
     if (!startVideo(opt)) return 1;
-    checkFolders();
+    quietSoundLibraries();
 
     int status = 0;
     {
@@ -254,7 +336,8 @@ int main(int argc, char** argv)
         }
 
         AppController::sharedController()->didFinishLaunching(opt.headless);
-        if (opt.game != 0 && !pressMenuButton(app, opt.game)) status = 1;
+        // Ctrl+C or a closed window during the splash is a person quitting.
+        if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
 
         bool wantShot = !opt.screenshot.empty();
         if (wantShot && opt.frames > 0) {

@@ -13,9 +13,9 @@ file(MAKE_DIRECTORY ${WORK}/home)
 set(failures 0)
 
 # kelmor_case(NAME <name> ARGS <args...> [ENV <cmake -E env args...>] CODE <n>
-#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>])
+#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>] [STDERR_NOT <regex>])
 function(kelmor_case)
-  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE;STDERR_NOT" "ARGS;ENV" ${ARGN})
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home ${C_ENV} ${KELMOR} ${C_ARGS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
@@ -28,6 +28,9 @@ function(kelmor_case)
   endif()
   if(C_STDERR AND NOT err MATCHES "${C_STDERR}")
     string(APPEND problems "standard error lacks '${C_STDERR}'; ")
+  endif()
+  if(C_STDERR_NOT AND err MATCHES "${C_STDERR_NOT}")
+    string(APPEND problems "standard error has '${CMAKE_MATCH_0}'; ")
   endif()
   if(C_STDERR_ONCE)
     string(REPLACE "${C_STDERR_ONCE}" "" rest "${err}")
@@ -58,13 +61,43 @@ kelmor_case(NAME huge-frames ARGS --frames 99999999999999999999 CODE 2 STDERR "n
 kelmor_case(NAME trailing-junk-frames ARGS --frames 5x CODE 2 STDERR "not '5x'")
 kelmor_case(NAME missing-frames ARGS --frames CODE 2 STDERR "--frames needs a value")
 kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR "must end in .png, .jpg or .jpeg")
+# A screenshot that could not be kept is refused before the first frame.
+kelmor_case(NAME screenshot-folder-missing ARGS --frames 1000000 --screenshot ${WORK}/no/such/folder/shot.png CODE 2
+  STDERR "--screenshot .*shot.png: the folder .*no/such/folder cannot take it \\(No such file or directory\\)")
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
 
 # --game: an id whose game is not built says so before anything starts.
-kelmor_case(NAME game-not-built ARGS --headless --game 37 CODE 2 STDERR "game 37 is not built")
-kelmor_case(NAME game-not-an-id ARGS --headless --game 150 CODE 2 STDERR "game 150 is not built: it is not a game id")
+# Every id out of range gets the same message.
+foreach(id 37 150 0 -1)
+  kelmor_case(NAME game-not-an-id-${id} ARGS --headless --game ${id} CODE 2
+    STDERR "game ${id} is not built: game ids are 1 to 36")
+endforeach()
 kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
 kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
+
+
+# Resources that the launch cannot find: one line naming the setting and the
+# first missing file, exit code 1, before any window.
+file(MAKE_DIRECTORY ${WORK}/empty-resources)
+kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) lacks localstr.plist [^\n]*\n$")
+kelmor_case(NAME resources-empty ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/empty-resources CODE 1
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*empty-resources\\) lacks localstr.plist [^\n]*\n$")
+
+# A second kelmor on a home folder in use says so and ends; flock holds the
+# home's lock while it runs the second one.
+find_program(FLOCK flock)
+if(FLOCK)
+  file(WRITE ${WORK}/home/.kelmor-lock "")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home
+                          ${FLOCK} ${WORK}/home/.kelmor-lock ${KELMOR} --headless --frames 2
+                  RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET TIMEOUT 60)
+  if(NOT code STREQUAL "1" OR NOT err MATCHES "^kelmor: another kelmor is using the home folder [^\n]*KELMOR_HOME[^\n]*\n$")
+    message(SEND_ERROR "home-in-use: exit code ${code}, stderr:\n${err}")
+  else()
+    message(STATUS "home-in-use: ok")
+  endif()
+endif()
 
 endif()
 if(NOT GROUP STREQUAL "runs")
@@ -97,9 +130,12 @@ kelmor_case(NAME unreachable-display ARGS --frames 2
   ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp CODE 0
   STDERR "display cannot be reached" STDERR_ONCE "running headless")
 
-# Folders from the environment that cannot be used are reported and the app
-# still runs; a screenshot that cannot be written ends it with exit code 1.
+# A home folder that cannot be used is said in one line and the app still
+# runs; no sound device is said once, without the sound libraries' errors.
 file(WRITE ${WORK}/a-file "")
-kelmor_case(NAME unusable-folders ARGS --headless --frames 2 --screenshot ${WORK}/no/such/folder/shot.png
-  ENV KELMOR_HOME=${WORK}/a-file/home KELMOR_RESOURCES=${WORK}/no-resources CODE 1
-  STDERR "resource folder .*no-resources cannot be read.*KELMOR_RESOURCES.*home folder .*a-file/home cannot be created or written.*KELMOR_HOME.*cannot write .*shot.png")
+kelmor_case(NAME unusable-home ARGS --headless --frames 2
+  ENV KELMOR_HOME=${WORK}/a-file/home CODE 0
+  STDERR_ONCE "a-file/home cannot be created or written")
+kelmor_case(NAME no-sound-device ARGS --headless --frames 2
+  ENV ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file CODE 0
+  STDERR_ONCE "no sound device: running without sound" STDERR_NOT "ALSA lib|AL lib|alc_cleanup")

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/NoSoundDevice.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/scheduler/CCScheduler.h"
@@ -24,7 +25,7 @@ ALCcontext* musicContext()
     tried = true;
     ALCdevice* device = s_opener ? s_opener() : alcOpenDevice(nullptr);
     if (!device) {
-        CCLog("music off: no audio device could be opened");
+        reportNoSoundDevice();
         return nullptr;
     }
     context = alcCreateContext(device, s_contextAttributes);

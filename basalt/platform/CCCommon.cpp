@@ -15,9 +15,10 @@ void CCLog(const char* pszFormat, ...)
     vsnprintf(szBuf, sizeof(szBuf), pszFormat, ap);
     va_end(ap);
 
-    // One write per line keeps lines whole when several streams share stdout.
-    fprintf(stdout, "Basalt: %s\n", szBuf);
-    fflush(stdout);
+    // Diagnostics go to standard error, with the app's own; one write per
+    // line keeps lines whole when several threads log.
+    fprintf(stderr, "Basalt: %s\n", szBuf);
+    fflush(stderr);
 }
 
 void ccOutOfMemory(const char* what, size_t bytes)

@@ -302,10 +302,10 @@ TEST_F(ActionManagerTest, StepsThatChangeOtherActionsNeitherSkipNorRepeatAny)
 TEST_F(ActionManagerTest, AddingWithoutAnActionOrTargetIsRefused)
 {
     StepAction* a = StepAction::make("a", 2, &log);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager->addAction(nullptr, node, false);
     manager->addAction(a, nullptr, false);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Basalt: CCActionManager::addAction refused: the action is NULL\n"
               "Basalt: CCActionManager::addAction refused: the target is NULL\n");
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);

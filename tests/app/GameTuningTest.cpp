@@ -99,9 +99,9 @@ TEST(GameTuningTest, RiseTimeNotAboveZeroIsRefused)
 {
     for (float t : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN()}) {
         float g = 600.0f, v = 2000.0f;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         initJumpPhysics(200.0f, t, g, v);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(600.0f, g);
         EXPECT_EQ(2000.0f, v);
         EXPECT_NE(std::string::npos, out.find("Basalt: initJumpPhysics refused")) << out;

@@ -683,9 +683,9 @@ TEST_F(ArrayTest, MisuseIsRefusedWithOneLineAndChangesNothing)
         arr->addObject(a);
         arr->addObject(b);
 
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         c.call(arr, spare);
-        EXPECT_EQ(std::string("Basalt: ") + c.line + "\n", ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ(std::string("Basalt: ") + c.line + "\n", ::testing::internal::GetCapturedStderr());
 
         EXPECT_EQ(std::vector<CCObject*>({a, b}), contents(arr));
         EXPECT_EQ(2u, a->retainCount());
@@ -697,10 +697,10 @@ TEST_F(ArrayTest, MisuseIsRefusedWithOneLineAndChangesNothing)
 
     // An empty array has no last object to remove.
     CCArray* empty = CCArray::create();
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     empty->removeLastObject();
     EXPECT_EQ("Basalt: CCArray::removeLastObject refused: the array is empty\n",
-              ::testing::internal::GetCapturedStdout());
+              ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(0u, empty->count());
 
     // The end itself is a valid place to insert: it appends.

@@ -662,9 +662,9 @@ TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
          "Basalt: CCDictionary::createWithContentsOfFile refused: the path is NULL\n"},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(nullptr, c.call());
-        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStderr());
     }
     std::remove(damaged.c_str());
 }

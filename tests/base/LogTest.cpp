@@ -27,14 +27,14 @@ TEST(LogTest, WritesPrefixedLineToStandardOutput)
         {std::string(16383, 'y'), "Basalt: " + std::string(16383, 'y') + "\n"},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         CCLog("%s", c.message.c_str());
-        EXPECT_EQ(c.expected, ::testing::internal::GetCapturedStdout()) << "message length " << c.message.size();
+        EXPECT_EQ(c.expected, ::testing::internal::GetCapturedStderr()) << "message length " << c.message.size();
     }
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     CCLog("%d-%s-%.1f", 7, "ab", 2.5);
-    EXPECT_EQ("Basalt: 7-ab-2.5\n", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Basalt: 7-ab-2.5\n", ::testing::internal::GetCapturedStderr());
 }
 
 TEST(LogDeathTest, FailedAssertionStopsTheProcessWithItsMessage)

@@ -191,9 +191,9 @@ TEST_F(DirectorTest, SceneMisuseIsRefusedWithOneLineAndChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         c.call();
-        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStderr());
         frame();
         EXPECT_EQ(director->getRunningScene(), a);
     }

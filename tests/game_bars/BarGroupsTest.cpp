@@ -301,9 +301,9 @@ TEST_F(BarGroupsTest, BarsThatCannotExistAreRefused)
     const Case cases[] = {{7, 3}, {-1, 1}, {3, 1}, {3, 9}, {5, 0}, {1, 2}, {2, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " level " << c.level);
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         DungeonPipe* pipe = HelloWorld::createBar(c.kind, c.level, 0);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, pipe);
         EXPECT_NE(std::string::npos, out.find("Basalt: createBar refused")) << out;
     }
@@ -312,9 +312,9 @@ TEST_F(BarGroupsTest, BarsThatCannotExistAreRefused)
     ASSERT_NE(nullptr, fixed);
     EXPECT_EQ(0u, fixed->numberOfRunningActions());
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     const CCRect none = HelloWorld::barBoundingBox(nullptr);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, none.size.width);
     EXPECT_NE(std::string::npos, out.find("Basalt: barBoundingBox refused")) << out;
 }

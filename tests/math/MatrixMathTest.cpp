@@ -221,9 +221,9 @@ TEST(MatrixAssign, CopiesAndRefusesSelfAssignment)
 
     // Self-assignment is refused with one line, and the matrix kept.
     const kmMat4 before = source;
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(kmMat4Assign(&source, &source), &source);
-    EXPECT_EQ("Basalt: kmMat4Assign refused: a matrix assigned to itself\n", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Basalt: kmMat4Assign refused: a matrix assigned to itself\n", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(0, memcmp(&before, &source, sizeof(kmMat4)));
 }
 

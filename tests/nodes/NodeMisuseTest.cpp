@@ -95,9 +95,9 @@ TEST_F(NodeMisuseTest, RefusedAdditionsLogOnceAndLeaveTheTreeAlone)
             Tree tree;
             const std::string before = tree.shape();
             CCNode* child = c.child ? tree.*(c.child) : nullptr;
-            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
             call.second(tree.*(c.parent), child);
-            const std::string log = ::testing::internal::GetCapturedStdout();
+            const std::string log = ::testing::internal::GetCapturedStderr();
             SCOPED_TRACE(std::string(c.what) + " via " + call.first);
             EXPECT_EQ(before, tree.shape());
             EXPECT_EQ(0u, log.find("Basalt: CCNode::addChild refused: ")) << log;
@@ -128,9 +128,9 @@ TEST_F(NodeMisuseTest, ReorderingANodeThatIsNotAChildIsRefused)
     const std::string before = tree.shape();
     const int z = tree.b->getZOrder();
     for (CCNode* stranger : {tree.b, tree.other, static_cast<CCNode*>(nullptr)}) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         tree.root->reorderChild(stranger, z + 5);
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(0u, log.find("Basalt: CCNode::reorderChild refused: ")) << log;
     }
     EXPECT_EQ(z, tree.b->getZOrder());

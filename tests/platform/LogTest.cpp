@@ -12,18 +12,18 @@ using namespace basalt;
 
 namespace {
 
-// Runs fn with standard output going to a file and returns what it wrote.
-template <typename Fn> std::string captureStdout(Fn fn)
+// Runs fn with standard error going to a file and returns what it wrote.
+template <typename Fn> std::string captureStderr(Fn fn)
 {
     std::string path = ::testing::TempDir() + "log-" + std::to_string(getpid()) + ".txt";
-    fflush(stdout);
-    int saved = dup(fileno(stdout));
+    fflush(stderr);
+    int saved = dup(fileno(stderr));
     FILE* f = fopen(path.c_str(), "w");
     EXPECT_NE(f, nullptr);
-    dup2(fileno(f), fileno(stdout));
+    dup2(fileno(f), fileno(stderr));
     fn();
-    fflush(stdout);
-    dup2(saved, fileno(stdout));
+    fflush(stderr);
+    dup2(saved, fileno(stderr));
     close(saved);
     fclose(f);
     std::ifstream in(path, std::ios::binary);
@@ -49,13 +49,13 @@ TEST(Log, OneLinePerMessageWithThePrefixCutAt16383Characters)
         {longText, "Basalt: " + std::string(16383, 'x') + "\n"},
     };
     for (const Case& c : cases) {
-        std::string out = captureStdout([&] { CCLog("%s", c.message.c_str()); });
+        std::string out = captureStderr([&] { CCLog("%s", c.message.c_str()); });
         EXPECT_EQ(out.size(), c.expected.size());
         EXPECT_TRUE(out == c.expected) << out.substr(0, 40);
     }
-    EXPECT_EQ(captureStdout([] { CCLog("%d-%s-%.2f", 7, "a", 1.5); }), "Basalt: 7-a-1.50\n");
+    EXPECT_EQ(captureStderr([] { CCLog("%d-%s-%.2f", 7, "a", 1.5); }), "Basalt: 7-a-1.50\n");
     // A percent sign in the argument is text, not a format.
-    EXPECT_EQ(captureStdout([] { CCLog("%s", "100%d"); }), "Basalt: 100%d\n");
+    EXPECT_EQ(captureStderr([] { CCLog("%s", "100%d"); }), "Basalt: 100%d\n");
 }
 
 }  // namespace

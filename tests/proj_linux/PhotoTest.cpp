@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "FaceAnalysis.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
 #include "ShellFixture.h"
+#include "app/AlertBox.h"
+#include "app/AppUtils.h"
 #include "app/GameRegistry.h"
 #include "app/PhotoResults.h"
 #include "basalt/layers/CCLayer.h"
@@ -172,10 +176,15 @@ TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
     pickPhotoFromAlbum();
     EXPECT_EQ(1u, alertsTitled("failed to access photo library"));
     EXPECT_EQ(1, photoPickerUnavailable.load());
+    ASSERT_NE(nullptr, AlertBox::topmost());
+    EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
     photoPickerUnavailable = 0;
     takePhotoWithCamera();
     EXPECT_EQ(1u, alertsTitled("failed to camera"));
     EXPECT_EQ(1, photoPickerUnavailable.load());
+    ASSERT_NE(nullptr, AlertBox::topmost());
+    EXPECT_EQ("failed to camera", AlertBox::topmost()->title());
+    EXPECT_EQ(1u, AlertBox::topmost()->buttons().size());
     ASSERT_EQ("OK!", controller->alerts().back().buttons.at(0));
     EXPECT_EQ(nullptr, layer->received);
 
@@ -236,6 +245,16 @@ protected:
         ASSERT_TRUE(controller->interstitial()->answerLoaded());
         CCUserDefault::sharedUserDefault()->setIntegerForKey("num", 0);
         controller->clearCalls();
+        CCDictionary* strings = CCDictionary::create();
+        strings->setObject(CCString::create("No face found"), "noface");
+        strings->retain();
+        localizedStrings = strings;
+    }
+    void TearDown() override
+    {
+        if (localizedStrings) localizedStrings->release();
+        localizedStrings = nullptr;
+        PhotoTest::TearDown();
     }
     void serve(const std::string& url, long timeoutMs = 5000)
     {
@@ -311,11 +330,12 @@ TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
         const char* what;
         int status;
         std::string body;
+        std::string told;  // what the alert says
     } cases[] = {
-        {"no face", 200, R"({"face":[]})"},
-        {"an error", 500, R"({"error":"INTERNAL_ERROR"})"},
-        {"malformed JSON", 200, R"({"face":[{"position":)"},
-        {"an unauthorised key", 401, R"({"error":"AUTHORIZATION_ERROR"})"},
+        {"no face", 200, R"({"face":[]})", "No face found"},
+        {"an error", 500, R"({"error":"INTERNAL_ERROR"})", "the face service answered with status 500"},
+        {"malformed JSON", 200, R"({"face":[{"position":)", "the face service's reply cannot be read"},
+        {"an unauthorised key", 401, R"({"error":"AUTHORIZATION_ERROR"})", "the face service answered with status 401"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,6 +355,9 @@ TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
         controller->interstitial()->answerLoaded();
         analyse();
         EXPECT_EQ(alertsBefore + 1, alertsTitled("Fail"));
+        EXPECT_EQ(0u, controller->alerts().back().message.rfind(c.told, 0)) << controller->alerts().back().message;
+        ASSERT_NE(nullptr, AlertBox::topmost());
+        EXPECT_EQ(controller->alerts().back().message, AlertBox::topmost()->message());
         EXPECT_EQ(1, faceDetectFailed.load());
         EXPECT_EQ(0, faceResultReady.load());
         ASSERT_EQ(1u, faceResults.size());
@@ -353,6 +376,7 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     serve(server.url(""), 300);
     analyse();
     EXPECT_EQ(1u, alertsTitled("Fail"));
+    EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
     EXPECT_EQ(1, faceDetectFailed.load());
     EXPECT_EQ(1u, calls("showInterstitial").size());
     server.releaseHeld();
@@ -362,12 +386,14 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     faceDetectFailed = 0;
     analyse();
     EXPECT_EQ(2u, alertsTitled("Fail"));
+    EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
     EXPECT_EQ(1, faceDetectFailed.load());
 
     serve("");  // not configured
     faceDetectFailed = 0;
     analyse();
     EXPECT_EQ(3u, alertsTitled("Fail"));
+    EXPECT_EQ("no face service is configured (KELMOR_FACE_API_URL)", controller->alerts().back().message);
     EXPECT_EQ(1, faceDetectFailed.load());
 }
 

@@ -50,9 +50,9 @@ protected:
     // The log lines of what runs in the function, without their "Basalt: ".
     template <typename F> std::vector<std::string> logOf(F&& run)
     {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         run();
-        std::string out = ::testing::internal::GetCapturedStdout();
+        std::string out = ::testing::internal::GetCapturedStderr();
         std::vector<std::string> lines;
         size_t start = 0;
         while (start < out.size()) {

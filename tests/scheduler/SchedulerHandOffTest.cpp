@@ -46,10 +46,10 @@ TEST_F(SchedulerTest, AFunctionQueuedByAHandedOverOneRunsAtTheFollowingTick)
 
 TEST_F(SchedulerTest, AnEmptyFunctionIsRefused)
 {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     sched->performFunctionInMainThread(std::function<void()>());
     EXPECT_EQ("Basalt: CCScheduler::performFunctionInMainThread refused: the function is empty\n",
-              ::testing::internal::GetCapturedStdout());
+              ::testing::internal::GetCapturedStderr());
     run(1, 0.1f);  // and nothing breaks at the tick
 }
 
@@ -127,9 +127,9 @@ TEST_F(SchedulerTest, SchedulingWithoutATargetOrSelectorIsRefused)
          "Basalt: CCScheduler::scheduleUpdateForTarget refused: the target is NULL\n"},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         c.call();
-        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStderr());
     }
     run(2, 0.1f);
     EXPECT_TRUE(log.calls.empty());

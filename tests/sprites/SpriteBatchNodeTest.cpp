@@ -461,9 +461,9 @@ TEST_F(SpriteBatchNodeTest, SpritesAlreadyInATreeAreRefusedBeforeTheAtlasChanges
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         c.parent->addChild(c.node);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
         EXPECT_EQ(atlasOrder(batch), before);
         EXPECT_EQ(other->getChildrenCount(), 0u);
         EXPECT_EQ(other->getTextureAtlas()->getTotalQuads(), 0u);

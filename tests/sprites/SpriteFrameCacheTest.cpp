@@ -275,11 +275,11 @@ TEST_F(SpriteFrameCacheTest, SheetFailuresAreLoggedOnceWithPathAndReason)
               " did not load"}},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         c.load();
         std::string expected;
         for (const std::string& line : c.lines) expected += line + "\n";
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
         EXPECT_EQ(cache->spriteFrameByName("lone"), nullptr);
     }
 }

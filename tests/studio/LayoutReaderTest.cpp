@@ -391,9 +391,9 @@ TEST_P(LayoutBothEncodings, ZeroSizedLayoutRootTakesTheDesignSize)
 
 TEST_P(LayoutBothEncodings, MissingDesignSizeStoresTheWindowSize)
 {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     ui::Widget* root = read(layoutDoc(widgetNode("", "Layout", {}), {num("designHeight", 320)}), GetParam());
-    std::string printed = ::testing::internal::GetCapturedStdout();
+    std::string printed = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, root);
     EXPECT_EQ(GetParam() == Json, printed.find("Read design size error!") != std::string::npos) << printed;
     CCSize window = CCDirector::sharedDirector()->getWinSize();

@@ -184,10 +184,10 @@ TEST_F(UIActionTest, EasingWrapsOrPassesTheActionThrough)
     EXPECT_EQ(nullptr, frame.getEasingAction(nullptr));
 
     ActionFrame plain;
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, plain.getAction(1));
-    std::string said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    std::string said = ::testing::internal::GetCapturedStderr() + ::testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, said.find("Need a definition of <getAction> for ActionFrame")) << said;
 }
 

@@ -217,13 +217,13 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(cache->addImage(c.path.c_str()), nullptr);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
         EXPECT_EQ(cache->count(), 0u);
     }
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(cache->addImage(nullptr), nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Basalt: CCTextureCache::addImage refused: the path is NULL\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Basalt: CCTextureCache::addImage refused: the path is NULL\n");
 }

@@ -89,9 +89,9 @@ TEST_F(TextureETCTest, TheGLsExtensionDecides)
 TEST_F(TextureETCTest, LoadsWhereTheGLTakesETC1AndIsRefusedCleanlyElsewhere)
 {
     std::string path = writeFile("red-blue.pkm", redBlueFile());
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
-    std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log = ::testing::internal::GetCapturedStderr();
 
     if (!CCConfiguration::sharedConfiguration()->supportsETC()) {
         EXPECT_EQ(nullptr, texture);
@@ -149,15 +149,15 @@ TEST_F(TextureETCTest, DamagedFilesAreRefusedWithTheirReason)
         SCOPED_TRACE(c.name);
         std::string path = writeFile(c.name, c.bytes);
         CCTexture2D* texture = new CCTexture2D();
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(texture->initWithETCFile(path.c_str()));
-        std::string log = ::testing::internal::GetCapturedStdout();
+        std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(0u, log.find("Basalt: cannot load ETC texture " + path + ": " + c.reason)) << log;
         EXPECT_EQ(0u, texture->getName());
         texture->release();
     }
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->addImage(scratchPath("absent.pkm").c_str()));
-    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("missing"));
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("missing"));
 }

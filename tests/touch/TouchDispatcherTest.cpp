@@ -430,10 +430,10 @@ TEST(Touch, SetTouchInfoKeepsStartAndPreviousPoints)
 
 TEST_F(TouchDispatcherTest, NullDelegatesAreRefused)
 {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     dispatcher->addStandardDelegate(nullptr, 0);
     dispatcher->addTargetedDelegate(nullptr, 0, true);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Basalt: CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject\n"
               "Basalt: CCTouchDispatcher: adding a delegate refused: it is NULL or not a CCObject\n");
     // Touches still reach the delegates that were added properly.

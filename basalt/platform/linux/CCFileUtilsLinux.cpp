@@ -97,8 +97,9 @@ std::string CCFileUtilsLinux::homePath()
 {
     std::string home = environment("KELMOR_HOME");
     if (home.empty()) {
+        // The XDG rules: a relative path in XDG_DATA_HOME is invalid and ignored.
         std::string data = environment("XDG_DATA_HOME");
-        if (data.empty()) {
+        if (data.empty() || data[0] != '/') {
             std::string user = environment("HOME");
             if (user.empty()) {
                 if (const passwd* entry = getpwuid(getuid())) {

@@ -18,12 +18,12 @@ using namespace basalt;
 
 namespace {
 
-// Runs the call and returns what it wrote to standard output.
+// Runs the call and returns what it wrote to standard error.
 template <typename Call> std::string outputOf(Call call)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     call();
-    return testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

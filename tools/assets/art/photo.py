@@ -215,8 +215,10 @@ def screen_art(out):
     f3 = Art(200, 200)
     f3.rrect(0, 0, 200, 200, 22, C["white"])
     f3.rrect(10, 10, 190, 190, 16, (236, 232, 244))
-    f3.rect(92, 60, 108, 140, (190, 180, 210))
-    f3.rect(60, 92, 140, 108, (190, 180, 210))
+    # The "+" sits in the upper part: the tests write a caption ("Dad",
+    # "Mom", "Child", "My photo") across the frame's middle.
+    f3.rect(94, 26, 106, 74, (190, 180, 210))
+    f3.rect(76, 44, 124, 56, (190, 180, 210))
     out.png("facebg3.png", f3.done())
     al = Art(90, 90)
     al.circle(45, 45, 43, C["teal"])
