@@ -121,8 +121,9 @@ basalt_pkg_modules(basalt core_pairs)
 basalt_pkg_modules(basalt_platform platform_pairs)
 basalt_pkg_requires(engine_modules ${core_pairs} ${platform_pairs})
 list(REMOVE_DUPLICATES engine_modules)
-# The two engine archives call into each other: repeated, as on CMake's link line.
-set(BASALT_PC_LIBS -lbasalt_platform -lbasalt -lbasalt_platform -lbasalt -lbasalt_platform -lbasalt -pthread
+# The two engine archives call into each other: one group, searched until
+# nothing more resolves.
+set(BASALT_PC_LIBS -Wl,--start-group -lbasalt_platform -lbasalt -Wl,--end-group -pthread
   ${BASALT_INSTALLED_LINK_OPTIONS})
 basalt_pkg_config(basalt "basalt" "2D game engine with its Linux backend"
   "${engine_modules};tinyxml2;RapidJSON" "${BASALT_PC_LIBS}" "")

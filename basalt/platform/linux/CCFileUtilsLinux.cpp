@@ -79,8 +79,9 @@ std::string CCFileUtilsLinux::resourceRootBeside(const std::string& executable)
     }
     // An installed game: PREFIX/bin/NAME reads PREFIX/share/NAME.
     std::string installed = folder + "/../share/" + name;
-    if (!name.empty() && isDirectory(installed)) {
-        return installed;
+    char resolved[PATH_MAX];
+    if (!name.empty() && isDirectory(installed) && realpath(installed.c_str(), resolved)) {
+        return resolved;
     }
     return "";
 }
