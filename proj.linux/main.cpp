@@ -23,8 +23,6 @@
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
 #include "app/GameRegistry.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCDirectorCaller.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
@@ -339,42 +337,16 @@ int main(int argc, char** argv)
         // Ctrl+C or a closed window during the splash is a person quitting.
         if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
 
-        bool wantShot = !opt.screenshot.empty();
-        if (wantShot && opt.frames > 0) {
-            // The last frame is the one written.
-            long ran = app.runMainLoop(opt.frames - 1);
-            if (ran == opt.frames - 1 && !app.isQuitRequested()) {
-                view->requestScreenshot(opt.screenshot);
-                app.runMainLoop(1);
-            }
-        } else {
-            app.runMainLoop(opt.frames);
-        }
-
-        if (wantShot && (view->hasPendingScreenshot() || !view->lastScreenshotSucceeded())) {
-            // The loop ended before the frame was drawn (or nothing was
-            // drawn at all): draw one now for the picture.
-            CCDirectorCaller* caller = CCDirectorCaller::currentDirectorCaller();
-            if (caller && view->isOpenGLReady()) {
-                view->requestScreenshot(opt.screenshot);
-                view->makeCurrent();
-                CCDirector::sharedDirector()->drawScene();
-            }
-            if (view->hasPendingScreenshot() || !view->lastScreenshotSucceeded()) {
-                fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
-                status = 1;
-            }
+        if (!app.runFrames(opt.frames, opt.screenshot)) {
+            fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
+            status = 1;
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.
         // A face analysis under way is abandoned: nothing it would report
         // may reach a director that has ended.
         FaceAnalysis::shared().stopAll();
-        if (CCDirectorCaller::currentDirectorCaller()) {
-            CCDirector* director = CCDirector::sharedDirector();
-            director->end();
-            director->mainLoop();
-        }
+        CCApplication::endDirector();
         AppDelegate::releaseSharedResources();
     }
     // The window, SDL and the GL driver stay until the process ends:

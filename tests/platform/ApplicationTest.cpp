@@ -146,6 +146,58 @@ TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds)
     }
 }
 
+TEST(RunSettings, CommandLineTakesTheRunOptionsAndRefusesTheRest)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool ok;
+        bool headless;
+        long frames;
+        const char* screenshot;
+    } cases[] = {
+        {{}, true, false, -1, ""},
+        {{"--headless"}, true, true, -1, ""},
+        {{"--frames", "30", "--screenshot", "out.PNG"}, true, false, 30, "out.PNG"},
+        {{"--screenshot", "a/b.jpeg", "--headless", "--frames", "1000000000"}, true, true, 1000000000, "a/b.jpeg"},
+        {{"--frames", "0"}, false, false, -1, ""},
+        {{"--frames", "-5"}, false, false, -1, ""},
+        {{"--frames", "12x"}, false, false, -1, ""},
+        {{"--frames", "1000000001"}, false, false, -1, ""},
+        {{"--frames", ""}, false, false, -1, ""},
+        {{"--frames"}, false, false, -1, ""},
+        {{"--screenshot", "shot.gif"}, false, false, -1, ""},
+        {{"--screenshot", "png"}, false, false, -1, ""},
+        {{"--window"}, false, false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"game"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string line;
+        for (const char* arg : c.args) line += std::string(" ") + arg;
+        SCOPED_TRACE("game" + line);
+        CCRunSettings settings;
+        EXPECT_EQ(settings.parseCommandLine(static_cast<int>(argv.size()), argv.data()), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(settings.headless, c.headless);
+        EXPECT_EQ(settings.frames, c.frames);
+        EXPECT_EQ(settings.screenshot, c.screenshot);
+    }
+}
+
+TEST(RunSettings, AViewWithoutPixelsIsRefusedBeforeAnythingStarts)
+{
+    for (int width : {0, -1, 640}) {
+        TestApp app;
+        CCRunSettings settings;
+        settings.width = width;
+        settings.height = width == 640 ? 0 : 960;
+        EXPECT_EQ(app.run(settings), 1);
+        EXPECT_EQ(app.launches, 0);
+        EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
+    }
+}
+
 TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
 using basalt::test::TempDir;
@@ -165,6 +167,40 @@ TEST_F(FileUtilsTest, RelativeNamesResolveInTheResourceFolder)
     EXPECT_TRUE(files()->isAbsolutePath("~/x"));
     EXPECT_FALSE(files()->isAbsolutePath("x/y"));
     EXPECT_FALSE(files()->isAbsolutePath(""));
+}
+
+// A program finds its resources relative to itself: beside it in a build
+// folder, in PREFIX/share/NAME once installed as PREFIX/bin/NAME.
+TEST_F(FileUtilsTest, ResourcesAreFoundRelativeToTheExecutable)
+{
+    make("build/game");
+    make("build/resources/a.png");
+    make("prefix/bin/game");
+    make("prefix/share/game/a.png");
+    make("prefix/share/other/a.png");
+    make("both/bin/game");
+    make("both/bin/resources/a.png");
+    make("both/share/game/a.png");
+    make("bare/bin/game");
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir.file("prefix/share/game").c_str(), real), nullptr);
+    struct Case
+    {
+        std::string executable;
+        std::string expected;
+    } cases[] = {
+        {dir.file("build/game"), dir.file("build/resources")},
+        {dir.file("prefix/bin/game"), real},
+        {dir.file("both/bin/game"), dir.file("both/bin/resources")},
+        {dir.file("bare/bin/game"), ""},
+        {dir.file("prefix/bin/"), ""},
+        {"game", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable);
+        EXPECT_EQ(CCFileUtilsLinux::resourceRootBeside(c.executable), c.expected);
+    }
 }
 
 TEST_F(FileUtilsTest, TheLookupDictionaryRenamesAndIsCachedUnderTheRequestedName)

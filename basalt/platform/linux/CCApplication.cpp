@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "basalt/director/CCDirector.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
 #include "basalt/platform/linux/CCDirectorCaller.h"
 #include "basalt/platform/linux/CCEGLView.h"
@@ -20,7 +24,93 @@ namespace {
 // Longest wait between two looks at the event queue.
 const double kMaxEventWait = 0.01;
 
+const long kMaxFrames = 1000000000L;
+
+bool hasSuffix(const std::string& text, const char* suffix)
+{
+    size_t n = strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+// A whole number from 1 to kMaxFrames, digits only.
+bool parseFrameCount(const char* text, long* out)
+{
+    if (!isdigit(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    if (errno != 0 || *end || value < 1 || value > kMaxFrames) {
+        return false;
+    }
+    *out = static_cast<long>(value);
+    return true;
+}
+
+// Starts SDL's video: on the display when one answers, else (or when
+// *headless is set, or SDL_VIDEODRIVER=offscreen) with the offscreen driver,
+// setting *headless. False when not even that starts.
+bool startVideo(bool* headless)
+{
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && strcmp(named, "offscreen") == 0) {
+        *headless = true;
+    }
+    if (!*headless) {
+        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // SDL itself falls back to a driver without a screen when the
+            // named display does not answer.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) {
+                return true;
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        CCLog("no usable display: running headless, with no window");
+        *headless = true;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        CCLog("cannot start video even offscreen: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool CCRunSettings::parseCommandLine(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--headless") {
+            headless = true;
+            continue;
+        }
+        if (arg != "--frames" && arg != "--screenshot") {
+            CCLog("unknown argument '%s' (known: --headless, --frames N, --screenshot FILE)", arg.c_str());
+            return false;
+        }
+        if (i + 1 >= argc || !argv[i + 1]) {
+            CCLog("%s needs a value", arg.c_str());
+            return false;
+        }
+        const char* value = argv[++i];
+        if (arg == "--frames") {
+            if (!parseFrameCount(value, &frames)) {
+                CCLog("--frames takes a whole number from 1 to %ld, not '%s'", kMaxFrames, value);
+                return false;
+            }
+        } else if (hasSuffix(value, ".png") || hasSuffix(value, ".jpg") || hasSuffix(value, ".jpeg")) {
+            screenshot = value;
+        } else {
+            CCLog("--screenshot writes PNG or JPEG files; '%s' must end in .png, .jpg or .jpeg", value);
+            return false;
+        }
+    }
+    return true;
+}
 
 CCApplication::CCApplication()
     : m_bQuitRequested(false)
@@ -53,6 +143,74 @@ int CCApplication::run()
         CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     }
     return 0;
+}
+
+int CCApplication::run(const CCRunSettings& settings)
+{
+    if (settings.width <= 0 || settings.height <= 0) {
+        CCLog("cannot open a view of %d x %d pixels", settings.width, settings.height);
+        return 1;
+    }
+    bool headless = settings.headless;
+    if (!startVideo(&headless)) {
+        return 1;
+    }
+    int width = settings.width;
+    int height = settings.height;
+    SDL_Rect usable;
+    if (!headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double scale = std::min(1.0, std::min(0.9 * usable.w / width, 0.9 * usable.h / height));
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(1, static_cast<int>(height * scale));
+    }
+    if (!CCEGLView::sharedOpenGLView()->createWindow(settings.title.c_str(), width, height, headless)) {
+        return 1;
+    }
+    run();
+    bool written = runFrames(settings.frames, settings.screenshot);
+    endDirector();
+    if (!written) {
+        CCLog("cannot write %s", settings.screenshot.c_str());
+    }
+    return written ? 0 : 1;
+}
+
+bool CCApplication::runFrames(long frames, const std::string& screenshot)
+{
+    if (screenshot.empty()) {
+        runMainLoop(frames);
+        return true;
+    }
+    CCEGLView* pView = CCEGLView::sharedOpenGLView();
+    if (frames > 0) {
+        // The last frame is the one written.
+        long ran = runMainLoop(frames - 1);
+        if (ran == frames - 1 && !isQuitRequested()) {
+            pView->requestScreenshot(screenshot);
+            runMainLoop(1);
+        }
+    } else {
+        runMainLoop(frames);
+    }
+    if (pView->hasPendingScreenshot() || !pView->lastScreenshotSucceeded()) {
+        // The loop ended before the frame was drawn (or nothing was drawn at
+        // all): draw one now for the picture.
+        if (CCDirectorCaller::currentDirectorCaller() && pView->isOpenGLReady()) {
+            pView->requestScreenshot(screenshot);
+            pView->makeCurrent();
+            CCDirector::sharedDirector()->drawScene();
+        }
+    }
+    return !pView->hasPendingScreenshot() && pView->lastScreenshotSucceeded();
+}
+
+void CCApplication::endDirector()
+{
+    if (CCDirectorCaller::currentDirectorCaller()) {
+        CCDirector* pDirector = CCDirector::sharedDirector();
+        pDirector->end();
+        pDirector->mainLoop();
+    }
 }
 
 void CCApplication::setAnimationInterval(double interval)

@@ -4,11 +4,34 @@
 // and starts the display link; runMainLoop() is the platform's run loop: it
 // delivers window events and display-link ticks until the app quits.
 
+#include <string>
+
 #include "basalt/platform/CCApplicationProtocol.h"
 
 union SDL_Event;
 
 namespace basalt {
+
+// What run(settings) opens and how long it runs.
+struct CCRunSettings
+{
+    std::string title = "basalt";
+    // The window in pixels, shrunk to fit a smaller screen.
+    int width = 640;
+    int height = 960;
+    // No window on screen (SDL's offscreen driver). Also taken when there is
+    // no usable display, or SDL_VIDEODRIVER=offscreen.
+    bool headless = false;
+    // Quit after this many frames; no limit when negative.
+    long frames = -1;
+    // Where the last frame is written: PNG for ".png", JPEG for ".jpg" or
+    // ".jpeg" (any case); nothing when empty.
+    std::string screenshot;
+
+    // Reads --headless, --frames N (1 to 1000000000) and --screenshot FILE.
+    // Logs the first argument it cannot use and returns false.
+    bool parseCommandLine(int argc, const char* const* argv);
+};
 
 class CCApplication : public CCApplicationProtocol
 {
@@ -19,6 +42,22 @@ public:
     // Runs the launch hook; when it succeeds, starts the display link.
     // Returns 0 either way.
     int run();
+
+    // The one call a game's main() makes after constructing its delegate:
+    // starts SDL's video (offscreen when headless or without a display),
+    // opens the view, runs the launch hook, then the frame loop until the app
+    // quits or settings.frames have run, writes settings.screenshot from the
+    // last frame, and ends the director. Returns 0, or 1 when the view could
+    // not be opened or the screenshot not written (the reason is logged).
+    int run(const CCRunSettings& settings);
+
+    // The frame loop of run(settings) for a caller that opened the view and
+    // launched itself: runs `frames` frames (no limit when negative) and
+    // writes the last one to `screenshot` when it is not empty. False when
+    // the screenshot could not be written.
+    bool runFrames(long frames, const std::string& screenshot);
+    // Ends the director (scenes, caches, display link, window), if running.
+    static void endDirector();
 
     // The one application object; calling it before one exists is fatal.
     static CCApplication* sharedApplication();

@@ -38,7 +38,7 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
-std::string executableFolder()
+std::string executablePath()
 {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -46,9 +46,7 @@ std::string executableFolder()
         return "";
     }
     buffer[n] = '\0';
-    std::string path(buffer);
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return std::string(buffer);
 }
 
 }  // namespace
@@ -64,15 +62,28 @@ std::string CCFileUtilsLinux::resourceRootPath()
     if (!fromEnvironment.empty()) {
         return withoutTrailingSlashes(fromEnvironment);
     }
-    std::string besideExecutable = executableFolder();
-    if (!besideExecutable.empty() && isDirectory(besideExecutable + "/resources")) {
-        return besideExecutable + "/resources";
+    std::string found = resourceRootBeside(executablePath());
+    return found.empty() ? std::string("resources") : found;
+}
+
+std::string CCFileUtilsLinux::resourceRootBeside(const std::string& executable)
+{
+    size_t slash = executable.find_last_of('/');
+    if (slash == std::string::npos) {
+        return "";
     }
-#ifdef BASALT_SOURCE_RESOURCES
-    return withoutTrailingSlashes(BASALT_SOURCE_RESOURCES);
-#else
-    return "resources";
-#endif
+    std::string folder = executable.substr(0, slash);
+    std::string name = executable.substr(slash + 1);
+    if (isDirectory(folder + "/resources")) {
+        return folder + "/resources";
+    }
+    // An installed game: PREFIX/bin/NAME reads PREFIX/share/NAME.
+    std::string installed = folder + "/../share/" + name;
+    char resolved[PATH_MAX];
+    if (!name.empty() && isDirectory(installed) && realpath(installed.c_str(), resolved)) {
+        return resolved;
+    }
+    return "";
 }
 
 bool CCFileUtilsLinux::makeDirectories(const std::string& path)

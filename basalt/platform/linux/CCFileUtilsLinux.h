@@ -24,9 +24,15 @@ public:
     bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
     CCArray* createCCArrayWithContentsOfFile(const std::string& filename) override;
 
-    // The resource folder, without a trailing '/': $KELMOR_RESOURCES, else a
-    // "resources" folder beside the executable, else the source tree's.
+    // The resource folder, without a trailing '/': $KELMOR_RESOURCES, else
+    // the one resourceRootBeside() finds for this executable, else
+    // "resources" in the working folder. A build tree links the source
+    // tree's resources beside its executable.
     static std::string resourceRootPath();
+    // The resource folder of the executable at that path: a "resources"
+    // folder beside it, else, for an installed game PREFIX/bin/NAME,
+    // PREFIX/share/NAME; empty when neither exists.
+    static std::string resourceRootBeside(const std::string& executable);
     // The per-user home folder, created on first use, without a trailing
     // '/': $KELMOR_HOME, else $XDG_DATA_HOME/kelmor, else
     // ~/.local/share/kelmor.

@@ -1,0 +1,94 @@
+# The engine as another game project meets it. Run by CTest:
+#   cmake -DBUILD=<build folder> -DSOURCE=<source tree> -DWORK=<scratch folder>
+#         -DCONFIG=<build type> -DCXX=<C++ compiler> -P InstallAndExample.cmake
+# Installs the build into a prefix; checks that every header an installed
+# header includes is installed; builds examples/hello against the CMake
+# package and against the pkg-config file and runs both headless; then moves
+# the prefix (installed hello and kelmor included) and runs the programs from
+# there, so that they find their resources relative to themselves.
+
+foreach(var BUILD SOURCE WORK CONFIG CXX)
+  if(NOT ${var})
+    message(FATAL_ERROR "${var} must be set")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home)
+set(prefix ${WORK}/prefix)
+
+function(run_step name)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${name}: exit code ${code}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+  endif()
+  set(step_err "${err}" PARENT_SCOPE)
+  message(STATUS "${name}: ok")
+endfunction()
+
+# Runs a game headless for 30 frames and checks that its last frame is a PNG
+# and that it found every resource it asked for.
+function(run_game name program)
+  set(shot ${WORK}/${name}.png)
+  run_step(${name} ${CMAKE_COMMAND} -E env --unset=KELMOR_RESOURCES KELMOR_HOME=${WORK}/home
+           ${program} --headless --frames 30 --screenshot ${shot})
+  if(step_err MATCHES "resource folder|no such file|is missing|cannot load")
+    message(FATAL_ERROR "${name}: resources not found\n--- stderr:\n${step_err}")
+  endif()
+  file(READ ${shot} magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "89504e47")
+    message(FATAL_ERROR "${name}: ${shot} is not a PNG file")
+  endif()
+endfunction()
+
+run_step(install ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+foreach(file lib/cmake/basalt/basaltConfig.cmake lib/cmake/basalt/basaltConfigVersion.cmake
+             lib/pkgconfig/basalt.pc lib/pkgconfig/basalt-audio.pc lib/pkgconfig/basalt-extensions.pc
+             include/basalt/basalt.h bin/kelmor share/kelmor)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "install: ${prefix}/${file} is missing")
+  endif()
+endforeach()
+
+# Quoted includes resolve from the header's folder, include/ or (for the
+# sound engine and the extensions) include/basalt/.
+file(GLOB_RECURSE headers ${prefix}/include/*.h)
+set(unresolved)
+foreach(header ${headers})
+  get_filename_component(folder ${header} DIRECTORY)
+  file(STRINGS ${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${folder}/${included} AND NOT EXISTS ${prefix}/include/${included}
+       AND NOT EXISTS ${prefix}/include/basalt/${included})
+      list(APPEND unresolved "${header}: ${included}")
+    endif()
+  endforeach()
+endforeach()
+if(unresolved)
+  list(JOIN unresolved "\n  " text)
+  message(FATAL_ERROR "installed headers include headers that are not installed:\n  ${text}")
+endif()
+message(STATUS "headers: ok")
+
+# The CMake package.
+run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=${CONFIG}
+         -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
+run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
+run_game(hello ${WORK}/hello/hello)
+run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
+
+# The pkg-config file: the same source, built by hand.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run_step(pkg-config ${PKG_CONFIG} --exists --print-errors basalt basalt-audio basalt-extensions)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs basalt OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run_step(pkg-config-build ${CXX} -std=c++17 ${SOURCE}/examples/hello/main.cpp ${flags} -o ${WORK}/hello-pc)
+file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
+run_game(hello-pkg-config ${WORK}/hello-pc)
+
+# The prefix elsewhere, the first one gone: nothing may point back.
+file(COPY ${prefix}/ DESTINATION ${WORK}/moved)
+file(REMOVE_RECURSE ${prefix} ${WORK}/hello)
+run_game(moved-hello ${WORK}/moved/bin/hello)
+run_game(moved-kelmor ${WORK}/moved/bin/kelmor)
