@@ -70,6 +70,7 @@ set(BASALT_LAYERING_NOT_YET
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouch.h"
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouchDispatcher.h"
+  "basalt/platform/linux/CCApplication.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/linux/CCAccelerometer.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/linux/CCAccelerometerSimulation.cpp -> basalt/scheduler/CCScheduler.h"
   "basalt/platform/linux/CCDirectorCaller.cpp -> basalt/director/CCDirector.h"

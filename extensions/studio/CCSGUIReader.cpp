@@ -169,7 +169,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName, "r", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
-        std::printf("read json file[%s] error!\n", fileName);
+        std::fprintf(stderr, "read json file[%s] error!\n", fileName);
         delete[] bytes;
         return nullptr;
     }
@@ -305,7 +305,7 @@ CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& d
     float width = helper->getFloatValue(data, "designWidth");
     float height = helper->getFloatValue(data, "designHeight");
     if (width <= 0 || height <= 0) {
-        std::printf("Read design size error!\n");
+        std::fprintf(stderr, "Read design size error!\n");
         GUIReader::shareReader()->storeFileDesignSize(fileName, CCDirector::sharedDirector()->getWinSize());
     } else {
         GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));

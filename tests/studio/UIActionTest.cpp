@@ -185,9 +185,8 @@ TEST_F(UIActionTest, EasingWrapsOrPassesTheActionThrough)
 
     ActionFrame plain;
     ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, plain.getAction(1));
-    std::string said = ::testing::internal::GetCapturedStderr() + ::testing::internal::GetCapturedStderr();
+    std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, said.find("Need a definition of <getAction> for ActionFrame")) << said;
 }
 
