@@ -36,11 +36,11 @@ test-release: deps
 # test starts threads) is left out: its allocation counter needs the address
 # sanitizer's allocator or the C library's, and under this sanitizer has
 # neither.
-TSAN_TESTS = audio network platform proj_linux scheduler studio support app
+TSAN_TESTS = audio network platform proj.linux scheduler studio support app
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
-	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_TESTS))
+	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(subst .,_,$(TSAN_TESTS)))
 	cd build/tsan && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) \
 	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 

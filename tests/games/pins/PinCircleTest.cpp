@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PinsGameFixture.h"
+#include "games/pins/PinsGameFixture.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
 #include "app/games/pins/HelloWorld_AA.h"

@@ -20,7 +20,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "extensions/GUI/Label.h"
-#include "game_pins/PinsGameFixture.h"
+#include "games/pins/PinsGameFixture.h"
 #include "support/Retained.h"
 
 using namespace basalt;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "PinsGameFixture.h"
+#include "games/pins/PinsGameFixture.h"
 #include "app/AppUtils.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "basalt/platform/CCUserDefault.h"

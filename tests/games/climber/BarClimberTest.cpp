@@ -20,7 +20,7 @@
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
-#include "game_bars/ClimberAutopilot.h"
+#include "games/climber/ClimberAutopilot.h"
 #include "support/GameHarness.h"
 #include "support/RecordedSounds.h"
 
