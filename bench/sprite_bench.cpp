@@ -1,14 +1,22 @@
 // Per-frame cost of moving, rotating, alpha-blended sprites, batched (one
-// batch node) and unbatched (one draw call each), against a raw OpenGL ES 2.0
-// reference drawing the identical scene in the same run: one vertex buffer
-// written with glBufferSubData, one glDrawElements, no engine in between.
+// batch node) and unbatched (one draw call each), against two raw OpenGL ES
+// 2.0 references drawing the identical scene in the same run: one vertex
+// buffer written with glBufferSubData, one glDrawElements, no engine in
+// between. The raw reference uses the engine's vertex format (3D position,
+// colour, texture coordinate); the simple one the least a textured sprite
+// needs (2D position, texture coordinate), so that the cost of the engine's
+// code and the cost of its vertex format both show.
 //
-// Each iteration draws one engine frame and one reference frame, each timed
-// on the wall clock up to the end of glFinish (rasterisation included), so
-// that both see the same machine load. Counters, per frame:
-//   engine_over_raw            engine time / reference time (target for the
-//                              batch node: at most 1.10)
-//   engine_ms, raw_ms          whole-frame times
+// Each iteration draws one engine frame and one frame of each reference,
+// each timed on the wall clock up to the end of glFinish (rasterisation
+// included), so that all see the same machine load. Counters, per frame:
+//   engine_over_raw            engine time / raw reference time (target for
+//                              the batch node: at most 1.05)
+//   engine_over_simple         engine time / simple reference time (target
+//                              for the batch node: at most 1.2)
+//   raw_over_simple            what the engine's vertex format costs alone
+//   engine_ms, raw_ms,
+//   simple_ms                  whole-frame times
 //   engine_cpu_ms, raw_cpu_ms  the part before glFinish
 //   engine_allocs, raw_allocs  heap allocations (malloc, calloc, realloc,
 //                              operator new, every thread, the GL driver's
@@ -19,8 +27,9 @@
 //                              way the app sets it at start; run with
 //                              SPRITE_BENCH_UNTUNED=1 to measure without
 //
-// Both sides warm up before anything is timed, and their pixels are
+// All sides warm up before anything is timed, and their pixels are
 // compared once: a reference drawing another scene stops the benchmark.
+// The ratios are printed again in one table at the end of the program.
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -31,6 +40,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
@@ -40,6 +50,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/textures/CCTexture2D.h"
+#include "bench/RatioTable.h"
 #include "proj.linux/MemoryTuning.h"
 #include "sprites/AllocationCounter.h"
 #include "support/GLTestSetup.h"
@@ -162,6 +173,29 @@ void main()
 }
 )";
 
+// The simplest format: no colour, a 2D position.
+const char* kSimpleVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying mediump vec2 v_texCoord;
+void main()
+{
+    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kSimpleFragmentShader = R"(
+precision lowp float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* kRawFragmentShader = R"(
 precision lowp float;
 varying vec4 v_color;
@@ -181,17 +215,25 @@ GLuint compile(GLenum type, const char* source)
     return shader;
 }
 
+// A vertex of the simple format.
+struct SimpleVertex
+{
+    GLfloat x, y, u, v;
+};
+
 // What a hand-written GL program would do for the same scene: positions
 // and angles in plain arrays, the four corners computed per sprite into
-// one client array, one buffer write, one draw.
+// one client array, one buffer write, one draw. In the engine's vertex
+// format, or (simple) in the simplest one.
 class RawScene
 {
 public:
-    RawScene(CCTexture2D* texture, const EngineScene& engine, int side, GLenum blendSrc, GLenum blendDst)
+    RawScene(CCTexture2D* texture, const EngineScene& engine, int side, GLenum blendSrc, GLenum blendDst, bool simple)
         : texture(texture->getName())
         , side((float)side)
         , blendSrc(blendSrc)
         , blendDst(blendDst)
+        , simple(simple)
     {
         int n = (int)engine.sprites.size();
         positions = startPositions(n);
@@ -199,10 +241,19 @@ public:
         // Colours and texture coordinates never change: taken once from the
         // engine's sprites, so that both sides sample the same texels.
         for (int i = 0; i < n; ++i) quads[i] = engine.sprites[i]->getQuad();
+        if (simple) {
+            simpleVertices.resize((size_t)n * 4);
+            for (int i = 0; i < n; ++i) {
+                const ccV3F_C4B_T2F* corners[4] = {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br};
+                for (int c = 0; c < 4; ++c) {
+                    simpleVertices[(size_t)i * 4 + c] = {0, 0, corners[c]->texCoords.u, corners[c]->texCoords.v};
+                }
+            }
+        }
 
         program = glCreateProgram();
-        GLuint vs = compile(GL_VERTEX_SHADER, kRawVertexShader);
-        GLuint fs = compile(GL_FRAGMENT_SHADER, kRawFragmentShader);
+        GLuint vs = compile(GL_VERTEX_SHADER, simple ? kSimpleVertexShader : kRawVertexShader);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, simple ? kSimpleFragmentShader : kRawFragmentShader);
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glBindAttribLocation(program, kCCVertexAttrib_Position, "a_position");
@@ -235,7 +286,12 @@ public:
         }
         glGenBuffers(2, buffers);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(ccV3F_C4B_T2F_Quad) * n), quads.data(), GL_DYNAMIC_DRAW);
+        if (simple) {
+            glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(SimpleVertex) * simpleVertices.size()),
+                         simpleVertices.data(), GL_DYNAMIC_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(sizeof(ccV3F_C4B_T2F_Quad) * n), quads.data(), GL_DYNAMIC_DRAW);
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
         if (wideIndices) {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(wide.size() * sizeof(GLuint)), wide.data(),
@@ -265,6 +321,19 @@ public:
             float c = cosf(radians), s = sinf(radians);
             float tx = positions[i].x + c * -half + -s * -half;
             float ty = positions[i].y + s * -half + c * -half;
+            if (simple) {
+                // The quad's corners in the order tl, bl, tr, br.
+                SimpleVertex* v = &simpleVertices[i * 4];
+                v[0].x = side * -s + tx;
+                v[0].y = side * c + ty;
+                v[1].x = tx;
+                v[1].y = ty;
+                v[2].x = side * c + side * -s + tx;
+                v[2].y = side * s + side * c + ty;
+                v[3].x = side * c + tx;
+                v[3].y = side * s + ty;
+                continue;
+            }
             ccV3F_C4B_T2F_Quad& q = quads[i];
             q.bl.vertices = vertex3(tx, ty, 0);
             q.br.vertices = vertex3(side * c + tx, side * s + ty, 0);
@@ -280,6 +349,20 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(blendSrc, blendDst);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        if (simple) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(sizeof(SimpleVertex) * simpleVertices.size()),
+                            simpleVertices.data());
+            glEnableVertexAttribArray(kCCVertexAttrib_Position);
+            glDisableVertexAttribArray(kCCVertexAttrib_Color);
+            glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
+            glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                                  (const void*)offsetof(SimpleVertex, x));
+            glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(SimpleVertex),
+                                  (const void*)offsetof(SimpleVertex, u));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+            glDrawElements(GL_TRIANGLES, indexCount, wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+            return;
+        }
         glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(sizeof(ccV3F_C4B_T2F_Quad) * quads.size()), quads.data());
         const GLsizei stride = sizeof(ccV3F_C4B_T2F);
         glEnableVertexAttribArray(kCCVertexAttrib_Position);
@@ -308,15 +391,18 @@ public:
         ccGLUseProgram(program);
         ccGLBindTexture2D(texture);
         ccGLBlendFunc(blendSrc, blendDst);
-        ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+        ccGLEnableVertexAttribs(simple ? kCCVertexAttribFlag_Position | kCCVertexAttribFlag_TexCoords
+                                       : kCCVertexAttribFlag_PosColorTex);
     }
 
 private:
     GLuint texture;
     float side;
     GLenum blendSrc, blendDst;
+    bool simple;
     std::vector<CCPoint> positions;
     std::vector<ccV3F_C4B_T2F_Quad> quads;
+    std::vector<SimpleVertex> simpleVertices;
     GLuint program = 0;
     GLint mvpLocation = -1;
     GLfloat mvp[16];
@@ -394,39 +480,55 @@ void BM_SpritesAgainstRawGL(benchmark::State& state, bool batched)
     {
         EngineScene engine(texture, n, side, batched);
         ccBlendFunc blend = engine.sprites[0]->getBlendFunc();
-        RawScene raw(texture, engine, side, blend.src, blend.dst);
+        RawScene raw(texture, engine, side, blend.src, blend.dst, false);
+        RawScene simple(texture, engine, side, blend.src, blend.dst, true);
 
-        std::vector<unsigned char> enginePixels, rawPixels;
+        std::vector<unsigned char> enginePixels, rawPixels, simplePixels;
         for (int i = 0; i < kWarmUpFrames; ++i) {
+            const bool last = i == kWarmUpFrames - 1;
             engine.frame();
             glFinish();
-            if (i == kWarmUpFrames - 1) enginePixels = readFrame();
+            if (last) enginePixels = readFrame();
             RawScene::takeFromEngine();
             raw.frame();
             glFinish();
-            if (i == kWarmUpFrames - 1) rawPixels = readFrame();
-            raw.leaveToEngine();
+            if (last) rawPixels = readFrame();
+            simple.frame();
+            glFinish();
+            if (last) simplePixels = readFrame();
+            simple.leaveToEngine();
         }
         double share = differingShare(enginePixels, rawPixels);
-        if (share > 0.001) {
-            state.SkipWithError("the raw reference draws another scene than the engine");
+        double simpleShare = differingShare(enginePixels, simplePixels);
+        if (share > 0.001 || simpleShare > 0.001) {
+            state.SkipWithError("a raw reference draws another scene than the engine");
         }
 
-        FrameCost engineCost, rawCost;
+        FrameCost engineCost, rawCost, simpleCost;
         for (auto _ : state) {
             double before = engineCost.seconds;
             timeFrame(engineCost, [&] { engine.frame(); });
             state.SetIterationTime(engineCost.seconds - before);
             RawScene::takeFromEngine();
             timeFrame(rawCost, [&] { raw.frame(); });
-            raw.leaveToEngine();
+            timeFrame(simpleCost, [&] { simple.frame(); });
+            simple.leaveToEngine();
         }
 
         double frames = (double)state.iterations();
         if (frames > 0) {
             state.counters["engine_over_raw"] = engineCost.seconds / rawCost.seconds;
+            state.counters["engine_over_simple"] = engineCost.seconds / simpleCost.seconds;
+            state.counters["raw_over_simple"] = rawCost.seconds / simpleCost.seconds;
+            const std::string row = std::string(batched ? "batched" : "unbatched") + " sprites:" + std::to_string(n) +
+                                    " px:" + std::to_string(side);
+            bench::RatioTable& table = bench::RatioTable::shared();
+            table.add(row, "engine/raw", engineCost.seconds / rawCost.seconds, (long)state.iterations());
+            table.add(row, "engine/simple", engineCost.seconds / simpleCost.seconds, (long)state.iterations());
+            table.add(row, "raw/simple", rawCost.seconds / simpleCost.seconds, (long)state.iterations());
             state.counters["engine_ms"] = 1e3 * engineCost.seconds / frames;
             state.counters["raw_ms"] = 1e3 * rawCost.seconds / frames;
+            state.counters["simple_ms"] = 1e3 * simpleCost.seconds / frames;
             state.counters["engine_cpu_ms"] = 1e3 * engineCost.cpuSeconds / frames;
             state.counters["raw_cpu_ms"] = 1e3 * rawCost.cpuSeconds / frames;
             state.counters["engine_allocs"] = (double)engineCost.allocations / frames;

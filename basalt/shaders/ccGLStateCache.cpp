@@ -84,6 +84,16 @@ void ccGLBlendFunc(GLenum sfactor, GLenum dfactor)
     }
 }
 
+void ccGLBlendFuncForSource(GLenum sfactor, GLenum dfactor, bool sourceOpaque)
+{
+    const bool sourceOver = (sfactor == GL_ONE || sfactor == GL_SRC_ALPHA) && dfactor == GL_ONE_MINUS_SRC_ALPHA;
+    if (sourceOpaque && sourceOver) {
+        ccGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        ccGLBlendFunc(sfactor, dfactor);
+    }
+}
+
 void ccSetProjectionMatrixDirty() {}
 
 void ccGLEnableVertexAttribs(unsigned int flags)

@@ -46,6 +46,12 @@ void ccGLDeleteProgram(GLuint program);
 
 // (GL_ONE, GL_ZERO) turns blending off; any other pair turns it on.
 void ccGLBlendFunc(GLenum sfactor, GLenum dfactor);
+// The same for a draw whose every source pixel is known to be opaque when
+// sourceOpaque is true: the normal functions (source over, premultiplied or
+// straight) then give the source pixel itself, so blending is turned off
+// and the rasteriser writes the pixels without reading the target. Any
+// other pair is set as it is.
+void ccGLBlendFuncForSource(GLenum sfactor, GLenum dfactor, bool sourceOpaque);
 
 // Called after the projection changed; nothing depends on it yet.
 void ccSetProjectionMatrixDirty();

@@ -813,7 +813,8 @@ void CCSprite::draw(void)
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
 
-    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    const bool opaque = m_pobTexture && m_pobTexture->isOpaque() && ccQuadsHaveFullAlpha(&m_sQuad, 1);
+    ccGLBlendFuncForSource(m_sBlendFunc.src, m_sBlendFunc.dst, opaque);
     ccGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
 

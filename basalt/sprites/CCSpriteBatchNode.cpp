@@ -468,7 +468,7 @@ void CCSpriteBatchNode::draw(void)
         }
     }
 
-    ccGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    ccGLBlendFuncForSource(m_blendFunc.src, m_blendFunc.dst, m_pobTextureAtlas->drawsOpaquePixels());
     m_pobTextureAtlas->drawQuads();
 }
 

@@ -43,6 +43,7 @@ CCTexture2D::CCTexture2D()
     , m_tContentSize(CCSizeZero)
     , m_bHasPremultipliedAlpha(false)
     , m_bHasMipmaps(false)
+    , m_bOpaque(false)
     , m_pShaderProgram(nullptr)
 {
 }
@@ -157,6 +158,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
     m_fMaxT = pixelsHigh ? contentSize.height / (float)pixelsHigh : 0.0f;
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    m_bOpaque = ccPixelsAreOpaque(data, (size_t)pixelsWide * pixelsHigh, pixelFormat);
 
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
     return true;
@@ -242,6 +244,7 @@ bool CCTexture2D::initWithPVRFile(const char* file)
     m_bHasPremultipliedAlpha = PVRHaveAlphaPremultiplied_;
     m_ePixelFormat = pvr->getFormat();
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    m_bOpaque = false;
     pvr->release();
 
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
@@ -268,6 +271,7 @@ bool CCTexture2D::initWithETCFile(const char* file)
     m_bHasPremultipliedAlpha = false;
     m_ePixelFormat = kCCTexture2DPixelFormat_RGB888;
     m_bHasMipmaps = false;
+    m_bOpaque = true;  // the format holds no alpha
     etc->release();
 
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));

@@ -38,6 +38,11 @@ public:
     const CCSize& getContentSizeInPixels();
     bool hasPremultipliedAlpha();
     bool hasMipmaps() const { return m_bHasMipmaps; }
+    // True when every pixel was found opaque at load (no alpha channel, or
+    // all alpha at its maximum): drawn at full opacity with a normal blend
+    // function, such a texture needs no blending. False for a texture
+    // without loaded pixels (render targets) and for compressed ones.
+    bool isOpaque() const { return m_bOpaque; }
 
     // Uploads raw pixels of the format (nothing for the compressed formats).
     bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
@@ -79,6 +84,7 @@ protected:
     CCSize m_tContentSize;
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
+    bool m_bOpaque;
     CCGLProgram* m_pShaderProgram;
 };
 

@@ -305,6 +305,21 @@ void CCTextureAtlas::uploadQuads()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+bool ccQuadsHaveFullAlpha(const ccV3F_C4B_T2F_Quad* quads, size_t n)
+{
+    GLubyte all = 0xff;
+    for (size_t i = 0; i < n; ++i) {
+        const ccV3F_C4B_T2F_Quad& q = quads[i];
+        all &= (GLubyte)(q.bl.colors.a & q.br.colors.a & q.tl.colors.a & q.tr.colors.a);
+    }
+    return all == 0xff;
+}
+
+bool CCTextureAtlas::drawsOpaquePixels() const
+{
+    return m_pTexture && m_pTexture->isOpaque() && m_pQuads && ccQuadsHaveFullAlpha(m_pQuads, m_uTotalQuads);
+}
+
 void CCTextureAtlas::drawQuads()
 {
     drawNumberOfQuads(m_uTotalQuads, 0);

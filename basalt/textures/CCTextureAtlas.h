@@ -15,6 +15,9 @@ namespace basalt {
 
 class CCTexture2D;
 
+// True when every corner of the n quads has full alpha.
+bool ccQuadsHaveFullAlpha(const ccV3F_C4B_T2F_Quad* quads, size_t n);
+
 class CCTextureAtlas : public CCObject
 {
 public:
@@ -54,6 +57,10 @@ public:
     bool resizeCapacity(unsigned int newCapacity);
 
     void drawQuads();
+    // True when everything drawQuads draws is opaque: an opaque texture,
+    // and every quad's corners at full alpha. One pass over the colours,
+    // made only for an opaque texture.
+    bool drawsOpaquePixels() const;
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 
     bool isDirty() const { return m_bDirty; }

@@ -174,4 +174,38 @@ void ccPremultiplyRGBA8888(uint8_t* pixels, size_t pixelCount)
     }
 }
 
+bool ccPixelsAreOpaque(const void* data, size_t pixelCount, int format)
+{
+    if (!data) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    const uint16_t* shorts = static_cast<const uint16_t*>(data);
+    // Every opaque alpha ANDed together stays all ones; one transparent
+    // pixel clears a bit. No early exit: the loops stay simple enough to
+    // vectorise, and a whole image is read once at load anyway.
+    switch (format) {
+    case kCCTexture2DPixelFormat_RGB888:
+    case kCCTexture2DPixelFormat_RGB565:
+    case kCCTexture2DPixelFormat_I8: return true;
+    case kCCTexture2DPixelFormat_RGBA8888:
+    case kCCTexture2DPixelFormat_AI88:
+    case kCCTexture2DPixelFormat_A8: {
+        const size_t step = format == kCCTexture2DPixelFormat_RGBA8888 ? 4
+                            : format == kCCTexture2DPixelFormat_AI88   ? 2
+                                                                       : 1;
+        const size_t first = step - 1;
+        uint8_t all = 0xff;
+        for (size_t i = 0; i < pixelCount; ++i) all &= bytes[i * step + first];
+        return all == 0xff;
+    }
+    case kCCTexture2DPixelFormat_RGBA4444:
+    case kCCTexture2DPixelFormat_RGB5A1: {
+        const uint16_t alphaBits = format == kCCTexture2DPixelFormat_RGBA4444 ? 0x000f : 0x0001;
+        uint16_t all = alphaBits;
+        for (size_t i = 0; i < pixelCount; ++i) all &= shorts[i];
+        return (all & alphaBits) == alphaBits;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace basalt

@@ -61,6 +61,12 @@ void ccConvertRGBA8888ToAI88(const uint8_t* in, size_t pixelCount, uint8_t* out)
 // in which case the caller uploads its own data or nothing.
 uint8_t* ccConvertRGBA8888(const uint8_t* in, size_t pixelCount, int format, size_t* outLength);
 
+// True when every one of pixelCount pixels of the format (laid out as the
+// upload takes them, rows packed) is fully opaque: always for the formats
+// without alpha, by one pass over the alpha of the others. False for null
+// data, compressed and unknown formats, whose alpha is not looked at.
+bool ccPixelsAreOpaque(const void* data, size_t pixelCount, int format);
+
 // Multiplies each colour byte by its alpha in place: c * a / 255, rounded
 // to nearest.
 void ccPremultiplyRGBA8888(uint8_t* pixels, size_t pixelCount);

@@ -195,3 +195,35 @@ TEST(PixelFormat, PremultiplyRoundsToNearest)
         EXPECT_EQ(buf[i * 4 + 3], e.a) << i;
     }
 }
+
+TEST(PixelFormat, OpaqueWhenNoPixelIsSeeThrough)
+{
+    // Each format made from the same pixels, fully opaque or with one
+    // see-through pixel first, in the middle or last.
+    const int formats[] = {kCCTexture2DPixelFormat_RGBA8888, kCCTexture2DPixelFormat_RGB888,
+                           kCCTexture2DPixelFormat_RGB565,   kCCTexture2DPixelFormat_A8,
+                           kCCTexture2DPixelFormat_I8,       kCCTexture2DPixelFormat_AI88,
+                           kCCTexture2DPixelFormat_RGBA4444, kCCTexture2DPixelFormat_RGB5A1};
+    const bool hasAlpha[] = {true, false, false, true, false, true, true, true};
+    const size_t n = 37;
+    for (size_t f = 0; f < sizeof(formats) / sizeof(formats[0]); ++f) {
+        for (int seeThrough : {-1, 0, 18, 36}) {
+            std::vector<uint8_t> rgba(n * 4);
+            for (size_t i = 0; i < n; ++i) {
+                rgba[i * 4] = (uint8_t)(i * 7);
+                rgba[i * 4 + 1] = (uint8_t)(i * 5);
+                rgba[i * 4 + 2] = (uint8_t)(i * 3);
+                rgba[i * 4 + 3] = (int)i == seeThrough ? 0x7f : 0xff;
+            }
+            size_t length = 0;
+            uint8_t* converted = ccConvertRGBA8888(rgba.data(), n, formats[f], &length);
+            const void* data = converted ? (const void*)converted : (const void*)rgba.data();
+            EXPECT_EQ(ccPixelsAreOpaque(data, n, formats[f]), seeThrough < 0 || !hasAlpha[f])
+                << "format " << formats[f] << ", see-through pixel " << seeThrough;
+            delete[] converted;
+        }
+    }
+    EXPECT_FALSE(ccPixelsAreOpaque(nullptr, 4, kCCTexture2DPixelFormat_RGB565));
+    const uint8_t compressed[16] = {0xff};
+    EXPECT_FALSE(ccPixelsAreOpaque(compressed, 4, kCCTexture2DPixelFormat_PVRTC4));
+}
