@@ -6,9 +6,18 @@
 #include <cstring>
 #include <new>
 
-#ifndef uthash_fatal
-#define uthash_fatal(msg) exit(-1)
-#endif
+namespace basalt {
+namespace {
+void* allocateTableMemory(size_t bytes);
+}  // namespace
+}  // namespace basalt
+
+// A table that cannot grow leaves the element out and says so through the
+// flag named tableFull in the adding scope: the font is then refused with a
+// line instead of stopping the process.
+#define HASH_NONFATAL_OOM 1
+#define uthash_nonfatal_oom(element) (tableFull = true)
+#define uthash_malloc(bytes) ::basalt::allocateTableMemory(bytes)
 #include <uthash.h>
 
 #include "basalt/base/CCDictionary.h"
@@ -34,6 +43,13 @@ struct _KerningHashElement
 namespace {
 
 CCDictionary* s_pConfigurations = nullptr;
+
+CCBMFontConfiguration::AllocFunc g_tableAllocator = nullptr;
+
+void* allocateTableMemory(size_t bytes)
+{
+    return g_tableAllocator ? g_tableAllocator(bytes) : std::malloc(bytes);
+}
 
 // Highest code point a character line may name.
 const long kMaxCharID = 0x10FFFF;
@@ -112,6 +128,11 @@ void FNTConfigRemoveCache(void)
 }
 
 // ------------------------------------------------------- the configuration
+
+void CCBMFontConfiguration::setTableAllocatorForTesting(AllocFunc allocator)
+{
+    g_tableAllocator = allocator;
+}
 
 CCBMFontConfiguration::CCBMFontConfiguration()
     : m_pFontDefDictionary(nullptr)
@@ -273,12 +294,25 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigData(const char* data,
                     return nullptr;
                 }
                 element->key = def.charID;
+                bool tableFull = false;
                 HASH_ADD_INT(m_pFontDefDictionary, key, element);
+                if (tableFull) {
+                    free(element);
+                    CCLog("%s: bitmap font refused: no memory to grow its glyph table", fntFile);
+                    delete validCharsString;
+                    return nullptr;
+                }
             }
             element->fontDef = def;
             validCharsString->insert(def.charID);
         } else if (startsWith(line, "kerning first")) {
-            if (!parseKerningEntry(line)) ++leftOut;
+            bool tableFull = false;
+            if (!parseKerningEntry(line, &tableFull)) ++leftOut;
+            if (tableFull) {
+                CCLog("%s: bitmap font refused: no memory for its kerning table", fntFile);
+                delete validCharsString;
+                return nullptr;
+            }
         }
     }
 
@@ -347,7 +381,7 @@ bool CCBMFontConfiguration::parseCharacterDefinition(const std::string& line, cc
     return true;
 }
 
-bool CCBMFontConfiguration::parseKerningEntry(const std::string& line)
+bool CCBMFontConfiguration::parseKerningEntry(const std::string& line, bool* tableFullOut)
 {
     long first = 0, second = 0, amount = 0;
     if (!readLong(line, "first=", 0, 0xFFFF, &first) || !readLong(line, "second=", 0, 0xFFFF, &second) ||
@@ -360,11 +394,17 @@ bool CCBMFontConfiguration::parseKerningEntry(const std::string& line)
     if (!element) {
         element = static_cast<_KerningHashElement*>(calloc(1, sizeof(_KerningHashElement)));
         if (!element) {
-            CCLog("bitmap font kerning refused: no memory");
+            *tableFullOut = true;
             return true;
         }
         element->key = key;
+        bool tableFull = false;
         HASH_ADD_INT(m_pKerningDictionary, key, element);
+        if (tableFull) {
+            free(element);
+            *tableFullOut = true;
+            return true;
+        }
     }
     element->amount = (int)amount;
     return true;

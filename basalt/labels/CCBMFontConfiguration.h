@@ -62,6 +62,12 @@ public:
     int kerningAmountForKey(unsigned int key) const;
     bool hasKerning() const { return m_pKerningDictionary != nullptr; }
 
+    // Replaces the allocator the glyph and kerning tables grow with (malloc
+    // semantics; null restores malloc), so that tests can make growth fail
+    // the way a full memory would.
+    typedef void* (*AllocFunc)(size_t bytes);
+    static void setTableAllocatorForTesting(AllocFunc allocator);
+
 protected:
     // Reads the file; null when it cannot be read or names no page.
     std::set<unsigned int>* parseConfigFile(const char* fntFile);
@@ -72,7 +78,8 @@ protected:
     // True when the line names the page the font draws from.
     bool parseImageFileName(const std::string& line, const char* fntFile);
     bool parseCharacterDefinition(const std::string& line, ccBMFontDef* characterDefinition);
-    bool parseKerningEntry(const std::string& line);
+    // tableFull is set when the pair cannot be stored for want of memory.
+    bool parseKerningEntry(const std::string& line, bool* tableFull);
     void purgeKerningDictionary();
     void purgeFontDefDictionary();
 

@@ -2,6 +2,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/touch/CCTouch.h"
 
 namespace basalt {
 namespace ui {
@@ -14,6 +15,9 @@ TouchGroup::TouchGroup()
 
 TouchGroup::~TouchGroup()
 {
+    for (auto& entry : m_touchWidgets) {
+        entry.second->release();
+    }
     if (m_pSelectedWidgets) {
         m_pSelectedWidgets->removeAllObjects();
     }
@@ -92,16 +96,39 @@ bool TouchGroup::checkTouchEvent(Widget* root, CCTouch* touch, CCEvent* event)
 
 bool TouchGroup::ccTouchBegan(CCTouch* touch, CCEvent* event)
 {
+    const unsigned int before = m_pSelectedWidgets->count();
     checkTouchEvent(m_pRootWidget, touch, event);
-    return m_pSelectedWidgets->count() > 0;
+    const unsigned int after = m_pSelectedWidgets->count();
+    if (after == before) {
+        return false;  // no widget hit: the touch is not ours
+    }
+    CCArray* widgets = CCArray::createWithCapacity(after - before);
+    for (unsigned int i = before; i < after; ++i) {
+        widgets->addObject(m_pSelectedWidgets->objectAtIndex(i));
+    }
+    widgets->retain();
+    // A touch begins again under an id only once its last phase came; a
+    // selection left under the id is stale.
+    auto found = m_touchWidgets.find(touch->getID());
+    if (found != m_touchWidgets.end()) {
+        found->second->release();
+        found->second = widgets;
+    } else {
+        m_touchWidgets[touch->getID()] = widgets;
+    }
+    return true;
 }
 
 void TouchGroup::ccTouchMoved(CCTouch* touch, CCEvent* event)
 {
+    auto found = m_touchWidgets.find(touch->getID());
+    if (found == m_touchWidgets.end()) {
+        return;
+    }
     // A listener may change the selection; walk a snapshot that keeps
     // every widget alive until it has been called.
     CCArray* snapshot = CCArray::create();
-    snapshot->addObjectsFromArray(m_pSelectedWidgets);
+    snapshot->addObjectsFromArray(found->second);
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(snapshot, obj)
     {
@@ -111,20 +138,30 @@ void TouchGroup::ccTouchMoved(CCTouch* touch, CCEvent* event)
 
 void TouchGroup::endSelected(CCTouch* touch, CCEvent* event, bool cancelled)
 {
-    unsigned int n = m_pSelectedWidgets->count();
-    for (unsigned int i = 0; i < n && m_pSelectedWidgets->count() > 0; ++i) {
-        Widget* widget = static_cast<Widget*>(m_pSelectedWidgets->objectAtIndex(0));
-        // The selection may hold the last reference (the widget left the
-        // tree during the touch): keep it alive until it has been called.
-        widget->retain();
-        m_pSelectedWidgets->removeObjectAtIndex(0);
+    auto found = m_touchWidgets.find(touch->getID());
+    if (found == m_touchWidgets.end()) {
+        return;
+    }
+    // The touch's own array keeps its widgets alive (the selection may have
+    // held the last other reference, the widget having left the tree during
+    // the touch) until each has been called.
+    CCArray* widgets = found->second;
+    m_touchWidgets.erase(found);
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(widgets, obj)
+    {
+        m_pSelectedWidgets->removeObject(obj);
+    }
+    CCARRAY_FOREACH(widgets, obj)
+    {
+        Widget* widget = static_cast<Widget*>(obj);
         if (cancelled) {
             widget->onTouchCancelled(touch, event);
         } else {
             widget->onTouchEnded(touch, event);
         }
-        widget->release();
     }
+    widgets->release();
 }
 
 void TouchGroup::ccTouchEnded(CCTouch* touch, CCEvent* event)

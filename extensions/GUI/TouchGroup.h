@@ -2,7 +2,10 @@
 // The layer that brings widgets into a scene. It owns a root widget, takes
 // single touches from the touch dispatcher, and claims a touch only when a
 // widget is hit as it begins; that widget then gets the touch's remaining
-// phases.
+// phases. Touches are told apart by their id, so each one reaches only the
+// widgets it began on.
+
+#include <map>
 
 #include "basalt/layers/CCLayer.h"
 #include "extensions/GUI/Widget.h"
@@ -24,7 +27,7 @@ public:
 
     void addWidget(Widget* widget);
     Widget* getRootWidget() { return m_pRootWidget; }
-    // Widgets handling an active touch.
+    // Widgets handling an active touch, of every touch down.
     CCArray* getSelectedWidgets() { return m_pSelectedWidgets; }
     virtual void clear();
 
@@ -40,9 +43,13 @@ protected:
     CCArray* m_pSelectedWidgets;
 
 private:
-    // Hands the touch's last phase to every selected widget, each leaving
+    // Hands the touch's last phase to every widget it selected, each leaving
     // the selection first.
     void endSelected(CCTouch* touch, CCEvent* event, bool cancelled);
+
+    // The widgets each touch down selected as it began, by touch id; each
+    // array is retained and its widgets are also in m_pSelectedWidgets.
+    std::map<int, CCArray*> m_touchWidgets;
 };
 
 }  // namespace ui

@@ -179,16 +179,33 @@ TEST_F(TouchGroupTest, DisabledHiddenOrUntouchableWidgetsAreNotHit)
     }
 }
 
-TEST_F(TouchGroupTest, SecondTouchWhileOneIsHeld)
+// While one touch holds a widget, a second touch that hits none is not the
+// group's: it falls through to the layer below, and the held widget hears
+// only its own touch. Touches on two widgets each reach only their own.
+TEST_F(TouchGroupTest, EachTouchReachesOnlyTheWidgetItBeganOn)
 {
-    group->addWidget(pad("a", ccp(200, 200), CCSizeMake(100, 100), recorder));
-    begin(ccp(200, 200), 0);
-    begin(ccp(500, 800), 1);  // hits nothing, but the group is busy: claimed
-    EXPECT_EQ(below->began, 0);
-    move(ccp(510, 800), 1);
-    end(ccp(510, 800), 1);  // ends the widget's touch too
-    end(ccp(200, 200), 0);
-    EXPECT_EQ(recorder->events, (Events{"a:began", "a:moved", "a:canceled"}));
+    const CCPoint a = ccp(200, 200), b = ccp(500, 200), empty = ccp(500, 800);
+    group->addWidget(pad("a", a, CCSizeMake(100, 100), recorder));
+    group->addWidget(pad("b", b, CCSizeMake(100, 100), recorder));
+
+    begin(a, 0);
+    begin(empty, 1);
+    EXPECT_EQ(below->began, 1);
+    move(empty + ccp(10, 0), 1);
+    end(empty + ccp(10, 0), 1);
+    end(a, 0);
+    EXPECT_EQ(recorder->events, (Events{"a:began", "a:ended"}));
+
+    recorder->events.clear();
+    begin(a, 0);
+    begin(b, 1);
+    move(b + ccp(10, 0), 1);
+    end(b + ccp(10, 0), 1);
+    move(a + ccp(10, 0), 0);
+    cancel(a + ccp(10, 0), 0);
+    EXPECT_EQ(recorder->events, (Events{"a:began", "b:began", "b:moved", "b:ended", "a:moved", "a:canceled"}));
+    EXPECT_EQ(group->getSelectedWidgets()->count(), 0u);
+    EXPECT_EQ(below->began, 1);
 }
 
 // The group holds a widget that left the tree during its touch; it must

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BMFontTestSupport.h"
+#include "support/LoggedLines.h"
 #include "basalt/platform/CCFileUtils.h"
 
 using namespace basalt;
@@ -20,6 +22,17 @@ using BMFontFileTest = BMFontTest;
 bool endsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The allocator the font tables grow with: it gives s_allocationsLeft
+// blocks, then fails as a full memory would.
+int s_allocationsLeft = 0;
+
+void* countedAllocation(size_t bytes)
+{
+    if (s_allocationsLeft <= 0) return nullptr;
+    --s_allocationsLeft;
+    return std::malloc(bytes);
 }
 
 }  // namespace
@@ -214,4 +227,39 @@ TEST_F(BMFontFileTest, TruncatedFilesFailCleanly)
         CCBMFontConfiguration::createWithData(part.data(), part.size(), fonts.font().c_str());
     }
     EXPECT_EQ(CCBMFontConfiguration::createWithData(nullptr, 10, "x.fnt"), nullptr);
+}
+
+// A glyph or kerning table that cannot grow refuses the font with one line
+// naming the file, whichever allocation fails: the table's creation, its
+// buckets, each growth of the glyph table, the kerning table. Once memory
+// is back, the same text reads whole.
+TEST_F(BMFontFileTest, TablesThatCannotGrowRefuseTheFont)
+{
+    const unsigned int glyphs = 2000;
+    std::string text = "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1 packed=0\n"
+                       "page id=0 file=\"box.png\"\n";
+    for (unsigned int id = 1; id <= glyphs; ++id)
+        text += "char id=" + std::to_string(id) + " x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n";
+    text += "kerning first=1 second=2 amount=-1\n";
+    const std::string file = fonts.font();
+
+    CCBMFontConfiguration* conf = nullptr;
+    int allowed = 0;
+    for (; allowed < 64; ++allowed) {
+        s_allocationsLeft = allowed;
+        CCBMFontConfiguration::setTableAllocatorForTesting(countedAllocation);
+        std::vector<std::string> lines = loggedLines(
+            [&] { conf = CCBMFontConfiguration::createWithData(text.data(), text.size(), file.c_str()); });
+        CCBMFontConfiguration::setTableAllocatorForTesting(nullptr);
+        if (conf) break;
+        ASSERT_EQ(lines.size(), 1u) << allowed;
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("no memory"), std::string::npos) << lines[0];
+    }
+    // The table, its buckets, at least one growth and the kerning table.
+    EXPECT_GE(allowed, 4);
+    ASSERT_NE(conf, nullptr);
+    EXPECT_EQ(conf->getCharacterSet()->size(), glyphs);
+    for (unsigned int id = 1; id <= glyphs; ++id) EXPECT_NE(conf->fontDefForChar(id), nullptr) << id;
+    EXPECT_EQ(conf->kerningAmountForKey((1u << 16) | 2u), -1);
 }

@@ -137,7 +137,11 @@ void CCTween::updateHandler()
     if (m_fCurrentPercent >= 1) {
         switch (m_eLoopType) {
         case kLoopSingleFrame:
+            // The blend to the one key frame is done: the pose holds. Still
+            // running, the next pass would start the blend again from the
+            // pose the movement was entered from.
             m_fCurrentPercent = 1;
+            m_bIsComplete = true;
             m_bIsPlaying = false;
             break;
         case kLoopBlendOnce:

@@ -175,6 +175,26 @@ TEST_F(ArmatureTest, BlendInEasesWithAQuarterSine)
     EXPECT_NEAR(bone->getWorldInfo()->x, 40, 1e-3);
 }
 
+// A track of a single key frame blends to it once and then holds it, looping
+// or not, however long the movement keeps being updated.
+TEST_F(ArmatureTest, SingleKeyFrameTrackBlendsOnceThenHolds)
+{
+    registerArmature("holder", {{"b", "", {"red.png"}}},
+                     {{"a", 1, 0, 0, false, {{"b", {{0, 0, 0}}}}},
+                      {"once", 1, 4, 0, false, {{"b", {{0, 40, 0}}}}},
+                      {"looped", 1, 4, 0, true, {{"b", {{0, 40, 0}}}}}});
+    for (const char* movement : {"once", "looped"}) {
+        CCArmature* armature = CCArmature::create("holder");
+        CCBone* bone = armature->getBone("b");
+        armature->getAnimation()->play(movement);
+        for (int step = 1; step <= 4; ++step) armature->update(kStep);
+        for (int step = 5; step <= 20; ++step) {
+            armature->update(kStep);
+            EXPECT_NEAR(bone->getWorldInfo()->x, 40, 1e-3) << movement << " step " << step;
+        }
+    }
+}
+
 TEST_F(ArmatureTest, ListPlayRunsEachMovementOnceInTurn)
 {
     registerArmature(
