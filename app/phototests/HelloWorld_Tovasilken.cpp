@@ -43,7 +43,9 @@ void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
     switch (widget->getTag()) {
     case 22:
         currentSlot = 2;
-        pickerGroup->setPosition(CCPoint(screenCenter.x, frameLowerY - 160));
+        // Beside the child frame: below it the album and camera would
+        // cover the analyse and share buttons.
+        pickerGroup->setPosition(CCPoint(screenCenter.x + 215, frameLowerY - 30));
         pickerGroup->setVisible(true);
         break;
     case 3:

@@ -11,6 +11,7 @@
 #include "app/PhotoResults.h"
 #include "app/RemoteSwitches.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
@@ -101,6 +102,38 @@ TEST_F(WhichParentTest, TheAnalysisFlagsOnlyTakeTheOverlayDown)
     EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
     EXPECT_EQ(0, faceResultReady.load());
     EXPECT_EQ(nullptr, test->getChildByTag(110)->getChildByTag(100));
+}
+
+// The album and camera a frame opens sit clear of every frame and every
+// text button, so nothing they cover is hidden or pressed by mistake.
+TEST_F(WhichParentTest, ThePickerOfEachFrameCoversNoOtherButton)
+{
+    HelloWorld_Tovasilken* test = startTest();
+    auto worldBox = [](ui::Button* b) {
+        // A widget's transform places its anchor at its position.
+        const CCSize size = b->getContentSize();
+        const CCPoint anchor = b->getAnchorPoint();
+        const CCRect local(-size.width * anchor.x, -size.height * anchor.y, size.width, size.height);
+        return CCRectApplyAffineTransform(local, b->nodeToWorldTransform());
+    };
+    CCDirector* director = CCDirector::sharedDirector();
+    const CCRect screen(director->getVisibleOrigin().x, director->getVisibleOrigin().y,
+                        director->getVisibleSize().width, director->getVisibleSize().height);
+    for (int frame : {20, 21, 22}) {
+        press(test, frame);
+        for (int picker : {1, 2}) {
+            ASSERT_NE(nullptr, test->button(picker));
+            const CCRect box = worldBox(test->button(picker));
+            EXPECT_TRUE(box.getMinX() >= screen.getMinX() && box.getMaxX() <= screen.getMaxX() &&
+                        box.getMinY() >= screen.getMinY() && box.getMaxY() <= screen.getMaxY())
+                << "picker " << picker << " of frame " << frame << " leaves the screen";
+            for (int other : {3, 4, 5, 6, 20, 21, 22}) {
+                ASSERT_NE(nullptr, test->button(other)) << other;
+                EXPECT_FALSE(box.intersectsRect(worldBox(test->button(other))))
+                    << "picker " << picker << " of frame " << frame << " covers button " << other;
+            }
+        }
+    }
 }
 
 }  // namespace

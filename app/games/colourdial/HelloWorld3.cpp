@@ -148,7 +148,8 @@ void HelloWorld3::showIntroHint()
                                           kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     if (text) {
         text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
+        // Below the dial: red text over the dimmed red sector would not read.
+        text->setPosition(CCPoint(screenCenter.x, screenCenter.y - 360));
         hintLayer->addChild(text);
     }
     hintLayer->setPosition(CCPoint(0, 0));

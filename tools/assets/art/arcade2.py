@@ -60,13 +60,15 @@ def gen_keypad(out):
     k.rrect(0, 0, 100, 96, 20, (255, 255, 255, 70))
     k.rrect(3, 3, 97, 93, 18, None, C["white"], 3)
     out.png("kuangbg.png", k.done())
+    # The sum row writes red titles on these: a light face keeps them
+    # readable, and a thin rim leaves room for two-digit numbers.
     k2 = Art(90, 90)
     k2.rrect(0, 0, 90, 90, 16, C["navy"])
-    k2.rrect(5, 5, 85, 85, 12, None, C["white"], 3)
+    k2.rrect(3, 3, 87, 87, 13, (250, 246, 236))
     out.png("kuangbg2.png", k2.done())
     h = Art(90, 90)
     h.circle(45, 45, 43, C["orange"])
-    h.circle(45, 48, 36, shade(C["orange"], 0.75))
+    h.circle(45, 45, 37, (250, 246, 236))
     out.png("stage_hole.png", h.done())
 
 

@@ -54,23 +54,32 @@ def hand(w, h, flip=False, colour=(255, 224, 189)):
 
 
 def num_map():
+    """The score digits, one per 58x65 cell.
+
+    The label advances a whole cell per character, so each digit is drawn
+    to fill its cell (less its rim): a digit at its natural width would
+    leave wide gaps and "120" would read as "1 2 0".
+    """
+    from PIL import ImageFilter
     gw, gh = NUM_GLYPH
+    pad, gap = 3, 5  # room for the dark rim; a little air between digits
     img = Image.new("RGBA", (gw * len(NUM_CHARS), gh), (0, 0, 0, 0))
-    font = ImageFont.truetype(FONT_BOLD, 58)
+    font = ImageFont.truetype(FONT_BOLD, 240)
     for i, ch in enumerate(NUM_CHARS):
-        cell = Art(gw, gh)
-        cell.text(gw / 2 + 1.5, gh / 2 + 2.5, ch, 56, (0, 0, 0, 110))
-        cell.text(gw / 2, gh / 2, ch, 56, C["white"])
-        g = cell.done()
+        big = Image.new("L", (400, 400), 0)
+        ImageDraw.Draw(big).text((200, 200), ch, font=font, fill=255, anchor="mm")
+        shape = big.crop(big.getbbox())
+        sy = (gh - 2 * pad) / shape.height
+        sx = min((gw - 2 * gap) / shape.width, sy * 1.6)  # a narrow "1" stays a 1
+        w = round(shape.width * sx)
+        mask = Image.new("L", (gw, gh), 0)
+        mask.paste(shape.resize((w, gh - 2 * pad), Image.LANCZOS), ((gw - w) // 2, pad))
         # dark rim so the digits read on white and on colour
-        rim = g.split()[3].point(lambda v: 255 if v > 40 else 0)
-        outline = Image.new("RGBA", (gw, gh), rgba(C["navy"]))
-        base = Image.new("RGBA", (gw, gh), (0, 0, 0, 0))
-        from PIL import ImageFilter
-        grown = rim.filter(ImageFilter.MaxFilter(5))
-        base.paste(outline, (0, 0), grown)
-        base.alpha_composite(g)
-        img.paste(base, (i * gw, 0))
+        rim = mask.point(lambda v: 255 if v > 40 else 0).filter(ImageFilter.MaxFilter(5))
+        cell = Image.new("RGBA", (gw, gh), (0, 0, 0, 0))
+        cell.paste(Image.new("RGBA", (gw, gh), rgba(C["navy"])), (0, 0), rim)
+        cell.paste(Image.new("RGBA", (gw, gh), rgba(C["white"])), (0, 0), mask)
+        img.paste(cell, (i * gw, 0))
     return img
 
 
