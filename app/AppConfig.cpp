@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 using namespace basalt;
 

@@ -14,7 +14,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"

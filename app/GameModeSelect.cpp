@@ -10,7 +10,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"

@@ -3,7 +3,7 @@
 #include "app/GameData.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
 

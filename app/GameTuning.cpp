@@ -1,6 +1,6 @@
 #include "app/GameTuning.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 GameTuning gameTuning = kGameTuningAtStart;
 

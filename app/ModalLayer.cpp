@@ -3,7 +3,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/menus/CCMenu.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 

@@ -7,7 +7,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/menus/CCMenu.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 
 using namespace basalt;

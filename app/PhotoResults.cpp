@@ -4,7 +4,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/AppConfig.h"
 #include "app/SafeText.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/support/JsonDocument.h"
 
 using namespace basalt;

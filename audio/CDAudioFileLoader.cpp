@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 

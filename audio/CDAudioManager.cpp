@@ -7,7 +7,7 @@
 
 #include "audio/CDConfig.h"
 #include "audio/CDSoundEngine.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/support/CCNotificationCenter.h"
 
 namespace basalt {

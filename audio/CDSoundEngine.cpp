@@ -12,7 +12,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/support/CCNotificationCenter.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 void reportNoSoundDevice()
 {

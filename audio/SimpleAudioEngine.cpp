@@ -6,7 +6,7 @@
 #include "audio/CDConfig.h"
 #include "audio/platform/SimpleAudioEngine.h"
 #include "basalt/platform/CCTypeInfo.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 
 namespace BasaltAudio {

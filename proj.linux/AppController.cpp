@@ -25,7 +25,7 @@
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCApplication.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"

@@ -9,7 +9,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/PhotoReaders.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;

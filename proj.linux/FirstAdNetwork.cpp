@@ -1,6 +1,6 @@
 #include "FirstAdNetwork.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 using namespace basalt;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 using namespace basalt;
 

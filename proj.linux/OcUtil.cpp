@@ -6,7 +6,7 @@
 
 #include "AppController.h"
 #include "GameKitHelper.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 
 using namespace basalt;

@@ -1,6 +1,6 @@
 #include "audio/platform/AudioSession.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 

@@ -4,7 +4,7 @@
 
 #include "audio/NoSoundDevice.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/math/ccAngles.h"
 
 namespace basalt {

@@ -1,7 +1,7 @@
 #include "basalt/actions/CCActionInstant.h"
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

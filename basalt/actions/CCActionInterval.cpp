@@ -4,8 +4,8 @@
 #include <cfloat>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -6,7 +6,7 @@
 #include "basalt/actions/CCAction.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/base/ccCArray.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include "basalt/base/ccUthash.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteFrame.h"

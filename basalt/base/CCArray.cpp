@@ -1,7 +1,7 @@
 #include "basalt/base/CCArray.h"
 
 #include "basalt/base/CCDataVisitor.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,6 @@
 #include "basalt/base/CCDictionary.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCBaseHooks.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Points, sizes and rectangles, and their parsing from "{x,y}" texts.
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 #include <string>
 #include <vector>

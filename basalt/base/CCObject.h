@@ -2,7 +2,7 @@
 // The reference-counted root of every engine and game object, and its copy
 // protocol.
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

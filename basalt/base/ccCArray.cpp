@@ -1,6 +1,6 @@
 #include "basalt/base/ccCArray.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <cstdio>
 #include <cstdlib>

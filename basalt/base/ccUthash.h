@@ -3,7 +3,7 @@
 // table that loses an entry would corrupt what it indexes, so the process
 // stops, but never without saying why. Include this instead of <uthash.h>.
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #ifndef uthash_fatal
 #define uthash_fatal(msg) ::basalt::ccOutOfMemory("a hash table", 0)

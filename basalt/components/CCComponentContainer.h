@@ -2,7 +2,7 @@
 // The components of one node, by name, in the order they were added. Owned
 // and deleted by its node.
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -1,6 +1,6 @@
 #include "basalt/effects/CCGrabber.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/textures/CCTexture2D.h"
 
 namespace basalt {

@@ -7,7 +7,7 @@
 #include "basalt/nodes/CCNode.h"
 #include "basalt/effects/CCGrabber.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

@@ -21,7 +21,7 @@ void* allocateTableMemory(size_t bytes);
 #include <uthash.h>
 
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 
 namespace basalt {

@@ -6,7 +6,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/nodes/CCRGBACascade.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/support/ccUTF8.h"

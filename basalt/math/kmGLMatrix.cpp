@@ -1,6 +1,6 @@
 #include "basalt/math/kmGLMatrix.h"
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -1,12 +1,12 @@
 #include "basalt/math/kmMat4.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "basalt/math/kmVec3.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

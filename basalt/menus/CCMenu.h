@@ -7,7 +7,7 @@
 
 #include "basalt/layers/CCLayer.h"
 #include "basalt/menus/CCMenuItem.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -4,7 +4,7 @@
 
 #include "basalt/actions/CCAction.h"
 #include "basalt/actions/CCScaleTo.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"

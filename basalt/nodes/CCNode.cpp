@@ -9,7 +9,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/components/CCComponentContainer.h"
 

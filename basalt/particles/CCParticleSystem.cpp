@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/textures/CCTexture2D.h"
 

@@ -8,7 +8,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/particles/CCParticleSystem.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/support/ZipUtils.h"

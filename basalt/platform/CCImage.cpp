@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCPlatformBackend.h"
 

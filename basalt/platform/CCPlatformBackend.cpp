@@ -1,6 +1,6 @@
 #include "basalt/platform/CCPlatformBackend.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
 
 namespace basalt {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "basalt/platform/CCPlatformBackend.h"

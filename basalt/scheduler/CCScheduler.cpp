@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/base/ccCArray.h"
 

@@ -6,7 +6,7 @@
 // caller installs one.
 
 #include "basalt/base/CCObject.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

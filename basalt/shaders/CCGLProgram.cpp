@@ -11,7 +11,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/shaders/ccGLStateCache.h"
 
 namespace basalt {

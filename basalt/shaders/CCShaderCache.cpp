@@ -1,7 +1,7 @@
 #include "basalt/shaders/CCShaderCache.h"
 
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/shaders/ccShaders.h"

@@ -7,7 +7,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

@@ -6,7 +6,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/textures/CCTexture2D.h"

@@ -6,7 +6,7 @@
 
 #include <tinyxml2.h>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 

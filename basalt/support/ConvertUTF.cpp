@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -6,7 +6,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/textures/CCTexture2D.h"

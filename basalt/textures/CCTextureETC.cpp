@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/shaders/ccGLStateCache.h"

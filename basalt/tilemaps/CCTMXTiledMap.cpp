@@ -4,7 +4,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 

@@ -1,6 +1,6 @@
 #include "basalt/touch/CCTouchDispatcher.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCSet.h"

@@ -2,7 +2,7 @@
 
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/labels/CCLabelTTF.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 

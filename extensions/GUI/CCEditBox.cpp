@@ -1,7 +1,7 @@
 #include "extensions/GUI/CCEditBox.h"
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 
 namespace basalt {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/sprites/CCSpriteFrame.h"

@@ -1,7 +1,7 @@
 #include "extensions/GUI/LabelBMFont.h"
 
 #include "basalt/labels/CCLabelBMFont.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 namespace ui {

@@ -9,7 +9,7 @@
 #include "basalt/draw/CCDrawingPrimitives.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"

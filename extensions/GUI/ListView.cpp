@@ -1,7 +1,7 @@
 #include "extensions/GUI/ListView.h"
 
 #include "basalt/base/ccCArray.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "extensions/GUI/LayoutParameter.h"
 
 namespace basalt {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"
 

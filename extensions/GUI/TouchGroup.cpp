@@ -1,7 +1,7 @@
 #include "extensions/GUI/TouchGroup.h"
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/touch/CCTouch.h"
 
 namespace basalt {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/touch/CCTouch.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/LayoutParameter.h"

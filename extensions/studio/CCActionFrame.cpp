@@ -6,7 +6,7 @@
 #include "basalt/actions/CCRotateTo.h"
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/actions/CCTintTo.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "extensions/studio/armature/CCEaseExtraActions.h"
 
 namespace basalt {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {

@@ -11,7 +11,7 @@
 
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/JsonDocument.h"

@@ -1,7 +1,7 @@
 // The engine log line and the assertions that stop the process.
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace basalt;
 
 namespace {
 
-TEST(LogTest, WritesPrefixedLineToStandardOutput)
+TEST(LogTest, WritesPrefixedLineToStandardError)
 {
     struct Case
     {
@@ -25,6 +25,9 @@ TEST(LogTest, WritesPrefixedLineToStandardOutput)
         // Longer messages are cut at 16383 characters.
         {longText, "Basalt: " + std::string(16383, 'x') + "\n"},
         {std::string(16383, 'y'), "Basalt: " + std::string(16383, 'y') + "\n"},
+        {std::string(16383, 'y') + "z", "Basalt: " + std::string(16383, 'y') + "\n"},
+        // A percent sign in the argument is text, not a format.
+        {"100%d", "Basalt: 100%d\n"},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();

@@ -12,7 +12,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/touch/CCTouch.h"

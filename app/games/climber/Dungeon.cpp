@@ -6,7 +6,7 @@
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/actions/CCRotateTo.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "basalt/math/ccAngles.h"

@@ -15,7 +15,7 @@
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"

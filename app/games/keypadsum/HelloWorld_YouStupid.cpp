@@ -13,7 +13,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CCScale9Sprite.h"

@@ -12,7 +12,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/Button.h"

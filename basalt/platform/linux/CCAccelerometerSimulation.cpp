@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/linux/CCAccelerometer.h"
 #include "basalt/scheduler/CCScheduler.h"
 

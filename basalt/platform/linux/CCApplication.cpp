@@ -10,8 +10,8 @@
 #include <string>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/platform/linux/CCDirectorCaller.h"
 #include "basalt/platform/linux/CCEGLView.h"
 

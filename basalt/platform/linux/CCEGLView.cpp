@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/linux/CCDirectorCaller.h"
 #include "basalt/platform/linux/CCGLContextLinux.h"
 #include "basalt/text_input/CCIMEDispatcher.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <vector>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"

@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCArmature.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <algorithm>
 #include <cmath>

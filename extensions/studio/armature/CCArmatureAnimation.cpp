@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <cmath>
 

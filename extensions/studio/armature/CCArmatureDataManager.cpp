@@ -1,7 +1,7 @@
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "basalt/particles/CCParticleSystem.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCColliderDetector.h"

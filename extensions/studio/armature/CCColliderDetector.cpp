@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCColliderDetector.h"
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 #include "extensions/studio/armature/CCDatas.h"
 
 namespace basalt {

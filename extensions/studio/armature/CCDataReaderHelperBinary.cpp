@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/DictionaryHelper.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"

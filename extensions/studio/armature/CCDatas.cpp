@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "basalt/math/ccAngles.h"
 

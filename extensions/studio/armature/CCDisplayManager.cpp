@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCDisplayManager.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include "basalt/particles/CCParticleSystem.h"
 #include "basalt/sprites/CCSprite.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 namespace extension {

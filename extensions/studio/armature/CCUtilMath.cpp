@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCUtilMath.h"
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 
 namespace basalt {

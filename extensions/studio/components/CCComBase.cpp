@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/CsbLoader.h"

@@ -3,14 +3,14 @@
 
 #include <cstddef>
 
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 
 // Longest message CCLog writes; longer messages are cut.
 constexpr int kMaxLogLen = 16 * 1024 - 1;
 
-// Writes "Basalt: " + the formatted message + "\n" to standard output.
+// Writes "Basalt: " + the formatted message + "\n" to standard error.
 void CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Memory the engine cannot do without ran out, where the caller has no way to

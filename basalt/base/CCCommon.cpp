@@ -1,4 +1,4 @@
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 #include <cstdarg>
 #include <cstdio>
