@@ -64,7 +64,6 @@ set(BASALT_LAYERING_NOT_YET
   "basalt/platform/linux/CCAccelerometerSimulation.cpp -> basalt/scheduler/CCScheduler.h"
   "basalt/platform/linux/CCDirectorCaller.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/linux/CCEGLView.cpp -> basalt/text_input/CCIMEDispatcher.h"
-  "basalt/platform/linux/CCTextRendererLinux.cpp -> basalt/support/ConvertUTF.h"
   "basalt/render_texture/CCRenderTexture.cpp -> basalt/director/CCDirector.h"
   "basalt/render_texture/CCRenderTexture.cpp -> basalt/sprites/CCSprite.h"
   "basalt/shaders/CCGLProgram.cpp -> basalt/director/CCDirector.h"

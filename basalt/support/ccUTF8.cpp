@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "basalt/support/ConvertUTF.h"
+#include "basalt/base/ConvertUTF.h"
 
 namespace basalt {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/support/ConvertUTF.h"
+#include "basalt/base/ConvertUTF.h"
 #include "basalt/support/base64.h"
 #include "basalt/support/ccUTF8.h"
 

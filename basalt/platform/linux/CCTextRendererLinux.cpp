@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "basalt/support/ConvertUTF.h"
+#include "basalt/base/ConvertUTF.h"
 
 namespace basalt {
 

@@ -1,4 +1,4 @@
-#include "basalt/support/ConvertUTF.h"
+#include "basalt/base/ConvertUTF.h"
 
 #include <cstring>
 
