@@ -4,7 +4,7 @@
 // configuration and starts the splash.
 
 #include "basalt/base/CCObject.h"
-#include "basalt/platform/CCApplication.h"
+#include "basalt/application/CCApplication.h"
 
 namespace basalt {
 class CCTexture2D;

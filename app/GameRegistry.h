@@ -5,7 +5,7 @@
 // level key and leaderboard id; games register their scene factory under
 // their ids as they are built, and an id without one reports "not built".
 
-#include "basalt/platform/CCEGLViewProtocol.h"
+#include "basalt/application/CCEGLViewProtocol.h"
 
 namespace basalt {
 class CCScene;

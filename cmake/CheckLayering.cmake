@@ -4,16 +4,21 @@
 # engine, the extensions, the app, the Linux shell. The engine's own folders
 # (rooms) stand on floors of their own. A file may include from its own room
 # and from rooms on lower floors, never from a room on its floor or above.
-# Outside basalt/platform/, no file includes the Linux backend or one of the
-# backend's libraries. Any break fails the configuration.
+# The Linux backend is basalt/platform/linux/ (the services) and
+# basalt/application/linux/ (the loop); outside basalt/platform/ and
+# basalt/application/, no file includes it or one of its libraries. Any
+# break fails the configuration.
 
 # The libraries, from the ground up.
 set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 
-# The engine's rooms, one floor a line, from the ground up. The platform
-# services everything uses (files, images, fonts, preferences, time) stand
-# low; the director stands high, and the loop that drives it (application,
-# view) above it.
+# The engine's rooms, one floor a line, from the ground up. The macros, the
+# log line and the containers stand on the ground; the platform services
+# everything uses (files, images, fonts, preferences, time, the GL) stand
+# low, with the faces of the view and the accelerometer that the rooms below
+# the loop drive; the director stands high, and the loop that drives it
+# (application, view, display link, accelerometer) in basalt/application/
+# above it.
 set(BASALT_ENGINE_FLOORS
   "base"
   "math script"
@@ -28,11 +33,11 @@ set(BASALT_ENGINE_FLOORS
   "labels tilemaps layers"
   "menus"
   "director"
+  "application"
   "basalt.h")
 
 # Includes that still run up, each to go as a seam below it takes its place
-# (the loop's files leave basalt/platform/ for a room above the director;
-# the rest reach the director's values through a seam below them). No other
+# (they reach the director's values through a seam below them). No other
 # include may run up, and an entry that no longer runs up must leave the
 # list, so the list only shrinks.
 set(BASALT_LAYERING_NOT_YET
@@ -56,14 +61,6 @@ set(BASALT_LAYERING_NOT_YET
   "basalt/nodes/CCNode.cpp -> basalt/director/CCDirector.h"
   "basalt/nodes/CCNode.cpp -> basalt/effects/CCGrid.h"
   "basalt/particles/CCParticleSystemQuad.cpp -> basalt/director/CCDirector.h"
-  "basalt/platform/CCEGLViewProtocol.cpp -> basalt/director/CCDirector.h"
-  "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouch.h"
-  "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouchDispatcher.h"
-  "basalt/platform/linux/CCApplication.cpp -> basalt/director/CCDirector.h"
-  "basalt/platform/linux/CCAccelerometer.cpp -> basalt/director/CCDirector.h"
-  "basalt/platform/linux/CCAccelerometerSimulation.cpp -> basalt/scheduler/CCScheduler.h"
-  "basalt/platform/linux/CCDirectorCaller.cpp -> basalt/director/CCDirector.h"
-  "basalt/platform/linux/CCEGLView.cpp -> basalt/text_input/CCIMEDispatcher.h"
   "basalt/render_texture/CCRenderTexture.cpp -> basalt/director/CCDirector.h"
   "basalt/render_texture/CCRenderTexture.cpp -> basalt/sprites/CCSprite.h"
   "basalt/shaders/CCGLProgram.cpp -> basalt/director/CCDirector.h"
@@ -77,7 +74,8 @@ set(BASALT_LAYERING_NOT_YET
 )
 
 # Fails the configuration on an include that runs from a lower room or
-# library to a higher one, or on a backend include outside basalt/platform/.
+# library to a higher one, or on a backend include outside the backend's
+# rooms.
 function(basalt_check_layering source_root)
   set(root ${source_root}/basalt)
   set(violations)
@@ -97,8 +95,9 @@ function(basalt_check_layering source_root)
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
 
+  set(backend_rooms "^basalt/(platform|application)/")
   set(backend
-    "basalt/platform/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
+    "basalt/platform/linux/" "basalt/application/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
     "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
   set(still_up)
   foreach(library ${BASALT_LIBRARY_FLOORS})
@@ -116,7 +115,7 @@ function(basalt_check_layering source_root)
       endif()
       foreach(line ${includes})
         if(NOT line MATCHES "\"([^\"]+)\"")
-          if(library STREQUAL "basalt" AND NOT rel MATCHES "^basalt/platform/")
+          if(library STREQUAL "basalt" AND NOT rel MATCHES "${backend_rooms}")
             foreach(pattern ${backend})
               string(FIND "${line}" "${pattern}" at)
               if(NOT at EQUAL -1)
@@ -137,7 +136,7 @@ function(basalt_check_layering source_root)
         if(NOT library STREQUAL "basalt")
           continue()
         endif()
-        if(target MATCHES "^basalt/platform/linux/" AND NOT rel MATCHES "^basalt/platform/")
+        if(target MATCHES "^basalt/(platform|application)/linux/" AND NOT rel MATCHES "${backend_rooms}")
           list(APPEND violations "${rel}: ${line} (the platform backend)")
         endif()
         # Between the engine's rooms.

@@ -5,7 +5,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 #include "support/TestFiles.h"
 
 namespace basalt {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+#include "basalt/application/linux/CCAccelerometerSimulation.h"
 
 using namespace basalt;
 

@@ -7,7 +7,7 @@
 #include "AppController.h"
 #include "GameKitHelper.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 
 using namespace basalt;
 

@@ -1,6 +1,6 @@
 #include "RootViewController.h"
 
-#include "basalt/platform/CCApplication.h"
+#include "basalt/application/CCApplication.h"
 
 using namespace basalt;
 

@@ -23,7 +23,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
 #include "app/GameRegistry.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;

@@ -14,7 +14,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCApplication.h"
+#include "basalt/application/CCApplication.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouchDispatcher.h"

@@ -21,11 +21,10 @@
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
-#include "basalt/platform/CCAccelerometer.h"
-#include "basalt/platform/CCApplicationProtocol.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/platform/CCAccelerometerProtocol.h"
 #include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCGLSurface.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
@@ -103,6 +102,7 @@ CCDirector::CCDirector()
     , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
     , m_pobOpenGLView(nullptr)
+    , m_pGLSurface(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
@@ -158,6 +158,7 @@ bool CCDirector::init()
     m_obWinSizeInPoints = CCSizeZero;
 
     m_pobOpenGLView = nullptr;
+    m_pGLSurface = nullptr;
 
     m_fContentScaleFactor = 1.0f;
 
@@ -194,7 +195,8 @@ CCDirector::~CCDirector()
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pTouchDispatcher);
     CC_SAFE_RELEASE(m_pKeypadDispatcher);
-    CC_SAFE_DELETE(m_pAccelerometer);
+    delete ccAccelerometerProtocol(m_pAccelerometer);
+    m_pAccelerometer = nullptr;
 
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::purgePoolManager();
@@ -289,7 +291,7 @@ void CCDirector::drawScene()
     m_uTotalFrames++;
 
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->swapBuffers();
+        m_pGLSurface->swapBuffers();
     }
 
     if (m_bDisplayStats) {
@@ -327,6 +329,12 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     if (m_pobOpenGLView == pobOpenGLView) {
         return;
     }
+    // The director drives the view through its face below the loop.
+    CCGLSurface* pSurface = ccGLSurface(pobOpenGLView);
+    if (pobOpenGLView && !pSurface) {
+        CCLog("setOpenGLView refused: the view has no surface to draw in");
+        return;
+    }
 
     CCConfiguration* conf = CCConfiguration::sharedConfiguration();
     conf->gatherGPUInfo();
@@ -337,31 +345,32 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     if (m_pobOpenGLView) {
         if (isSharedView(m_pobOpenGLView)) {
             // It stays alive, but its touches are no longer this director's.
-            m_pobOpenGLView->setTouchDelegate(nullptr);
+            m_pGLSurface->setTouchDelegate(nullptr);
         } else {
-            delete m_pobOpenGLView;
+            delete m_pGLSurface;
         }
     }
     m_pobOpenGLView = pobOpenGLView;
+    m_pGLSurface = pSurface;
 
     if (!m_pobOpenGLView) {
         return;
     }
 
-    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    m_obWinSizeInPoints = m_pGLSurface->getDesignResolutionSize();
 
     createStatsLabel();
 
     setGLDefaultValues();
 
-    m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+    m_pGLSurface->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
 void CCDirector::setViewport()
 {
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+        m_pGLSurface->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
 
@@ -478,7 +487,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     // The z of the projected z = 0 plane, so that the result lies on it.
     kmScalar zClip = transform.mat[14] / transform.mat[15];
 
-    CCSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    CCSize glSize = m_pGLSurface->getDesignResolutionSize();
     kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
 
     kmVec3 glCoord;
@@ -500,7 +509,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
 
-    CCSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    CCSize glSize = m_pGLSurface->getDesignResolutionSize();
     return CCPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
 }
 
@@ -518,7 +527,7 @@ CCSize CCDirector::getWinSizeInPixels()
 CCSize CCDirector::getVisibleSize()
 {
     if (m_pobOpenGLView) {
-        return m_pobOpenGLView->getVisibleSize();
+        return m_pGLSurface->getVisibleSize();
     }
     return CCSizeZero;
 }
@@ -526,7 +535,7 @@ CCSize CCDirector::getVisibleSize()
 CCPoint CCDirector::getVisibleOrigin()
 {
     if (m_pobOpenGLView) {
-        return m_pobOpenGLView->getVisibleOrigin();
+        return m_pGLSurface->getVisibleOrigin();
     }
     return CCPointZero;
 }
@@ -641,15 +650,16 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView) {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
-        m_pobOpenGLView->setTouchDelegate(nullptr);
-        m_pobOpenGLView->end();
+        m_pGLSurface->setTouchDelegate(nullptr);
+        m_pGLSurface->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
         if (!isSharedView(m_pobOpenGLView)) {
-            delete m_pobOpenGLView;
+            delete m_pGLSurface;
         }
     }
     m_pobOpenGLView = nullptr;
+    m_pGLSurface = nullptr;
 
     // Deletes the director.
     release();
@@ -759,7 +769,7 @@ void CCDirector::createStatsLabel()
         return;
     }
 
-    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+    const float factor = m_pGLSurface->getDesignResolutionSize().height / 320.0f;
     CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
     const char* texts[] = {"00.0", "0.000", "000"};
     for (int i = 0; i < 3; ++i) {
@@ -850,7 +860,7 @@ CCKeypadDispatcher* CCDirector::getKeypadDispatcher()
 void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
 {
     if (m_pAccelerometer != pAccelerometer) {
-        CC_SAFE_DELETE(m_pAccelerometer);
+        delete ccAccelerometerProtocol(m_pAccelerometer);
         m_pAccelerometer = pAccelerometer;
     }
 }
@@ -869,9 +879,8 @@ void CCDisplayLinkDirector::startAnimation()
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is
     // no display link to drive, and the director is ticked by hand.
-    CCApplicationProtocol* (*currentApplication)() = ccPlatformBackend().currentApplication;
-    if (CCApplicationProtocol* pApplication = currentApplication ? currentApplication() : nullptr) {
-        pApplication->setAnimationInterval(m_dAnimationInterval);
+    if (void (*setAnimationInterval)(double) = ccPlatformBackend().setAnimationInterval) {
+        setAnimationInterval(m_dAnimationInterval);
     }
 }
 

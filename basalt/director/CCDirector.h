@@ -20,6 +20,7 @@ class CCKeypadDispatcher;
 class CCAccelerometer;
 class CCEGLView;
 class CCEGLViewProtocol;
+class CCGLSurface;
 class CCLabelAtlas;
 struct cc_timeval;
 
@@ -186,6 +187,8 @@ protected:
     float m_fDeltaTime;
 
     CCEGLView* m_pobOpenGLView;
+    // The view's face below the loop, through which the director drives it.
+    CCGLSurface* m_pGLSurface;
 
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;

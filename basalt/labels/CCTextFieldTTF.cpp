@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/platform/CCGLSurface.h"
+#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -23,8 +24,7 @@ const char kBulletUTF8[] = "\xe2\x80\xa2";
 
 void setKeyboardOpen(bool open)
 {
-    CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-    if (view) {
+    if (CCGLSurface* view = ccGLSurface(CCDirector::sharedDirector()->getOpenGLView())) {
         view->setIMEKeyboardState(open);
     }
 }

@@ -5,7 +5,8 @@
 #include "basalt/nodes/CCRGBACascade.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
-#include "basalt/platform/CCAccelerometer.h"
+#include "basalt/platform/CCAccelerometerProtocol.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
@@ -14,6 +15,12 @@
 namespace basalt {
 
 namespace {
+
+// The director's accelerometer, as a layer drives it; NULL without one.
+CCAccelerometerProtocol* directorAccelerometer()
+{
+    return ccAccelerometerProtocol(CCDirector::sharedDirector()->getAccelerometer());
+}
 
 // Touch event numbers handed to a script engine.
 enum {
@@ -186,7 +193,9 @@ void CCLayer::setAccelerometerEnabled(bool enabled)
     if (enabled != m_bAccelerometerEnabled) {
         m_bAccelerometerEnabled = enabled;
         if (m_bRunning) {
-            CCDirector::sharedDirector()->getAccelerometer()->setDelegate(enabled ? this : nullptr);
+            if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) {
+                accelerometer->setDelegate(enabled ? this : nullptr);
+            }
         }
     }
 }
@@ -194,7 +203,9 @@ void CCLayer::setAccelerometerEnabled(bool enabled)
 void CCLayer::setAccelerometerInterval(double interval)
 {
     if (m_bAccelerometerEnabled && m_bRunning) {
-        CCDirector::sharedDirector()->getAccelerometer()->setAccelerometerInterval(static_cast<float>(interval));
+        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) {
+            accelerometer->setAccelerometerInterval(static_cast<float>(interval));
+        }
     }
 }
 
@@ -257,7 +268,7 @@ void CCLayer::onEnter()
     CCNode::onEnter();
 
     if (m_bAccelerometerEnabled) {
-        pDirector->getAccelerometer()->setDelegate(this);
+        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(this);
     }
     if (m_bKeypadEnabled) {
         pDirector->getKeypadDispatcher()->addDelegate(this);
@@ -272,7 +283,7 @@ void CCLayer::onExit()
         // The script touch entry stays: it registers again on the next enter.
     }
     if (m_bAccelerometerEnabled) {
-        pDirector->getAccelerometer()->setDelegate(nullptr);
+        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(nullptr);
     }
     if (m_bKeypadEnabled) {
         pDirector->getKeypadDispatcher()->removeDelegate(this);
@@ -284,7 +295,7 @@ void CCLayer::onExit()
 void CCLayer::onEnterTransitionDidFinish()
 {
     if (m_bAccelerometerEnabled) {
-        CCDirector::sharedDirector()->getAccelerometer()->setDelegate(this);
+        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(this);
     }
     CCNode::onEnterTransitionDidFinish();
 }

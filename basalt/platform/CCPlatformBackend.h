@@ -16,9 +16,10 @@
 namespace basalt {
 
 class CCAccelerometer;
-class CCApplicationProtocol;
+class CCAccelerometerProtocol;
 class CCEGLView;
 class CCFileUtils;
+class CCGLSurface;
 
 // Largest bitmap we decode: the image keeps 16-bit sizes, and a total cap
 // keeps a hostile header from asking for gigabytes.
@@ -93,10 +94,16 @@ struct CCPlatformBackend
     CCTextRendererHooks text;
 
     // The loop: what the director asks of the application, the view and the
-    // accelerometer, which sit above it.
+    // accelerometer, which sit above it in basalt/application/. The engine
+    // below the loop knows their classes by name only and drives them
+    // through the faces these hooks hand out.
     CCAccelerometer* (*createAccelerometer)() = nullptr;
+    CCAccelerometerProtocol* (*accelerometerProtocol)(CCAccelerometer* accelerometer) = nullptr;
+    CCGLSurface* (*glSurface)(CCEGLView* view) = nullptr;
     bool (*isSharedOpenGLView)(const CCEGLView* view) = nullptr;
-    CCApplicationProtocol* (*currentApplication)() = nullptr;
+    // Seconds between frames of the running application's display link;
+    // nothing without an application object.
+    void (*setAnimationInterval)(double interval) = nullptr;
 };
 
 // The hooks the backend filled (all empty without a backend).
@@ -104,5 +111,10 @@ CCPlatformBackend& ccPlatformBackend();
 
 // Logs that the named hook is missing (no backend linked); callers then refuse.
 void ccMissingBackend(const char* hook);
+
+// The face of the loop's view and of its accelerometer that the engine below
+// the loop drives; NULL for NULL.
+CCGLSurface* ccGLSurface(CCEGLView* view);
+CCAccelerometerProtocol* ccAccelerometerProtocol(CCAccelerometer* accelerometer);
 
 }  // namespace basalt

@@ -11,9 +11,9 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCApplication.h"
-#include "basalt/platform/CCDirectorCaller.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCApplication.h"
+#include "basalt/application/CCDirectorCaller.h"
+#include "basalt/application/CCEGLView.h"
 #include "support/HeadlessGL.h"
 #include "support/SettableClock.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 
 namespace basalt {
 namespace test {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "basalt/platform/CCEGLViewProtocol.h"
+#include "basalt/application/CCEGLViewProtocol.h"
 
 namespace basalt {
 namespace test {

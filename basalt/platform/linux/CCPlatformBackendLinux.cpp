@@ -1,13 +1,11 @@
-// Fills the engine's platform hooks with the Linux backend. The backend
-// library is linked whole into every program, so this registration runs
-// before main().
+// Fills the engine's platform service hooks with the Linux backend (the
+// loop's hooks are filled beside the loop, in basalt/application/linux/).
+// The backend library is linked whole into every program, so this
+// registration runs before main().
 
 #include <EGL/egl.h>
 
 #include "basalt/platform/CCPlatformBackend.h"
-#include "basalt/platform/linux/CCAccelerometer.h"
-#include "basalt/platform/linux/CCApplication.h"
-#include "basalt/platform/linux/CCEGLView.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
@@ -47,10 +45,6 @@ struct LinuxBackendRegistration
             return CCTextRendererLinux::instance().drawString(text, fontName, fontSize, rgba, bufferWidth, bufferHeight,
                                                               rectX, rectY, rectWidth, rectHeight, alignment, style);
         };
-
-        backend.createAccelerometer = []() { return new CCAccelerometer(); };
-        backend.isSharedOpenGLView = &CCEGLView::isSharedOpenGLView;
-        backend.currentApplication = []() -> CCApplicationProtocol* { return CCApplication::currentApplication(); };
     }
 };
 

@@ -17,7 +17,7 @@
 #include "app/games/flappycircle/HelloWorld6.h"
 #include "app/games/flappycircle/MyLine.h"
 #include "basalt/labels/CCLabelBMFont.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "support/GameHarness.h"
 #include "support/RecordedSounds.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,24 @@ TEST(CoreWithoutBackend, NoHookIsFilled)
     EXPECT_EQ(backend.decodeImage, nullptr);
     EXPECT_EQ(backend.text.drawString, nullptr);
     EXPECT_EQ(backend.createAccelerometer, nullptr);
+    EXPECT_EQ(backend.accelerometerProtocol, nullptr);
+    EXPECT_EQ(backend.glSurface, nullptr);
+    EXPECT_EQ(backend.setAnimationInterval, nullptr);
+}
+
+// The loop's view and accelerometer are the backend's classes: the core
+// knows them by name only and cannot turn one into the face it drives.
+TEST(CoreWithoutBackend, TheLoopsFacesAreRefusedAndSaySo)
+{
+    EXPECT_EQ(outputOf([] { EXPECT_EQ(ccGLSurface(nullptr), nullptr); }), "");
+    EXPECT_EQ(outputOf([] { EXPECT_EQ(ccAccelerometerProtocol(nullptr), nullptr); }), "");
+
+    // Stand-ins for objects the backend would have made; never touched.
+    alignas(std::max_align_t) unsigned char storage[64] = {};
+    std::string log = outputOf([&] { EXPECT_EQ(ccGLSurface(reinterpret_cast<CCEGLView*>(storage)), nullptr); });
+    EXPECT_NE(log.find("no platform backend in this program: the view"), std::string::npos) << log;
+    log = outputOf([&] { EXPECT_EQ(ccAccelerometerProtocol(reinterpret_cast<CCAccelerometer*>(storage)), nullptr); });
+    EXPECT_NE(log.find("no platform backend in this program: the accelerometer"), std::string::npos) << log;
 }
 
 TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)

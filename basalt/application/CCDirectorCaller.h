@@ -1,3 +1,3 @@
 #pragma once
 // The display link that calls the director once per frame.
-#include "basalt/platform/linux/CCDirectorCaller.h"
+#include "basalt/application/linux/CCDirectorCaller.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCAccelerometer.h"
-#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+#include "basalt/application/CCAccelerometer.h"
+#include "basalt/application/linux/CCAccelerometerSimulation.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;

@@ -1,4 +1,4 @@
-#include "basalt/platform/CCEGLViewProtocol.h"
+#include "basalt/application/CCEGLViewProtocol.h"
 
 #include <GLES2/gl2.h>
 
@@ -9,7 +9,7 @@
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCSet.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 

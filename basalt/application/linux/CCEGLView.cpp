@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCEGLView.h"
+#include "basalt/application/linux/CCEGLView.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/linux/CCDirectorCaller.h"
+#include "basalt/application/linux/CCDirectorCaller.h"
 #include "basalt/platform/linux/CCGLContextLinux.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
 

@@ -5,7 +5,7 @@
 // changed, and reach the delegate on the main thread with their axes turned
 // to the screen orientation.
 
-#include "basalt/platform/CCAccelerometerDelegate.h"
+#include "basalt/platform/CCAccelerometerProtocol.h"
 
 namespace basalt {
 
@@ -19,21 +19,19 @@ enum CCAccelerometerOrientation {
     kCCAccelerometerOrientationLandscapeRight,
 };
 
-class CCAccelerometer
+class CCAccelerometer : public CCAccelerometerProtocol
 {
 public:
     CCAccelerometer();
     // Ends the simulation's thread if it runs.
-    virtual ~CCAccelerometer();
+    ~CCAccelerometer() override;
 
     // Replaces the delegate; NULL stops delivery.
-    // Virtual, as the engine reaches the accelerometer through the platform
-    // hooks and never names this implementation.
-    virtual void setDelegate(CCAccelerometerDelegate* pDelegate);
+    void setDelegate(CCAccelerometerDelegate* pDelegate) override;
     CCAccelerometerDelegate* getDelegate() const { return m_pDelegate; }
 
     // Seconds between deliveries of pending samples (0: every frame).
-    virtual void setAccelerometerInterval(float interval);
+    void setAccelerometerInterval(float interval) override;
     float getAccelerometerInterval() const { return m_fInterval; }
 
     void setScreenOrientation(CCAccelerometerOrientation orientation) { m_eOrientation = orientation; }

@@ -5,6 +5,7 @@
 // CCTouch objects for the touch dispatcher.
 
 #include "basalt/base/CCGeometry.h"
+#include "basalt/platform/CCGLSurface.h"
 
 namespace basalt {
 
@@ -29,17 +30,13 @@ enum ResolutionPolicy {
 class EGLTouchDelegate;
 class CCSet;
 
-class CCEGLViewProtocol
+// The platform operations of CCGLSurface (end, isOpenGLReady, swapBuffers,
+// setIMEKeyboardState) are left to the platform's view.
+class CCEGLViewProtocol : public CCGLSurface
 {
 public:
     CCEGLViewProtocol();
-    virtual ~CCEGLViewProtocol();
-
-    // Platform operations.
-    virtual void end() = 0;
-    virtual bool isOpenGLReady() = 0;
-    virtual void swapBuffers() = 0;
-    virtual void setIMEKeyboardState(bool bOpen) = 0;
+    ~CCEGLViewProtocol() override;
 
     // The drawable's size in pixels.
     virtual const CCSize& getFrameSize() const;
@@ -47,18 +44,18 @@ public:
     virtual void setFrameSize(float width, float height);
 
     // The part of the design area that shows in the frame.
-    virtual CCSize getVisibleSize() const;
-    virtual CCPoint getVisibleOrigin() const;
+    CCSize getVisibleSize() const override;
+    CCPoint getVisibleOrigin() const override;
 
     // Maps a design area of (width, height) onto the frame under the policy;
     // a zero width or height changes nothing.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
-    virtual const CCSize& getDesignResolutionSize() const;
+    const CCSize& getDesignResolutionSize() const override;
 
-    virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
+    void setTouchDelegate(EGLTouchDelegate* pDelegate) override;
 
     // glViewport / glScissor of a rectangle given in design units.
-    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    void setViewPortInPoints(float x, float y, float w, float h) override;
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
     // The current scissor box in design units.

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "TouchRecorder.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCImage.h"
 #include "support/HeadlessGL.h"
 

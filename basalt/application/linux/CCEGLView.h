@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCEGLViewProtocol.h"
+#include "basalt/application/CCEGLViewProtocol.h"
 
 struct SDL_Window;
 union SDL_Event;

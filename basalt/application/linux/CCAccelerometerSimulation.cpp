@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+#include "basalt/application/linux/CCAccelerometerSimulation.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/linux/CCAccelerometer.h"
+#include "basalt/application/linux/CCAccelerometer.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {

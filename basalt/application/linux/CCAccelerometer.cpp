@@ -1,7 +1,7 @@
-#include "basalt/platform/linux/CCAccelerometer.h"
+#include "basalt/application/linux/CCAccelerometer.h"
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/linux/CCAccelerometerSimulation.h"
+#include "basalt/application/linux/CCAccelerometerSimulation.h"
 
 namespace basalt {
 

@@ -1,3 +1,3 @@
 #pragma once
 // The accelerometer facade the director owns.
-#include "basalt/platform/linux/CCAccelerometer.h"
+#include "basalt/application/linux/CCAccelerometer.h"

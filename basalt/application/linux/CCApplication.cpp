@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCApplication.h"
+#include "basalt/application/linux/CCApplication.h"
 
 #include <SDL.h>
 
@@ -12,8 +12,8 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
-#include "basalt/platform/linux/CCDirectorCaller.h"
-#include "basalt/platform/linux/CCEGLView.h"
+#include "basalt/application/linux/CCDirectorCaller.h"
+#include "basalt/application/linux/CCEGLView.h"
 
 namespace basalt {
 

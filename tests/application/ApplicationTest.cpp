@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCApplication.h"
-#include "basalt/platform/CCDirectorCaller.h"
-#include "basalt/platform/CCEGLView.h"
+#include "basalt/application/CCApplication.h"
+#include "basalt/application/CCDirectorCaller.h"
+#include "basalt/application/CCEGLView.h"
 #include "support/HeadlessGL.h"
 
 using namespace basalt;

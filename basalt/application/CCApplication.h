@@ -1,3 +1,3 @@
 #pragma once
 // The platform application object the game's delegate derives from.
-#include "basalt/platform/linux/CCApplication.h"
+#include "basalt/application/linux/CCApplication.h"

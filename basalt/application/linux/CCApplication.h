@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "basalt/platform/CCApplicationProtocol.h"
+#include "basalt/application/CCApplicationProtocol.h"
 
 union SDL_Event;
 

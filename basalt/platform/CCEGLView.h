@@ -1,3 +1,0 @@
-#pragma once
-// The platform GL view.
-#include "basalt/platform/linux/CCEGLView.h"
