@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
 #include "basalt/shaders/CCGLProgram.h"

@@ -92,8 +92,8 @@ bool CCGridBase::initWithSize(const CCSize& gridSize)
     if (!validGridSize(gridSize)) {
         return false;
     }
-    CCDirector* pDirector = CCDirector::sharedDirector();
-    CCSize s = pDirector->getWinSizeInPixels();
+    CCStage* stage = CCStage::current();
+    CCSize s = stage->getWinSizeInPixels();
 
     unsigned long POTWide = ccNextPOT(static_cast<unsigned long>(s.width));
     unsigned long POTHigh = ccNextPOT(static_cast<unsigned long>(s.height));
@@ -123,8 +123,8 @@ void CCGridBase::setActive(bool bActive)
 {
     m_bActive = bActive;
     if (!bActive) {
-        CCDirector* pDirector = CCDirector::sharedDirector();
-        pDirector->setProjection(pDirector->getProjection());
+        CCStage* stage = CCStage::current();
+        stage->setProjection(stage->getProjection());
     }
 }
 
@@ -138,8 +138,8 @@ void CCGridBase::setTextureFlipped(bool bFlipped)
 
 void CCGridBase::set2DProjection()
 {
-    CCDirector* director = CCDirector::sharedDirector();
-    CCSize size = director->getWinSizeInPixels();
+    CCStage* stage = CCStage::current();
+    CCSize size = stage->getWinSizeInPixels();
 
     glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
     kmGLMatrixMode(KM_GL_PROJECTION);
@@ -157,8 +157,8 @@ void CCGridBase::set2DProjection()
 
 void CCGridBase::beforeDraw(void)
 {
-    CCDirector* director = CCDirector::sharedDirector();
-    m_directorProjection = director->getProjection();
+    CCStage* stage = CCStage::current();
+    m_directorProjection = stage->getProjection();
 
     set2DProjection();
     m_pGrabber->beforeRender(m_pTexture);
@@ -168,8 +168,8 @@ void CCGridBase::afterDraw(CCNode* pTarget)
 {
     m_pGrabber->afterRender(m_pTexture);
 
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setProjection(m_directorProjection);
+    CCStage* stage = CCStage::current();
+    stage->setProjection(m_directorProjection);
 
     if (pTarget->getCamera()->isDirty()) {
         const CCPoint& offset = pTarget->getAnchorPointInPoints();

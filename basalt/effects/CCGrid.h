@@ -9,7 +9,7 @@
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
 #include "basalt/base/ccTypes.h"
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 
 namespace basalt {
 

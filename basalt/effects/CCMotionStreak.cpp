@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
 #include "basalt/shaders/CCGLProgram.h"

@@ -6,7 +6,7 @@
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/nodes/CCCamera.h"
 #include "basalt/nodes/CCRGBACascade.h"
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/platform/CCCommon.h"
@@ -77,10 +77,10 @@ CCNode::CCNode(void)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
 {
-    CCDirector* director = CCDirector::sharedDirector();
-    m_pActionManager = director->getActionManager();
+    CCStage* stage = CCStage::current();
+    m_pActionManager = stage->getActionManager();
     CC_SAFE_RETAIN(m_pActionManager);
-    m_pScheduler = director->getScheduler();
+    m_pScheduler = stage->getScheduler();
     CC_SAFE_RETAIN(m_pScheduler);
 
     CCScriptEngineProtocol* engine = scriptEngine();
