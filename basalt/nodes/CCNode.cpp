@@ -94,7 +94,9 @@ CCNode::~CCNode(void)
 
     // Components go first: detaching them ends the node's update entry,
     // which needs the scheduler still held.
-    m_pComponentContainer->removeAll();
+    if (m_pComponentContainer->removeAll()) {
+        unscheduleUpdate();
+    }
     CC_SAFE_DELETE(m_pComponentContainer);
 
     CC_SAFE_RELEASE(m_pActionManager);
@@ -1107,9 +1109,13 @@ bool CCNode::removeComponent(CCComponent* pComponent)
     return m_pComponentContainer->remove(pComponent);
 }
 
+// Once the node has held components, its update ran them: with none left,
+// the update ends too.
 void CCNode::removeAllComponents()
 {
-    m_pComponentContainer->removeAll();
+    if (m_pComponentContainer->removeAll()) {
+        unscheduleUpdate();
+    }
 }
 
 // ============================================================ CCNodeRGBA
