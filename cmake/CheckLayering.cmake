@@ -23,9 +23,9 @@ set(BASALT_ENGINE_FLOORS
   "shaders"
   "textures components"
   "nodes"
-  "actions effects"
-  "sprites draw particles render_texture"
-  "labels tilemaps layers"
+  "effects"
+  "sprites draw particles"
+  "actions labels tilemaps layers render_texture"
   "menus"
   "director"
   "basalt.h")
@@ -36,9 +36,6 @@ set(BASALT_ENGINE_FLOORS
 # include may run up, and an entry that no longer runs up must leave the
 # list, so the list only shrinks.
 set(BASALT_LAYERING_NOT_YET
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCAnimation.h"
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCSprite.h"
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCSpriteFrame.h"
   "basalt/base/CCArray.cpp -> basalt/platform/CCCommon.h"
   "basalt/base/CCDictionary.cpp -> basalt/platform/CCCommon.h"
   "basalt/base/CCGeometry.h -> basalt/platform/CCPlatformMacros.h"
@@ -50,8 +47,6 @@ set(BASALT_LAYERING_NOT_YET
   "basalt/math/kmMat4.cpp -> basalt/platform/CCPlatformMacros.h"
   "basalt/math/kmMat4Stack.cpp -> basalt/platform/CCCommon.h"
   "basalt/math/kmMat4Stack.cpp -> basalt/platform/CCPlatformMacros.h"
-  "basalt/nodes/CCNode.cpp -> basalt/actions/CCActionManager.h"
-  "basalt/nodes/CCNode.cpp -> basalt/effects/CCGrid.h"
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouch.h"
   "basalt/platform/CCEGLViewProtocol.cpp -> basalt/touch/CCTouchDispatcher.h"
@@ -61,9 +56,7 @@ set(BASALT_LAYERING_NOT_YET
   "basalt/platform/linux/CCDirectorCaller.cpp -> basalt/director/CCDirector.h"
   "basalt/platform/linux/CCEGLView.cpp -> basalt/text_input/CCIMEDispatcher.h"
   "basalt/platform/linux/CCTextRendererLinux.cpp -> basalt/support/ConvertUTF.h"
-  "basalt/render_texture/CCRenderTexture.cpp -> basalt/sprites/CCSprite.h"
   "basalt/script/CCScriptSupport.h -> basalt/platform/CCPlatformMacros.h"
-  "basalt/textures/CCTextureProtocol.h -> basalt/nodes/CCProtocols.h"
 )
 
 # Fails the configuration on an include that runs from a lower room or

@@ -4,6 +4,7 @@
 // between frames, sets up the projection and draws one frame per display
 // tick.
 
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
 #include "basalt/platform/CCTypeInfo.h"
@@ -15,7 +16,6 @@ class CCArray;
 class CCNode;
 class CCScene;
 class CCScheduler;
-class CCActionManager;
 class CCTouchDispatcher;
 class CCKeypadDispatcher;
 class CCAccelerometer;

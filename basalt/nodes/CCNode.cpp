@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManagerProtocol.h"
 #include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCGridBase.h"
 #include "basalt/nodes/CCRGBACascade.h"
 #include "basalt/stage/CCStage.h"
-#include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -880,7 +880,7 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-void CCNode::setActionManager(CCActionManager* actionManager)
+void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
@@ -890,7 +890,7 @@ void CCNode::setActionManager(CCActionManager* actionManager)
     }
 }
 
-CCActionManager* CCNode::getActionManager()
+CCActionManagerProtocol* CCNode::getActionManager()
 {
     return m_pActionManager;
 }
