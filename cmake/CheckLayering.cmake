@@ -23,55 +23,18 @@ set(BASALT_ENGINE_FLOORS
   "base"
   "math script"
   "platform"
-  "support scheduler keypad"
+  "support scheduler keypad stage"
   "touch text_input"
   "shaders"
-  "textures"
+  "textures components"
   "nodes"
-  "components actions effects"
-  "sprites draw particles render_texture"
-  "labels tilemaps layers"
+  "effects"
+  "sprites draw particles"
+  "actions labels tilemaps layers render_texture"
   "menus"
   "director"
   "application"
   "basalt.h")
-
-# Includes that still run up, each to go as a seam below it takes its place
-# (they reach the director's values through a seam below them). No other
-# include may run up, and an entry that no longer runs up must leave the
-# list, so the list only shrinks.
-set(BASALT_LAYERING_NOT_YET
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCAnimation.h"
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCSprite.h"
-  "basalt/actions/CCAnimate.cpp -> basalt/sprites/CCSpriteFrame.h"
-  "basalt/draw/CCDrawNode.cpp -> basalt/director/CCDirector.h"
-  "basalt/draw/CCDrawingPrimitives.cpp -> basalt/director/CCDirector.h"
-  "basalt/effects/CCGrid.h -> basalt/director/CCDirector.h"
-  "basalt/effects/CCMotionStreak.cpp -> basalt/director/CCDirector.h"
-  "basalt/labels/CCAtlasNode.cpp -> basalt/director/CCDirector.h"
-  "basalt/labels/CCLabelAtlas.cpp -> basalt/director/CCDirector.h"
-  "basalt/labels/CCLabelBMFont.cpp -> basalt/director/CCDirector.h"
-  "basalt/labels/CCLabelTTF.cpp -> basalt/director/CCDirector.h"
-  "basalt/labels/CCTextFieldTTF.cpp -> basalt/director/CCDirector.h"
-  "basalt/layers/CCLayer.cpp -> basalt/director/CCDirector.h"
-  "basalt/layers/CCScene.cpp -> basalt/director/CCDirector.h"
-  "basalt/menus/CCMenu.cpp -> basalt/director/CCDirector.h"
-  "basalt/nodes/CCNode.cpp -> basalt/actions/CCActionManager.h"
-  "basalt/nodes/CCNode.cpp -> basalt/components/CCComponentContainer.h"
-  "basalt/nodes/CCNode.cpp -> basalt/director/CCDirector.h"
-  "basalt/nodes/CCNode.cpp -> basalt/effects/CCGrid.h"
-  "basalt/particles/CCParticleSystemQuad.cpp -> basalt/director/CCDirector.h"
-  "basalt/render_texture/CCRenderTexture.cpp -> basalt/director/CCDirector.h"
-  "basalt/render_texture/CCRenderTexture.cpp -> basalt/sprites/CCSprite.h"
-  "basalt/shaders/CCGLProgram.cpp -> basalt/director/CCDirector.h"
-  "basalt/sprites/CCSprite.cpp -> basalt/director/CCDirector.h"
-  "basalt/sprites/CCSpriteFrame.cpp -> basalt/director/CCDirector.h"
-  "basalt/textures/CCTexture2D.cpp -> basalt/director/CCDirector.h"
-  "basalt/textures/CCTextureAtlas.cpp -> basalt/director/CCDirector.h"
-  "basalt/textures/CCTextureProtocol.h -> basalt/nodes/CCProtocols.h"
-  "basalt/tilemaps/CCTMXLayer.cpp -> basalt/director/CCDirector.h"
-  "basalt/touch/CCTouch.cpp -> basalt/director/CCDirector.h"
-)
 
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend include outside the backend's
@@ -99,7 +62,6 @@ function(basalt_check_layering source_root)
   set(backend
     "basalt/platform/linux/" "basalt/application/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
     "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
-  set(still_up)
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
                               ${source_root}/${library}/*.h)
@@ -146,24 +108,11 @@ function(basalt_check_layering source_root)
             continue()
           endif()
           if(NOT engine_floor_${to} LESS engine_floor_${room})
-            set(arrow "${rel} -> ${target}")
-            list(FIND BASALT_LAYERING_NOT_YET "${arrow}" known)
-            if(known EQUAL -1)
-              list(APPEND violations "${arrow} (basalt/${to} does not stand below basalt/${room})")
-            else()
-              list(APPEND still_up "${arrow}")
-            endif()
+            list(APPEND violations "${rel} -> ${target} (basalt/${to} does not stand below basalt/${room})")
           endif()
         endif()
       endforeach()
     endforeach()
-  endforeach()
-
-  foreach(arrow ${BASALT_LAYERING_NOT_YET})
-    list(FIND still_up "${arrow}" found)
-    if(found EQUAL -1)
-      list(APPEND violations "${arrow} no longer runs up: take it off BASALT_LAYERING_NOT_YET")
-    endif()
   endforeach()
 
   if(violations)

@@ -2,7 +2,7 @@
 // Holds every running action, grouped per target node, and steps them once
 // per frame (registered with the scheduler ahead of every other update).
 
-#include "basalt/base/CCObject.h"
+#include "basalt/nodes/CCActionManagerProtocol.h"
 
 namespace basalt {
 
@@ -10,30 +10,25 @@ class CCAction;
 class CCNode;
 struct _hashElement;
 
-class CCActionManager : public CCObject
+class CCActionManager : public CCActionManagerProtocol
 {
 public:
     CCActionManager();
     ~CCActionManager() override;
 
-    // Starts the action on the target. A target seen for the first time gets
-    // its entry with the given paused state; an existing entry keeps its own.
-    void addAction(CCAction* pAction, CCNode* pTarget, bool paused);
+    void addAction(CCAction* pAction, CCNode* pTarget, bool paused) override;
 
     // Removes every action of every target, without stopping them.
     void removeAllActions();
-    void removeAllActionsFromTarget(CCObject* pTarget);
-    // Removes a running action (looked up by its original target).
-    void removeAction(CCAction* pAction);
-    // Removes the first action of the target with the tag.
-    void removeActionByTag(int tag, CCObject* pTarget);
+    void removeAllActionsFromTarget(CCObject* pTarget) override;
+    void removeAction(CCAction* pAction) override;
+    void removeActionByTag(int tag, CCObject* pTarget) override;
 
-    // The first action of the target with the tag, or NULL.
-    CCAction* getActionByTag(int tag, CCObject* pTarget);
-    unsigned int numberOfRunningActionsInTarget(CCObject* pTarget);
+    CCAction* getActionByTag(int tag, CCObject* pTarget) override;
+    unsigned int numberOfRunningActionsInTarget(CCObject* pTarget) override;
 
-    void pauseTarget(CCObject* pTarget);
-    void resumeTarget(CCObject* pTarget);
+    void pauseTarget(CCObject* pTarget) override;
+    void resumeTarget(CCObject* pTarget) override;
 
     // One frame: steps every action of every unpaused target.
     void update(float dt) override;

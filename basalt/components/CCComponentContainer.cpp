@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "basalt/base/CCDictionary.h"
-#include "basalt/nodes/CCNode.h"
 #include "basalt/components/CCComponent.h"
 
 namespace basalt {
@@ -90,10 +89,10 @@ bool CCComponentContainer::remove(CCComponent* pCom)
     return false;
 }
 
-void CCComponentContainer::removeAll()
+bool CCComponentContainer::removeAll()
 {
     if (!m_pComponents) {
-        return;
+        return false;
     }
     CCDictElement* pElement = nullptr;
     CCDICT_FOREACH(m_pComponents, pElement)
@@ -104,7 +103,7 @@ void CCComponentContainer::removeAll()
         detach(pCom);
         pCom->release();
     }
-    m_pOwner->unscheduleUpdate();
+    return true;
 }
 
 void CCComponentContainer::visit(float fDelta)

@@ -1,6 +1,8 @@
 #pragma once
 // The components of one node, by name, in the order they were added. Owned
-// and deleted by its node.
+// and deleted by its node, which updates them from its own per-frame update.
+// The container stands below the node: it keeps the owner only to hand it
+// to the components.
 
 #include "basalt/base/CCPlatformMacros.h"
 
@@ -25,8 +27,9 @@ public:
     virtual bool remove(const char* pName);
     // Detaches that component; false when it is not attached here.
     virtual bool remove(CCComponent* pCom);
-    // Detaches everything and ends the owner's per-frame update.
-    virtual void removeAll();
+    // Detaches everything. True when the container has held components: the
+    // owner's per-frame update ran them, and the owner then ends it.
+    virtual bool removeAll();
     // Updates every component in the order they were added.
     virtual void visit(float fDelta);
 

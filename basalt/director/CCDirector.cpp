@@ -43,11 +43,22 @@
 
 namespace basalt {
 
-unsigned int g_uNumberOfDraws = 0;
-
 CCDirector* CCDirector::s_pSharedDirector = nullptr;
 
 namespace {
+
+CCStage* sharedStage()
+{
+    return CCDirector::sharedDirector();
+}
+
+// The parts below the director reach the shared one through the stage, and
+// a node made before any director makes it, as the director's own callers do.
+struct StageSourceRegistration
+{
+    StageSourceRegistration() { CCStage::setSource(&sharedStage); }
+};
+const StageSourceRegistration s_stageSource;
 
 // Whether the view is the platform's shared one, which lives for the
 // process; any other view is the director's to delete.
@@ -868,6 +879,29 @@ void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
 CCAccelerometer* CCDirector::getAccelerometer()
 {
     return m_pAccelerometer;
+}
+
+// Without a backend there is no accelerometer: the director said so when it
+// was made, and the layers' registrations change nothing.
+void CCDirector::setAccelerometerDelegate(CCAccelerometerDelegate* pDelegate)
+{
+    if (m_pAccelerometer) {
+        m_pAccelerometer->setDelegate(pDelegate);
+    }
+}
+
+void CCDirector::setAccelerometerInterval(double seconds)
+{
+    if (m_pAccelerometer) {
+        m_pAccelerometer->setAccelerometerInterval(static_cast<float>(seconds));
+    }
+}
+
+void CCDirector::setKeyboardOpen(bool open)
+{
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->setIMEKeyboardState(open);
+    }
 }
 
 // ------------------------------------------------------------ display link

@@ -4,9 +4,11 @@
 // between frames, sets up the projection and draws one frame per display
 // tick.
 
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
 #include "basalt/platform/CCTypeInfo.h"
+#include "basalt/stage/CCStage.h"
 
 namespace basalt {
 
@@ -14,7 +16,6 @@ class CCArray;
 class CCNode;
 class CCScene;
 class CCScheduler;
-class CCActionManager;
 class CCTouchDispatcher;
 class CCKeypadDispatcher;
 class CCAccelerometer;
@@ -24,23 +25,8 @@ class CCGLSurface;
 class CCLabelAtlas;
 struct cc_timeval;
 
-// Every GL draw call adds one; the frame statistics show and reset it.
-extern unsigned int g_uNumberOfDraws;
-#define CC_INCREMENT_GL_DRAWS(__n__) ::basalt::g_uNumberOfDraws += (__n__)
-
 // Seconds between two updates of the frame statistics.
 #define CC_DIRECTOR_STATS_INTERVAL (0.5f)
-
-typedef enum {
-    // Orthographic projection over the design area.
-    kCCDirectorProjection2D,
-    // Perspective projection, 60 degree vertical field of view.
-    kCCDirectorProjection3D,
-    // Set up by the projection delegate.
-    kCCDirectorProjectionCustom,
-
-    kCCDirectorProjectionDefault = kCCDirectorProjection3D,
-} ccDirectorProjection;
 
 // Supplies a custom projection.
 class CCDirectorDelegate
@@ -50,7 +36,9 @@ public:
     virtual void updateProjection() = 0;
 };
 
-class CCDirector : public CCObject, public TypeInfo
+// The shared director is the stage that the nodes, textures, shaders and
+// touch below it read.
+class CCDirector : public CCObject, public TypeInfo, public CCStage
 {
 public:
     CCDirector();
@@ -65,7 +53,7 @@ public:
     // ------------------------------------------------------------ state
     CCScene* getRunningScene() { return m_pRunningScene; }
 
-    double getAnimationInterval() { return m_dAnimationInterval; }
+    double getAnimationInterval() override { return m_dAnimationInterval; }
     virtual void setAnimationInterval(double dValue) = 0;
 
     bool isDisplayStats() { return m_bDisplayStats; }
@@ -82,14 +70,14 @@ public:
     void setNextDeltaTimeZero(bool bNextDeltaTimeZero) { m_bNextDeltaTimeZero = bNextDeltaTimeZero; }
 
     bool isPaused() { return m_bPaused; }
-    unsigned int getTotalFrames() { return m_uTotalFrames; }
+    unsigned int getTotalFrames() override { return m_uTotalFrames; }
 
-    ccDirectorProjection getProjection() { return m_eProjection; }
-    void setProjection(ccDirectorProjection kProjection);
+    ccDirectorProjection getProjection() override { return m_eProjection; }
+    void setProjection(ccDirectorProjection kProjection) override;
     // Distance of the eye from the z = 0 plane in the 3D projection.
     float getZEye();
 
-    void setViewport();
+    void setViewport() override;
 
     // Whether the running scene gets cleanup() when it is replaced or popped.
     bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
@@ -103,13 +91,13 @@ public:
 
     // ---------------------------------------------------- window sizes
     // The design size, in points.
-    CCSize getWinSize();
-    CCSize getWinSizeInPixels();
+    CCSize getWinSize() override;
+    CCSize getWinSizeInPixels() override;
     CCSize getVisibleSize();
     CCPoint getVisibleOrigin();
 
     // View point (origin top left, design units) to GL world coordinates.
-    CCPoint convertToGL(const CCPoint& obPoint);
+    CCPoint convertToGL(const CCPoint& obPoint) override;
     // GL world coordinates back to a view point.
     CCPoint convertToUI(const CCPoint& obPoint);
 
@@ -143,20 +131,26 @@ public:
 
     // Scale between design points and pixels.
     void setContentScaleFactor(float scaleFactor);
-    float getContentScaleFactor() { return m_fContentScaleFactor; }
+    float getContentScaleFactor() override { return m_fContentScaleFactor; }
 
     // -------------------------------------------------- owned services
-    virtual CCScheduler* getScheduler();
+    CCScheduler* getScheduler() override;
     virtual void setScheduler(CCScheduler* pScheduler);
-    virtual CCActionManager* getActionManager();
+    CCActionManager* getActionManager() override;
     virtual void setActionManager(CCActionManager* pActionManager);
-    virtual CCTouchDispatcher* getTouchDispatcher();
+    CCTouchDispatcher* getTouchDispatcher() override;
     virtual void setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher);
-    virtual CCKeypadDispatcher* getKeypadDispatcher();
+    CCKeypadDispatcher* getKeypadDispatcher() override;
     virtual void setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher);
     virtual CCAccelerometer* getAccelerometer();
     virtual void setAccelerometer(CCAccelerometer* pAccelerometer);
     virtual float getDeltaTime();
+
+    // The accelerometer's one receiver and its interval (nothing without an
+    // accelerometer), and the view's on-screen keyboard.
+    void setAccelerometerDelegate(CCAccelerometerDelegate* pDelegate) override;
+    void setAccelerometerInterval(double seconds) override;
+    void setKeyboardOpen(bool open) override;
 
     // Scenes on the stack, bottom first.
     CCArray* getScenesStack() { return m_pobScenesStack; }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"

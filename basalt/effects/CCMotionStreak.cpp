@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
-#include "basalt/base/CCPlatformMacros.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCPlatformMacros.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "basalt/textures/CCTextureCache.h"
@@ -67,8 +67,8 @@ void CCLabelAtlas::updateAtlasValues()
     CCTexture2D* texture = m_pTextureAtlas->getTexture();
     float textureWide = (float)texture->getPixelsWide();
     float textureHigh = (float)texture->getPixelsHigh();
-    float itemWidthInPixels = m_uItemWidth * CCDirector::sharedDirector()->getContentScaleFactor();
-    float itemHeightInPixels = m_uItemHeight * CCDirector::sharedDirector()->getContentScaleFactor();
+    float itemWidthInPixels = m_uItemWidth * CCStage::current()->getContentScaleFactor();
+    float itemHeightInPixels = m_uItemHeight * CCStage::current()->getContentScaleFactor();
     if (m_bIgnoreContentScaleFactor) {
         itemWidthInPixels = (float)m_uItemWidth;
         itemHeightInPixels = (float)m_uItemHeight;

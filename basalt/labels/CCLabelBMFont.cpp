@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/nodes/CCRGBACascade.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
@@ -40,7 +40,7 @@ bool sameUTF16(const unsigned short* a, const unsigned short* b)
 
 float contentScale()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor();
+    return CCStage::current()->getContentScaleFactor();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/textures/CCTexture2D.h"
@@ -189,7 +189,7 @@ bool CCLabelTTF::updateTexture()
 
 ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool adjustForResolution)
 {
-    float scale = adjustForResolution ? CCDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+    float scale = adjustForResolution ? CCStage::current()->getContentScaleFactor() : 1.0f;
     ccFontDefinition def;
 
     def.m_fontSize = (int)(m_fFontSize * scale);

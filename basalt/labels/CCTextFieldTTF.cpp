@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCGLSurface.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/stage/CCStage.h"
 
 namespace basalt {
 
@@ -21,13 +19,6 @@ int utf8CharCount(const std::string& text)
 }
 
 const char kBulletUTF8[] = "\xe2\x80\xa2";
-
-void setKeyboardOpen(bool open)
-{
-    if (CCGLSurface* view = ccGLSurface(CCDirector::sharedDirector()->getOpenGLView())) {
-        view->setIMEKeyboardState(open);
-    }
-}
 
 }  // namespace
 
@@ -51,7 +42,7 @@ bool CCTextFieldTTF::attachWithIME()
 {
     bool ret = CCIMEDelegate::attachWithIME();
     if (ret) {
-        setKeyboardOpen(true);
+        CCStage::current()->setKeyboardOpen(true);
     }
     return ret;
 }
@@ -60,7 +51,7 @@ bool CCTextFieldTTF::detachWithIME()
 {
     bool ret = CCIMEDelegate::detachWithIME();
     if (ret) {
-        setKeyboardOpen(false);
+        CCStage::current()->setKeyboardOpen(false);
     }
     return ret;
 }

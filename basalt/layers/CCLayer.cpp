@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "basalt/nodes/CCRGBACascade.h"
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
-#include "basalt/platform/CCAccelerometerProtocol.h"
-#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
@@ -15,12 +13,6 @@
 namespace basalt {
 
 namespace {
-
-// The director's accelerometer, as a layer drives it; NULL without one.
-CCAccelerometerProtocol* directorAccelerometer()
-{
-    return ccAccelerometerProtocol(CCDirector::sharedDirector()->getAccelerometer());
-}
 
 // Touch event numbers handed to a script engine.
 enum {
@@ -68,11 +60,11 @@ CCLayer::~CCLayer()
 
 bool CCLayer::init()
 {
-    CCDirector* pDirector = CCDirector::sharedDirector();
-    if (!pDirector) {
+    CCStage* stage = CCStage::current();
+    if (!stage) {
         return false;
     }
-    setContentSize(pDirector->getWinSize());
+    setContentSize(stage->getWinSize());
     m_bTouchEnabled = false;
     m_bAccelerometerEnabled = false;
     return true;
@@ -91,7 +83,7 @@ CCLayer* CCLayer::create()
 
 void CCLayer::registerWithTouchDispatcher()
 {
-    CCTouchDispatcher* pDispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+    CCTouchDispatcher* pDispatcher = CCStage::current()->getTouchDispatcher();
 
     if (m_pScriptTouchHandlerEntry) {
         if (m_pScriptTouchHandlerEntry->isMultiTouches()) {
@@ -145,7 +137,7 @@ void CCLayer::setTouchEnabled(bool enabled)
             if (enabled) {
                 registerWithTouchDispatcher();
             } else {
-                CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+                CCStage::current()->getTouchDispatcher()->removeDelegate(this);
             }
         }
     }
@@ -193,9 +185,7 @@ void CCLayer::setAccelerometerEnabled(bool enabled)
     if (enabled != m_bAccelerometerEnabled) {
         m_bAccelerometerEnabled = enabled;
         if (m_bRunning) {
-            if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) {
-                accelerometer->setDelegate(enabled ? this : nullptr);
-            }
+            CCStage::current()->setAccelerometerDelegate(enabled ? this : nullptr);
         }
     }
 }
@@ -203,9 +193,7 @@ void CCLayer::setAccelerometerEnabled(bool enabled)
 void CCLayer::setAccelerometerInterval(double interval)
 {
     if (m_bAccelerometerEnabled && m_bRunning) {
-        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) {
-            accelerometer->setAccelerometerInterval(static_cast<float>(interval));
-        }
+        CCStage::current()->setAccelerometerInterval(interval);
     }
 }
 
@@ -228,7 +216,7 @@ void CCLayer::setKeypadEnabled(bool enabled)
     if (enabled != m_bKeypadEnabled) {
         m_bKeypadEnabled = enabled;
         if (m_bRunning) {
-            CCKeypadDispatcher* pDispatcher = CCDirector::sharedDirector()->getKeypadDispatcher();
+            CCKeypadDispatcher* pDispatcher = CCStage::current()->getKeypadDispatcher();
             if (enabled) {
                 pDispatcher->addDelegate(this);
             } else {
@@ -258,7 +246,7 @@ void CCLayer::keyMenuClicked(void)
 
 void CCLayer::onEnter()
 {
-    CCDirector* pDirector = CCDirector::sharedDirector();
+    CCStage* stage = CCStage::current();
     // Registered before the children enter: an outer layer comes before the
     // layers inside it.
     if (m_bTouchEnabled) {
@@ -268,25 +256,25 @@ void CCLayer::onEnter()
     CCNode::onEnter();
 
     if (m_bAccelerometerEnabled) {
-        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(this);
+        stage->setAccelerometerDelegate(this);
     }
     if (m_bKeypadEnabled) {
-        pDirector->getKeypadDispatcher()->addDelegate(this);
+        stage->getKeypadDispatcher()->addDelegate(this);
     }
 }
 
 void CCLayer::onExit()
 {
-    CCDirector* pDirector = CCDirector::sharedDirector();
+    CCStage* stage = CCStage::current();
     if (m_bTouchEnabled) {
-        pDirector->getTouchDispatcher()->removeDelegate(this);
+        stage->getTouchDispatcher()->removeDelegate(this);
         // The script touch entry stays: it registers again on the next enter.
     }
     if (m_bAccelerometerEnabled) {
-        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(nullptr);
+        stage->setAccelerometerDelegate(nullptr);
     }
     if (m_bKeypadEnabled) {
-        pDirector->getKeypadDispatcher()->removeDelegate(this);
+        stage->getKeypadDispatcher()->removeDelegate(this);
     }
 
     CCNode::onExit();
@@ -295,7 +283,7 @@ void CCLayer::onExit()
 void CCLayer::onEnterTransitionDidFinish()
 {
     if (m_bAccelerometerEnabled) {
-        if (CCAccelerometerProtocol* accelerometer = directorAccelerometer()) accelerometer->setDelegate(this);
+        CCStage::current()->setAccelerometerDelegate(this);
     }
     CCNode::onEnterTransitionDidFinish();
 }
@@ -539,7 +527,7 @@ CCLayerColor* CCLayerColor::create(const ccColor4B& color)
 
 bool CCLayerColor::init()
 {
-    CCSize s = CCDirector::sharedDirector()->getWinSize();
+    CCSize s = CCStage::current()->getWinSize();
     return initWithColor(ccc4(0, 0, 0, 0), s.width, s.height);
 }
 
@@ -573,7 +561,7 @@ bool CCLayerColor::initWithColor(const ccColor4B& color, GLfloat w, GLfloat h)
 
 bool CCLayerColor::initWithColor(const ccColor4B& color)
 {
-    CCSize s = CCDirector::sharedDirector()->getWinSize();
+    CCSize s = CCStage::current()->getWinSize();
     return initWithColor(color, s.width, s.height);
 }
 
@@ -725,7 +713,7 @@ bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end
 
     m_bCompressedInterpolation = true;
 
-    CCSize s = CCDirector::sharedDirector()->getWinSize();
+    CCSize s = CCStage::current()->getWinSize();
     return CCLayerColor::initWithColor(ccc4(start.r, start.g, start.b, 255), s.width, s.height);
 }
 

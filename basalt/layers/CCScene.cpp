@@ -1,6 +1,6 @@
 #include "basalt/layers/CCScene.h"
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 
 namespace basalt {
 
@@ -14,11 +14,11 @@ CCScene::~CCScene() {}
 
 bool CCScene::init()
 {
-    CCDirector* pDirector = CCDirector::sharedDirector();
-    if (!pDirector) {
+    CCStage* stage = CCStage::current();
+    if (!stage) {
         return false;
     }
-    setContentSize(pDirector->getWinSize());
+    setContentSize(stage->getWinSize());
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
@@ -59,7 +59,7 @@ bool CCMenu::initWithArray(CCArray* pArrayOfItems)
 
     m_bEnabled = true;
     // The menu's origin is the screen's centre; items sit around it.
-    CCSize s = CCDirector::sharedDirector()->getWinSize();
+    CCSize s = CCStage::current()->getWinSize();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(ccp(0.5f, 0.5f));
     setContentSize(s);
@@ -127,7 +127,7 @@ void CCMenu::onExit()
 
 void CCMenu::registerWithTouchDispatcher()
 {
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(), true);
+    CCStage::current()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(), true);
 }
 
 bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManagerProtocol.h"
 #include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCGridBase.h"
 #include "basalt/nodes/CCRGBACascade.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/effects/CCGrid.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -77,10 +77,10 @@ CCNode::CCNode(void)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
 {
-    CCDirector* director = CCDirector::sharedDirector();
-    m_pActionManager = director->getActionManager();
+    CCStage* stage = CCStage::current();
+    m_pActionManager = stage->getActionManager();
     CC_SAFE_RETAIN(m_pActionManager);
-    m_pScheduler = director->getScheduler();
+    m_pScheduler = stage->getScheduler();
     CC_SAFE_RETAIN(m_pScheduler);
 
     CCScriptEngineProtocol* engine = scriptEngine();
@@ -94,7 +94,9 @@ CCNode::~CCNode(void)
 
     // Components go first: detaching them ends the node's update entry,
     // which needs the scheduler still held.
-    m_pComponentContainer->removeAll();
+    if (m_pComponentContainer->removeAll()) {
+        unscheduleUpdate();
+    }
     CC_SAFE_DELETE(m_pComponentContainer);
 
     CC_SAFE_RELEASE(m_pActionManager);
@@ -878,7 +880,7 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-void CCNode::setActionManager(CCActionManager* actionManager)
+void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
@@ -888,7 +890,7 @@ void CCNode::setActionManager(CCActionManager* actionManager)
     }
 }
 
-CCActionManager* CCNode::getActionManager()
+CCActionManagerProtocol* CCNode::getActionManager()
 {
     return m_pActionManager;
 }
@@ -1107,9 +1109,13 @@ bool CCNode::removeComponent(CCComponent* pComponent)
     return m_pComponentContainer->remove(pComponent);
 }
 
+// Once the node has held components, its update ran them: with none left,
+// the update ends too.
 void CCNode::removeAllComponents()
 {
-    m_pComponentContainer->removeAll();
+    if (m_pComponentContainer->removeAll()) {
+        unscheduleUpdate();
+    }
 }
 
 // ============================================================ CCNodeRGBA

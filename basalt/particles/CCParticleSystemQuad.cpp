@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
-#include "basalt/base/CCPlatformMacros.h"
+#include "basalt/platform/CCPlatformMacros.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
@@ -164,7 +164,7 @@ void CCParticleSystemQuad::setTextureWithRect(CCTexture2D* texture, const CCRect
 
 void CCParticleSystemQuad::initTexCoordsWithRect(const CCRect& pointRect)
 {
-    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = CCStage::current()->getContentScaleFactor();
     const CCRect rect(pointRect.origin.x * scale, pointRect.origin.y * scale, pointRect.size.width * scale,
                       pointRect.size.height * scale);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
@@ -77,7 +77,7 @@ CCRenderTexture::~CCRenderTexture()
 
 bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat)
 {
-    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = CCStage::current()->getContentScaleFactor();
     const int pixelsW = (int)(w * scale);
     const int pixelsH = (int)(h * scale);
     if (pixelsW <= 0 || pixelsH <= 0) {
@@ -168,11 +168,11 @@ void CCRenderTexture::begin()
     kmGLMatrixMode(KM_GL_MODELVIEW);
     kmGLPushMatrix();
 
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setProjection(director->getProjection());
+    CCStage* stage = CCStage::current();
+    stage->setProjection(stage->getProjection());
 
     const CCSize texSize = m_pTexture ? m_pTexture->getContentSizeInPixels() : CCSizeZero;
-    const CCSize winSize = director->getWinSizeInPixels();
+    const CCSize winSize = stage->getWinSizeInPixels();
     const float widthRatio = winSize.width / texSize.width;
     const float heightRatio = winSize.height / texSize.height;
 
@@ -196,9 +196,9 @@ void CCRenderTexture::begin()
 
 void CCRenderTexture::end()
 {
-    CCDirector* director = CCDirector::sharedDirector();
+    CCStage* stage = CCStage::current();
     glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)m_nOldFBO);
-    director->setViewport();
+    stage->setViewport();
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPopMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);

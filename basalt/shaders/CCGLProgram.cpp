@@ -9,7 +9,7 @@
 
 #include "basalt/base/ccUthash.h"
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/shaders/ccGLStateCache.h"
@@ -316,8 +316,8 @@ void CCGLProgram::setUniformsForBuiltins()
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVPMatrix], matrixMVP.mat, 1);
 
     if (m_bUsesTime) {
-        CCDirector* director = CCDirector::sharedDirector();
-        float time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+        CCStage* stage = CCStage::current();
+        float time = static_cast<float>(stage->getTotalFrames() * stage->getAnimationInterval());
 
         setUniformLocationWith4f(m_uUniforms[kCCUniformTime], time / 10.0f, time, time * 2, time * 4);
         setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f, sinf(time));

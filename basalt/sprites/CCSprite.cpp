@@ -11,8 +11,8 @@
 #include <new>
 
 #include "basalt/base/CCArray.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
@@ -34,7 +34,7 @@ const char* const kWhiteTextureKey = "cc_2x2_white_image";
 
 float scale()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor();
+    return CCStage::current()->getContentScaleFactor();
 }
 
 CCRect rectToPixels(const CCRect& r)

@@ -10,7 +10,7 @@
 
 #include "basalt/base/ccTypes.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/textures/CCTextureProtocol.h"
+#include "basalt/nodes/CCTextureProtocol.h"
 
 namespace basalt {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 float scale()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor();
+    return CCStage::current()->getContentScaleFactor();
 }
 
 CCRect toPoints(const CCRect& r)

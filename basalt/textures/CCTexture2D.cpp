@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -20,7 +20,7 @@ bool PVRHaveAlphaPremultiplied_ = false;
 
 float contentScaleFactor()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor();
+    return CCStage::current()->getContentScaleFactor();
 }
 
 // Drops errors left by earlier GL calls so that the next check sees only

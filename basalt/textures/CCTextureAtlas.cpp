@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/platform/CCGLExtensions.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"

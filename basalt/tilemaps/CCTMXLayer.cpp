@@ -5,8 +5,8 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/base/CCCommon.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/platform/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/sprites/CCSprite.h"
@@ -94,7 +94,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     m_uMaxGID = layerInfo->m_uMaxGID;
     m_cOpacity = layerInfo->m_cOpacity;
     setProperties(CCDictionary::createWithDictionary(layerInfo->getProperties()));
-    m_fContentScaleFactor = CCDirector::sharedDirector()->getContentScaleFactor();
+    m_fContentScaleFactor = CCStage::current()->getContentScaleFactor();
     setTileSet(tilesetInfo);
 
     m_uTilesetEndGID = 0x100000000ull;

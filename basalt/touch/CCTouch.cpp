@@ -1,6 +1,6 @@
 #include "basalt/touch/CCTouch.h"
 
-#include "basalt/director/CCDirector.h"
+#include "basalt/stage/CCStage.h"
 
 namespace basalt {
 
@@ -15,17 +15,17 @@ CCTouch::CCTouch()
 
 CCPoint CCTouch::getLocation() const
 {
-    return CCDirector::sharedDirector()->convertToGL(m_point);
+    return CCStage::current()->convertToGL(m_point);
 }
 
 CCPoint CCTouch::getPreviousLocation() const
 {
-    return CCDirector::sharedDirector()->convertToGL(m_prevPoint);
+    return CCStage::current()->convertToGL(m_prevPoint);
 }
 
 CCPoint CCTouch::getStartLocation() const
 {
-    return CCDirector::sharedDirector()->convertToGL(m_startPoint);
+    return CCStage::current()->convertToGL(m_startPoint);
 }
 
 CCPoint CCTouch::getDelta() const

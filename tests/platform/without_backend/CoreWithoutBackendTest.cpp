@@ -14,6 +14,7 @@
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "basalt/stage/CCStage.h"
 
 using namespace basalt;
 
@@ -113,4 +114,21 @@ TEST(CoreWithoutBackend, UserDefaultsFallBackToTheGivenValues)
         CCUserDefault::purgeSharedUserDefault();
     });
     EXPECT_NE(log.find("no platform backend in this program: the preferences store"), std::string::npos) << log;
+}
+
+// Without a director linked in, the stage answers with a director's
+// defaults and offers no services, and says so once.
+TEST(CoreWithoutBackend, StageWithoutDirectorAnswersDefaults)
+{
+    CCStage* stage = nullptr;
+    const std::string first = outputOf([&] { stage = CCStage::current(); });
+    EXPECT_NE(first.find("no director"), std::string::npos) << first;
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FLOAT_EQ(stage->getContentScaleFactor(), 1.0f);
+    EXPECT_TRUE(stage->getWinSizeInPixels().equals(CCSizeZero));
+    EXPECT_TRUE(stage->convertToGL(CCPoint(3, 4)).equals(CCPoint(3, 4)));
+    EXPECT_EQ(stage->getScheduler(), nullptr);
+    EXPECT_EQ(stage->getActionManager(), nullptr);
+    EXPECT_EQ(stage->getTouchDispatcher(), nullptr);
+    EXPECT_EQ(outputOf([] { CCStage::current(); }), "") << "said once";
 }

@@ -1,4 +1,4 @@
-#include "basalt/effects/CCGrabber.h"
+#include "basalt/textures/CCGrabber.h"
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/textures/CCTexture2D.h"

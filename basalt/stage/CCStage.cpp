@@ -1,0 +1,57 @@
+#include "basalt/stage/CCStage.h"
+
+#include "basalt/base/CCCommon.h"
+
+namespace basalt {
+
+unsigned int g_uNumberOfDraws = 0;
+
+namespace {
+
+// The stage of a program that links no director: the defaults a director
+// has before its view is set, and no services. It says so once.
+class StageWithoutDirector : public CCStage
+{
+public:
+    float getContentScaleFactor() override { return 1.0f; }
+    CCSize getWinSize() override { return CCSizeZero; }
+    CCSize getWinSizeInPixels() override { return CCSizeZero; }
+    ccDirectorProjection getProjection() override { return kCCDirectorProjectionDefault; }
+    void setProjection(ccDirectorProjection) override {}
+    void setViewport() override {}
+    CCPoint convertToGL(const CCPoint& point) override { return point; }
+    void setKeyboardOpen(bool) override {}
+    unsigned int getTotalFrames() override { return 0; }
+    double getAnimationInterval() override { return 1.0 / 60; }
+    CCScheduler* getScheduler() override { return nullptr; }
+    CCActionManagerProtocol* getActionManager() override { return nullptr; }
+    CCTouchDispatcher* getTouchDispatcher() override { return nullptr; }
+    CCKeypadDispatcher* getKeypadDispatcher() override { return nullptr; }
+    void setAccelerometerDelegate(CCAccelerometerDelegate*) override {}
+    void setAccelerometerInterval(double) override {}
+};
+
+CCStage* (*s_source)() = nullptr;
+
+}  // namespace
+
+CCStage* CCStage::current()
+{
+    if (s_source) {
+        return s_source();
+    }
+    static StageWithoutDirector standIn;
+    static bool said = false;
+    if (!said) {
+        said = true;
+        CCLog("no director in this program: the stage answers with its defaults and no services");
+    }
+    return &standIn;
+}
+
+void CCStage::setSource(CCStage* (*source)())
+{
+    s_source = source;
+}
+
+}  // namespace basalt
