@@ -4,7 +4,7 @@
 
 #include "basalt/platform/CCCommon.h"
 #include "basalt/platform/CCPlatformMacros.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 namespace basalt {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "basalt/platform/CCCommon.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"

@@ -1,6 +1,6 @@
 #include "extensions/studio/armature/CCTweenFunction.h"
 
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 #include <cmath>
 
