@@ -96,4 +96,25 @@ TEST(TweenFunction, ElasticPeriodParameter)
     EXPECT_NEAR(got, expected, 1e-5f);
 }
 
+TEST(TweenFunction, AZeroElasticPeriodStandsForTheDefaultInEveryElasticCurve)
+{
+    // A file may give 0 for any elastic frame's period: the curve keeps its
+    // shape with the default period instead of turning NaN inside its ends.
+    const float zero[1] = {0.0f};
+    const float plain[1] = {0.3f};
+    const float inOut[1] = {0.45f};
+    struct
+    {
+        int type;
+        const float* same;
+    } rows[] = {{kEaseElasticIn, plain}, {kEaseElasticOut, plain}, {kEaseElasticInOut, inOut}};
+    for (const auto& r : rows) {
+        for (float t : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
+            const float got = CCTweenFunction::tweenTo(t, r.type, zero);
+            ASSERT_TRUE(std::isfinite(got)) << "type " << r.type << " at t=" << t;
+            EXPECT_EQ(got, CCTweenFunction::tweenTo(t, r.type, r.same)) << "type " << r.type << " at t=" << t;
+        }
+    }
+}
+
 }  // namespace
