@@ -55,7 +55,7 @@ bool rateGateOpen()
 
 CCPoint rotatePointAround(const CCPoint& p, const CCPoint& pivot, float degrees)
 {
-    float radians = degrees * 0.017453292f;
+    float radians = CC_DEGREES_TO_RADIANS(degrees);
     float c = cosf(radians), s = sinf(radians);
     float dx = p.x - pivot.x, dy = p.y - pivot.y;
     return CCPoint(dx * c - dy * s + pivot.x, dx * s + dy * c + pivot.y);

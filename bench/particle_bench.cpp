@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/base/ccTypes.h"
 #include "basalt/draw/CCDrawNode.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
@@ -185,7 +186,7 @@ void BM_RawGLParticles(benchmark::State& state)
             const ccColor4B c = {(GLubyte)(p.r * 255), (GLubyte)(p.g * 255), (GLubyte)(p.b * 255),
                                  (GLubyte)(p.a * 255)};
             q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = c;
-            const float h = p.size / 2, rad = -p.rotation * 0.01745329252f;
+            const float h = p.size / 2, rad = -p.rotation * kCCDegreesToRadians;
             const float cr = std::cos(rad), sr = std::sin(rad);
             q.bl.vertices = vertex3(-h * cr + h * sr + p.x, -h * sr - h * cr + p.y, 0);
             q.br.vertices = vertex3(h * cr + h * sr + p.x, h * sr - h * cr + p.y, 0);

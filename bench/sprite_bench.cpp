@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/shaders/ccGLStateCache.h"
@@ -317,7 +318,7 @@ public:
         const float half = side / 2;
         for (size_t i = 0; i < positions.size(); ++i) {
             positions[i] = Motion::step(positions[i], i);
-            float radians = -motion.rotation(i) * 0.01745329252f;
+            float radians = -motion.rotation(i) * kCCDegreesToRadians;
             float c = cosf(radians), s = sinf(radians);
             float tx = positions[i].x + c * -half + -s * -half;
             float ty = positions[i].y + s * -half + c * -half;

@@ -1,21 +1,12 @@
 #include "basalt/actions/CCActionEase.h"
 
-#include <cmath>
-
-#include "basalt/base/CCCommon.h"
-#include "basalt/base/CCPlatformMacros.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/actions/ccEaseCurves.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/platform/CCPlatformMacros.h"
 
 namespace basalt {
 
 namespace {
-
-// Single-precision constants: every curve computes in float.
-const float kHalfPi = kCCPiF / 2;
-const float kTwoPi = kCCPiF * 2.0f;
-const float kDefaultPeriod = 0.3f;
-const float kBackOvershoot = 1.70158f;
-const float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
 bool ccHasAction(CCActionInterval* pAction, const char* what)
 {
@@ -85,12 +76,12 @@ CCActionInterval* ccInnerReverse(CCActionInterval* pInner)
     return pInner ? pInner->reverse() : nullptr;
 }
 
-// A period of 0 would divide by zero (a NaN for every time inside the
-// ends); it stands for the default.
-float ccElasticPeriod(float* pPeriod, float fDefault)
+// A curve given a period of 0 keeps the default it stands for, from the
+// first time inside the ends on: its copies and reverse carry that default.
+float ccKeptPeriod(float* pPeriod, float time, float (*periodFor)(float))
 {
-    if (*pPeriod == 0) {
-        *pPeriod = fDefault;
+    if (time != 0 && time != 1) {
+        *pPeriod = periodFor(*pPeriod);
     }
     return *pPeriod;
 }
@@ -114,7 +105,7 @@ float ccElasticPeriod(float* pPeriod, float fDefault)
     _CLASS_::~_CLASS_() {}                                                                                             \
     _CLASS_* _CLASS_::create(CCActionInterval* pAction)                                                                \
     {                                                                                                                  \
-        return create(pAction, kDefaultPeriod);                                                                        \
+        return create(pAction, kCCEaseElasticPeriod);                                                                  \
     }                                                                                                                  \
     _CLASS_* _CLASS_::create(CCActionInterval* pAction, float fPeriod)                                                 \
     {                                                                                                                  \
@@ -201,7 +192,7 @@ BASALT_EASE_CURVE(CCEaseExponentialIn)
 
 void CCEaseExponentialIn::update(float time)
 {
-    ccEase(m_pInner, time == 0 ? 0 : powf(2, 10 * (time - 1)) - 0.001f);
+    ccEase(m_pInner, ccEaseExpoIn(time));
 }
 
 CCActionInterval* CCEaseExponentialIn::reverse()
@@ -213,7 +204,7 @@ BASALT_EASE_CURVE(CCEaseExponentialOut)
 
 void CCEaseExponentialOut::update(float time)
 {
-    ccEase(m_pInner, time == 1 ? 1 : -powf(2, -10 * time) + 1);
+    ccEase(m_pInner, ccEaseExpoOut(time));
 }
 
 CCActionInterval* CCEaseExponentialOut::reverse()
@@ -225,8 +216,7 @@ BASALT_EASE_CURVE(CCEaseExponentialInOut)
 
 void CCEaseExponentialInOut::update(float time)
 {
-    float u = time * 2;
-    ccEase(m_pInner, u < 1 ? 0.5f * powf(2, 10 * (u - 1)) : 0.5f * (-powf(2, -10 * (u - 1)) + 2));
+    ccEase(m_pInner, ccEaseExpoInOut(time));
 }
 
 CCActionInterval* CCEaseExponentialInOut::reverse()
@@ -240,7 +230,7 @@ BASALT_EASE_CURVE(CCEaseSineIn)
 
 void CCEaseSineIn::update(float time)
 {
-    ccEase(m_pInner, -1 * cosf(time * kHalfPi) + 1);
+    ccEase(m_pInner, ccEaseSineIn(time));
 }
 
 CCActionInterval* CCEaseSineIn::reverse()
@@ -252,7 +242,7 @@ BASALT_EASE_CURVE(CCEaseSineOut)
 
 void CCEaseSineOut::update(float time)
 {
-    ccEase(m_pInner, sinf(time * kHalfPi));
+    ccEase(m_pInner, ccEaseSineOut(time));
 }
 
 CCActionInterval* CCEaseSineOut::reverse()
@@ -264,7 +254,7 @@ BASALT_EASE_CURVE(CCEaseSineInOut)
 
 void CCEaseSineInOut::update(float time)
 {
-    ccEase(m_pInner, -0.5f * (cosf(kCCPiF * time) - 1));
+    ccEase(m_pInner, ccEaseSineInOut(time));
 }
 
 CCActionInterval* CCEaseSineInOut::reverse()
@@ -275,7 +265,7 @@ CCActionInterval* CCEaseSineInOut::reverse()
 // ----------------------------------------------------------------- elastic
 
 CCEaseElastic::CCEaseElastic()
-    : m_fPeriod(kDefaultPeriod)
+    : m_fPeriod(kCCEaseElasticPeriod)
 {
 }
 
@@ -294,14 +284,7 @@ BASALT_ELASTIC_CURVE(CCEaseElasticIn)
 
 void CCEaseElasticIn::update(float time)
 {
-    float newT = time;
-    if (time != 0 && time != 1) {
-        float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod);
-        float s = p / 4;
-        float u = time - 1;
-        newT = -powf(2, 10 * u) * sinf((u - s) * kTwoPi / p);
-    }
-    ccEase(m_pInner, newT);
+    ccEase(m_pInner, ccEaseElasticIn(time, ccKeptPeriod(&m_fPeriod, time, ccEaseElasticPeriod)));
 }
 
 CCActionInterval* CCEaseElasticIn::reverse()
@@ -313,13 +296,7 @@ BASALT_ELASTIC_CURVE(CCEaseElasticOut)
 
 void CCEaseElasticOut::update(float time)
 {
-    float newT = time;
-    if (time != 0 && time != 1) {
-        float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod);
-        float s = p / 4;
-        newT = powf(2, -10 * time) * sinf((time - s) * kTwoPi / p) + 1;
-    }
-    ccEase(m_pInner, newT);
+    ccEase(m_pInner, ccEaseElasticOut(time, ccKeptPeriod(&m_fPeriod, time, ccEaseElasticPeriod)));
 }
 
 CCActionInterval* CCEaseElasticOut::reverse()
@@ -331,20 +308,7 @@ BASALT_ELASTIC_CURVE(CCEaseElasticInOut)
 
 void CCEaseElasticInOut::update(float time)
 {
-    float newT = time;
-    if (time != 0 && time != 1) {
-        // Each half is half as long, so the default period is half as long
-        // again.
-        float p = ccElasticPeriod(&m_fPeriod, kDefaultPeriod * 1.5f);
-        float s = p / 4;
-        float u = time * 2 - 1;
-        if (u < 0) {
-            newT = -0.5f * powf(2, 10 * u) * sinf((u - s) * kTwoPi / p);
-        } else {
-            newT = powf(2, -10 * u) * sinf((u - s) * kTwoPi / p) * 0.5f + 1;
-        }
-    }
-    ccEase(m_pInner, newT);
+    ccEase(m_pInner, ccEaseElasticInOut(time, ccKeptPeriod(&m_fPeriod, time, ccEaseElasticInOutPeriod)));
 }
 
 CCActionInterval* CCEaseElasticInOut::reverse()
@@ -358,27 +322,14 @@ CCEaseBounce::~CCEaseBounce() {}
 
 float CCEaseBounce::bounceTime(float time)
 {
-    // The thresholds compare in double precision, the offsets are floats.
-    if (time < 1 / 2.75) {
-        return 7.5625f * time * time;
-    }
-    if (time < 2 / 2.75) {
-        time -= 1.5f / 2.75f;
-        return 7.5625f * time * time + 0.75f;
-    }
-    if (time < 2.5 / 2.75) {
-        time -= 2.25f / 2.75f;
-        return 7.5625f * time * time + 0.9375f;
-    }
-    time -= 2.625f / 2.75f;
-    return 7.5625f * time * time + 0.984375f;
+    return ccEaseBounceOut(time);
 }
 
 BASALT_EASE_CURVE(CCEaseBounceIn)
 
 void CCEaseBounceIn::update(float time)
 {
-    ccEase(m_pInner, 1 - bounceTime(1 - time));
+    ccEase(m_pInner, ccEaseBounceIn(time));
 }
 
 CCActionInterval* CCEaseBounceIn::reverse()
@@ -390,7 +341,7 @@ BASALT_EASE_CURVE(CCEaseBounceOut)
 
 void CCEaseBounceOut::update(float time)
 {
-    ccEase(m_pInner, bounceTime(time));
+    ccEase(m_pInner, ccEaseBounceOut(time));
 }
 
 CCActionInterval* CCEaseBounceOut::reverse()
@@ -402,8 +353,7 @@ BASALT_EASE_CURVE(CCEaseBounceInOut)
 
 void CCEaseBounceInOut::update(float time)
 {
-    float newT = time < 0.5f ? (1 - bounceTime(1 - time * 2)) * 0.5f : bounceTime(time * 2 - 1) * 0.5f + 0.5f;
-    ccEase(m_pInner, newT);
+    ccEase(m_pInner, ccEaseBounceInOut(time));
 }
 
 CCActionInterval* CCEaseBounceInOut::reverse()
@@ -417,7 +367,7 @@ BASALT_EASE_CURVE(CCEaseBackIn)
 
 void CCEaseBackIn::update(float time)
 {
-    ccEase(m_pInner, time * time * ((kBackOvershoot + 1) * time - kBackOvershoot));
+    ccEase(m_pInner, ccEaseBackIn(time));
 }
 
 CCActionInterval* CCEaseBackIn::reverse()
@@ -429,8 +379,7 @@ BASALT_EASE_CURVE(CCEaseBackOut)
 
 void CCEaseBackOut::update(float time)
 {
-    float u = time - 1;
-    ccEase(m_pInner, u * u * ((kBackOvershoot + 1) * u + kBackOvershoot) + 1);
+    ccEase(m_pInner, ccEaseBackOut(time));
 }
 
 CCActionInterval* CCEaseBackOut::reverse()
@@ -442,16 +391,7 @@ BASALT_EASE_CURVE(CCEaseBackInOut)
 
 void CCEaseBackInOut::update(float time)
 {
-    const float o = kBackInOutOvershoot;
-    float u = time * 2;
-    float newT;
-    if (u < 1) {
-        newT = (u * u * ((o + 1) * u - o)) * 0.5f;
-    } else {
-        float v = u - 2;
-        newT = (v * v * ((o + 1) * v + o)) * 0.5f + 1;
-    }
-    ccEase(m_pInner, newT);
+    ccEase(m_pInner, ccEaseBackInOut(time));
 }
 
 CCActionInterval* CCEaseBackInOut::reverse()

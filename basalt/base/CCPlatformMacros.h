@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "basalt/base/ccAngles.h"
+
 #define NS_CC_BEGIN namespace basalt {
 #define NS_CC_END }
 #define USING_NS_CC using namespace basalt
@@ -57,8 +59,8 @@
     if (cond) break
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)
 
-#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*0.01745329252f)  // PI / 180
-#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__)*57.29577951f)    // 180 / PI
+#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__) * ::basalt::kCCDegreesToRadians)
+#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__) * ::basalt::kCCRadiansToDegrees)
 
 // A field with a virtual getter and setter declared here and defined by the class.
 #define CC_PROPERTY_READONLY(varType, varName, funName)                                                                \

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "basalt/nodes/CCNode.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 namespace basalt {
 

@@ -37,6 +37,13 @@ bool has(const rapidjson::Value& options, const char* key)
     return helper()->checkMemberExist(options, key);
 }
 
+// A text handed on as text: present but null reads as empty.
+std::string textOf(const rapidjson::Value& options, const char* key)
+{
+    const char* text = helper()->getStringValue(options, key);
+    return text ? text : "";
+}
+
 GLubyte low8(int value)
 {
     return (GLubyte)(value & 0xff);
@@ -69,10 +76,7 @@ void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
 {
     DictionaryHelper* h = helper();
     if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) {
-        const char* font = h->getStringValue(options, "fontName");
-        label->setFontName(font ? font : "");
-    }
+    if (has(options, "fontName")) label->setFontName(textOf(options, "fontName"));
     if (has(options, "areaWidth") && has(options, "areaHeight")) {
         label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
     }
@@ -88,10 +92,7 @@ void applyTextFieldOptions(ui::TextField* field, const rapidjson::Value& options
 {
     DictionaryHelper* h = helper();
     if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) {
-        const char* font = h->getStringValue(options, "fontName");
-        field->setFontName(font ? font : "");
-    }
+    if (has(options, "fontName")) field->setFontName(textOf(options, "fontName"));
     if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
         field->setTouchSize(
             CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
@@ -101,10 +102,51 @@ void applyTextFieldOptions(ui::TextField* field, const rapidjson::Value& options
     if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
     const bool password = h->getBooleanValue(options, "passwordEnable");
     field->setPasswordEnabled(password);
-    if (password) {
-        const char* style = h->getStringValue(options, "passwordStyleText");
-        field->setPasswordStyleText(style ? style : "");
-    }
+    if (password) field->setPasswordStyleText(textOf(options, "passwordStyleText").c_str());
+}
+
+// The widget's own fields, read alike by both versions after their size
+// steps: the tag, action tag, touch, name ("default" when missing) and
+// position always; the scale, rotation and visibility only when given, else
+// left as they are; then the z order.
+void applyWidgetFields(ui::Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    widget->setTag(h->getIntValue(options, "tag"));
+    widget->setActionTag(h->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
+    const char* name = h->getStringValue(options, "name");
+    widget->setName(name ? name : "default");
+    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
+    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
+    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
+    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
+    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
+    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+}
+
+// A container's clipping (a scroll area clips by its own rule), whether its
+// background image stretches by nine slices, and its background colours.
+// Returns the nine-slice flag.
+bool applyContainerFlags(ui::Layout* layout, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
+    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    setBackGroundColorsFromJson(layout, options);
+    return scale9;
+}
+
+// A scroll area's inner size and direction (an out-of-range direction
+// refused, none kept).
+void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
+{
+    DictionaryHelper* h = helper();
+    scroll->setInnerContainerSize(
+        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
+    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
+                                           0);
 }
 
 }  // namespace
@@ -121,17 +163,7 @@ void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget*
         CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
     widget->setPositionPercent(
         CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
-    widget->setTag(h->getIntValue(options, "tag"));
-    widget->setActionTag(h->getIntValue(options, "actiontag"));
-    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
-    const char* name = h->getStringValue(options, "name", "default");
-    widget->setName(name ? name : "default");
-    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
-    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
-    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
-    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
-    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
-    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+    applyWidgetFields(widget, options);
     WidgetReader::setLayoutParameterFromJson(widget, options);
 }
 
@@ -194,10 +226,7 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
     button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
     if (has(options, "fontSize"))
         button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
-    if (has(options, "fontName")) {
-        const char* font = h->getStringValue(options, "fontName");
-        button->setTitleFontName(font ? font : "");
-    }
+    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -339,10 +368,7 @@ void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widg
     if (!field) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    if (has(options, "placeHolder")) {
-        const char* placeHolder = h->getStringValue(options, "placeHolder");
-        field->setPlaceHolder(placeHolder ? placeHolder : "");
-    }
+    if (has(options, "placeHolder")) field->setPlaceHolder(textOf(options, "placeHolder"));
     // Without a text the field keeps its own.
     const char* text = h->getStringValue(options, "text");
     if (text) field->setText(text);
@@ -362,10 +388,7 @@ void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget*
     } else {
         layout->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
     }
-    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
-    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
-    layout->setBackGroundImageScale9Enabled(scale9);
-    setBackGroundColorsFromJson(layout, options);
+    const bool scale9 = applyContainerFlags(layout, options);
     WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData",
                                    m_strFilePath);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
@@ -386,10 +409,7 @@ void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Wid
     if (!scroll) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    scroll->setInnerContainerSize(
-        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
-                                           0);
+    applyScrollArea(scroll, options);
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -401,10 +421,7 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
     if (!list) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    list->setInnerContainerSize(
-        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    ScrollViewReader::setDirectionFromFile(list, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
-                                           0);
+    applyScrollArea(list, options);
     list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
     list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
 }
@@ -523,17 +540,6 @@ std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& option
     return name && *name ? m_strFilePath + name : std::string();
 }
 
-namespace {
-
-// A text handed on as text: present but null reads as empty.
-std::string textOf(const rapidjson::Value& options, const char* key)
-{
-    const char* text = helper()->getStringValue(options, key);
-    return text ? text : "";
-}
-
-}  // namespace
-
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
@@ -541,17 +547,7 @@ void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget*
     DictionaryHelper* h = helper();
     if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
     widget->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
-    widget->setTag(h->getIntValue(options, "tag"));
-    widget->setActionTag(h->getIntValue(options, "actiontag"));
-    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
-    const char* name = h->getStringValue(options, "name");
-    widget->setName(name ? name : "default");
-    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
-    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
-    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
-    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
-    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
-    widget->setZOrder(h->getIntValue(options, "ZOrder"));
+    applyWidgetFields(widget, options);
 }
 
 void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -725,11 +721,7 @@ void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget*
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
-    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
-    layout->setBackGroundImageScale9Enabled(scale9);
-    setBackGroundColorsFromJson(layout, options);
+    const bool scale9 = applyContainerFlags(layout, options);
     ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
     const std::string image = imageName(options, "backGroundImage", &type);
     layout->setBackGroundImage(image.c_str(), type);
@@ -744,10 +736,7 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Wid
     if (!scroll) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    scroll->setInnerContainerSize(
-        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
-                                           0);
+    applyScrollArea(scroll, options);
     scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

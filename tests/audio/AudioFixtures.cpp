@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/support/CCNotificationCenter.h"
 
 namespace basalt {
@@ -24,7 +25,7 @@ bool writeTone(const std::string& path, int format, int channels, int rate, long
     std::vector<short> samples((size_t)frames * (size_t)channels);
     for (long i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[(size_t)(i * channels + c)] = (short)(8000.0 * std::sin(2.0 * M_PI * 440.0 * (double)i / rate));
+            samples[(size_t)(i * channels + c)] = (short)(8000.0 * std::sin(2.0 * kCCPi * 440.0 * (double)i / rate));
     const sf_count_t written = sf_writef_short(file, samples.data(), frames);
     sf_close(file);
     return written == frames;

@@ -2,6 +2,7 @@
 
 #include "basalt/base/CCAffineTransform.h"
 #include "basalt/base/CCGeometry.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/base/ccTypes.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/support/CCVertex.h"
@@ -18,7 +19,7 @@ using namespace basalt;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = kCCPiF;
 constexpr float kTol = 1e-4f;
 
 void expectPointNear(const CCPoint& expected, const CCPoint& actual, float tol = kTol)

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "LayerTestSupport.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -223,10 +224,10 @@ TEST_F(LayerPixelTest, TransformedChildLandsWhereTheMathsSays)
     // then a clockwise turn, then the positions.
     auto toWorld = [&](float u, float v) {
         float x = u - w / 2, y = v - h / 2;
-        x += std::tan(skewX * static_cast<float>(M_PI) / 180) * y;
+        x += std::tan(skewX * kCCPiF / 180) * y;
         x *= scale;
         y *= scale;
-        float t = rotation * static_cast<float>(M_PI) / 180;
+        float t = rotation * kCCPiF / 180;
         float rx = x * std::cos(t) + y * std::sin(t);
         float ry = -x * std::sin(t) + y * std::cos(t);
         return CCPoint(rx + childPos.x + parentPos.x, ry + childPos.y + parentPos.y);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MatrixTestUtil.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/math/kmMath.h"
 
 using namespace basalt;
@@ -313,7 +314,7 @@ TEST(Vectors, TransformCoordDividesByW)
 TEST(Scalars, DegreeConversionUsesTheTruncatedFactor)
 {
     EXPECT_FLOAT_EQ(kmDegreesToRadians(180), 3.14154f);
-    EXPECT_LT(kmDegreesToRadians(180), static_cast<float>(M_PI));
+    EXPECT_LT(kmDegreesToRadians(180), kCCPiF);
     EXPECT_FLOAT_EQ(kmDegreesToRadians(-90), -1.57077f);
     EXPECT_FLOAT_EQ(kmSQR(-3), 9);
 }

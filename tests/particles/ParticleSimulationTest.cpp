@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ParticleTestSupport.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/support/CCPointExtension.h"
 
 using namespace basalt;
@@ -169,7 +170,7 @@ TEST_F(ParticleTest, RadiusModeCirclesTheOriginAtItsAngularSpeed)
         system->setSourcePosition(ccp(300, 300));  // plays no part after birth
         step(system, 0.25f, 4);
         const tCCParticle& p = system->getParticles()[0];
-        EXPECT_NEAR(p.modeB.angle, M_PI / 2, 1e-5) << c.endRadius;
+        EXPECT_NEAR(p.modeB.angle, kCCPi / 2, 1e-5) << c.endRadius;
         EXPECT_NEAR(p.modeB.radius, c.radiusAfterOneSecond, 1e-4) << c.endRadius;
         EXPECT_NEAR(p.pos.x, 0, 1e-4) << c.endRadius;
         EXPECT_NEAR(p.pos.y, -c.radiusAfterOneSecond, 1e-4) << c.endRadius;

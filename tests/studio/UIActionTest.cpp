@@ -15,6 +15,7 @@
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/actions/CCRotateTo.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "extensions/GUI/Layout.h"
@@ -109,7 +110,7 @@ float easedAt(int easingType, const std::vector<float>& parameters, float t)
 
 TEST_F(UIActionTest, EveryEasingTypeGivesItsCurve)
 {
-    const float pi = 3.14159265f;
+    const float pi = kCCPiF;
     auto cube = [](float t) { return t * t * t; };
     struct Case
     {

@@ -558,6 +558,108 @@ TEST_F(LayoutReaderTest, PerClassJsonOperationsUseTheirOwnDefaults)
     EXPECT_STREQ("kept", field->getStringValue());
 }
 
+namespace {
+
+// The per-class steps of one options reader version, called alike.
+template <class Reader> struct Steps
+{
+    static void widget(WidgetPropertiesReader* r, ui::Widget* w, const rapidjson::Value& o)
+    {
+        static_cast<Reader*>(r)->setPropsForWidgetFromJsonDictionary(w, o);
+    }
+    static void layout(WidgetPropertiesReader* r, ui::Widget* w, const rapidjson::Value& o)
+    {
+        static_cast<Reader*>(r)->setPropsForLayoutFromJsonDictionary(w, o);
+    }
+    static void scroll(WidgetPropertiesReader* r, ui::Widget* w, const rapidjson::Value& o)
+    {
+        static_cast<Reader*>(r)->setPropsForScrollViewFromJsonDictionary(w, o);
+    }
+};
+
+}  // namespace
+
+// What both options readers read alike: the widget's own fields (and what a
+// missing key leaves), a container's clipping and background flags, and a
+// scroll area's inner size and direction.
+TEST_F(LayoutReaderTest, BothOptionsReadersApplyTheSharedFieldsAlike)
+{
+    OptionsReader current(dir.file(""));
+    WidgetPropertiesReader0250 legacy;
+    typedef void (*Fill)(WidgetPropertiesReader*, ui::Widget*, const rapidjson::Value&);
+    struct Version
+    {
+        const char* name;
+        WidgetPropertiesReader* reader;
+        Fill widget, layout, scroll;
+    };
+    const Version versions[] = {
+        {"current", &current, Steps<WidgetPropertiesReader0300>::widget, Steps<WidgetPropertiesReader0300>::layout,
+         Steps<WidgetPropertiesReader0300>::scroll},
+        {"older", &legacy, Steps<WidgetPropertiesReader0250>::widget, Steps<WidgetPropertiesReader0250>::layout,
+         Steps<WidgetPropertiesReader0250>::scroll},
+    };
+    rapidjson::Document full = parsed(
+        obj("", {num("tag", 7), num("actiontag", 42), boolean("touchAble", true), str("name", "hero"), num("x", 12),
+                 num("y", 34), num("scaleX", 2), num("scaleY", 3), num("rotation", 45), boolean("visible", false),
+                 num("ZOrder", 5)}));
+    rapidjson::Document bare = parsed(obj("", {}));
+    rapidjson::Document container = parsed(
+        obj("", {num("width", 50), num("height", 40), boolean("clipAble", true),
+                 boolean("backGroundScale9Enable", true), num("bgColorG", 300), num("colorType", 1)}));
+    rapidjson::Document area = parsed(obj("", {num("width", 50), num("height", 40), num("innerWidth", 200),
+                                               num("innerHeight", 300), num("direction", 2.7)}));
+    for (const Version& v : versions) {
+        ui::Widget* w = ui::Widget::create();
+        v.widget(v.reader, w, full);
+        EXPECT_EQ(7, w->getTag()) << v.name;
+        EXPECT_EQ(42, w->getActionTag()) << v.name;
+        EXPECT_TRUE(w->isTouchEnabled()) << v.name;
+        EXPECT_STREQ("hero", w->getName()) << v.name;
+        EXPECT_FLOAT_EQ(12, w->getPosition().x) << v.name;
+        EXPECT_FLOAT_EQ(34, w->getPosition().y) << v.name;
+        EXPECT_FLOAT_EQ(2, w->getScaleX()) << v.name;
+        EXPECT_FLOAT_EQ(3, w->getScaleY()) << v.name;
+        EXPECT_FLOAT_EQ(45, w->getRotation()) << v.name;
+        EXPECT_FALSE(w->isVisible()) << v.name;
+        EXPECT_EQ(5, w->getZOrder()) << v.name;
+
+        // Missing keys: zero, "default" and off for what is always set; the
+        // scale, rotation and visibility are left as they were.
+        ui::Widget* kept = ui::Widget::create();
+        kept->setTag(3);
+        kept->setScaleX(4);
+        kept->setScaleY(5);
+        kept->setRotation(6);
+        kept->setVisible(false);
+        kept->setTouchEnabled(true);
+        v.widget(v.reader, kept, bare);
+        EXPECT_EQ(0, kept->getTag()) << v.name;
+        EXPECT_STREQ("default", kept->getName()) << v.name;
+        EXPECT_FALSE(kept->isTouchEnabled()) << v.name;
+        EXPECT_FLOAT_EQ(4, kept->getScaleX()) << v.name;
+        EXPECT_FLOAT_EQ(5, kept->getScaleY()) << v.name;
+        EXPECT_FLOAT_EQ(6, kept->getRotation()) << v.name;
+        EXPECT_FALSE(kept->isVisible()) << v.name;
+
+        ui::Layout* layout = ui::Layout::create();
+        v.layout(v.reader, layout, container);
+        EXPECT_TRUE(layout->isClippingEnabled()) << v.name;
+        EXPECT_TRUE(layout->isBackGroundImageScale9Enabled()) << v.name;
+        EXPECT_EQ(44, layout->getBackGroundColor().g) << v.name;  // low eight bits of 300
+        EXPECT_EQ(ui::LAYOUT_COLOR_SOLID, layout->getBackGroundColorType()) << v.name;
+
+        ui::ScrollView* scroll = ui::ScrollView::create();
+        v.scroll(v.reader, scroll, area);
+        EXPECT_EQ(CCSize(200, 300), scroll->getInnerContainerSize()) << v.name;
+        EXPECT_EQ(ui::SCROLLVIEW_DIR_HORIZONTAL, scroll->getDirection()) << v.name;  // 2.7 reads as 2
+    }
+    ui::ListView* list = ui::ListView::create();
+    current.setPropsForListViewFromJsonDictionary(list, area);
+    EXPECT_EQ(CCSize(200, 300), list->getInnerContainerSize());
+    EXPECT_EQ(ui::SCROLLVIEW_DIR_HORIZONTAL, list->getDirection());
+}
+
 // Older files: old class names, plain image names beside the file or as
 // frame names, design size for a root without size, unknown classes drop.
 TEST_F(LayoutReaderTest, OlderFilesLoadThroughTheirOwnReader)

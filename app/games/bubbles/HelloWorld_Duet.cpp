@@ -21,7 +21,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 using namespace basalt;
 

@@ -9,7 +9,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 using namespace basalt;
 

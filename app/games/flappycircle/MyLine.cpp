@@ -1,6 +1,6 @@
 #include "app/games/flappycircle/MyLine.h"
 
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 #include <cmath>
 

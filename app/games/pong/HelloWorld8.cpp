@@ -19,7 +19,7 @@
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/CCScale9Sprite.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 using namespace basalt;
 

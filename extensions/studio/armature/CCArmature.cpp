@@ -23,7 +23,7 @@
 #include "extensions/studio/armature/CCDatas.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 namespace basalt {
 namespace extension {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basalt/base/CCCommon.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/platform/CCCommon.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"

@@ -5,7 +5,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 namespace basalt {
 namespace extension {

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "basalt/base/CCCommon.h"
+#include "basalt/actions/ccEaseCurves.h"
+#include "basalt/platform/CCCommon.h"
 
 namespace basalt {
 namespace extension {
@@ -43,6 +44,15 @@ CCActionInterval* innerReverse(CCActionInterval* inner)
     return inner ? inner->reverse() : nullptr;
 }
 
+// The power curve t^n at double speed for the first half, turned around for
+// the second: 1 - (2 - 2t)^n / 2.
+float powInOut(float t, float n)
+{
+    float u = t * 2;
+    if (u < 1) return 0.5f * powf(u, n);
+    return 1 - 0.5f * powf(2 - u, n);
+}
+
 }  // namespace
 
 #define BASALT_EXTRA_EASE(_CLASS_, _CURVE_)                                                                            \
@@ -64,8 +74,12 @@ CCActionInterval* innerReverse(CCActionInterval* inner)
         hand(m_pInner, _CURVE_);                                                                                       \
     }
 
+// The UI action frames' curves. Where a shared curve gives the very same
+// floats it is used; the others evaluate through powf and double-precision
+// roots, which round differently in the last bits from the bone tweens' forms
+// of the same curves, and keep the values these actions have always handed on.
 BASALT_EXTRA_EASE(CCEaseQuadraticActionIn, powf(t, 2))
-BASALT_EXTRA_EASE(CCEaseQuadraticActionOut, -t*(t - 2))
+BASALT_EXTRA_EASE(CCEaseQuadraticActionOut, ccEaseQuadOut(t))
 BASALT_EXTRA_EASE(CCEaseQuadraticActionInOut, [t] {
     float u = t * 2;
     if (u < 1) return 0.5f * powf(u, 2);
@@ -73,18 +87,10 @@ BASALT_EXTRA_EASE(CCEaseQuadraticActionInOut, [t] {
     return -0.5f * (u * (u - 2) - 1);
 }())
 BASALT_EXTRA_EASE(CCEaseQuarticActionIn, powf(t, 4))
-BASALT_EXTRA_EASE(CCEaseQuarticActionInOut, [t] {
-    float u = t * 2;
-    if (u < 1) return 0.5f * powf(u, 4);
-    return 1 - 0.5f * powf(u - 2, 4);
-}())
+BASALT_EXTRA_EASE(CCEaseQuarticActionInOut, powInOut(t, 4))
 BASALT_EXTRA_EASE(CCEaseQuinticActionIn, powf(t, 5))
 BASALT_EXTRA_EASE(CCEaseQuinticActionOut, 1 + powf(t - 1, 5))
-BASALT_EXTRA_EASE(CCEaseQuinticActionInOut, [t] {
-    float u = t * 2;
-    if (u < 1) return 0.5f * powf(u, 5);
-    return 1 + 0.5f * powf(u - 2, 5);
-}())
+BASALT_EXTRA_EASE(CCEaseQuinticActionInOut, powInOut(t, 5))
 BASALT_EXTRA_EASE(CCEaseCircleActionIn, (float)(1 - std::sqrt(1 - (double)(t * t))))
 BASALT_EXTRA_EASE(CCEaseCircleActionOut, (float)std::sqrt(1 - (double)((t - 1) * (t - 1))))
 BASALT_EXTRA_EASE(CCEaseCircleActionInOut, [t] {
@@ -95,11 +101,7 @@ BASALT_EXTRA_EASE(CCEaseCircleActionInOut, [t] {
 }())
 BASALT_EXTRA_EASE(CCEaseCubicActionIn, powf(t, 3))
 BASALT_EXTRA_EASE(CCEaseCubicActionOut, 1 + powf(t - 1, 3))
-BASALT_EXTRA_EASE(CCEaseCubicActionInOut, [t] {
-    float u = t * 2;
-    if (u < 1) return 0.5f * powf(u, 3);
-    return 1 + 0.5f * powf(u - 2, 3);
-}())
+BASALT_EXTRA_EASE(CCEaseCubicActionInOut, powInOut(t, 3))
 
 #undef BASALT_EXTRA_EASE
 

@@ -5,7 +5,7 @@
 #include "extensions/studio/armature/ArmatureDrawing.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCBone.h"
-#include "basalt/math/ccAngles.h"
+#include "basalt/base/ccAngles.h"
 
 namespace basalt {
 namespace extension {

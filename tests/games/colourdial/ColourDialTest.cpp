@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameRegistry.h"
 #include "app/games/colourdial/HelloWorld3.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -390,9 +391,9 @@ TEST_F(ColourDialTest, EachSectorIsDrawnInItsPointersColour)
             step();
             ASSERT_TRUE(game->isInOwnSector());
             // On the pointer's shaft, and on the dial beside its tip.
-            float r = middle * 3.14159265f / 180;
+            float r = middle * kCCPiF / 180;
             CCPoint shaft = game->screenCenter + CCPoint(std::sin(r), std::cos(r)) * 120;
-            float beside = (middle + 12) * 3.14159265f / 180;
+            float beside = (middle + 12) * kCCPiF / 180;
             CCPoint sector = game->screenCenter + CCPoint(std::sin(beside), std::cos(beside)) * 225;
             test::Pixel a = pixelAt(shaft);
             test::Pixel b = pixelAt(sector);

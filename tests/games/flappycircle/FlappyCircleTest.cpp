@@ -16,6 +16,7 @@
 #include "app/GameTuning.h"
 #include "app/games/flappycircle/HelloWorld6.h"
 #include "app/games/flappycircle/MyLine.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
@@ -50,8 +51,8 @@ TEST(FlappyCircleRules, RingHeightsAndSegmentGeometry)
         CCPoint bottomTo;
     };
     // From (10, 20), 100 long; a positive angle goes down to the right.
-    const float s = 100 * std::sin(0.017453292f * 27), c = 100 * std::cos(0.017453292f * 27);
-    const float ns = 21 * std::sin(0.017453292f * 27), nc = 21 * std::cos(0.017453292f * 27);
+    const float s = 100 * std::sin(kCCDegreesToRadians * 27), c = 100 * std::cos(kCCDegreesToRadians * 27);
+    const float ns = 21 * std::sin(kCCDegreesToRadians * 27), nc = 21 * std::cos(kCCDegreesToRadians * 27);
     const Case cases[] = {
         {0, CCPoint(110, 20), CCPoint(10, 41), CCPoint(110, -1)},
         {90, CCPoint(10, -80), CCPoint(31, 20), CCPoint(-11, -80)},

@@ -14,6 +14,7 @@
 #include "app/games/inchworm/HelloWorld_Inchy.h"
 #include "app/games/inchworm/Player2.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -33,7 +34,7 @@ const char kHintKey[] = "inchy2hintTimes105";
 // Degrees of the point about the centre, counter-clockwise from the x axis.
 float angleOf(const CCPoint& p, const CCPoint& centre)
 {
-    return atan2f(p.y - centre.y, p.x - centre.x) * 57.29578f;
+    return atan2f(p.y - centre.y, p.x - centre.x) * kCCRadiansToDegrees;
 }
 
 // How far clockwise b lies from a, in [0, 360).

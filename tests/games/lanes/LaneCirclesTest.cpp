@@ -14,6 +14,7 @@
 #include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/games/lanes/HelloWorld2.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/sprites/CCSprite.h"
@@ -26,7 +27,7 @@ namespace {
 
 const int kId = 9;
 const char* const kHandKeys[3] = {"1introhintTimes105", "2introhintTimes105", "3introhintTimes105"};
-const float kDegrees = 57.29578f;
+const float kDegrees = kCCRadiansToDegrees;
 
 TEST(LaneCirclesRules, TouchesPickTheirLaneByHeight)
 {

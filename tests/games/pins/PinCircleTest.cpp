@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/base/ccAngles.h"
 #include "games/pins/PinsGameFixture.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
@@ -54,7 +55,7 @@ protected:
         return game;
     }
     // The angle of a point about the circle's centre, in degrees.
-    static float angleOf(const CCPoint& p) { return atan2f(p.y, p.x) * 57.29578f; }
+    static float angleOf(const CCPoint& p) { return atan2f(p.y, p.x) * kCCRadiansToDegrees; }
 };
 
 TEST_F(PinCircleTest, RingAndQueueFollowTheLevelRecord)

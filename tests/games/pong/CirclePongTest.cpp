@@ -14,6 +14,7 @@
 #include "app/GameOverLayer.h"
 #include "app/games/pong/HelloWorld8.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -27,7 +28,7 @@ namespace {
 
 const char kHintKey[] = "circlepong_hintTimes105";
 const int kId = 23;
-const float kDegrees = 57.29578f;
+const float kDegrees = kCCRadiansToDegrees;
 
 float degreesOf(const CCPoint& v)
 {

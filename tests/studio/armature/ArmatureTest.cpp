@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ArmatureNodeTestSupport.h"
+#include "basalt/base/ccAngles.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
@@ -169,7 +170,7 @@ TEST_F(ArmatureTest, BlendInEasesWithAQuarterSine)
     armature->update(kStep);
     armature->update(kStep);
     // Half the blend-in: sin(45 degrees) of the way.
-    EXPECT_NEAR(bone->getWorldInfo()->x, 40 * std::sin(M_PI / 4), 1e-3);
+    EXPECT_NEAR(bone->getWorldInfo()->x, 40 * std::sin(kCCPi / 4), 1e-3);
     armature->update(kStep);
     armature->update(kStep);
     EXPECT_NEAR(bone->getWorldInfo()->x, 40, 1e-3);

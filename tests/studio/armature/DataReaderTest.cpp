@@ -8,6 +8,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/base/ccAngles.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 
 using namespace basalt;
@@ -16,7 +17,7 @@ using namespace basalt::test;
 
 namespace {
 
-const float kDeg = 0.017453292f;
+const float kDeg = kCCDegreesToRadians;
 
 struct Options
 {
@@ -201,7 +202,7 @@ TEST_F(DataReaderTest, OneArmatureInThreeEncodingsGivesTheSameRecords)
     // Old data: frame starts add up the durations, a closing copy of the
     // last frame ends the list, and the jump from 170 to -170 degrees is
     // unwrapped on the earlier frame.
-    const float unwrapped = (float)(170 * kDeg - 2 * 3.14159265358979);
+    const float unwrapped = (float)(170 * kDeg - 2 * kCCPi);
     EXPECT_EQ(xml, "armature hero v0.1\n"
                    " bone arm parent=ghost x0 y0 z2 k0,0 s1,1 twR0\n"
                    "  display t0 arm.png skin x0 y0 z0 k0,0 s1,1 twR0\n"

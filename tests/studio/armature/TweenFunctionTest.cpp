@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "basalt/base/ccAngles.h"
 #include "extensions/studio/armature/CCTweenFunction.h"
 
 using namespace basalt::extension;
@@ -84,15 +85,36 @@ TEST(TweenFunction, ElasticPeriodParameter)
 {
     // A given period replaces 0.3: at t = 0.5 with period 0.5, s = 0.125.
     const float period[1] = {0.5f};
-    float expected = (float)(std::pow(2.0, -5.0) * std::sin((0.5 - 0.125) * 2 * M_PI / 0.5) + 1);
+    float expected = (float)(std::pow(2.0, -5.0) * std::sin((0.5 - 0.125) * 2 * basalt::kCCPi / 0.5) + 1);
     EXPECT_NEAR(CCTweenFunction::tweenTo(0.5f, kEaseElasticOut, period), expected, 1e-5f);
     // In-out with a zero period uses 0.45 rather than dividing by zero.
     const float zero[1] = {0.0f};
     double u = 2 * 0.75 - 1, s = 0.45 / 4;
-    expected = (float)(std::pow(2.0, -10 * u) * std::sin((u - s) * 2 * M_PI / 0.45) * 0.5 + 1);
+    expected = (float)(std::pow(2.0, -10 * u) * std::sin((u - s) * 2 * basalt::kCCPi / 0.45) * 0.5 + 1);
     float got = CCTweenFunction::tweenTo(0.75f, kEaseElasticInOut, zero);
     EXPECT_TRUE(std::isfinite(got));
     EXPECT_NEAR(got, expected, 1e-5f);
+}
+
+TEST(TweenFunction, AZeroElasticPeriodStandsForTheDefaultInEveryElasticCurve)
+{
+    // A file may give 0 for any elastic frame's period: the curve keeps its
+    // shape with the default period instead of turning NaN inside its ends.
+    const float zero[1] = {0.0f};
+    const float plain[1] = {0.3f};
+    const float inOut[1] = {0.45f};
+    struct
+    {
+        int type;
+        const float* same;
+    } rows[] = {{kEaseElasticIn, plain}, {kEaseElasticOut, plain}, {kEaseElasticInOut, inOut}};
+    for (const auto& r : rows) {
+        for (float t : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
+            const float got = CCTweenFunction::tweenTo(t, r.type, zero);
+            ASSERT_TRUE(std::isfinite(got)) << "type " << r.type << " at t=" << t;
+            EXPECT_EQ(got, CCTweenFunction::tweenTo(t, r.type, r.same)) << "type " << r.type << " at t=" << t;
+        }
+    }
 }
 
 }  // namespace
