@@ -21,6 +21,8 @@ namespace basalt {
 CCSpriteBatchNode::CCSpriteBatchNode()
     : m_pobTextureAtlas(nullptr)
     , m_pobDescendants(nullptr)
+    , m_pColouredProgram(nullptr)
+    , m_pTextureOnlyProgram(nullptr)
 {
     m_blendFunc.src = GL_ONE;
     m_blendFunc.dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -47,6 +49,8 @@ CCSpriteBatchNode::~CCSpriteBatchNode()
     }
     CC_SAFE_RELEASE(m_pobTextureAtlas);
     CC_SAFE_RELEASE(m_pobDescendants);
+    CC_SAFE_RELEASE(m_pColouredProgram);
+    CC_SAFE_RELEASE(m_pTextureOnlyProgram);
 }
 
 void CCSpriteBatchNode::detachSprites(CCNode* node)
@@ -117,7 +121,16 @@ bool CCSpriteBatchNode::initWithTexture(CCTexture2D* tex, unsigned int capacity)
     m_pobDescendants = new CCArray();
     m_pobDescendants->initWithCapacity(capacity);
 
-    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
+    CCShaderCache* shaders = CCShaderCache::sharedShaderCache();
+    CCGLProgram* coloured = shaders->programForKey(kCCShader_PositionTextureColor);
+    CCGLProgram* textureOnly = shaders->programForKey(kCCShader_PositionTexture);
+    CC_SAFE_RETAIN(coloured);
+    CC_SAFE_RETAIN(textureOnly);
+    CC_SAFE_RELEASE(m_pColouredProgram);
+    CC_SAFE_RELEASE(m_pTextureOnlyProgram);
+    m_pColouredProgram = coloured;
+    m_pTextureOnlyProgram = textureOnly;
+    setShaderProgram(coloured);
     return true;
 }
 
@@ -447,10 +460,6 @@ void CCSpriteBatchNode::draw(void)
     if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0) return;
 
     ccGLEnable(m_eGLServerState);
-    if (m_pShaderProgram) {
-        m_pShaderProgram->use();
-        m_pShaderProgram->setUniformsForBuiltins();
-    }
 
     if (m_pChildren) {
         // Big batches are bound by fetching each sprite from memory: the
@@ -468,8 +477,25 @@ void CCSpriteBatchNode::draw(void)
         }
     }
 
+    // The program is picked once the children's quads are up to date.
+    if (CCGLProgram* program = programForDrawing()) {
+        program->use();
+        program->setUniformsForBuiltins();
+    }
     ccGLBlendFuncForSource(m_blendFunc.src, m_blendFunc.dst, m_pobTextureAtlas->drawsOpaquePixels());
     m_pobTextureAtlas->drawQuads();
+}
+
+CCGLProgram* CCSpriteBatchNode::programForDrawing()
+{
+    // With white corners the colour multiplies every texel by one: the
+    // texture-only program gives the same pixels, and spares the rasteriser
+    // a four-channel varying per triangle, which small sprites pay for most.
+    if (m_pShaderProgram && m_pShaderProgram == m_pColouredProgram && m_pTextureOnlyProgram &&
+        m_pobTextureAtlas->quadsAllWhite()) {
+        return m_pTextureOnlyProgram;
+    }
+    return m_pShaderProgram;
 }
 
 }  // namespace basalt

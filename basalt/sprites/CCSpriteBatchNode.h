@@ -10,6 +10,7 @@
 namespace basalt {
 
 class CCArray;
+class CCGLProgram;
 class CCSprite;
 class CCTexture2D;
 class CCTextureAtlas;
@@ -81,9 +82,17 @@ protected:
     // descendants to drawing themselves.
     void detachSprites(CCNode* node);
 
+    // The program a draw uses: the node's own, or, while it is the default
+    // one and every quad is opaque white, the texture-only program, which
+    // draws the same pixels without a colour for the rasteriser to carry.
+    CCGLProgram* programForDrawing();
+
     CCTextureAtlas* m_pobTextureAtlas;
     ccBlendFunc m_blendFunc;
     CCArray* m_pobDescendants;
+    // The default program and its texture-only twin, held from init.
+    CCGLProgram* m_pColouredProgram;
+    CCGLProgram* m_pTextureOnlyProgram;
 };
 
 }  // namespace basalt

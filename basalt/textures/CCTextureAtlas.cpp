@@ -41,6 +41,9 @@ CCTextureAtlas::CCTextureAtlas()
     , m_pQuads(nullptr)
     , m_uChangedFrom(0)
     , m_uChangedTo(0)
+    , m_uTranslucentQuads(0)
+    , m_uTintedQuads(0)
+    , m_bColoursCounted(true)
 {
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
 }
@@ -75,6 +78,8 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     m_uCapacity = capacity;
     m_uTotalQuads = 0;
     m_uChangedFrom = m_uChangedTo = 0;
+    m_uTranslucentQuads = m_uTintedQuads = 0;
+    m_bColoursCounted = true;
     CC_SAFE_RETAIN(texture);
     CC_SAFE_RELEASE(m_pTexture);
     m_pTexture = texture;
@@ -124,13 +129,16 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
 {
     // The caller may write anywhere in the array.
     setDirty(true);
+    m_bColoursCounted = false;
     return m_pQuads;
 }
 
 void CCTextureAtlas::setDirty(bool dirty)
 {
     if (dirty) {
+        // Every quad may have changed, its colours too.
         markChanged(0, m_uCapacity);
+        m_bColoursCounted = false;
     } else {
         m_uChangedFrom = m_uChangedTo = 0;
     }
@@ -140,6 +148,7 @@ void CCTextureAtlas::setDirty(bool dirty)
 void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads)
 {
     m_pQuads = quads;
+    m_bColoursCounted = false;
 }
 
 void CCTextureAtlas::setupIndices()
@@ -216,12 +225,14 @@ void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
     if (moving) std::memmove(&m_pQuads[index + 1], &m_pQuads[index], kQuadSize * moving);
     m_uTotalQuads++;
     m_pQuads[index] = *quad;
+    if (m_bColoursCounted) recountColour(0, ccQuadColourClass(*quad));
     markChanged(index, m_uTotalQuads);
 }
 
 void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
 {
     if (index >= m_uTotalQuads) return;
+    if (m_bColoursCounted) recountColour(ccQuadColourClass(m_pQuads[index]), 0);
     unsigned int moving = m_uTotalQuads - index - 1;
     if (moving) std::memmove(&m_pQuads[index], &m_pQuads[index + 1], kQuadSize * moving);
     markChanged(index, m_uTotalQuads);
@@ -231,19 +242,26 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
 void CCTextureAtlas::removeAllQuads()
 {
     m_uTotalQuads = 0;
+    m_uTranslucentQuads = m_uTintedQuads = 0;
+    m_bColoursCounted = true;
 }
 
 void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
 {
     // The count never claims more quads than the storage holds.
     unsigned long total = (unsigned long)m_uTotalQuads + amount;
-    m_uTotalQuads = total > m_uCapacity ? m_uCapacity : (unsigned int)total;
+    unsigned int newTotal = total > m_uCapacity ? m_uCapacity : (unsigned int)total;
+    // The quads coming into use were written without the atlas seeing.
+    if (newTotal != m_uTotalQuads) m_bColoursCounted = false;
+    m_uTotalQuads = newTotal;
 }
 
 bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
 {
     if (newCapacity == m_uCapacity) return true;
     unsigned int oldCapacity = m_uCapacity;
+    // Quads past a smaller capacity leave the count of those in use.
+    if (newCapacity < m_uTotalQuads) m_bColoursCounted = false;
 
     m_uTotalQuads = m_uTotalQuads < newCapacity ? m_uTotalQuads : newCapacity;
     m_uCapacity = newCapacity;
@@ -270,6 +288,8 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
         m_uCapacity = 0;
         m_uTotalQuads = 0;
         m_uChangedFrom = m_uChangedTo = 0;
+        m_uTranslucentQuads = m_uTintedQuads = 0;
+        m_bColoursCounted = true;
         return false;
     }
 
@@ -315,9 +335,32 @@ bool ccQuadsHaveFullAlpha(const ccV3F_C4B_T2F_Quad* quads, size_t n)
     return all == 0xff;
 }
 
+void CCTextureAtlas::countColours() const
+{
+    if (m_bColoursCounted) return;
+    unsigned int translucent = 0, tinted = 0;
+    const unsigned int inUse = m_pQuads ? m_uTotalQuads : 0;
+    for (unsigned int i = 0; i < inUse; ++i) {
+        unsigned int colourClass = ccQuadColourClass(m_pQuads[i]);
+        translucent += colourClass & kCCQuadTranslucent;
+        tinted += (colourClass >> 1) & 1u;
+    }
+    m_uTranslucentQuads = translucent;
+    m_uTintedQuads = tinted;
+    m_bColoursCounted = true;
+}
+
 bool CCTextureAtlas::drawsOpaquePixels() const
 {
-    return m_pTexture && m_pTexture->isOpaque() && m_pQuads && ccQuadsHaveFullAlpha(m_pQuads, m_uTotalQuads);
+    if (!m_pTexture || !m_pTexture->isOpaque() || !m_pQuads) return false;
+    countColours();
+    return m_uTranslucentQuads == 0;
+}
+
+bool CCTextureAtlas::quadsAllWhite() const
+{
+    countColours();
+    return m_uTintedQuads == 0;
 }
 
 void CCTextureAtlas::drawQuads()

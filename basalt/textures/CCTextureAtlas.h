@@ -7,6 +7,8 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "basalt/base/CCObject.h"
 #include "basalt/base/ccTypes.h"
@@ -17,6 +19,24 @@ class CCTexture2D;
 
 // True when every corner of the n quads has full alpha.
 bool ccQuadsHaveFullAlpha(const ccV3F_C4B_T2F_Quad* quads, size_t n);
+
+// What a quad's corner colours do to the texture: bit 0 set when an alpha
+// is below 255 (the quad lets what lies below show), bit 1 when any corner
+// is not opaque white (the colour changes the texture's pixels).
+const unsigned int kCCQuadTranslucent = 1;
+const unsigned int kCCQuadTinted = 2;
+inline unsigned int ccQuadColourClass(const ccV3F_C4B_T2F_Quad& quad)
+{
+    uint32_t corners[4];
+    std::memcpy(&corners[0], &quad.bl.colors, 4);
+    std::memcpy(&corners[1], &quad.br.colors, 4);
+    std::memcpy(&corners[2], &quad.tl.colors, 4);
+    std::memcpy(&corners[3], &quad.tr.colors, 4);
+    const uint32_t all = corners[0] & corners[1] & corners[2] & corners[3];
+    ccColor4B common;
+    std::memcpy(&common, &all, 4);
+    return (common.a != 0xff ? kCCQuadTranslucent : 0u) | (all != 0xffffffffu ? kCCQuadTinted : 0u);
+}
 
 class CCTextureAtlas : public CCObject
 {
@@ -36,6 +56,7 @@ public:
     virtual CCTexture2D* getTexture();
     virtual void setTexture(CCTexture2D* texture);
     // Marks the atlas dirty: the caller is expected to write through it.
+    // What the quads' colours come to is counted again at the next draw.
     virtual ccV3F_C4B_T2F_Quad* getQuads();
     // Replaces the array pointer; nothing is copied or marked dirty.
     virtual void setQuads(ccV3F_C4B_T2F_Quad* quads);
@@ -46,7 +67,19 @@ public:
     void updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index)
     {
         if (!quad || index >= m_uCapacity) return;
-        m_pQuads[index] = *quad;
+        ccV3F_C4B_T2F_Quad& slot = m_pQuads[index];
+        if (m_bColoursCounted) {
+            if (index < m_uTotalQuads) {
+                recountColour(ccQuadColourClass(slot), ccQuadColourClass(*quad));
+            } else if (index == m_uTotalQuads) {
+                recountColour(0, ccQuadColourClass(*quad));
+            } else {
+                // Quads between the old end and this one come into use
+                // unread.
+                m_bColoursCounted = false;
+            }
+        }
+        slot = *quad;
         if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
         markChanged(index, index + 1);
     }
@@ -58,9 +91,12 @@ public:
 
     void drawQuads();
     // True when everything drawQuads draws is opaque: an opaque texture,
-    // and every quad's corners at full alpha. One pass over the colours,
-    // made only for an opaque texture.
+    // and every quad's corners at full alpha.
     bool drawsOpaquePixels() const;
+    // True when every corner of every quad in use is opaque white: the
+    // colours leave the texture's pixels as they are, so the quads draw the
+    // same without them.
+    bool quadsAllWhite() const;
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 
     bool isDirty() const { return m_bDirty; }
@@ -95,6 +131,15 @@ private:
         }
         m_bDirty = true;
     }
+    // One quad in use went from colour class `before` to `after`.
+    void recountColour(unsigned int before, unsigned int after)
+    {
+        // Unsigned wrap-around makes a drop of one a subtraction.
+        m_uTranslucentQuads += (after & kCCQuadTranslucent) - (before & kCCQuadTranslucent);
+        m_uTintedQuads += ((after >> 1) & 1u) - ((before >> 1) & 1u);
+    }
+    // Counts the colour classes of the quads in use when they are unknown.
+    void countColours() const;
 
 protected:
     GLushort* m_pIndices;
@@ -112,6 +157,14 @@ private:
     // rest as they are.
     unsigned int m_uChangedFrom;
     unsigned int m_uChangedTo;
+    // How many quads in use let the background show, and how many change
+    // the texture's colours: kept up to date by every edit the atlas makes
+    // itself, so that a draw answers without reading the quads. A write
+    // through getQuads() (or a new array) leaves them unknown until the
+    // next draw counts them again.
+    mutable unsigned int m_uTranslucentQuads;
+    mutable unsigned int m_uTintedQuads;
+    mutable bool m_bColoursCounted;
 };
 
 }  // namespace basalt

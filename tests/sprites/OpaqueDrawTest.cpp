@@ -135,3 +135,219 @@ TEST_F(OpaqueDrawTest, OpaqueDrawsMatchTheBlendedPathPixelForPixel)
     }
     ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
+
+// ----------------------------------------------------------------------
+// A batch node remembers whether its quads are all opaque (and all plain
+// white) instead of reading them at every draw. Each way of changing a quad
+// must keep that answer true: a quad turned translucent or tinted after a
+// frame drawn unblended has to show in the next frame's pixels.
+
+namespace {
+
+const Pixel kTexel = {200, 100, 50, 255};
+const Pixel kBackground = {51, 102, 153, 128};
+const ccColor4B kWhite = {255, 255, 255, 255};
+const ccColor4B kHalf = {128, 128, 128, 128};  // half opacity, premultiplied
+const ccColor4B kRed = {255, 0, 0, 255};
+// A sprite of a straight-alpha texture fades by its alpha alone.
+const ccColor4B kFaded = {255, 255, 255, 128};
+const float kSide = 20;
+
+ccV3F_C4B_T2F_Quad square(float x, ccColor4B colour)
+{
+    ccV3F_C4B_T2F_Quad q = {};
+    q.bl.vertices = vertex3(x, 10, 0);
+    q.br.vertices = vertex3(x + kSide, 10, 0);
+    q.tl.vertices = vertex3(x, 10 + kSide, 0);
+    q.tr.vertices = vertex3(x + kSide, 10 + kSide, 0);
+    q.bl.texCoords = tex2(0, 1);
+    q.br.texCoords = tex2(1, 1);
+    q.tl.texCoords = tex2(0, 0);
+    q.tr.texCoords = tex2(1, 0);
+    q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = colour;
+    return q;
+}
+
+// The texel times the colour, over the background when blended with the
+// batch's source-over for a texture of straight alpha.
+Pixel shade(ccColor4B c, bool blended)
+{
+    auto times = [](int a, int b) { return (a * b + 127) / 255; };
+    int src[4] = {times(kTexel.r, c.r), times(kTexel.g, c.g), times(kTexel.b, c.b), times(kTexel.a, c.a)};
+    int dst[4] = {kBackground.r, kBackground.g, kBackground.b, kBackground.a};
+    uint8_t out[4];
+    for (int i = 0; i < 4; ++i)
+        out[i] = (uint8_t)(blended ? times(src[i], src[3]) + times(dst[i], 255 - src[3]) : src[i]);
+    return Pixel{out[0], out[1], out[2], out[3]};
+}
+
+struct Drawn
+{
+    Pixel at;
+    bool blending;
+};
+
+// Draws the batch over the background and reads the middle of the square
+// at x.
+Drawn drawBatch(CCSpriteBatchNode* batch, float x)
+{
+    glClearColor(0.2f, 0.4f, 0.6f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    batch->visit();
+    Drawn drawn;
+    drawn.blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    drawn.at = HeadlessGL::instance().readPixel((int)(x + kSide / 2), (int)(10 + kSide / 2));
+    return drawn;
+}
+
+}  // namespace
+
+CCTexture2D* solidTexture()
+{
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {kTexel.r, kTexel.g, kTexel.b, kTexel.a});
+    return rawTexture(4, 4, px);
+}
+
+typedef std::function<void(CCTextureAtlas*)> AtlasEdit;
+
+// Writes the square at x in the colour as quad `index`, by updateQuad or
+// by insertQuad.
+AtlasEdit update(unsigned int index, float x, ccColor4B colour)
+{
+    return [=](CCTextureAtlas* a) {
+        ccV3F_C4B_T2F_Quad q = square(x, colour);
+        a->updateQuad(&q, index);
+    };
+}
+AtlasEdit insert(unsigned int index, float x, ccColor4B colour)
+{
+    return [=](CCTextureAtlas* a) {
+        ccV3F_C4B_T2F_Quad q = square(x, colour);
+        a->insertQuad(&q, index);
+    };
+}
+
+TEST_F(OpaqueDrawTest, EveryQuadEditReachesTheBlendingAndColourOfTheNextDraw)
+{
+    CCTexture2D* solid = solidTexture();
+    ASSERT_TRUE(solid->isOpaque());
+
+    struct Case
+    {
+        const char* name;
+        ccColor4B first, second;  // quads 0 and 1 (at x 10 and 40) before the edit
+        AtlasEdit edit;
+        float probe;  // the square whose middle is read after the edit
+        ccColor4B shown;
+        bool blending;
+    };
+    const Case cases[] = {
+        {"update a quad", kWhite, kWhite, update(1, 40, kHalf), 40, kHalf, true},
+        {"update the quad after the last", kWhite, kWhite, update(2, 70, kHalf), 70, kHalf, true},
+        {"update past the end brings the quads between into use", kWhite, kWhite,
+         [](CCTextureAtlas* a) {
+             a->getQuads()[2] = square(70, kHalf);
+             a->drawsOpaquePixels();  // counted with two quads in use
+             update(3, 100, kWhite)(a);
+         },
+         70, kHalf, true},
+        {"insert a quad", kWhite, kWhite, insert(0, 70, kHalf), 70, kHalf, true},
+        {"write through the array", kWhite, kWhite, [](CCTextureAtlas* a) { a->getQuads()[1] = square(40, kHalf); }, 40,
+         kHalf, true},
+        {"write through the array, then grow the count", kWhite, kWhite,
+         [](CCTextureAtlas* a) {
+             a->getQuads()[2] = square(70, kHalf);
+             a->increaseTotalQuadsWith(1);
+         },
+         70, kHalf, true},
+        {"remove the translucent quad", kWhite, kHalf, [](CCTextureAtlas* a) { a->removeQuadAtIndex(1); }, 10, kWhite,
+         false},
+        {"make the translucent quad opaque", kWhite, kHalf, update(1, 40, kWhite), 40, kWhite, false},
+        {"remove every quad, add an opaque one", kHalf, kHalf,
+         [](CCTextureAtlas* a) {
+             a->removeAllQuads();
+             insert(0, 10, kWhite)(a);
+         },
+         10, kWhite, false},
+        {"shrink past the translucent quad", kWhite, kHalf, [](CCTextureAtlas* a) { a->resizeCapacity(1); }, 10, kWhite,
+         false},
+        {"tint a quad", kWhite, kWhite, update(1, 40, kRed), 40, kRed, false},
+        {"tint through the array", kWhite, kWhite, [](CCTextureAtlas* a) { a->getQuads()[0] = square(10, kRed); }, 10,
+         kRed, false},
+        {"insert a tinted quad", kWhite, kWhite, insert(2, 70, kRed), 70, kRed, false},
+        {"remove the tinted quad", kRed, kWhite, [](CCTextureAtlas* a) { a->removeQuadAtIndex(0); }, 40, kWhite, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A batch without sprites: its quads are written straight into its
+        // atlas.
+        CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(solid, 8);
+        CCTextureAtlas* atlas = batch->getTextureAtlas();
+        ccV3F_C4B_T2F_Quad q0 = square(10, c.first), q1 = square(40, c.second);
+        atlas->insertQuad(&q0, 0);
+        atlas->insertQuad(&q1, 1);
+        Drawn before = drawBatch(batch, 40);
+        EXPECT_TRUE(near(before.at, shade(c.second, before.blending), 3)) << toString(before.at);
+
+        c.edit(atlas);
+        Drawn after = drawBatch(batch, c.probe);
+        EXPECT_EQ(after.blending, c.blending);
+        EXPECT_TRUE(near(after.at, shade(c.shown, c.blending), 3))
+            << toString(after.at) << " instead of " << toString(shade(c.shown, c.blending));
+    }
+    ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+}
+
+// The same through the sprites of a batch: their colour, opacity and order
+// reach the atlas by their own paths.
+TEST_F(OpaqueDrawTest, SpriteEditsReachTheBlendingAndColourOfTheNextDraw)
+{
+    CCTexture2D* solid = solidTexture();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CCSprite* first, CCSprite* second)> edit;
+        float probe;  // the square read after the edit
+        ccColor4B shown;
+        bool blending;
+    };
+    const Case cases[] = {
+        {"fade a sprite", [](CCSprite*, CCSprite* s) { s->setOpacity(128); }, 40, kFaded, true},
+        {"tint a sprite", [](CCSprite*, CCSprite* s) { s->setColor(ccc3(255, 0, 0)); }, 40, kRed, false},
+        {"fade a sprite, then put it first",
+         [](CCSprite*, CCSprite* s) {
+             s->setOpacity(128);
+             s->getParent()->reorderChild(s, -1);
+         },
+         40, kFaded, true},
+        {"fade a sprite, then take it away",
+         [](CCSprite*, CCSprite* s) {
+             s->setOpacity(128);
+             s->removeFromParent();
+         },
+         10, kWhite, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(solid, 4);
+        CCSprite* sprites[2];
+        for (int i = 0; i < 2; ++i) {
+            sprites[i] = CCSprite::createWithTexture(solid);
+            sprites[i]->setAnchorPoint(ccp(0, 0));
+            sprites[i]->setScale(kSide / 4);
+            sprites[i]->setPosition(ccp(10 + 30 * i, 10));
+            batch->addChild(sprites[i]);
+        }
+        Drawn before = drawBatch(batch, 40);
+        EXPECT_FALSE(before.blending);
+        EXPECT_TRUE(near(before.at, kTexel, 3)) << toString(before.at);
+
+        c.edit(sprites[0], sprites[1]);
+        Drawn after = drawBatch(batch, c.probe);
+        EXPECT_EQ(after.blending, c.blending);
+        EXPECT_TRUE(near(after.at, shade(c.shown, c.blending), 3))
+            << toString(after.at) << " instead of " << toString(shade(c.shown, c.blending));
+    }
+    ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+}
