@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,15 +23,18 @@
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
+#include "app/GameRandom.h"
 #include "app/GameRegistry.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/platform/CCTime.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
 
 namespace {
 
-const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID]\n"
+const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID] [--seed N]\n"
+                     "              [--fixed-step]\n"
                      "\n"
                      "Runs kelmor in a window, or with no window when there is no display.\n"
                      "\n"
@@ -39,6 +43,11 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
                      "  --game ID          once the menu shows, press the button of game ID as a\n"
                      "                     touch would; --frames then counts from the press\n"
+                     "  --seed N           start every game from random seed N (0 to 4294967295)\n"
+                     "                     instead of the time, so that a game deals the same again\n"
+                     "  --fixed-step       every frame moves the clock by exactly one frame interval\n"
+                     "                     and frames follow each other at once, however long they\n"
+                     "                     take; with --seed a run draws the same frames every time\n"
                      "  --help             print this and exit\n"
                      "\n"
                      "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
@@ -59,6 +68,9 @@ struct Options
     long frames = -1;  // run until the window closes
     int game = 0;      // the id pressed when gameGiven
     bool gameGiven = false;
+    unsigned int seed = 0;  // used when seedGiven
+    bool seedGiven = false;
+    bool fixedStep = false;
     std::string screenshot;
 };
 
@@ -81,6 +93,18 @@ bool parseFrames(const char* text, long* out)
     long long value = strtoll(text, &end, 10);
     if (errno != 0 || !end || *end || value < 1 || value > kMaxFrames) return false;
     *out = static_cast<long>(value);
+    return true;
+}
+
+// A seed: a whole number that fits the C generator's seed, digits only.
+bool parseSeed(const char* text, unsigned int* out)
+{
+    if (!text || !isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = strtoull(text, &end, 10);
+    if (errno != 0 || !end || *end || value > UINT_MAX) return false;
+    *out = static_cast<unsigned int>(value);
     return true;
 }
 
@@ -112,7 +136,9 @@ bool parseOptions(int argc, char** argv, Options& out)
             out.help = true;
         } else if (arg == "--headless") {
             out.headless = true;
-        } else if (arg == "--frames" || arg == "--screenshot" || arg == "--game") {
+        } else if (arg == "--fixed-step") {
+            out.fixedStep = true;
+        } else if (arg == "--frames" || arg == "--screenshot" || arg == "--game" || arg == "--seed") {
             if (i + 1 >= argc) {
                 fprintf(stderr, "kelmor: %s needs a value (see kelmor --help)\n", arg.c_str());
                 return false;
@@ -130,6 +156,12 @@ bool parseOptions(int argc, char** argv, Options& out)
                 }
                 out.game = static_cast<int>(std::max(-1000000LL, std::min(id, 1000000LL)));
                 out.gameGiven = true;
+            } else if (arg == "--seed") {
+                if (!parseSeed(value, &out.seed)) {
+                    fprintf(stderr, "kelmor: --seed takes a whole number from 0 to %u, not '%s'\n", UINT_MAX, value);
+                    return false;
+                }
+                out.seedGiven = true;
             } else if (arg == "--frames") {
                 if (!parseFrames(value, &out.frames)) {
                     fprintf(stderr, "kelmor: --frames takes a whole number from 1 to %ld, not '%s'\n", kMaxFrames,
@@ -321,6 +353,12 @@ int main(int argc, char** argv)
     if (claimHome() == Home::Busy) return 1;
     if (!startVideo(opt)) return 1;
     quietSoundLibraries();
+
+    // Both before the launch: the splash, the menu and every game then run
+    // on them from their first frame.
+    if (opt.seedGiven) fixGameSeed(opt.seed);
+    static CCSettableClock s_fixedClock(ccTimevalFromSeconds(1000.0));
+    if (opt.fixedStep) CCTime::setClock(&s_fixedClock);
 
     int status = 0;
     {

@@ -75,6 +75,13 @@ endforeach()
 kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
 kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
 
+# --seed: a whole number that fits the generator's seed, nothing else.
+foreach(seed -1 4294967296 abc 7x " 7")
+  kelmor_case(NAME seed-refused-${seed} ARGS --headless --seed "${seed}" CODE 2
+    STDERR "--seed takes a whole number from 0 to 4294967295, not '${seed}'")
+endforeach()
+kelmor_case(NAME seed-missing ARGS --seed CODE 2 STDERR "--seed needs a value")
+
 
 # Resources that the launch cannot find: one line naming the setting and the
 # first missing file, exit code 1, before any window.
@@ -119,6 +126,25 @@ if(EXISTS ${WORK}/shot.JPG)
 else()
   message(SEND_ERROR "jpeg-screenshot: no file written")
 endif()
+
+# A fixed seed and a fixed step make a run repeat frame for frame: two runs
+# write the same picture, for a game that deals from the random generator
+# (1) and for one whose pictures follow the clock (9).
+foreach(game 1 9)
+  foreach(run 1 2)
+    kelmor_case(NAME fixed-game-${game}-run-${run} ARGS --headless --seed 5 --fixed-step --game ${game} --frames 40
+      --screenshot ${WORK}/fixed-${game}-${run}.png CODE 0)
+  endforeach()
+  if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
+    file(SHA256 ${WORK}/fixed-${game}-1.png first)
+    file(SHA256 ${WORK}/fixed-${game}-2.png second)
+    if(NOT first STREQUAL second)
+      message(SEND_ERROR "fixed-game-${game}: two runs with --seed 5 --fixed-step drew different frames")
+    endif()
+  else()
+    message(SEND_ERROR "fixed-game-${game}: a screenshot is missing")
+  endif()
+endforeach()
 
 # No usable display: said once, with how to stop it; the app still runs.
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)

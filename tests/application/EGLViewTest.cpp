@@ -2,14 +2,30 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "TouchRecorder.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCImage.h"
 #include "support/HeadlessGL.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BASALT_TEST_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BASALT_TEST_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifdef BASALT_TEST_SANITIZED_ALLOCATOR
+// The sanitizer runtime's count of live heap bytes (its header is not
+// shipped with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace basalt;
 using basalt::test::HeadlessGL;
@@ -304,6 +320,78 @@ TEST_F(EGLViewTest, ScreenshotIsTheFrameBeforeItIsPresented)
     view.requestScreenshot("/nonexistent-folder/shot.png");
     view.swapBuffers();
     EXPECT_FALSE(view.lastScreenshotSucceeded());
+}
+
+// Bytes the heap holds for live allocations (ours and the GL driver's). A
+// sanitizer's allocator replaces the C library's (and keeps freed blocks
+// aside for a while): its own count of live bytes is asked there.
+size_t liveHeapBytes()
+{
+#ifdef BASALT_TEST_SANITIZED_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+GLuint flatColourProgram()
+{
+    const char* vertex = "attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }";
+    const char* fragment = "precision mediump float; uniform vec4 u_colour; void main() { gl_FragColor = u_colour; }";
+    GLuint program = glCreateProgram();
+    for (GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_FRAGMENT_SHADER)}) {
+        GLuint shader = glCreateShader(type);
+        const char* source = type == GL_VERTEX_SHADER ? vertex : fragment;
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "a_position");
+    glLinkProgram(program);
+    return program;
+}
+
+// Frames of many small triangles spread over the window (much for the
+// driver to keep, little to fill), each frame presented through the view.
+void drawFrames(CCEGLView& view, GLuint program, int frames)
+{
+    const int kAcross = 40, kDown = 60;
+    std::vector<GLfloat> corners;
+    for (int row = 0; row < kDown; ++row) {
+        for (int column = 0; column < kAcross; ++column) {
+            GLfloat x = -1.0f + 2.0f * column / kAcross, y = -1.0f + 2.0f * row / kDown;
+            corners.insert(corners.end(), {x, y, x + 0.01f, y, x, y + 0.01f});
+        }
+    }
+    glUseProgram(program);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners.data());
+    GLint colour = glGetUniformLocation(program, "u_colour");
+    for (int frame = 0; frame < frames; ++frame) {
+        glUniform4f(colour, (frame % 8) / 8.0f, 0.5f, 0.5f, 1.0f);
+        glDrawArrays(GL_TRIANGLES, 0, kAcross * kDown * 3);
+        view.swapBuffers();
+    }
+    glDisableVertexAttribArray(0);
+}
+
+TEST_F(EGLViewTest, PresentedFramesDoNotPileUpInTheDriver)
+{
+    // Without a screen to present to (the offscreen window) a swap shows
+    // nothing, and a software driver then keeps every frame's drawing queued
+    // until its queue is full: tens of MiB held for frames long gone. Each
+    // presented frame must reach the driver, so that what the heap holds
+    // does not grow with the number of frames drawn.
+    GLuint program = flatColourProgram();
+    drawFrames(view, program, 20);  // the driver's shader variants are built
+    size_t before = liveHeapBytes();
+    drawFrames(view, program, 100);
+    double grownMiB = (static_cast<double>(liveHeapBytes()) - static_cast<double>(before)) / (1024 * 1024);
+    glDeleteProgram(program);
+    EXPECT_LT(grownMiB, 4.0) << "MiB more held after 100 frames";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(EGLViewWindow, OwnWindowFollowsResizesUnderItsPolicy)

@@ -239,6 +239,12 @@ void CCEGLView::swapBuffers()
         }
     }
     if (m_pWindow) {
+        // A window without a screen (offscreen, a pixel buffer) presents
+        // nothing, and the swap then sends nothing on either: the software
+        // driver would keep queueing frame after frame until its queue is
+        // full, tens of MiB for frames already over. Flushing hands each
+        // frame over; on a real screen the swap flushes anyway.
+        glFlush();
         SDL_GL_SwapWindow(m_pWindow);
     }
 }
