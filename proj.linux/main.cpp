@@ -23,6 +23,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
 #include "app/GameRegistry.h"
+#include "audio/SimpleAudioEngine.h"
 #include "basalt/platform/CCEGLView.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
@@ -348,6 +349,9 @@ int main(int argc, char** argv)
         FaceAnalysis::shared().stopAll();
         CCApplication::endDirector();
         AppDelegate::releaseSharedResources();
+        // The effects' and the music's devices are closed, not left to the
+        // sound library to find open at exit.
+        BasaltAudio::SimpleAudioEngine::end();
     }
     // The window, SDL and the GL driver stay until the process ends:
     // unloading the driver would orphan its own allocations.

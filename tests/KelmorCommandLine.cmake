@@ -136,6 +136,11 @@ file(WRITE ${WORK}/a-file "")
 kelmor_case(NAME unusable-home ARGS --headless --frames 2
   ENV KELMOR_HOME=${WORK}/a-file/home CODE 0
   STDERR_ONCE "a-file/home cannot be created or written")
+# The sound devices are closed at exit: the sound library, asked to report
+# errors, finds none left open.
+kelmor_case(NAME sound-closed-at-exit ARGS --headless --game 20 --frames 30 ENV ALSOFT_LOGLEVEL=1 CODE 0
+  STDERR_NOT "alc_cleanup")
+
 kelmor_case(NAME no-sound-device ARGS --headless --frames 2
   ENV ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file CODE 0
   STDERR_ONCE "no sound device: running without sound" STDERR_NOT "ALSA lib|AL lib|alc_cleanup")
