@@ -75,6 +75,13 @@ foreach(id 37 150 0 -1)
 endforeach()
 kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
 
+# A store or ad setting without its form is refused in one line that says
+# the form expected (a secret's value is not shown); the run goes on.
+kelmor_case(NAME refused-store-setting ARGS --game 99 ENV KELMOR_APP_STORE_ID=12x CODE 2
+  STDERR_ONCE "KELMOR_APP_STORE_ID=12x refused: expected a numeric store id of 1 to 12 digits")
+kelmor_case(NAME refused-secret-setting ARGS --game 99 ENV KELMOR_SECOND_AD_SIGNATURE=hunter2 CODE 2
+  STDERR "KELMOR_SECOND_AD_SIGNATURE refused \\(the value is not shown\\): expected 40 hexadecimal digits"
+  STDERR_NOT "hunter2")
 kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
 
 
