@@ -43,17 +43,50 @@ bool isHttpUrl(const std::string& text)
     return isPlainToken(text, 2048) && (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0);
 }
 
-// Takes the variable when it has its form, else drops it with one line.
-void take(std::string& field, const char* variable, bool (*valid)(const std::string&))
+// A refused value as the log shows it: printable, and cut short when long.
+std::string shown(const std::string& value)
 {
-    std::string value = fromEnv(variable);
+    const size_t kMost = 64;
+    std::string text;
+    for (size_t i = 0; i < value.size() && i < kMost; ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        text += c >= 0x20 && c < 0x7f ? value[i] : '?';
+    }
+    if (value.size() > kMost) text += "...";
+    return text;
+}
+
+// One line naming the setting, its value (a secret's is never shown) and
+// the form expected of it.
+void refuse(const char* variable, const std::string& value, const char* expected, bool secret)
+{
+    if (secret)
+        CCLog("%s refused (the value is not shown): expected %s", variable, expected);
+    else
+        CCLog("%s=%s refused: expected %s", variable, shown(value).c_str(), expected);
+}
+
+struct Setting
+{
+    const char* variable;
+    bool (*valid)(const std::string&);
+    const char* expected;
+    bool secret;
+};
+
+// Takes the variable when it has its form, else drops it with one line.
+void take(std::string& field, const Setting& setting)
+{
+    std::string value = fromEnv(setting.variable);
     if (value.empty()) return;
-    if (!valid(value)) {
-        CCLog("%s refused: the value does not have the form of its use", variable);
+    if (!setting.valid(value)) {
+        refuse(setting.variable, value, setting.expected, setting.secret);
         return;
     }
     field = value;
 }
+
+const char kPlainForm[] = "1 to 128 printable characters without spaces or quotes";
 
 }  // namespace
 
@@ -73,24 +106,33 @@ void resetAppSettings()
 
 void loadDeploymentSettings()
 {
-    take(AppConfig.configUrl, "KELMOR_CONFIG_URL", isHttpUrl);
-    take(AppConfig.appStoreId, "KELMOR_APP_STORE_ID", isStoreId);
-    take(AppConfig.moreGamesUrl, "KELMOR_MORE_GAMES_URL",
-         [](const std::string& s) { return isPlainToken(s, 2048) && s.find("://") != std::string::npos; });
-    take(AppConfig.storeHost, "KELMOR_STORE_HOST", [](const std::string& s) {
-        if (!isPlainToken(s, 253)) return false;
-        for (char c : s) {
-            if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
-        }
-        return true;
-    });
-    take(AppConfig.bannerAdUnitId, "KELMOR_BANNER_AD_UNIT", [](const std::string& s) { return isPlainToken(s, 128); });
-    take(AppConfig.interstitialAdUnitId, "KELMOR_INTERSTITIAL_AD_UNIT",
-         [](const std::string& s) { return isPlainToken(s, 128); });
-    take(AppConfig.secondAdAppId, "KELMOR_SECOND_AD_APP_ID", [](const std::string& s) { return isHex(s, 24); });
-    take(AppConfig.secondAdAppSignature, "KELMOR_SECOND_AD_SIGNATURE",
-         [](const std::string& s) { return isHex(s, 40); });
-    take(AppConfig.shareKey, "KELMOR_SHARE_KEY", [](const std::string& s) { return isPlainToken(s, 128); });
+    take(AppConfig.configUrl,
+         {"KELMOR_CONFIG_URL", isHttpUrl,
+          "an http:// or https:// address without spaces or quotes, at most 2048 characters", false});
+    take(AppConfig.appStoreId, {"KELMOR_APP_STORE_ID", isStoreId, "a numeric store id of 1 to 12 digits", false});
+    take(AppConfig.moreGamesUrl,
+         {"KELMOR_MORE_GAMES_URL",
+          [](const std::string& s) { return isPlainToken(s, 2048) && s.find("://") != std::string::npos; },
+          "an address with its scheme (scheme://...) without spaces or quotes, at most 2048 characters", false});
+    take(AppConfig.storeHost, {"KELMOR_STORE_HOST",
+                               [](const std::string& s) {
+                                   if (!isPlainToken(s, 253)) return false;
+                                   for (char c : s) {
+                                       if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+                                           return false;
+                                   }
+                                   return true;
+                               },
+                               "a host name of letters, digits, dots and hyphens, at most 253 characters", false});
+    auto plainToken = [](const std::string& s) { return isPlainToken(s, 128); };
+    take(AppConfig.bannerAdUnitId, {"KELMOR_BANNER_AD_UNIT", plainToken, kPlainForm, false});
+    take(AppConfig.interstitialAdUnitId, {"KELMOR_INTERSTITIAL_AD_UNIT", plainToken, kPlainForm, false});
+    take(AppConfig.secondAdAppId, {"KELMOR_SECOND_AD_APP_ID", [](const std::string& s) { return isHex(s, 24); },
+                                   "24 hexadecimal digits, 0-9 and a-f", false});
+    take(AppConfig.secondAdAppSignature,
+         {"KELMOR_SECOND_AD_SIGNATURE", [](const std::string& s) { return isHex(s, 40); },
+          "40 hexadecimal digits, 0-9 and a-f", true});
+    take(AppConfig.shareKey, {"KELMOR_SHARE_KEY", plainToken, kPlainForm, true});
 
     std::string others = fromEnv("KELMOR_OTHER_APP_IDS");
     if (!others.empty()) {
@@ -112,7 +154,8 @@ void loadDeploymentSettings()
         if (ok && n == 3) {
             for (int i = 0; i < 3; ++i) AppConfig.otherAppIds[i] = ids[i];
         } else {
-            CCLog("KELMOR_OTHER_APP_IDS refused: three numeric store ids, comma separated, are expected");
+            refuse("KELMOR_OTHER_APP_IDS", others, "three numeric store ids of 1 to 12 digits, comma separated (1,2,3)",
+                   false);
         }
     }
 }

@@ -43,7 +43,8 @@ extern AppSettings AppConfig;
 //   KELMOR_BANNER_AD_UNIT, KELMOR_INTERSTITIAL_AD_UNIT,
 //   KELMOR_SECOND_AD_APP_ID, KELMOR_SECOND_AD_SIGNATURE
 //   KELMOR_SHARE_KEY            the share service's key for this app
-// A value that does not have its form is dropped with one log line.
+// A value that does not have its form is dropped with one log line naming
+// the form expected (a secret's value is not shown).
 void loadDeploymentSettings();
 
 // Resets every value to the built-in defaults (no deployment values).

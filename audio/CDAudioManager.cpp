@@ -7,6 +7,7 @@
 
 #include "audio/CDConfig.h"
 #include "audio/CDSoundEngine.h"
+#include "audio/platform/AudioStreamPlayer.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/support/CCNotificationCenter.h"
 
@@ -97,6 +98,9 @@ void CDAudioManager::end()
         s_state = kAMStateUninitialised;
     }
     CC_SAFE_RELEASE(manager);
+    // The effects' device went with the manager's engine; the music's is
+    // closed too, so that nothing is left open when the process ends.
+    AudioStreamPlayer::closeOutput();
 }
 
 void CDAudioManager::setRetryWait(void (*wait)(float seconds))

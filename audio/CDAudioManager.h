@@ -49,7 +49,8 @@ public:
     static void configure(tAudioManagerMode mode);
     // Creates the shared manager on a thread of its own.
     static void initAsynchronously(tAudioManagerMode mode);
-    // Releases the shared manager and forgets it.
+    // Releases the shared manager and forgets it, and closes the effects'
+    // and the music's devices; the next sharedManager() opens them again.
     static void end();
     // The wait between tries to reactivate the session after an
     // interruption (0.5 s); tests put in one that only counts.

@@ -36,6 +36,11 @@ SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
     return s_sharedEngine;
 }
 
+void SimpleAudioEngine::end()
+{
+    basalt::SimpleAudioEngine::end();
+}
+
 long SimpleAudioEngine::getClassTypeInfo()
 {
     static const long hash = (long)basalt::getHashCodeByString(typeid(SimpleAudioEngine).name());

@@ -17,6 +17,9 @@ class SimpleAudioEngine : public TypeInfo
 public:
     // Created on the first call, never destroyed.
     static SimpleAudioEngine* sharedEngine();
+    // Stops every sound and closes the sound devices, as the app does when
+    // it ends. A later call opens them again.
+    static void end();
 
     // A hash of the class's run-time type name, the same for every call.
     long getClassTypeInfo() override;

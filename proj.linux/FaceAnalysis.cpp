@@ -58,7 +58,7 @@ std::string plainSetting(const char* name)
 {
     std::string value = fromEnv(name);
     if (value.empty() || isPlain(value, 256)) return value;
-    CCLog("%s refused: the value does not have the form of its use", name);
+    CCLog("%s refused (the value is not shown): expected 1 to 256 printable characters without spaces", name);
     return std::string();
 }
 

@@ -2,8 +2,10 @@
 // without a display), starts the application and runs its frame loop. The
 // options and exit codes are those printed by --help (kHelp below).
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "app/GameModeSelect.h"
 #include "app/GameRandom.h"
 #include "app/GameRegistry.h"
+#include "audio/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCTime.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
@@ -256,6 +259,81 @@ void quietSoundLibraries()
     // The library stays loaded: OpenAL Soft uses it for as long as it runs.
 }
 
+// Ctrl+C (or a plain kill) is a person quitting, at any moment. Until the
+// video starts, a signal is only noted here and the start-up stops at its
+// next step; from then on SDL's own handler turns it into a quit event that
+// the frame loop ends on.
+volatile sig_atomic_t s_interrupted = 0;
+
+void noteInterrupt(int)
+{
+    s_interrupted = 1;
+}
+
+void catchInterrupts(void (*handler)(int))
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Starts the video with the quitting signals held back: SDL installs its
+// handler only where none is set, so ours goes first, and a signal that
+// arrives meanwhile is delivered to SDL's once the video is up.
+bool startVideoHandingOverInterrupts(Options& opt)
+{
+    sigset_t quitting, before;
+    sigemptyset(&quitting);
+    sigaddset(&quitting, SIGINT);
+    sigaddset(&quitting, SIGTERM);
+    sigprocmask(SIG_BLOCK, &quitting, &before);
+    const bool interrupted = s_interrupted != 0;
+    catchInterrupts(SIG_DFL);
+    const bool started = !interrupted && startVideo(opt);
+    if (interrupted || !started) catchInterrupts(noteInterrupt);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return started;
+}
+
+// A window destroyed from outside (killed by the window manager, or its
+// display connection closed) is the app's end, not a fault: one line, and
+// the process ends at once, since nothing can be drawn or asked of the
+// display any more. Saved data was written as it changed.
+int displayLost(Display*)
+{
+    fputs("kelmor: the window was closed from outside (its display connection ended); quitting\n", stderr);
+    _exit(0);
+}
+
+XErrorHandler s_previousXErrors = nullptr;
+
+int windowGone(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        fputs("kelmor: the window was destroyed from outside; quitting\n", stderr);
+        _exit(0);
+    }
+    return s_previousXErrors ? s_previousXErrors(display, error) : 0;
+}
+
+// Set before SDL opens the display, so that SDL's own error handler passes
+// the errors it does not expect on to these.
+void watchForLostWindow()
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!x11) return;
+    using SetIO = XIOErrorHandler (*)(XIOErrorHandler);
+    using SetErrors = XErrorHandler (*)(XErrorHandler);
+    SetIO setIO = reinterpret_cast<SetIO>(dlsym(x11, "XSetIOErrorHandler"));
+    SetErrors setErrors = reinterpret_cast<SetErrors>(dlsym(x11, "XSetErrorHandler"));
+    if (setIO) setIO(displayLost);
+    if (setErrors) s_previousXErrors = setErrors(windowGone);
+    // The library stays loaded: SDL uses it for as long as the window is open.
+}
+
 // The files the launch reads; without any of them the app cannot start.
 const char* const kLaunchFiles[] = {"localstr.plist", "localstr_ch_s.plist", "rolePlist.plist",
                                     "role_1.png",     "atlas.png",           "aalevels.plist",
@@ -335,6 +413,7 @@ static AppDelegate s_application;
 
 int main(int argc, char** argv)
 {
+    catchInterrupts(noteInterrupt);
     keepFreedMemoryForTheFrameLoop();
     Options opt;
     if (!parseOptions(argc, argv, opt)) return 2;
@@ -351,7 +430,9 @@ int main(int argc, char** argv)
     }
     if (!checkResources()) return 1;
     if (claimHome() == Home::Busy) return 1;
-    if (!startVideo(opt)) return 1;
+    if (s_interrupted) return 0;
+    if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
+    if (!startVideoHandingOverInterrupts(opt)) return s_interrupted ? 0 : 1;
     quietSoundLibraries();
 
     // Both before the launch: the splash, the menu and every game then run
@@ -386,6 +467,9 @@ int main(int argc, char** argv)
         FaceAnalysis::shared().stopAll();
         CCApplication::endDirector();
         AppDelegate::releaseSharedResources();
+        // The effects' and the music's devices are closed, not left to the
+        // sound library to find open at exit.
+        BasaltAudio::SimpleAudioEngine::end();
     }
     // The window, SDL and the GL driver stay until the process ends:
     // unloading the driver would orphan its own allocations.

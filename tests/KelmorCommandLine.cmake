@@ -13,11 +13,12 @@ file(MAKE_DIRECTORY ${WORK}/home)
 set(failures 0)
 
 # kelmor_case(NAME <name> ARGS <args...> [ENV <cmake -E env args...>] CODE <n>
-#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>] [STDERR_NOT <regex>])
+#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>] [STDERR_NOT <regex>]
+#             [THROUGH <program and arguments that start kelmor>])
 function(kelmor_case)
-  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE;STDERR_NOT" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE;STDERR_NOT" "ARGS;ENV;THROUGH" ${ARGN})
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home ${C_ENV} ${KELMOR} ${C_ARGS}
+    COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home ${C_ENV} ${C_THROUGH} ${KELMOR} ${C_ARGS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   set(problems "")
   if(NOT code STREQUAL C_CODE)
@@ -73,6 +74,14 @@ foreach(id 37 150 0 -1)
     STDERR "game ${id} is not built: game ids are 1 to 36")
 endforeach()
 kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
+
+# A store or ad setting without its form is refused in one line that says
+# the form expected (a secret's value is not shown); the run goes on.
+kelmor_case(NAME refused-store-setting ARGS --game 99 ENV KELMOR_APP_STORE_ID=12x CODE 2
+  STDERR_ONCE "KELMOR_APP_STORE_ID=12x refused: expected a numeric store id of 1 to 12 digits")
+kelmor_case(NAME refused-secret-setting ARGS --game 99 ENV KELMOR_SECOND_AD_SIGNATURE=hunter2 CODE 2
+  STDERR "KELMOR_SECOND_AD_SIGNATURE refused \\(the value is not shown\\): expected 40 hexadecimal digits"
+  STDERR_NOT "hunter2")
 kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
 
 # --seed: a whole number that fits the generator's seed, nothing else.
@@ -162,6 +171,20 @@ file(WRITE ${WORK}/a-file "")
 kelmor_case(NAME unusable-home ARGS --headless --frames 2
   ENV KELMOR_HOME=${WORK}/a-file/home CODE 0
   STDERR_ONCE "a-file/home cannot be created or written")
+# Ctrl+C is a person quitting, at any moment: while the app starts (the
+# line that it runs headless comes before the video is up) and during the
+# splash before --game presses its button.
+set(interrupt bash ${CMAKE_CURRENT_LIST_DIR}/interrupt-after-line.sh)
+kelmor_case(NAME interrupted-while-starting ARGS --game 20 --frames 100000 ENV ${no_display}
+  THROUGH ${interrupt} "running headless" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")
+kelmor_case(NAME interrupted-during-the-splash ARGS --headless --game 20 --frames 100000
+  THROUGH ${interrupt} "remote configuration" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")
+
+# The sound devices are closed at exit: the sound library, asked to report
+# errors, finds none left open.
+kelmor_case(NAME sound-closed-at-exit ARGS --headless --game 20 --frames 30 ENV ALSOFT_LOGLEVEL=1 CODE 0
+  STDERR_NOT "alc_cleanup")
+
 kelmor_case(NAME no-sound-device ARGS --headless --frames 2
   ENV ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file CODE 0
   STDERR_ONCE "no sound device: running without sound" STDERR_NOT "ALSA lib|AL lib|alc_cleanup")

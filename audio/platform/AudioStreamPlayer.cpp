@@ -1,5 +1,6 @@
 #include "audio/platform/AudioStreamPlayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/NoSoundDevice.h"
@@ -13,28 +14,43 @@ namespace {
 
 AudioStreamPlayer::DeviceOpener s_opener = nullptr;
 const ALCint* s_contextAttributes = nullptr;
-ALCdevice* s_device = nullptr;
 
-// The music's own device and context, opened on first use and kept for the
-// process. Null when no device could be opened.
+// The music's own device and context, opened on first use and kept until
+// closeOutput(); the players holding sources on them.
+struct MusicOutput
+{
+    bool tried = false;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::vector<AudioStreamPlayer*> players;
+};
+
+MusicOutput& output()
+{
+    // Never destroyed: players may outlive the other statics at exit.
+    static MusicOutput* shared = new MusicOutput();
+    return *shared;
+}
+
+// Null when no device could be opened.
 ALCcontext* musicContext()
 {
-    static bool tried = false;
-    static ALCcontext* context = nullptr;
-    if (tried) return context;
-    tried = true;
+    MusicOutput& out = output();
+    if (out.tried) return out.context;
+    out.tried = true;
     ALCdevice* device = s_opener ? s_opener() : alcOpenDevice(nullptr);
     if (!device) {
         reportNoSoundDevice();
         return nullptr;
     }
-    context = alcCreateContext(device, s_contextAttributes);
+    ALCcontext* context = alcCreateContext(device, s_contextAttributes);
     if (!context) {
         CCLog("music off: no OpenAL context could be created");
         alcCloseDevice(device);
         return nullptr;
     }
-    s_device = device;
+    out.device = device;
+    out.context = context;
     return context;
 }
 
@@ -71,7 +87,22 @@ void AudioStreamPlayer::setOutputDevice(DeviceOpener opener, const ALCint* conte
 
 ALCdevice* AudioStreamPlayer::outputDevice()
 {
-    return s_device;
+    return output().device;
+}
+
+void AudioStreamPlayer::closeOutput()
+{
+    MusicOutput& out = output();
+    // Each player takes itself off the list.
+    while (!out.players.empty()) out.players.back()->releaseOutput();
+    if (out.context) {
+        if (alcGetCurrentContext() == out.context) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(out.context);
+    }
+    if (out.device) alcCloseDevice(out.device);
+    out.device = nullptr;
+    out.context = nullptr;
+    out.tried = false;
 }
 
 AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
@@ -116,7 +147,17 @@ AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, con
 
 AudioStreamPlayer::~AudioStreamPlayer()
 {
-    if (m_haveOutput) {
+    releaseOutput();
+    sf_close(m_file);
+}
+
+void AudioStreamPlayer::releaseOutput()
+{
+    if (!m_haveOutput) return;
+    const double position = currentTime();
+    m_playing = false;
+    setScheduled(false);
+    {
         MusicScope scope(musicContext());
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
@@ -124,7 +165,14 @@ AudioStreamPlayer::~AudioStreamPlayer()
         alDeleteBuffers(kBufferCount, m_buffers);
         alGetError();
     }
-    sf_close(m_file);
+    m_source = 0;
+    std::memset(m_buffers, 0, sizeof(m_buffers));
+    m_queue.clear();
+    m_prepared = false;
+    m_haveOutput = false;
+    std::vector<AudioStreamPlayer*>& players = output().players;
+    players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    setCurrentTime(position);
 }
 
 bool AudioStreamPlayer::ensureOutput()
@@ -143,6 +191,7 @@ bool AudioStreamPlayer::ensureOutput()
     }
     alSourcef(m_source, AL_GAIN, m_volume);
     m_haveOutput = true;
+    output().players.push_back(this);
     return true;
 }
 

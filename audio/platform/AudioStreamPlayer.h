@@ -2,9 +2,9 @@
 // The background-music player: plays one file from disk through OpenAL,
 // decoding it a few buffers ahead instead of holding the whole song. It has
 // its own output device and context, so the effects' master gain and mute
-// leave it alone. Main thread only: while playing it refills its buffers
-// from the director's scheduler every frame (or from update() when called
-// directly).
+// leave it alone; closeOutput() gives them back when sound ends. Main thread
+// only: while playing it refills its buffers from the director's scheduler
+// every frame (or from update() when called directly).
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -44,6 +44,10 @@ public:
     static void setOutputDevice(DeviceOpener opener, const ALCint* contextAttributes);
     // The music's device once opened, else null.
     static ALCdevice* outputDevice();
+    // Stops every player, gives up their sources and buffers, and closes the
+    // music's context and device. A player used afterwards opens them again;
+    // each keeps its place in its song.
+    static void closeOutput();
 
     // A player on the file, or null (one log line) when it cannot be read
     // as audio of one or two channels. Autoreleased.
@@ -86,6 +90,8 @@ public:
 private:
     AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info);
     bool ensureOutput();
+    // Gives the sources and buffers back to the closing output.
+    void releaseOutput();
     // Decodes the next stretch into the buffer and queues it; false at the
     // end of the last loop.
     bool queueBuffer(ALuint buffer);

@@ -122,6 +122,7 @@ void loopsThenEnds(const std::string& path)
     check(delegate.finished == 1, "seeking past the end ends it");
     check(!player->isPlaying(), "not playing past the end");
     player->release();
+    AudioStreamPlayer::closeOutput();
     std::exit(s_failures);
 }
 
@@ -155,6 +156,41 @@ void streamsThroughTheScheduler(const std::string& path)
     check(rest > 0, "ends through the scheduler");
     check(delegate.finished == 1, "one end");
     player->release();
+    AudioStreamPlayer::closeOutput();
+    std::exit(s_failures);
+}
+
+// The output closed under a playing song: the device goes, the player stops
+// where it was, and playing again opens a new output and carries on from
+// there to the end.
+void closedUnderAPlayingSong(const std::string& path)
+{
+    Delegate delegate;
+    AudioStreamPlayer* player = openPlayer(path, &delegate);
+    check(player->play(), "plays");
+    for (int i = 0; i < 20; ++i) {
+        render(512);
+        player->update(512.0f / kRate);
+    }
+    const double at = player->currentTime();
+    check(at > 0.4, "played a while");
+
+    AudioStreamPlayer::closeOutput();
+    check(AudioStreamPlayer::outputDevice() == nullptr, "the device is closed");
+    check(!player->isPlaying(), "stopped by the close");
+    check(player->framesQueued() == 0, "nothing queued on a closed output");
+    check(player->currentTime() >= at && player->currentTime() < at + 0.1, "keeps its place");
+    check(delegate.finished == 0, "a close is not the song's end");
+
+    check(player->play(), "plays again");
+    check(AudioStreamPlayer::outputDevice() != nullptr, "a new device");
+    check(player->currentTime() >= at && player->currentTime() < at + 0.1, "from where it was");
+    const long rest = playToTheEnd(player, delegate, 10 * kRate, false);
+    const long restFrames = (long)((player->duration() - at) * kRate);
+    check(rest >= restFrames - 512 && rest <= restFrames + 2 * 512, "plays the rest, not the whole song");
+    check(delegate.finished == 1, "one end");
+    player->release();
+    AudioStreamPlayer::closeOutput();
     std::exit(s_failures);
 }
 
@@ -181,6 +217,11 @@ TEST_F(StreamPlayerOnLoopback, LoopsTheAskedNumberOfTimesThenEndsOnce)
 TEST_F(StreamPlayerOnLoopback, StreamsAFewBuffersAheadFromTheScheduler)
 {
     EXPECT_EXIT(streamsThroughTheScheduler(longSong), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StreamPlayerOnLoopback, ClosedOutputIsOpenedAgainByTheNextPlay)
+{
+    EXPECT_EXIT(closedUnderAPlayingSong(longSong), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "audio/CDSoundEngine.h"
 #include "audio/CDSoundSource.h"
 #include "audio/SimpleAudioEngine.h"
+#include "audio/platform/AudioStreamPlayer.h"
 #include "audio/platform/SimpleAudioEngine.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/platform/CCTypeInfo.h"
@@ -269,6 +270,70 @@ TEST(AudioWithoutDevice, EveryPlayIsRefused)
     ASSERT_TRUE(writeWav(song, 2, 22050, 22050));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(playWithoutAnyDevice(effect, song), ::testing::ExitedWithCode(0), "");
+}
+
+// Plays an effect and the music, ends the sound, plays the music again and
+// ends once more, as a program that ends and restarts its sound would.
+void playEndAndPlayAgain(const std::string& effectPath, const std::string& songPath)
+{
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    BasaltAudio::SimpleAudioEngine* facade = BasaltAudio::SimpleAudioEngine::sharedEngine();
+    check(facade->playEffect(effectPath.c_str()) != kCDSoundRefused, "the effect plays");
+    facade->playBackgroundMusic(songPath.c_str(), true);
+    check(basalt::SimpleAudioEngine::sharedEngine()->isBackgroundMusicPlaying(), "the music plays");
+    check(AudioStreamPlayer::outputDevice() != nullptr, "the music has its device");
+
+    BasaltAudio::SimpleAudioEngine::end();
+    check(AudioStreamPlayer::outputDevice() == nullptr, "the music's device is closed");
+    check(CDAudioManager::sharedManagerState() == kAMStateUninitialised, "the manager is gone");
+
+    // Sound used again opens what it needs again.
+    facade->playBackgroundMusic(songPath.c_str(), true);
+    check(basalt::SimpleAudioEngine::sharedEngine()->isBackgroundMusicPlaying(), "the music plays again");
+    check(AudioStreamPlayer::outputDevice() != nullptr, "the music's device is open again");
+    check(facade->playEffect(effectPath.c_str()) != kCDSoundRefused, "the effect plays again");
+    BasaltAudio::SimpleAudioEngine::end();
+    // The players still held by the autorelease pool go after the end.
+    CCPoolManager::sharedPoolManager()->pop();
+    check(AudioStreamPlayer::outputDevice() == nullptr, "closed after the second end");
+    exit(failures);
+}
+
+// Matches an output that does not contain the text.
+class Lacks : public ::testing::MatcherInterface<const std::string&>
+{
+public:
+    explicit Lacks(const char* text)
+        : m_text(text)
+    {
+    }
+    bool MatchAndExplain(const std::string& output, ::testing::MatchResultListener*) const override
+    {
+        return output.find(m_text) == std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "lacks \"" << m_text << "\""; }
+
+private:
+    std::string m_text;
+};
+
+// Each device left open would be reported by the sound library as the
+// process exits; ending the sound leaves none.
+TEST(AudioEnd, ClosesEveryDeviceAndALaterUseOpensThemAgain)
+{
+    TempDir dir;
+    const std::string effect = dir.file("effect.wav"), song = dir.file("song.wav");
+    ASSERT_TRUE(writeWav(effect, 1, 22050, 2205));
+    ASSERT_TRUE(writeWav(song, 2, 22050, 22050 * 3));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(playEndAndPlayAgain(effect, song), ::testing::ExitedWithCode(0),
+                ::testing::MakeMatcher(new Lacks("not closed")));
 }
 
 }  // namespace

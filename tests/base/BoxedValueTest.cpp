@@ -7,6 +7,7 @@
 #include "basalt/base/CCFloat.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -197,17 +198,14 @@ TEST(String, CopiesAreNewObjectsWithTheCText)
 TEST(String, ReadsAWholeFile)
 {
     CCPoolManager::sharedPoolManager()->push();
-    char path[] = "/tmp/basalt-string-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    test::TempDir dir;
+    const std::string path = dir.file("string.txt");
     const char content[] = "line one\nline two\n";
-    ASSERT_EQ(static_cast<ssize_t>(sizeof(content) - 1), write(fd, content, sizeof(content) - 1));
-    close(fd);
+    ASSERT_TRUE(test::writeText(path, content));
 
-    CCString* s = CCString::createWithContentsOfFile(path);
+    CCString* s = CCString::createWithContentsOfFile(path.c_str());
     ASSERT_NE(nullptr, s);
     EXPECT_STREQ(content, s->getCString());
-    unlink(path);
 
     EXPECT_EQ(nullptr, CCString::createWithContentsOfFile("/nonexistent/basalt/none.txt"));
     CCPoolManager::sharedPoolManager()->pop();

@@ -17,6 +17,7 @@
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -178,6 +179,63 @@ TEST(DeploymentSettings, ValuesWithoutTheirFormAreDropped)
     for (const char* v :
          {"KELMOR_APP_STORE_ID", "KELMOR_OTHER_APP_IDS", "KELMOR_CONFIG_URL", "KELMOR_SECOND_AD_APP_ID"})
         unsetenv(v);
+    resetAppSettings();
+}
+
+// Each refused setting is one line naming it, its value (never a
+// secret's) and the form it must have.
+TEST(DeploymentSettings, ARefusalSaysTheFormExpected)
+{
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"KELMOR_CONFIG_URL", "ftp://config",
+         "Basalt: KELMOR_CONFIG_URL=ftp://config refused: expected an http:// or https:// address without spaces or "
+         "quotes, at most 2048 characters"},
+        {"KELMOR_APP_STORE_ID", "12345x",
+         "Basalt: KELMOR_APP_STORE_ID=12345x refused: expected a numeric store id of 1 to 12 digits"},
+        {"KELMOR_MORE_GAMES_URL", "store page",
+         "Basalt: KELMOR_MORE_GAMES_URL=store page refused: expected an address with its scheme (scheme://...) "
+         "without spaces or quotes, at most 2048 characters"},
+        {"KELMOR_STORE_HOST", "store_host",
+         "Basalt: KELMOR_STORE_HOST=store_host refused: expected a host name of letters, digits, dots and hyphens, "
+         "at most 253 characters"},
+        {"KELMOR_BANNER_AD_UNIT", "ad unit",
+         "Basalt: KELMOR_BANNER_AD_UNIT=ad unit refused: expected 1 to 128 printable characters without spaces or "
+         "quotes"},
+        {"KELMOR_INTERSTITIAL_AD_UNIT", "a\tb",
+         "Basalt: KELMOR_INTERSTITIAL_AD_UNIT=a?b refused: expected 1 to 128 printable characters without spaces or "
+         "quotes"},
+        {"KELMOR_SECOND_AD_APP_ID", "0123",
+         "Basalt: KELMOR_SECOND_AD_APP_ID=0123 refused: expected 24 hexadecimal digits, 0-9 and a-f"},
+        {"KELMOR_SECOND_AD_SIGNATURE", "not-hex-at-all",
+         "Basalt: KELMOR_SECOND_AD_SIGNATURE refused (the value is not shown): expected 40 hexadecimal digits, 0-9 "
+         "and a-f"},
+        {"KELMOR_SHARE_KEY", "my key",
+         "Basalt: KELMOR_SHARE_KEY refused (the value is not shown): expected 1 to 128 printable characters without "
+         "spaces or quotes"},
+        {"KELMOR_OTHER_APP_IDS", "1,2",
+         "Basalt: KELMOR_OTHER_APP_IDS=1,2 refused: expected three numeric store ids of 1 to 12 digits, comma "
+         "separated (1,2,3)"},
+    };
+    for (const Case& c : cases) {
+        resetAppSettings();
+        setenv(c.variable, c.value, 1);
+        const std::vector<std::string> lines = basalt::test::loggedLines(loadDeploymentSettings);
+        unsetenv(c.variable);
+        EXPECT_EQ(std::vector<std::string>{c.line}, lines) << c.variable;
+    }
+    // A long value is cut short in the line.
+    resetAppSettings();
+    setenv("KELMOR_STORE_HOST", std::string(300, 'h').c_str(), 1);
+    const std::vector<std::string> lines = basalt::test::loggedLines(loadDeploymentSettings);
+    unsetenv("KELMOR_STORE_HOST");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("KELMOR_STORE_HOST=" + std::string(64, 'h') + "... refused"));
     resetAppSettings();
 }
 

@@ -14,6 +14,7 @@
 #include "app/GameRegistry.h"
 #include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
+#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
@@ -99,6 +100,8 @@ void endAppSession()
     if (g_session->menu) g_session->menu->release();
     delete g_session;
     g_session = nullptr;
+    // As the app does at exit: the sound devices are closed, not left open.
+    BasaltAudio::SimpleAudioEngine::end();
     test::HeadlessGL::instance().makeCurrent();
 }
 

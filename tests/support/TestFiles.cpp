@@ -16,28 +16,50 @@ namespace test {
 
 namespace {
 
-std::string makeTempFolder(const char* prefix)
+std::string makeTempFolder(const std::string& parent, const char* prefix)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::string pattern = parent + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
-        std::perror("mkdtemp");
+        std::perror(pattern.c_str());
         std::abort();
     }
     return name.data();
 }
 
+bool isFolder(const char* path)
+{
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Every folder a test program makes lies in one scratch folder below
+// $TMPDIR, which the program removes as it exits. A death test's child
+// runs the program again and may end without running any destructor: it
+// makes its folders inside its parent's scratch folder, found through the
+// environment, so the parent removes them too.
+const char kScratchVariable[] = "BASALT_TEST_SCRATCH";
+
 // The process's home folder, made before main and removed at exit.
 struct TestHome
 {
+    std::string scratch;
+    bool ownsScratch;
     std::string path;
     pid_t owner;
     TestHome()
-        : path(makeTempFolder("basalt-home-"))
+        : ownsScratch(!isFolder(std::getenv(kScratchVariable)))
         , owner(getpid())
     {
+        if (ownsScratch) {
+            const char* base = std::getenv("TMPDIR");
+            scratch = makeTempFolder(base && *base ? base : "/tmp", "basalt-test-");
+            setenv(kScratchVariable, scratch.c_str(), 1);
+        } else {
+            scratch = std::getenv(kScratchVariable);
+        }
+        path = makeTempFolder(scratch, "home-");
         setenv("KELMOR_HOME", path.c_str(), 1);
         // Headless and silent however the program is started.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -56,9 +78,10 @@ struct TestHome
     }
     ~TestHome()
     {
-        // Forked children leave it to the process that made it.
+        // Forked children leave it to the process that made it; a child
+        // that ran the program again removes only its own home.
         if (getpid() == owner) {
-            removeTree(path);
+            removeTree(ownsScratch ? scratch : path);
         }
     }
 };
@@ -75,7 +98,7 @@ const bool s_homeReady = !home().path.empty();
 }  // namespace
 
 TempDir::TempDir()
-    : m_path(makeTempFolder("basalt-files-"))
+    : m_path(makeTempFolder(home().scratch, "files-"))
 {
 }
 

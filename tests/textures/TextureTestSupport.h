@@ -27,6 +27,7 @@
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "support/GLTestSetup.h"
+#include "support/TestFiles.h"
 #include "support/HeadlessGL.h"
 
 namespace basalt {
@@ -60,22 +61,11 @@ inline void drainAutoreleasePool()
     CCPoolManager::sharedPoolManager()->pop();
 }
 
-// A folder under /tmp for one test program's files, removed at exit.
+// A folder for one test program's files, removed at exit.
 inline const std::string& scratchDir()
 {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/basalt-textures-XXXXXX";
-        char* made = mkdtemp(tmpl);
-        std::string d = made ? made : "/tmp";
-        std::string cmd = "rm -rf '" + d + "'";
-        static std::string cleanup = cmd;
-        std::atexit([] {
-            if (std::system(cleanup.c_str()) != 0) {
-            }
-        });
-        return d;
-    }();
-    return dir;
+    static basalt::test::TempDir dir;
+    return dir.path();
 }
 
 inline std::string scratchPath(const std::string& name)

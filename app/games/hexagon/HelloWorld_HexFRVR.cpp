@@ -31,6 +31,8 @@ namespace {
 
 const char kHintKey[] = "hexintro11";
 const int kHintLimit = 2;
+// The room the first-play hint leaves on each side of the screen.
+const float kHintMargin = 40;
 const float kSlotSpacing = 250;
 // The middle row lies this far above the screen centre.
 const float kBoardRaise = 100;
@@ -562,14 +564,18 @@ void HelloWorld_HexFRVR::showIntroHint()
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("hexhint1"), "Arial", 50);
+    // Wrapped with a margin on each side: at this size the sentence would
+    // run from edge to edge on one line.
+    CCLabelTTF* label = CCLabelTTF::create(localizedString("hexhint1"), "Arial", 50,
+                                           CCSize(visibleSize.width - 2 * kHintMargin, 0), kCCTextAlignmentCenter,
+                                           kCCVerticalTextAlignmentCenter);
     if (label) {
         label->setColor(ccc3(255, 0, 0));
         label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
-        // A text wider than the screen is shrunk to fit rather than cut at
+        // A word wider than the room is shrunk to fit rather than cut at
         // both edges.
         float width = label->getContentSize().width;
-        float room = visibleSize.width - 20;
+        float room = visibleSize.width - 2 * kHintMargin;
         if (width > room && room > 0) label->setScale(room / width);
         hintLayer->addChild(label);
     }

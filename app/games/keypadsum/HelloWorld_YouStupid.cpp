@@ -1,6 +1,7 @@
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/sprites/CCSprite.h"
@@ -147,6 +149,22 @@ bool HelloWorld_YouStupid::init(int id)
     showBannerAd();
     gameEventHook("startGame");
     return true;
+}
+
+void HelloWorld_YouStupid::onEnter()
+{
+    GameLayer::onEnter();
+    // A word is wider than a digit: a key title that would reach the key's
+    // edges is made smaller until it sits inside with a margin.
+    for (ui::Button* k : keys) {
+        CCLabelTTF* title = k ? k->getTitleRenderer() : nullptr;
+        if (!title) continue;
+        const float room = k->getContentSize().width - 2 * kKeyTitleMargin;
+        const float width = title->getContentSize().width;
+        if (room > 0 && width > room) {
+            k->setTitleFontSize(std::floor(k->getTitleFontSize() * room / width));
+        }
+    }
 }
 
 ui::Button* HelloWorld_YouStupid::key(int tag) const

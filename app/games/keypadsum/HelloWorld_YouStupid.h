@@ -33,6 +33,8 @@ public:
     static constexpr float kGameOverDelay = 0.2f;
     // Keypad tags: the digits 0 to 9, and undo.
     static const int kUndoTag = 10;
+    // The room a key's title leaves on each side, in the key's own units.
+    static constexpr float kKeyTitleMargin = 12.0f;
     // The sum row's buttons take touches but are no keys: their tags lie
     // outside the keypad's 0 to 10.
     static const int kOperandATag = 110;
@@ -52,6 +54,7 @@ public:
     using GameLayer::init;
     virtual bool init(int gameId);
     void update(float dt) override;
+    void onEnter() override;
 
     void newQuestion();
     // Shows the sum a + b (kAddition) or a - b (kSubtraction) with an empty

@@ -17,6 +17,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
 #include "support/GameHarness.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -275,6 +276,8 @@ TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
 
 TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)
 {
+    // The picture halfway through the run is drawn and written.
+    basalt::test::TempDir pictures;
     fixSeed(14);
     setIntPreference("vorkeshkey", 3);
     HelloWorld_CrazyBounce* game = startGame(0);
@@ -287,7 +290,7 @@ TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)
         ASSERT_EQ(game->ball->getTag(), game->bottomSide);
         ASSERT_TRUE(stepUntil([&] { return game->score == point + 1 || game->dead; }, 120));
         ASSERT_FALSE(game->dead) << point;
-        if (point == 4) savePicture(::testing::TempDir() + "heptagon-run.png");
+        if (point == 4) EXPECT_TRUE(savePicture(pictures.file("heptagon-run.png")));
     }
     EXPECT_STREQ("10", game->scoreLabel->getString());
     ASSERT_TRUE(stepUntil([&] { return game->dead; }, 120));

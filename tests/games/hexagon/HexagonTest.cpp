@@ -419,9 +419,10 @@ TEST_F(HexagonTest, TheFirstTouchOnlyRemovesTheHintAndStarts)
         EXPECT_EQ(c.after, intPreference(kHintKey));
         if (game->hintLayer) {
             EXPECT_EQ(20, game->hintLayer->getZOrder());
-            // Its one line fits across the screen.
+            // It is wrapped to leave room on both sides of the screen, not
+            // drawn from edge to edge.
             CCNode* label = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
-            EXPECT_LE(label->getContentSize().width * label->getScale(), game->visibleSize.width);
+            EXPECT_LE(label->getContentSize().width * label->getScale(), game->visibleSize.width - 60);
             EXPECT_NEAR(game->visibleOrigin.y + 700, label->getPositionY(), 0.01f);
         }
         // The first touch lands on a piece and still picks nothing up.

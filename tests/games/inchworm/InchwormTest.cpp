@@ -22,6 +22,7 @@
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "support/GameHarness.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using extension::CCScale9Sprite;
@@ -380,6 +381,8 @@ TEST_F(InchwormTest, TheSkinIsRedUnlessTheRateGateIsOpenAndNoDrawIndexesPastItsT
 
 TEST_F(InchwormTest, AWholeSeededRunToThePanelAndTheTotal)
 {
+    // The picture halfway through the run is drawn and written.
+    basalt::test::TempDir pictures;
     fixSeed(21);
     setIntPreference("vorkeshkey", 5);
     HelloWorld_Inchy* game = startGame();
@@ -401,7 +404,7 @@ TEST_F(InchwormTest, AWholeSeededRunToThePanelAndTheTotal)
         ASSERT_FALSE(game->dead);
         if (log == 4) {
             step(20);
-            savePicture(::testing::TempDir() + "inchworm-run.png");
+            EXPECT_TRUE(savePicture(pictures.file("inchworm-run.png")));
         }
     }
     EXPECT_STREQ("8", game->scoreLabel->getString());

@@ -11,6 +11,7 @@
 #include "basalt/director/CCDirector.h"
 #include "app/GameTuning.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "support/GameHarness.h"
@@ -77,6 +78,30 @@ TEST_F(KeypadSumTest, KeysShowTheirEntryAndJudgeIt)
         EXPECT_EQ(c.right, game->isDead());
         // Let any pause pass so the next case starts playing.
         step(15);
+    }
+}
+
+// A key's title fits inside its key with a margin on each side, the word
+// "undo" included; the digits keep their size. The widest sum's operands
+// fit their boxes.
+TEST_F(KeypadSumTest, TitlesFitInsideTheirKeysAndBoxes)
+{
+    HelloWorld_YouStupid* game = startGame();
+    game->showSum(48, kAdd, 47);
+    step(1);
+    const float margin = HelloWorld_YouStupid::kKeyTitleMargin;
+    for (int tag = 0; tag <= U; ++tag) {
+        ui::Button* key = game->key(tag);
+        ASSERT_NE(nullptr, key);
+        const float width = key->getTitleRenderer()->getContentSize().width;
+        EXPECT_LE(width, key->getContentSize().width - 2 * margin) << key->getTitleText();
+        EXPECT_GT(width, 0.0f) << tag;
+        if (tag != U) {
+            EXPECT_EQ(80.0f, key->getTitleFontSize()) << tag;
+        }
+    }
+    for (ui::Button* box : {game->getOperandAButton(), game->getOperandBButton()}) {
+        EXPECT_LT(box->getTitleRenderer()->getContentSize().width, box->getContentSize().width) << box->getTitleText();
     }
 }
 
