@@ -1,8 +1,8 @@
 #include "basalt/actions/CCActionEase.h"
 
 #include "basalt/actions/ccEaseCurves.h"
-#include "basalt/platform/CCCommon.h"
-#include "basalt/platform/CCPlatformMacros.h"
+#include "basalt/base/CCCommon.h"
+#include "basalt/base/CCPlatformMacros.h"
 
 namespace basalt {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "basalt/stage/CCStage.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCGLExtensions.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"

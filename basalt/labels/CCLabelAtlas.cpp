@@ -4,7 +4,7 @@
 #include <new>
 
 #include "basalt/stage/CCStage.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "basalt/textures/CCTextureCache.h"

@@ -12,7 +12,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/stage/CCStage.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "basalt/actions/ccEaseCurves.h"
-#include "basalt/platform/CCCommon.h"
+#include "basalt/base/CCCommon.h"
 
 namespace basalt {
 namespace extension {
