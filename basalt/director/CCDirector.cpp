@@ -21,7 +21,6 @@
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
-#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCAccelerometerProtocol.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCGLSurface.h"
@@ -885,22 +884,22 @@ CCAccelerometer* CCDirector::getAccelerometer()
 // was made, and the layers' registrations change nothing.
 void CCDirector::setAccelerometerDelegate(CCAccelerometerDelegate* pDelegate)
 {
-    if (m_pAccelerometer) {
-        m_pAccelerometer->setDelegate(pDelegate);
+    if (CCAccelerometerProtocol* accelerometer = ccAccelerometerProtocol(m_pAccelerometer)) {
+        accelerometer->setDelegate(pDelegate);
     }
 }
 
 void CCDirector::setAccelerometerInterval(double seconds)
 {
-    if (m_pAccelerometer) {
-        m_pAccelerometer->setAccelerometerInterval(static_cast<float>(seconds));
+    if (CCAccelerometerProtocol* accelerometer = ccAccelerometerProtocol(m_pAccelerometer)) {
+        accelerometer->setAccelerometerInterval(static_cast<float>(seconds));
     }
 }
 
 void CCDirector::setKeyboardOpen(bool open)
 {
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->setIMEKeyboardState(open);
+        m_pGLSurface->setIMEKeyboardState(open);
     }
 }
 
