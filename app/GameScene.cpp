@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/AppUtils.h"
+#include "basalt/labels/CCLabelAtlas.h"
+#include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelProtocol.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
@@ -25,6 +27,18 @@ CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint
     }
     gameLayer->addChild(hint, 20);
     return hint;
+}
+
+CCLabelAtlas* makeDigitScoreLabel()
+{
+    return CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+}
+
+CCLabelBMFont* makeStageScoreLabel()
+{
+    CCLabelBMFont* label = CCLabelBMFont::create("0", "stagelabel.fnt");
+    if (label) label->setScale(0.5f);
+    return label;
 }
 
 void showNumber(CCLabelProtocol* label, int value)

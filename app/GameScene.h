@@ -7,6 +7,8 @@
 #include "basalt/layers/CCScene.h"
 
 namespace basalt {
+class CCLabelAtlas;
+class CCLabelBMFont;
 class CCLabelProtocol;
 class CCLayerColor;
 class CCParticleSystemQuad;
@@ -56,6 +58,12 @@ inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, boo
 // the point and shrunk to fit the width. Null when no layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
                                    float width);
+
+// The two looks of a score, reading "0", for the game to place and add:
+// digits cut from the number strip, or the stage font at half size. Null
+// when the file cannot be read.
+basalt::CCLabelAtlas* makeDigitScoreLabel();
+basalt::CCLabelBMFont* makeStageScoreLabel();
 
 // A score label shows the number ("%d"); a missing label is left alone.
 void showNumber(basalt::CCLabelProtocol* label, int value);
