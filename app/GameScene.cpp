@@ -41,12 +41,17 @@ CCLabelBMFont* makeStageScoreLabel()
     return label;
 }
 
+std::string numberText(int value)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
 void showNumber(CCLabelProtocol* label, int value)
 {
     if (!label) return;
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
+    label->setString(numberText(value).c_str());
 }
 
 CCParticleSystemQuad* addRedExplosion(CCNode* gameLayer, int z)

@@ -3,6 +3,8 @@
 // new layer initialised with the game id, and the result panel added over
 // the layer.
 
+#include <string>
+
 #include "app/GameOverLayer.h"
 #include "basalt/layers/CCScene.h"
 
@@ -64,6 +66,9 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 // when the file cannot be read.
 basalt::CCLabelAtlas* makeDigitScoreLabel();
 basalt::CCLabelBMFont* makeStageScoreLabel();
+
+// A number as a label shows it ("%d").
+std::string numberText(int value);
 
 // A score label shows the number ("%d"); a missing label is left alone.
 void showNumber(basalt::CCLabelProtocol* label, int value);

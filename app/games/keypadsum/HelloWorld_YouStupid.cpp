@@ -1,7 +1,6 @@
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/AppBridge.h"
@@ -47,13 +46,6 @@ const CCPoint kGaugeInset(50, 50);
 const int kGaugeZ = 2;
 const CCPoint kGaugeFillOffset(20, 20);
 const float kGaugeFillStart = 0.5f;
-
-std::string numberText(int n)
-{
-    char text[16];
-    snprintf(text, sizeof text, "%d", n);
-    return text;
-}
 
 }  // namespace
 
