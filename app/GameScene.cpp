@@ -9,6 +9,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/sprites/CCSprite.h"
 
 using namespace basalt;
 
@@ -39,6 +40,24 @@ CCLabelBMFont* makeStageScoreLabel()
     CCLabelBMFont* label = CCLabelBMFont::create("0", "stagelabel.fnt");
     if (label) label->setScale(0.5f);
     return label;
+}
+
+CCSprite* addTimeGauge(CCNode* gameLayer, const CCPoint& at, const CCPoint& anchor, int z)
+{
+    if (!gameLayer) return nullptr;
+    CCSprite* frame = CCSprite::create("gauge.png");
+    if (!frame) return nullptr;
+    frame->setAnchorPoint(anchor);
+    frame->setPosition(at);
+    gameLayer->addChild(frame, z);
+    CCSprite* fill = CCSprite::create("inside_gauge.png");
+    if (!fill) return nullptr;
+    fill->setFlipX(true);
+    fill->setAnchorPoint(CCPoint(0, 0));
+    fill->setPosition(CCPoint(20, 20));
+    fill->setScaleX(0.5f);
+    frame->addChild(fill);
+    return fill;
 }
 
 std::string numberText(int value)

@@ -14,6 +14,7 @@ class CCLabelBMFont;
 class CCLabelProtocol;
 class CCLayerColor;
 class CCParticleSystemQuad;
+class CCSprite;
 }  // namespace basalt
 
 // A new scene holding a new, autoreleased game layer under the tag,
@@ -66,6 +67,13 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 // when the file cannot be read.
 basalt::CCLabelAtlas* makeDigitScoreLabel();
 basalt::CCLabelBMFont* makeStageScoreLabel();
+
+// The time gauge of a run against the clock: its frame at the point (by
+// the anchor) in the game layer at z, and inside it the fill, flipped and
+// half full, which the game scales as time runs out. Returns the fill;
+// null when either picture is missing.
+basalt::CCSprite* addTimeGauge(basalt::CCNode* gameLayer, const basalt::CCPoint& at, const basalt::CCPoint& anchor,
+                               int z);
 
 // A number as a label shows it ("%d").
 std::string numberText(int value);

@@ -44,8 +44,6 @@ const CCPoint kScoreInset(60, 50);
 const int kScoreZ = 50;
 const CCPoint kGaugeInset(50, 50);
 const int kGaugeZ = 2;
-const CCPoint kGaugeFillOffset(20, 20);
-const float kGaugeFillStart = 0.5f;
 
 }  // namespace
 
@@ -170,18 +168,8 @@ void HelloWorld_YouStupid::addScoreLabel()
 
 void HelloWorld_YouStupid::addGauge()
 {
-    CCSprite* gauge = CCSprite::create("gauge.png");
-    if (!gauge) return;
-    gauge->setAnchorPoint(CCPoint(0, 0.5f));
-    gauge->setPosition(CCPoint(visibleLeft() + kGaugeInset.x, visibleTop() - kGaugeInset.y));
-    addChild(gauge, kGaugeZ);
-    gaugeFill = CCSprite::create("inside_gauge.png");
-    if (!gaugeFill) return;
-    gaugeFill->setFlipX(true);
-    gaugeFill->setAnchorPoint(CCPoint(0, 0));
-    gauge->addChild(gaugeFill);
-    gaugeFill->setPosition(kGaugeFillOffset);
-    gaugeFill->setScaleX(kGaugeFillStart);
+    gaugeFill = addTimeGauge(this, CCPoint(visibleLeft() + kGaugeInset.x, visibleTop() - kGaugeInset.y),
+                             CCPoint(0, 0.5f), kGaugeZ);
 }
 
 ui::Button* HelloWorld_YouStupid::key(int tag) const
