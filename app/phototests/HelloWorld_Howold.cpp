@@ -1,7 +1,5 @@
 #include "app/phototests/HelloWorld_Howold.h"
 
-#include <cstdio>
-
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
@@ -211,9 +209,7 @@ void HelloWorld_Howold::drawFaceResults()
         photoFrame->addChild(box, 200);
         const float boxTop = y + boxSize.height / 2 * box->getScaleY();
 
-        char text[100];
-        snprintf(text, sizeof text, "%d", face.age);
-        CCLabelTTF* age = CCLabelTTF::create(text, "Arial", 60);
+        CCLabelTTF* age = CCLabelTTF::create(numberText(face.age).c_str(), "Arial", 60);
         age->setColor(ccc3(0, 255, 0));
         const CCSize ageSize = age->getContentSize();
         age->setPosition(

@@ -42,6 +42,7 @@ const int kClassicSignBelow = 48;
 const int kHardSignBelow = 16;
 // The faster sign grows in this far above the bird.
 const float kFasterSignRise = 400;
+const float kHintY = 700;
 const float kFasterSignGrowTime = 0.5f;
 
 // How fast the bars climb and how far apart their groups start: classic
@@ -154,7 +155,7 @@ void HelloWorld::addReadySigns()
         addChild(readyTitle, 2);
     }
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    scoreLabel = makeDigitScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(cx - 20, top - 80));
         scoreLabel->setVisible(false);
@@ -239,20 +240,8 @@ void HelloWorld::showIntroHint()
 {
     const char* modeKey = mode == kRace ? "mode5" : "mode6";
     if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    CCLabelTTF* text = CCLabelTTF::create(localizedString(mode == kRace ? "mode5hint" : "mode6hint"), "Arial", 35);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
-        // A translation wider than the screen is shrunk rather than cut.
-        const float width = text->getContentSize().width;
-        const float room = visibleSize.width - 20;
-        if (width > room && room > 0) text->setScale(room / width);
-        hintLayer->addChild(text);
-    }
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
+    hintLayer = addHintLayer(this, mode == kRace ? "mode5hint" : "mode6hint",
+                             CCPoint(screenCenter.x, visibleOrigin.y + kHintY), visibleSize.width);
 }
 
 bool HelloWorld::ccTouchBegan(CCTouch*, CCEvent*)
