@@ -3,13 +3,18 @@
 // new layer initialised with the game id, and the result panel added over
 // the layer.
 
+#include <string>
+
 #include "app/GameOverLayer.h"
 #include "basalt/layers/CCScene.h"
 
 namespace basalt {
+class CCLabelAtlas;
+class CCLabelBMFont;
 class CCLabelProtocol;
 class CCLayerColor;
 class CCParticleSystemQuad;
+class CCSprite;
 }  // namespace basalt
 
 // A new scene holding a new, autoreleased game layer under the tag,
@@ -56,6 +61,22 @@ inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, boo
 // the point and shrunk to fit the width. Null when no layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
                                    float width);
+
+// The two looks of a score, reading "0", for the game to place and add:
+// digits cut from the number strip, or the stage font at half size. Null
+// when the file cannot be read.
+basalt::CCLabelAtlas* makeDigitScoreLabel();
+basalt::CCLabelBMFont* makeStageScoreLabel();
+
+// The time gauge of a run against the clock: its frame at the point (by
+// the anchor) in the game layer at z, and inside it the fill, flipped and
+// half full, which the game scales as time runs out. Returns the fill;
+// null when either picture is missing.
+basalt::CCSprite* addTimeGauge(basalt::CCNode* gameLayer, const basalt::CCPoint& at, const basalt::CCPoint& anchor,
+                               int z);
+
+// A number as a label shows it ("%d").
+std::string numberText(int value);
 
 // A score label shows the number ("%d"); a missing label is left alone.
 void showNumber(basalt::CCLabelProtocol* label, int value);

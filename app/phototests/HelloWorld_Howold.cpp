@@ -1,7 +1,5 @@
 #include "app/phototests/HelloWorld_Howold.h"
 
-#include <cstdio>
-
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
@@ -24,6 +22,15 @@ namespace {
 
 const int kRateAt = 3;
 const int kShareAt = 5;
+const float kTitleFontSize = 50;
+// The face service's answer is looked for this often.
+const float kFacePollInterval = 1.0f;
+// The album and camera buttons: drawn large and shown at half size, side
+// by side under the title.
+const float kPickerSpread = 150;
+const float kPickerDrop = 150;
+const float kPickerMadeFontSize = 65;
+const float kPickerScale = 0.5f;
 
 CCSprite* makeMarker(CCLayer* layer, const char* image)
 {
@@ -57,9 +64,20 @@ const PhotoTestRules& HelloWorld_Howold::rules() const
 bool HelloWorld_Howold::init(int id)
 {
     if (!initGame(id)) return false;
-    const float cx = screenCenter.x;
-    const float top = visibleOrigin.y + visibleSize.height;
+    addPictures();
+    mainGroup = ui::TouchGroup::create();
+    addChild(mainGroup);
+    pickerGroup = mainGroup;  // album and camera are always on screen
+    addPhotoTestTitle(this, kTitleFontSize);
+    addButtons();
+    addFaceLayers();
+    schedule(schedule_selector(HelloWorld_Howold::pollFaceResult), kFacePollInterval);
+    showBannerAd();
+    return true;
+}
 
+void HelloWorld_Howold::addPictures()
+{
     const char* pictures[2] = {"howoldbg.png", "facebg2.png"};
     for (const char* name : pictures) {
         if (CCSprite* s = CCSprite::create(name)) {
@@ -67,48 +85,44 @@ bool HelloWorld_Howold::init(int id)
             addChild(s);
         }
     }
+}
 
-    mainGroup = ui::TouchGroup::create();
-    addChild(mainGroup);
-    pickerGroup = mainGroup;  // album and camera are always on screen
-
-    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
-    title->setFontSize(50);
-    title->setPosition(CCPoint(cx, top - 60));
-    title->setColor(ccc3(255, 255, 255));
-    addChild(title);
-
+void HelloWorld_Howold::addButtons()
+{
+    const float cx = screenCenter.x;
     const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_Howold::onButton);
     const struct
     {
         int tag;
         const char* key;
         float dx;
-    } pickers[2] = {{1, "pickphoto", -150}, {2, "takephoto", 150}};
+    } pickers[2] = {{1, "pickphoto", -kPickerSpread}, {2, "takephoto", kPickerSpread}};
     for (const auto& p : pickers) {
-        ui::Button* b = makePhotoButton(this, listener, "how_bluebtnbg.png", p.tag, CCPoint(cx + p.dx, top - 150));
+        ui::Button* b = makePhotoButton(this, listener, "how_bluebtnbg.png", p.tag,
+                                        CCPoint(cx + p.dx, visibleTop() - kPickerDrop));
         b->setTitleText(localizedString(p.key));
         b->setTitleFontName("Futura");
-        b->setTitleFontSize(65);
+        b->setTitleFontSize(kPickerMadeFontSize);
         b->setTitleColor(ccc3(255, 255, 255));
-        b->setScale(0.5f);
+        b->setScale(kPickerScale);
         mainGroup->addWidget(b);
     }
-    mainGroup->addWidget(makePhotoTextButton(this, listener, 3, "shareage", CCPoint(cx, visibleOrigin.y + 220)));
-    mainGroup->addWidget(makePhotoTextButton(this, listener, 4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
-    mainGroup->addWidget(makePhotoTextButton(this, listener, 5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
+    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
+    mainGroup->addWidget(makePhotoTextButton(this, listener, 3, "shareage", CCPoint(cx, upperRow)));
+    mainGroup->addWidget(makePhotoTextButton(this, listener, 4, "rateus", CCPoint(cx + kPhotoButtonSpread, lowerRow)));
+    mainGroup->addWidget(
+        makePhotoTextButton(this, listener, 5, "backhome", CCPoint(cx - kPhotoButtonSpread, lowerRow)));
+}
 
+void HelloWorld_Howold::addFaceLayers()
+{
     photoFrame = CCLayer::create();
-    addChild(photoFrame, 0, 110);
+    addChild(photoFrame, 0, kPhotoFrameTag);
     maleMarker = makeMarker(this, "men.png");
     femaleMarker = makeMarker(this, "women.png");
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
-    addChild(waitingOverlay, 200);
-
-    schedule(schedule_selector(HelloWorld_Howold::pollFaceResult), 1.0f);
-    showBannerAd();
-    return true;
+    addChild(waitingOverlay, kWaitingOverlayZ);
 }
 
 void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
@@ -195,9 +209,7 @@ void HelloWorld_Howold::drawFaceResults()
         photoFrame->addChild(box, 200);
         const float boxTop = y + boxSize.height / 2 * box->getScaleY();
 
-        char text[100];
-        snprintf(text, sizeof text, "%d", face.age);
-        CCLabelTTF* age = CCLabelTTF::create(text, "Arial", 60);
+        CCLabelTTF* age = CCLabelTTF::create(numberText(face.age).c_str(), "Arial", 60);
         age->setColor(ccc3(0, 255, 0));
         const CCSize ageSize = age->getContentSize();
         age->setPosition(

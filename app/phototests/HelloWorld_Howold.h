@@ -28,6 +28,11 @@ public:
     static int s_analyses;
 
 private:
+    // The steps of init.
+    void addPictures();
+    void addButtons();
+    void addFaceLayers();
+
     basalt::CCSprite* maleMarker = nullptr;
     basalt::CCSprite* femaleMarker = nullptr;
 };

@@ -34,6 +34,19 @@ const char* const kChineseComments[12] = {
     "长得真有创意，活得真有勇气!", "你长的很野兽派嘛！！",        "我也不想打击你了。",
     "长的飞沙走石 鬼斧神工 ",      "长的很科幻,长的很抽象!",      "玉树临风,一表人才",
     "气宇轩昂,风度翩翩",           "貌若潘安,气度不凡",           "英俊潇洒,风流倜傥"};
+const float kTitleFontSize = 50;
+// The photo's frame, shown smaller and raised, with the album and camera
+// buttons either side under the title.
+const float kFrameRise = 50;
+const float kFrameScale = 0.8f;
+const float kPickerDrop = 150;
+const float kPickerSpread = 80;
+// The verdict box over the photo: the comment above the figures.
+const float kBoxOffset = -30;
+const float kCommentOffset = 10;
+const float kFigureOffset = -50;
+const float kResultFontSize = 30;
+
 const char* const kComments[4] = {"you are not very handsome.", "you looks not handsome.", "a little handsome.",
                                   "very handsome."};
 
@@ -58,74 +71,94 @@ std::string HelloWorld_NoGirlfriend::figures(const char* format, bool chinese, d
 bool HelloWorld_NoGirlfriend::init(int id)
 {
     if (!initGame(id)) return false;
-    const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_NoGirlfriend::onButton);
-    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
-        return makePhotoButton(this, listener, image, tag, at);
-    };
-    const float cx = screenCenter.x, cy = screenCenter.y;
-    const float top = visibleOrigin.y + visibleSize.height;
+    addBackground();
+    addPhotoButtons();
+    addResultPanel();
+    addPhotoTestTitle(this, kTitleFontSize);
+    addTextButtons();
+    addPhotoLayers();
+    showBannerAd();
+    return true;
+}
 
+ui::Button* HelloWorld_NoGirlfriend::makeButton(const char* image, int tag, const CCPoint& at)
+{
+    return makePhotoButton(this, toucheventselector(HelloWorld_NoGirlfriend::onButton), image, tag, at);
+}
+
+void HelloWorld_NoGirlfriend::addBackground()
+{
     if (CCSprite* background = CCSprite::create("howoldbg.png")) {
         background->setPosition(screenCenter);
         addChild(background);
     }
+}
+
+void HelloWorld_NoGirlfriend::addPhotoButtons()
+{
     mainGroup = ui::TouchGroup::create();
     addChild(mainGroup);
-    ui::Button* frame = makeButton("facebg2.png", 20, screenCenter + CCPoint(0, 50));
+    ui::Button* frame = makeButton("facebg2.png", 20, screenCenter + CCPoint(0, kFrameRise));
     frame->setTouchEnabled(false);
-    frame->setScale(0.8f);
+    frame->setScale(kFrameScale);
     mainGroup->addWidget(frame);
 
     pickerGroup = ui::TouchGroup::create();
-    pickerGroup->setPosition(CCPoint(cx, top - 150));
+    pickerGroup->setPosition(CCPoint(screenCenter.x, visibleTop() - kPickerDrop));
     mainGroup->addChild(pickerGroup, 2);
-    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-80, 0)));
-    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(80, 0)));
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
+}
 
+void HelloWorld_NoGirlfriend::addResultPanel()
+{
+    const float cx = screenCenter.x, cy = screenCenter.y;
     resultPanel = CCLayer::create();
     resultPanel->setVisible(false);
     addChild(resultPanel, 4);
     if (CCSprite* box = CCSprite::create("kuang2.png")) {
-        box->setPosition(CCPoint(cx, cy - 30));
+        box->setPosition(CCPoint(cx, cy + kBoxOffset));
         resultPanel->addChild(box);
     }
-    commentLabel = CCLabelTTF::create("", "Arial", 30);
+    commentLabel = CCLabelTTF::create("", "Arial", kResultFontSize);
     commentLabel->setColor(ccc3(0, 0, 0));
-    commentLabel->setPosition(CCPoint(cx, cy + 10));
+    commentLabel->setPosition(CCPoint(cx, cy + kCommentOffset));
     resultPanel->addChild(commentLabel, 5);
-    figureLabel = CCLabelTTF::create("", "Arial", 30);
+    figureLabel = CCLabelTTF::create("", "Arial", kResultFontSize);
     figureLabel->setColor(ccc3(0, 0, 0));
-    figureLabel->setPosition(CCPoint(cx, cy - 50));
+    figureLabel->setPosition(CCPoint(cx, cy + kFigureOffset));
     resultPanel->addChild(figureLabel, 5);
+}
 
-    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
-    title->setFontSize(50);
-    title->setPosition(CCPoint(cx, top - 60));
-    title->setColor(ccc3(255, 255, 255));
-    addChild(title);
-
+void HelloWorld_NoGirlfriend::addTextButtons()
+{
+    const float cx = screenCenter.x;
+    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
+    const float left = cx - kPhotoButtonSpread, right = cx + kPhotoButtonSpread;
     const struct
     {
         int tag;
         const char* key;
         CCPoint at;
-    } texts[] = {{6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)},
-                 {3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)},
-                 {4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)},
-                 {5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)}};
+    } texts[] = {{6, "analyze", CCPoint(left, upperRow)},
+                 {3, "shareage", CCPoint(right, upperRow)},
+                 {4, "rateus", CCPoint(right, lowerRow)},
+                 {5, "backhome", CCPoint(left, lowerRow)}};
     for (const auto& t : texts) {
-        ui::Button* b = makePhotoTextButton(this, listener, t.tag, t.key, t.at);
+        ui::Button* b = makePhotoTextButton(this, toucheventselector(HelloWorld_NoGirlfriend::onButton), t.tag, t.key,
+                                            t.at);
         mainGroup->addWidget(b);
         if (t.tag == 3) shareButton = b;
     }
+}
 
+void HelloWorld_NoGirlfriend::addPhotoLayers()
+{
     photoFrame = CCLayer::create();
-    addChild(photoFrame, 0, 110);
+    addChild(photoFrame, 0, kPhotoFrameTag);
     hasPhoto = false;
     waitingOverlay = makeWaitingOverlay(screenCenter);
-    addChild(waitingOverlay, 200);
-    showBannerAd();
-    return true;
+    addChild(waitingOverlay, kWaitingOverlayZ);
 }
 
 ui::Button* HelloWorld_NoGirlfriend::button(int tag) const

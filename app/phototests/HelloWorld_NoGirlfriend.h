@@ -54,6 +54,14 @@ public:
     static int s_analyses;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addPhotoButtons();
+    void addResultPanel();
+    void addTextButtons();
+    void addPhotoLayers();
+    basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
+
     basalt::ui::TouchGroup* mainGroup = nullptr;
     basalt::ui::TouchGroup* pickerGroup = nullptr;
     basalt::CCLayer* waitingOverlay = nullptr;

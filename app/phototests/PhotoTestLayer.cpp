@@ -28,6 +28,26 @@ namespace {
 
 // The first-use hint shows on the first two visits.
 const int kHintLimit = 2;
+// The three-photo screen looks for the face analysis's answer this often.
+const float kFacePollInterval = 1.0f;
+
+// The photo frames: the two upper ones this far either side of the centre
+// and raised, the lower one (or the result) below it.
+const float kFrameSpread = 120;
+const float kUpperFrameRise = 140;
+const float kLowerFrameDrop = 100;
+const float kArrowGap = 50;
+const float kArrowScale = 0.7f;
+const float kFrameNameFontSize = 40;
+const float kCaptionFontSize = 35;
+// The two result lines sit under the lower frame, either side of it.
+const float kResultFontSize = 30;
+const float kResultLabelSpread = 200;
+const float kResultLabelDrop = 20;
+// The title's size by the number of photos (1 to 3).
+const float kTitleFontSize[3] = {35, 40, 50};
+// The album and camera buttons either side of the frame they open over.
+const float kPickerSpread = 50;
 
 bool isRated()
 {
@@ -74,6 +94,15 @@ CCLayer* makeWaitingOverlay(const CCPoint& centre)
     return overlay;
 }
 
+void addPhotoTestTitle(GameLayer* screen, float fontSize)
+{
+    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
+    title->setFontSize(fontSize);
+    title->setPosition(CCPoint(screen->screenCenter.x, screen->visibleOrigin.y + screen->visibleSize.height - 60));
+    title->setColor(ccc3(255, 255, 255));
+    screen->addChild(title);
+}
+
 int PhotoTestLayer::pictureIndex(float draw, int n)
 {
     return std::max(0, std::min(static_cast<int>(draw), n - 1));
@@ -82,115 +111,149 @@ int PhotoTestLayer::pictureIndex(float draw, int n)
 bool PhotoTestLayer::init(int id)
 {
     if (!initGame(id)) return false;
-    const ui::SEL_TouchEvent listener = toucheventselector(PhotoTestLayer::onButton);
-    auto makeButton = [this, listener](const char* image, int tag, const CCPoint& at) {
-        return makePhotoButton(this, listener, image, tag, at);
-    };
-    auto makeTextButton = [this, listener](int tag, const char* key, const CCPoint& at) {
-        return makePhotoTextButton(this, listener, tag, key, at);
-    };
-    const PhotoTestRules& r = rules();
-    const float cx = screenCenter.x, cy = screenCenter.y;
-    const float top = visibleOrigin.y + visibleSize.height;
+    addBackground();
+    placeFrames();
+    addFrameLabels();
+    addButtonGroups();
+    addResultLabels();
+    addTitle();
+    addActionButtons();
+    addPhotoLayers();
+    if (rules().photos == 3) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), kFacePollInterval);
+    if (rules().hintKey) showIntroHint();
+    showBannerAd();
+    return true;
+}
 
-    const bool three = r.photos == 3;
-    if (CCSprite* background = CCSprite::create(three ? "howoldbg.png" : "mybg2.png")) {
+ui::Button* PhotoTestLayer::makeButton(const char* image, int tag, const CCPoint& at)
+{
+    return makePhotoButton(this, toucheventselector(PhotoTestLayer::onButton), image, tag, at);
+}
+
+ui::Button* PhotoTestLayer::makeTextButton(int tag, const char* key, const CCPoint& at)
+{
+    return makePhotoTextButton(this, toucheventselector(PhotoTestLayer::onButton), tag, key, at);
+}
+
+void PhotoTestLayer::addBackground()
+{
+    if (CCSprite* background = CCSprite::create(rules().photos == 3 ? "howoldbg.png" : "mybg2.png")) {
         background->setPosition(screenCenter);
         addChild(background);
     }
-    frameLeftX = cx - 120;
-    frameRightX = cx + 120;
-    frameUpperY = cy + 140;
-    frameLowerY = cy - 100;
+}
+
+void PhotoTestLayer::placeFrames()
+{
+    frameLeftX = screenCenter.x - kFrameSpread;
+    frameRightX = screenCenter.x + kFrameSpread;
+    frameUpperY = screenCenter.y + kUpperFrameRise;
+    frameLowerY = screenCenter.y - kLowerFrameDrop;
     currentSlot = 0;
-    const bool two = r.photos >= 2;
-    if (two) {
+}
+
+void PhotoTestLayer::addFrameLabels()
+{
+    const float cx = screenCenter.x, cy = screenCenter.y;
+    if (rules().photos >= 2) {
         const char* names[3] = {"Dad", "Mom", "Child"};
         CCPoint at[3] = {CCPoint(frameLeftX, frameUpperY), CCPoint(frameRightX, frameUpperY), CCPoint(cx, frameLowerY)};
         for (int i = 0; i < 3; ++i) {
-            CCLabelTTF* label = CCLabelTTF::create(names[i], "Arial", 40);
+            CCLabelTTF* label = CCLabelTTF::create(names[i], "Arial", kFrameNameFontSize);
             label->setColor(ccc3(0, 0, 0));
             label->setPosition(at[i]);
             addChild(label, 1);
         }
         const char* arrows[2] = {"dad_arrow1.png", "dad_arrow2.png"};
-        CCPoint arrowAt[2] = {CCPoint(frameLeftX - 50, cy), CCPoint(frameRightX + 50, cy)};
+        CCPoint arrowAt[2] = {CCPoint(frameLeftX - kArrowGap, cy), CCPoint(frameRightX + kArrowGap, cy)};
         for (int i = 0; i < 2; ++i) {
             if (CCSprite* arrow = CCSprite::create(arrows[i])) {
                 arrow->setPosition(arrowAt[i]);
-                arrow->setScale(0.7f);
+                arrow->setScale(kArrowScale);
                 addChild(arrow);
             }
         }
-    } else if (r.caption) {
-        captionLabel = CCLabelTTF::create(localizedString("myphoto"), "Arial", 35);
+    } else if (rules().caption) {
+        captionLabel = CCLabelTTF::create(localizedString("myphoto"), "Arial", kCaptionFontSize);
         captionLabel->setColor(ccc3(0, 0, 0));
         captionLabel->setPosition(CCPoint(cx, frameUpperY));
         addChild(captionLabel, 1);
     }
+}
 
+void PhotoTestLayer::addButtonGroups()
+{
+    const bool two = rules().photos >= 2;
     mainGroup = ui::TouchGroup::create();
     addChild(mainGroup);
     pickerGroup = ui::TouchGroup::create();
     pickerGroup->setVisible(false);
     mainGroup->addChild(pickerGroup, 2);
 
-    mainGroup->addWidget(makeButton("facebg3.png", 20, CCPoint(two ? frameLeftX : cx, frameUpperY)));
+    mainGroup->addWidget(makeButton("facebg3.png", 20, CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY)));
     if (two) mainGroup->addWidget(makeButton("facebg3.png", 21, CCPoint(frameRightX, frameUpperY)));
-    mainGroup->addWidget(makeButton("facebg3.png", 22, CCPoint(cx, frameLowerY)));
+    mainGroup->addWidget(makeButton("facebg3.png", 22, CCPoint(screenCenter.x, frameLowerY)));
+}
 
-    resultLabelLeft = CCLabelTTF::create("", "Arial", 30);
-    resultLabelLeft->setPosition(CCPoint(cx - 200, frameLowerY - 20));
+void PhotoTestLayer::addResultLabels()
+{
+    const float below = frameLowerY - kResultLabelDrop;
+    resultLabelLeft = CCLabelTTF::create("", "Arial", kResultFontSize);
+    resultLabelLeft->setPosition(CCPoint(screenCenter.x - kResultLabelSpread, below));
     resultLabelLeft->setVisible(false);
     addChild(resultLabelLeft, 5);
-    resultLabelRight = CCLabelTTF::create("", "Arial", 30);
-    resultLabelRight->setPosition(CCPoint(cx + 200, frameLowerY - 20));
+    resultLabelRight = CCLabelTTF::create("", "Arial", kResultFontSize);
+    resultLabelRight->setPosition(CCPoint(screenCenter.x + kResultLabelSpread, below));
     resultLabelRight->setVisible(false);
     addChild(resultLabelRight, 5);
+}
 
-    CCLabelTTF* title = CCLabelTTF::create(localizedString("appname"), "Futura", 65);
-    title->setFontSize(three ? 50 : two ? 40 : 35);
-    title->setPosition(CCPoint(cx, top - 60));
-    title->setColor(ccc3(255, 255, 255));
-    addChild(title);
+void PhotoTestLayer::addTitle()
+{
+    addPhotoTestTitle(this, kTitleFontSize[std::max(1, std::min(rules().photos, 3)) - 1]);
+}
 
-    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-50, 0)));
-    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(50, 0)));
+void PhotoTestLayer::addActionButtons()
+{
+    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
 
-    if (three) {
-        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(cx - 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(cx + 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(cx + 150, visibleOrigin.y + 140)));
-        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140)));
-    } else if (two) {
-        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(cx - 150, visibleOrigin.y + 220)));
-        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(cx + 150, visibleOrigin.y + 220)));
+    const float cx = screenCenter.x;
+    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
+    const float left = cx - kPhotoButtonSpread, right = cx + kPhotoButtonSpread;
+    const int photos = rules().photos;
+    if (photos == 3) {
+        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(left, upperRow)));
+        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(right, upperRow)));
+        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(right, lowerRow)));
+        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(left, lowerRow)));
+        return;
+    }
+    if (photos == 2) {
+        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(left, upperRow)));
+        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(right, upperRow)));
     } else {
-        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, visibleOrigin.y + 220)));
+        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, upperRow)));
     }
-    if (!three) {
-        ui::Button* share = makeTextButton(6, "shareage", CCPoint(cx + 150, visibleOrigin.y + 140));
-        ui::Button* back = makeTextButton(5, "backhome", CCPoint(cx - 150, visibleOrigin.y + 140));
-        if (RemoteSwitches.forReview != 0 && r.reviewHidesShareAndBack) {
-            share->setVisible(false);
-            back->setVisible(false);
-        }
-        mainGroup->addWidget(share);
-        mainGroup->addWidget(back);
+    ui::Button* share = makeTextButton(6, "shareage", CCPoint(right, lowerRow));
+    ui::Button* back = makeTextButton(5, "backhome", CCPoint(left, lowerRow));
+    if (RemoteSwitches.forReview != 0 && rules().reviewHidesShareAndBack) {
+        share->setVisible(false);
+        back->setVisible(false);
     }
+    mainGroup->addWidget(share);
+    mainGroup->addWidget(back);
+}
 
+void PhotoTestLayer::addPhotoLayers()
+{
     photoFrame = CCLayer::create();
-    addChild(photoFrame, 0, 110);
+    addChild(photoFrame, 0, kPhotoFrameTag);
     std::fill(slotFilled, slotFilled + 3, false);
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
-    addChild(waitingOverlay, 200);
+    addChild(waitingOverlay, kWaitingOverlayZ);
     analyseMode = false;
-
-    if (three) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), 1.0f);
-    if (r.hintKey) showIntroHint();
-    showBannerAd();
-    return true;
 }
 
 ui::Button* PhotoTestLayer::button(int tag) const

@@ -82,6 +82,10 @@ protected:
     void startAnalysis();
     bool rateGateApplies();
 
+    // Buttons of this screen, calling onButton.
+    basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
+    basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);
+
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
     int currentSlot = 0;
     bool slotFilled[3] = {false, false, false};
@@ -95,6 +99,17 @@ protected:
     basalt::CCLabelTTF* captionLabel = nullptr;
     basalt::CCLayerColor* introHint = nullptr;
     std::string m_lastPicture;
+
+private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void placeFrames();
+    void addFrameLabels();
+    void addButtonGroups();
+    void addResultLabels();
+    void addTitle();
+    void addActionButtons();
+    void addPhotoLayers();
 };
 
 // Pieces every photo test screen is made of: a button with one image for
@@ -106,6 +121,16 @@ basalt::ui::Button* makePhotoButton(basalt::CCObject* target, basalt::ui::SEL_To
 basalt::ui::Button* makePhotoTextButton(basalt::CCObject* target, basalt::ui::SEL_TouchEvent listener, int tag,
                                         const char* key, const basalt::CCPoint& at);
 basalt::CCLayer* makeWaitingOverlay(const basalt::CCPoint& centre);
+// The white "Futura" title of the app at the size, 60 below the top edge.
+void addPhotoTestTitle(GameLayer* screen, float fontSize);
+// The text buttons stand in two rows this far above the bottom edge, in
+// two columns either side of the centre; the waiting overlay covers all.
+const float kPhotoUpperButtonRow = 220;
+const float kPhotoLowerButtonRow = 140;
+const float kPhotoButtonSpread = 150;
+const int kWaitingOverlayZ = 200;
+// The layer a picked photo's frame is drawn in, under everything.
+const int kPhotoFrameTag = 110;
 
 // The scene of a photo test: a new layer of the test, initialised with the
 // id whatever that returns, tagged 10 in a new scene. The id is the current

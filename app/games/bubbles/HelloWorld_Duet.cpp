@@ -50,6 +50,25 @@ const float kSizeCap = 1.0f;
 const float kFallPerSpeedFactor = 200.0f;
 const int kPatternsPerPhase = 5;
 const int kHintLimit = 2;
+// A run starts at these factors.
+const float kStartSpeedFactor = 2.0f;
+const float kStartSizeFactor = 0.5f;
+
+// Drawing order, back to front.
+const int kOrbitZ = 1;
+const int kScoreZ = 2;
+const int kExplosionZ = 2;
+const int kTapToStartZ = 11;
+
+const float kScoreDrop = 80;
+const float kTapToStartFontSize = 60;
+const float kTapToStartRise = 100;
+// Each bubble leaves a short trail; the orbit's track is drawn in steps of
+// this angle (radians).
+const float kTrailFade = 0.2f;
+const float kTrailMinStep = 4;
+const float kTrailWidth = 32;
+const float kTrackStep = 0.05f;
 
 CCLabelTTF* hintLine(const char* key, const CCPoint& at, float room)
 {
@@ -94,26 +113,46 @@ HelloWorld_Duet::~HelloWorld_Duet() {}
 bool HelloWorld_Duet::init(int id)
 {
     if (!initGame(id)) return false;
+    addBackground();
+    addScoreLabel();
+    addTapToStart();
+    resetRun();
+    showIntroHint();
+    addOrbit();
+    explosion = addRedExplosion(this, kExplosionZ);
+    scheduleUpdate();
+    showBannerAd();
+    return true;
+}
+
+void HelloWorld_Duet::addBackground()
+{
     CCSprite* background = CCSprite::create(kBackgrounds[static_cast<int>(randomFloat(0.01f, 3.99f))]);
-    if (background) {
-        background->setPosition(screenCenter);
-        addChild(background, 0);
-    }
+    if (!background) return;
+    background->setPosition(screenCenter);
+    addChild(background, 0);
+}
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
-    if (scoreLabel) {
-        scoreLabel->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        scoreLabel->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + visibleSize.height - 80));
-        addChild(scoreLabel, 2);
-    }
+void HelloWorld_Duet::addScoreLabel()
+{
+    scoreLabel = makeDigitScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    scoreLabel->setPosition(CCPoint(screenCenter.x, visibleTop() - kScoreDrop));
+    addChild(scoreLabel, kScoreZ);
+}
 
-    tapToStart = CCLabelTTF::create("TAP TO START", "Verdana-Bold", 60);
-    if (tapToStart) {
-        tapToStart->setColor(ccc3(255, 255, 0));
-        tapToStart->setPosition(CCPoint(screenCenter.x, screenCenter.y + 100));
-        addChild(tapToStart, 11);
-    }
+void HelloWorld_Duet::addTapToStart()
+{
+    tapToStart = CCLabelTTF::create("TAP TO START", "Verdana-Bold", kTapToStartFontSize);
+    if (!tapToStart) return;
+    tapToStart->setColor(ccc3(255, 255, 0));
+    tapToStart->setPosition(CCPoint(screenCenter.x, screenCenter.y + kTapToStartRise));
+    addChild(tapToStart, kTapToStartZ);
+}
 
+void HelloWorld_Duet::resetRun()
+{
     score = 0;
     secondTimer = 0;
     fallenSinceSpawn = 0;
@@ -124,50 +163,55 @@ bool HelloWorld_Duet::init(int id)
     started = false;
     dead = false;
     blocks.clear();
-    speedFactor = 2.0f;
+    speedFactor = kStartSpeedFactor;
     fallSpeed = speedFactor * kFallPerSpeedFactor;
-    sizeFactor = 0.5f;
+    sizeFactor = kStartSizeFactor;
     if (tapToStart) tapToStart->setVisible(true);
-    showIntroHint();
+}
 
+void HelloWorld_Duet::addOrbit()
+{
     orbit = CCLayer::create();
     orbit->setAnchorPoint(CCPoint(0, 0));
     orbit->setPosition(CCPoint(screenCenter.x, kOrbitY));
-    addChild(orbit, 1);
-    for (int i = 0; i < 3; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "bubble_%d.png", i);
-        CCSprite* bubble = CCSprite::create(name);
-        if (!bubble) bubble = CCSprite::create();
-        float a = (120.0f * i - 90.0f) * kCCDegreesToRadians;
-        CCPoint at(kOrbitRadius * std::cos(a), kOrbitRadius * std::sin(a));
-        bubble->setScale(kBubbleScale);
-        bubble->setPosition(at);
-        orbit->addChild(bubble, 2);
-        bubbles[i] = bubble;
+    addChild(orbit, kOrbitZ);
+    for (int i = 0; i < 3; ++i) addBubble(i);
+    addTrack();
+}
 
-        streaks[i] = CCMotionStreak::create(0.2f, 4, 32, kTrailColours[i], "streak.png");
-        if (streaks[i]) addChild(streaks[i], 0);
+void HelloWorld_Duet::addBubble(int i)
+{
+    // The three bubbles stand a third of a turn apart, the first straight
+    // below the middle, each on a spoke with its own trail.
+    char name[32];
+    snprintf(name, sizeof name, "bubble_%d.png", i);
+    CCSprite* bubble = CCSprite::create(name);
+    if (!bubble) bubble = CCSprite::create();
+    float a = (120.0f * i - 90.0f) * kCCDegreesToRadians;
+    CCPoint at(kOrbitRadius * std::cos(a), kOrbitRadius * std::sin(a));
+    bubble->setScale(kBubbleScale);
+    bubble->setPosition(at);
+    orbit->addChild(bubble, 2);
+    bubbles[i] = bubble;
 
-        CCDrawNode* spoke = CCDrawNode::create();
-        spoke->drawSegment(CCPoint(0, 0), at, 1, kSpokeColours[i]);
-        orbit->addChild(spoke, 0);
-    }
+    streaks[i] = CCMotionStreak::create(kTrailFade, kTrailMinStep, kTrailWidth, kTrailColours[i], "streak.png");
+    if (streaks[i]) addChild(streaks[i], 0);
 
+    CCDrawNode* spoke = CCDrawNode::create();
+    spoke->drawSegment(CCPoint(0, 0), at, 1, kSpokeColours[i]);
+    orbit->addChild(spoke, 0);
+}
+
+void HelloWorld_Duet::addTrack()
+{
     std::vector<CCPoint> track;
-    for (float a = 0; a < 6.2831855f; a += 0.05f) {
+    for (float a = 0; a < 6.2831855f; a += kTrackStep) {
         track.push_back(CCPoint(kOrbitRadius * std::cos(a), kOrbitRadius * std::sin(a)));
     }
     CCDrawNode* trackNode = CCDrawNode::create();
     trackNode->drawPolygon(track.data(), static_cast<unsigned int>(track.size()), ccc4f(0, 0, 0, 0), 2,
                            ccc4f(1, 1, 1, 0.2f));
     orbit->addChild(trackNode, 0);
-
-    explosion = addRedExplosion(this, 2);
-
-    scheduleUpdate();
-    showBannerAd();
-    return true;
 }
 
 void HelloWorld_Duet::showIntroHint()
@@ -279,8 +323,15 @@ void HelloWorld_Duet::update(float dt)
         die();
         return;
     }
-
     const float fall = fallSpeed * dt;
+    moveBlocks(fall, dt);
+    spawnWhenDue(fall);
+    countSeconds(dt);
+    turnOrbit(dt);
+}
+
+void HelloWorld_Duet::moveBlocks(float fall, float dt)
+{
     for (size_t k = 0; k < blocks.size();) {
         CCSprite* block = blocks[k];
         int tag = block->getTag();
@@ -296,43 +347,49 @@ void HelloWorld_Duet::update(float dt)
             ++k;
         }
     }
+}
 
+void HelloWorld_Duet::spawnWhenDue(float fall)
+{
     fallenSinceSpawn += fall;
-    if (fallenSinceSpawn >= (spinningPhase ? kSpinningSpacing : kPlainSpacing)) {
-        fallenSinceSpawn = 0;
-        if (!spinningPhase) {
-            spawnPattern();
-            plainPatterns += 1;
-            if (plainPatterns % kPatternsPerPhase == 0) spinningPhase = true;
-        } else {
-            spawnRotatingPattern();
-            spinningPatterns += 1;
-            if (spinningPatterns > 0 && spinningPatterns % kPatternsPerPhase == 0) spinningPhase = false;
-        }
+    if (fallenSinceSpawn < (spinningPhase ? kSpinningSpacing : kPlainSpacing)) return;
+    fallenSinceSpawn = 0;
+    if (!spinningPhase) {
+        spawnPattern();
+        plainPatterns += 1;
+        if (plainPatterns % kPatternsPerPhase == 0) spinningPhase = true;
+    } else {
+        spawnRotatingPattern();
+        spinningPatterns += 1;
+        if (spinningPatterns > 0 && spinningPatterns % kPatternsPerPhase == 0) spinningPhase = false;
     }
+}
 
+void HelloWorld_Duet::countSeconds(float dt)
+{
     secondTimer += dt;
-    if (secondTimer > 1.0f) {
-        score += 1;
-        // What passed beyond the second counts towards the next one, so
-        // the score keeps to the clock at any frame rate.
-        secondTimer -= 1.0f;
-        showNumber(scoreLabel, score);
-        if (score >= 5 && score % 5 == 0) {
-            if (score % 10 == 0) {
-                // Every block falls at the new speed from now on.
-                speedFactor = std::min(speedFactor + kSpeedStep, kSpeedCap);
-                fallSpeed = speedFactor * kFallPerSpeedFactor;
-            } else {
-                sizeFactor = std::min(sizeFactor + kSizeStep, kSizeCap);
-            }
+    if (secondTimer <= 1.0f) return;
+    score += 1;
+    // What passed beyond the second counts towards the next one, so the
+    // score keeps to the clock at any frame rate.
+    secondTimer -= 1.0f;
+    showNumber(scoreLabel, score);
+    if (score >= 5 && score % 5 == 0) {
+        if (score % 10 == 0) {
+            // Every block falls at the new speed from now on.
+            speedFactor = std::min(speedFactor + kSpeedStep, kSpeedCap);
+            fallSpeed = speedFactor * kFallPerSpeedFactor;
+        } else {
+            sizeFactor = std::min(sizeFactor + kSizeStep, kSizeCap);
         }
     }
+}
 
+void HelloWorld_Duet::turnOrbit(float dt)
+{
     Direction direction = heldDirection();
     if (direction == kClockwise) orbit->setRotation(orbit->getRotation() + kOrbitTurnSpeed * dt);
     if (direction == kCounterClockwise) orbit->setRotation(orbit->getRotation() - kOrbitTurnSpeed * dt);
-
     for (int i = 0; i < 3; ++i) {
         if (streaks[i]) streaks[i]->setPosition(bubbleWorldPosition(i));
     }

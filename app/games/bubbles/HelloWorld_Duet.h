@@ -104,6 +104,19 @@ public:
     basalt::CCParticleSystemQuad* explosion = nullptr;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addScoreLabel();
+    void addTapToStart();
+    void resetRun();
+    void addOrbit();
+    void addBubble(int i);
+    void addTrack();
+    // The steps of a frame.
+    void moveBlocks(float fall, float dt);
+    void spawnWhenDue(float fall);
+    void countSeconds(float dt);
+    void turnOrbit(float dt);
     void releaseTouches(basalt::CCSet* touches);
     basalt::CCSprite* addBlock(const char* image, int tag, float scale, float x);
 };

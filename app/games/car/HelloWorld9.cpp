@@ -148,10 +148,9 @@ bool HelloWorld9::init(int id)
         for (int i = 0; i < carCount; ++i) cars[i]->setScale(m.carScale);
     }
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
+    scoreLabel = makeStageScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(cx, visibleOrigin.y + visibleSize.height - 100));
-        scoreLabel->setScale(0.5f);
         addChild(scoreLabel, 50);
     }
 

@@ -32,6 +32,13 @@ const float kSpacingY = 55;
 const float kTileScale = 1.1f;
 const int kPreBlocked = 8;
 const int kCatStart = 4;
+const int kGameId = 22;
+const float kCatStepTime = 0.2f;
+const int kBlockedZ = 10;
+const float kDescriptionDrop = 100;
+const float kDescriptionFontSize = 25;
+const float kStepsFontSize = 30;
+const float kStepsBelowDescription = 40;
 
 bool onBorder(int column, int row)
 {
@@ -75,29 +82,52 @@ CCPoint HelloWorld_ShenJingMao::tilePosition(int column, int row) const
 bool HelloWorld_ShenJingMao::init(int)
 {
     // Whatever id the caller passes, this is game 22.
-    if (!initGame(22)) return false;
-
-    CCSprite* background = CCSprite::create("bg.png");
-    if (background) {
-        background->setPosition(screenCenter);
-        addChild(background);
+    if (!initGame(kGameId)) return false;
+    addBackground();
+    addTexts();
+    showSteps();
+    addFreeTiles();
+    blockedBatch = CCSpriteBatchNode::create("pot2.png", kGridSize * kGridSize);
+    if (blockedBatch) {
+        blockedBatch->setPosition(CCPoint(0, 0));
+        addChild(blockedBatch, kBlockedZ);
     }
+    blockRandomTiles();
+    catColumn = catRow = kCatStart;
+    steps = 0;
+    placeCat();
+    showBannerAd();
+    return true;
+}
 
-    float descY = visibleOrigin.y + visibleSize.height - 100;
-    CCLabelTTF* desc = CCLabelTTF::create(localizedString("shenjingmao_desc"), "Verdana-Bold", 25);
+void HelloWorld_ShenJingMao::addBackground()
+{
+    CCSprite* background = CCSprite::create("bg.png");
+    if (!background) return;
+    background->setPosition(screenCenter);
+    addChild(background);
+}
+
+void HelloWorld_ShenJingMao::addTexts()
+{
+    // The rule under the top edge, the steps made under it.
+    float descY = visibleTop() - kDescriptionDrop;
+    CCLabelTTF* desc = CCLabelTTF::create(localizedString("shenjingmao_desc"), "Verdana-Bold", kDescriptionFontSize);
     if (desc) {
         desc->setColor(ccc3(166, 166, 166));
         desc->setPosition(CCPoint(screenCenter.x, descY));
         addChild(desc);
     }
-    stepsLabel = CCLabelTTF::create("", "Arial", 30);
+    stepsLabel = CCLabelTTF::create("", "Arial", kStepsFontSize);
     if (stepsLabel) {
         stepsLabel->setColor(ccc3(255, 127, 0));
-        stepsLabel->setPosition(CCPoint(screenCenter.x, descY - 40));
+        stepsLabel->setPosition(CCPoint(screenCenter.x, descY - kStepsBelowDescription));
         addChild(stepsLabel);
     }
-    showSteps();
+}
 
+void HelloWorld_ShenJingMao::addFreeTiles()
+{
     CCSpriteBatchNode* freeBatch = CCSpriteBatchNode::create("pot1.png", kGridSize * kGridSize);
     if (freeBatch) {
         freeBatch->setPosition(CCPoint(0, 0));
@@ -115,13 +145,10 @@ bool HelloWorld_ShenJingMao::init(int)
             tiles[row][column] = new MyTile(row, column, kFree);
         }
     }
+}
 
-    blockedBatch = CCSpriteBatchNode::create("pot2.png", kGridSize * kGridSize);
-    if (blockedBatch) {
-        blockedBatch->setPosition(CCPoint(0, 0));
-        addChild(blockedBatch, 10);
-    }
-
+void HelloWorld_ShenJingMao::blockRandomTiles()
+{
     // Cell 80 (the top right corner) is never drawn; 40 is the cat's.
     bool drawn[80] = {};
     int blocked = 0;
@@ -132,12 +159,6 @@ bool HelloWorld_ShenJingMao::init(int)
         setTileState(n % kGridSize, n / kGridSize, kBlocked);
         blocked += 1;
     }
-
-    catColumn = catRow = kCatStart;
-    steps = 0;
-    placeCat();
-    showBannerAd();
-    return true;
 }
 
 void HelloWorld_ShenJingMao::placeCat()
@@ -249,6 +270,21 @@ void HelloWorld_ShenJingMao::moveCat()
         showGameOver(1);
         return;
     }
+    MyPos next;
+    if (!stepTowardsBorder(next) && !freeNeighbour(next)) {
+        gameOver = true;
+        showGameOver(2);
+        return;
+    }
+    catColumn = next.column;
+    catRow = next.row;
+    if (catSprite) catSprite->runAction(CCMoveTo::create(kCatStepTime, tilePositions[catRow][catColumn]));
+}
+
+bool HelloWorld_ShenJingMao::stepTowardsBorder(MyPos& next) const
+{
+    // Breadth first over free cells from the cat until one touches a free
+    // border cell; the cat's step is the first cell of that path.
     MyPos parent[kGridSize][kGridSize];
     bool visited[kGridSize][kGridSize] = {};
     std::deque<MyPos> open;
@@ -280,37 +316,30 @@ void HelloWorld_ShenJingMao::moveCat()
             }
         }
     }
+    if (!found) return false;
+    next = to;
+    if (from.column == catColumn && from.row == catRow) return true;
+    next = from;
+    while (true) {
+        MyPos p = parent[next.row][next.column];
+        if (p.column == catColumn && p.row == catRow) break;
+        next = p;
+    }
+    return true;
+}
 
-    MyPos next;
-    if (found) {
-        next = to;
-        if (!(from.column == catColumn && from.row == catRow)) {
-            next = from;
-            while (true) {
-                MyPos p = parent[next.row][next.column];
-                if (p.column == catColumn && p.row == catRow) break;
-                next = p;
-            }
-        }
-    } else {
-        const int(*offsets)[2] = hexNeighbourOffsets[catRow % 2];
-        bool free = false;
-        for (int k = 0; k < 6 && !free; ++k) {
-            MyPos n(catColumn + offsets[k][0], catRow + offsets[k][1]);
-            if (tileState(n.column, n.row) == kFree) {
-                next = n;
-                free = true;
-            }
-        }
-        if (!free) {
-            gameOver = true;
-            showGameOver(2);
-            return;
+bool HelloWorld_ShenJingMao::freeNeighbour(MyPos& next) const
+{
+    // Walled in: the first free cell next to the cat, if any.
+    const int(*offsets)[2] = hexNeighbourOffsets[catRow % 2];
+    for (int k = 0; k < 6; ++k) {
+        MyPos n(catColumn + offsets[k][0], catRow + offsets[k][1]);
+        if (tileState(n.column, n.row) == kFree) {
+            next = n;
+            return true;
         }
     }
-    catColumn = next.column;
-    catRow = next.row;
-    if (catSprite) catSprite->runAction(CCMoveTo::create(0.2f, tilePositions[catRow][catColumn]));
+    return false;
 }
 
 void HelloWorld_ShenJingMao::showGameOver(int result)

@@ -92,6 +92,15 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addTexts();
+    void addFreeTiles();
+    void blockRandomTiles();
+    // The cat's next cell: the first step of a shortest way out, or any
+    // free neighbour when no way is left; false when none is free.
+    bool stepTowardsBorder(MyPos& next) const;
+    bool freeNeighbour(MyPos& next) const;
     bool onGrid(int column, int row) const;
     void showSteps();
 

@@ -38,6 +38,22 @@ const float kPlayerLeftX = 200;
 const float kPlayerRightX = 600;
 const float kFlyDistance = 600;
 const float kFlySeconds = 0.3f;
+const float kPlayerScale = 0.75f;
+
+// The tree's foot, the trunk's first piece above it, the two tap signs.
+const float kFootY = 150;
+const float kTrunkBase = 130;
+const float kTapSignSpread = 300;
+const float kTapSignY = 400;
+const int kStartPieces = 10;
+const float kGaugeDrop = 150;
+const float kScoreDrop = 250;
+
+// Drawing order, back to front.
+const int kGrassZ = 1;
+const int kGaugeZ = 2;
+const int kPlayerZ = 10;
+const int kScoreZ = 10;
 
 void playEffect(const char* name)
 {
@@ -86,12 +102,22 @@ bool HelloWorld_Timberman::init(int id)
 {
     if (!initGame(id)) return false;
     season = static_cast<int>(randomFloat(1, 2.9f));
-    const float cx = centreX();
-    const float top = visibleOrigin.y + visibleSize.height;
-
     player = CCSprite::createWithSpriteFrameName("hanzoidle01.png");
     if (!player) player = CCSprite::create();
+    addScenery();
+    addPlayer();
+    gaugeBar = addTimeGauge(this, CCPoint(centreX(), visibleTop() - kGaugeDrop), CCPoint(0.5f, 0.5f), kGaugeZ);
+    resetRun();
+    showIntroHint();
+    addScoreLabel();
+    for (int i = 0; i < kStartPieces; ++i) addTrunkPiece();
+    showBannerAd();
+    return true;
+}
 
+void HelloWorld_Timberman::addScenery()
+{
+    const float cx = centreX();
     CCSprite* background = CCSprite::create(season == 1 ? "background.png" : "background_winter.jpg");
     if (background) {
         background->setPosition(CCPoint(cx, visibleOrigin.y + visibleSize.height / 2));
@@ -100,63 +126,51 @@ bool HelloWorld_Timberman::init(int id)
     CCSprite* grass = CCSprite::create("grass_front_layer.png");
     if (grass) {
         grass->setPosition(CCPoint(cx, visibleOrigin.y + grass->getContentSize().height / 2));
-        addChild(grass, 1);
+        addChild(grass, kGrassZ);
     }
     CCSprite* foot = CCSprite::create("tree_foot.png");
     if (foot) {
-        foot->setPosition(CCPoint(cx, 150));
+        foot->setPosition(CCPoint(cx, kFootY));
         addChild(foot);
     }
+    // The trunk stands on the middle of the foot.
+    trunkBaseY = kTrunkBase + (foot ? foot->getContentSize().height / 2 : 0);
     tapLeftSprite = CCSprite::create("tap_left.png");
     if (tapLeftSprite) {
-        tapLeftSprite->setPosition(CCPoint(cx - 300, 400));
+        tapLeftSprite->setPosition(CCPoint(cx - kTapSignSpread, kTapSignY));
         addChild(tapLeftSprite);
     }
     tapRightSprite = CCSprite::create("tap_right.png");
     if (tapRightSprite) {
-        tapRightSprite->setPosition(CCPoint(cx + 300, 400));
+        tapRightSprite->setPosition(CCPoint(cx + kTapSignSpread, kTapSignY));
         addChild(tapRightSprite);
     }
+}
 
+void HelloWorld_Timberman::addPlayer()
+{
     player->setPosition(CCPoint(kPlayerLeftX, kPlayerY));
-    player->setScale(0.75f);
+    player->setScale(kPlayerScale);
     player->setAnchorPoint(CCPoint(0.5f, 0));
-    addChild(player, 10);
+    addChild(player, kPlayerZ);
+}
 
-    trunkBaseY = 130 + (foot ? foot->getContentSize().height / 2 : 0);
-
-    CCSprite* frame = CCSprite::create("gauge.png");
-    if (frame) {
-        frame->setPosition(CCPoint(cx, top - 150));
-        addChild(frame, 2);
-        gaugeBar = CCSprite::create("inside_gauge.png");
-        if (gaugeBar) {
-            gaugeBar->setFlipX(true);
-            gaugeBar->setAnchorPoint(CCPoint(0, 0));
-            gaugeBar->setPosition(CCPoint(20, 20));
-            gaugeBar->setScaleX(0.5f);
-            frame->addChild(gaugeBar);
-        }
-    }
-
+void HelloWorld_Timberman::resetRun()
+{
     score = 0;
     lastSide = kNoBranch;
     canAttack = true;
     gauge = kGaugeAtStart;
     hintLayer = nullptr;
-    showIntroHint();
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        showNumber(scoreLabel, score);
-        scoreLabel->setPosition(CCPoint(cx, top - 250));
-        scoreLabel->setScale(0.5f);
-        addChild(scoreLabel, 10);
-    }
-
-    for (int i = 0; i < 10; ++i) addTrunkPiece();
-    showBannerAd();
-    return true;
+void HelloWorld_Timberman::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    showNumber(scoreLabel, score);
+    scoreLabel->setPosition(CCPoint(centreX(), visibleTop() - kScoreDrop));
+    addChild(scoreLabel, kScoreZ);
 }
 
 void HelloWorld_Timberman::addTrunkPiece()

@@ -88,6 +88,11 @@ public:
     basalt::CCSprite* tapRightSprite = nullptr;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addScenery();
+    void addPlayer();
+    void resetRun();
+    void addScoreLabel();
     void attackDone();
     void removeChoppedPiece(basalt::CCNode* piece);
     float centreX() const { return visibleOrigin.x + visibleSize.width / 2; }

@@ -40,6 +40,10 @@ const int kBatchSize = 8;
 // The faster sign shows at multiples of eight below these scores.
 const int kClassicSignBelow = 48;
 const int kHardSignBelow = 16;
+// The faster sign grows in this far above the bird.
+const float kFasterSignRise = 400;
+const float kHintY = 700;
+const float kFasterSignGrowTime = 0.5f;
 
 // How fast the bars climb and how far apart their groups start: classic
 // climbs slowly between wide gaps, every other mode twice as fast.
@@ -151,7 +155,7 @@ void HelloWorld::addReadySigns()
         addChild(readyTitle, 2);
     }
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    scoreLabel = makeDigitScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(cx - 20, top - 80));
         scoreLabel->setVisible(false);
@@ -236,20 +240,8 @@ void HelloWorld::showIntroHint()
 {
     const char* modeKey = mode == kRace ? "mode5" : "mode6";
     if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    CCLabelTTF* text = CCLabelTTF::create(localizedString(mode == kRace ? "mode5hint" : "mode6hint"), "Arial", 35);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
-        // A translation wider than the screen is shrunk rather than cut.
-        const float width = text->getContentSize().width;
-        const float room = visibleSize.width - 20;
-        if (width > room && room > 0) text->setScale(room / width);
-        hintLayer->addChild(text);
-    }
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
+    hintLayer = addHintLayer(this, mode == kRace ? "mode5hint" : "mode6hint",
+                             CCPoint(screenCenter.x, visibleOrigin.y + kHintY), visibleSize.width);
 }
 
 bool HelloWorld::ccTouchBegan(CCTouch*, CCEvent*)
@@ -285,73 +277,87 @@ void HelloWorld::playSound(const char* file)
 void HelloWorld::update(float dt)
 {
     if (dead) return;
-
-    if (mode == kRace || mode == kCountdown) {
-        secondAccumulator += dt;
-        if (secondAccumulator > 1.0f) {
-            seconds += 1;
-            secondAccumulator = 0;
-        }
-        showNumber(timeLabel, mode == kRace ? seconds : climbTuning.countdownSeconds - seconds);
-        if (mode == kCountdown && seconds >= climbTuning.countdownSeconds) {
-            die();
-            return;
-        }
-    }
-
+    if (!tickClock(dt)) return;
     const float birdY = bird->getPositionY();
-    if (static_cast<size_t>(score) < groups.size() && birdY > groups[score]->getPositionY()) {
-        addPoint();
-        if (score % kBatchSize == 0) {
-            const bool sign = (mode == kClassic && score < kClassicSignBelow) ||
-                              (mode == kHard && score < kHardSignBelow);
-            if (sign && fasterSign) {
-                fasterSign->setPosition(bird->getPosition() + CCPoint(0, 400));
-                fasterSign->setVisible(true);
-                fasterSign->setScale(0);
-                fasterSign->runAction(CCScaleTo::create(0.5f, 1));
-            }
-            spawnDungeon();
-        }
-        // The race was won with this point: nothing later in the frame may
-        // end the run a second time.
-        if (dead) return;
-    }
-
+    scorePassedGroup(birdY);
+    // The race was won with this point: nothing later in the frame may end
+    // the run a second time.
+    if (dead) return;
     if (birdY < basePlatform->getPositionY()) {
         die();
         return;
     }
-
-    const CCPoint at = bird->getPosition();
-    const float radius = bird->getContentSize().width / 2 * bird->getScale();
-    bool hit = isCircleHitRotatedRect(at, basePlatformRect(), radius, 0);
-    for (size_t g = 0; g < groups.size() && !hit; ++g) {
-        for (DungeonPipe* pipe : groups[g]->pipes) {
-            if (isCircleHitRotatedRect(at, barBoundingBox(pipe), radius, pipe->getRotation())) {
-                hit = true;
-                break;
-            }
-        }
-    }
-    if (hit) {
-        if (explosion) {
-            explosion->setPosition(at);
-            explosion->resetSystem();
-        }
-        if (mode == kDark && darkOverlay) {
-            darkOverlay->stopAllActions();
-            const GLubyte opacity = darkOverlay->getOpacity();
-            // Fade from where the darkness is, at the full fade's pace.
-            if (opacity > 100) darkOverlay->runAction(CCFadeTo::create(opacity / 255.0f, 0));
-        }
-        die();
+    if (birdHitsBar()) {
+        crash();
         return;
     }
-
     birdSpeed -= birdGravity * dt;
     bird->setPositionY(birdY + birdSpeed * dt);
+    followBird();
+}
 
+bool HelloWorld::tickClock(float dt)
+{
+    if (mode != kRace && mode != kCountdown) return true;
+    secondAccumulator += dt;
+    if (secondAccumulator > 1.0f) {
+        seconds += 1;
+        secondAccumulator = 0;
+    }
+    showNumber(timeLabel, mode == kRace ? seconds : climbTuning.countdownSeconds - seconds);
+    if (mode == kCountdown && seconds >= climbTuning.countdownSeconds) {
+        die();
+        return false;
+    }
+    return true;
+}
+
+void HelloWorld::scorePassedGroup(float birdY)
+{
+    if (static_cast<size_t>(score) >= groups.size() || birdY <= groups[score]->getPositionY()) return;
+    addPoint();
+    if (score % kBatchSize != 0) return;
+    const bool sign = (mode == kClassic && score < kClassicSignBelow) || (mode == kHard && score < kHardSignBelow);
+    if (sign && fasterSign) {
+        fasterSign->setPosition(bird->getPosition() + CCPoint(0, kFasterSignRise));
+        fasterSign->setVisible(true);
+        fasterSign->setScale(0);
+        fasterSign->runAction(CCScaleTo::create(kFasterSignGrowTime, 1));
+    }
+    spawnDungeon();
+}
+
+bool HelloWorld::birdHitsBar() const
+{
+    const CCPoint at = bird->getPosition();
+    const float radius = bird->getContentSize().width / 2 * bird->getScale();
+    if (isCircleHitRotatedRect(at, basePlatformRect(), radius, 0)) return true;
+    for (Dungeon* group : groups) {
+        for (DungeonPipe* pipe : group->pipes) {
+            if (isCircleHitRotatedRect(at, barBoundingBox(pipe), radius, pipe->getRotation())) return true;
+        }
+    }
+    return false;
+}
+
+void HelloWorld::crash()
+{
+    if (explosion) {
+        explosion->setPosition(bird->getPosition());
+        explosion->resetSystem();
+    }
+    if (mode == kDark && darkOverlay) {
+        darkOverlay->stopAllActions();
+        const GLubyte opacity = darkOverlay->getOpacity();
+        // Fade from where the darkness is, at the full fade's pace.
+        if (opacity > 100) darkOverlay->runAction(CCFadeTo::create(opacity / 255.0f, 0));
+    }
+    die();
+}
+
+void HelloWorld::followBird()
+{
+    // The camera keeps the bird between its two lines on the screen.
     const float y = bird->getPositionY();
     const float onScreen = y + worldLayer->getPositionY();
     if (onScreen > cameraTop) {

@@ -63,6 +63,15 @@ public:
     void addModeExtras();
 
     void showIntroHint();
+    // The steps of a frame: the race or countdown clock (false when the
+    // countdown ran out), a point for the group the bird rose past, the
+    // hit test against the start platform and every bar, the crash, the
+    // camera.
+    bool tickClock(float dt);
+    void scorePassedGroup(float birdY);
+    bool birdHitsBar() const;
+    void crash();
+    void followBird();
     // A batch: eight groups, types 1 to 8 in a shuffled order, each faster
     // and closer than the batch before.
     void spawnDungeon();

@@ -117,7 +117,7 @@ bool HelloWorld3::init(int id)
     dialNode->setPosition(screenCenter);
     addChild(dialNode);
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    scoreLabel = makeDigitScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(screenCenter.x - 10, visibleOrigin.y + visibleSize.height - 80));
         addChild(scoreLabel);

@@ -52,6 +52,30 @@ const float kSegmentBuildX = 1000;
 const float kLostHeight = 2000;
 const float kDarkPause = 1.0f;
 const float kBorderSpacing = 640;
+const float kBobTime = 0.5f;
+const float kBlinkHiddenTime = 1.0f;
+const float kDarkHoldTime = 0.8f;
+// The game under this id plays the plain wire.
+const int kPlainGameId = 17;
+
+// Drawing order, back to front.
+const int kBorderZ = 1;
+const int kReadyZ = 2;
+const int kRingBackZ = 10;
+const int kWireZ = 20;
+const int kRingFrontZ = 30;
+const int kScoreZ = 50;
+const int kDarkOverlayZ = 100;
+
+const float kScoreDrop = 80;
+// The ready title falls from its start into place under the top edge; the
+// tip waits near the bottom.
+const float kReadyTipRise = 250;
+const float kTitleStartY = 1100;
+const float kTitleOvershoot = 180;
+const float kTitleDrop = 150;
+const float kTitleDropTime = 0.5f;
+const float kTitleSettleTime = 0.1f;
 
 // The fall-back search: angles up to this steep, in steps of this size.
 const float kSteepestFallback = 80;
@@ -140,32 +164,46 @@ bool HelloWorld6::init(int id)
 {
     if (!initGame(id)) return false;
     initJumpPhysics(jumpHeight, gameTuning.ringRiseTime, gameTuning.ringGravity, gameTuning.ringLaunchSpeed);
-
-    mode = id == 17 ? kPlain : 0;
-
-    const float top = visibleOrigin.y + visibleSize.height;
-
-    if (mode == kDark) {
-        darkOverlay = extension::CCScale9Sprite::create("black.png");
-        if (darkOverlay) {
-            darkOverlay->setPreferredSize(CCSize(640, 960));
-            darkOverlay->setPosition(screenCenter);
-            darkOverlay->setVisible(false);
-            addChild(darkOverlay, 100);
-        }
-    }
-
+    mode = id == kPlainGameId ? kPlain : 0;
+    if (mode == kDark) addDarkOverlay();
     // A background slot of the shared table: stored, read by nothing here.
     gameTuning.backgroundSlot = static_cast<int32_t>(randomFloat(1.01f, 4.99f));
+    addBackground();
+    addRing();
+    segments.clear();
+    joints.clear();
+    for (int i = 0; i < kStartSegments; ++i) buildObstacles();
+    addScoreLabel();
+    addReadyTitle();
+    addBorders();
+    resetRun();
+    showBannerAd();
+    return true;
+}
 
+void HelloWorld6::addDarkOverlay()
+{
+    darkOverlay = extension::CCScale9Sprite::create("black.png");
+    if (!darkOverlay) return;
+    darkOverlay->setPreferredSize(CCSize(640, 960));
+    darkOverlay->setPosition(screenCenter);
+    darkOverlay->setVisible(false);
+    addChild(darkOverlay, kDarkOverlayZ);
+}
+
+void HelloWorld6::addBackground()
+{
     CCSprite* background = CCSprite::create("back-hd.png");
     if (background) {
         background->setPosition(screenCenter);
         addChild(background, 0);
     }
     wireLayer = CCLayer::create();
-    addChild(wireLayer, 20);
+    addChild(wireLayer, kWireZ);
+}
 
+void HelloWorld6::addRing()
+{
     // The wire runs between the ring's back and front halves.
     int skin = static_cast<int>(randomFloat(1.01f, 4.99f));
     char file[32];
@@ -179,49 +217,57 @@ bool HelloWorld6::init(int id)
     backHalf->setScale(scale);
     frontHalf->setPosition(CCPoint(screenCenter.x + halfWidth, screenCenter.y + kRingRaise));
     backHalf->setPosition(CCPoint(screenCenter.x - halfWidth, screenCenter.y + kRingRaise));
-    addChild(frontHalf, 30);
-    addChild(backHalf, 10);
+    addChild(frontHalf, kRingFrontZ);
+    addChild(backHalf, kRingBackZ);
     for (CCSprite* half : {frontHalf, backHalf}) {
-        half->runAction(CCRepeatForever::create(CCSequence::create(CCMoveBy::create(0.5f, CCPoint(0, -kBob)),
-                                                                   CCMoveBy::create(0.5f, CCPoint(0, kBob)), nullptr)));
+        half->runAction(CCRepeatForever::create(CCSequence::create(
+            CCMoveBy::create(kBobTime, CCPoint(0, -kBob)), CCMoveBy::create(kBobTime, CCPoint(0, kBob)), nullptr)));
     }
+}
 
-    segments.clear();
-    joints.clear();
-    for (int i = 0; i < kStartSegments; ++i) buildObstacles();
+void HelloWorld6::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(screenCenter.x, visibleTop() - kScoreDrop));
+    scoreLabel->setVisible(false);
+    addChild(scoreLabel, kScoreZ);
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        scoreLabel->setScale(0.5f);
-        scoreLabel->setPosition(CCPoint(screenCenter.x, top - 80));
-        scoreLabel->setVisible(false);
-        addChild(scoreLabel, 50);
-    }
-
+void HelloWorld6::addReadyTitle()
+{
+    // The title drops in from above the screen, overshoots and settles.
+    const float top = visibleTop();
     readyTip = spriteOf("ready_tip.png");
-    readyTip->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 250));
-    addChild(readyTip, 2);
+    readyTip->setPosition(CCPoint(screenCenter.x, visibleBottom() + kReadyTipRise));
+    addChild(readyTip, kReadyZ);
     title = spriteOf("ready_tile-hd.png");
-    title->setPosition(CCPoint(screenCenter.x, 1100));
-    addChild(title, 2);
-    title->runAction(CCSequence::create(CCMoveTo::create(0.5f, CCPoint(screenCenter.x, top - 180)),
-                                        CCMoveTo::create(0.1f, CCPoint(screenCenter.x, top - 150)), nullptr));
+    title->setPosition(CCPoint(screenCenter.x, kTitleStartY));
+    addChild(title, kReadyZ);
+    title->runAction(
+        CCSequence::create(CCMoveTo::create(kTitleDropTime, CCPoint(screenCenter.x, top - kTitleOvershoot)),
+                           CCMoveTo::create(kTitleSettleTime, CCPoint(screenCenter.x, top - kTitleDrop)), nullptr));
+}
 
+void HelloWorld6::addBorders()
+{
+    // Two copies of the bottom border, one screen apart, scroll in turn.
     for (int i = 0; i < 2; ++i) {
         borders[i] = spriteOf("bottomborder.png");
-        addChild(borders[i], 1);
+        addChild(borders[i], kBorderZ);
     }
     gameTuning.bottomBorderHeight = borders[0]->getContentSize().height;
     borders[0]->setPosition(CCPoint(screenCenter.x, gameTuning.bottomBorderHeight / 2));
     borders[1]->setPosition(CCPoint(screenCenter.x + kBorderSpacing, gameTuning.bottomBorderHeight / 2));
+}
 
+void HelloWorld6::resetRun()
+{
     dead = false;
     score = 0;
     blinkDoneCount = 0;
-    blinkHiddenTime = 1.0f;
-    darkHoldTime = 0.8f;
-    showBannerAd();
-    return true;
+    blinkHiddenTime = kBlinkHiddenTime;
+    darkHoldTime = kDarkHoldTime;
 }
 
 float HelloWorld6::wireTop() const

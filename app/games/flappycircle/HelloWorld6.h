@@ -92,6 +92,15 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addDarkOverlay();
+    void addBackground();
+    void addRing();
+    void addScoreLabel();
+    void addReadyTitle();
+    void addBorders();
+    void resetRun();
+
     void startBlinking();
     void runDarkCycle(float fade, float pause);
 };

@@ -71,7 +71,7 @@ bool HelloWorld_CrazyBounce::init(int id)
         addChild(background, 0);
     }
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    scoreLabel = makeDigitScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(screenCenter.x - 10, visibleOrigin.y + visibleSize.height - 80));
         addChild(scoreLabel, 10);

@@ -38,6 +38,11 @@ const float kSlotSpacing = 250;
 const float kBoardRaise = 100;
 // A tray slot's touch area reaches this far above and below its piece.
 const float kSlotMargin = 100;
+// The tray stands this far above the bottom edge.
+const float kTrayRise = 250;
+const CCPoint kScoreOffset(50, 80);
+const int kBoardZ = 1;
+const int kScoreZ = 2;
 
 bool visited(const std::vector<HexLatticePoint>& list, const HexLatticePoint& p)
 {
@@ -173,14 +178,33 @@ HelloWorld_HexFRVR::~HelloWorld_HexFRVR() {}
 bool HelloWorld_HexFRVR::init(int id, int)
 {
     if (!initGame(id)) return false;
+    addBackground();
+    addBoard();
+    pieceTable = buildPieceTable();
+    fillTray();
+    addScoreLabel();
+    started = false;
+    gameOverShown = false;
+    score = 0;
+    hintLayer = nullptr;
+    draggedPiece = nullptr;
+    showIntroHint();
+    showBannerAd();
+    schedule(schedule_selector(HelloWorld_HexFRVR::onAdTimer), kAdInterval);
+    return true;
+}
 
+void HelloWorld_HexFRVR::addBackground()
+{
     extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("hexbg.png");
-    if (background) {
-        background->setPosition(screenCenter);
-        background->setPreferredSize(CCSize(1000, 2000));
-        addChild(background);
-    }
+    if (!background) return;
+    background->setPosition(screenCenter);
+    background->setPreferredSize(CCSize(1000, 2000));
+    addChild(background);
+}
 
+void HelloWorld_HexFRVR::addBoard()
+{
     for (int k = 0; k <= 4; ++k) {
         for (int c = 0; c <= 8 - k; ++c) {
             cellPositions[k][c] = screenCenter + cellOffset(k, c);
@@ -192,16 +216,17 @@ bool HelloWorld_HexFRVR::init(int id, int)
             CCSprite* empty = CCSprite::create("hex.png");
             if (!empty) continue;
             empty->setPosition(cellPositions[row][c]);
-            addChild(empty, 1);
+            addChild(empty, kBoardZ);
         }
     }
+}
 
-    pieceTable = buildPieceTable();
-
+void HelloWorld_HexFRVR::fillTray()
+{
     trayX[0] = screenCenter.x - kSlotSpacing;
     trayX[1] = screenCenter.x;
     trayX[2] = screenCenter.x + kSlotSpacing;
-    trayY = visibleOrigin.y + 250;
+    trayY = visibleOrigin.y + kTrayRise;
     pieceCount = 0;
     for (int slot = 0; slot < kSlots; ++slot) {
         int index = static_cast<int>(randomFloat(0, static_cast<float>(pieceTable.size() - 1)));
@@ -214,23 +239,14 @@ bool HelloWorld_HexFRVR::init(int id, int)
     for (int slot = 0; slot < kSlots; ++slot) {
         if (trayPieces[slot]) trayHome[slot] = trayPieces[slot]->getPosition();
     }
+}
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
-    if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(screenCenter.x - 50, visibleOrigin.y + visibleSize.height - 80));
-        addChild(scoreLabel, 2);
-    }
-
-    started = false;
-    gameOverShown = false;
-    score = 0;
-    hintLayer = nullptr;
-    draggedPiece = nullptr;
-
-    showIntroHint();
-    showBannerAd();
-    schedule(schedule_selector(HelloWorld_HexFRVR::onAdTimer), kAdInterval);
-    return true;
+void HelloWorld_HexFRVR::addScoreLabel()
+{
+    scoreLabel = makeDigitScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(screenCenter.x - kScoreOffset.x, visibleTop() - kScoreOffset.y));
+    addChild(scoreLabel, kScoreZ);
 }
 
 CCSprite* HelloWorld_HexFRVR::cellSprite(int colour) const

@@ -142,6 +142,11 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addBoard();
+    void fillTray();
+    void addScoreLabel();
     // The first free board cell nearer than kDropDistance to the point, in
     // the board's search order; false when there is none.
     bool freeCellNear(const basalt::CCPoint& point, HexCell& found) const;

@@ -103,7 +103,7 @@ bool HelloWorld_Inchy::init(int id)
     readyTip->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 280));
     addChild(readyTip, 3);
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    scoreLabel = makeDigitScoreLabel();
     if (scoreLabel) {
         scoreLabel->setPosition(
             CCPoint(visibleOrigin.x + visibleSize.width - 120, visibleOrigin.y + visibleSize.height - 80));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/AppBridge.h"
@@ -30,12 +29,23 @@ namespace {
 const char* const kBackgrounds[4] = {"green1.png", "blue1.png", "yellow1.png", "gray1.png"};
 const ccColor3B kRed = {255, 0, 0};
 
-std::string numberText(int n)
-{
-    char text[16];
-    snprintf(text, sizeof text, "%d", n);
-    return text;
-}
+// The keypad: keys a step apart around the centre, shown a fifth larger.
+const int kKeysZ = 100;
+const float kKeyStep = 140;
+const float kKeyScale = 1.2f;
+const float kDigitFontSize = 80;
+const float kUndoFontSize = 40;
+// The question row under the top edge.
+const float kQuestionRowDrop = 150;
+const float kQuestionFirstX = 150;
+const float kQuestionColumn = 100;
+const float kBoxFontSize = 60;
+const float kSignFontSize = 100;
+// The score in the top right corner, the time gauge in the top left.
+const CCPoint kScoreInset(60, 50);
+const int kScoreZ = 50;
+const CCPoint kGaugeInset(50, 50);
+const int kGaugeZ = 2;
 
 }  // namespace
 
@@ -57,6 +67,21 @@ ui::Button* HelloWorld_YouStupid::makeButton(const char* image, int tag, bool to
 bool HelloWorld_YouStupid::init(int id)
 {
     if (!initGame(id)) return false;
+    addBackground();
+    addKeys();
+    addScoreLabel();
+    addGauge();
+    dead = false;
+    score = 0;
+    newQuestion();
+    scheduleUpdate();
+    showBannerAd();
+    gameEventHook("startGame");
+    return true;
+}
+
+void HelloWorld_YouStupid::addBackground()
+{
     // The background variant goes through the shared tuning slot; it is
     // written here before it is read, whatever game wrote it last.
     gameTuning.backgroundSlot = static_cast<int>(randomFloat(0.01f, 3.99f));
@@ -66,89 +91,87 @@ bool HelloWorld_YouStupid::init(int id)
         background->setPosition(screenCenter);
         addChild(background);
     }
+}
 
+void HelloWorld_YouStupid::addKeys()
+{
     CCLayer* keyLayer = CCLayer::create();
-    addChild(keyLayer, 100);
+    addChild(keyLayer, kKeysZ);
     ui::TouchGroup* group = ui::TouchGroup::create();
+    addKeypad(group);
+    addQuestionRow(group);
+    keyLayer->addChild(group);
+}
 
-    const float cx = screenCenter.x, cy = screenCenter.y, step = 140;
-    for (int i = 0; i <= 10; ++i) {
+CCPoint HelloWorld_YouStupid::keyPosition(int tag) const
+{
+    // 1 to 9 in three rows from the top, 0 under the middle column and undo
+    // to its right.
+    const float cx = screenCenter.x, cy = screenCenter.y, step = kKeyStep;
+    if (tag == 0) return CCPoint(cx, cy - 2 * step);
+    if (tag == kUndoTag) return CCPoint(cx + step, cy - 2 * step);
+    int row = (tag - 1) / 3, column = (tag - 1) % 3;
+    return CCPoint(cx + (column - 1) * step, cy + step - row * step);
+}
+
+void HelloWorld_YouStupid::addKeypad(ui::TouchGroup* group)
+{
+    for (int i = 0; i <= kUndoTag; ++i) {
         ui::Button* k = makeButton("kuangbg.png", i, true);
-        k->setScale(1.2f);
+        k->setScale(kKeyScale);
         k->setTitleText(i == kUndoTag ? std::string("undo") : numberText(i));
-        k->setTitleFontSize(i == kUndoTag ? 40 : 80);
+        k->setTitleFontSize(i == kUndoTag ? kUndoFontSize : kDigitFontSize);
         k->setTitleColor(ccc3(255, 255, 255));
-        CCPoint at;
-        if (i == 0) {
-            at = CCPoint(cx, cy - 2 * step);
-        } else if (i == kUndoTag) {
-            at = CCPoint(cx + step, cy - 2 * step);
-        } else {
-            int row = (i - 1) / 3, column = (i - 1) % 3;
-            at = CCPoint(cx + (column - 1) * step, cy + step - row * step);
-        }
-        k->setPosition(at);
+        k->setPosition(keyPosition(i));
         group->addWidget(k);
         keys[i] = k;
     }
+}
 
-    const float rowY = visibleOrigin.y + visibleSize.height - 150;
-    const float x = visibleOrigin.x;
+void HelloWorld_YouStupid::addQuestionRow(ui::TouchGroup* group)
+{
+    // The sum reads left to right across the top: a, the sign, b, "=", the
+    // answer, one column apart.
+    const float rowY = visibleTop() - kQuestionRowDrop;
+    auto column = [this](int k) { return visibleLeft() + (kQuestionFirstX + k * kQuestionColumn); };
     operandAButton = makeButton("kuangbg2.png", kOperandATag, true);
-    operandAButton->setTitleFontSize(60);
-    operandAButton->setPosition(CCPoint(x + 150, rowY));
+    operandAButton->setTitleFontSize(kBoxFontSize);
+    operandAButton->setPosition(CCPoint(column(0), rowY));
     signButton = makeButton("stage_hole.png", -1, false);
-    signButton->setTitleFontSize(100);
-    signButton->setPosition(CCPoint(x + 250, rowY));
+    signButton->setTitleFontSize(kSignFontSize);
+    signButton->setPosition(CCPoint(column(1), rowY));
     operandBButton = makeButton("kuangbg2.png", kOperandBTag, true);
-    operandBButton->setTitleFontSize(60);
-    operandBButton->setPosition(CCPoint(x + 350, rowY));
+    operandBButton->setTitleFontSize(kBoxFontSize);
+    operandBButton->setPosition(CCPoint(column(2), rowY));
     ui::Label* equals = ui::Label::create();
     equals->setText("=");
-    equals->setFontSize(80);
+    equals->setFontSize(kDigitFontSize);
     equals->setColor(kRed);
-    equals->setPosition(CCPoint(x + 450, rowY));
+    equals->setPosition(CCPoint(column(3), rowY));
     answerButton = makeButton("kuangbg2.png", kAnswerTag, true);
-    answerButton->setTitleFontSize(60);
-    answerButton->setPosition(CCPoint(x + 550, rowY));
+    answerButton->setTitleFontSize(kBoxFontSize);
+    answerButton->setPosition(CCPoint(column(4), rowY));
     for (ui::Button* b : {operandAButton, signButton, operandBButton, answerButton}) b->setTitleColor(kRed);
     group->addWidget(operandAButton);
     group->addWidget(signButton);
     group->addWidget(operandBButton);
     group->addWidget(equals);
     group->addWidget(answerButton);
-    keyLayer->addChild(group);
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        scoreLabel->setPosition(
-            CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 50));
-        scoreLabel->setScale(0.5f);
-        addChild(scoreLabel, 50);
-        scoreLabel->setVisible(true);
-    }
+void HelloWorld_YouStupid::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(visibleRight() - kScoreInset.x, visibleTop() - kScoreInset.y));
+    addChild(scoreLabel, kScoreZ);
+    scoreLabel->setVisible(true);
+}
 
-    if (CCSprite* gauge = CCSprite::create("gauge.png")) {
-        gauge->setAnchorPoint(CCPoint(0, 0.5f));
-        gauge->setPosition(CCPoint(visibleOrigin.x + 50, visibleOrigin.y + visibleSize.height - 50));
-        addChild(gauge, 2);
-        gaugeFill = CCSprite::create("inside_gauge.png");
-        if (gaugeFill) {
-            gaugeFill->setFlipX(true);
-            gaugeFill->setAnchorPoint(CCPoint(0, 0));
-            gauge->addChild(gaugeFill);
-            gaugeFill->setPosition(CCPoint(20, 20));
-            gaugeFill->setScaleX(0.5f);
-        }
-    }
-
-    dead = false;
-    score = 0;
-    newQuestion();
-    scheduleUpdate();
-    showBannerAd();
-    gameEventHook("startGame");
-    return true;
+void HelloWorld_YouStupid::addGauge()
+{
+    gaugeFill = addTimeGauge(this, CCPoint(visibleLeft() + kGaugeInset.x, visibleTop() - kGaugeInset.y),
+                             CCPoint(0, 0.5f), kGaugeZ);
 }
 
 void HelloWorld_YouStupid::onEnter()

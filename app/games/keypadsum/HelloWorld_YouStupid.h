@@ -17,6 +17,7 @@ class CCScene;
 class CCSprite;
 namespace ui {
 class Button;
+class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
@@ -87,6 +88,14 @@ public:
 
 private:
     basalt::ui::Button* makeButton(const char* image, int tag, bool touchable);
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addKeys();
+    void addKeypad(basalt::ui::TouchGroup* group);
+    void addQuestionRow(basalt::ui::TouchGroup* group);
+    void addScoreLabel();
+    void addGauge();
+    basalt::CCPoint keyPosition(int tag) const;
 
     bool dead = false;
     int score = 0;

@@ -51,6 +51,15 @@ const float kFadeTime = 0.2f;
 const float kLandingOvershoot = 10.0f;
 const float kGameOverDelay = 1.0f;
 const int kHintLimit = 2;
+// The bands span the design screen's width and height.
+const float kBandWidth = 1000;
+const float kDesignHeight = 960;
+const CCPoint kScoreInset(60, 100);
+
+// Drawing order, back to front.
+const int kRunnerZ = 2;
+const int kExplosionZ = 2;
+const int kScoreZ = 50;
 
 }  // namespace
 
@@ -131,57 +140,70 @@ bool HelloWorld2::init(int id)
 {
     if (!initGame(id)) return false;
     jump.init();
+    for (int i = 1; i <= kLaneCount; ++i) addLaneBand(i);
+    for (int lane = 0; lane < kLaneCount; ++lane) addLaneCircle(lane);
+    addScoreLabel();
+    explosion = addRedExplosion(this, kExplosionZ);
+    resetRun();
+    showLaneIntro(0);
+    showBannerAd();
+    gameEventHook("startGame");
+    return true;
+}
 
-    for (int i = 1; i <= kLaneCount; ++i) {
-        char name[16];
-        snprintf(name, sizeof name, "bg%d.png", i);
-        extension::CCScale9Sprite* band = extension::CCScale9Sprite::create(name);
-        if (band) {
-            band->setAnchorPoint(CCPoint(0, 0));
-            if (i == 1) {
-                // The lowest band reaches down to the screen's bottom.
-                band->setPreferredSize(CCSize(1000, 960 - 2 * kLaneHeight));
-                band->setPosition(CCPoint(0, 0));
-            } else {
-                band->setPreferredSize(CCSize(1000, kLaneHeight));
-                band->setPosition(CCPoint(0, (i - 1) * kLaneHeight + kLaneBase));
-            }
-            addChild(band, 0);
+void HelloWorld2::addLaneBand(int i)
+{
+    char name[16];
+    snprintf(name, sizeof name, "bg%d.png", i);
+    extension::CCScale9Sprite* band = extension::CCScale9Sprite::create(name);
+    if (band) {
+        band->setAnchorPoint(CCPoint(0, 0));
+        if (i == 1) {
+            // The lowest band reaches down to the screen's bottom.
+            band->setPreferredSize(CCSize(kBandWidth, kDesignHeight - 2 * kLaneHeight));
+            band->setPosition(CCPoint(0, 0));
+        } else {
+            band->setPreferredSize(CCSize(kBandWidth, kLaneHeight));
+            band->setPosition(CCPoint(0, (i - 1) * kLaneHeight + kLaneBase));
         }
-        laneTop[i - 1] = kLaneBase + kLaneHeight * i;
-        jumping[i - 1] = false;
-        radialSpeed[i - 1] = 0;
+        addChild(band, 0);
     }
+    laneTop[i - 1] = kLaneBase + kLaneHeight * i;
+    jumping[i - 1] = false;
+    radialSpeed[i - 1] = 0;
+}
 
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        CCSprite* runner = CCSprite::create();
-        CCAnimation* animation = pickRunAnimation();
-        if (animation) runner->runAction(CCRepeatForever::create(CCAnimate::create(animation)));
-        runner->setTag(0);
-        runner->setScale(kRunnerScale);
-        runner->setVisible(false);
-        addChild(runner, 2);
-        runners[lane] = runner;
+void HelloWorld2::addLaneCircle(int lane)
+{
+    // The lane's runner and circle wait hidden until the lane comes in.
+    CCSprite* runner = CCSprite::create();
+    CCAnimation* animation = pickRunAnimation();
+    if (animation) runner->runAction(CCRepeatForever::create(CCAnimate::create(animation)));
+    runner->setTag(0);
+    runner->setScale(kRunnerScale);
+    runner->setVisible(false);
+    addChild(runner, kRunnerZ);
+    runners[lane] = runner;
 
-        CCSprite* circle = CCSprite::create("circle.png");
-        if (!circle) circle = CCSprite::create();
-        circle->setPosition(lanePosition(lane));
-        circle->setVisible(false);
-        circle->setScale(kCircleScale);
-        addChild(circle, 0);
-        circles[lane] = circle;
-    }
+    CCSprite* circle = CCSprite::create("circle.png");
+    if (!circle) circle = CCSprite::create();
+    circle->setPosition(lanePosition(lane));
+    circle->setVisible(false);
+    circle->setScale(kCircleScale);
+    addChild(circle, 0);
+    circles[lane] = circle;
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        scoreLabel->setPosition(
-            CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 100));
-        scoreLabel->setScale(0.5f);
-        addChild(scoreLabel, 50);
-    }
+void HelloWorld2::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(visibleRight() - kScoreInset.x, visibleTop() - kScoreInset.y));
+    addChild(scoreLabel, kScoreZ);
+}
 
-    explosion = addRedExplosion(this, 2);
-
+void HelloWorld2::resetRun()
+{
     dead = false;
     score = 0;
     secondTimer = 0;
@@ -191,11 +213,6 @@ bool HelloWorld2::init(int id)
         jumping[lane] = false;
         hands[lane] = nullptr;
     }
-
-    showLaneIntro(0);
-    showBannerAd();
-    gameEventHook("startGame");
-    return true;
 }
 
 void HelloWorld2::showLaneIntro(int lane)

@@ -90,5 +90,10 @@ public:
     basalt::CCParticleSystemQuad* explosion = nullptr;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addLaneBand(int i);
+    void addLaneCircle(int lane);
+    void addScoreLabel();
+    void resetRun();
     bool laneInPlay(int lane) const;
 };

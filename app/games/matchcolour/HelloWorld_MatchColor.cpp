@@ -33,6 +33,14 @@ const float kColumnWidth = 80.0f;    // 640 / 8
 const float kStreakDrop = 42.0f;     // the trail hangs below the piece
 const float kGameOverDelay = 0.5f;
 const int kHintLimit = 2;
+// The game under this id plays the two-colour row.
+const int kGameId = 15;
+const int kColumns = 8;
+const float kRowRise = 200;
+const float kDesignHeight = 960;
+const CCPoint kScoreOffset(10, 80);
+const int kScoreZ = 10;
+const int kExplosionZ = 20;
 
 const char* const kBlockImages[2] = {"block_red.png", "block_green.png"};
 const char* const kPieceImages[2] = {"creeps_red.png", "creeps_green.png"};
@@ -77,37 +85,50 @@ bool HelloWorld_MatchColor::init(int id)
 {
     if (!initGame(id)) return false;
     jump.init();
-
     started = false;
-    mode = id == 15 ? 1 : 0;
+    mode = id == kGameId ? 1 : 0;
     colourCount = mode == 1 ? 2 : 0;
     // Only mode 1 exists; any other id still gets a playable two-colour row.
     if (colourCount < 1) colourCount = 2;
+    addBackground();
+    addScoreLabel();
+    for (int i = 0; i < 2; ++i) {
+        explosions[i] = addStoppedBurst(this, kExplosionFiles[i], kExplosionZ,
+                                        i == 0 ? ccc4f(1, 0, 0, 1) : ccc4f(0, 1, 0, 1));
+    }
+    addRow();
+    dead = false;
+    score = 0;
+    introHint = nullptr;
+    showIntroHint();
+    showBannerAd();
+    return true;
+}
 
-    float top = visibleOrigin.y + visibleSize.height;
-
+void HelloWorld_MatchColor::addBackground()
+{
     static const char* const backgrounds[3] = {"creepblk1.png", "creepblk2.png", "creepblk3.png"};
     CCSprite* background = CCSprite::create(backgrounds[static_cast<int>(randomFloat(0, 2.99f))]);
-    if (background) {
-        background->setPosition(screenCenter);
-        background->setScaleY(visibleSize.height / 960);
-        addChild(background);
-    }
+    if (!background) return;
+    background->setPosition(screenCenter);
+    background->setScaleY(visibleSize.height / kDesignHeight);
+    addChild(background);
+}
 
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
-    if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(screenCenter.x - 10, top - 80));
-        addChild(scoreLabel, 10);
-    }
+void HelloWorld_MatchColor::addScoreLabel()
+{
+    scoreLabel = makeDigitScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(screenCenter.x - kScoreOffset.x, visibleTop() - kScoreOffset.y));
+    addChild(scoreLabel, kScoreZ);
+}
 
-    for (int i = 0; i < 2; ++i) {
-        explosions[i] = addStoppedBurst(this, kExplosionFiles[i], 20, i == 0 ? ccc4f(1, 0, 0, 1) : ccc4f(0, 1, 0, 1));
-    }
-
+void HelloWorld_MatchColor::addRow()
+{
     rowLayer = CCLayer::create();
     addChild(rowLayer);
-    rowY = visibleOrigin.y + 200;
-    blocksPerScreen = 8;
+    rowY = visibleOrigin.y + kRowRise;
+    blocksPerScreen = kColumns;
 
     // Two more blocks than columns wait beyond the right edge, so the row
     // covers every column whatever its shift.
@@ -122,15 +143,7 @@ bool HelloWorld_MatchColor::init(int id)
         rowLayer->addChild(block);
         blocks.push_back(block);
     }
-
     endBlock = blockCount - 1;
-    dead = false;
-    score = 0;
-    introHint = nullptr;
-
-    showIntroHint();
-    showBannerAd();
-    return true;
 }
 
 void HelloWorld_MatchColor::showIntroHint()

@@ -79,4 +79,10 @@ public:
     bool started = false;
     bool dead = false;
     basalt::CCLayerColor* introHint = nullptr;
+
+private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addScoreLabel();
+    void addRow();
 };

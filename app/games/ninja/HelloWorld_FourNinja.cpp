@@ -33,6 +33,10 @@ namespace {
 JumpPhysics jumpPhysics(HelloWorld_FourNinja::kJumpHeight, HelloWorld_FourNinja::kHalfJumpTime);
 
 const int kHintLimit = 2;
+const CCPoint kScoreInset(60, 100);
+const int kNinjaZ = 2;
+const int kExplosionZ = 2;
+const int kScoreZ = 50;
 // Half the bar plus half the scaled ninja's height: how far a ninja's centre
 // stands off the bar's middle line.
 const float kStandOff = HelloWorld_FourNinja::kBarThickness / 2 +
@@ -86,9 +90,24 @@ bool HelloWorld_FourNinja::init(int id)
 {
     if (!initGame(id)) return false;
     jumpPhysics.init();
-    const float cx = screenCenter.x;
-    const float cy = screenCenter.y;
+    addBoard();
+    for (int q = 0; q < 4; ++q) addNinja(q);
+    addScoreLabel();
+    explosion = addRedExplosion(this, kExplosionZ);
+    dead = false;
+    score = 0;
+    secondTimer = 0;
+    hintLayer = nullptr;
+    showIntroHint();
+    if (!hintLayer) startPlay();
+    showBannerAd();
+    gameEventHook("startGame");
+    return true;
+}
 
+void HelloWorld_FourNinja::addBoard()
+{
+    // A white ground crossed by the two black bars.
     struct Panel
     {
         const char* file;
@@ -104,47 +123,35 @@ bool HelloWorld_FourNinja::init(int id)
         sprite->setPosition(screenCenter);
         addChild(sprite, 0);
     }
+}
 
+void HelloWorld_FourNinja::addNinja(int q)
+{
+    // One runner per quadrant, each on its own side of a bar.
+    const float cx = screenCenter.x, cy = screenCenter.y;
     const CCPoint places[4] = {CCPoint(cx - kAlongBar, cy - kStandOff), CCPoint(cx + kStandOff, cy - kAlongBarPortrait),
                                CCPoint(cx + kAlongBar, cy + kStandOff),
                                CCPoint(cx - kStandOff, cy + kAlongBarPortrait)};
-    CCAnimationCache* animations = CCAnimationCache::sharedAnimationCache();
-    for (int q = 0; q < 4; ++q) {
-        CCSprite* ninja = CCSprite::create();
-        addChild(ninja, 2);
-        CCAnimation* run = animations->animationByName(randomRunAnimation().c_str());
-        if (run) ninja->runAction(CCRepeatForever::create(CCAnimate::create(run)));
-        ninja->setTag(kOnBar);
-        ninja->setScale(kNinjaScale);
-        ninjas.push_back(ninja);
-        ninja->setPosition(places[q]);
-        ninja->setFlipX(kQuadrants[q].flipX);
-        ninja->setFlipY(kQuadrants[q].flipY);
-        ninja->setRotation(kQuadrants[q].rotation);
-    }
+    CCSprite* ninja = CCSprite::create();
+    addChild(ninja, kNinjaZ);
+    CCAnimation* run = CCAnimationCache::sharedAnimationCache()->animationByName(randomRunAnimation().c_str());
+    if (run) ninja->runAction(CCRepeatForever::create(CCAnimate::create(run)));
+    ninja->setTag(kOnBar);
+    ninja->setScale(kNinjaScale);
+    ninjas.push_back(ninja);
+    ninja->setPosition(places[q]);
+    ninja->setFlipX(kQuadrants[q].flipX);
+    ninja->setFlipY(kQuadrants[q].flipY);
+    ninja->setRotation(kQuadrants[q].rotation);
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        scoreLabel->setPosition(
-            CCPoint(visibleOrigin.x + visibleSize.width - 60, visibleOrigin.y + visibleSize.height - 100));
-        scoreLabel->setScale(0.5f);
-        scoreLabel->setVisible(true);
-        addChild(scoreLabel, 50);
-    }
-
-    explosion = addStoppedBurst(this, "particle-car-red-explode.plist", 2, ccc4f(1, 0, 0, 1));
-    if (explosion) explosion->setScale(0.5f);
-
-    dead = false;
-    score = 0;
-    secondTimer = 0;
-    hintLayer = nullptr;
-
-    showIntroHint();
-    if (!hintLayer) startPlay();
-    showBannerAd();
-    gameEventHook("startGame");
-    return true;
+void HelloWorld_FourNinja::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(visibleRight() - kScoreInset.x, visibleTop() - kScoreInset.y));
+    scoreLabel->setVisible(true);
+    addChild(scoreLabel, kScoreZ);
 }
 
 std::string HelloWorld_FourNinja::randomRunAnimation()

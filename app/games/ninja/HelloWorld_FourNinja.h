@@ -91,6 +91,10 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBoard();
+    void addNinja(int q);
+    void addScoreLabel();
     void startPlay();
     void landed(basalt::CCNode* ninja);
     bool blockIsGone(int quadrant, basalt::CCSprite* block) const;

@@ -32,6 +32,14 @@ const int kMaxPinsToShoot = 100;
 // Ten full turns a second is more than any level asks for.
 const float kMaxSpeed = 3600;
 
+// The ring stands above the centre; the queue hangs below it.
+const float kCircleRise = 100;
+const float kQueueGap = 120;
+const float kQueueSpacing = 80;
+const int kPinZ = 2;
+const float kLevelFontSize = 80;
+const float kQueueFontSize = 25;
+
 const char kHintKey[] = "aaintro11";
 const int kHintLimit = 2;
 
@@ -87,78 +95,92 @@ bool HelloWorld_AA::init(int id, int requestedLevel)
 {
     if (!initGame(id)) return false;
     level = requestedLevel;
-
-    extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("bg9_1.png");
-    if (background) {
-        background->setPosition(screenCenter);
-        background->setPreferredSize(CCSize(1000, 2000));
-        addChild(background);
-    }
-
-    circleNode = CCLayer::create();
-    circleNode->setPosition(CCPoint(screenCenter.x, screenCenter.y + 100));
-    addChild(circleNode);
-
-    CCSprite* bigCircle = CCSprite::create("aa_bigCircle.png");
-    if (bigCircle) {
-        bigCircle->setPosition(CCPoint(0, 0));
-        circleNode->addChild(bigCircle);
-    }
-
+    addBackground();
+    addCircle();
     levelData = checkedLevel(requestedLevel);
     levelInfo = &levelData;
+    addLevelLabel();
+    for (int i = 0; i < levelInfo->fixedPins; ++i) addFixedPin(360.0f / levelInfo->fixedPins * i);
+    for (int j = 0; j < levelInfo->pinsToShoot; ++j) addQueuedPin(j);
+    resetRun();
+    showIntroHint();
+    showBannerAd();
+    return true;
+}
 
-    char text[32];
-    snprintf(text, sizeof text, "%d", level);
-    CCLabelTTF* levelLabel = CCLabelTTF::create(text, "Arial", 80);
-    if (levelLabel) {
-        levelLabel->setPosition(CCPoint(0, 0));
-        circleNode->addChild(levelLabel, 2);
-    }
+void HelloWorld_AA::addBackground()
+{
+    extension::CCScale9Sprite* background = extension::CCScale9Sprite::create("bg9_1.png");
+    if (!background) return;
+    background->setPosition(screenCenter);
+    background->setPreferredSize(CCSize(1000, 2000));
+    addChild(background);
+}
 
+void HelloWorld_AA::addCircle()
+{
+    circleNode = CCLayer::create();
+    circleNode->setPosition(CCPoint(screenCenter.x, screenCenter.y + kCircleRise));
+    addChild(circleNode);
+    CCSprite* bigCircle = CCSprite::create("aa_bigCircle.png");
+    if (!bigCircle) return;
+    bigCircle->setPosition(CCPoint(0, 0));
+    circleNode->addChild(bigCircle);
+}
+
+void HelloWorld_AA::addLevelLabel()
+{
+    CCLabelTTF* levelLabel = CCLabelTTF::create(numberText(level).c_str(), "Arial", kLevelFontSize);
+    if (!levelLabel) return;
+    levelLabel->setPosition(CCPoint(0, 0));
+    circleNode->addChild(levelLabel, kPinZ);
+}
+
+void HelloWorld_AA::addFixedPin(float angle)
+{
+    // A pin already on the ring, on its line from the centre.
     const CCPoint centre(0, 0);
-    for (int i = 0; i < levelInfo->fixedPins; ++i) {
-        float a = 360.0f / levelInfo->fixedPins * i;
-        CCSprite* pin = CCSprite::create("aa_smallCircle.png");
-        if (!pin) pin = CCSprite::create();
-        pin->setPosition(rotatePointAround(CCPoint(0, kPinDistance), centre, a));
-        circleNode->addChild(pin, 2);
-        pins.push_back(pin);
-        CCSprite* line = CCSprite::create("aaline.png");
-        if (!line) line = CCSprite::create();
-        line->setAnchorPoint(CCPoint(0.5f, 0));
-        line->setPosition(centre);
-        line->setRotation(a);
-        circleNode->addChild(line);
-        pinLines.push_back(line);
-    }
+    CCSprite* pin = CCSprite::create("aa_smallCircle.png");
+    if (!pin) pin = CCSprite::create();
+    pin->setPosition(rotatePointAround(CCPoint(0, kPinDistance), centre, angle));
+    circleNode->addChild(pin, kPinZ);
+    pins.push_back(pin);
+    CCSprite* line = CCSprite::create("aaline.png");
+    if (!line) line = CCSprite::create();
+    line->setAnchorPoint(CCPoint(0.5f, 0));
+    line->setPosition(centre);
+    line->setRotation(angle);
+    circleNode->addChild(line);
+    pinLines.push_back(line);
+}
 
-    for (int j = 0; j < levelInfo->pinsToShoot; ++j) {
-        CCSprite* holder = CCSprite::create();
-        CCSprite* pin = CCSprite::create("aa_smallCircle.png");
-        if (pin) {
-            holder->addChild(pin);
-            pinRadius = pin->getContentSize().width / 2;
-        }
-        snprintf(text, sizeof text, "%d", levelInfo->pinsToShoot - j);
-        CCLabelTTF* number = CCLabelTTF::create(text, "Arial", 25);
-        if (number) {
-            number->setColor(ccc3(255, 255, 255));
-            holder->addChild(number);
-        }
-        holder->setPosition(CCPoint(0, -kPinDistance - 120 - 80 * j));
-        circleNode->addChild(holder, 2);
-        queue.push_back(holder);
+void HelloWorld_AA::addQueuedPin(int j)
+{
+    // The pins to shoot wait in a column under the ring, each showing how
+    // many are left from it on.
+    CCSprite* holder = CCSprite::create();
+    CCSprite* pin = CCSprite::create("aa_smallCircle.png");
+    if (pin) {
+        holder->addChild(pin);
+        pinRadius = pin->getContentSize().width / 2;
     }
+    CCLabelTTF* number = CCLabelTTF::create(numberText(levelInfo->pinsToShoot - j).c_str(), "Arial", kQueueFontSize);
+    if (number) {
+        number->setColor(ccc3(255, 255, 255));
+        holder->addChild(number);
+    }
+    holder->setPosition(CCPoint(0, -kPinDistance - kQueueGap - kQueueSpacing * j));
+    circleNode->addChild(holder, kPinZ);
+    queue.push_back(holder);
+}
 
+void HelloWorld_AA::resetRun()
+{
     gameOverShown = false;
     cleared = false;
     slowed = false;
     reversed = false;
     hintLayer = nullptr;
-    showIntroHint();
-    showBannerAd();
-    return true;
 }
 
 float HelloWorld_AA::reverseInterval() const

@@ -63,6 +63,14 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addCircle();
+    void addLevelLabel();
+    void addFixedPin(float angle);
+    void addQueuedPin(int j);
+    void resetRun();
+
     // The level's record, clamped into what the game can play.
     AAInfo checkedLevel(int requested);
 

@@ -23,7 +23,22 @@ using namespace basalt;
 
 namespace {
 const int kGameId = 19;
-}
+
+const float kBackgroundStretch = 2;
+const float kQuestionFontSize = 80;
+const float kQuestionRise = 150;
+// The three answers stand in a column this far above the bottom edge.
+const float kAnswerFontSize = 70;
+const float kAnswerScale = 0.75f;
+const float kAnswerColumnFoot = 200;
+const float kAnswerSpacing = 120;
+const CCPoint kScoreInset(70, 130);
+const CCPoint kGaugeOffset(80, 100);
+const int kGaugeZ = 2;
+const float kGaugeScaleX = 0.8f;
+const float kGaugeScaleY = 1.2f;
+const CCPoint kGaugeFillOffset(16, 20);
+}  // namespace
 
 const char* operatorText(int sign)
 {
@@ -68,59 +83,13 @@ std::string HelloWorld_123::questionText(const COneFormula& f, int terms)
 bool HelloWorld_123::init(int id)
 {
     if (!initGame(id)) return false;
-    if (CCSprite* background = CCSprite::create("math123bg.png")) {
-        background->setPosition(screenCenter);
-        addChild(background);
-        background->setScaleY(2);
-    }
-
+    addBackground();
     ui::TouchGroup* group = ui::TouchGroup::create();
     addChild(group);
-
-    questionLabel = ui::Label::create();
-    questionLabel->setColor(ccc3(177, 23, 88));
-    questionLabel->setFontSize(80);
-    questionLabel->setFontName("Arial");
-    questionLabel->setPosition(CCPoint(screenCenter.x, screenCenter.y + 150));
-    group->addWidget(questionLabel);
-
-    for (int i = 1; i <= 3; ++i) {
-        ui::Button* button = ui::Button::create();
-        button->setTouchEnabled(true);
-        button->addTouchEventListener(this, toucheventselector(HelloWorld_123::onAnswer));
-        button->loadTextures("math123btnbgred.png", "math123btnbgred.png", "", ui::UI_TEX_TYPE_LOCAL);
-        button->setTag(i);
-        char title[16];
-        snprintf(title, sizeof title, "%d", i);
-        button->setTitleText(title);
-        button->setTitleFontSize(70);
-        button->setTitleColor(ccc3(255, 255, 255));
-        button->setTitleFontName("Arial");
-        button->setScale(0.75f);
-        button->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 200 + (3 - i) * 120));
-        group->addWidget(button);
-        answerButtons[i - 1] = button;
-    }
-
-    scoreLabel = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
-    if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(visibleOrigin.x + 70, visibleOrigin.y + visibleSize.height - 130));
-        addChild(scoreLabel);
-    }
-
-    if (CCSprite* gauge = CCSprite::create("gauge.png")) {
-        gauge->setPosition(CCPoint(screenCenter.x + 80, visibleOrigin.y + visibleSize.height - 100));
-        addChild(gauge, 2);
-        gauge->setScaleX(0.8f);
-        gauge->setScaleY(1.2f);
-        gaugeFill = CCSprite::create("inside_gauge.png");
-        if (gaugeFill) {
-            gaugeFill->setAnchorPoint(CCPoint(0, 0));
-            gauge->addChild(gaugeFill);
-            gaugeFill->setPosition(CCPoint(16, 20));
-        }
-    }
-
+    addQuestionLabel(group);
+    for (int i = 1; i <= 3; ++i) addAnswerButton(group, i);
+    addScoreLabel();
+    addGauge();
     started = false;
     dead = false;
     score = 0;
@@ -128,6 +97,67 @@ bool HelloWorld_123::init(int id)
     nextQuestion();
     showBannerAd();
     return true;
+}
+
+void HelloWorld_123::addBackground()
+{
+    CCSprite* background = CCSprite::create("math123bg.png");
+    if (!background) return;
+    background->setPosition(screenCenter);
+    addChild(background);
+    background->setScaleY(kBackgroundStretch);
+}
+
+void HelloWorld_123::addQuestionLabel(ui::TouchGroup* group)
+{
+    questionLabel = ui::Label::create();
+    questionLabel->setColor(ccc3(177, 23, 88));
+    questionLabel->setFontSize(kQuestionFontSize);
+    questionLabel->setFontName("Arial");
+    questionLabel->setPosition(CCPoint(screenCenter.x, screenCenter.y + kQuestionRise));
+    group->addWidget(questionLabel);
+}
+
+void HelloWorld_123::addAnswerButton(ui::TouchGroup* group, int value)
+{
+    // 1 at the top of the column above the bottom edge, 3 at its foot.
+    ui::Button* button = ui::Button::create();
+    button->setTouchEnabled(true);
+    button->addTouchEventListener(this, toucheventselector(HelloWorld_123::onAnswer));
+    button->loadTextures("math123btnbgred.png", "math123btnbgred.png", "", ui::UI_TEX_TYPE_LOCAL);
+    button->setTag(value);
+    button->setTitleText(numberText(value));
+    button->setTitleFontSize(kAnswerFontSize);
+    button->setTitleColor(ccc3(255, 255, 255));
+    button->setTitleFontName("Arial");
+    button->setScale(kAnswerScale);
+    button->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + kAnswerColumnFoot + (3 - value) * kAnswerSpacing));
+    group->addWidget(button);
+    answerButtons[value - 1] = button;
+}
+
+void HelloWorld_123::addScoreLabel()
+{
+    scoreLabel = makeDigitScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(visibleLeft() + kScoreInset.x, visibleTop() - kScoreInset.y));
+    addChild(scoreLabel);
+}
+
+void HelloWorld_123::addGauge()
+{
+    // This game's gauge is its own: stretched, its fill not flipped.
+    CCSprite* gauge = CCSprite::create("gauge.png");
+    if (!gauge) return;
+    gauge->setPosition(CCPoint(screenCenter.x + kGaugeOffset.x, visibleTop() - kGaugeOffset.y));
+    addChild(gauge, kGaugeZ);
+    gauge->setScaleX(kGaugeScaleX);
+    gauge->setScaleY(kGaugeScaleY);
+    gaugeFill = CCSprite::create("inside_gauge.png");
+    if (!gaugeFill) return;
+    gaugeFill->setAnchorPoint(CCPoint(0, 0));
+    gauge->addChild(gaugeFill);
+    gaugeFill->setPosition(kGaugeFillOffset);
 }
 
 ui::Button* HelloWorld_123::answerButton(int value) const

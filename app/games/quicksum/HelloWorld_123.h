@@ -66,6 +66,12 @@ public:
     basalt::ui::Button* answerButton(int value) const;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addQuestionLabel(basalt::ui::TouchGroup* group);
+    void addAnswerButton(basalt::ui::TouchGroup* group, int value);
+    void addScoreLabel();
+    void addGauge();
     bool started = false;
     bool dead = false;
     int score = 0;

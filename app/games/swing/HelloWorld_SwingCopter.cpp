@@ -37,6 +37,24 @@ const float kHammerOffset = 25;         // from the platform's inner end
 const float kPlayerHeight = 210;        // above the visible bottom
 const float kDeathPause = 0.3f;
 const int kHintLimit = 2;
+const int kStartPairs = 5;
+const float kBackgroundScale = 2;
+const float kWheelsDrop = -10;
+const float kPilotScale = 0.2f;
+// The tree and the land along the bottom, the ready signs over them.
+const float kTreeY = 147;
+const float kLandY = 111;
+const float kReadyTipY = 180;
+const float kReadyTitleY = 600;
+const float kReadyScale = 0.7f;
+const float kScoreDrop = 100;
+
+// Drawing order, back to front.
+const int kTreeZ = 1;
+const int kLandZ = 2;
+const int kReadyZ = 2;
+const int kPlayerZ = 20;
+const int kScoreZ = 100;
 
 // Sets the sprite up on the atlas rectangle of the name. A missing atlas or
 // name leaves an empty sprite (nothing drawn, no size) and logs once.
@@ -96,72 +114,89 @@ bool HelloWorld_SwingCopter::init(int id)
     if (!initGame(id)) return false;
     CCDirector::sharedDirector()->startAnimation();
     dead = false;
+    addBackground();
+    addCloud("cloud1.png");
+    addCloud("cloud2.png");
+    addCloud("cloud3.png");
+    addPlayer();
+    for (int i = 0; i < kStartPairs; ++i) spawnPlatformPair(kPairSpacing * i + kFirstPairY);
+    addGround();
+    // Every run starts from nothing: a hidden head start would inflate the
+    // result and the running total.
+    score = 0;
+    addReadySigns();
+    movingRight = false;
+    hintLayer = nullptr;
+    addScoreNode();
+    showIntroHint();
+    showBannerAd();
+    return true;
+}
 
+void HelloWorld_SwingCopter::addBackground()
+{
     char name[32];
     snprintf(name, sizeof name, "bg_%d", static_cast<int>(randomFloat(0, 2.9f)));
     CCSprite* background = createAtlasSprite(name);
     background->setPosition(screenCenter);
-    background->setScale(2);
+    background->setScale(kBackgroundScale);
     addChild(background, 0);
+}
 
-    addCloud("cloud1.png");
-    addCloud("cloud2.png");
-    addCloud("cloud3.png");
-
+void HelloWorld_SwingCopter::addPlayer()
+{
+    // The pilot sits on the spinning wheels.
     player = CCSprite::create();
     CCSprite* wheels = CCSprite::create();
     CCAnimation* spin = CCAnimationCache::sharedAnimationCache()->animationByName("wheelAnimation");
     if (spin) wheels->runAction(CCRepeatForever::create(CCAnimate::create(spin)));
     wheels->setAnchorPoint(CCPoint(0.5f, 0));
-    wheels->setPosition(CCPoint(0, -10));
+    wheels->setPosition(CCPoint(0, kWheelsDrop));
     player->addChild(wheels);
     CCSprite* pilot = CCSprite::create("santa1.png");
     if (pilot) {
         pilot->setAnchorPoint(CCPoint(0.5f, 0));
         pilot->setPosition(CCPoint(0, 0));
         pilot->setTag(0);
-        pilot->setScale(0.2f);
+        pilot->setScale(kPilotScale);
         player->addChild(pilot);
     }
     player->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + kPlayerHeight));
-    addChild(player, 20);
+    addChild(player, kPlayerZ);
+}
 
-    for (int i = 0; i < 5; ++i) spawnPlatformPair(kPairSpacing * i + kFirstPairY);
-
+void HelloWorld_SwingCopter::addGround()
+{
     tree = createAtlasSprite("tree");
-    tree->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 147));
-    addChild(tree, 1);
+    tree->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + kTreeY));
+    addChild(tree, kTreeZ);
     land = createAtlasSprite("land");
-    land->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 111));
-    addChild(land, 2);
+    land->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + kLandY));
+    addChild(land, kLandZ);
+}
 
-    // Every run starts from nothing: a hidden head start would inflate the
-    // result and the running total.
-    score = 0;
+void HelloWorld_SwingCopter::addReadySigns()
+{
     readyTip = CCSprite::create("ready_tip.png");
     if (readyTip) {
-        readyTip->setPosition(CCPoint(screenCenter.x, 180));
-        readyTip->setScale(0.7f);
-        addChild(readyTip, 2);
+        readyTip->setPosition(CCPoint(screenCenter.x, kReadyTipY));
+        readyTip->setScale(kReadyScale);
+        addChild(readyTip, kReadyZ);
     }
     readyTitle = CCSprite::create("ready_tile-hd.png");
     if (readyTitle) {
-        readyTitle->setPosition(CCPoint(screenCenter.x, 600));
-        readyTitle->setScale(0.7f);
-        addChild(readyTitle, 2);
+        readyTitle->setPosition(CCPoint(screenCenter.x, kReadyTitleY));
+        readyTitle->setScale(kReadyScale);
+        addChild(readyTitle, kReadyZ);
     }
+}
 
-    movingRight = false;
-    hintLayer = nullptr;
-
+void HelloWorld_SwingCopter::addScoreNode()
+{
     scoreNode = CCNode::create();
-    scoreNode->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + visibleSize.height - 100));
-    addChild(scoreNode, 100);
+    scoreNode->setPosition(CCPoint(screenCenter.x, visibleTop() - kScoreDrop));
+    addChild(scoreNode, kScoreZ);
     updateScoreDisplay();
-
-    showIntroHint();
-    showBannerAd();
-    return true;
 }
 
 void HelloWorld_SwingCopter::addCloud(const char* file)

@@ -106,5 +106,11 @@ protected:
     virtual void playSound(const char* file);
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addPlayer();
+    void addGround();
+    void addReadySigns();
+    void addScoreNode();
     void recycleCloud(basalt::CCNode* cloud);
 };

@@ -39,6 +39,24 @@ const float kRunnerInset = 5;
 // Where the runner lands at the end of its fall.
 const float kFallFloorY = 190;
 
+// The opening walls: two pairs at these heights, then this many more gaps.
+const float kFirstPairY = 400;
+const float kSecondPairY = 650;
+const float kFirstGapLow = 200;
+const float kFirstGapHigh = 280;
+const float kCloseGapStep = 220;
+const float kWideFirstGapLow = 300;
+const float kWideFirstGapHigh = 500;
+const float kWideSecondGapHigh = 270;
+const int kStartGaps = 19;
+
+const int kWorldZ = 1;
+const int kScoreZ = 2;
+const float kScoreDrop = 80;
+const float kRunnerScale = 0.8f;
+const float kHintFontSize = 60;
+const float kHintY = 600;
+
 void playEffect(const char* name)
 {
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
@@ -74,24 +92,34 @@ bool HelloWorld_NinjaSquirrel::init(int id)
 {
     if (!initGame(id)) return false;
     initPhysics();
-    const float cx = visibleOrigin.x + visibleSize.width / 2;
-    const float cy = visibleOrigin.y + visibleSize.height / 2;
-    const float groundY = ninjaTuning[kGroundY];
-
-    CCScale9Sprite* background = CCScale9Sprite::create("white.png");
-    if (background) {
-        background->setPreferredSize(CCSize(1000, 1000));
-        background->setPosition(CCPoint(cx, cy));
-        addChild(background);
-    }
-
+    addBackground();
     world = CCLayer::create();
-    addChild(world, 1);
-
-    const float r = randomFloat(0, 1);
+    addChild(world, kWorldZ);
+    const bool closeStart = randomFloat(0, 1) < 0.5f;
     runnerSkin = pickRunnerSkin();
     wallImage = kWallImages[static_cast<int>(randomFloat(0, 3.99f))];
+    addRunner();
+    addGround();
+    layOutFirstWalls(closeStart);
+    addScoreLabel();
+    showIntroHint();
+    resetRun();
+    scheduleUpdate();
+    showBannerAd();
+    return true;
+}
 
+void HelloWorld_NinjaSquirrel::addBackground()
+{
+    CCScale9Sprite* background = CCScale9Sprite::create("white.png");
+    if (!background) return;
+    background->setPreferredSize(CCSize(1000, 1000));
+    background->setPosition(screenCenter);
+    addChild(background);
+}
+
+void HelloWorld_NinjaSquirrel::addRunner()
+{
     runner = CCSprite::create();
     // Show the first frame at once, so that the runner has its size before
     // the animation's first step.
@@ -99,53 +127,63 @@ bool HelloWorld_NinjaSquirrel::init(int id)
     CCAnimation* run = CCAnimationCache::sharedAnimationCache()->animationByName(runnerSkin.c_str());
     if (run) runner->runAction(CCRepeatForever::create(CCAnimate::create(run)));
     runner->setAnchorPoint(CCPoint(0.5f, 0));
-    runner->setPosition(CCPoint(cx, groundY + kHalfSlab));
-    runner->setScale(0.8f);
+    runner->setPosition(CCPoint(screenCenter.x, ninjaTuning[kGroundY] + kHalfSlab));
+    runner->setScale(kRunnerScale);
     world->addChild(runner, 1);
+}
 
+void HelloWorld_NinjaSquirrel::addGround()
+{
     ground = CCScale9Sprite::create(wallImage.c_str());
     if (!ground) ground = CCScale9Sprite::create();
     ground->setAnchorPoint(CCPoint(0.5f, 0.5f));
     ground->setPreferredSize(CCSize(kSlabWidth, kSlabHeight));
-    ground->setPosition(CCPoint(cx, groundY));
+    ground->setPosition(CCPoint(screenCenter.x, ninjaTuning[kGroundY]));
     world->addChild(ground);
+}
 
-    const float g = randomFloat(200, 280);
-    if (r < 0.5f) {
-        spawnWallPair(g, 400);
-        spawnWallPair(g + 220, 650);
+void HelloWorld_NinjaSquirrel::layOutFirstWalls(bool closeStart)
+{
+    // The first two pairs: one gap a fixed step after the other, or two
+    // gaps drawn on their own; then the rest of the screen's worth.
+    const float g = randomFloat(kFirstGapLow, kFirstGapHigh);
+    if (closeStart) {
+        spawnWallPair(g, kFirstPairY);
+        spawnWallPair(g + kCloseGapStep, kSecondPairY);
     } else {
-        float first = randomFloat(300, 500);
-        spawnWallPair(first, 400);
-        spawnWallPair(randomFloat(200, 270), 650);
+        float first = randomFloat(kWideFirstGapLow, kWideFirstGapHigh);
+        spawnWallPair(first, kFirstPairY);
+        spawnWallPair(randomFloat(kFirstGapLow, kWideSecondGapHigh), kSecondPairY);
     }
-    for (int i = 0; i < 19; ++i) nextGap();
+    for (int i = 0; i < kStartGaps; ++i) nextGap();
+}
 
-    scoreLabel = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (scoreLabel) {
-        scoreLabel->setPosition(CCPoint(cx, visibleOrigin.y + visibleSize.height - 80));
-        scoreLabel->setScale(0.5f);
-        addChild(scoreLabel, 2);
-    }
+void HelloWorld_NinjaSquirrel::addScoreLabel()
+{
+    scoreLabel = makeStageScoreLabel();
+    if (!scoreLabel) return;
+    scoreLabel->setPosition(CCPoint(screenCenter.x, visibleTop() - kScoreDrop));
+    addChild(scoreLabel, kScoreZ);
+}
 
+void HelloWorld_NinjaSquirrel::showIntroHint()
+{
     // The hint counter is the bare key: no game name before it.
-    if (takeHintTurn(hintCounterKey(""), kHintLimit)) {
-        hintLabel = CCLabelTTF::create("Tap  To  Jump", "Verdana-Bold", 60);
-        if (hintLabel) {
-            hintLabel->setColor(ccc3(255, 0, 0));
-            hintLabel->setPosition(CCPoint(cx, 600));
-            world->addChild(hintLabel);
-        }
-    }
+    if (!takeHintTurn(hintCounterKey(""), kHintLimit)) return;
+    hintLabel = CCLabelTTF::create("Tap  To  Jump", "Verdana-Bold", kHintFontSize);
+    if (!hintLabel) return;
+    hintLabel->setColor(ccc3(255, 0, 0));
+    hintLabel->setPosition(CCPoint(screenCenter.x, kHintY));
+    world->addChild(hintLabel);
+}
 
+void HelloWorld_NinjaSquirrel::resetRun()
+{
     started = false;
     dead = false;
     jumping = false;
     score = 0;
     verticalSpeed = 0;
-    scheduleUpdate();
-    showBannerAd();
-    return true;
 }
 
 std::string HelloWorld_NinjaSquirrel::pickRunnerSkin()

@@ -100,6 +100,15 @@ public:
     std::vector<basalt::extension::CCScale9Sprite*> walls;
 
 private:
+    // The steps of init, in the order the screen is built.
+    void addBackground();
+    void addRunner();
+    void addGround();
+    void layOutFirstWalls(bool closeStart);
+    void addScoreLabel();
+    void showIntroHint();
+    void resetRun();
+
     void dieAfterShake(float dt);
     float wrapReach() const;
 };
