@@ -267,6 +267,12 @@ void CCDirector::setGLDefaultValues()
 
 void CCDirector::drawScene()
 {
+    updateScene();
+    renderScene();
+}
+
+void CCDirector::updateScene()
+{
     calculateDeltaTime();
 
     // A paused director still draws, but nothing moves.
@@ -274,13 +280,16 @@ void CCDirector::drawScene()
         m_pScheduler->update(m_fDeltaTime);
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     // The scene switch happens here, after the frame's updates, so that the
     // outgoing scene's updates of this frame have run.
     if (m_pNextScene) {
         setNextScene();
     }
+}
+
+void CCDirector::renderScene()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     kmGLPushMatrix();
 
@@ -919,11 +928,25 @@ void CCDisplayLinkDirector::startAnimation()
 
 void CCDisplayLinkDirector::mainLoop()
 {
+    tick(true);
+}
+
+void CCDisplayLinkDirector::mainLoopWithoutDrawing()
+{
+    tick(false);
+}
+
+void CCDisplayLinkDirector::tick(bool draw)
+{
     if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
         purgeDirector();
     } else if (!m_bInvalid) {
-        drawScene();
+        if (draw) {
+            drawScene();
+        } else {
+            updateScene();
+        }
 
         // Objects autoreleased during the frame go now.
         CCPoolManager::sharedPoolManager()->pop();

@@ -121,13 +121,23 @@ public:
     virtual void stopAnimation() = 0;
     virtual void startAnimation() = 0;
 
-    // Draws one frame.
+    // One frame: updateScene() then renderScene().
     void drawScene();
+    // The frame's work without its drawing: the time step, the scheduled
+    // updates (none while paused) and a pending scene switch.
+    void updateScene();
+    // Draws the running scene as it stands, without moving time: clears,
+    // visits the scene and the notification node, the statistics, swaps.
+    void renderScene();
 
     void setDefaultValues();
     void setGLDefaultValues();
 
     virtual void mainLoop() = 0;
+    // One tick of the loop that updates and switches scenes but draws
+    // nothing (a game's logic run headless, a simulation stepped ahead);
+    // renderScene() draws the result when it is wanted.
+    virtual void mainLoopWithoutDrawing() = 0;
 
     // Scale between design points and pixels.
     void setContentScaleFactor(float scaleFactor);
@@ -240,6 +250,7 @@ public:
     }
 
     void mainLoop() override;
+    void mainLoopWithoutDrawing() override;
     void setAnimationInterval(double dValue) override;
     void startAnimation() override;
     void stopAnimation() override;
@@ -249,6 +260,9 @@ public:
 
 protected:
     bool m_bInvalid;
+
+private:
+    void tick(bool draw);
 };
 
 }  // namespace basalt

@@ -1,8 +1,11 @@
 #include "DirectorFixture.h"
 
+#include <GLES2/gl2.h>
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;
@@ -156,6 +159,60 @@ TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene)
     frame();
     EXPECT_EQ(order, (std::vector<std::string>{"scene", "notification"}));
     director->setNotificationNode(nullptr);
+}
+
+TEST_F(DirectorTest, TickWithoutDrawingMovesTimeAndScenesAndDrawingShowsTheResult)
+{
+    // The frame starts blue; only a drawn frame turns it red.
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    int visits = 0;
+    VisitProbe* probe = new VisitProbe();
+    probe->onVisit = [&] { ++visits; };
+    director->setNotificationNode(probe);
+    probe->release();
+    LogScene* a = scene("a");
+    a->scheduleUpdate();
+    bool alive = false;
+    a->onUpdate = [&](float) { (new Tracker(&alive))->autorelease(); };
+    LogScene* b = scene("b");
+    b->scheduleUpdate();
+    b->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255)));
+    director->runWithScene(a);
+    const unsigned int drawn = director->getTotalFrames();
+
+    director->mainLoopWithoutDrawing();
+    clock->advance(0.5);
+    director->mainLoopWithoutDrawing();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_FLOAT_EQ(a->lastDt, 0.5f);
+    EXPECT_FALSE(alive) << "the tick's autoreleased objects outlived it";
+    director->replaceScene(b);
+    clock->advance(0.25);
+    director->mainLoopWithoutDrawing();
+    EXPECT_EQ(director->getRunningScene(), b);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:enterDone", "a:update", "a:update", "a:exitStart", "a:exit",
+                                             "a:cleanup", "a:dealloc", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(director->getTotalFrames(), drawn);
+    EXPECT_EQ(visits, 0);
+    glFinish();
+    EXPECT_TRUE(test::near(gl->readPixel(320, 480), test::Pixel{0, 0, 255, 255}))
+        << test::toString(gl->readPixel(320, 480));
+
+    // Drawing shows the scene as it stands and moves no time.
+    director->renderScene();
+    EXPECT_EQ(director->getTotalFrames(), drawn + 1);
+    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(b->updates, 0);
+    EXPECT_TRUE(test::near(gl->readPixel(320, 480), test::Pixel{255, 0, 0, 255}))
+        << test::toString(gl->readPixel(320, 480));
+
+    // An ended director goes at the next tick, drawn or not.
+    director->setNotificationNode(nullptr);
+    director->end();
+    director->mainLoopWithoutDrawing();
+    director = nullptr;
+    EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
 }
 
 TEST_F(DirectorTest, DisplayLinkRunsFramesAtTheAnimationInterval)

@@ -167,7 +167,7 @@ GameHarness::~GameHarness()
         while (scenes->count() > 1) m_director->popScene();
         if (scenes->count() == 1 && scenes->objectAtIndex(0) != m_menu) m_director->replaceScene(m_menu);
         if (m_director->isPaused()) m_director->resume();
-        if (m_director->getNextScene()) m_director->mainLoop();
+        if (m_director->getNextScene()) m_director->mainLoopWithoutDrawing();
         m_director = CCDirector::sharedDirector();
         if (m_director->getOpenGLView()) forgetScheduledWork();
     }
@@ -265,8 +265,21 @@ void GameHarness::step(int frames, double dt)
 {
     for (int i = 0; i < frames; ++i) {
         m_clock->advance(dt);
-        m_director->mainLoop();
+        m_frameDrawn = ++m_ticks % kDrawnFrameEvery == 0;
+        if (m_frameDrawn) {
+            m_director->mainLoop();
+        } else {
+            m_director->mainLoopWithoutDrawing();
+        }
     }
+}
+
+void GameHarness::drawFrame() const
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    if (m_frameDrawn || !director->getOpenGLView()) return;
+    director->renderScene();
+    m_frameDrawn = true;
 }
 
 void GameHarness::stepSeconds(double seconds)
@@ -465,12 +478,14 @@ void GameHarness::setBoolPreference(const char* key, bool value)
 
 test::Pixel GameHarness::pixelAt(const CCPoint& design) const
 {
+    drawFrame();
     CCPoint p = toFramePixel(design);
     return m_gl->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 bool GameHarness::savePicture(const std::string& path) const
 {
+    drawFrame();
     return m_gl->savePNG(path);
 }
 

@@ -122,8 +122,13 @@ public:
     void leave();
 
     // Frames of dt seconds each: the clock moves, then the director runs
-    // one loop (scheduler, actions, drawing).
+    // one loop (scheduler, actions, scene switch). Drawing is what costs
+    // under a software renderer and the sanitizers, so only one frame in
+    // kDrawnFrameEvery is drawn (every game's drawing still runs, under the
+    // sanitizers, as it plays); pixelAt() and savePicture() draw the scene
+    // as it stands when the last frame was not drawn.
     void step(int frames = 1, double dt = kFrameTime);
+    static constexpr int kDrawnFrameEvery = 8;
     // Whole frames of kFrameTime covering the seconds.
     void stepSeconds(double seconds);
     // Steps until done() holds, at most maxFrames; true when it held.
@@ -206,6 +211,8 @@ private:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
     void report(int phase, const std::vector<Touch>& touches);
+    // Draws the running scene unless the last frame was drawn.
+    void drawFrame() const;
     // Unschedules, stops and unregisters everything a case left behind.
     void forgetScheduledWork();
 
@@ -217,6 +224,8 @@ private:
     basalt::CCEGLView* m_view = nullptr;
     basalt::CCScene* m_menu = nullptr;
     std::vector<std::string> m_effects;
+    int m_ticks = 0;
+    mutable bool m_frameDrawn = false;
     // A new scene holding the layer, pushed over the running one.
     void pushSceneOf(basalt::CCLayer* layer);
 };

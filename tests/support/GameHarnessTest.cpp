@@ -162,4 +162,23 @@ TEST_F(GameHarnessTest, PixelsOfTheLastFrame)
     EXPECT_TRUE(test::near(test::Pixel{255, 0, 0, 255}, p, 2)) << test::toString(p);
 }
 
+TEST_F(GameHarnessTest, OneFrameInAFewIsDrawnAndAReadDrawsTheSceneAsItStands)
+{
+    ProbeGame* game = start<ProbeGame>(kProbeId);
+    ASSERT_NE(nullptr, game);
+    const unsigned int before = director()->getTotalFrames();
+    float elapsed = game->elapsed;
+    step(4 * kDrawnFrameEvery);
+    EXPECT_EQ(before + 4, director()->getTotalFrames());
+    EXPECT_NEAR(4 * kDrawnFrameEvery * kFrameTime, game->elapsed - elapsed, 1e-3) << "every tick updates";
+
+    game->setColor(ccc3(0, 0, 255));
+    step();
+    test::Pixel p = pixelAt(CCPoint(216, 384));
+    EXPECT_TRUE(test::near(test::Pixel{0, 0, 255, 255}, p, 2)) << test::toString(p);
+    const unsigned int read = director()->getTotalFrames();
+    pixelAt(CCPoint(10, 10));
+    EXPECT_EQ(read, director()->getTotalFrames()) << "a second read of the same frame drew it again";
+}
+
 }  // namespace
