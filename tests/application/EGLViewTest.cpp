@@ -390,7 +390,9 @@ TEST_F(EGLViewTest, PresentedFramesDoNotPileUpInTheDriver)
     drawFrames(view, program, 100);
     double grownMiB = (static_cast<double>(liveHeapBytes()) - static_cast<double>(before)) / (1024 * 1024);
     glDeleteProgram(program);
-    EXPECT_LT(grownMiB, 4.0) << "MiB more held after 100 frames";
+    // Piled up, 100 frames hold about 42 MiB; flushed, a few frames may
+    // still be in flight on a busy machine (up to about 6 MiB seen).
+    EXPECT_LT(grownMiB, 16.0) << "MiB more held after 100 frames";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
