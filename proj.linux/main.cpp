@@ -87,27 +87,15 @@ bool endsWith(const std::string& text, const char* suffix)
     return true;
 }
 
-// A whole number in range, digits only (no sign, no spaces).
-bool parseFrames(const char* text, long* out)
-{
-    if (!text || !isdigit(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long value = strtoll(text, &end, 10);
-    if (errno != 0 || !end || *end || value < 1 || value > kMaxFrames) return false;
-    *out = static_cast<long>(value);
-    return true;
-}
-
-// A seed: a whole number that fits the C generator's seed, digits only.
-bool parseSeed(const char* text, unsigned int* out)
+// A whole number from lowest to highest, digits only (no sign, no spaces).
+bool parseWholeNumber(const char* text, unsigned long long lowest, unsigned long long highest, unsigned long long* out)
 {
     if (!text || !isdigit(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long value = strtoull(text, &end, 10);
-    if (errno != 0 || !end || *end || value > UINT_MAX) return false;
-    *out = static_cast<unsigned int>(value);
+    if (errno != 0 || !end || *end || value < lowest || value > highest) return false;
+    *out = value;
     return true;
 }
 
@@ -160,17 +148,21 @@ bool parseOptions(int argc, char** argv, Options& out)
                 out.game = static_cast<int>(std::max(-1000000LL, std::min(id, 1000000LL)));
                 out.gameGiven = true;
             } else if (arg == "--seed") {
-                if (!parseSeed(value, &out.seed)) {
+                unsigned long long seed = 0;
+                if (!parseWholeNumber(value, 0, UINT_MAX, &seed)) {
                     fprintf(stderr, "kelmor: --seed takes a whole number from 0 to %u, not '%s'\n", UINT_MAX, value);
                     return false;
                 }
+                out.seed = static_cast<unsigned int>(seed);
                 out.seedGiven = true;
             } else if (arg == "--frames") {
-                if (!parseFrames(value, &out.frames)) {
+                unsigned long long frames = 0;
+                if (!parseWholeNumber(value, 1, kMaxFrames, &frames)) {
                     fprintf(stderr, "kelmor: --frames takes a whole number from 1 to %ld, not '%s'\n", kMaxFrames,
                             value);
                     return false;
                 }
+                out.frames = static_cast<long>(frames);
             } else {
                 out.screenshot = value;
                 if (!endsWith(out.screenshot, ".png") && !endsWith(out.screenshot, ".jpg") &&
