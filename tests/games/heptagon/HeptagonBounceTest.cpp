@@ -290,7 +290,9 @@ TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)
         ASSERT_EQ(game->ball->getTag(), game->bottomSide);
         ASSERT_TRUE(stepUntil([&] { return game->score == point + 1 || game->dead; }, 120));
         ASSERT_FALSE(game->dead) << point;
-        if (point == 4) EXPECT_TRUE(savePicture(pictures.file("heptagon-run.png")));
+        if (point == 4) {
+            EXPECT_TRUE(savePicture(pictures.file("heptagon-run.png")));
+        }
     }
     EXPECT_STREQ("10", game->scoreLabel->getString());
     ASSERT_TRUE(stepUntil([&] { return game->dead; }, 120));
