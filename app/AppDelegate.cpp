@@ -118,7 +118,7 @@ void AppDelegate::loadSharedResources()
     clearGameData();
     buildFormulaTables();
 
-    atlasTexture = textures->addImage("atlas.png");
+    atlasTexture = loadAtlasTexture("atlas.png");
     loadAtlasInfo("atlas.txt");
     CCAnimation* wheels = CCAnimation::create();
     for (int i = 0; i < 4; ++i) {

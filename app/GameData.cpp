@@ -10,6 +10,9 @@
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/textures/CCTexture2D.h"
+#include "basalt/textures/CCTextureCache.h"
 
 using namespace basalt;
 
@@ -34,6 +37,28 @@ void store(std::vector<COneFormula*>& table, const COneFormula& f)
 {
     if (f.result >= 1 && f.result <= 3) table.push_back(new COneFormula(f));
 }
+
+// A decoded image that can give up the empty rows at its bottom.
+class TopRowsImage : public CCImage
+{
+public:
+    // Keeps the rows down to the last one holding a non-zero byte, one
+    // empty row under them (what a filtered rectangle's bottom edge samples)
+    // and as many more as make a power of two: a texel's coordinate is then
+    // the same fraction of the height in both textures, exactly, so every
+    // rectangle draws the same pixels. Past the kept rows the texture's edge
+    // clamp repeats an empty row, as the image had.
+    void dropEmptyBottomRows()
+    {
+        size_t rowBytes = (size_t)m_nWidth * 4;
+        std::vector<unsigned char> empty(rowBytes, 0);
+        unsigned int used = m_nHeight;
+        while (used > 0 && memcmp(m_pData + (used - 1) * rowBytes, empty.data(), rowBytes) == 0) --used;
+        unsigned int keep = 1;
+        while (keep < used + 1) keep <<= 1;
+        if (keep < m_nHeight) m_nHeight = (unsigned short)keep;
+    }
+};
 
 }  // namespace
 
@@ -121,6 +146,24 @@ bool loadAtlasInfo(const char* fileName)
     }
     fclose(file);
     return true;
+}
+
+// The atlas image is 2048 x 2048 so that its rectangles can be written as
+// fractions of 2048, but its pictures may fill only its top rows: the empty
+// rest would cost 4 bytes a pixel in every game for nothing.
+CCTexture2D* loadAtlasTexture(const char* fileName)
+{
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    if (CCTexture2D* loaded = cache->textureForKey(fileName)) return loaded;
+    TopRowsImage* image = new TopRowsImage();
+    CCTexture2D* texture = nullptr;
+    if (image->initWithImageFile(fileName)) {
+        image->dropEmptyBottomRows();
+        texture = cache->addUIImage(image, fileName);
+    }
+    if (!texture) CCLog("%s: cannot be read as an image", fileName ? fileName : "(null)");
+    image->release();
+    return texture;
 }
 
 bool loadAALevels(const char* fileName)

@@ -56,6 +56,17 @@ void buildFormulaTables();
 // line) into resInfos. Lines with fewer than five fields are skipped.
 // Returns false (with one log line) when the file cannot be read.
 bool loadAtlasInfo(const char* fileName);
+
+namespace basalt {
+class CCTexture2D;
+}
+// The texture of the atlas image, cached under its name. Only the image's top
+// rows that hold pictures are uploaded (see the definition); rectangles in
+// pixels address the same texels as on the whole image. Returns the cached
+// texture when there is one; null (with one log line) when the image cannot
+// be read.
+basalt::CCTexture2D* loadAtlasTexture(const char* fileName);
+
 // Reads the "levels" of a pin-circle level list and appends the three
 // faster blocks. Level strings with fewer than five segments are skipped.
 // With no level at all the table stays empty.

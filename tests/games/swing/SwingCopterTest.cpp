@@ -6,18 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/GameData.h"
 #include "app/GameOverLayer.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"
+#include "basalt/platform/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/textures/CCTexture2D.h"
+#include "basalt/textures/CCTextureCache.h"
 #include "support/GameHarness.h"
+#include "support/HeadlessGL.h"
+#include "support/LoggedLines.h"
 #include "support/RecordedSounds.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -173,6 +181,89 @@ protected:
     }
     CCPoint anywhere() { return CCPoint(216, 500); }
 };
+
+// ---- The atlas texture ----
+
+// The launch keeps only the atlas rows that hold pictures (and an empty row
+// under them, to a power of two): every named rectangle draws the same
+// pixels as from a texture of the whole image, scaled and turned so that
+// filtering reads the texels around each rectangle.
+TEST_F(SwingCopterTest, AtlasPicturesDrawAsFromTheWholeImage)
+{
+    ASSERT_NE(nullptr, atlasTexture);
+    ASSERT_FALSE(resInfos.empty());
+    CCImage* image = new CCImage();
+    ASSERT_TRUE(image->initWithImageFile("atlas.png"));
+    CCTexture2D* whole = new CCTexture2D();
+    bool uploaded = whole->initWithImage(image);
+    image->release();
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(whole->getPixelsWide(), atlasTexture->getPixelsWide());
+    EXPECT_LT(atlasTexture->getPixelsHigh() * 2, whole->getPixelsHigh());
+    EXPECT_EQ(whole->hasPremultipliedAlpha(), atlasTexture->hasPremultipliedAlpha());
+
+    // Every rectangle in its own cell of a 5-column grid, shrunk to fit it
+    // by an uneven factor and turned a little.
+    CCLayer* layer = CCLayer::create();
+    pushLayer(layer);
+    auto frameOf = [&](CCTexture2D* texture) {
+        layer->removeAllChildren();
+        int cell = 0;
+        for (const auto& named : resInfos) {
+            const ResInfo& r = *named.second;
+            CCSprite* sprite = CCSprite::createWithTexture(texture, CCRect(r.x, r.y, r.width, r.height));
+            sprite->setPosition(CCPoint(64 + 128 * (cell % 5), 80 + 150 * (cell / 5)));
+            sprite->setScale(std::min(1.6f, 120.0f / std::max(r.width, r.height)) * 0.93f);
+            sprite->setRotation(7);
+            layer->addChild(sprite);
+            ++cell;
+        }
+        pixelAt(CCPointZero);  // draws the scene as it stands
+        return basalt::test::HeadlessGL::instance().readAll();
+    };
+    EXPECT_TRUE(frameOf(atlasTexture) == frameOf(whole));
+    whole->release();
+}
+
+// How many rows the atlas texture keeps of a 4 x 64 image whose last row
+// holding a pixel is the given one.
+TEST_F(SwingCopterTest, AtlasTextureKeepsItsRowsInUseAndAnEmptyOneToAPowerOfTwo)
+{
+    const struct
+    {
+        int lastRow;  // -1: no pixel at all
+        unsigned int kept;
+    } cases[] = {{-1, 1}, {0, 2}, {9, 16}, {14, 16}, {15, 32}, {62, 64}, {63, 64}};
+    basalt::test::TempDir dir;
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastRow);
+        std::vector<unsigned char> pixels(4 * 64 * 4, 0);
+        if (c.lastRow >= 0) {
+            unsigned char* p = &pixels[(size_t)(c.lastRow * 4 + 1) * 4];
+            p[0] = 200;
+            p[3] = 128;
+        }
+        CCImage* image = new CCImage();
+        ASSERT_TRUE(image->initWithImageData(pixels.data(), (int)pixels.size(), CCImage::kFmtRawData, 4, 64));
+        std::string path = dir.file("atlas" + std::to_string(c.lastRow) + ".png");
+        bool saved = image->saveToFile(path.c_str(), false);
+        image->release();
+        ASSERT_TRUE(saved);
+
+        CCTexture2D* texture = loadAtlasTexture(path.c_str());
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(4u, texture->getPixelsWide());
+        EXPECT_EQ(c.kept, texture->getPixelsHigh());
+        EXPECT_TRUE(texture->hasPremultipliedAlpha());
+        EXPECT_EQ(texture, loadAtlasTexture(path.c_str()));  // cached under its name
+        cache->removeTextureForKey(path.c_str());
+    }
+    std::vector<std::string> lines;
+    lines = basalt::test::loggedLines([&] { EXPECT_EQ(nullptr, loadAtlasTexture(dir.file("none.png").c_str())); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::string::npos, lines.back().find("none.png")) << lines.back();
+}
 
 TEST_F(SwingCopterTest, FivePairsAboveAFlyerReadyAtTheBottom)
 {
