@@ -1,13 +1,17 @@
 # The engine as another game project meets it. Run by CTest:
 #   cmake -DBUILD=<build folder> -DSOURCE=<source tree> -DWORK=<scratch folder>
-#         -DCONFIG=<build type> -DCXX=<C++ compiler> -P InstallAndExample.cmake
+#         -DCXX=<C++ compiler> -P InstallAndExample.cmake
 # Installs the build into a prefix; checks that every header an installed
 # header includes is installed; builds examples/hello against the CMake
 # package and against the pkg-config file and runs both headless; then moves
 # the prefix (installed hello and kelmor included) and runs the programs from
 # there, so that they find their resources relative to themselves.
+# The example is built without a build type (no optimising, no debug
+# information: the check is that it builds and runs, and the engine's
+# headers are the same in every build type) and through ccache when there is
+# one, as the engine itself is.
 
-foreach(var BUILD SOURCE WORK CONFIG CXX)
+foreach(var BUILD SOURCE WORK CXX)
   if(NOT ${var})
     message(FATAL_ERROR "${var} must be set")
   endif()
@@ -25,12 +29,14 @@ function(run_step name)
   message(STATUS "${name}: ok")
 endfunction()
 
-# Runs a game headless for 30 frames and checks that its last frame is a PNG
-# and that it found every resource it asked for.
+# Runs a game headless for two frames and checks that its last frame is a
+# PNG and that it found every resource it asked for: the launch and the first
+# scene ask for all the files a run of a few seconds does.
+unset(ENV{KELMOR_RESOURCES})
+set(ENV{KELMOR_HOME} ${WORK}/home)
 function(run_game name program)
   set(shot ${WORK}/${name}.png)
-  run_step(${name} ${CMAKE_COMMAND} -E env --unset=KELMOR_RESOURCES KELMOR_HOME=${WORK}/home
-           ${program} --headless --frames 30 --screenshot ${shot})
+  run_step(${name} ${program} --headless --frames 2 --screenshot ${shot})
   if(step_err MATCHES "resource folder|no such file|is missing|cannot load")
     message(FATAL_ERROR "${name}: resources not found\n--- stderr:\n${step_err}")
   endif()
@@ -70,9 +76,15 @@ if(unresolved)
 endif()
 message(STATUS "headers: ok")
 
+find_program(CCACHE ccache)
+if(NOT CCACHE)
+  set(CCACHE "")
+endif()
+
 # The CMake package.
-run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=${CONFIG}
-         -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
+run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=
+         -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
+         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
 run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
 run_game(hello ${WORK}/hello/hello)
 run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
@@ -81,14 +93,18 @@ run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run_step(pkg-config ${PKG_CONFIG} --exists --print-errors basalt basalt-audio basalt-extensions)
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs basalt OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-separate_arguments(flags UNIX_COMMAND "${flags}")
-run_step(pkg-config-build ${CXX} -std=c++17 ${SOURCE}/examples/hello/main.cpp ${flags} -o ${WORK}/hello-pc)
+foreach(part cflags libs)
+  execute_process(COMMAND ${PKG_CONFIG} --${part} basalt OUTPUT_VARIABLE ${part} OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(${part} UNIX_COMMAND "${${part}}")
+endforeach()
+run_step(pkg-config-compile ${CCACHE} ${CXX} -std=c++17 -c ${SOURCE}/examples/hello/main.cpp ${cflags}
+         -o ${WORK}/hello-pc.o)
+run_step(pkg-config-link ${CXX} ${WORK}/hello-pc.o ${libs} -o ${WORK}/hello-pc)
 file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
 run_game(hello-pkg-config ${WORK}/hello-pc)
 
 # The prefix elsewhere, the first one gone: nothing may point back.
-file(COPY ${prefix}/ DESTINATION ${WORK}/moved)
-file(REMOVE_RECURSE ${prefix} ${WORK}/hello)
+file(RENAME ${prefix} ${WORK}/moved)
+file(REMOVE_RECURSE ${WORK}/hello)
 run_game(moved-hello ${WORK}/moved/bin/hello)
 run_game(moved-kelmor ${WORK}/moved/bin/kelmor)

@@ -12,14 +12,50 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
 set(failures 0)
 
-# kelmor_case(NAME <name> ARGS <args...> [ENV <cmake -E env args...>] CODE <n>
-#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>] [STDERR_NOT <regex>]
+# kelmor_case(NAME <name> ARGS <args...> [ENV <NAME=value or --unset=NAME...>] CODE <n>
+#             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>...] [STDERR_NOT <regex>]
 #             [THROUGH <program and arguments that start kelmor>])
+# The environment is changed in this process around the one launch, rather
+# than through `cmake -E env`: a process start is much of what a refused
+# argument costs.
 function(kelmor_case)
-  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_ONCE;STDERR_NOT" "ARGS;ENV;THROUGH" ${ARGN})
+  cmake_parse_arguments(C "" "NAME;CODE;STDOUT;STDERR;STDERR_NOT" "ARGS;ENV;THROUGH;STDERR_ONCE" ${ARGN})
+  set(changed KELMOR_HOME)
+  set(values "KELMOR_HOME=${WORK}/home")
+  foreach(setting ${C_ENV})
+    if(setting MATCHES "^--unset=(.+)$")
+      list(APPEND changed ${CMAKE_MATCH_1})
+    elseif(setting MATCHES "^([^=]+)=(.*)$")
+      list(APPEND changed ${CMAKE_MATCH_1})
+      list(APPEND values "${setting}")
+    else()
+      message(FATAL_ERROR "${C_NAME}: ENV takes NAME=value or --unset=NAME, not '${setting}'")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES changed)
+  foreach(name ${changed})
+    if(DEFINED ENV{${name}})
+      set(before_${name} "$ENV{${name}}")
+    endif()
+    unset(ENV{${name}})
+  endforeach()
+  foreach(setting ${values})
+    string(FIND "${setting}" "=" equals)
+    string(SUBSTRING "${setting}" 0 ${equals} name)
+    math(EXPR equals "${equals} + 1")
+    string(SUBSTRING "${setting}" ${equals} -1 value)
+    set(ENV{${name}} "${value}")
+  endforeach()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home ${C_ENV} ${C_THROUGH} ${KELMOR} ${C_ARGS}
+    COMMAND ${C_THROUGH} ${KELMOR} ${C_ARGS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  foreach(name ${changed})
+    if(DEFINED before_${name})
+      set(ENV{${name}} "${before_${name}}")
+    else()
+      unset(ENV{${name}})
+    endif()
+  endforeach()
   set(problems "")
   if(NOT code STREQUAL C_CODE)
     string(APPEND problems "exit code ${code}, expected ${C_CODE}; ")
@@ -33,16 +69,16 @@ function(kelmor_case)
   if(C_STDERR_NOT AND err MATCHES "${C_STDERR_NOT}")
     string(APPEND problems "standard error has '${CMAKE_MATCH_0}'; ")
   endif()
-  if(C_STDERR_ONCE)
-    string(REPLACE "${C_STDERR_ONCE}" "" rest "${err}")
+  foreach(once ${C_STDERR_ONCE})
+    string(REPLACE "${once}" "" rest "${err}")
     string(LENGTH "${err}" before)
     string(LENGTH "${rest}" after)
-    string(LENGTH "${C_STDERR_ONCE}" one)
+    string(LENGTH "${once}" one)
     math(EXPR times "(${before} - ${after}) / ${one}")
     if(NOT times EQUAL 1)
-      string(APPEND problems "'${C_STDERR_ONCE}' said ${times} times, expected once; ")
+      string(APPEND problems "'${once}' said ${times} times, expected once; ")
     endif()
-  endif()
+  endforeach()
   if(problems)
     message(SEND_ERROR "${C_NAME}: ${problems}\n--- stdout:\n${out}\n--- stderr:\n${err}")
   else()
@@ -105,14 +141,8 @@ kelmor_case(NAME resources-empty ARGS --headless --frames 2 ENV KELMOR_RESOURCES
 find_program(FLOCK flock)
 if(FLOCK)
   file(WRITE ${WORK}/home/.kelmor-lock "")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env KELMOR_HOME=${WORK}/home
-                          ${FLOCK} ${WORK}/home/.kelmor-lock ${KELMOR} --headless --frames 2
-                  RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET TIMEOUT 60)
-  if(NOT code STREQUAL "1" OR NOT err MATCHES "^kelmor: another kelmor is using the home folder [^\n]*KELMOR_HOME[^\n]*\n$")
-    message(SEND_ERROR "home-in-use: exit code ${code}, stderr:\n${err}")
-  else()
-    message(STATUS "home-in-use: ok")
-  endif()
+  kelmor_case(NAME home-in-use ARGS --headless --frames 2 THROUGH ${FLOCK} ${WORK}/home/.kelmor-lock CODE 1
+    STDERR "^kelmor: another kelmor is using the home folder [^\n]*KELMOR_HOME[^\n]*\n$")
 endif()
 
 endif()
@@ -120,10 +150,30 @@ if(NOT GROUP STREQUAL "runs")
   return()
 endif()
 
-# A JPEG screenshot is a JPEG file.
-# The same run shows KELMOR_HOME taking effect: the folder is made.
-kelmor_case(NAME jpeg-screenshot ARGS --headless --frames 3 --screenshot ${WORK}/shot.JPG
-  ENV KELMOR_HOME=${WORK}/fresh-home CODE 0)
+# Every launch below pays for the sanitizers, the GL driver and the app's
+# preloading, so the cases that only need the app to start, draw a frame or
+# two and quit share launches: each condition a case sets up leaves the
+# others' lines and files alone, and each line is still looked for once.
+
+# No usable display: said once, with how to stop it; the app still runs.
+# A home folder that cannot be used is said in one line and the app still
+# runs.
+file(WRITE ${WORK}/a-file "")
+set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
+kelmor_case(NAME no-display-and-unusable-home ARGS --frames 2
+  ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
+  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written")
+
+# A display that cannot be reached is no display either. No sound device is
+# said once, without the sound libraries' errors. A JPEG screenshot is a
+# JPEG file, and KELMOR_HOME takes effect: the folder is made.
+# Probing the display loads D-Bus, which keeps an allocation for the life of
+# the process that a sanitizer build would report as a leak.
+kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --frames 3 --screenshot ${WORK}/shot.JPG
+  ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
+      ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
+  STDERR "display cannot be reached" STDERR_ONCE "running headless" "no sound device: running without sound"
+  STDERR_NOT "ALSA lib|AL lib|alc_cleanup")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
 endif()
@@ -139,10 +189,12 @@ endif()
 # A fixed seed and a fixed step make a run repeat frame for frame: two runs
 # write the same picture, for a game that deals from the random generator
 # (1) and for one whose pictures follow the clock (9).
+# The same runs show the sound devices closed at exit, with a game shown:
+# the sound library, asked to report errors, finds none left open.
 foreach(game 1 9)
   foreach(run 1 2)
     kelmor_case(NAME fixed-game-${game}-run-${run} ARGS --headless --seed 5 --fixed-step --game ${game} --frames 40
-      --screenshot ${WORK}/fixed-${game}-${run}.png CODE 0)
+      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ALSOFT_LOGLEVEL=1 CODE 0 STDERR_NOT "alc_cleanup")
   endforeach()
   if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
     file(SHA256 ${WORK}/fixed-${game}-1.png first)
@@ -155,22 +207,6 @@ foreach(game 1 9)
   endif()
 endforeach()
 
-# No usable display: said once, with how to stop it; the app still runs.
-set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
-kelmor_case(NAME no-display ARGS --frames 2 ENV ${no_display} CODE 0
-  STDERR "Ctrl\\+C" STDERR_ONCE "running headless")
-# Probing the display loads D-Bus, which keeps an allocation for the life of
-# the process that a sanitizer build would report as a leak.
-kelmor_case(NAME unreachable-display ARGS --frames 2
-  ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp CODE 0
-  STDERR "display cannot be reached" STDERR_ONCE "running headless")
-
-# A home folder that cannot be used is said in one line and the app still
-# runs; no sound device is said once, without the sound libraries' errors.
-file(WRITE ${WORK}/a-file "")
-kelmor_case(NAME unusable-home ARGS --headless --frames 2
-  ENV KELMOR_HOME=${WORK}/a-file/home CODE 0
-  STDERR_ONCE "a-file/home cannot be created or written")
 # Ctrl+C is a person quitting, at any moment: while the app starts (the
 # line that it runs headless comes before the video is up) and during the
 # splash before --game presses its button.
@@ -179,12 +215,3 @@ kelmor_case(NAME interrupted-while-starting ARGS --game 20 --frames 100000 ENV $
   THROUGH ${interrupt} "running headless" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")
 kelmor_case(NAME interrupted-during-the-splash ARGS --headless --game 20 --frames 100000
   THROUGH ${interrupt} "remote configuration" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")
-
-# The sound devices are closed at exit: the sound library, asked to report
-# errors, finds none left open.
-kelmor_case(NAME sound-closed-at-exit ARGS --headless --game 20 --frames 30 ENV ALSOFT_LOGLEVEL=1 CODE 0
-  STDERR_NOT "alc_cleanup")
-
-kelmor_case(NAME no-sound-device ARGS --headless --frames 2
-  ENV ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file CODE 0
-  STDERR_ONCE "no sound device: running without sound" STDERR_NOT "ALSA lib|AL lib|alc_cleanup")
