@@ -21,12 +21,14 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        director->setOpenGLView(view);
-        director->runWithScene(basalt::CCScene::create());
         frame();
         // The shell takes the bridge's requests in place of the recording
         // platform.
         controller = AppController::sharedController();
+        // The controller lives for the program: what a case left open or
+        // set on it goes first.
+        controller->productViewControllerDidFinish();
+        controller->setClock(nullptr);
         controller->startServices();
         controller->clearCalls();
         controller->clearAlerts();
