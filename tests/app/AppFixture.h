@@ -177,6 +177,9 @@ protected:
         gl = &basalt::test::HeadlessGL::instance();
         gl->makeCurrent();
         session = &AppProgramSession::start(*gl);
+        // Tests of other fixtures between two of these may have left
+        // something on the running scene (an alert, a box).
+        session->rewind(*gl);
         session->clock.clock().set(basalt::ccTimevalFromSeconds(1000.0));
         clock = &session->clock;
         app = &session->app;
