@@ -167,7 +167,13 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     // The menu's images enter the texture cache before the splash ends.
     GameModeSelect::scene();
-    director->runWithScene(GameStart::scene());
+    // A launch again in one process (tests keep one director for many
+    // launches) starts the splash in place of whatever runs.
+    if (director->getRunningScene()) {
+        director->replaceScene(GameStart::scene());
+    } else {
+        director->runWithScene(GameStart::scene());
+    }
     return true;
 }
 

@@ -59,9 +59,9 @@ bool GameModeSelect::init()
     }
 
     ui::Label* title = ui::Label::create();
-    title->setText(localizedString("appname"));
     title->setFontName("Futura");
     title->setFontSize(40);
+    title->setText(localizedString("appname"));
     title->setColor(ccc3(255, 255, 255));
     title->setPosition(CCPoint(cx, top - 50));
 
@@ -94,10 +94,11 @@ ui::Button* GameModeSelect::addModeButton(int tag, const char* caption, bool alt
     const char* image = alternate ? "button_bg2.png" : "button_bg.png";
     button->loadTextures(image, image, "", ui::UI_TEX_TYPE_LOCAL);
     button->setTag(tag);
-    button->setTitleText(caption ? caption : "");
+    // The caption last: each change of a title with text draws it again.
+    button->setTitleFontName("Futura");
     button->setTitleFontSize(35);
     button->setTitleColor(ccc3(255, 255, 255));
-    button->setTitleFontName("Futura");
+    button->setTitleText(caption ? caption : "");
     button->setScale(1);
     button->setPosition(CCPoint(x, y));
     touchGroup->addWidget(button);

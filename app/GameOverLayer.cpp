@@ -41,8 +41,9 @@ int languageCode()
 ui::Label* makeLabel(const std::string& text, int size, const ccColor3B& color, const CCPoint& at)
 {
     ui::Label* label = ui::Label::create();
-    label->setText(text.c_str());
+    // The text last: each change of a label with text draws it again.
     label->setFontSize(size);
+    label->setText(text.c_str());
     label->setColor(color);
     label->setPosition(at);
     return label;
@@ -105,8 +106,8 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
 
     float y0 = top - 80;
     ui::Label* title = ui::Label::create();
-    title->setText(localizedString("appname"));
     title->setFontSize(35);
+    title->setText(localizedString("appname"));
     title->setPosition(CCPoint(cx, y0));
     touchGroup->addWidget(title);
 
@@ -153,9 +154,9 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     } captioned[3] = {{4, retryCaption, 250}, {1, "backhome", 350}, {5, "duihuan", 450}};
     for (const auto& c : captioned) {
         ui::Button* button = addButton("redbtnbg.png", c.tag, CCPoint(cx, bottom + c.y));
-        button->setTitleText(localizedString(c.caption));
-        button->setTitleFontSize(42);
         button->setTitleFontName("Futura");
+        button->setTitleFontSize(42);
+        button->setTitleText(localizedString(c.caption));
         if (c.tag == 5) button->setVisible(languageCode() == 1 && RemoteSwitches.forReview == 0);
         touchGroup->addWidget(button);
     }
@@ -179,10 +180,10 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
         ui::Button* recommend = addButton("recommendbtn.png", 100 + index, CCPoint(cx, bottom + 150));
         const std::string& name = languageCode() == 1 ? RemoteSwitches.recommendAppNamesZh[index]
                                                       : RemoteSwitches.recommendAppNames[index];
-        recommend->setTitleText(name);
+        recommend->setTitleFontName("Futura");
         recommend->setTitleFontSize(50);
         recommend->setTitleColor(ccc3(255, 0, 0));
-        recommend->setTitleFontName("Futura");
+        recommend->setTitleText(name);
         recommend->runAction(CCRepeatForever::create(
             CCSequence::create(CCScaleTo::create(0.5f, 0.9f), CCScaleTo::create(0.5f, 0.6f), nullptr)));
         touchGroup->addWidget(recommend);

@@ -43,9 +43,9 @@ bool GameStart::init()
     countdownLabel = ui::Label::create();
     char text[16];
     snprintf(text, sizeof text, "%d", m_countdown);
-    countdownLabel->setText(text);
     countdownLabel->setFontName("Arial");
     countdownLabel->setFontSize(200);
+    countdownLabel->setText(text);
     countdownLabel->setColor(ccc3(255, 255, 255));
     countdownLabel->setPosition(centre);
 

@@ -100,9 +100,9 @@ void HelloWorld_Howold::addButtons()
     for (const auto& p : pickers) {
         ui::Button* b = makePhotoButton(this, listener, "how_bluebtnbg.png", p.tag,
                                         CCPoint(cx + p.dx, visibleTop() - kPickerDrop));
-        b->setTitleText(localizedString(p.key));
         b->setTitleFontName("Futura");
         b->setTitleFontSize(kPickerMadeFontSize);
+        b->setTitleText(localizedString(p.key));
         b->setTitleColor(ccc3(255, 255, 255));
         b->setScale(kPickerScale);
         mainGroup->addWidget(b);

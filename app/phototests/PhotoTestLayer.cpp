@@ -72,10 +72,11 @@ ui::Button* makePhotoTextButton(CCObject* target, ui::SEL_TouchEvent listener, i
                                 const CCPoint& at)
 {
     ui::Button* b = makePhotoButton(target, listener, "how_redbtnbg.png", tag, at);
-    b->setTitleText(localizedString(key));
+    // The caption last: each change of a title with text draws it again.
     b->setTitleFontName("Futura");
     b->setTitleFontSize(30);
     b->setTitleColor(ccc3(255, 255, 255));
+    b->setTitleText(localizedString(key));
     return b;
 }
 

@@ -70,6 +70,11 @@ bool isSharedView(const CCEGLView* view)
 // Text buffer size of the statistics labels.
 const int kFPSBufferSize = 10;
 
+// The statistics digits as decoded, kept until the director is purged: every
+// new design resolution makes new labels over a new texture, and decoding
+// the digits again each time would cost more than all of that.
+CCImage* s_pStatsDigits = nullptr;
+
 // Formats one statistics text into the labels' buffer, cut to its size.
 void formatStat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void formatStat(char* buffer, const char* format, ...)
@@ -652,6 +657,7 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pFPSLabel);
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
+    CC_SAFE_RELEASE_NULL(s_pStatsDigits);
 
     // Caches go in a fixed order.
     CCLabelBMFont::purgeCachedData();
@@ -770,18 +776,19 @@ void CCDirector::createStatsLabel()
     CCTexture2DPixelFormat currentFormat = CCTexture2D::defaultAlphaPixelFormat();
     CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
 
-    unsigned int length = 0;
-    const unsigned char* data = getFPSImageData(&length);
-    CCImage* image = new CCImage();
-    bool isOK = image->initWithImageData(data, (int)length);
-    if (!isOK) {
-        image->release();
-        CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
-        CCLog("statistics digits image cannot be decoded: no statistics shown");
-        return;
+    if (!s_pStatsDigits) {
+        unsigned int length = 0;
+        const unsigned char* data = getFPSImageData(&length);
+        CCImage* image = new CCImage();
+        if (!image->initWithImageData(data, (int)length)) {
+            image->release();
+            CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+            CCLog("statistics digits image cannot be decoded: no statistics shown");
+            return;
+        }
+        s_pStatsDigits = image;
     }
-    CCTexture2D* texture = textures->addUIImage(image, "cc_fps_images");
-    image->release();
+    CCTexture2D* texture = textures->addUIImage(s_pStatsDigits, "cc_fps_images");
     if (!texture) {
         CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
         CCLog("statistics digits texture cannot be made: no statistics shown");

@@ -9,10 +9,10 @@
 #include "app/GameData.h"
 #include "app/GameRegistry.h"
 #include "basalt/platform/CCUserDefault.h"
-#include "director/DirectorFixture.h"
+#include "app/AppFixture.h"
 
 using namespace basalt;
-using namespace basalt::test;
+using namespace kelmor_test;
 
 namespace {
 
@@ -25,25 +25,19 @@ CCScene* testScene(int id, int level)
     return CCScene::create();
 }
 
-class GameRegistryTest : public DirectorTest
+class GameRegistryTest : public AppFixture
 {
 protected:
     void SetUp() override
     {
-        DirectorTest::SetUp();
+        AppFixture::SetUp();
+        view->setDesignResolutionSize(640, 960, kResolutionShowAll);
         // The ids start without games, whatever this build has.
         for (int id = 1; id < kGameIdCount; ++id) registerGameScene(id, nullptr);
         buildGameKeyTables();
         menu = CCScene::create();
-        director->runWithScene(menu);
+        director->replaceScene(menu);
         frame();
-    }
-    void TearDown() override
-    {
-        for (int id = 1; id < kGameIdCount; ++id) registerGameScene(id, nullptr);
-        clearGameData();
-        CCUserDefault::sharedUserDefault()->setIntegerForKey("aa_maxlevel", 0);
-        DirectorTest::TearDown();
     }
     bool designIs(float w, float h)
     {

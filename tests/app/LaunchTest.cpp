@@ -48,6 +48,8 @@ TEST_F(LaunchTest, StringTableFollowsTheLanguage)
 
 TEST_F(LaunchTest, CachesTablesAndTheSplash)
 {
+    // The program's earlier launches filled the cache: this one must fill it again.
+    CCAnimationCache::purgeSharedAnimationCache();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     frame();
     CCAnimationCache* cache = CCAnimationCache::sharedAnimationCache();

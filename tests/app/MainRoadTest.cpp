@@ -98,11 +98,13 @@ protected:
         ASSERT_TRUE(app->applicationDidFinishLaunching());
         frame();
     }
-    // From launch to the menu: the splash lasts three seconds.
+    // From launch to the menu: the splash lasts three seconds. Frames of a
+    // quarter second (exact in binary, so the splash's one-second timer
+    // fires on whole seconds), as a sixtieth would only draw more of them.
     GameModeSelect* toMenu()
     {
         launch();
-        for (int i = 0; i < 4 * 60 && !GameModeSelect::running(); ++i) frame();
+        for (int i = 0; i < 4 * 4 && !GameModeSelect::running(); ++i) frame(0.25);
         return GameModeSelect::running();
     }
     bool designIs(float w, float h)

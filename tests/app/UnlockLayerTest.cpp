@@ -48,12 +48,11 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        director->setOpenGLView(view);
         view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
         scene = CCScene::create();
         below = TouchCounter::create();
         scene->addChild(below);
-        director->runWithScene(scene);
+        director->replaceScene(scene);
         frame();
         AppConfig.appStoreId = "123123123";
     }

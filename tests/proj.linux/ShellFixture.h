@@ -21,22 +21,31 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        director->setOpenGLView(view);
-        director->runWithScene(basalt::CCScene::create());
         frame();
         // The shell takes the bridge's requests in place of the recording
         // platform.
         controller = AppController::sharedController();
+        // The controller lives for the program: what a case left open or
+        // set on it goes first.
+        controller->productViewControllerDidFinish();
+        controller->setClock(nullptr);
         controller->startServices();
         controller->clearCalls();
         controller->clearAlerts();
     }
     void step(double seconds = 1.0 / 60) { frame(seconds); }
     // Frames of a quarter second (exact in binary, so the times add up
-    // exactly) until the given seconds have passed.
+    // exactly) until the given seconds have passed. Only the last one is
+    // drawn: the delayed calls run on the scheduler, and the picture
+    // between them is not looked at.
     void stepSeconds(double seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds * 4 + 0.5); ++i) step(0.25);
+        const int n = static_cast<int>(seconds * 4 + 0.5);
+        for (int i = 0; i + 1 < n; ++i) {
+            clock->advance(0.25);
+            director->mainLoopWithoutDrawing();
+        }
+        if (n > 0) step(0.25);
     }
     // The recorded calls that begin with the prefix.
     std::vector<std::string> calls(const std::string& prefix) const
