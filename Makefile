@@ -2,6 +2,11 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 TEST_ENV = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+# Ninja, when installed, builds a new folder: it compiles a program's files
+# while the libraries below it are still being finished, and costs less time
+# of its own than make. A folder keeps the generator it was made with. (Looked
+# up when a recipe runs, so after `deps` has installed it.)
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
 
 .PHONY: all deps build run test test-release test-tsan bench assets clean
 
@@ -11,7 +16,7 @@ deps:
 	@bash scripts/install-deps
 
 build: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/release -j $(JOBS) --target kelmor
 
 # A window when a display exists, else headless.
@@ -19,14 +24,14 @@ run: build
 	./build/release/kelmor $(ARGS)
 
 test: deps
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBASALT_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/asan $(call generator,build/asan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The same tests in a Release build: faults that the sanitizers' padding and
 # poisoning hide (a freed object's memory reused at once) show here.
 test-release: deps
-	cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/release-tests $(call generator,build/release-tests) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/release-tests -j $(JOBS)
 	cd build/release-tests && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -39,13 +44,13 @@ test-release: deps
 TSAN_TESTS = audio network platform proj.linux scheduler studio support app
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
 	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(subst .,_,$(TSAN_TESTS)))
 	cd build/tsan && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) \
 	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build/bench $(call generator,build/bench) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS) --target benchmarks
 	@echo "benchmarks: build/bench/bench/bench_* (README: Benchmarks)"
 
