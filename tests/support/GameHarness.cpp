@@ -134,10 +134,12 @@ GameHarness::GameHarness(unsigned int seed)
     m_view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     m_director->setAnimationInterval(kFrameTime);
 
+    // Every write replaces and syncs the whole store: a key that already
+    // reads as cleared is left alone.
     CCUserDefault* d = CCUserDefault::sharedUserDefault();
-    d->setBoolForKey("hasrate100", false);
-    d->setIntegerForKey("vorkeshkey", 0);
-    d->setIntegerForKey("isSharedKey100", 0);
+    if (d->getBoolForKey("hasrate100")) d->setBoolForKey("hasrate100", false);
+    if (d->getIntegerForKey("vorkeshkey") != 0) d->setIntegerForKey("vorkeshkey", 0);
+    if (d->getIntegerForKey("isSharedKey100") != 0) d->setIntegerForKey("isSharedKey100", 0);
 
     // The app's tables start fresh; the images they name are cached.
     AppDelegate::loadSharedResources();
@@ -152,6 +154,9 @@ GameHarness::GameHarness(unsigned int seed)
 
 GameHarness::~GameHarness()
 {
+    // The state the case ends in (a panel, an explosion) is drawn at least
+    // once, whatever frame it stopped on.
+    drawFrame();
     m_touches.reset();
     extension::CCHttpClient::destroyInstance();
     // Back to the menu scene. Nothing of the case may run any more (its

@@ -123,12 +123,15 @@ public:
 
     // Frames of dt seconds each: the clock moves, then the director runs
     // one loop (scheduler, actions, scene switch). Drawing is what costs
-    // under a software renderer and the sanitizers, so only one frame in
-    // kDrawnFrameEvery is drawn (every game's drawing still runs, under the
-    // sanitizers, as it plays); pixelAt() and savePicture() draw the scene
-    // as it stands when the last frame was not drawn.
+    // under a software renderer and the sanitizers (the driver copies its
+    // state for every sprite drawn, into freshly mapped memory), so only
+    // one frame in kDrawnFrameEvery, a second of play, is drawn, and
+    // the scene a case ends in is drawn once more when its harness goes:
+    // every game's drawing still runs, under the sanitizers, as it plays
+    // and where it stops. pixelAt() and savePicture() draw the scene as it
+    // stands when the last frame was not drawn.
     void step(int frames = 1, double dt = kFrameTime);
-    static constexpr int kDrawnFrameEvery = 8;
+    static constexpr int kDrawnFrameEvery = 60;
     // Whole frames of kFrameTime covering the seconds.
     void stepSeconds(double seconds);
     // Steps until done() holds, at most maxFrames; true when it held.

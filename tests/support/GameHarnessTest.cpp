@@ -181,4 +181,39 @@ TEST_F(GameHarnessTest, OneFrameInAFewIsDrawnAndAReadDrawsTheSceneAsItStands)
     EXPECT_EQ(read, director()->getTotalFrames()) << "a second read of the same frame drew it again";
 }
 
+// A case that stops between drawn frames still has its scene drawn, once,
+// as its harness goes; one that stops on a drawn frame is not drawn again.
+TEST(GameHarnessEnd, TheSceneACaseEndsInIsDrawnOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int frames;  // stepped after the start
+        unsigned int drawnAtTheEnd;
+    };
+    // The harness's first frame and the start's are its first two.
+    const Case cases[] = {
+        {"stops between drawn frames", 1, 1},
+        {"stops on a drawn frame", GameHarness::kDrawnFrameEvery - 2, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned int framesBefore = 0;
+        CCPoint pixel;
+        {
+            GameHarness harness;
+            registerGameScene(kProbeId, ProbeGame::scene);
+            ProbeGame* game = harness.start<ProbeGame>(kProbeId);
+            ASSERT_NE(nullptr, game) << c.name;
+            game->setColor(ccc3(0, 255, 0));
+            harness.step(c.frames);
+            framesBefore = harness.director()->getTotalFrames();
+            pixel = harness.toFramePixel(CCPoint(216, 384));
+        }
+        EXPECT_EQ(framesBefore + c.drawnAtTheEnd, CCDirector::sharedDirector()->getTotalFrames()) << c.name;
+        // The last frame drawn is the game's as the case left it.
+        test::Pixel p = test::HeadlessGL::instance().readPixel(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        EXPECT_TRUE(test::near(test::Pixel{0, 255, 0, 255}, p, 2)) << c.name << " " << test::toString(p);
+    }
+}
+
 }  // namespace
