@@ -225,18 +225,26 @@ TEST_F(BufferManager, IdsAreReusedLastGivenBackFirst)
 
 // ---------------------------------------------------------------- no output device at all
 
+// The checks of a child process: each failed one is said on standard error
+// and counted; the child exits with the count.
+struct ChildChecks
+{
+    int failures = 0;
+    void operator()(bool ok, const char* what)
+    {
+        if (!ok) {
+            fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    }
+};
+
 // Run in a fresh child process in which OpenAL finds no driver: the whole
 // engine reports not working and every play is refused cleanly.
 void playWithoutAnyDevice(const std::string& effectPath, const std::string& songPath)
 {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-    int failures = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok) {
-            fprintf(stderr, "failed: %s\n", what);
-            ++failures;
-        }
-    };
+    ChildChecks check;
     BasaltAudio::SimpleAudioEngine* facade = BasaltAudio::SimpleAudioEngine::sharedEngine();
     basalt::SimpleAudioEngine* platform = basalt::SimpleAudioEngine::sharedEngine();
     check(!platform->soundEngine()->functioning(), "engine reports not working");
@@ -257,7 +265,7 @@ void playWithoutAnyDevice(const std::string& effectPath, const std::string& song
     platform->setEnabled(false);
     platform->setEnabled(true);
     check(facade->playEffect(effectPath.c_str()) == kCDSoundRefused, "refused after enabling");
-    exit(failures);
+    exit(check.failures);
 }
 
 // Not a fixture test: the child process must not open OpenAL before the
@@ -276,13 +284,7 @@ TEST(AudioWithoutDevice, EveryPlayIsRefused)
 // ends once more, as a program that ends and restarts its sound would.
 void playEndAndPlayAgain(const std::string& effectPath, const std::string& songPath)
 {
-    int failures = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok) {
-            fprintf(stderr, "failed: %s\n", what);
-            ++failures;
-        }
-    };
+    ChildChecks check;
     BasaltAudio::SimpleAudioEngine* facade = BasaltAudio::SimpleAudioEngine::sharedEngine();
     check(facade->playEffect(effectPath.c_str()) != kCDSoundRefused, "the effect plays");
     facade->playBackgroundMusic(songPath.c_str(), true);
@@ -302,7 +304,7 @@ void playEndAndPlayAgain(const std::string& effectPath, const std::string& songP
     // The players still held by the autorelease pool go after the end.
     CCPoolManager::sharedPoolManager()->pop();
     check(AudioStreamPlayer::outputDevice() == nullptr, "closed after the second end");
-    exit(failures);
+    exit(check.failures);
 }
 
 // Matches an output that does not contain the text.
