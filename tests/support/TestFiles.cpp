@@ -219,7 +219,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libgallium\n"
            "leak:swrast_dri\n"
            "leak:libLLVM\n"
-           "leak:libfontconfig\n"
            "leak:libdbus\n"
            "leak:libopenal\n"
            // The sound decoder leaks its Vorbis state when a damaged Ogg file

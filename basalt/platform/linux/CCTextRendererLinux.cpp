@@ -128,6 +128,13 @@ struct CCTextRendererLinux::Impl
         if (library) {
             FT_Done_FreeType(library);
         }
+        // fontconfig keeps its configuration and caches until told to let
+        // go: given back here, a program that drew text ends with nothing
+        // of it left for a leak checker to report. Every pattern and font
+        // set is destroyed above, as this requires.
+        if (fontconfigReady) {
+            FcFini();
+        }
     }
 
     FT_Face openFace(const char* file, int index)
@@ -547,9 +554,10 @@ void over(float* dst, float r, float g, float b, float a)
 
 CCTextRendererLinux& CCTextRendererLinux::instance()
 {
-    // Lives for the process, like the fonts it keeps open.
-    static CCTextRendererLinux* renderer = new CCTextRendererLinux();
-    return *renderer;
+    // Lives until the process ends, like the fonts it keeps open; it is
+    // destroyed at exit, when nothing draws text any more.
+    static CCTextRendererLinux renderer;
+    return renderer;
 }
 
 CCTextRendererLinux::CCTextRendererLinux()
