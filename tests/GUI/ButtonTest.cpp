@@ -49,11 +49,6 @@ protected:
     std::string normal, pressed, disabled, wide;
 };
 
-bool scaleIs(CCNode* n, float sx, float sy)
-{
-    return std::fabs(n->getScaleX() - sx) < 1e-4f && std::fabs(n->getScaleY() - sy) < 1e-4f;
-}
-
 }  // namespace
 
 // What size the button takes and how its three images are scaled into it.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,12 @@ inline void drawOnBlack(CCNode* node)
     kmGLPushMatrix();
     node->visit();
     kmGLPopMatrix();
+}
+
+// Whether the node's scale is (sx, sy), to within rounding.
+inline bool scaleIs(CCNode* n, float sx, float sy)
+{
+    return std::fabs(n->getScaleX() - sx) < 1e-4f && std::fabs(n->getScaleY() - sy) < 1e-4f;
 }
 
 inline Pixel pixelAt(int x, int y)

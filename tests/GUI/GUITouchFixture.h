@@ -22,6 +22,12 @@
 namespace basalt {
 namespace test {
 
+// One display tick.
+const float kStep = 1.0f / 60;
+// Touches pass through the platform view's pixel conversion, which is off
+// by a fraction of a point in this window.
+const float kTouchSlack = 1.5f;
+
 // Records "<name>:<event>" for every listener event.
 class Recorder : public CCObject
 {

@@ -11,6 +11,7 @@
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
+#include "GUITestSupport.h"
 #include "labels/BMFontTestSupport.h"
 
 using namespace basalt;
@@ -18,11 +19,6 @@ using namespace basalt::ui;
 using namespace basalt::test;
 
 namespace {
-
-bool scaleIs(CCNode* n, float sx, float sy)
-{
-    return std::fabs(n->getScaleX() - sx) < 1e-4f && std::fabs(n->getScaleY() - sy) < 1e-4f;
-}
 
 class LabelWidgetTest : public BMFontTest
 {

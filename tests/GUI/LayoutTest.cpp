@@ -41,11 +41,6 @@ Layout* colouredBox(float x, float y, float w, float h, const ccColor3B& colour)
     return box;
 }
 
-const Pixel kBlack = {0, 0, 0, 255};
-const Pixel kRed = {255, 0, 0, 255};
-const Pixel kGreen = {0, 255, 0, 255};
-const Pixel kBlue = {0, 0, 255, 255};
-
 class LayoutTest : public ::testing::Test
 {
 protected:

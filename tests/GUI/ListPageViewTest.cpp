@@ -18,11 +18,6 @@ using namespace basalt::test;
 
 namespace {
 
-const float kStep = 1.0f / 60;
-// Touches pass through the platform view's pixel conversion, which is off
-// by a fraction of a point in this window.
-const float kTouchSlack = 1.5f;
-
 Widget* item(float w, float h, const char* name)
 {
     Layout* it = Layout::create();

@@ -17,11 +17,6 @@ using namespace basalt::test;
 
 namespace {
 
-const float kStep = 1.0f / 60;
-// Touches pass through the platform view's pixel conversion, which is off
-// by a fraction of a point in this window.
-const float kTouchSlack = 1.5f;
-
 class ScrollEvents : public Recorder
 {
 public:

@@ -41,7 +41,7 @@ struct CurveCase
     Curve mirrorOf;
 };
 
-const float kTimes[5] = {0, 0.25f, 0.5f, 0.75f, 1};
+const float kCurveTimes[5] = {0, 0.25f, 0.5f, 0.75f, 1};
 
 const CurveCase kCases[] = {
     {"SineIn", ccEaseSineIn, {0, 0.076120f, 0.292893f, 0.617317f, 1}, true, nullptr},
@@ -84,7 +84,7 @@ TEST(EaseCurves, EveryCurveAtItsEndsAndQuarterSteps)
 {
     for (const CurveCase& c : kCases) {
         for (int i = 0; i < 5; ++i) {
-            EXPECT_NEAR(c.curve(kTimes[i]), c.at[i], 2e-6f) << c.name << " at t=" << kTimes[i];
+            EXPECT_NEAR(c.curve(kCurveTimes[i]), c.at[i], 2e-6f) << c.name << " at t=" << kCurveTimes[i];
         }
     }
 }

@@ -21,14 +21,14 @@ std::vector<CCObject*> members(const CCSet* s)
     return out;
 }
 
-class Probe : public CCObject
+class DestructionProbe : public CCObject
 {
 public:
-    explicit Probe(std::vector<CCObject*>* log)
+    explicit DestructionProbe(std::vector<CCObject*>* log)
         : m_pLog(log)
     {
     }
-    ~Probe() override { m_pLog->push_back(this); }
+    ~DestructionProbe() override { m_pLog->push_back(this); }
 
 private:
     std::vector<CCObject*>* m_pLog;
@@ -129,7 +129,7 @@ TEST(Set, DestroyingOrEmptyingReleasesEveryMember)
     CCSet* s = new CCSet();
     std::vector<CCObject*> added;
     for (int i = 0; i < 4; ++i) {
-        CCObject* o = new Probe(&destroyed);
+        CCObject* o = new DestructionProbe(&destroyed);
         s->addObject(o);
         o->release();
         added.push_back(o);
@@ -140,7 +140,7 @@ TEST(Set, DestroyingOrEmptyingReleasesEveryMember)
     EXPECT_EQ(added, destroyed);  // released in member order
 
     destroyed.clear();
-    CCObject* o = new Probe(&destroyed);
+    CCObject* o = new DestructionProbe(&destroyed);
     s->addObject(o);
     o->release();
     s->release();

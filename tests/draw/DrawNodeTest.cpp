@@ -43,7 +43,10 @@ protected:
     }
 };
 
-const Pixel kBlack = {0, 0, 0, 255}, kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
+using basalt::test::kBlack;
+using basalt::test::kBlue;
+using basalt::test::kGreen;
+using basalt::test::kRed;
 
 }  // namespace
 

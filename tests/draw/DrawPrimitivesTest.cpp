@@ -44,7 +44,9 @@ protected:
     }
 };
 
-const Pixel kBlack = {0, 0, 0, 255}, kWhite = {255, 255, 255, 255}, kRed = {255, 0, 0, 255};
+using basalt::test::kBlack;
+using basalt::test::kRed;
+using basalt::test::kWhite;
 
 }  // namespace
 

@@ -395,11 +395,6 @@ TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailu
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
-}
-
 std::string bytesOf(CCObject* object)
 {
     CCString* s = dynamic_cast<CCString*>(object);
@@ -416,7 +411,7 @@ TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
     // length but not what follows the zero byte, which is no XML anyway.
     for (const char* name : {"plist-crashes/string-zero-byte.plist", "plist-crashes/string-zero-utf16.bplist"}) {
         SCOPED_TRACE(name);
-        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(fixture(name));
+        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(test::fixtureFile(name));
         ASSERT_NE(nullptr, dict);
         std::string value = bytesOf(dict->objectForKey("name"));
         EXPECT_EQ(3u, value.size());
@@ -425,7 +420,7 @@ TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
         dict->release();
     }
     CCDictionary* binary = files()->createCCDictionaryWithContentsOfFile(
-        fixture("plist-crashes/string-zero-utf16.bplist"));
+        test::fixtureFile("plist-crashes/string-zero-utf16.bplist"));
     ASSERT_NE(nullptr, binary);
     EXPECT_EQ(std::string("a\0b", 3), bytesOf(binary->objectForKey("name")));
     binary->release();
@@ -435,7 +430,7 @@ TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
 {
     // The library cannot hand out such a key without aborting, and the
     // engine's own limit walk once asked it to.
-    const std::string path = fixture("plist-crashes/key-zero-utf16.bplist");
+    const std::string path = test::fixtureFile("plist-crashes/key-zero-utf16.bplist");
     EXPECT_EQ(nullptr, files()->createCCDictionaryWithContentsOfFile(path));
     CCArray* array = files()->createCCArrayWithContentsOfFile(path);
     ASSERT_NE(nullptr, array);
@@ -452,7 +447,7 @@ TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
 // loads through the engine and fails (or reads) cleanly.
 TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)
 {
-    for (const std::string& path : basalt::test::filesIn(fixture("plist-crashes"))) {
+    for (const std::string& path : basalt::test::filesIn(test::fixtureFile("plist-crashes"))) {
         SCOPED_TRACE(path);
         if (CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path)) {
             dict->release();

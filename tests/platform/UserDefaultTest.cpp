@@ -282,14 +282,9 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
-}
-
 bool copyFixture(const std::string& name, const std::string& to)
 {
-    std::vector<unsigned char> bytes = basalt::test::readBytes(fixture(name));
+    std::vector<unsigned char> bytes = basalt::test::readBytes(test::fixtureFile(name));
     return !bytes.empty() && basalt::test::writeBytes(to, bytes);
 }
 
@@ -347,7 +342,7 @@ TEST_F(UserDefaultTest, ALegacyKeyNamedTwiceGoesWhole)
 // cleanly, set aside or read.
 TEST_F(UserDefaultTest, StoresThatOnceCrashedLoadCleanly)
 {
-    for (const std::string& path : basalt::test::filesIn(fixture("preferences-crashes"))) {
+    for (const std::string& path : basalt::test::filesIn(test::fixtureFile("preferences-crashes"))) {
         SCOPED_TRACE(path);
         reset();
         std::vector<unsigned char> bytes = basalt::test::readBytes(path);

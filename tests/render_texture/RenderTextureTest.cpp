@@ -45,7 +45,9 @@ Pixel pixelOf(CCImage* image, int x, int y)
     return Pixel{p[0], p[1], p[2], p[3]};
 }
 
-const Pixel kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
+using basalt::test::kBlue;
+using basalt::test::kGreen;
+using basalt::test::kRed;
 
 // A render texture of any format and depth buffer; null when refused.
 CCRenderTexture* makeRenderTexture(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat)

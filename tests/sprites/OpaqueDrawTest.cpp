@@ -146,9 +146,9 @@ namespace {
 
 const Pixel kTexel = {200, 100, 50, 255};
 const Pixel kBackground = {51, 102, 153, 128};
-const ccColor4B kWhite = {255, 255, 255, 255};
+const ccColor4B kWhiteColour = {255, 255, 255, 255};
 const ccColor4B kHalf = {128, 128, 128, 128};  // half opacity, premultiplied
-const ccColor4B kRed = {255, 0, 0, 255};
+const ccColor4B kRedColour = {255, 0, 0, 255};
 // A sprite of a straight-alpha texture fades by its alpha alone.
 const ccColor4B kFaded = {255, 255, 255, 128};
 const float kSide = 20;
@@ -243,40 +243,41 @@ TEST_F(OpaqueDrawTest, EveryQuadEditReachesTheBlendingAndColourOfTheNextDraw)
         bool blending;
     };
     const Case cases[] = {
-        {"update a quad", kWhite, kWhite, update(1, 40, kHalf), 40, kHalf, true},
-        {"update the quad after the last", kWhite, kWhite, update(2, 70, kHalf), 70, kHalf, true},
-        {"update past the end brings the quads between into use", kWhite, kWhite,
+        {"update a quad", kWhiteColour, kWhiteColour, update(1, 40, kHalf), 40, kHalf, true},
+        {"update the quad after the last", kWhiteColour, kWhiteColour, update(2, 70, kHalf), 70, kHalf, true},
+        {"update past the end brings the quads between into use", kWhiteColour, kWhiteColour,
          [](CCTextureAtlas* a) {
              a->getQuads()[2] = square(70, kHalf);
              a->drawsOpaquePixels();  // counted with two quads in use
-             update(3, 100, kWhite)(a);
+             update(3, 100, kWhiteColour)(a);
          },
          70, kHalf, true},
-        {"insert a quad", kWhite, kWhite, insert(0, 70, kHalf), 70, kHalf, true},
-        {"write through the array", kWhite, kWhite, [](CCTextureAtlas* a) { a->getQuads()[1] = square(40, kHalf); }, 40,
-         kHalf, true},
-        {"write through the array, then grow the count", kWhite, kWhite,
+        {"insert a quad", kWhiteColour, kWhiteColour, insert(0, 70, kHalf), 70, kHalf, true},
+        {"write through the array", kWhiteColour, kWhiteColour,
+         [](CCTextureAtlas* a) { a->getQuads()[1] = square(40, kHalf); }, 40, kHalf, true},
+        {"write through the array, then grow the count", kWhiteColour, kWhiteColour,
          [](CCTextureAtlas* a) {
              a->getQuads()[2] = square(70, kHalf);
              a->increaseTotalQuadsWith(1);
          },
          70, kHalf, true},
-        {"remove the translucent quad", kWhite, kHalf, [](CCTextureAtlas* a) { a->removeQuadAtIndex(1); }, 10, kWhite,
-         false},
-        {"make the translucent quad opaque", kWhite, kHalf, update(1, 40, kWhite), 40, kWhite, false},
+        {"remove the translucent quad", kWhiteColour, kHalf, [](CCTextureAtlas* a) { a->removeQuadAtIndex(1); }, 10,
+         kWhiteColour, false},
+        {"make the translucent quad opaque", kWhiteColour, kHalf, update(1, 40, kWhiteColour), 40, kWhiteColour, false},
         {"remove every quad, add an opaque one", kHalf, kHalf,
          [](CCTextureAtlas* a) {
              a->removeAllQuads();
-             insert(0, 10, kWhite)(a);
+             insert(0, 10, kWhiteColour)(a);
          },
-         10, kWhite, false},
-        {"shrink past the translucent quad", kWhite, kHalf, [](CCTextureAtlas* a) { a->resizeCapacity(1); }, 10, kWhite,
-         false},
-        {"tint a quad", kWhite, kWhite, update(1, 40, kRed), 40, kRed, false},
-        {"tint through the array", kWhite, kWhite, [](CCTextureAtlas* a) { a->getQuads()[0] = square(10, kRed); }, 10,
-         kRed, false},
-        {"insert a tinted quad", kWhite, kWhite, insert(2, 70, kRed), 70, kRed, false},
-        {"remove the tinted quad", kRed, kWhite, [](CCTextureAtlas* a) { a->removeQuadAtIndex(0); }, 40, kWhite, false},
+         10, kWhiteColour, false},
+        {"shrink past the translucent quad", kWhiteColour, kHalf, [](CCTextureAtlas* a) { a->resizeCapacity(1); }, 10,
+         kWhiteColour, false},
+        {"tint a quad", kWhiteColour, kWhiteColour, update(1, 40, kRedColour), 40, kRedColour, false},
+        {"tint through the array", kWhiteColour, kWhiteColour,
+         [](CCTextureAtlas* a) { a->getQuads()[0] = square(10, kRedColour); }, 10, kRedColour, false},
+        {"insert a tinted quad", kWhiteColour, kWhiteColour, insert(2, 70, kRedColour), 70, kRedColour, false},
+        {"remove the tinted quad", kRedColour, kWhiteColour, [](CCTextureAtlas* a) { a->removeQuadAtIndex(0); }, 40,
+         kWhiteColour, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +315,7 @@ TEST_F(OpaqueDrawTest, SpriteEditsReachTheBlendingAndColourOfTheNextDraw)
     };
     const Case cases[] = {
         {"fade a sprite", [](CCSprite*, CCSprite* s) { s->setOpacity(128); }, 40, kFaded, true},
-        {"tint a sprite", [](CCSprite*, CCSprite* s) { s->setColor(ccc3(255, 0, 0)); }, 40, kRed, false},
+        {"tint a sprite", [](CCSprite*, CCSprite* s) { s->setColor(ccc3(255, 0, 0)); }, 40, kRedColour, false},
         {"fade a sprite, then put it first",
          [](CCSprite*, CCSprite* s) {
              s->setOpacity(128);
@@ -326,7 +327,7 @@ TEST_F(OpaqueDrawTest, SpriteEditsReachTheBlendingAndColourOfTheNextDraw)
              s->setOpacity(128);
              s->removeFromParent();
          },
-         10, kWhite, false},
+         10, kWhiteColour, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,9 +36,6 @@ bool nearRGB(const Pixel& a, const Pixel& b, int tolerance)
     return near(Pixel{a.r, a.g, a.b, 0}, Pixel{b.r, b.g, b.b, 0}, tolerance);
 }
 
-const Pixel kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255}, kWhite = {255, 255, 255, 255},
-            kBlack = {0, 0, 0, 255};
-
 }  // namespace
 
 TEST_F(SpriteTest, EmptySpriteUsesTheWhiteTextureWithStraightAlpha)

@@ -12,6 +12,13 @@ struct Pixel
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
+// Opaque colours as a pixel read shows them.
+inline constexpr Pixel kBlack{0, 0, 0, 255};
+inline constexpr Pixel kWhite{255, 255, 255, 255};
+inline constexpr Pixel kRed{255, 0, 0, 255};
+inline constexpr Pixel kGreen{0, 255, 0, 255};
+inline constexpr Pixel kBlue{0, 0, 255, 255};
+
 // One hidden window with an OpenGL ES 2.0 context (depth 24, stencil 8) for
 // the whole test program. It is created on first use and kept until the
 // process exits: tearing it down unloads the GL driver, whose own

@@ -32,6 +32,14 @@ private:
 // runs, so that no test touches the user's real preferences or documents.
 const std::string& testHome();
 
+#ifdef BASALT_TEST_FIXTURES
+// A file of the test program's own fixtures (tests/<folder>/fixtures).
+inline std::string fixtureFile(const std::string& name)
+{
+    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
+}
+#endif
+
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 bool writeText(const std::string& path, const std::string& text);
 std::vector<unsigned char> readBytes(const std::string& path);

@@ -55,7 +55,7 @@ std::vector<uint8_t> redBlueFile()
     return file;
 }
 
-std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
+std::string writeScratchFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     std::string path = scratchPath(name);
     std::ofstream(path, std::ios::binary)
@@ -88,7 +88,7 @@ TEST_F(TextureETCTest, TheGLsExtensionDecides)
 
 TEST_F(TextureETCTest, LoadsWhereTheGLTakesETC1AndIsRefusedCleanlyElsewhere)
 {
-    std::string path = writeFile("red-blue.pkm", redBlueFile());
+    std::string path = writeScratchFile("red-blue.pkm", redBlueFile());
     ::testing::internal::CaptureStderr();
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
     std::string log = ::testing::internal::GetCapturedStderr();
@@ -147,7 +147,7 @@ TEST_F(TextureETCTest, DamagedFilesAreRefusedWithTheirReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = writeFile(c.name, c.bytes);
+        std::string path = writeScratchFile(c.name, c.bytes);
         CCTexture2D* texture = new CCTexture2D();
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(texture->initWithETCFile(path.c_str()));

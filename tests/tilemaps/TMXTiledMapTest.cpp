@@ -24,7 +24,7 @@ using basalt::test::toString;
 
 namespace {
 
-const Pixel kBlack = {0, 0, 0, 255};
+using basalt::test::kBlack;
 
 class TMXTiledMapTest : public ::testing::Test
 {

@@ -29,14 +29,14 @@ using namespace kelmor_test;
 namespace {
 
 const int kId = 16;
-const char kHintKey[] = "duethintTimes105";
+const char kBubblesHintKey[] = "duethintTimes105";
 
 class OrbitingBubblesTest : public GameTest
 {
 protected:
     HelloWorld_Duet* startBubbles(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kBubblesHintKey, hintTimes);
         HelloWorld_Duet* game = start<HelloWorld_Duet>(kId);
         EXPECT_NE(nullptr, game);
         return game;
@@ -333,7 +333,7 @@ TEST_F(OrbitingBubblesTest, PatternsPlaceTheirBlocksAndNeverTheMiddleBlockTwiceI
 TEST_F(OrbitingBubblesTest, AHitEndsTheRunAndThePanelAlwaysGets16ASecondLater)
 {
     setIntPreference("vorkeshkey", 4);
-    setIntPreference(kHintKey, 2);
+    setIntPreference(kBubblesHintKey, 2);
     // Started under another id, as a registry might: the panel still says 16.
     CCScene* scene = HelloWorld_Duet::scene(5);
     director()->pushScene(scene);
@@ -379,7 +379,7 @@ TEST_F(OrbitingBubblesTest, TheHintShowsOnTwoRunsAndGoesWithTheFirstTouch)
         SCOPED_TRACE(c.stored);
         HelloWorld_Duet* game = startBubbles(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kBubblesHintKey));
         ASSERT_EQ(c.shown, game->hintLayer != nullptr);
         if (c.shown) {
             EXPECT_EQ(200, game->hintLayer->getOpacity());
@@ -563,7 +563,7 @@ TEST_F(OrbitingBubblesTest, WholeSeededRunSteeredWithTwoFingersToThePanelRetryAn
     EXPECT_NE(game, again);
     EXPECT_EQ(0, again->score);
     EXPECT_NE(nullptr, again->hintLayer);  // its second showing
-    EXPECT_EQ(2, intPreference(kHintKey));
+    EXPECT_EQ(2, intPreference(kBubblesHintKey));
     touchBegin(left(), 2);
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 60));
     touchEnd(left(), 2);

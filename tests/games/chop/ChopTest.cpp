@@ -21,7 +21,7 @@ using namespace kelmor_test;
 
 namespace {
 
-const char* const kHintKey = "timbermanhintTimes105";
+const char* const kChopHintKey = "timbermanhintTimes105";
 const int kLeft = HelloWorld_Timberman::kBranchLeft;
 const int kNone = HelloWorld_Timberman::kNoBranch;
 const int kRight = HelloWorld_Timberman::kBranchRight;
@@ -99,7 +99,7 @@ class ChopTest : public GameTest
 protected:
     HelloWorld_Timberman* startChop(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kChopHintKey, hintTimes);
         HelloWorld_Timberman* game = start<HelloWorld_Timberman>(8);
         EXPECT_NE(nullptr, game);
         return game;
@@ -259,7 +259,7 @@ TEST_F(ChopTest, HintCounterAndTheFirstTouch)
         SCOPED_TRACE(c.stored);
         HelloWorld_Timberman* game = startChop(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kChopHintKey));
         ASSERT_EQ(c.shown, game->hintLayer != nullptr);
         CCLayerColor* hint = game->hintLayer;
         if (hint) hint->retain();

@@ -24,14 +24,14 @@ using namespace kelmor_test;
 
 namespace {
 
-const char kHintKey[] = "crazybouncehinthintTimes105";
+const char kHeptagonHintKey[] = "crazybouncehinthintTimes105";
 
 class HeptagonBounceTest : public GameTest
 {
 protected:
     HelloWorld_CrazyBounce* startGame(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kHeptagonHintKey, hintTimes);
         HelloWorld_CrazyBounce* game = start<HelloWorld_CrazyBounce>(14);
         EXPECT_NE(nullptr, game);
         return game;
@@ -248,7 +248,7 @@ TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
         SCOPED_TRACE(c.stored);
         HelloWorld_CrazyBounce* game = startGame(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHeptagonHintKey));
         EXPECT_EQ(c.shown, game->hintLayer != nullptr);
         EXPECT_EQ(!c.shown, game->started);
         if (c.shown) {

@@ -31,7 +31,7 @@ namespace {
 typedef HelloWorld_HexFRVR Hex;
 typedef Hex::PieceCodes Codes;
 
-const char kHintKey[] = "hexintro11hintTimes105";
+const char kHexagonHintKey[] = "hexintro11hintTimes105";
 const float kRowSpacing = 62.352f;
 
 // The layer with its sounds and every score it sets recorded.
@@ -298,7 +298,7 @@ protected:
     // recorded, the hint already seen unless asked for.
     RecordedHex* startRecorded(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kHexagonHintKey, hintTimes);
         RecordedHex* game = new RecordedHex();
         game->autorelease();
         game->init(36, 0);
@@ -416,7 +416,7 @@ TEST_F(HexagonTest, TheFirstTouchOnlyRemovesTheHintAndStarts)
         SCOPED_TRACE(c.stored);
         RecordedHex* game = startRecorded(c.stored);
         EXPECT_EQ(c.shown, game->hintLayer != nullptr);
-        EXPECT_EQ(c.after, intPreference(kHintKey));
+        EXPECT_EQ(c.after, intPreference(kHexagonHintKey));
         if (game->hintLayer) {
             EXPECT_EQ(20, game->hintLayer->getZOrder());
             // It is wrapped to leave room on both sides of the screen, not
@@ -812,7 +812,7 @@ TEST_F(HexagonTest, BoardEditsAndPiecesOutsideTheRulesAreRefused)
 // fits, in the board's order.
 TEST_F(HexagonTest, WholeSeededRunOfDragsToThePanel)
 {
-    setIntPreference(kHintKey, 2);
+    setIntPreference(kHexagonHintKey, 2);
     Hex* game = start<Hex>(36);
     ASSERT_NE(nullptr, game);
     begin(game);

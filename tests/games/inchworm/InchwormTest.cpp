@@ -30,7 +30,7 @@ using namespace kelmor_test;
 
 namespace {
 
-const char kHintKey[] = "inchy2hintTimes105";
+const char kInchwormHintKey[] = "inchy2hintTimes105";
 
 // Degrees of the point about the centre, counter-clockwise from the x axis.
 float angleOf(const CCPoint& p, const CCPoint& centre)
@@ -50,7 +50,7 @@ class InchwormTest : public GameTest
 protected:
     HelloWorld_Inchy* startGame(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kInchwormHintKey, hintTimes);
         HelloWorld_Inchy* game = start<HelloWorld_Inchy>(21);
         EXPECT_NE(nullptr, game);
         return game;
@@ -298,7 +298,7 @@ TEST_F(InchwormTest, WithTheHintTheFirstTapHidesItAndTheNextStartsTheCrawl)
         SCOPED_TRACE(c.stored);
         HelloWorld_Inchy* game = startGame(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kInchwormHintKey));
         EXPECT_EQ(c.shown, game->hintLayer != nullptr);
         if (c.shown) {
             ASSERT_TRUE(game->hintLayer->isVisible());

@@ -22,14 +22,14 @@ using namespace kelmor_test;
 
 namespace {
 
-const char kHintKey[] = "matchcolor1intro11hintTimes105";
+const char kMatchColourHintKey[] = "matchcolor1intro11hintTimes105";
 
 class MatchColorTest : public GameTest
 {
 protected:
     HelloWorld_MatchColor* startGame(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kMatchColourHintKey, hintTimes);
         HelloWorld_MatchColor* game = start<HelloWorld_MatchColor>(15);
         EXPECT_NE(nullptr, game);
         return game;
@@ -222,7 +222,7 @@ TEST_F(MatchColorTest, WithTheHintTheFirstTouchOnlyStartsTheRun)
 {
     HelloWorld_MatchColor* game = startGame(1);
     ASSERT_NE(nullptr, game);
-    EXPECT_EQ(2, intPreference(kHintKey));
+    EXPECT_EQ(2, intPreference(kMatchColourHintKey));
     ASSERT_NE(nullptr, game->introHint);
     EXPECT_FALSE(game->isStarted());
     stepSeconds(2);
@@ -241,7 +241,7 @@ TEST_F(MatchColorTest, WithTheHintTheFirstTouchOnlyStartsTheRun)
     game = startGame(2);
     ASSERT_NE(nullptr, game);
     EXPECT_EQ(nullptr, game->introHint);
-    EXPECT_EQ(2, intPreference(kHintKey));
+    EXPECT_EQ(2, intPreference(kMatchColourHintKey));
     EXPECT_TRUE(game->isStarted());
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 typedef Recorded<HelloWorld_FourNinja> NinjaGame;
 
-const char kHintKey[] = "fourninjashintTimes105";
+const char kNinjaHintKey[] = "fourninjashintTimes105";
 
 // Under the harness's 640 x 960 window the design fills it: centre (320, 480).
 const CCPoint kCentre(320, 480);
@@ -116,7 +116,7 @@ class FourNinjaTest : public GameTest
 protected:
     NinjaGame* startNinja(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kNinjaHintKey, hintTimes);
         return startLayer<NinjaGame>(10);
     }
     // No blocks and no more waves: only what the test places.
@@ -356,7 +356,7 @@ TEST_F(FourNinjaTest, HintShowsTwiceAndItsFirstTapStartsAndJumps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         NinjaGame* game = startNinja(c.stored);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kNinjaHintKey));
         ASSERT_EQ(c.shown, game->hintLayer != nullptr);
         if (!c.shown) {
             EXPECT_EQ(1u, blockCount(game));
@@ -417,7 +417,7 @@ float distanceToNinja(HelloWorld_FourNinja* game, int q)
 TEST_F(FourNinjaTest, WholeSeededRunWithSeveralFingersToThePanelAndTheRunningTotal)
 {
     fixSeed(4);
-    setIntPreference(kHintKey, 2);
+    setIntPreference(kNinjaHintKey, 2);
     setIntPreference("vorkeshkey", 9);
     HelloWorld_FourNinja* game = start<HelloWorld_FourNinja>(10);
     ASSERT_NE(nullptr, game);

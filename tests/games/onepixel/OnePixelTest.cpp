@@ -22,7 +22,7 @@ using namespace kelmor_test;
 
 namespace {
 
-const char kHintKey[] = "hintTimes105onepixel_keyzen";
+const char kOnePixelHintKey[] = "hintTimes105onepixel_keyzen";
 
 class OnePixelTest : public GameTest
 {
@@ -32,7 +32,7 @@ protected:
     HelloWorld_OnePixel* startGame(float frameWidth = 640, int hintTimes = 2)
     {
         view()->setFrameSize(frameWidth, frameWidth * 1.5f);
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kOnePixelHintKey, hintTimes);
         HelloWorld_OnePixel* game = start<HelloWorld_OnePixel>(24);
         EXPECT_NE(nullptr, game);
         return game;
@@ -170,7 +170,7 @@ TEST_F(OnePixelTest, TheTapThatRemovesTheHintIsJudged)
 {
     HelloWorld_OnePixel* game = startGame(640, 0);
     ASSERT_NE(nullptr, game);
-    EXPECT_EQ(1, intPreference(kHintKey));
+    EXPECT_EQ(1, intPreference(kOnePixelHintKey));
     ASSERT_NE(nullptr, game->hintLayer);
     hitDot(game);
     EXPECT_EQ(nullptr, game->hintLayer);
@@ -179,7 +179,7 @@ TEST_F(OnePixelTest, TheTapThatRemovesTheHintIsJudged)
 
     game = startGame(640, 1);
     ASSERT_NE(nullptr, game);
-    EXPECT_EQ(2, intPreference(kHintKey));
+    EXPECT_EQ(2, intPreference(kOnePixelHintKey));
     ASSERT_NE(nullptr, game->hintLayer);
     missDot(game);
     EXPECT_EQ(nullptr, game->hintLayer);
@@ -189,7 +189,7 @@ TEST_F(OnePixelTest, TheTapThatRemovesTheHintIsJudged)
     game = startGame(640, 2);
     ASSERT_NE(nullptr, game);
     EXPECT_EQ(nullptr, game->hintLayer);
-    EXPECT_EQ(2, intPreference(kHintKey));
+    EXPECT_EQ(2, intPreference(kOnePixelHintKey));
 }
 
 // Modes 1 (twenty hits against the clock) and 2 (hits until a miss) are

@@ -26,7 +26,7 @@ namespace {
 
 typedef Recorded<HelloWorld_AA> PinGame;
 
-const char kHintKey[] = "aaintro11hintTimes105";
+const char kPinsHintKey[] = "aaintro11hintTimes105";
 
 class PinCircleTest : public GameFixture
 {
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        CCUserDefault::sharedUserDefault()->setIntegerForKey(kHintKey, 2);
+        CCUserDefault::sharedUserDefault()->setIntegerForKey(kPinsHintKey, 2);
     }
     void setLevels(std::initializer_list<AAInfo> levels)
     {
@@ -324,12 +324,12 @@ TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
 {
     setLevels({{0, 2, 0, 0, 0}});
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    defaults->setIntegerForKey(kHintKey, 0);
+    defaults->setIntegerForKey(kPinsHintKey, 0);
     for (int shown = 1; shown <= 3; ++shown) {
         SCOPED_TRACE(shown);
         PinGame* game = startRecorded(1);
         EXPECT_EQ(shown <= 2, game->getHintLayer() != nullptr);
-        EXPECT_EQ(shown <= 2 ? shown : 2, defaults->getIntegerForKey(kHintKey));
+        EXPECT_EQ(shown <= 2 ? shown : 2, defaults->getIntegerForKey(kPinsHintKey));
         if (game->getHintLayer()) {
             EXPECT_EQ(20, game->getHintLayer()->getZOrder());
             game->ccTouchBegan(nullptr, nullptr);

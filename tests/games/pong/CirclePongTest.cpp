@@ -26,7 +26,7 @@ using namespace kelmor_test;
 
 namespace {
 
-const char kHintKey[] = "circlepong_hintTimes105";
+const char kPongHintKey[] = "circlepong_hintTimes105";
 const int kId = 23;
 const float kDegrees = kCCRadiansToDegrees;
 
@@ -104,7 +104,7 @@ class CirclePongTest : public GameTest
 protected:
     HelloWorld8* startPong(int hintTimes = 3)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kPongHintKey, hintTimes);
         HelloWorld8* game = start<HelloWorld8>(kId);
         EXPECT_NE(nullptr, game);
         return game;
@@ -320,7 +320,7 @@ TEST_F(CirclePongTest, TheHintShowsOnThreeRunsAndItsTapNeitherStartsNorTurns)
         SCOPED_TRACE(c.stored);
         HelloWorld8* game = startPong(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kPongHintKey));
         ASSERT_EQ(c.shown, game->hintLayer != nullptr);
         if (c.shown) {
             CCLayerColor* hint = game->hintLayer;
@@ -416,7 +416,7 @@ TEST_F(CirclePongTest, WholeSeededRunToThePanelRetryAndBack)
     EXPECT_EQ(kId, again->gameId);
     EXPECT_EQ(0, again->score);
     EXPECT_NE(nullptr, again->hintLayer);
-    EXPECT_EQ(3, intPreference(kHintKey));
+    EXPECT_EQ(3, intPreference(kPongHintKey));
     tapScreen();
     tapScreen();
     ASSERT_TRUE(stepUntil([&] { return result().shown; }, 60 * 30));

@@ -34,7 +34,7 @@ namespace {
 
 typedef Recorded<HelloWorld_SwingCopter> SwingGame;
 
-const char kHintKey[] = "swing_hintTimes105";
+const char kSwingHintKey[] = "swing_hintTimes105";
 
 // Under the harness's 640 x 960 window the 432 x 768 design shows 432 x
 // 648 units from y 60.
@@ -141,7 +141,7 @@ class SwingCopterTest : public GameTest
 protected:
     SwingGame* startSwing(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kSwingHintKey, hintTimes);
         return startLayer<SwingGame>(11);
     }
     // No pairs and no spawner (once started): only what the test makes.
@@ -455,7 +455,7 @@ TEST_F(SwingCopterTest, HintShowsTwiceAndItsTapOnlyTakesItAway)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         SwingGame* game = startSwing(c.stored);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kSwingHintKey));
         ASSERT_EQ(c.shown, game->hintLayer != nullptr);
         if (c.shown) {
             CCLayerColor* hint = game->hintLayer;
@@ -539,7 +539,7 @@ void steer(GameHarness& h, HelloWorld_SwingCopter* game)
 
 TEST_F(SwingCopterTest, WholeSeededRunToThePanelAndTheRunningTotal)
 {
-    setIntPreference(kHintKey, 2);
+    setIntPreference(kSwingHintKey, 2);
     setIntPreference("vorkeshkey", 4);
     HelloWorld_SwingCopter* game = start<HelloWorld_SwingCopter>(11);
     ASSERT_NE(nullptr, game);

@@ -27,7 +27,7 @@ using Runner = HelloWorld_NinjaSquirrel;
 
 namespace {
 
-const char* const kHintKey = "hintTimes105";
+const char* const kWallJumpHintKey = "hintTimes105";
 
 float gapOf(CCScale9Sprite* rightSlab)
 {
@@ -83,7 +83,7 @@ class WallJumpTest : public GameTest
 protected:
     Runner* startRunner(int hintTimes = 2)
     {
-        setIntPreference(kHintKey, hintTimes);
+        setIntPreference(kWallJumpHintKey, hintTimes);
         Runner* game = start<Runner>(26);
         EXPECT_NE(nullptr, game);
         return game;
@@ -479,7 +479,7 @@ TEST_F(WallJumpTest, HintCountsUnderTheBareKeyAndTheFirstJumpHidesIt)
         setIntPreference("ninjasquirrelhintTimes105", 0);
         Runner* game = startRunner(c.stored);
         ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHintKey));
+        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kWallJumpHintKey));
         EXPECT_EQ(0, intPreference("ninjasquirrelhintTimes105"));
         ASSERT_EQ(c.shown, game->hintLabel != nullptr);
         if (c.shown) {

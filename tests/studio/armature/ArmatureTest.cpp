@@ -38,8 +38,6 @@ protected:
     void TearDown() override { drainAutoreleasePool(); }
 };
 
-const Pixel kRed = {255, 0, 0, 255}, kBlue = {0, 0, 255, 255}, kBlack = {0, 0, 0, 255};
-
 TEST_F(ArmatureTest, CreatedByNameWithBonesParentsFirst)
 {
     registerTwoBone();
