@@ -27,145 +27,20 @@
 #include "app/GameRegistry.h"
 #include "app/RecordingPlatform.h"
 #include "app/RemoteSwitches.h"
-#include "audio/SimpleAudioEngine.h"
-#include "basalt/actions/CCActionManager.h"
-#include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
-#include "basalt/scheduler/CCScheduler.h"
 #include "basalt/support/CCNotificationCenter.h"
-#include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/network/CCHttpClient.h"
 #include "support/HeadlessGL.h"
+#include "support/AppSession.h"
 #include "support/SettableClock.h"
 #include "support/SyntheticTouch.h"
 #include "support/TestFiles.h"
 
 namespace kelmor_test {
-
-// What outlives the cases of one test program: the application, the clock
-// the director reads, and the view's size and design as the program began.
-struct AppProgramSession
-{
-    basalt::test::ScopedSettableClock clock{1000.0};
-    AppDelegate app;
-    int windowWidth = 0, windowHeight = 0;
-    basalt::CCSize design;
-    basalt::ResolutionPolicy policy = basalt::kResolutionUnKnown;
-    double animationInterval = 1.0 / 60;
-
-    static AppProgramSession*& current()
-    {
-        static AppProgramSession* session = nullptr;
-        return session;
-    }
-
-    // The session, with a director drawing a blank scene into the test
-    // window: made by the program's first case, or again after a case
-    // ended the director.
-    static AppProgramSession& start(basalt::test::HeadlessGL& gl)
-    {
-        AppProgramSession*& session = current();
-        SDL_Window* window = static_cast<SDL_Window*>(gl.window());
-        basalt::CCEGLView* view = basalt::CCEGLView::sharedOpenGLView();
-        if (!session) {
-            session = new AppProgramSession();
-            SDL_GetWindowSize(window, &session->windowWidth, &session->windowHeight);
-        }
-        basalt::CCDirector* director = basalt::CCDirector::sharedDirector();
-        if (director->getOpenGLView()) return *session;
-        if (!view->adoptWindow(window, gl.context())) {
-            ADD_FAILURE() << "the GL view cannot adopt the test window";
-        }
-        director->setOpenGLView(view);
-        session->design = view->getDesignResolutionSize();
-        session->policy = view->getResolutionPolicy();
-        session->animationInterval = director->getAnimationInterval();
-        director->runWithScene(basalt::CCScene::create());
-        director->mainLoopWithoutDrawing();
-        return *session;
-    }
-
-    // Puts the director back to one new blank scene with nothing of the
-    // last case scheduled, running or registered for touches, the window
-    // and the view as the program began. Its scenes exit and are cleaned up.
-    void rewind(basalt::test::HeadlessGL& gl)
-    {
-        basalt::CCDirector* director = basalt::CCDirector::sharedDirector();
-        if (!director->getOpenGLView()) return;
-        forgetScheduledWork(director);
-        basalt::CCArray* scenes = director->getScenesStack();
-        while (scenes->count() > 1) director->popScene();
-        director->replaceScene(basalt::CCScene::create());
-        if (director->isPaused()) director->resume();
-        basalt::CCDisplayLinkDirector* link = dynamic_cast<basalt::CCDisplayLinkDirector*>(director);
-        if (link && link->isInvalid()) link->startAnimation();
-        director->mainLoopWithoutDrawing();
-        forgetScheduledWork(director);
-
-        basalt::CCEGLView* view = basalt::CCEGLView::sharedOpenGLView();
-        int w = 0, h = 0;
-        SDL_GetWindowSize(static_cast<SDL_Window*>(gl.window()), &w, &h);
-        if (w != windowWidth || h != windowHeight) resizeWindow(gl, windowWidth, windowHeight);
-        if (policy != basalt::kResolutionUnKnown) view->setDesignResolutionSize(design.width, design.height, policy);
-        director->setAnimationInterval(animationInterval);
-        director->setProjection(basalt::kCCDirectorProjectionDefault);
-    }
-
-    // Resizes the test window as a person would, and tells the view.
-    static void resizeWindow(basalt::test::HeadlessGL& gl, int width, int height)
-    {
-        SDL_Window* window = static_cast<SDL_Window*>(gl.window());
-        SDL_SetWindowSize(window, width, height);
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(window);
-        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-        basalt::CCEGLView::sharedOpenGLView()->handleEvent(e);
-    }
-
-    // The action manager's own update runs at the system priority and stays.
-    static void forgetScheduledWork(basalt::CCDirector* director)
-    {
-        director->getScheduler()->unscheduleAllWithMinPriority(basalt::kCCPrioritySystem + 1);
-        director->getScheduler()->setTimeScale(1.0f);
-        director->getActionManager()->removeAllActions();
-        director->getTouchDispatcher()->removeAllDelegates();
-    }
-
-    // As the app does at exit: the director ends, the sound devices close.
-    static void end()
-    {
-        AppProgramSession*& session = current();
-        if (!session) return;
-        basalt::CCDirector* director = basalt::CCDirector::sharedDirector();
-        if (director->getOpenGLView()) {
-            director->end();
-            director->mainLoop();
-        }
-        basalt::CCDirectorCaller::destroy();
-        AppDelegate::releaseSharedResources();
-        delete session;
-        session = nullptr;
-        BasaltAudio::SimpleAudioEngine::end();
-        basalt::test::HeadlessGL::instance().makeCurrent();
-    }
-};
-
-// Ends the session after the program's last case.
-class AppProgramSessionEnd : public ::testing::Environment
-{
-public:
-    void TearDown() override { AppProgramSession::end(); }
-};
-
-inline ::testing::Environment* const g_appProgramSessionEnd = ::testing::AddGlobalTestEnvironment(
-    new AppProgramSessionEnd());
 
 class AppFixture : public ::testing::Test
 {
@@ -176,10 +51,10 @@ protected:
         AppConfig.storeHost = "store.example";
         gl = &basalt::test::HeadlessGL::instance();
         gl->makeCurrent();
-        session = &AppProgramSession::start(*gl);
+        session = &AppSession::start(*gl);
         // Tests of other fixtures between two of these may have left
         // something on the running scene (an alert, a box).
-        session->rewind(*gl);
+        rewind();
         session->clock.clock().set(basalt::ccTimevalFromSeconds(1000.0));
         clock = &session->clock;
         app = &session->app;
@@ -198,13 +73,32 @@ protected:
     {
         touches.reset();
         basalt::extension::CCHttpClient::destroyInstance();
-        session->rewind(*gl);
+        rewind();
         for (int id = 1; id < kGameIdCount; ++id) registerGameScene(id, nullptr);
         basalt::CCNotificationCenter::purgeNotificationCenter();
         platform.reset();
         AppDelegate::releaseSharedResources();
         gl->makeCurrent();
         resetAppState();
+    }
+    // A new blank scene with nothing of the last case left, the window and
+    // the view as the program began.
+    void rewind()
+    {
+        AppSession::returnTo(basalt::CCScene::create());
+        basalt::CCDirector* current = basalt::CCDirector::sharedDirector();
+        if (!current->getOpenGLView()) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(gl->window()), &w, &h);
+        if (w != session->windowWidth || h != session->windowHeight) {
+            AppSession::resizeWindow(*gl, session->windowWidth, session->windowHeight);
+        }
+        if (session->policy != basalt::kResolutionUnKnown) {
+            basalt::CCEGLView::sharedOpenGLView()->setDesignResolutionSize(session->design.width,
+                                                                           session->design.height, session->policy);
+        }
+        current->setAnimationInterval(session->animationInterval);
+        current->setProjection(basalt::kCCDirectorProjectionDefault);
     }
     // The app's settings and switches as the program started, and no
     // preferences stored.
@@ -242,7 +136,7 @@ protected:
     }
 
     basalt::test::HeadlessGL* gl = nullptr;
-    AppProgramSession* session = nullptr;
+    AppSession* session = nullptr;
     basalt::test::ScopedSettableClock* clock = nullptr;  // the program's
     AppDelegate* app = nullptr;                          // the program's
     std::unique_ptr<RecordingPlatform> platform;

@@ -240,7 +240,7 @@ TEST_F(AdsTest, TheBannerComesBackAtTheBottomEdgeAlsoAfterAResize)
     SDL_Window* window = static_cast<SDL_Window*>(gl->window());
     int w0 = 0, h0 = 0;
     SDL_GetWindowSize(window, &w0, &h0);
-    auto resize = [&](int w, int h) { kelmor_test::AppProgramSession::resizeWindow(*gl, w, h); };
+    auto resize = [&](int w, int h) { kelmor_test::AppSession::resizeWindow(*gl, w, h); };
     resize(320, 480);
     controller->startServices();
     BannerView* banner = controller->banner();

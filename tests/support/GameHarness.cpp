@@ -14,22 +14,18 @@
 #include "app/GameRegistry.h"
 #include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
-#include "audio/SimpleAudioEngine.h"
-#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
-#include "basalt/scheduler/CCScheduler.h"
 #include "basalt/support/CCNotificationCenter.h"
-#include "basalt/touch/CCTouchDispatcher.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDelegateProtocol.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/network/CCHttpClient.h"
+#include "support/AppSession.h"
 #include "support/SettableClock.h"
 #include "support/SyntheticTouch.h"
 
@@ -59,60 +55,6 @@ CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
     return nullptr;
 }
 
-// The app runs from the first harness of a program to the end of its last
-// test: starting it (the shared textures and frames, shaders, fonts) costs
-// far more than a case. A director ended by a case starts it again.
-struct AppSession
-{
-    test::ScopedSettableClock clock{1000.0};
-    AppDelegate app;
-    CCScene* menu = nullptr;
-};
-
-AppSession* g_session = nullptr;
-
-void startAppSession(test::HeadlessGL& gl)
-{
-    if (!g_session) g_session = new AppSession();
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getOpenGLView()) return;
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->adoptWindow(static_cast<SDL_Window*>(gl.window()), gl.context())) {
-        ADD_FAILURE() << "the GL view cannot adopt the test window";
-    }
-    director->setOpenGLView(view);
-    // The blank scene stands for the menu the games are pushed over.
-    if (g_session->menu) g_session->menu->release();
-    g_session->menu = CCScene::create();
-    g_session->menu->retain();
-    director->runWithScene(g_session->menu);
-}
-
-void endAppSession()
-{
-    if (!g_session) return;
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getOpenGLView()) {
-        director->end();
-        director->mainLoop();
-    }
-    CCDirectorCaller::destroy();
-    if (g_session->menu) g_session->menu->release();
-    delete g_session;
-    g_session = nullptr;
-    // As the app does at exit: the sound devices are closed, not left open.
-    BasaltAudio::SimpleAudioEngine::end();
-    test::HeadlessGL::instance().makeCurrent();
-}
-
-class AppSessionEnd : public ::testing::Environment
-{
-public:
-    void TearDown() override { endAppSession(); }
-};
-
-::testing::Environment* const g_appSessionEnd = ::testing::AddGlobalTestEnvironment(new AppSessionEnd());
-
 }  // namespace
 
 GameHarness::GameHarness(unsigned int seed)
@@ -123,13 +65,14 @@ GameHarness::GameHarness(unsigned int seed)
     gameOverCount = 0;
     m_gl = &test::HeadlessGL::instance();
     m_gl->makeCurrent();
-    startAppSession(*m_gl);
-    m_clock = &g_session->clock;
+    AppSession& session = AppSession::start(*m_gl);
+    m_clock = &session.clock;
     m_clock->clock().set(ccTimevalFromSeconds(1000.0));
     m_platform.reset(new RecordingPlatform());
     m_director = CCDirector::sharedDirector();
     m_view = CCEGLView::sharedOpenGLView();
-    m_menu = g_session->menu;
+    // The blank scene stands for the menu the games are pushed over.
+    m_menu = session.blankScene();
     m_touches.reset(new test::SyntheticTouches(m_view));
     m_view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     m_director->setAnimationInterval(kFrameTime);
@@ -160,22 +103,10 @@ GameHarness::~GameHarness()
     m_touches.reset();
     extension::CCHttpClient::destroyInstance();
     // Back to the menu scene. Nothing of the case may run any more (its
-    // objects are going): what it scheduled, ran or registered for touches
-    // goes first, then one frame of no time switches the scenes, and the
-    // scenes above the menu exit and are cleaned up.
-    // A case that ended the director leaves a new one with no view: the
-    // next harness starts the app again.
+    // objects are going). A case that ended the director leaves a new one
+    // with no view: the next harness starts the app again.
+    AppSession::returnTo(m_menu);
     m_director = CCDirector::sharedDirector();
-    if (m_director->getOpenGLView()) {
-        forgetScheduledWork();
-        CCArray* scenes = m_director->getScenesStack();
-        while (scenes->count() > 1) m_director->popScene();
-        if (scenes->count() == 1 && scenes->objectAtIndex(0) != m_menu) m_director->replaceScene(m_menu);
-        if (m_director->isPaused()) m_director->resume();
-        if (m_director->getNextScene()) m_director->mainLoopWithoutDrawing();
-        m_director = CCDirector::sharedDirector();
-        if (m_director->getOpenGLView()) forgetScheduledWork();
-    }
     CCNotificationCenter::purgeNotificationCenter();
     CCUserDefault::purgeSharedUserDefault();
     m_platform.reset();
@@ -187,15 +118,6 @@ GameHarness::~GameHarness()
     setGameEffectListener(nullptr);
     resetAppSettings();
     resetRemoteSwitches();
-}
-
-void GameHarness::forgetScheduledWork()
-{
-    // The action manager's own update runs at the system priority and stays.
-    m_director->getScheduler()->unscheduleAllWithMinPriority(kCCPrioritySystem + 1);
-    m_director->getScheduler()->setTimeScale(1.0f);
-    m_director->getActionManager()->removeAllActions();
-    m_director->getTouchDispatcher()->removeAllDelegates();
 }
 
 CCScene* GameHarness::start(int gameId, int level)

@@ -216,8 +216,6 @@ private:
     void report(int phase, const std::vector<Touch>& touches);
     // Draws the running scene unless the last frame was drawn.
     void drawFrame() const;
-    // Unschedules, stops and unregisters everything a case left behind.
-    void forgetScheduledWork();
 
     basalt::test::HeadlessGL* m_gl = nullptr;
     basalt::test::ScopedSettableClock* m_clock = nullptr;  // the program's
