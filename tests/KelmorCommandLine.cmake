@@ -40,11 +40,8 @@ function(kelmor_case)
     unset(ENV{${name}})
   endforeach()
   foreach(setting ${values})
-    string(FIND "${setting}" "=" equals)
-    string(SUBSTRING "${setting}" 0 ${equals} name)
-    math(EXPR equals "${equals} + 1")
-    string(SUBSTRING "${setting}" ${equals} -1 value)
-    set(ENV{${name}} "${value}")
+    string(REGEX MATCH "^([^=]+)=(.*)$" setting "${setting}")
+    set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
   endforeach()
   execute_process(
     COMMAND ${C_THROUGH} ${KELMOR} ${C_ARGS}
