@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include <zlib.h>
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
@@ -577,11 +579,23 @@ void CCTMXMapInfo::endLayerData()
     const unsigned long long expected = cells * 4;
     unsigned long long size = (unsigned long long)len;
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
+        // The cells give the exact size: inflation stops as soon as the data
+        // passes it, however far it would go.
         unsigned char* inflated = nullptr;
-        unsigned int hint = (unsigned int)std::max<unsigned long long>(expected, 64);
-        unsigned int inflatedLength = ZipUtils::ccInflateMemoryWithHint(buffer, (unsigned int)len, &inflated, hint);
+        unsigned int inflatedLength = 0;
+        const int status = ZipUtils::inflateMemoryWithHint(buffer, (unsigned int)len, &inflated, &inflatedLength,
+                                                           (unsigned int)expected, (unsigned int)expected);
         delete[] buffer;
-        if (!inflated || inflatedLength == 0) {
+        if (status == Z_BUF_ERROR) {
+            char reason[160];
+            std::snprintf(reason, sizeof(reason),
+                          "inflates to more than the %llu bytes of GIDs its %llu x %llu cells need", expected,
+                          (unsigned long long)layer->m_tLayerSize.width,
+                          (unsigned long long)layer->m_tLayerSize.height);
+            fail("layer \"" + layer->m_sName + "\" " + reason);
+            return;
+        }
+        if (status != Z_OK || !inflated || inflatedLength == 0) {
             delete[] inflated;
             CCLog("tile map layer \"%s\": its data does not inflate, the layer stays empty", layer->m_sName.c_str());
             return;
