@@ -28,6 +28,14 @@ namespace {
 // cells would take more than 64 MB of GIDs.
 constexpr long kMaxSide = 65536;
 constexpr long long kMaxCells = 1ll << 24;
+// Bounds for the whole map, however its cells are split into layers: maps
+// from the editor have a few hundred cells on a side and a handful of
+// layers (200 x 200 cells in 6 layers is 240 Ki cells). Every cell costs its
+// GID, and every tile its quad in the layer's atlas and in the GL's copy of
+// it (about 250 bytes in all), so 1 Mi cells keep a map under 300 MB even
+// when every cell holds a tile.
+constexpr long long kMaxMapCells = 1ll << 20;
+constexpr unsigned int kMaxMapLayers = 256;
 // External tilesets nested deeper than this are refused.
 constexpr size_t kMaxFileDepth = 8;
 
@@ -417,6 +425,24 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         long long h = readInt(valueForKey(attributeDict, "height"));
         if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells) {
             fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
+            return;
+        }
+        long long mapCells = w * h;
+        CCObject* pObj = nullptr;
+        CCARRAY_FOREACH(m_pLayers, pObj)
+        {
+            const CCSize& other = static_cast<CCTMXLayerInfo*>(pObj)->m_tLayerSize;
+            mapCells += (long long)other.width * (long long)other.height;
+        }
+        char reason[120] = "";
+        if (m_pLayers->count() >= kMaxMapLayers) {
+            std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", kMaxMapLayers);
+        } else if (mapCells > kMaxMapCells) {
+            std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold",
+                          mapCells, kMaxMapCells);
+        }
+        if (reason[0]) {
+            fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
             return;
         }
         CCTMXLayerInfo* layer = new CCTMXLayerInfo();

@@ -332,6 +332,41 @@ TEST_F(TMXMapInfoTest, LayerDataInflatingPastItsCellsStopsThere)
     }
 }
 
+// A map holds at most 256 layers and 1 Mi cells over all of them; one past
+// either is refused with one line, before any layer's data is read.
+TEST_F(TMXMapInfoTest, MapsPastTheLayerOrCellBoundAreRefused)
+{
+    auto layers = [](int count, int w, int h) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+            body += "<layer name=\"L" + std::to_string(i) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\"/>\n";
+        return body;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"256 layers", layers(256, 1, 1), true},
+        {"257 layers", layers(257, 1, 1), false},
+        {"one layer of 1 Mi cells", layers(1, 1024, 1024), true},
+        {"1 Mi cells and one more", layers(1, 1024, 1024) + layers(1, 1, 1), false},
+        {"two layers of 512 Ki cells", layers(2, 1024, 512), true},
+        {"three layers of 512 Ki cells", layers(3, 1024, 512), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = load("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body)); });
+        EXPECT_EQ(info != nullptr, c.loads);
+        EXPECT_EQ(lines.size(), c.loads ? 0u : 1u);
+    }
+}
+
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
 {
     ASSERT_TRUE(basalt::test::writeText(dir.file("self.tsx"), "<tileset firstgid=\"1\" source=\"self.tsx\"/>"));
