@@ -30,10 +30,6 @@ unsigned short readBigEndian16(const unsigned char* p)
     return static_cast<unsigned short>((p[0] << 8) | p[1]);
 }
 
-}  // namespace
-
-namespace {
-
 // Runs inflate into the stream's output space until that space is full or
 // the stream ends. Z_STREAM_END, Z_OK (the space is full, more may follow)
 // or an error; running out of input before the end is a data error.

@@ -16,9 +16,9 @@ public:
 
     // Inflates a zlib or gzip stream (the header kind is detected). Returns
     // the inflated length and a new buffer (release with delete[]) in *out,
-    // or 0 with *out null on any failure (and for an empty stream). A stream that would inflate to
-    // more than maxLength bytes is refused with one log line, as soon as the
-    // output passes the bound.
+    // or 0 with *out null on any failure and for an empty stream. A stream
+    // that would inflate to more than maxLength bytes is refused with one
+    // log line, as soon as the output passes the bound.
     static unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out,
                                         unsigned int maxLength = kDefaultMaxInflatedLength);
     // The same, first trying an output buffer of outLengthHint bytes (the
@@ -44,7 +44,8 @@ public:
     // The core inflation step: returns a zlib status code, logging nothing.
     // Z_OK: *out holds a new buffer (delete[]) of at least *outLength bytes.
     // Z_BUF_ERROR: the stream inflates to more than maxLength bytes; it was
-    // inflated no further than that, into no buffer larger than the hint.
+    // inflated no further than that (give or take 16 KiB), into no buffer
+    // larger than the hint.
     // Any other code: the data is damaged or memory ran out. On failure
     // *out is null.
     static int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
