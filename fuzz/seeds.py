@@ -93,6 +93,13 @@ def compression():
     body = zlib.compress(text)
     put("fuzz_compression", "ccz-file",
         b"\x03CCZ!" + struct.pack(">HHII", 0, 2, 0, len(text)) + body)
+    # The same readers under a bound of 16 x 20 = 320 bytes, which the
+    # 600-byte text passes.
+    put("fuzz_compression", "zlib-bounded", b"\x04\x14" + zlib.compress(text))
+    put("fuzz_compression", "zlib-hint-bounded", b"\x05\x14" + gzip.compress(text, mtime=0))
+    put("fuzz_compression", "gzip-file-bounded", b"\x06\x14" + gzip.compress(text, mtime=0))
+    put("fuzz_compression", "ccz-file-bounded",
+        b"\x07\x14CCZ!" + struct.pack(">HHII", 0, 2, 0, len(text)) + body)
 
 
 def zips():

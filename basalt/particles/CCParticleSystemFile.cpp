@@ -2,6 +2,8 @@
 // dictionary of strings, the texture named by file and optionally embedded
 // as base64 of a gzip or zlib stream of an image file.
 
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/support/ZipUtils.h"
 #include "basalt/support/base64.h"
 #include "basalt/textures/CCTexture2D.h"
@@ -19,6 +22,15 @@
 namespace basalt {
 
 namespace {
+
+// The embedded texture is an image file, decoded to at most kMaxImagePixels
+// pixels of 4 bytes. Any file of such an image fits in 4 bytes a pixel plus
+// 1/64 for its container: even stored without compression, PNG adds only a
+// filter byte a row and a few bytes a block and chunk, and the other formats
+// less. A real particle texture is a few kilobytes.
+constexpr unsigned int kMaxEmbeddedImageBytes = (unsigned int)(kMaxImagePixels * 4 + kMaxImagePixels * 4 / 64);
+// Room first tried for the inflated image; larger ones are measured first.
+constexpr unsigned int kFirstImageBuffer = 256 * 1024;
 
 float floatFor(CCDictionary* dictionary, const char* key)
 {
@@ -182,9 +194,17 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
         return false;
     }
     unsigned char* inflated = nullptr;
-    const unsigned int inflatedLength = ZipUtils::ccInflateMemory(decoded, (unsigned int)decodedLength, &inflated);
+    unsigned int inflatedLength = 0;
+    const int status = ZipUtils::inflateMemoryWithHint(decoded, (unsigned int)decodedLength, &inflated, &inflatedLength,
+                                                       kFirstImageBuffer, kMaxEmbeddedImageBytes);
     delete[] decoded;
-    if (!inflated || inflatedLength == 0) {
+    if (status == Z_BUF_ERROR) {
+        CCLog("particle file %s: textureImageData inflates to more than %u bytes, more than any image the decoder "
+              "takes",
+              m_sPlistFile.c_str(), kMaxEmbeddedImageBytes);
+        return false;
+    }
+    if (status != Z_OK || !inflated || inflatedLength == 0) {
         delete[] inflated;
         CCLog("particle file %s: textureImageData does not inflate", m_sPlistFile.c_str());
         return false;

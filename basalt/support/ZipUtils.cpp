@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 
 namespace basalt {
@@ -28,15 +30,39 @@ unsigned short readBigEndian16(const unsigned char* p)
     return static_cast<unsigned short>((p[0] << 8) | p[1]);
 }
 
+// Runs inflate into the stream's output space until that space is full or
+// the stream ends. Z_STREAM_END, Z_OK (the space is full, more may follow)
+// or an error; running out of input before the end is a data error.
+int inflateIntoSpace(z_stream& stream)
+{
+    const bool hadSpace = stream.avail_out != 0;
+    int err = inflate(&stream, Z_NO_FLUSH);
+    if (err == Z_STREAM_END) {
+        return err;
+    }
+    if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) {
+        return err == Z_NEED_DICT ? Z_DATA_ERROR : err;
+    }
+    // Output space left over means the input ran out before the stream
+    // ended; more output space would never help. (With no space at all,
+    // inflate reports that it cannot progress, which is not an error.)
+    if (stream.avail_out != 0 || (err == Z_BUF_ERROR && hadSpace)) {
+        return Z_DATA_ERROR;
+    }
+    return Z_OK;
+}
+
 }  // namespace
 
 int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                    unsigned int* outLength, unsigned int outLengthHint)
+                                    unsigned int* outLength, unsigned int outLengthHint, unsigned int maxLength)
 {
-    // A zero hint would never grow by doubling.
-    unsigned int bufferSize = outLengthHint > 0 ? outLengthHint : 1;
-    *out = new (std::nothrow) unsigned char[bufferSize];
-    if (!*out) {
+    *out = nullptr;
+    *outLength = 0;
+    // The first buffer is the hint, never more than the bound.
+    const unsigned int first = std::min(outLengthHint > 0 ? outLengthHint : 1, maxLength);
+    unsigned char* buffer = new (std::nothrow) unsigned char[first > 0 ? first : 1];
+    if (!buffer) {
         return Z_MEM_ERROR;
     }
 
@@ -44,54 +70,80 @@ int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLeng
     std::memset(&stream, 0, sizeof(stream));
     stream.next_in = const_cast<Bytef*>(in);
     stream.avail_in = inLength;
-    stream.next_out = *out;
-    stream.avail_out = bufferSize;
+    stream.next_out = buffer;
+    stream.avail_out = first;
 
     // 15 + 32: accept a zlib or a gzip header, whichever the data carries.
     int err = inflateInit2(&stream, 15 + 32);
     if (err != Z_OK) {
+        delete[] buffer;
+        return err;
+    }
+    err = inflateIntoSpace(stream);
+    if (err == Z_STREAM_END) {
+        inflateEnd(&stream);
+        *out = buffer;
+        *outLength = first - stream.avail_out;
+        return Z_OK;
+    }
+    if (err != Z_OK) {
+        delete[] buffer;
+        inflateEnd(&stream);
         return err;
     }
 
-    for (;;) {
-        err = inflate(&stream, Z_NO_FLUSH);
-        if (err == Z_STREAM_END) {
-            *outLength = bufferSize - stream.avail_out;
-            return inflateEnd(&stream);
+    // More than the hint: measure the whole output through a small scratch
+    // space, stopping as soon as it passes the bound, so that data inflating
+    // to gigabytes costs no memory and no more time than the bound allows.
+    unsigned long long total = first;
+    unsigned char scratch[16384];
+    do {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof(scratch);
+        err = inflateIntoSpace(stream);
+        total += sizeof(scratch) - stream.avail_out;
+        if (total > maxLength) {
+            err = Z_BUF_ERROR;
         }
-        if (err == Z_NEED_DICT) {
-            err = Z_DATA_ERROR;
-        }
-        if (err == Z_DATA_ERROR || err == Z_MEM_ERROR) {
-            inflateEnd(&stream);
+    } while (err == Z_OK);
+    if (err != Z_STREAM_END || total == first) {
+        // Only the end of the stream was left: the first buffer held it all.
+        inflateEnd(&stream);
+        if (err != Z_STREAM_END) {
+            delete[] buffer;
             return err;
         }
-        // The output is full: double it. Output space left over means the
-        // input ran out before the stream ended, and growing would never help.
-        if (stream.avail_out != 0) {
-            inflateEnd(&stream);
-            return Z_DATA_ERROR;
-        }
-        if (bufferSize > UINT_MAX / 2) {
-            inflateEnd(&stream);
-            return Z_MEM_ERROR;
-        }
-        unsigned char* grown = new (std::nothrow) unsigned char[bufferSize * 2];
-        if (!grown) {
-            inflateEnd(&stream);
-            return Z_MEM_ERROR;
-        }
-        std::memcpy(grown, *out, bufferSize);
-        delete[] * out;
-        *out = grown;
-        stream.next_out = grown + bufferSize;
-        stream.avail_out = bufferSize;
-        bufferSize *= 2;
+        *out = buffer;
+        *outLength = first;
+        return Z_OK;
     }
+    delete[] buffer;
+
+    // Within the bound: inflate once more into a buffer of the exact size.
+    const unsigned int length = static_cast<unsigned int>(total);
+    buffer = new (std::nothrow) unsigned char[length];
+    if (!buffer || inflateReset(&stream) != Z_OK) {
+        delete[] buffer;
+        inflateEnd(&stream);
+        return Z_MEM_ERROR;
+    }
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = inLength;
+    stream.next_out = buffer;
+    stream.avail_out = length;
+    err = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (err != Z_STREAM_END || stream.avail_out != 0) {
+        delete[] buffer;
+        return Z_DATA_ERROR;
+    }
+    *out = buffer;
+    *outLength = length;
+    return Z_OK;
 }
 
 unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                               unsigned int outLengthHint)
+                                               unsigned int outLengthHint, unsigned int maxLength)
 {
     if (!out) {
         return 0;
@@ -101,8 +153,12 @@ unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned
         return 0;
     }
     unsigned int outLength = 0;
-    int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint);
-    if (err != Z_OK || *out == nullptr) {
+    int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint, maxLength);
+    if (err == Z_BUF_ERROR) {
+        CCLog("inflate refused: %u bytes of data inflate to more than %u bytes", inLength, maxLength);
+    }
+    // An empty result reads as a failure (0) and leaves no buffer either.
+    if (err != Z_OK || outLength == 0) {
         delete[] * out;
         *out = nullptr;
         return 0;
@@ -110,12 +166,13 @@ unsigned int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned
     return outLength;
 }
 
-unsigned int ZipUtils::ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out)
+unsigned int ZipUtils::ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                       unsigned int maxLength)
 {
-    return ccInflateMemoryWithHint(in, inLength, out, 256 * 1024);
+    return ccInflateMemoryWithHint(in, inLength, out, 256 * 1024, maxLength);
 }
 
-int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
+int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned int maxLength)
 {
     if (!out) {
         return -1;
@@ -129,10 +186,13 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
         return -1;
     }
 
+    // The buffer grows by doubling chunks, but never past one byte more
+    // than the bound: filling that byte shows the content is too long.
     constexpr unsigned int kFirstChunk = 512 * 1024;
     constexpr unsigned int kLargestChunk = 1u << 30;  // gzread counts in int
+    const size_t room = static_cast<size_t>(std::min(maxLength, static_cast<unsigned int>(INT_MAX - 1))) + 1;
     unsigned int chunk = kFirstChunk;
-    size_t total = kFirstChunk;
+    size_t total = std::min<size_t>(kFirstChunk, room);
     size_t offset = 0;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(total));
     if (!buffer) {
@@ -142,24 +202,26 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
 
     bool failed = false;
     for (;;) {
-        int got = gzread(file, buffer + offset, chunk);
+        const unsigned int wanted = static_cast<unsigned int>(total - offset);
+        int got = gzread(file, buffer + offset, wanted);
         if (got < 0) {
             failed = true;
             break;
         }
         // Every byte counts, also those of a last, partial chunk.
         offset += static_cast<size_t>(got);
-        if (got == 0 || static_cast<unsigned int>(got) < chunk) {
+        if (got == 0 || static_cast<unsigned int>(got) < wanted) {
+            break;
+        }
+        if (offset >= room) {
+            CCLog("%s refused: its content inflates to more than %u bytes", path, maxLength);
+            failed = true;
             break;
         }
         if (chunk < kLargestChunk) {
             chunk *= 2;
         }
-        if (total + chunk > static_cast<size_t>(INT_MAX)) {
-            failed = true;
-            break;
-        }
-        total += chunk;
+        total = std::min(total + chunk, room);
         unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, total));
         if (!grown) {
             failed = true;
@@ -187,7 +249,7 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
     return static_cast<int>(offset);
 }
 
-int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out)
+int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned int maxLength)
 {
     if (!out) {
         return -1;
@@ -221,6 +283,10 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out)
     }
     if (headerOk && static_cast<unsigned long long>(length) >
                         (static_cast<unsigned long long>(bodyLength) + 1) * kMaxInflateRatio) {
+        headerOk = false;
+    }
+    if (headerOk && length > maxLength) {
+        CCLog("%s refused: its header declares %u bytes, more than %u", path, length, maxLength);
         headerOk = false;
     }
     if (!headerOk) {

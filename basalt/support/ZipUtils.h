@@ -9,29 +9,48 @@ namespace basalt {
 class ZipUtils
 {
 public:
+    // Largest output a caller that names no bound of its own is given: a tile
+    // layer at the map reader's cell limit holds 64 MiB of GIDs, and no other
+    // data the engine inflates in memory comes near it.
+    static const unsigned int kDefaultMaxInflatedLength = 64u << 20;
+
     // Inflates a zlib or gzip stream (the header kind is detected). Returns
     // the inflated length and a new buffer (release with delete[]) in *out,
-    // or 0 with *out null on any failure.
-    static unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
-    // The same, starting with an output buffer of outLengthHint bytes that
-    // doubles whenever it runs full.
+    // or 0 with *out null on any failure and for an empty stream. A stream
+    // that would inflate to more than maxLength bytes is refused with one
+    // log line, as soon as the output passes the bound.
+    static unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                        unsigned int maxLength = kDefaultMaxInflatedLength);
+    // The same, first trying an output buffer of outLengthHint bytes (the
+    // expected size); a larger result is measured, then inflated into a
+    // buffer of its exact size.
     static unsigned int ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                                unsigned int outLengthHint);
+                                                unsigned int outLengthHint,
+                                                unsigned int maxLength = kDefaultMaxInflatedLength);
 
     // Inflates a whole gzip file. Returns the number of bytes read and a
-    // buffer in *out to release with free(), or -1 (and *out null).
-    static int ccInflateGZipFile(const char* path, unsigned char** out);
+    // buffer in *out to release with free(), or -1 (and *out null). Content
+    // longer than maxLength bytes is refused with one log line.
+    static int ccInflateGZipFile(const char* path, unsigned char** out,
+                                 unsigned int maxLength = kDefaultMaxInflatedLength);
 
     // Reads a CCZ file (resolved through the file utilities) and inflates its
     // body. Returns the uncompressed length from its header and a buffer in
-    // *out to release with free(), or -1 (and *out null).
-    static int ccInflateCCZFile(const char* path, unsigned char** out);
+    // *out to release with free(), or -1 (and *out null). A header that
+    // declares more than maxLength bytes is refused with one log line.
+    static int ccInflateCCZFile(const char* path, unsigned char** out,
+                                unsigned int maxLength = kDefaultMaxInflatedLength);
 
-    // The core inflation step: returns a zlib status code (Z_OK on success).
-    // On success *out holds a new buffer (delete[]) of *outLength bytes; on
-    // failure *out may still hold a buffer the caller must release.
+    // The core inflation step: returns a zlib status code, logging nothing.
+    // Z_OK: *out holds a new buffer (delete[]) of at least *outLength bytes.
+    // Z_BUF_ERROR: the stream inflates to more than maxLength bytes; it was
+    // inflated no further than that (give or take 16 KiB), into no buffer
+    // larger than the hint.
+    // Any other code: the data is damaged or memory ran out. On failure
+    // *out is null.
     static int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                     unsigned int* outLength, unsigned int outLengthHint);
+                                     unsigned int* outLength, unsigned int outLengthHint,
+                                     unsigned int maxLength = kDefaultMaxInflatedLength);
 };
 
 }  // namespace basalt

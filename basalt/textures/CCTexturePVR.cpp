@@ -10,12 +10,19 @@
 
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/support/ZipUtils.h"
 
 namespace basalt {
 
 namespace {
+
+// Largest PVR file a ".ccz" or ".gz" wrapper may inflate to: a texture at
+// the image pixel limit in the widest format (4 bytes a pixel) with every
+// mipmap level (a third more), plus a header and 1 MiB of metadata (real
+// files carry a few dozen bytes). A real texture file is a few megabytes.
+constexpr unsigned int kMaxPVRFileBytes = (unsigned int)(kMaxImagePixels * 4 / 3 * 4 + (1 << 20));
 
 ccPVRCapabilities currentCapabilities()
 {
@@ -144,10 +151,10 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     if (!path) {
         length = -1;
     } else if (lower.find(".ccz") != std::string::npos) {
-        length = ZipUtils::ccInflateCCZFile(path, &data);
+        length = ZipUtils::ccInflateCCZFile(path, &data, kMaxPVRFileBytes);
         fromZip = true;
     } else if (lower.find(".gz") != std::string::npos) {
-        length = ZipUtils::ccInflateGZipFile(path, &data);
+        length = ZipUtils::ccInflateGZipFile(path, &data, kMaxPVRFileBytes);
         fromZip = true;
     } else {
         unsigned long size = 0;

@@ -16,6 +16,23 @@
 
 namespace basalt {
 
+namespace {
+
+// Cells of the layer that show a tile (a non-zero GID).
+unsigned int countTiles(const CCTMXLayerInfo* layerInfo)
+{
+    if (!layerInfo->m_pTiles) return 0;
+    const unsigned long long cells = (unsigned long long)layerInfo->m_tLayerSize.width *
+                                     (unsigned long long)layerInfo->m_tLayerSize.height;
+    unsigned int count = 0;
+    for (unsigned long long i = 0; i < cells; ++i) {
+        if (layerInfo->m_pTiles[i] != 0) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 CCTMXLayer::CCTMXLayer()
     : m_tLayerSize(CCSizeZero)
     , m_tMapTileSize(CCSizeZero)
@@ -66,8 +83,6 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
         return false;
     }
     CCSize size = layerInfo->m_tLayerSize;
-    float totalNumberOfTiles = size.width * size.height;
-    float capacity = totalNumberOfTiles * 0.35f + 1;
 
     CCTexture2D* texture = nullptr;
     if (tilesetInfo) {
@@ -78,12 +93,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
             return false;
         }
     }
-    // A layer without tiles never holds a quad: it takes no room for them.
-    if (!tilesetInfo) {
-        capacity = 1;
-        totalNumberOfTiles = 1;
-    }
-    if (!CCSpriteBatchNode::initWithTexture(texture, (unsigned int)capacity)) {
+    // The atlas takes room for the tiles the layer holds, not for its cells:
+    // a large sparse layer costs what its few tiles cost. A layer without
+    // tiles never holds a quad. Tiles added later grow the atlas as needed.
+    const unsigned int tiles = tilesetInfo ? countTiles(layerInfo) : 0;
+    const unsigned int capacity = std::max(tiles, 1u);
+    if (!CCSpriteBatchNode::initWithTexture(texture, capacity)) {
         return false;
     }
 
@@ -115,7 +130,8 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     CCPoint offset = calculateLayerOffset(layerInfo->m_tOffset);
     setPosition(CCPoint(offset.x / m_fContentScaleFactor, offset.y / m_fContentScaleFactor));
 
-    m_pAtlasIndexArray = ccCArrayNew((unsigned int)totalNumberOfTiles);
+    // One slot more than the tiles: the array keeps a free slot.
+    m_pAtlasIndexArray = ccCArrayNew(capacity + 1);
     if (!m_pAtlasIndexArray) {
         return false;
     }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include <zlib.h>
+
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
@@ -26,6 +28,14 @@ namespace {
 // cells would take more than 64 MB of GIDs.
 constexpr long kMaxSide = 65536;
 constexpr long long kMaxCells = 1ll << 24;
+// Bounds for the whole map, however its cells are split into layers: maps
+// from the editor have a few hundred cells on a side and a handful of
+// layers (200 x 200 cells in 6 layers is 240 Ki cells). Every cell costs its
+// GID, and every tile its quad in the layer's atlas and in the GL's copy of
+// it (about 250 bytes in all), so 1 Mi cells keep a map under 300 MB even
+// when every cell holds a tile.
+constexpr long long kMaxMapCells = 1ll << 20;
+constexpr unsigned int kMaxMapLayers = 256;
 // External tilesets nested deeper than this are refused.
 constexpr size_t kMaxFileDepth = 8;
 
@@ -417,6 +427,24 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
             return;
         }
+        long long mapCells = w * h;
+        CCObject* pObj = nullptr;
+        CCARRAY_FOREACH(m_pLayers, pObj)
+        {
+            const CCSize& other = static_cast<CCTMXLayerInfo*>(pObj)->m_tLayerSize;
+            mapCells += (long long)other.width * (long long)other.height;
+        }
+        char reason[120] = "";
+        if (m_pLayers->count() >= kMaxMapLayers) {
+            std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", kMaxMapLayers);
+        } else if (mapCells > kMaxMapCells) {
+            std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold",
+                          mapCells, kMaxMapCells);
+        }
+        if (reason[0]) {
+            fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
+            return;
+        }
         CCTMXLayerInfo* layer = new CCTMXLayerInfo();
         layer->m_sName = valueForKey(attributeDict, "name");
         layer->m_tLayerSize = CCSize((float)w, (float)h);
@@ -577,11 +605,23 @@ void CCTMXMapInfo::endLayerData()
     const unsigned long long expected = cells * 4;
     unsigned long long size = (unsigned long long)len;
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
+        // The cells give the exact size: inflation stops as soon as the data
+        // passes it, however far it would go.
         unsigned char* inflated = nullptr;
-        unsigned int hint = (unsigned int)std::max<unsigned long long>(expected, 64);
-        unsigned int inflatedLength = ZipUtils::ccInflateMemoryWithHint(buffer, (unsigned int)len, &inflated, hint);
+        unsigned int inflatedLength = 0;
+        const int status = ZipUtils::inflateMemoryWithHint(buffer, (unsigned int)len, &inflated, &inflatedLength,
+                                                           (unsigned int)expected, (unsigned int)expected);
         delete[] buffer;
-        if (!inflated || inflatedLength == 0) {
+        if (status == Z_BUF_ERROR) {
+            char reason[160];
+            std::snprintf(reason, sizeof(reason),
+                          "inflates to more than the %llu bytes of GIDs its %llu x %llu cells need", expected,
+                          (unsigned long long)layer->m_tLayerSize.width,
+                          (unsigned long long)layer->m_tLayerSize.height);
+            fail("layer \"" + layer->m_sName + "\" " + reason);
+            return;
+        }
+        if (status != Z_OK || !inflated || inflatedLength == 0) {
             delete[] inflated;
             CCLog("tile map layer \"%s\": its data does not inflate, the layer stays empty", layer->m_sName.c_str());
             return;

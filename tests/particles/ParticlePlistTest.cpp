@@ -15,7 +15,9 @@
 #include "ParticleTestSupport.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/textures/CCTextureCache.h"
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -398,6 +400,26 @@ TEST_F(ParticlePlistTest, FileWithoutBlendKeysDrawsWithTheStandardBlend)
     drawFrame(root, 0, 0, 1);
     Pixel got = pixel(160, 240);
     EXPECT_TRUE(nearRGB(got, Pixel{255, 0, 0, 255})) << "particles at the source: " << toString(got);
+}
+
+// The embedded texture is an image file: data that inflates past what any
+// image the decoder takes could need (4 bytes a pixel at its pixel limit,
+// plus 1/64) stops inflating there, and the file is refused with one line.
+TEST_F(ParticlePlistTest, EmbeddedImagePastAnyDecodableSizeStopsInflatingThere)
+{
+    const unsigned long long bound = kMaxImagePixels * 4 + kMaxImagePixels * 4 / 64;
+    Keys keys = gravityKeys();
+    keys["textureImageData"] = base64Encode(basalt::test::deflatedZeros(bound + 1, 31));
+    writePlist("bomb.plist", keys);
+    CCParticleSystemQuad* system = reinterpret_cast<CCParticleSystemQuad*>(1);
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { system = CCParticleSystemQuad::create("bomb.plist"); });
+    EXPECT_EQ(system, nullptr);
+    // The reason, then the file's own "not loaded".
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("bomb.plist: textureImageData inflates to more than " + std::to_string(bound) + " bytes"),
+              std::string::npos)
+        << lines[0];
 }
 
 // Bad files give null with a log line; absurd values are bounded.

@@ -5,11 +5,14 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/support/ZipUtils.h"
@@ -124,6 +127,60 @@ TEST(InflateMemory, DamagedStreamsGiveZeroAndNoBuffer)
     }
 }
 
+// A stream of N zero bytes against bounds just below, at and above N:
+// refused with one line as soon as the output passes the bound, given whole
+// otherwise, whatever the hint and the header kind.
+TEST(InflateMemory, OutputPastTheBoundIsRefusedWithOneLine)
+{
+    const unsigned int n = 300 * 1024 + 7;
+    for (int windowBits : {15, 31}) {
+        const std::vector<unsigned char> packed = basalt::test::deflatedZeros(n, windowBits);
+        for (unsigned int hint : {1u, 4096u, n, 2 * n}) {
+            for (unsigned int bound : {0u, 1u, n - 1, n, n + 1, 4 * n}) {
+                SCOPED_TRACE(testing::Message() << "bits " << windowBits << " hint " << hint << " bound " << bound);
+                unsigned char* out = reinterpret_cast<unsigned char*>(1);
+                unsigned int length = 99;
+                const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+                    length = ZipUtils::ccInflateMemoryWithHint(packed.data(), static_cast<unsigned int>(packed.size()),
+                                                               &out, hint, bound);
+                });
+                if (bound < n) {
+                    EXPECT_EQ(0u, length);
+                    EXPECT_EQ(nullptr, out);
+                    ASSERT_EQ(1u, lines.size());
+                    EXPECT_NE(std::string::npos, lines[0].find("more than " + std::to_string(bound) + " bytes"))
+                        << lines[0];
+                } else {
+                    ASSERT_EQ(n, length);
+                    ASSERT_NE(nullptr, out);
+                    EXPECT_TRUE(std::all_of(out, out + n, [](unsigned char c) { return c == 0; }));
+                    EXPECT_TRUE(lines.empty());
+                    delete[] out;
+                }
+            }
+        }
+    }
+}
+
+// Callers that give no bound get the default one: data that inflates past
+// it costs no more than the bound and no buffer larger than the hint.
+TEST(InflateMemory, WithoutABoundTheDefaultOneHolds)
+{
+    const unsigned int limit = ZipUtils::kDefaultMaxInflatedLength;
+    for (unsigned int n : {limit, limit + 1}) {
+        SCOPED_TRACE(n);
+        const std::vector<unsigned char> packed = basalt::test::deflatedZeros(n, 15);
+        unsigned char* out = nullptr;
+        unsigned int length = 0;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { length = ZipUtils::ccInflateMemory(packed.data(), static_cast<unsigned int>(packed.size()), &out); });
+        EXPECT_EQ(n <= limit ? n : 0u, length);
+        EXPECT_EQ(n <= limit, out != nullptr);
+        EXPECT_EQ(n <= limit ? 0u : 1u, lines.size());
+        delete[] out;
+    }
+}
+
 TEST(InflateGZipFile, EveryByteIsReadWhateverTheFileSize)
 {
     TempDir dir;
@@ -172,6 +229,55 @@ TEST(InflateGZipFile, MissingTruncatedDamagedAndPlainFilesFail)
     }
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     EXPECT_EQ(-1, ZipUtils::ccInflateGZipFile(dir.file("missing.gz").c_str(), &out));
+    EXPECT_EQ(nullptr, out);
+}
+
+namespace {
+
+typedef int (*FileInflater)(const char* path, unsigned char** out, unsigned int maxLength);
+
+// Reads a file of n bytes of content under each bound: below n it is refused
+// with one line naming the file, from n on it is read whole.
+void expectReadWithinBoundsOnly(FileInflater read, const std::string& path, size_t n,
+                                std::initializer_list<size_t> bounds)
+{
+    for (size_t bound : bounds) {
+        SCOPED_TRACE(testing::Message() << "size " << n << " bound " << bound);
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        int length = 0;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { length = read(path.c_str(), &out, static_cast<unsigned int>(bound)); });
+        if (bound < n) {
+            EXPECT_EQ(-1, length);
+            EXPECT_EQ(nullptr, out);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos, lines[0].find(path)) << lines[0];
+        } else {
+            EXPECT_EQ(static_cast<int>(n), length);
+            EXPECT_TRUE(lines.empty());
+            std::free(out);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(InflateGZipFile, ContentPastTheBoundIsRefusedWithOneLine)
+{
+    TempDir dir;
+    // Around the reader's first chunk.
+    const size_t sizes[] = {1000, 512 * 1024, 512 * 1024 + 1, 3 * 512 * 1024 + 17};
+    for (size_t n : sizes) {
+        const std::string path = dir.file("zeros.gz");
+        ASSERT_TRUE(basalt::test::writeBytes(path, basalt::test::deflatedZeros(n, 31)));
+        expectReadWithinBoundsOnly(&ZipUtils::ccInflateGZipFile, path, n, {n - 1, n, n + 1});
+    }
+    // Without a bound, the default one.
+    const std::string path = dir.file("big.gz");
+    const unsigned int limit = ZipUtils::kDefaultMaxInflatedLength;
+    ASSERT_TRUE(basalt::test::writeBytes(path, basalt::test::deflatedZeros(limit + 1, 31)));
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(-1, ZipUtils::ccInflateGZipFile(path.c_str(), &out));
     EXPECT_EQ(nullptr, out);
 }
 
@@ -240,6 +346,22 @@ TEST(InflateCCZFile, HeaderRulesDecideAndTheBodyMustMatchTheLength)
             EXPECT_EQ(nullptr, out);
         }
     }
+}
+
+TEST(InflateCCZFile, ALengthPastTheBoundIsRefusedBeforeInflating)
+{
+    TempDir dir;
+    const unsigned int n = 200000;
+    const std::string path = dir.file("zeros.pvr.ccz");
+    ASSERT_TRUE(basalt::test::writeBytes(path, cczFile("CCZ!", 0, 2, n, basalt::test::deflatedZeros(n, 15))));
+    expectReadWithinBoundsOnly(&ZipUtils::ccInflateCCZFile, path, n, {0, n - 1, n, n + 1});
+    // Without a bound, the default one: a body that inflates past it.
+    const unsigned int limit = ZipUtils::kDefaultMaxInflatedLength;
+    ASSERT_TRUE(
+        basalt::test::writeBytes(path, cczFile("CCZ!", 0, 2, limit + 1, basalt::test::deflatedZeros(limit + 1, 15))));
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(-1, ZipUtils::ccInflateCCZFile(path.c_str(), &out));
+    EXPECT_EQ(nullptr, out);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -194,6 +195,53 @@ std::string base64Encode(const std::vector<unsigned char>& bytes)
         out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
         out += i + 2 < bytes.size() ? table[n & 63] : '=';
     }
+    return out;
+}
+
+std::vector<unsigned char> deflatedZeros(size_t count, int windowBits)
+{
+    // A full flush forgets the history, so every further chunk of zeros
+    // compresses to the same bytes: two chunks are deflated, the second's
+    // bytes repeated, and the checksums of the whole put in the trailer.
+    const size_t kChunk = 64 * 1024;
+    const std::vector<unsigned char> zeros(kChunk, 0);
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out;
+    auto run = [&](size_t n, int flush) {
+        std::vector<unsigned char> piece(deflateBound(&stream, (uLong)n) + 64);
+        stream.next_in = const_cast<unsigned char*>(zeros.data());
+        stream.avail_in = (uInt)n;
+        stream.next_out = piece.data();
+        stream.avail_out = (uInt)piece.size();
+        deflate(&stream, flush);
+        piece.resize(piece.size() - stream.avail_out);
+        return piece;
+    };
+    const size_t chunks = count / kChunk;
+    std::vector<unsigned char> repeated;
+    for (size_t i = 0; i < chunks && i < 2; ++i) {
+        repeated = run(kChunk, Z_FULL_FLUSH);
+        out.insert(out.end(), repeated.begin(), repeated.end());
+    }
+    for (size_t i = 2; i < chunks; ++i) out.insert(out.end(), repeated.begin(), repeated.end());
+    std::vector<unsigned char> tail = run(count % kChunk, Z_FINISH);
+    deflateEnd(&stream);
+
+    const uLong chunkCrc = crc32(crc32(0L, Z_NULL, 0), zeros.data(), (uInt)kChunk);
+    uLong crc = crc32(crc32(0L, Z_NULL, 0), zeros.data(), (uInt)(count % kChunk));
+    for (size_t i = 0; i < chunks; ++i) crc = crc32_combine(crc, chunkCrc, (z_off_t)kChunk);
+    if (windowBits > 15) {
+        // gzip: CRC-32 and length, little-endian.
+        const uint32_t fields[2] = {(uint32_t)crc, (uint32_t)count};
+        for (int f = 0; f < 2; ++f)
+            for (int i = 0; i < 4; ++i) tail[tail.size() - 8 + f * 4 + i] = (unsigned char)(fields[f] >> (8 * i));
+    } else {
+        // zlib: Adler-32 big-endian; over zeros its sums are 1 and count.
+        const uint32_t adler = (uint32_t)((count % 65521) << 16) | 1u;
+        for (int i = 0; i < 4; ++i) tail[tail.size() - 4 + i] = (unsigned char)(adler >> (24 - 8 * i));
+    }
+    out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 

@@ -52,6 +52,11 @@ std::vector<std::string> filesIn(const std::string& folder);
 // Standard base64 with padding, for writing encoded fixtures.
 std::string base64Encode(const std::vector<unsigned char>& bytes);
 
+// A zlib (windowBits 15) or gzip (31) stream of `count` zero bytes, made in
+// time that does not grow with the count: hostile data that inflates to
+// hundreds of megabytes from a few hundred kilobytes.
+std::vector<unsigned char> deflatedZeros(size_t count, int windowBits);
+
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
 std::vector<size_t> truncationPoints(size_t size);

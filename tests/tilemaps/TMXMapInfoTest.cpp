@@ -13,6 +13,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/tilemaps/CCTMXObjectGroup.h"
 #include "basalt/tilemaps/CCTMXXMLParser.h"
+#include "support/LoggedLines.h"
 
 using namespace basalt;
 using namespace tilemaps_test;
@@ -301,6 +302,68 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(load("hostile.tmx", c.document), nullptr);
+    }
+}
+
+// Compressed layer data is inflated no further than the 4 bytes a cell its
+// layer needs: a few kilobytes that would inflate to megabytes stop there,
+// and the map is refused with one line saying so.
+TEST_F(TMXMapInfoTest, LayerDataInflatingPastItsCellsStopsThere)
+{
+    struct Case
+    {
+        int w, h, windowBits;
+        const char* compression;
+    };
+    const Case cases[] = {{1, 1, 15, "zlib"}, {1, 1, 31, "gzip"}, {3, 2, 15, "zlib"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " " << c.compression);
+        const std::string doc = mapDocument(
+            "orthogonal", c.w, c.h, 8, 8,
+            tilesetElement("t", 1, 8, 8, "t.png") + "<layer name=\"L\" width=\"" + std::to_string(c.w) +
+                "\" height=\"" + std::to_string(c.h) + "\"><data encoding=\"base64\" compression=\"" + c.compression +
+                "\">" + base64Encode(basalt::test::deflatedZeros(8 << 20, c.windowBits)) + "</data></layer>");
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load("bomb.tmx", doc); });
+        EXPECT_EQ(info, nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string bound = "more than the " + std::to_string(c.w * c.h * 4) + " bytes";
+        EXPECT_NE(lines[0].find(bound), std::string::npos) << lines[0];
+    }
+}
+
+// A map holds at most 256 layers and 1 Mi cells over all of them; one past
+// either is refused with one line, before any layer's data is read.
+TEST_F(TMXMapInfoTest, MapsPastTheLayerOrCellBoundAreRefused)
+{
+    auto layers = [](int count, int w, int h) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+            body += "<layer name=\"L" + std::to_string(i) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\"/>\n";
+        return body;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"256 layers", layers(256, 1, 1), true},
+        {"257 layers", layers(257, 1, 1), false},
+        {"one layer of 1 Mi cells", layers(1, 1024, 1024), true},
+        {"1 Mi cells and one more", layers(1, 1024, 1024) + layers(1, 1, 1), false},
+        {"two layers of 512 Ki cells", layers(2, 1024, 512), true},
+        {"three layers of 512 Ki cells", layers(3, 1024, 512), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = load("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body)); });
+        EXPECT_EQ(info != nullptr, c.loads);
+        EXPECT_EQ(lines.size(), c.loads ? 0u : 1u);
     }
 }
 

@@ -110,6 +110,42 @@ TEST_F(TMXTiledMapTest, EveryOrientationAndEncodingDrawsItsCells)
     }
 }
 
+// A layer's atlas takes room for the tiles it holds, not for its cells: a
+// large layer with three tiles reserves three quads, a full one a quad a
+// cell, an empty one none; each draws exactly its tiles.
+TEST_F(TMXTiledMapTest, AtlasTakesRoomForTheTilesPresentOnly)
+{
+    struct Case
+    {
+        const char* what;
+        int w, h;
+        std::vector<std::pair<int, uint32_t>> tiles;  // cell index, GID
+    };
+    const int big = 512;
+    const Case cases[] = {
+        {"sparse", big, big, {{(big - 1) * big, 1}, {(big - 1) * big + 1, 2}, {(big - 2) * big + 2, 3}}},
+        {"full", 2, 2, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+        {"empty", 4, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> gids((size_t)(c.w * c.h), 0);
+        for (const auto& tile : c.tiles) gids[(size_t)tile.first] = tile.second;
+        CCTMXTiledMap* map = load("m.tmx", mapDocument("orthogonal", c.w, c.h, 8, 8,
+                                                       tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                                           layerElement("L", c.w, c.h, gids, Encoding::Zlib)));
+        ASSERT_NE(map, nullptr);
+        CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), c.tiles.size());
+        EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), std::max<size_t>(c.tiles.size(), 1));
+        EXPECT_LE(layer->getAtlasIndexArray()->max, c.tiles.size() + 2);
+        drawNode(map);
+        expectCellsDrawn(layer, CCPointZero, gids, c.w, c.h, 8, 8);
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+
 TEST_F(TMXTiledMapTest, CellPositionsFollowTheProjection)
 {
     std::vector<uint32_t> zeros(100, 0);
