@@ -15,12 +15,12 @@ class CCDisplayFactory
 {
 public:
     // What making one armature may make through the armatures its bones
-    // show, and they in turn show. Files from the editor nest a weapon or
-    // an effect one level inside a character (two or three at most: an
-    // effect on a weapon in a hand), with a handful of nested armatures of
-    // a few dozen bones; without bounds, four displays a level make 4^n
-    // armatures from a file of a few kilobytes, and a long chain recurses
-    // as deep as it is long. Past a bound the display is left empty.
+    // show, and they in turn show. Real files nest one level (a weapon or
+    // an effect shown by a character's bone), with a few nested armatures
+    // of a few dozen bones at most; without bounds, four displays a level
+    // make 4^n armatures from a file of a few kilobytes, and a long chain
+    // recurses as deep as it is long. Past a bound the display is left
+    // empty.
     // Levels of armatures below the one being made.
     static constexpr int kMaxArmatureNesting = 16;
     // Armatures made inside it, all levels together.

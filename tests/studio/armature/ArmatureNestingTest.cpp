@@ -118,7 +118,8 @@ Made madeInside(CCArmature* top)
             CCARRAY_FOREACH(static_cast<CCBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList(),
                             obj)
             {
-                if (CCArmature* inner = dynamic_cast<CCArmature*>(static_cast<CCDecorativeDisplay*>(obj)->getDisplay())) {
+                if (CCArmature* inner = dynamic_cast<CCArmature*>(
+                        static_cast<CCDecorativeDisplay*>(obj)->getDisplay())) {
                     ++made.nested;
                     todo.push_back({inner, at.second + 1});
                 }
