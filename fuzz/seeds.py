@@ -141,6 +141,37 @@ def images(extra):
     put("fuzz_image", "raw-2x2", b"\x02\x02\x02" + bytes(range(16)))
 
 
+def nested_armatures():
+    # Armatures that show armatures past the nesting bounds: a chain two
+    # levels deeper than the depth bound (16) and a fan of four displays a
+    # level that passes the bound on armatures made (256) at its fifth
+    # level. XML for the XML armature target, JSON (choice byte 1) for the
+    # render component, which makes the file's first armature.
+    def armatures(prefix, count, fan_out):
+        for i in range(count):
+            shows = [prefix + str(i + 1)] * fan_out if i + 1 < count else []
+            yield prefix + str(i), shows
+
+    def xml(prefix, count, fan_out):
+        arms = "".join('<armature name="%s"><b name="b">%s</b></armature>' %
+                       (name, "".join('<d name="%s" isArmature="1"/>' % s for s in shows))
+                       for name, shows in armatures(prefix, count, fan_out))
+        anims = "".join('<animation name="%s"/>' % name for name, _ in armatures(prefix, count, fan_out))
+        return ('<skeleton version="2.0"><armatures>%s</armatures><animations>%s</animations></skeleton>' %
+                (arms, anims)).encode()
+
+    def json_text(prefix, count, fan_out):
+        arms = ",".join('{"name":"%s","bone_data":[{"name":"b","display_data":[%s]}]}' %
+                        (name, ",".join('{"name":"%s","displayType":1}' % s for s in shows))
+                        for name, shows in armatures(prefix, count, fan_out))
+        anims = ",".join('{"name":"%s","mov_data":[]}' % name for name, _ in armatures(prefix, count, fan_out))
+        return ('{"armature_data":[%s],"animation_data":[%s]}' % (arms, anims)).encode()
+
+    for name, count, fan_out in (("nest-chain", 18, 1), ("nest-fan", 6, 4)):
+        put("fuzz_armature_xml", name + ".xml", xml("c", count, fan_out))
+        put("fuzz_com_render", name + ".json", b"\x01" + json_text("c", count, fan_out))
+
+
 def small_readers():
     # Accelerometer datagrams: a sample, extra fields, an infinite value, a
     # NUL byte inside.
@@ -177,6 +208,7 @@ def small_readers():
     for name in ("hero.xml", "parent.xml"):
         with open(os.path.join(CORPUS, "fuzz_armature", name), "rb") as f:
             put("fuzz_armature_xml", name, f.read())
+    nested_armatures()
     # Sound files: a short WAV made here and a short MP3 of the bundle.
     pcm = bytes(64)
     wav = b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVEfmt " + \

@@ -21,6 +21,7 @@
 #include "extensions/studio/armature/CCBone.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDatas.h"
+#include "extensions/studio/armature/CCDisplayFactory.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
 #include "basalt/base/ccAngles.h"
@@ -139,6 +140,8 @@ bool CCArmature::init(const char* name)
     m_sBlendFunc.src = CC_BLEND_SRC;
     m_sBlendFunc.dst = CC_BLEND_DST;
     m_strName = name ? name : "";
+    // Bounds what the bones' armature displays make, all levels down.
+    CCDisplayFactory::Creation creation(this);
 
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
     if (!m_strName.empty()) {

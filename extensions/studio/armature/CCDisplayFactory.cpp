@@ -1,6 +1,7 @@
 #include "extensions/studio/armature/CCDisplayFactory.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "extensions/studio/armature/CCArmature.h"
@@ -19,6 +20,90 @@ namespace extension {
 namespace {
 const float kVersionCombined = 0.3f;
 
+// The creation under way on this thread: the names of the armatures being
+// made from the outermost down (a name met again closes a loop), how deep
+// the one being made sits, and what the creation has made so far.
+struct CreationState
+{
+    bool open = false;
+    std::string top;
+    std::unordered_set<std::string> path;
+    int level = 0;
+    unsigned armatures = 0;
+    unsigned bones = 0;
+    // The first refusal of each kind is logged; the rest are summed up
+    // when the creation ends, so that a file cannot flood the log.
+    unsigned loggedKinds = 0;
+    unsigned unlogged = 0;
+};
+
+thread_local CreationState t_creation;
+
+enum Refusal {
+    kRefuseLoop = 1,
+    kRefuseDepth = 2,
+    kRefuseArmatures = 4,
+    kRefuseBones = 8
+};
+
+// Takes the armature display of that name into the creation, or refuses it
+// with one line (the first of its kind) and returns false.
+bool enterNested(const std::string& name, CCBone* bone)
+{
+    CreationState& s = t_creation;
+    CCArmatureData* data = CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData(name.c_str());
+    unsigned bones = data ? data->boneDataDict.count() : 0;
+    int refusal = 0;
+    if (s.path.count(name))
+        refusal = kRefuseLoop;
+    else if (s.level >= CCDisplayFactory::kMaxArmatureNesting)
+        refusal = kRefuseDepth;
+    else if (s.armatures >= CCDisplayFactory::kMaxNestedArmatures)
+        refusal = kRefuseArmatures;
+    else if (bones > CCDisplayFactory::kMaxNestedBones - s.bones)
+        refusal = kRefuseBones;
+    if (!refusal) {
+        s.path.insert(name);
+        ++s.level;
+        ++s.armatures;
+        s.bones += bones;
+        return true;
+    }
+    if (s.loggedKinds & refusal) {
+        ++s.unlogged;
+        return false;
+    }
+    s.loggedKinds |= refusal;
+    const char* shown = name.c_str();
+    const std::string holderName = bone->getName();
+    const char* holder = holderName.c_str();
+    switch (refusal) {
+    case kRefuseLoop:
+        CCLog("armature \"%s\" refused as a display of bone \"%s\": it would contain itself", shown, holder);
+        break;
+    case kRefuseDepth:
+        CCLog("armature \"%s\" refused as a display of bone \"%s\": nested deeper than %d armatures inside \"%s\"",
+              shown, holder, CCDisplayFactory::kMaxArmatureNesting, s.top.c_str());
+        break;
+    case kRefuseArmatures:
+        CCLog("armature \"%s\" refused as a display of bone \"%s\": \"%s\" would make more than %u nested armatures",
+              shown, holder, s.top.c_str(), CCDisplayFactory::kMaxNestedArmatures);
+        break;
+    default:
+        CCLog("armature \"%s\" refused as a display of bone \"%s\": \"%s\" would make more than %u bones of nested "
+              "armatures",
+              shown, holder, s.top.c_str(), CCDisplayFactory::kMaxNestedBones);
+        break;
+    }
+    return false;
+}
+
+void leaveNested(const std::string& name)
+{
+    t_creation.path.erase(name);
+    --t_creation.level;
+}
+
 // "arm.png" and "arm" both name the texture "arm".
 std::string textureName(const std::string& displayName)
 {
@@ -26,6 +111,31 @@ std::string textureName(const std::string& displayName)
     return dot == std::string::npos ? displayName : displayName.substr(0, dot);
 }
 }  // namespace
+
+CCDisplayFactory::Creation::Creation(CCArmature* armature)
+    : m_bStarted(!t_creation.open)
+{
+    if (!m_bStarted) return;
+    CreationState& s = t_creation;
+    s = CreationState();
+    s.open = true;
+    // The armatures this one already sits in, walked once; a chain longer
+    // than the bound (however it was put together) refuses any nesting.
+    for (CCArmature* at = armature; at; at = at->getParentBone() ? at->getParentBone()->getArmature() : nullptr) {
+        s.top = at->getName();
+        s.path.insert(s.top);
+        if (at != armature && ++s.level >= kMaxArmatureNesting) break;
+    }
+}
+
+CCDisplayFactory::Creation::~Creation()
+{
+    if (!m_bStarted) return;
+    if (t_creation.unlogged)
+        CCLog("CCArmature: %u more armature displays refused while making \"%s\"", t_creation.unlogged,
+              t_creation.top.c_str());
+    t_creation = CreationState();
+}
 
 void CCDisplayFactory::createDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
@@ -74,19 +184,18 @@ void CCDisplayFactory::initSpriteDisplay(CCBone* bone, CCDecorativeDisplay* disp
 void CCDisplayFactory::createArmatureDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
     // An armature that shows itself, directly or through the armatures it
-    // shows, would make its displays without end: the display that closes
-    // the loop is left empty.
-    const std::string& name = display->getDisplayData()->displayName;
-    for (CCArmature* outer = bone->getArmature(); outer;
-         outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
-        if (outer->getName() == name) {
-            CCLog("armature \"%s\" refused as a display of bone \"%s\": it would contain itself", name.c_str(),
-                  bone->getName().c_str());
-            display->setDisplay(nullptr);
-            return;
-        }
+    // shows, would make its displays without end, and nesting past the
+    // bounds costs without end too: such a display is left empty, and the
+    // armature is made with the displays that fit, as with any display it
+    // cannot make.
+    const std::string name = display->getDisplayData()->displayName;
+    Creation creation(bone->getArmature());
+    if (!enterNested(name, bone)) {
+        display->setDisplay(nullptr);
+        return;
     }
     display->setDisplay(CCArmature::create(name.c_str(), bone));
+    leaveNested(name);
 }
 
 void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* display)

@@ -6,6 +6,7 @@ namespace basalt {
 class CCNode;
 namespace extension {
 
+class CCArmature;
 class CCBone;
 class CCDecorativeDisplay;
 class CCSkin;
@@ -13,6 +14,38 @@ class CCSkin;
 class CCDisplayFactory
 {
 public:
+    // What making one armature may make through the armatures its bones
+    // show, and they in turn show. Real files nest one level (a weapon or
+    // an effect shown by a character's bone), with a few nested armatures
+    // of a few dozen bones at most; without bounds, four displays a level
+    // make 4^n armatures from a file of a few kilobytes, and a long chain
+    // recurses as deep as it is long. Past a bound the display is left
+    // empty.
+    // Levels of armatures below the one being made.
+    static constexpr int kMaxArmatureNesting = 16;
+    // Armatures made inside it, all levels together.
+    static constexpr unsigned kMaxNestedArmatures = 256;
+    // Bones of those armatures: 256 armatures of 64 bones (one file's
+    // armature may hold many thousand bones, each copy costs them all).
+    static constexpr unsigned kMaxNestedBones = 16384;
+
+    // Held while an armature is made and while a bone makes an armature
+    // display. The first one held on a thread starts a creation, which the
+    // bounds above apply to; those held inside it join it. A creation that
+    // starts below armatures already made (a bone reading its displays
+    // again) counts them from the outer chain once.
+    class Creation
+    {
+    public:
+        explicit Creation(CCArmature* armature);
+        ~Creation();
+        Creation(const Creation&) = delete;
+        Creation& operator=(const Creation&) = delete;
+
+    private:
+        bool m_bStarted;
+    };
+
     static void createDisplay(CCBone* bone, CCDecorativeDisplay* display);
     static void updateDisplay(CCBone* bone, float dt, bool dirty);
 
