@@ -555,9 +555,23 @@ void CDSoundEngine::lockSource(int sourceIndex, bool lock)
 
 ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
 {
-    // The loader thread replaces buffers, and detaches them from the
-    // sources, under the load lock: the whole binding holds it too.
-    std::lock_guard<std::mutex> guard(m_loadLock);
+    bool contextLost = false;
+    ALuint played;
+    {
+        // The loader thread replaces buffers, and detaches them from the
+        // sources, under the load lock: the whole binding holds it too.
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        played = playSoundLocked(soundId, sourceGroupId, pitch, pan, gain, loop, &contextLost);
+    }
+    // Posted with the lock let go: the observer may take seconds bringing
+    // the context back, and the loader must not wait on it meanwhile.
+    if (contextLost) CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_BadAlContext);
+    return played;
+}
+
+ALuint CDSoundEngine::playSoundLocked(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                                      bool* contextLost)
+{
     if (!m_enabled || !m_functioning || !loadedBufferLocked(soundId) || !validGroup(sourceGroupId) ||
         m_sourceGroups[sourceGroupId].silenced)
         return kCDSoundRefused;
@@ -580,8 +594,7 @@ ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, flo
     }
     m_lastErrorCode = error;
     if (error != AL_NO_ERROR) {
-        if (!alcGetCurrentContext())
-            CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_BadAlContext);
+        *contextLost = !alcGetCurrentContext();
         return kCDSoundNoSource;
     }
     source.boundBuffer = bufferName;

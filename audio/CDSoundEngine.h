@@ -143,6 +143,10 @@ private:
     bool growBufferTable(int soundId);
     bool unloadBufferLocked(int soundId);
     bool loadedBufferLocked(int soundId) const;
+    // The binding and play, under the load lock; sets *contextLost when it
+    // failed for want of a current context.
+    ALuint playSoundLocked(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                           bool* contextLost);
     // Main thread: joins a finished asynchronous load and posts its
     // completion, unless a later load replaced it.
     void finishAsynchronousLoad(unsigned int generation);
@@ -170,7 +174,7 @@ private:
     float m_preMuteGain;
     std::atomic<float> m_asynchLoadProgress;
     // Guards the buffer table and the sources' bound buffers, which the
-    // loader thread changes.
+    // loader thread changes. Never held while a notification is posted.
     mutable std::mutex m_loadLock;
     std::thread m_asynchLoader;
     CDAsynchBufferLoader* m_asynchLoaderObject;

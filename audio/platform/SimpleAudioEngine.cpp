@@ -17,8 +17,16 @@ SimpleAudioEngine* s_sharedEngine = nullptr;
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
 {
+    {
+        std::lock_guard<std::mutex> guard(s_engineLock);
+        if (s_sharedEngine) return s_sharedEngine;
+    }
+    // Starting the manager posts its notification, whose observers may well
+    // ask for this engine: no lock is held while it runs.
+    CDAudioManager* manager = CDAudioManager::sharedManager();
     std::lock_guard<std::mutex> guard(s_engineLock);
-    if (!s_sharedEngine) s_sharedEngine = new SimpleAudioEngine();
+    // One of those observers may have made the engine meanwhile.
+    if (!s_sharedEngine) s_sharedEngine = new SimpleAudioEngine(manager);
     return s_sharedEngine;
 }
 
@@ -35,8 +43,8 @@ void SimpleAudioEngine::end()
     CC_SAFE_RELEASE(engine);
 }
 
-SimpleAudioEngine::SimpleAudioEngine()
-    : m_audioManager(CDAudioManager::sharedManager())
+SimpleAudioEngine::SimpleAudioEngine(CDAudioManager* manager)
+    : m_audioManager(manager)
     , m_soundEngine(m_audioManager->soundEngine())
     , m_bufferManager(new CDBufferManager(m_soundEngine))
     , m_mute(false)

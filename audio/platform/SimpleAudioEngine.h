@@ -63,7 +63,7 @@ public:
     CDBufferManager* bufferManager() const { return m_bufferManager; }
 
 private:
-    SimpleAudioEngine();
+    explicit SimpleAudioEngine(CDAudioManager* manager);
     ~SimpleAudioEngine() override;
 
     CDAudioManager* m_audioManager;

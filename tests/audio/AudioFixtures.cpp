@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -50,8 +51,9 @@ ALint sourceBuffer(ALuint source)
     return buffer;
 }
 
-NotificationCount::NotificationCount(const char* name)
+NotificationCount::NotificationCount(const char* name, std::function<void()> onEach)
     : m_name(name)
+    , m_onEach(std::move(onEach))
 {
     CCNotificationCenter::sharedNotificationCenter()->addObserver(this, callfuncO_selector(NotificationCount::onPost),
                                                                   name, nullptr);
@@ -66,6 +68,26 @@ void NotificationCount::onPost(CCObject* object)
 {
     (void)object;
     ++heard;
+    if (m_onEach) m_onEach();
+}
+
+CallOnAnotherThread::CallOnAnotherThread(std::function<void()> call)
+    : m_future(m_returned.get_future())
+    , m_thread([this, call] {
+        call();
+        m_returned.set_value();
+    })
+{
+}
+
+CallOnAnotherThread::~CallOnAnotherThread()
+{
+    m_thread.join();
+}
+
+bool CallOnAnotherThread::returns()
+{
+    return m_future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
 void EffectEngineTest::SetUp()

@@ -4,7 +4,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +27,12 @@ bool writeWav(const std::string& path, int channels, int rate, long frames);
 ALint sourceState(ALuint source);
 ALint sourceBuffer(ALuint source);
 
-// Counts the posts of one notification while it lives.
+// Counts the posts of one notification while it lives, and runs the
+// action, if any, at each.
 class NotificationCount : public CCObject
 {
 public:
-    explicit NotificationCount(const char* name);
+    explicit NotificationCount(const char* name, std::function<void()> onEach = nullptr);
     ~NotificationCount() override;
     void onPost(CCObject* object);
 
@@ -36,6 +40,27 @@ public:
 
 private:
     std::string m_name;
+    std::function<void()> m_onEach;
+};
+
+// A call run on a thread of its own, for checking that it is not held up
+// by a lock of the thread that starts it. The thread is joined when the
+// object goes.
+class CallOnAnotherThread
+{
+public:
+    explicit CallOnAnotherThread(std::function<void()> call);
+    ~CallOnAnotherThread();
+    // Whether the call returns, waiting for it up to a bound far beyond
+    // what a call that only takes a lock needs: one held up by a lock of
+    // the waiting thread goes on only once that lock is let go, after the
+    // bound.
+    bool returns();
+
+private:
+    std::promise<void> m_returned;
+    std::future<void> m_future;
+    std::thread m_thread;
 };
 
 // A fresh effect engine (on the null output device) with a short mono

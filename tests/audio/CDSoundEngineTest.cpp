@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -276,6 +277,25 @@ TEST_F(SoundEngine, PlayWithoutAContextPostsBadContext)
     alcMakeContextCurrent(engine->openALContext());
     EXPECT_EQ(badContext.heard, 1);
     EXPECT_NE(play(0), kCDSoundNoSource);
+}
+
+// Its observer may take seconds bringing the context back (the audio
+// manager retries the session): meanwhile another thread still gets at the
+// buffer table, so the notification comes with the load lock let go.
+TEST_F(SoundEngine, BadContextIsPostedWithTheLoadLockLetGo)
+{
+    std::unique_ptr<CallOnAnotherThread> question;
+    bool answered = false;
+    NotificationCount badContext(kCDN_BadAlContext, [&] {
+        question.reset(new CallOnAnotherThread([this] { engine->validateBufferId(0); }));
+        answered = question->returns();
+    });
+    alcMakeContextCurrent(nullptr);
+    EXPECT_EQ(play(0), kCDSoundNoSource);
+    alcMakeContextCurrent(engine->openALContext());
+    question.reset();
+    EXPECT_EQ(badContext.heard, 1);
+    EXPECT_TRUE(answered);
 }
 
 // The bulk loader fills the requested ids on its own thread; the

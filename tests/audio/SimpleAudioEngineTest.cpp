@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -305,6 +306,38 @@ void playEndAndPlayAgain(const std::string& effectPath, const std::string& songP
     CCPoolManager::sharedPoolManager()->pop();
     check(AudioStreamPlayer::outputDevice() == nullptr, "closed after the second end");
     exit(check.failures);
+}
+
+// An observer of the manager's start that asks for the engine (to preload
+// its effects, say) gets the one engine being made, from any thread and
+// without waiting for the start to end.
+void askForTheEngineWhileTheManagerStarts()
+{
+    ChildChecks check;
+    {
+        basalt::SimpleAudioEngine* fromObserver = nullptr;
+        bool answered = false;
+        std::unique_ptr<CallOnAnotherThread> ask;
+        NotificationCount started(kCDN_AudioManagerInitialised, [&] {
+            ask.reset(new CallOnAnotherThread([&] { fromObserver = basalt::SimpleAudioEngine::sharedEngine(); }));
+            answered = ask->returns();
+        });
+        basalt::SimpleAudioEngine* engine = basalt::SimpleAudioEngine::sharedEngine();
+        ask.reset();
+        check(started.heard == 1, "the start is posted once");
+        check(answered, "the engine is given while the start is posted");
+        check(fromObserver == engine, "one engine");
+    }
+    basalt::SimpleAudioEngine::end();
+    CCPoolManager::sharedPoolManager()->pop();
+    exit(check.failures);
+}
+
+// A fresh process: the manager must start under the test's eyes.
+TEST(AudioStart, ObserversOfTheStartMayAskForTheEngine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(askForTheEngineWhileTheManagerStarts(), ::testing::ExitedWithCode(0), "");
 }
 
 // Matches an output that does not contain the text.
