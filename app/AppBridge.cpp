@@ -137,7 +137,9 @@ bool saveScreenshot()
 {
     // The share reads whatever "screenshot.png" holds: an older picture must
     // not go out in place of one that could not be written.
-    std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + "screenshot.png";
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    std::string path = files->getWritablePath() + "screenshot.png";
     if (remove(path.c_str()) != 0 && errno != ENOENT) {
         CCLog("%s: the old screenshot cannot be removed (%s); no screenshot is taken", path.c_str(), strerror(errno));
         return false;

@@ -72,7 +72,7 @@ void AppDelegate::releaseSharedResources()
     }
 }
 
-void AppDelegate::loadSharedResources()
+bool AppDelegate::loadSharedResources()
 {
     // Strings: Chinese devices get the Chinese table, all others English.
     int language = CCApplication::currentApplication()
@@ -85,6 +85,9 @@ void AppDelegate::loadSharedResources()
         if (localizedStrings) localizedStrings->release();
         localizedStrings = strings;
     }
+    // Every screen's words come from the table and every game draws from
+    // the atlas: without either, nothing the app shows would be whole.
+    bool complete = strings != nullptr;
 
     CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
     frames->addSpriteFramesWithFile("rolePlist.plist", "role_1.png");
@@ -119,6 +122,7 @@ void AppDelegate::loadSharedResources()
     buildFormulaTables();
 
     atlasTexture = loadAtlasTexture("atlas.png");
+    complete = complete && atlasTexture != nullptr;
     loadAtlasInfo("atlas.txt");
     CCAnimation* wheels = CCAnimation::create();
     for (int i = 0; i < 4; ++i) {
@@ -150,6 +154,7 @@ void AppDelegate::loadSharedResources()
     BasaltAudio::SimpleAudioEngine* audio = BasaltAudio::SimpleAudioEngine::sharedEngine();
     const char* effects[] = {"die1.mp3", "die2.mp3", "point.mp3", "tap_1.mp3", "NewHigh.mp3"};
     for (const char* effect : effects) audio->preloadEffect(effect);
+    return complete;
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
@@ -163,16 +168,22 @@ bool AppDelegate::applicationDidFinishLaunching()
     registerBuiltGames();
     // The reply comes later on the main thread; nothing waits for it.
     requestRemoteConfig();
-    loadSharedResources();
+    // What is missing has been logged by the loader that missed it.
+    if (!loadSharedResources()) return false;
 
     // The menu's images enter the texture cache before the splash ends.
     GameModeSelect::scene();
+    CCScene* splash = GameStart::scene();
+    if (!splash) {
+        CCLog("the splash screen cannot be made; kelmor cannot start");
+        return false;
+    }
     // A launch again in one process (tests keep one director for many
     // launches) starts the splash in place of whatever runs.
     if (director->getRunningScene()) {
-        director->replaceScene(GameStart::scene());
+        director->replaceScene(splash);
     } else {
-        director->runWithScene(GameStart::scene());
+        director->runWithScene(splash);
     }
     return true;
 }

@@ -40,8 +40,10 @@ public:
     void onRemoteConfig(basalt::extension::CCHttpClient* client, basalt::extension::CCHttpResponse* response);
 
     // The launch's loading steps without the director set-up and the
-    // first scene: strings, sheets, textures, animations and tables.
-    static void loadSharedResources();
+    // first scene: strings, sheets, textures, animations and tables. False
+    // when the string table or the atlas cannot be read (the reader has
+    // logged why): the app cannot start without them.
+    static bool loadSharedResources();
     // Frees what loadSharedResources made. The app keeps it for the whole
     // process and frees it as the process ends, so that a leak check sees
     // only real leaks (the application object itself is destroyed after

@@ -121,7 +121,9 @@ void buildFormulaTables()
 
 bool loadAtlasInfo(const char* fileName)
 {
-    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName ? fileName : "");
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    std::string path = files->fullPathForFilename(fileName ? fileName : "");
     FILE* file = fopen(path.c_str(), "r");
     if (!file) {
         CCLog("%s: cannot be read: %s", path.c_str(), strerror(errno));

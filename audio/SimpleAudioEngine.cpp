@@ -17,7 +17,9 @@ SimpleAudioEngine* s_sharedEngine = nullptr;
 
 std::string fullPath(const char* path)
 {
-    return basalt::CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    // Without the file utilities (no platform backend, said) the name as given.
+    basalt::CCFileUtils* files = basalt::CCFileUtils::sharedFileUtils();
+    return files ? files->fullPathForFilename(path) : std::string(path ? path : "");
 }
 
 // A null name is the caller's mistake: one line, and the call does nothing.

@@ -130,7 +130,38 @@ def pvr():
                                                           1, 1, 1, 1, 0) + bytes(32))
 
 
+def progressive_grey_jpeg(side, scans, refinements_only):
+    """A grey progressive JPEG of side x side pixels, all coefficients zero:
+    the DC scan and one scan per AC coefficient (refined at the end as far
+    as `scans` asks), or refinement scans only (damaged: nothing came before
+    them)."""
+    def segment(marker, body):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(body) + 2) + body
+
+    out = b"\xff\xd8" + segment(0xDB, bytes(1) + bytes([1] * 64))
+    out += segment(0xC2, struct.pack(">BHHB", 8, side, side, 1) + bytes([1, 0x11, 0]))
+    one_code = bytes([1] + [0] * 15)
+    out += segment(0xC4, b"\x00" + one_code + b"\x00")  # DC: difference 0
+    out += segment(0xC4, b"\x10" + one_code + b"\xe0")  # AC: end-of-band run of 2^14 and more
+    if refinements_only:
+        script = [(1, 63, 1, 0)] * scans
+    else:
+        script = [(0, 0, 0, 0)] + [(k, k, 0, 1) for k in range(1, 64)]
+        script += [(k, k, 1, 0) for k in range(1, 64)]
+        script = script[:scans]
+    blocks = ((side + 7) // 8) ** 2
+    for ss, se, ah, al in script:
+        out += segment(0xDA, bytes([1, 1, 0, ss, se, (ah << 4) | al]))
+        # DC: one 0 bit per block, padded with ones; AC: the run code "0"
+        # and 14 one bits (0xFF stuffed).
+        out += bytes([0x0F]) * ((blocks + 7) // 8) if ss == 0 else b"\x7f\xff\x00"
+    return out + b"\xff\xd9"
+
+
 def images(extra):
+    # Past the scan limit: a valid script of 65 scans, and a damaged one.
+    put("fuzz_image", "progressive-65-scans.jpg", b"\x00" + progressive_grey_jpeg(16, 65, False))
+    put("fuzz_image", "refinements-only.jpg", b"\x00" + progressive_grey_jpeg(16, 40, True))
     for name in ("white.png", "blackpoint.png", "xian.png"):
         put("fuzz_image", name, b"\x00" + resource(name))
     for path in extra:

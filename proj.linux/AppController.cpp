@@ -154,11 +154,11 @@ void AppController::startServices()
     if (isDaytimeAt(now())) RemoteSwitches.daytime = 1;
 }
 
-void AppController::didFinishLaunching(bool headless)
+bool AppController::didFinishLaunching(bool headless)
 {
     m_headless = headless;
     startServices();
-    CCApplication::sharedApplication()->run();
+    return CCApplication::sharedApplication()->run() == 0;
 }
 
 // ---- Banner

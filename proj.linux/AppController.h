@@ -59,8 +59,9 @@ public:
 
     // The launch steps after the window and GL view exist (main made them):
     // services, the daytime flag, then the engine application's run.
-    // headless: no links are opened outside the process.
-    void didFinishLaunching(bool headless);
+    // headless: no links are opened outside the process. False when the
+    // engine's launch failed (it has logged why).
+    bool didFinishLaunching(bool headless);
     // The services and the daytime flag only (no engine launch). Starting
     // again replaces the ad objects and drops pending retries.
     void startServices();

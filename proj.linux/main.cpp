@@ -58,9 +58,10 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
                      "\n"
                      "Exit codes: 0 done (also after Ctrl+C or a closed window); 1 the resources\n"
-                     "are missing, another kelmor uses the same home folder, the view could not be\n"
-                     "opened or the screenshot not written; 2 bad arguments (a screenshot folder\n"
-                     "that is missing or not writable included), or a game ID that is not built.\n";
+                     "are missing or cannot be read (the launch failed: no frame runs), another\n"
+                     "kelmor uses the same home folder, the view could not be opened or the\n"
+                     "screenshot not written; 2 bad arguments (a screenshot folder that is\n"
+                     "missing or not writable included), or a game ID that is not built.\n";
 
 const long kMaxFrames = 1000000000L;
 
@@ -444,13 +445,17 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        AppController::sharedController()->didFinishLaunching(opt.headless);
-        // Ctrl+C or a closed window during the splash is a person quitting.
-        if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
-
-        if (!app.runFrames(opt.frames, opt.screenshot)) {
-            fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
+        // A launch that failed runs no frame and writes no screenshot.
+        if (!AppController::sharedController()->didFinishLaunching(opt.headless)) {
             status = 1;
+        } else {
+            // Ctrl+C or a closed window during the splash is a person quitting.
+            if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
+
+            if (!app.runFrames(opt.frames, opt.screenshot)) {
+                fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
+                status = 1;
+            }
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.

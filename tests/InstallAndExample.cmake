@@ -103,6 +103,18 @@ run_step(pkg-config-link ${CXX} ${WORK}/hello-pc.o ${libs} -o ${WORK}/hello-pc)
 file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
 run_game(hello-pkg-config ${WORK}/hello-pc)
 
+# A game whose launch fails (here: its image is missing) ends with exit
+# code 1 and the line that says why, and draws and writes no frame.
+file(REMOVE ${WORK}/resources)
+file(MAKE_DIRECTORY ${WORK}/resources)
+execute_process(COMMAND ${WORK}/hello-pc --headless --frames 2 --screenshot ${WORK}/not-launched.png
+  RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 600)
+if(NOT code EQUAL 1 OR NOT err MATCHES "ball.png" OR EXISTS ${WORK}/not-launched.png)
+  message(FATAL_ERROR "failed-launch: exit code ${code}, expected 1 with a line naming ball.png and no "
+                      "screenshot\n--- stderr:\n${err}")
+endif()
+message(STATUS "failed-launch: ok")
+
 # The prefix elsewhere, the first one gone: nothing may point back.
 file(RENAME ${prefix} ${WORK}/moved)
 file(REMOVE_RECURSE ${WORK}/hello)

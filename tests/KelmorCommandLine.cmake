@@ -183,6 +183,21 @@ else()
   message(SEND_ERROR "jpeg-screenshot: no file written")
 endif()
 
+# A launch file that is there but cannot be read fails the launch: the line
+# that says which, exit code 1, and no frame or screenshot.
+file(MAKE_DIRECTORY ${WORK}/damaged-resources)
+file(GLOB resources RELATIVE $ENV{KELMOR_RESOURCES} $ENV{KELMOR_RESOURCES}/*)
+foreach(name ${resources})
+  file(CREATE_LINK $ENV{KELMOR_RESOURCES}/${name} ${WORK}/damaged-resources/${name} SYMBOLIC)
+endforeach()
+file(REMOVE ${WORK}/damaged-resources/localstr.plist)
+file(WRITE ${WORK}/damaged-resources/localstr.plist "not a property list")
+kelmor_case(NAME launch-file-damaged ARGS --headless --frames 2 --screenshot ${WORK}/not-launched.png
+  ENV KELMOR_RESOURCES=${WORK}/damaged-resources LANGUAGE=en CODE 1 STDERR "localstr.plist")
+if(EXISTS ${WORK}/not-launched.png)
+  message(SEND_ERROR "launch-file-damaged: a screenshot was written")
+endif()
+
 # A fixed seed and a fixed step make a run repeat frame for frame: two runs
 # write the same picture, for a game that deals from the random generator
 # (1) and for one whose pictures follow the clock (9).

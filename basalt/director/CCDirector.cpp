@@ -766,7 +766,9 @@ void CCDirector::createStatsLabel()
         CC_SAFE_RELEASE_NULL(m_pSPFLabel);
         CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
         textures->removeTextureForKey("cc_fps_images");
-        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+        if (CCFileUtils* files = CCFileUtils::sharedFileUtils()) {
+            files->purgeCachedEntries();
+        }
     }
     // The labels are sized to the view's design resolution.
     if (!m_pobOpenGLView) {

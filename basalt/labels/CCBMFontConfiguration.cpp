@@ -215,6 +215,7 @@ void CCBMFontConfiguration::purgeFontDefDictionary()
 std::set<unsigned int>* CCBMFontConfiguration::parseConfigFile(const char* fntFile)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return nullptr;  // no platform backend: said
     std::string fullPath = files->fullPathForFilename(fntFile);
     unsigned long size = 0;
     unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
@@ -335,7 +336,9 @@ bool CCBMFontConfiguration::parseImageFileName(const std::string& line, const ch
     size_t second = line.find('"', first + 1);
     if (second == std::string::npos || second == first + 1) return false;
     const std::string fileName = line.substr(first + 1, second - first - 1);
-    m_sAtlasName = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(fileName.c_str(), fntFile);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    m_sAtlasName = files->fullPathFromRelativeFile(fileName.c_str(), fntFile);
     return true;
 }
 

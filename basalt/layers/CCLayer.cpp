@@ -83,8 +83,11 @@ CCLayer* CCLayer::create()
 
 void CCLayer::registerWithTouchDispatcher()
 {
+    // No dispatcher in a program without a director (the stage said so).
     CCTouchDispatcher* pDispatcher = CCStage::current()->getTouchDispatcher();
-
+    if (!pDispatcher) {
+        return;
+    }
     if (m_pScriptTouchHandlerEntry) {
         if (m_pScriptTouchHandlerEntry->isMultiTouches()) {
             pDispatcher->addStandardDelegate(this, 0);
@@ -136,8 +139,8 @@ void CCLayer::setTouchEnabled(bool enabled)
         if (m_bRunning) {
             if (enabled) {
                 registerWithTouchDispatcher();
-            } else {
-                CCStage::current()->getTouchDispatcher()->removeDelegate(this);
+            } else if (CCTouchDispatcher* pDispatcher = CCStage::current()->getTouchDispatcher()) {
+                pDispatcher->removeDelegate(this);
             }
         }
     }
@@ -215,8 +218,8 @@ void CCLayer::setKeypadEnabled(bool enabled)
 {
     if (enabled != m_bKeypadEnabled) {
         m_bKeypadEnabled = enabled;
-        if (m_bRunning) {
-            CCKeypadDispatcher* pDispatcher = CCStage::current()->getKeypadDispatcher();
+        CCKeypadDispatcher* pDispatcher = m_bRunning ? CCStage::current()->getKeypadDispatcher() : nullptr;
+        if (pDispatcher) {
             if (enabled) {
                 pDispatcher->addDelegate(this);
             } else {
@@ -258,7 +261,7 @@ void CCLayer::onEnter()
     if (m_bAccelerometerEnabled) {
         stage->setAccelerometerDelegate(this);
     }
-    if (m_bKeypadEnabled) {
+    if (m_bKeypadEnabled && stage->getKeypadDispatcher()) {
         stage->getKeypadDispatcher()->addDelegate(this);
     }
 }
@@ -266,14 +269,14 @@ void CCLayer::onEnter()
 void CCLayer::onExit()
 {
     CCStage* stage = CCStage::current();
-    if (m_bTouchEnabled) {
+    if (m_bTouchEnabled && stage->getTouchDispatcher()) {
         stage->getTouchDispatcher()->removeDelegate(this);
         // The script touch entry stays: it registers again on the next enter.
     }
     if (m_bAccelerometerEnabled) {
         stage->setAccelerometerDelegate(nullptr);
     }
-    if (m_bKeypadEnabled) {
+    if (m_bKeypadEnabled && stage->getKeypadDispatcher()) {
         stage->getKeypadDispatcher()->removeDelegate(this);
     }
 

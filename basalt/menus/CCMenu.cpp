@@ -127,7 +127,10 @@ void CCMenu::onExit()
 
 void CCMenu::registerWithTouchDispatcher()
 {
-    CCStage::current()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(), true);
+    // No dispatcher in a program without a director (the stage said so).
+    if (CCTouchDispatcher* dispatcher = CCStage::current()->getTouchDispatcher()) {
+        dispatcher->addTargetedDelegate(this, getTouchPriority(), true);
+    }
 }
 
 bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)

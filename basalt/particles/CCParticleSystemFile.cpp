@@ -62,7 +62,9 @@ bool CCParticleSystem::initWithFile(const char* plistFile)
         CCLog("CCParticleSystem::initWithFile refused: no file name");
         return false;
     }
-    m_sPlistFile = CCFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    m_sPlistFile = files->fullPathForFilename(plistFile);
     CCDictionary* dictionary = CCDictionary::createWithContentsOfFileThreadSafe(m_sPlistFile.c_str());
     if (!dictionary) {
         CCLog("particle file %s: cannot be read as a property list", m_sPlistFile.c_str());
@@ -170,8 +172,8 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
     }
 
     CCTexture2D* texture = nullptr;
-    if (!name.empty()) {
-        CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    CCFileUtils* files = name.empty() ? nullptr : CCFileUtils::sharedFileUtils();
+    if (files) {
         const bool notify = files->isPopupNotify();
         files->setPopupNotify(false);
         texture = CCTextureCache::sharedTextureCache()->addImage(name.c_str());

@@ -49,6 +49,9 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
         return false;
     }
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    if (!fileUtils) {
+        return false;  // no platform backend: said
+    }
     std::string fullPath = fileUtils->fullPathForFilename(strPath);
     unsigned long size = 0;
     unsigned char* buffer = fileUtils->getFileData(fullPath.c_str(), "rb", &size);

@@ -82,9 +82,13 @@ tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey, tinyxml2
     if (!pKey || !isXMLFileExist()) {
         return nullptr;
     }
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) {
+        return nullptr;  // no platform backend: said
+    }
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(getXMLFilePath().c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(getXMLFilePath().c_str(), "rb", &size);
     if (!data || size == 0) {
         delete[] data;
         CCLog("can not read xml file");

@@ -272,12 +272,14 @@ bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat format)
         CCLog("CCRenderTexture::saveToFile refused: no file name");
         return false;
     }
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
     CCImage* image = newCCImage(true);
     if (!image) {
         CCLog("CCRenderTexture::saveToFile: %s: no pixels to save", name);
         return false;
     }
-    const std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + name;
+    const std::string path = files->getWritablePath() + name;
     const bool saved = image->saveToFile(path.c_str(), true);
     image->release();
     if (!saved) CCLog("CCRenderTexture::saveToFile: %s: cannot be written", path.c_str());

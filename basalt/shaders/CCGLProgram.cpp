@@ -1,5 +1,6 @@
 #include "basalt/shaders/CCGLProgram.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,18 @@ std::string infoLog(GLuint object, bool isProgram)
     return std::string(buffer.data(), static_cast<size_t>(written > 0 ? written : 0));
 }
 
+// The compiler's log, which runs over several lines, as one.
+std::string asOneLine(std::string text)
+{
+    while (!text.empty() && isspace(static_cast<unsigned char>(text.back()))) {
+        text.pop_back();
+    }
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos;) {
+        text.replace(at, 1, "; ");
+    }
+    return text.empty() ? std::string("the driver gave no log") : text;
+}
+
 }  // namespace
 
 CCGLProgram::CCGLProgram()
@@ -66,21 +79,16 @@ CCGLProgram::CCGLProgram()
     , m_pHashForUniforms(nullptr)
     , m_bUsesTime(false)
 {
-    memset(m_uUniforms, 0, sizeof(m_uUniforms));
+    // No uniform until a linked program looks them up.
+    for (GLint& location : m_uUniforms) {
+        location = -1;
+    }
 }
 
 CCGLProgram::~CCGLProgram()
 {
-    // Stages left over from a program that was never linked.
-    if (m_uVertShader) {
-        glDeleteShader(m_uVertShader);
-    }
-    if (m_uFragShader) {
-        glDeleteShader(m_uFragShader);
-    }
-    if (m_uProgram) {
-        ccGLDeleteProgram(m_uProgram);
-    }
+    // With the stages left over from a program that was never linked.
+    refuse();
     clearUniformCache();
 }
 
@@ -99,19 +107,18 @@ void CCGLProgram::clearUniformCache()
 
 bool CCGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray)
 {
+    m_uProgram = 0;
+    m_uVertShader = m_uFragShader = 0;
+    if (!ccGLContextIsCurrent()) {
+        CCLog("shader program refused: no GL context yet: create the view first");
+        return false;
+    }
     m_uProgram = glCreateProgram();
 
-    m_uVertShader = m_uFragShader = 0;
-
-    if (vShaderByteArray) {
-        if (!compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray)) {
-            return false;
-        }
-    }
-    if (fShaderByteArray) {
-        if (!compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray)) {
-            return false;
-        }
+    if ((vShaderByteArray && !compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray)) ||
+        (fShaderByteArray && !compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray))) {
+        refuse();
+        return false;
     }
 
     if (m_uVertShader) {
@@ -143,25 +150,41 @@ bool CCGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
 
     GLint status = 0;
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
-    if (!status) {
-        GLint length = 0;
-        glGetShaderiv(*shader, GL_SHADER_SOURCE_LENGTH, &length);
-        std::vector<GLchar> text(static_cast<size_t>(length > 0 ? length : 0) + 1, 0);
-        glGetShaderSource(*shader, length, nullptr, text.data());
-        CCLog("ERROR: Failed to compile %s shader:\n%s\n%s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-              text.data(), infoLog(*shader, false).c_str());
-        abort();
+    if (status != GL_TRUE) {
+        CCLog("shader program refused: the %s shader does not compile: %s",
+              type == GL_VERTEX_SHADER ? "vertex" : "fragment", asOneLine(infoLog(*shader, false)).c_str());
+        return false;
     }
-    return status == GL_TRUE;
+    return true;
+}
+
+void CCGLProgram::refuse()
+{
+    if (m_uVertShader) {
+        glDeleteShader(m_uVertShader);
+    }
+    if (m_uFragShader) {
+        glDeleteShader(m_uFragShader);
+    }
+    if (m_uProgram) {
+        ccGLDeleteProgram(m_uProgram);
+    }
+    m_uProgram = m_uVertShader = m_uFragShader = 0;
 }
 
 void CCGLProgram::addAttribute(const char* attributeName, GLuint index)
 {
-    glBindAttribLocation(m_uProgram, index, attributeName);
+    if (m_uProgram) {
+        glBindAttribLocation(m_uProgram, index, attributeName);
+    }
 }
 
 bool CCGLProgram::link()
 {
+    if (!m_uProgram) {
+        // Refused before: the line that said why is the one report.
+        return false;
+    }
     glLinkProgram(m_uProgram);
 
     if (m_uVertShader) {
@@ -187,6 +210,9 @@ bool CCGLProgram::link()
 
 void CCGLProgram::updateUniforms()
 {
+    if (!m_uProgram) {
+        return;
+    }
     m_uUniforms[kCCUniformPMatrix] = glGetUniformLocation(m_uProgram, kCCUniformPMatrix_s);
     m_uUniforms[kCCUniformMVMatrix] = glGetUniformLocation(m_uProgram, kCCUniformMVMatrix_s);
     m_uUniforms[kCCUniformMVPMatrix] = glGetUniformLocation(m_uProgram, kCCUniformMVPMatrix_s);

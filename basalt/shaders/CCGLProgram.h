@@ -60,16 +60,18 @@ public:
     ~CCGLProgram() override;
 
     // Creates the program and compiles and attaches each non-null stage.
-    // False when a stage fails to compile (which first stops the process:
-    // a built-in or game shader that does not compile is a programming error).
+    // False, with one line saying why (the compiler's log, or that there is
+    // no GL context yet), when a stage does not compile: the program is then
+    // refused, its name is 0, and whatever uses it draws nothing.
     bool initWithVertexShaderByteArray(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray);
 
     void addAttribute(const char* attributeName, GLuint index);
-    // Links and deletes the stages. False when GL reports the link failed;
-    // the program is then deleted and its name is 0.
+    // Links and deletes the stages. False when GL reports the link failed
+    // (the program is then deleted and its name is 0), or when the program
+    // was refused already.
     bool link();
     // Looks up the built-in uniforms, makes the program current and points
-    // CC_Texture0 at texture unit 0.
+    // CC_Texture0 at texture unit 0. A refused program has none.
     void updateUniforms();
     void use();
 
@@ -94,6 +96,8 @@ public:
 
 private:
     bool compileShader(GLuint* shader, GLenum type, const GLchar* source);
+    // Deletes the stages and the program: what is left draws nothing.
+    void refuse();
     // True when the value must be uploaded (new or changed).
     bool updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes);
     void clearUniformCache();

@@ -123,6 +123,7 @@ void CCShaderCache::purgeSharedShaderCache()
 
 CCShaderCache::CCShaderCache()
     : m_pPrograms(nullptr)
+    , m_bDefaultsCompiled(false)
 {
 }
 
@@ -140,9 +141,18 @@ bool CCShaderCache::init()
 
 void CCShaderCache::loadDefaultShaders()
 {
+    // Nothing compiles before the view has made its GL context: each key
+    // then holds a refused program (what takes it draws nothing), said once,
+    // and the first request made with a context compiles them all.
+    m_bDefaultsCompiled = ccGLContextIsCurrent();
+    if (!m_bDefaultsCompiled) {
+        CCLog("built-in shader programs refused: no GL context yet: create the view first");
+    }
     for (int type = 0; type < kCCShaderType_MAX; type++) {
         CCGLProgram* program = new CCGLProgram();
-        loadDefaultShader(program, type);
+        if (m_bDefaultsCompiled) {
+            loadDefaultShader(program, type);
+        }
         m_pPrograms->setObject(program, kDefaultPrograms[type].key);
         program->release();
     }
@@ -154,7 +164,9 @@ void CCShaderCache::loadDefaultShader(CCGLProgram* program, int type)
         return;
     }
     const DefaultProgram& row = kDefaultPrograms[type];
-    program->initWithVertexShaderByteArray(*row.vertex, *row.fragment);
+    if (!program->initWithVertexShaderByteArray(*row.vertex, *row.fragment)) {
+        return;
+    }
     for (int i = 0; i < row.bindingCount; i++) {
         program->addAttribute(row.bindings[i].name, row.bindings[i].index);
     }
@@ -169,6 +181,9 @@ CCGLProgram* CCShaderCache::programForKey(const char* key)
 {
     if (!key || !m_pPrograms) {
         return nullptr;
+    }
+    if (!m_bDefaultsCompiled && ccGLContextIsCurrent()) {
+        loadDefaultShaders();
     }
     return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(key));
 }

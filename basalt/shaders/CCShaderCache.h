@@ -22,7 +22,8 @@ public:
     static void purgeSharedShaderCache();
 
     void loadDefaultShaders();
-    // The program stored under the key, or NULL.
+    // The program stored under the key, or NULL. Before the GL context
+    // exists the built-in keys hold refused programs, which draw nothing.
     CCGLProgram* programForKey(const char* key);
     // Stores (and retains) a program under a key, replacing any earlier one.
     void addProgram(CCGLProgram* program, const char* key);
@@ -32,6 +33,8 @@ private:
     void loadDefaultShader(CCGLProgram* program, int type);
 
     CCDictionary* m_pPrograms;
+    // False while the built-in programs wait for a GL context.
+    bool m_bDefaultsCompiled;
 };
 
 }  // namespace basalt

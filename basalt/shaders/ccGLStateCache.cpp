@@ -53,6 +53,13 @@ void ccGLInvalidateStateCache()
     s_uVAO = 0;
 }
 
+bool ccGLContextIsCurrent()
+{
+    // The one call with an answer that cannot be zero when a context is
+    // current.
+    return glGetString(GL_VERSION) != nullptr;
+}
+
 void ccGLUseProgram(GLuint program)
 {
     if (program != s_uCurrentShaderProgram) {

@@ -41,6 +41,10 @@ const int kCCMaxActiveTexture = 16;
 // Forgets every cached value and frees the matrix stacks.
 void ccGLInvalidateStateCache();
 
+// True when this thread has a current GL context. Without one (before the
+// view opens) every GL call does nothing and answers zero.
+bool ccGLContextIsCurrent();
+
 void ccGLUseProgram(GLuint program);
 void ccGLDeleteProgram(GLuint program);
 

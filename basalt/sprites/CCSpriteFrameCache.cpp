@@ -25,8 +25,9 @@ constexpr int kMaxOriginalSide = 1 << 24;
 // The sheet's dictionary read from the plist, owned by the caller, or null.
 CCDictionary* readSheet(const char* plist)
 {
-    if (!plist) return nullptr;
-    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    CCFileUtils* files = plist ? CCFileUtils::sharedFileUtils() : nullptr;
+    if (!files) return nullptr;  // no name, or no platform backend (said)
+    std::string path = files->fullPathForFilename(plist);
     return CCDictionary::createWithContentsOfFileThreadSafe(path.c_str());
 }
 
@@ -42,6 +43,7 @@ CCDictionary* asDictionary(CCObject* object)
 CCTexture2D* sheetTexture(const char* texturePath, const char* plist)
 {
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    if (!fileUtils) return nullptr;  // no platform backend: said
     std::string full = fileUtils->fullPathForFilename(texturePath);
     if (!fileUtils->isFileExist(full)) {
         CCLog("cannot load sprite sheet %s: its texture %s is missing", plist, full.c_str());
@@ -214,8 +216,9 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     CCDictionary* metadata = asDictionary(dictionary->objectForKey("metadata"));
     if (metadata) {
         const char* textureFileName = metadata->valueForKey("textureFileName")->getCString();
-        if (textureFileName[0]) {
-            texturePath = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(textureFileName, plist);
+        CCFileUtils* files = textureFileName[0] ? CCFileUtils::sharedFileUtils() : nullptr;
+        if (files) {
+            texturePath = files->fullPathFromRelativeFile(textureFileName, plist);
         }
     }
     if (texturePath.empty()) {

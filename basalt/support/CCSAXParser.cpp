@@ -130,7 +130,8 @@ bool CCSAXParser::parse(const char* pszFile)
         return false;
     }
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    unsigned char* data = files ? files->getFileData(pszFile, "rt", &size) : nullptr;
     if (!data || size == 0) {
         delete[] data;
         std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");

@@ -260,7 +260,8 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned i
     }
 
     unsigned long fileLength = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path, "rb", &fileLength);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    unsigned char* data = files ? files->getFileData(path, "rb", &fileLength) : nullptr;
     if (!data || fileLength == 0) {
         delete[] data;
         return -1;

@@ -17,9 +17,11 @@ namespace {
 
 CCTextureCache* g_sharedTextureCache = nullptr;
 
+// "" without the file utilities (which said so).
 std::string fullPath(const char* name)
 {
-    return CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    return files ? files->fullPathForFilename(name) : std::string();
 }
 
 bool contains(const std::string& haystack, const char* needle)
@@ -61,7 +63,9 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
         CCLog("CCTextureCache::addImage refused: the path is NULL");
         return nullptr;
     }
-    std::string key = fullPath(path);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return nullptr;  // no platform backend: said
+    std::string key = files->fullPathForFilename(path);
     if (key.empty()) {
         CCLog("cannot load texture %s: no such file", path);
         return nullptr;

@@ -46,6 +46,9 @@ bool CCTextureETC::initWithFile(const char* file)
         return false;
     }
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    if (!fileUtils) {
+        return false;  // no platform backend: said
+    }
     std::string path = fileUtils->fullPathForFilename(file);
     unsigned long size = 0;
     unsigned char* data = fileUtils->getFileData(path.c_str(), "rb", &size);

@@ -158,7 +158,8 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
         fromZip = true;
     } else {
         unsigned long size = 0;
-        data = CCFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
+        CCFileUtils* files = CCFileUtils::sharedFileUtils();
+        data = files ? files->getFileData(path, "rb", &size) : nullptr;
         length = (long)size;
     }
 

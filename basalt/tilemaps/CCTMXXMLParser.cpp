@@ -202,6 +202,7 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     setTilesets(CCArray::create());
     setLayers(CCArray::create());
     if (tmxFileName) {
+        // Called with a name only once the file utilities are there.
         m_sTMXFileName = CCFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
     }
     if (resourcePath) {
@@ -230,6 +231,9 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     if (!tmxFile || !*tmxFile) {
         CCLog("CCTMXMapInfo::initWithTMXFile refused: no file name");
         return false;
+    }
+    if (!CCFileUtils::sharedFileUtils()) {
+        return false;  // no platform backend: said
     }
     internalInit(tmxFile, nullptr);
     bool ok = parseXMLFile(m_sTMXFileName.c_str());
@@ -272,10 +276,12 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString)
 
 bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
     CCSAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
-    std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
+    std::string path = files->fullPathForFilename(xmlFilename);
     m_vFileStack.push_back(path);
     bool ok = parser.parse(path.c_str());
     m_vFileStack.pop_back();
@@ -373,8 +379,12 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     } else if (elementName == "tileset") {
         const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
         if (!externalTilesetFilename.empty()) {
-            std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(
-                pathRelativeToCurrentFile(externalTilesetFilename).c_str());
+            CCFileUtils* files = CCFileUtils::sharedFileUtils();
+            if (!files) {
+                fail("tileset file " + externalTilesetFilename + ": no file utilities");
+                return;
+            }
+            std::string path = files->fullPathForFilename(pathRelativeToCurrentFile(externalTilesetFilename).c_str());
             if (std::find(m_vFileStack.begin(), m_vFileStack.end(), path) != m_vFileStack.end() ||
                 path == m_sTMXFileName) {
                 fail("tileset file " + path + " names itself");

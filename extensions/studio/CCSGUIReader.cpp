@@ -70,7 +70,8 @@ namespace {
 // The directory part of a file's full path, with its final "/".
 std::string directoryOf(const char* fileName)
 {
-    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::string fullPath = files ? files->fullPathForFilename(fileName) : std::string();
     size_t slash = fullPath.rfind('/');
     return slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
 }
@@ -165,9 +166,11 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
         CCLog("GUIReader::widgetFromJsonFile refused: no file name");
         return nullptr;
     }
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return nullptr;  // no platform backend: said
     setFilePathFromFile(fileName);
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName, "r", &size);
+    unsigned char* bytes = files->getFileData(fileName, "r", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
         std::fprintf(stderr, "read json file[%s] error!\n", fileName);
         delete[] bytes;
@@ -204,9 +207,11 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
         CCLog("GUIReader::widgetFromBinaryFile refused: no file name");
         return nullptr;
     }
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return nullptr;  // no platform backend: said
     setFilePathFromFile(fileName);
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fileName, "rb", &size);
+    unsigned char* bytes = files->getFileData(fileName, "rb", &size);
     if (!bytes || size == 0) {
         delete[] bytes;
         return nullptr;

@@ -9,6 +9,7 @@
 #include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "support/HeadlessGL.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 
@@ -19,9 +20,12 @@ class TestApp : public CCApplication
 public:
     bool launchResult = true;
     int launches = 0, backgrounds = 0, foregrounds = 0;
+    // The launch starts the display link, as a game's sets its interval.
+    bool startsDisplayLink = false;
     bool applicationDidFinishLaunching() override
     {
         ++launches;
+        if (startsDisplayLink) CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(1.0 / 60);
         return launchResult;
     }
     void applicationDidEnterBackground() override { ++backgrounds; }
@@ -137,7 +141,8 @@ TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds)
     for (bool result : {false, true}) {
         TestApp app;
         app.launchResult = result;
-        EXPECT_EQ(app.run(), 0);
+        // A failed launch is the run's failure.
+        EXPECT_EQ(app.run(), result ? 0 : 1);
         EXPECT_EQ(app.launches, 1);
         CCDirectorCaller* caller = CCDirectorCaller::currentDirectorCaller();
         EXPECT_EQ(caller != nullptr && caller->isRunning(), result);
@@ -196,6 +201,31 @@ TEST(RunSettings, AViewWithoutPixelsIsRefusedBeforeAnythingStarts)
         EXPECT_EQ(app.launches, 0);
         EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
     }
+}
+
+// A game whose launch fails, after starting its display link as games do,
+// ends the run with 1 at once: no frame runs and no screenshot is written.
+TEST(RunSettings, AFailedLaunchRunsNoFrameAndEndsWithOne)
+{
+    basalt::test::TempDir dir;
+    for (bool withScreenshot : {false, true}) {
+        SCOPED_TRACE(withScreenshot ? "with a screenshot" : "without a screenshot");
+        TestApp app;
+        app.launchResult = false;
+        app.startsDisplayLink = true;
+        CCRunSettings settings;
+        settings.headless = true;
+        settings.frames = 3;
+        const std::string shot = dir.path() + "/shot.png";
+        if (withScreenshot) settings.screenshot = shot;
+        EXPECT_EQ(app.run(settings), 1);
+        EXPECT_EQ(app.launches, 1);
+        EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
+        EXPECT_FALSE(basalt::test::fileExists(shot));
+        CCDirectorCaller::destroy();
+        CCEGLView::sharedOpenGLView()->closeWindow();
+    }
+    basalt::test::HeadlessGL::instance().makeCurrent();
 }
 
 TEST(DisplayLink, IntervalIsWholeRefreshesAndNeverZero)

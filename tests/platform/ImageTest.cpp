@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"
@@ -78,6 +82,95 @@ std::vector<unsigned char> jpegBytes(const std::vector<unsigned char>& rgba, int
     }
     std::vector<unsigned char> out;
     EXPECT_TRUE(ccEncodeJpeg(rgb.data(), width, height, 100, out));
+    return out;
+}
+
+// A progressive JPEG of a grey (1 component) or colour (3) pattern, with
+// the given scan script, or libjpeg's standard progression when it is empty.
+std::vector<unsigned char> progressiveJpegBytes(int width, int height, int components,
+                                                const std::vector<jpeg_scan_info>& script)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
+    while (info.next_scanline < info.image_height) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            row[i] = static_cast<unsigned char>(i * 7 + info.next_scanline * 3);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<unsigned char> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// A grey scan script of `scans` scans (64 or more): the DC coefficient,
+// refined in as many steps as it takes, then each AC coefficient alone.
+std::vector<jpeg_scan_info> oneCoefficientPerScan(int scans)
+{
+    std::vector<jpeg_scan_info> script;
+    const int dcSteps = scans - 63;
+    for (int step = 0; step < dcSteps; ++step) {
+        const int al = dcSteps - 1 - step;
+        script.push_back({1, {0}, 0, 0, step == 0 ? 0 : al + 1, al});
+    }
+    for (int k = 1; k <= 63; ++k) {
+        script.push_back({1, {0}, k, k, 0, 0});
+    }
+    return script;
+}
+
+// A grey progressive JPEG made only of AC refinement scans, each a few
+// bytes that cover every block of the picture: damaged (nothing came before
+// the refinements) and costly, as a decoder walks the whole picture per scan.
+std::vector<unsigned char> refinementOnlyJpeg(int width, int height, int scans)
+{
+    auto segment = [](std::vector<unsigned char>& out, unsigned char marker, std::vector<unsigned char> body) {
+        out.insert(out.end(), {0xFF, marker, static_cast<unsigned char>((body.size() + 2) >> 8),
+                               static_cast<unsigned char>(body.size() + 2)});
+        out.insert(out.end(), body.begin(), body.end());
+    };
+    std::vector<unsigned char> out = {0xFF, 0xD8};
+    std::vector<unsigned char> quant(65, 1);
+    quant[0] = 0;
+    segment(out, 0xDB, quant);
+    segment(out, 0xC2,
+            {8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+             static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1, 0x11, 0});
+    // AC table 0: one code, "0", for a run of 2^14 blocks and more.
+    std::vector<unsigned char> table = {0x10, 1};
+    table.resize(17, 0);
+    table.push_back(0xE0);
+    segment(out, 0xC4, table);
+    for (int scan = 0; scan < scans; ++scan) {
+        // Refines coefficients 1 to 63 from bit 1 to bit 0.
+        segment(out, 0xDA, {1, 1, 0x00, 1, 63, 0x10});
+        // The run code and 14 one bits: 32767 blocks (0xFF is stuffed).
+        const int blocks = ((width + 7) / 8) * ((height + 7) / 8);
+        for (int covered = 0; covered < blocks; covered += 32767) {
+            out.insert(out.end(), {0x7F, 0xFF, 0x00});
+        }
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
     return out;
 }
 
@@ -287,6 +380,46 @@ TEST(ImageDecoding, AHostileSizeIsRefusedBeforeAllocating)
     unsigned long crc = crc32(0, &png[12], 17);
     put32(29, static_cast<unsigned int>(crc));
     EXPECT_FALSE(decode(png, CCImage::kFmtPng).ok);
+}
+
+// Progressive pictures as encoders write them load; a file of more scans
+// than any encoder writes, or one whose scans are damaged, is refused with
+// the one line of a failed load, before its scans are decoded.
+TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"colour, standard progression", progressiveJpegBytes(40, 24, 3, {}), true},
+        {"grey, standard progression", progressiveJpegBytes(40, 24, 1, {}), true},
+        {"64 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(64)), true},
+        {"65 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(65)), false},
+        {"refinements only", refinementOnlyJpeg(1024, 1024, 300), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("progressive.jpg");
+        ASSERT_TRUE(basalt::test::writeBytes(path, c.bytes));
+        CCImage image;
+        bool loaded = false;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { loaded = image.initWithImageFile(path.c_str()); });
+        EXPECT_EQ(loaded, c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(image.getWidth(), 40);
+            EXPECT_EQ(image.getHeight(), 24);
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("cannot load image " + path), std::string::npos) << lines[0];
+            EXPECT_EQ(image.getData(), nullptr);
+        }
+    }
 }
 
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)

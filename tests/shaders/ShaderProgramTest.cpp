@@ -1,18 +1,25 @@
 #include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/layers/CCLayer.h"
 #include "support/HeadlessGL.h"
+#include "support/LoggedLines.h"
 
 using namespace basalt;
 using basalt::test::HeadlessGL;
+using basalt::test::loggedLines;
+using basalt::test::Pixel;
+using basalt::test::toString;
 
 namespace {
 
@@ -135,6 +142,127 @@ TEST_F(ShaderProgramTest, LinkFailureIsReported)
         }
         program->release();
     }
+}
+
+// A stage that does not compile refuses the program with one line carrying
+// the compiler's log; the process goes on and the program has no name.
+TEST_F(ShaderProgramTest, AStageThatDoesNotCompileIsRefusedInOneLine)
+{
+    const char* badVert = "attribute vec4 a_position;\n"
+                          "void main() { gl_Position = CC_MVPMatrix * a_position }\n";
+    const char* badFrag = "void main() { gl_FragColor = v_undeclared; }\n";
+    struct Case
+    {
+        const char* name;
+        const char* vert;
+        const char* frag;
+        const char* said;
+    } cases[] = {
+        {"vertex stage", badVert, kPlainFrag, "shader program refused: the vertex shader does not compile: "},
+        {"fragment stage", kPlainVert, badFrag, "shader program refused: the fragment shader does not compile: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCGLProgram* program = new CCGLProgram();
+        bool linked = true;
+        std::vector<std::string> lines = loggedLines([&] {
+            EXPECT_FALSE(program->initWithVertexShaderByteArray(c.vert, c.frag));
+            program->addAttribute(kCCAttributeNamePosition, kCCVertexAttrib_Position);
+            linked = program->link();
+            program->updateUniforms();
+        });
+        EXPECT_FALSE(linked);
+        EXPECT_EQ(program->getProgram(), 0u);
+        EXPECT_EQ(program->getUniformLocation(kCCUniformMVPMatrix), -1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        // The compiler's log follows, on the same line.
+        EXPECT_GT(lines[0].size(), lines[0].find(c.said) + strlen(c.said)) << lines[0];
+        program->release();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A node whose program was refused draws nothing; the same node with the
+// built-in program draws its colour where the check looks.
+TEST_F(ShaderProgramTest, ANodeWithARefusedProgramDrawsNothing)
+{
+    const Pixel background{10, 20, 30, 255};
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused program" : "built-in program");
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // In clip space: the layer covers the upper right quarter.
+        CCLayerColor* layer = CCLayerColor::create(ccc4(255, 0, 0, 255), 1, 1);
+        ASSERT_NE(layer, nullptr);
+        CCGLProgram* program = new CCGLProgram();
+        if (refused) {
+            loggedLines([&] { program->initWithVertexShaderByteArray("not a shader", kPlainFrag); });
+            layer->setShaderProgram(program);
+        }
+        layer->draw();
+        HeadlessGL& gl = HeadlessGL::instance();
+        Pixel seen = gl.readPixel(gl.width() * 3 / 4, gl.height() * 3 / 4);
+        EXPECT_TRUE(basalt::test::near(seen, refused ? background : basalt::test::kRed)) << toString(seen);
+        program->release();
+        glGetError();
+    }
+    ccGLInvalidateStateCache();
+}
+
+// Before the view makes its GL context nothing can compile: a program, and
+// the built-in programs a node made then takes, are refused with one line
+// each time, the node draws nothing, and the built-in programs compile on
+// the first request once a context is current.
+TEST_F(ShaderProgramTest, WithoutAContextProgramsAreRefusedAndNodesDrawNothing)
+{
+    HeadlessGL& gl = HeadlessGL::instance();
+    CCShaderCache::purgeSharedShaderCache();
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(gl.window()), nullptr);
+    EXPECT_FALSE(ccGLContextIsCurrent());
+
+    CCGLProgram* program = new CCGLProgram();
+    std::vector<std::string> lines = loggedLines(
+        [&] { EXPECT_FALSE(program->initWithVertexShaderByteArray(kPlainVert, kPlainFrag)); });
+    EXPECT_EQ(program->getProgram(), 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no GL context yet: create the view first"), std::string::npos) << lines[0];
+    program->release();
+
+    CCLayerColor* layer = nullptr;
+    lines = loggedLines([&] {
+        layer = CCLayerColor::create(ccc4(255, 0, 0, 255), 1, 1);
+        CCLayerColor::create(ccc4(0, 255, 0, 255), 1, 1);
+    });
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no GL context yet: create the view first"), std::string::npos) << lines[0];
+    ASSERT_NE(layer->getShaderProgram(), nullptr);
+    EXPECT_EQ(layer->getShaderProgram()->getProgram(), 0u);
+    layer->retain();
+
+    gl.makeCurrent();
+    EXPECT_TRUE(ccGLContextIsCurrent());
+    ccGLInvalidateStateCache();
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLLoadIdentity();
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLLoadIdentity();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    layer->draw();
+    EXPECT_TRUE(basalt::test::near(gl.readPixel(gl.width() * 3 / 4, gl.height() * 3 / 4), basalt::test::kBlue));
+    layer->release();
+    glGetError();
+
+    CCGLProgram* builtIn = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor);
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_NE(builtIn->getProgram(), 0u);
+    ccGLInvalidateStateCache();
 }
 
 // The value cache skips an upload of an unchanged value: a value changed

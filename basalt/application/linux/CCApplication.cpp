@@ -139,9 +139,11 @@ CCApplication* CCApplication::currentApplication()
 
 int CCApplication::run()
 {
-    if (applicationDidFinishLaunching()) {
-        CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    // A launch that fails has logged why; nothing is left to show.
+    if (!applicationDidFinishLaunching()) {
+        return 1;
     }
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     return 0;
 }
 
@@ -166,7 +168,13 @@ int CCApplication::run(const CCRunSettings& settings)
     if (!CCEGLView::sharedOpenGLView()->createWindow(settings.title.c_str(), width, height, headless)) {
         return 1;
     }
-    run();
+    if (run() != 0) {
+        // No frame is drawn and no screenshot written for a game that did
+        // not start; a display link its launch set going stops too.
+        endDirector();
+        CCDirectorCaller::destroy();
+        return 1;
+    }
     bool written = runFrames(settings.frames, settings.screenshot);
     endDirector();
     if (!written) {

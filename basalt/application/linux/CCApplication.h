@@ -39,8 +39,8 @@ public:
     CCApplication();
     ~CCApplication() override;
 
-    // Runs the launch hook; when it succeeds, starts the display link.
-    // Returns 0 either way.
+    // Runs the launch hook; when it succeeds, starts the display link and
+    // returns 0. Returns 1 when the launch fails (the hook logs why).
     int run();
 
     // The one call a game's main() makes after constructing its delegate:
@@ -48,7 +48,8 @@ public:
     // opens the view, runs the launch hook, then the frame loop until the app
     // quits or settings.frames have run, writes settings.screenshot from the
     // last frame, and ends the director. Returns 0, or 1 when the view could
-    // not be opened or the screenshot not written (the reason is logged).
+    // not be opened, the launch failed (then no frame runs) or the
+    // screenshot was not written (the reason is logged).
     int run(const CCRunSettings& settings);
 
     // The frame loop of run(settings) for a caller that opened the view and

@@ -93,11 +93,21 @@ void pngFlush(png_structp) {}
 
 // ---- JPEG -----------------------------------------------------------------
 
+// A progressive picture is sent in scans, and every scan walks the whole
+// picture's coefficients again. Encoders write at most 18 (libjpeg's standard
+// script for four components; 10 for colour photos, 6 for grey): more than
+// 64 is a file made to cost a pass per scan.
+constexpr int kMaxJpegScans = 64;
+// The decoder's own memory: at most the coefficients of four full-resolution
+// components (2 bytes each, as a progressive CMYK picture without
+// subsampling keeps them) plus room for its tables and row buffers.
+constexpr long long kJpegBytesPerPixel = 8;
+constexpr long long kJpegWorkingSlack = 16LL << 20;
+
 struct JpegError
 {
     jpeg_error_mgr manager;
     jmp_buf jump;
-    int warnings;
     // The encoder's output, kept here so that it survives a longjmp.
     unsigned char* memBuffer;
     unsigned long memSize;
@@ -112,20 +122,28 @@ void jpegFail(j_common_ptr info)
 void jpegMessage(j_common_ptr info, int level)
 {
     // Level -1 is a warning about damaged data (a premature end included):
-    // such a picture is not what the file meant to hold.
+    // such a picture is not what the file meant to hold, and decoding the
+    // rest would only cost time.
     if (level < 0) {
-        reinterpret_cast<JpegError*>(info->err)->warnings++;
+        jpegFail(info);
     }
 }
 
-// Resets error and returns its manager: errors jump to error.jump, warnings
-// are counted.
+// Called as the decoder reads: a scan past the limit ends the decoding.
+void jpegProgress(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+        jpegFail(info);
+    }
+}
+
+// Resets error and returns its manager: errors and warnings jump to
+// error.jump.
 jpeg_error_mgr* watchJpegErrors(JpegError& error)
 {
     jpeg_error_mgr* manager = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
     error.manager.emit_message = jpegMessage;
-    error.warnings = 0;
     error.memBuffer = nullptr;
     error.memSize = 0;
     return manager;
@@ -326,6 +344,8 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     jpeg_decompress_struct info;
     JpegError error;
     info.err = watchJpegErrors(error);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
 
     unsigned char* volatile pixels = nullptr;
 
@@ -336,6 +356,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     }
 
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
@@ -347,6 +368,10 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // Past this the decoder would need a backing store, which it has not:
+    // it stops with an error instead.
+    info.mem->max_memory_to_use = static_cast<long>(
+        static_cast<long long>(info.image_width) * info.image_height * kJpegBytesPerPixel + kJpegWorkingSlack);
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
@@ -379,11 +404,11 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     }
     bool complete = info.output_scanline == info.output_height;
     if (complete) {
+        // The rest of the file must be intact too.
         jpeg_finish_decompress(&info);
     }
-    bool damaged = error.warnings > 0;
     jpeg_destroy_decompress(&info);
-    if (!complete || damaged) {
+    if (!complete) {
         delete[] pixels;
         return false;
     }

@@ -449,6 +449,9 @@ plist_t ccPropertyListFromFile(const std::string& path)
 {
     unsigned long size = 0;
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    if (!fileUtils) {
+        return nullptr;  // no platform backend: said
+    }
     unsigned char* data = fileUtils->getFileData(path.c_str(), "rb", &size);
     if (!data) {
         // The one report of an unreadable property list: the loaders above

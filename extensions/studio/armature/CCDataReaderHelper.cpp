@@ -162,6 +162,8 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
         return;
     }
     if (isConfigFileLoaded(filePath)) return;
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return;  // no platform backend: said
     m_configFileList.push_back(filePath);
 
     std::string path = filePath;
@@ -171,10 +173,10 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     size_t dot = path.find_last_of('.');
     std::string extension = dot != std::string::npos ? path.substr(dot) : std::string();
 
-    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filePath);
+    std::string fullPath = files->fullPathForFilename(filePath);
     unsigned long size = 0;
     const char* mode = extension == ".csb" ? "rb" : "r";
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), mode, &size);
+    unsigned char* bytes = files->getFileData(fullPath.c_str(), mode, &size);
     if (!bytes) {
         CCLog("armature file %s not loaded: it cannot be read", filePath);
     }

@@ -51,7 +51,9 @@ bool CCComAttribute::serialize(void* data)
     ComponentRecord rec;
     if (!readComponentRecord(record, 3, rec) || !rec.path || rec.resourceType != 0) return false;
     setName(rec.name.empty() ? rec.className.c_str() : rec.name.c_str());
-    return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(rec.path), m_doc);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    return parseJsonFile(files->fullPathForFilename(rec.path), m_doc);
 }
 
 }  // namespace extension

@@ -75,7 +75,9 @@ bool CCComAudio::serialize(void* data)
     }
     setName(rec.name.empty() ? rec.className.c_str() : rec.name.c_str());
     if (rec.path[0] == '\0') return result;
-    std::string filePath = CCFileUtils::sharedFileUtils()->fullPathForFilename(rec.path);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    std::string filePath = files->fullPathForFilename(rec.path);
     if (rec.className == "CCBackgroundAudio") {
         preloadBackgroundMusic(filePath.c_str());
         setLoop(loop);

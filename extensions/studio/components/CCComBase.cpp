@@ -58,7 +58,9 @@ bool readComponentRecord(const ComponentSerializeData& data, int refIndex, Compo
 bool parseJsonFile(const std::string& fullPath, rapidjson::Document& doc)
 {
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "r", &size);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
+    unsigned char* bytes = files->getFileData(fullPath.c_str(), "r", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
         CCLog("JSON file %s refused: %s", fullPath.c_str(), !bytes ? "it cannot be read" : "it is empty");
         delete[] bytes;

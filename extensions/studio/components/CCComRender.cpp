@@ -96,8 +96,9 @@ void CCComRender::setNode(CCNode* node)
 
 bool CCComRender::readJson(const char* fileName, rapidjson::Document& doc)
 {
-    if (!fileName) return false;
-    return parseJsonFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(fileName), doc);
+    CCFileUtils* files = fileName ? CCFileUtils::sharedFileUtils() : nullptr;
+    if (!files) return false;  // no name, or no platform backend (said)
+    return parseJsonFile(files->fullPathForFilename(fileName), doc);
 }
 
 // Loads the armature file and makes the armature of that name; a name the
@@ -135,6 +136,7 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
     }
     // ".CSB"
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return nullptr;  // no platform backend: said
     std::string full = files->fullPathForFilename(filePath);
     unsigned long size = 0;
     unsigned char* bytes = files->getFileData(full.c_str(), "rb", &size);
@@ -183,6 +185,7 @@ bool CCComRender::serialize(void* data)
     setName(rec.name.empty() ? rec.className.c_str() : rec.name.c_str());
 
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) return false;  // no platform backend: said
     std::string filePath = rec.path ? files->fullPathForFilename(rec.path) : std::string();
     std::string plistPath = rec.plistFile ? files->fullPathForFilename(rec.plistFile) : std::string();
 
