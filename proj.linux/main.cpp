@@ -20,6 +20,7 @@
 #include <string>
 
 #include "MemoryTuning.h"
+#include "RequiredResourceFiles.h"
 #include "AppController.h"
 #include "FaceAnalysis.h"
 #include "app/AppConfig.h"
@@ -326,23 +327,33 @@ void watchForLostWindow()
     // The library stays loaded: SDL uses it for as long as the window is open.
 }
 
-// The files the launch reads; without any of them the app cannot start.
-const char* const kLaunchFiles[] = {"localstr.plist", "localstr_ch_s.plist", "rolePlist.plist",
-                                    "role_1.png",     "atlas.png",           "aalevels.plist",
-                                    "button_bg.png",  "kuang.png",           "black.png"};
-
-// The resource folder (KELMOR_RESOURCES or the built-in one) must hold the
-// launch files: one line naming the setting and the first missing file.
+// The resource folder (KELMOR_RESOURCES or the built-in one) must be a
+// folder holding every file the app loads, the games' own included: one
+// line names the setting and the folder, or the first missing file. A file
+// missing later would leave a picture or a sound out without a word.
 bool checkResources()
 {
     std::string resources = CCFileUtilsLinux::resourceRootPath();
     const char* setting = getenv("KELMOR_RESOURCES") && *getenv("KELMOR_RESOURCES") ? "KELMOR_RESOURCES"
                                                                                     : "the built-in resource folder";
-    for (const char* name : kLaunchFiles) {
+    struct stat info;
+    const char* folderWhy = stat(resources.c_str(), &info) != 0 ? strerror(errno)
+                            : !S_ISDIR(info.st_mode)            ? "not a folder"
+                                                                : nullptr;
+    if (folderWhy) {
+        fprintf(stderr, "kelmor: %s (%s) cannot be read (%s); cannot start\n", setting, resources.c_str(), folderWhy);
+        return false;
+    }
+    for (const char* name : kRequiredResourceFiles) {
         std::string path = resources + "/" + name;
-        if (access(path.c_str(), R_OK) != 0) {
-            fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name,
-                    strerror(errno));
+        const char* why = nullptr;
+        if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
+            why = strerror(errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            why = "not a file";
+        }
+        if (why) {
+            fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name, why);
             return false;
         }
     }

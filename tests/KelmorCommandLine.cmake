@@ -1,12 +1,12 @@
 # Runs the kelmor executable as a person would and checks what it says and
 # the exit code it ends with. Run by CTest:
 #   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs>
-#         -P KelmorCommandLine.cmake
+#         -DRESOURCES=<the source tree's resources> -P KelmorCommandLine.cmake
 # "arguments" never starts the engine and takes a moment; "runs" starts it a
 # few times, each start paying for the GL driver.
 
-if(NOT KELMOR OR NOT WORK OR NOT GROUP)
-  message(FATAL_ERROR "KELMOR, WORK and GROUP must be set")
+if(NOT KELMOR OR NOT WORK OR NOT GROUP OR NOT RESOURCES)
+  message(FATAL_ERROR "KELMOR, WORK, GROUP and RESOURCES must be set")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -83,6 +83,16 @@ function(kelmor_case)
   endif()
 endfunction()
 
+# A resource folder of links to every file of the source tree's, for a case
+# to take one away from or put another in place of.
+function(link_resources folder)
+  file(MAKE_DIRECTORY ${folder})
+  file(GLOB names RELATIVE ${RESOURCES} ${RESOURCES}/*)
+  foreach(name ${names})
+    file(CREATE_LINK ${RESOURCES}/${name} ${folder}/${name} SYMBOLIC)
+  endforeach()
+endfunction()
+
 if(GROUP STREQUAL "arguments")
 kelmor_case(NAME help ARGS --help CODE 0
   STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done; 1 .* 2 bad arguments")
@@ -125,13 +135,30 @@ endforeach()
 kelmor_case(NAME seed-missing ARGS --seed CODE 2 STDERR "--seed needs a value")
 
 
-# Resources that the launch cannot find: one line naming the setting and the
-# first missing file, exit code 1, before any window.
+# Resources that the app cannot find: one line naming the setting and the
+# folder, or the first missing file, exit code 1, before any window.
 file(MAKE_DIRECTORY ${WORK}/empty-resources)
 kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
-  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) lacks localstr.plist [^\n]*\n$")
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) cannot be read \\(No such file or directory\\)[^\n]*\n$"
+  STDERR_NOT "localstr")
+file(WRITE ${WORK}/resources-file "")
+kelmor_case(NAME resources-not-a-folder ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/resources-file CODE 1
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*resources-file\\) cannot be read \\(not a folder\\)[^\n]*\n$")
 kelmor_case(NAME resources-empty ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/empty-resources CODE 1
   STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*empty-resources\\) lacks localstr.plist [^\n]*\n$")
+
+# A full resource folder but one file, whichever part of the app loads it:
+# the launch, the menu, the preloaded sounds, the sprite sheets, the font
+# pages, a game's own art. The folder holds links to the source tree's
+# files; each case takes one away for its run.
+set(partial ${WORK}/partial-resources)
+link_resources(${partial})
+foreach(name mybg2.png button_bg2.png nhanzo-ipadhd.plist tap_1.mp3 aa_bigCircle.png stagelabel.png)
+  file(REMOVE ${partial}/${name})
+  kelmor_case(NAME resources-without-${name} ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${partial} CODE 1
+    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*partial-resources\\) lacks ${name} \\(No such file or directory\\); cannot start\n$")
+  file(CREATE_LINK ${RESOURCES}/${name} ${partial}/${name} SYMBOLIC)
+endforeach()
 
 # A second kelmor on a home folder in use says so and ends; flock holds the
 # home's lock while it runs the second one.
