@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +253,23 @@ void quietSoundLibraries()
     // The library stays loaded: OpenAL Soft uses it for as long as it runs.
 }
 
+// The Wayland client library prints its own errors, such as one about
+// XDG_RUNTIME_DIR whenever SDL looks for a Wayland display without it; the
+// app says itself whether a display is usable. The library takes a log
+// handler, set before SDL loads it (the same library then serves SDL).
+void quietWayland(const char*, va_list) {}
+
+void quietDisplayLibraries()
+{
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!wayland) return;
+    using Handler = void (*)(const char*, va_list);
+    using SetHandler = void (*)(Handler);
+    SetHandler set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"));
+    if (set) set(quietWayland);
+    // The library stays loaded: SDL uses it for as long as it runs.
+}
+
 // Ctrl+C (or a plain kill) is a person quitting, at any moment. Until the
 // video starts, a signal is only noted here and the start-up stops at its
 // next step; from then on SDL's own handler turns it into a quit event that
@@ -435,6 +453,7 @@ int main(int argc, char** argv)
     if (claimHome() == Home::Busy) return 1;
     if (s_interrupted) return 0;
     if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
+    if (!opt.headless) quietDisplayLibraries();
     if (!startVideoHandingOverInterrupts(opt)) return s_interrupted ? 0 : 1;
     quietSoundLibraries();
 
@@ -459,10 +478,8 @@ int main(int argc, char** argv)
         // Ctrl+C or a closed window during the splash is a person quitting.
         if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
 
-        if (!app.runFrames(opt.frames, opt.screenshot)) {
-            fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
-            status = 1;
-        }
+        // A screenshot that cannot be written was said by the engine.
+        if (!app.runFrames(opt.frames, opt.screenshot)) status = 1;
 
         // Ends the director (scenes, caches, display link, window) cleanly.
         // A face analysis under way is abandoned: nothing it would report

@@ -181,23 +181,43 @@ endif()
 
 # No usable display: said once, with how to stop it; the app still runs.
 # A home folder that cannot be used is said in one line and the app still
-# runs.
+# runs; the preferences it cannot keep, written at every change, are said
+# once.
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
-kelmor_case(NAME no-display-and-unusable-home ARGS --frames 2
+kelmor_case(NAME no-display-and-unusable-home ARGS --game 1 --frames 2
   ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
-  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written")
+  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
+  "preferences: cannot write")
 
-# A display that cannot be reached is no display either. No sound device is
-# said once, without the sound libraries' errors. A JPEG screenshot is a
+# A picture that does not load is said once, however often the app asks for
+# it (the menu's buttons share one, the backdrop is shown by three scenes);
+# a screenshot that cannot be written once the frames ran is said in one
+# line, and the exit code is 1.
+set(damaged ${WORK}/damaged-resources)
+link_resources(${damaged})
+foreach(name mybg2.png button_bg2.png)
+  file(REMOVE ${damaged}/${name})
+  file(WRITE ${damaged}/${name} "")
+endforeach()
+file(MAKE_DIRECTORY ${WORK}/shot-folder.png)
+kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --game 1 --frames 2
+  --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
+  STDERR_ONCE "mybg2.png" "button_bg2.png" "shot-folder.png")
+
+# A display that cannot be reached is no display either, and looking for
+# one says nothing of its own (the display libraries' errors, such as one
+# about XDG_RUNTIME_DIR unset, are kept quiet). No sound device is said
+# once, without the sound libraries' errors. A JPEG screenshot is a
 # JPEG file, and KELMOR_HOME takes effect: the folder is made.
 # Probing the display loads D-Bus, which keeps an allocation for the life of
 # the process that a sanitizer build would report as a leak.
 kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --frames 3 --screenshot ${WORK}/shot.JPG
-  ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
+  ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=:9997
+      LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
       ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
   STDERR "display cannot be reached" STDERR_ONCE "running headless" "no sound device: running without sound"
-  STDERR_NOT "ALSA lib|AL lib|alc_cleanup")
+  STDERR_NOT "ALSA lib|AL lib|alc_cleanup|XDG_RUNTIME_DIR")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
 endif()
