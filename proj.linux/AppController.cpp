@@ -99,9 +99,10 @@ bool readFile(const std::string& path, long maxBytes, std::string* out, std::str
         bytes.append(buffer, n);
     }
     bool failed = ferror(file) != 0;
+    int error = errno;
     fclose(file);
     if (failed) {
-        *why = "read error";
+        *why = error ? strerror(error) : "read error";
         return false;
     }
     out->swap(bytes);
@@ -568,7 +569,21 @@ bool chooseWithZenity(std::string* chosen)
 
 const long kMaxPhotoBytes = 64L << 20;
 
+const char* const kAlbumFailedTitle = "failed to access photo library";
+
 }  // namespace
+
+// A chosen file that gives no photo is the album failing as far as the
+// player can tell: its alert, naming the file and the reason (the alert's
+// log line is the one report), and the flag on which the photo tests stop
+// waiting.
+void AppController::photoNotTaken(const std::string& path, const std::string& why)
+{
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    showAlert(kAlbumFailedTitle, printable(name + ": " + why), {"OK!"});
+    photoPickerUnavailable.store(1, std::memory_order_release);
+}
 
 void AppController::pickPhoto()
 {
@@ -583,7 +598,7 @@ void AppController::pickPhoto()
         shown = chooseWithZenity(&chosen);
     }
     if (!shown) {
-        showAlert("failed to access photo library", "", {"OK!"});
+        showAlert(kAlbumFailedTitle, "", {"OK!"});
         photoPickerUnavailable.store(1, std::memory_order_release);
         return;
     }
@@ -612,11 +627,14 @@ void AppController::didPickPhotoFile(const std::string& path)
     record("photoPicked");
     std::string bytes, why;
     if (!readFile(path, kMaxPhotoBytes, &bytes, &why)) {
-        CCLog("photo %s not taken: %s", path.c_str(), why.c_str());
+        photoNotTaken(path, why);
         return;
     }
     CCImage* decoded = new (std::nothrow) CCImage();
-    if (!decoded) return;
+    if (!decoded) {
+        photoNotTaken(path, "out of memory");
+        return;
+    }
     bool readable = decoded->initWithImageData(bytes.data(), static_cast<int>(bytes.size()));
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;
@@ -625,13 +643,13 @@ void AppController::didPickPhotoFile(const std::string& path)
                                           pixels, width, height);
     decoded->release();
     if (!turned) {
-        CCLog("photo %s not taken: not a picture this app reads", path.c_str());
+        photoNotTaken(path, "not a picture this app reads");
         return;
     }
     CCImage* upright = new (std::nothrow) CCImage();
     if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData,
                                                 width, height, 8)) {
-        CCLog("photo %s not taken: the picture is too large", path.c_str());
+        photoNotTaken(path, "the picture is too large");
         if (upright) upright->release();
         return;
     }
@@ -656,7 +674,7 @@ void AppController::didPickPhotoFile(const std::string& path)
     bool made = texture && texture->initWithImage(upright);
     upright->release();
     if (!made) {
-        CCLog("photo %s not shown: no texture can be made of it", path.c_str());
+        photoNotTaken(path, "no texture can be made of it");
         if (texture) texture->release();
         return;
     }
