@@ -47,6 +47,11 @@ namespace {
 const float kInterstitialRetrySeconds = 60;
 const float kCbRetrySeconds = 30;
 
+// The notices of a share: no share service runs here, so the player is
+// told where the share was saved instead.
+const char* const kShareSavedTitle = "Shared";
+const char* const kShareNotSavedTitle = "Share not saved";
+
 // A screenshot larger than this is not a screenshot.
 const long kMaxShareImageBytes = 32L * 1024 * 1024;
 
@@ -63,20 +68,35 @@ CCSize windowSize()
     return CCEGLView::sharedOpenGLView()->getFrameSize();
 }
 
-bool writeFile(const std::string& path, const std::string& bytes)
+// False with the reason when the file cannot be written completely (a
+// partial file is removed).
+bool writeFile(const std::string& path, const std::string& bytes, std::string* why)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
-        CCLog("%s: cannot be written (%s)", path.c_str(), strerror(errno));
+        *why = strerror(errno);
         return false;
     }
     bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = fclose(file) == 0 && ok;
+    int error = ok ? 0 : errno;
+    if (fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        CCLog("%s: cannot be written completely", path.c_str());
+        *why = error ? strerror(error) : "cannot be written completely";
         remove(path.c_str());
     }
     return ok;
+}
+
+// A path as a person reads it on screen: the home folder as "~".
+std::string shownPath(const std::string& path)
+{
+    const char* home = getenv("HOME");
+    size_t n = home ? strlen(home) : 0;
+    if (n > 1 && path.compare(0, n, home) == 0 && path.size() > n && path[n] == '/') return "~" + path.substr(n);
+    return path;
 }
 
 // The whole file, or false when it is missing, unreadable or too large.
@@ -414,14 +434,11 @@ void AppController::displayShare(int gameId)
 
 // The stand-in's sheet: the message (with the targets) and the picture go
 // to Documents/shared/share-<id>.txt and .png. A share without a picture
-// removes the picture of an earlier share of the id.
+// removes the picture of an earlier share of the id. With no sheet to see,
+// a notice over the scene says where the share went, or why it did not.
 void AppController::writeShare(const ShareRecord& share)
 {
     std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "shared";
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        CCLog("%s: the share cannot be written (%s)", folder.c_str(), strerror(errno));
-        return;
-    }
     std::string base = folder + "/share-" + std::to_string(share.gameId);
     std::string text = share.message + "\n";
     text += "targets:";
@@ -429,12 +446,24 @@ void AppController::writeShare(const ShareRecord& share)
     text += "\nimage: ";
     text += share.imagePng.empty() ? "none" : "share-" + std::to_string(share.gameId) + ".png";
     text += "\n";
-    if (share.imagePng.empty()) {
+    std::string failed, why;
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        failed = folder;
+        why = strerror(errno);
+    } else if (share.imagePng.empty()) {
         remove((base + ".png").c_str());
-    } else if (!writeFile(base + ".png", share.imagePng)) {
+    } else if (!writeFile(base + ".png", share.imagePng, &why)) {
+        failed = base + ".png";
+    }
+    if (failed.empty() && !writeFile(base + ".txt", text, &why)) failed = base + ".txt";
+    if (!failed.empty()) {
+        showAlert(kShareNotSavedTitle, printable(shownPath(failed) + ": " + why), {"OK!"});
         return;
     }
-    if (writeFile(base + ".txt", text)) CCLog("share of game %d written to %s.txt", share.gameId, base.c_str());
+    // The name and the folder on lines of their own: a long path then
+    // breaks at the folder, not inside the name.
+    std::string name = "share-" + std::to_string(share.gameId) + (share.imagePng.empty() ? ".txt" : ".png");
+    showAlert(kShareSavedTitle, name + " saved in\n" + printable(shownPath(folder)), {"OK!"});
 }
 
 bool AppController::handleOpenURL(const std::string& url)
