@@ -47,6 +47,11 @@ namespace {
 const float kInterstitialRetrySeconds = 60;
 const float kCbRetrySeconds = 30;
 
+// The notices of a share: no share service runs here, so the player is
+// told where the share was saved instead.
+const char* const kShareSavedTitle = "Shared";
+const char* const kShareNotSavedTitle = "Share not saved";
+
 // A screenshot larger than this is not a screenshot.
 const long kMaxShareImageBytes = 32L * 1024 * 1024;
 
@@ -63,20 +68,35 @@ CCSize windowSize()
     return CCEGLView::sharedOpenGLView()->getFrameSize();
 }
 
-bool writeFile(const std::string& path, const std::string& bytes)
+// False with the reason when the file cannot be written completely (a
+// partial file is removed).
+bool writeFile(const std::string& path, const std::string& bytes, std::string* why)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
-        CCLog("%s: cannot be written (%s)", path.c_str(), strerror(errno));
+        *why = strerror(errno);
         return false;
     }
     bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = fclose(file) == 0 && ok;
+    int error = ok ? 0 : errno;
+    if (fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        CCLog("%s: cannot be written completely", path.c_str());
+        *why = error ? strerror(error) : "cannot be written completely";
         remove(path.c_str());
     }
     return ok;
+}
+
+// A path as a person reads it on screen: the home folder as "~".
+std::string shownPath(const std::string& path)
+{
+    const char* home = getenv("HOME");
+    size_t n = home ? strlen(home) : 0;
+    if (n > 1 && path.compare(0, n, home) == 0 && path.size() > n && path[n] == '/') return "~" + path.substr(n);
+    return path;
 }
 
 // The whole file, or false when it is missing, unreadable or too large.
@@ -99,9 +119,10 @@ bool readFile(const std::string& path, long maxBytes, std::string* out, std::str
         bytes.append(buffer, n);
     }
     bool failed = ferror(file) != 0;
+    int error = errno;
     fclose(file);
     if (failed) {
-        *why = "read error";
+        *why = error ? strerror(error) : "read error";
         return false;
     }
     out->swap(bytes);
@@ -413,14 +434,11 @@ void AppController::displayShare(int gameId)
 
 // The stand-in's sheet: the message (with the targets) and the picture go
 // to Documents/shared/share-<id>.txt and .png. A share without a picture
-// removes the picture of an earlier share of the id.
+// removes the picture of an earlier share of the id. With no sheet to see,
+// a notice over the scene says where the share went, or why it did not.
 void AppController::writeShare(const ShareRecord& share)
 {
     std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "shared";
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        CCLog("%s: the share cannot be written (%s)", folder.c_str(), strerror(errno));
-        return;
-    }
     std::string base = folder + "/share-" + std::to_string(share.gameId);
     std::string text = share.message + "\n";
     text += "targets:";
@@ -428,12 +446,24 @@ void AppController::writeShare(const ShareRecord& share)
     text += "\nimage: ";
     text += share.imagePng.empty() ? "none" : "share-" + std::to_string(share.gameId) + ".png";
     text += "\n";
-    if (share.imagePng.empty()) {
+    std::string failed, why;
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        failed = folder;
+        why = strerror(errno);
+    } else if (share.imagePng.empty()) {
         remove((base + ".png").c_str());
-    } else if (!writeFile(base + ".png", share.imagePng)) {
+    } else if (!writeFile(base + ".png", share.imagePng, &why)) {
+        failed = base + ".png";
+    }
+    if (failed.empty() && !writeFile(base + ".txt", text, &why)) failed = base + ".txt";
+    if (!failed.empty()) {
+        showAlert(kShareNotSavedTitle, printable(shownPath(failed) + ": " + why), {"OK!"});
         return;
     }
-    if (writeFile(base + ".txt", text)) CCLog("share of game %d written to %s.txt", share.gameId, base.c_str());
+    // The name and the folder on lines of their own: a long path then
+    // breaks at the folder, not inside the name.
+    std::string name = "share-" + std::to_string(share.gameId) + (share.imagePng.empty() ? ".txt" : ".png");
+    showAlert(kShareSavedTitle, name + " saved in\n" + printable(shownPath(folder)), {"OK!"});
 }
 
 bool AppController::handleOpenURL(const std::string& url)
@@ -568,7 +598,21 @@ bool chooseWithZenity(std::string* chosen)
 
 const long kMaxPhotoBytes = 64L << 20;
 
+const char* const kAlbumFailedTitle = "failed to access photo library";
+
 }  // namespace
+
+// A chosen file that gives no photo is the album failing as far as the
+// player can tell: its alert, naming the file and the reason (the alert's
+// log line is the one report), and the flag on which the photo tests stop
+// waiting.
+void AppController::photoNotTaken(const std::string& path, const std::string& why)
+{
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    showAlert(kAlbumFailedTitle, printable(name + ": " + why), {"OK!"});
+    photoPickerUnavailable.store(1, std::memory_order_release);
+}
 
 void AppController::pickPhoto()
 {
@@ -583,7 +627,7 @@ void AppController::pickPhoto()
         shown = chooseWithZenity(&chosen);
     }
     if (!shown) {
-        showAlert("failed to access photo library", "", {"OK!"});
+        showAlert(kAlbumFailedTitle, "", {"OK!"});
         photoPickerUnavailable.store(1, std::memory_order_release);
         return;
     }
@@ -612,11 +656,14 @@ void AppController::didPickPhotoFile(const std::string& path)
     record("photoPicked");
     std::string bytes, why;
     if (!readFile(path, kMaxPhotoBytes, &bytes, &why)) {
-        CCLog("photo %s not taken: %s", path.c_str(), why.c_str());
+        photoNotTaken(path, why);
         return;
     }
     CCImage* decoded = new (std::nothrow) CCImage();
-    if (!decoded) return;
+    if (!decoded) {
+        photoNotTaken(path, "out of memory");
+        return;
+    }
     bool readable = decoded->initWithImageData(bytes.data(), static_cast<int>(bytes.size()));
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;
@@ -625,13 +672,13 @@ void AppController::didPickPhotoFile(const std::string& path)
                                           pixels, width, height);
     decoded->release();
     if (!turned) {
-        CCLog("photo %s not taken: not a picture this app reads", path.c_str());
+        photoNotTaken(path, "not a picture this app reads");
         return;
     }
     CCImage* upright = new (std::nothrow) CCImage();
     if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData,
                                                 width, height, 8)) {
-        CCLog("photo %s not taken: the picture is too large", path.c_str());
+        photoNotTaken(path, "the picture is too large");
         if (upright) upright->release();
         return;
     }
@@ -656,7 +703,7 @@ void AppController::didPickPhotoFile(const std::string& path)
     bool made = texture && texture->initWithImage(upright);
     upright->release();
     if (!made) {
-        CCLog("photo %s not shown: no texture can be made of it", path.c_str());
+        photoNotTaken(path, "no texture can be made of it");
         if (texture) texture->release();
         return;
     }

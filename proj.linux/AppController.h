@@ -138,6 +138,8 @@ public:
     // camera is unavailable. A chosen file is turned upright, written to
     // Documents/test.png and handed to the running photo test; for the age
     // test it is also sent to the face service.
+    // A file that gives no photo (missing, unreadable, not a picture) shows
+    // the album's failure alert with the file's name and the reason.
     void didPickPhotoFile(const std::string& path);
     void imagePickerControllerDidCancel();
     // The face service the age test's photos go to (read from the
@@ -167,6 +169,7 @@ private:
     // Records, logs and draws the alert; its buttons answer through
     // alertViewClickedButtonAtIndex.
     void presentAlert(const AlertRecord& alert, const std::string& recordedAs);
+    void photoNotTaken(const std::string& path, const std::string& why);
     void writeShare(const ShareRecord& share);
 
     std::function<time_t()> m_clock;

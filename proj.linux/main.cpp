@@ -14,12 +14,14 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "MemoryTuning.h"
+#include "RequiredResourceFiles.h"
 #include "AppController.h"
 #include "FaceAnalysis.h"
 #include "app/AppConfig.h"
@@ -252,6 +254,23 @@ void quietSoundLibraries()
     // The library stays loaded: OpenAL Soft uses it for as long as it runs.
 }
 
+// The Wayland client library prints its own errors, such as one about
+// XDG_RUNTIME_DIR whenever SDL looks for a Wayland display without it; the
+// app says itself whether a display is usable. The library takes a log
+// handler, set before SDL loads it (the same library then serves SDL).
+void quietWayland(const char*, va_list) {}
+
+void quietDisplayLibraries()
+{
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!wayland) return;
+    using Handler = void (*)(const char*, va_list);
+    using SetHandler = void (*)(Handler);
+    SetHandler set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"));
+    if (set) set(quietWayland);
+    // The library stays loaded: SDL uses it for as long as it runs.
+}
+
 // Ctrl+C (or a plain kill) is a person quitting, at any moment. Until the
 // video starts, a signal is only noted here and the start-up stops at its
 // next step; from then on SDL's own handler turns it into a quit event that
@@ -327,23 +346,33 @@ void watchForLostWindow()
     // The library stays loaded: SDL uses it for as long as the window is open.
 }
 
-// The files the launch reads; without any of them the app cannot start.
-const char* const kLaunchFiles[] = {"localstr.plist", "localstr_ch_s.plist", "rolePlist.plist",
-                                    "role_1.png",     "atlas.png",           "aalevels.plist",
-                                    "button_bg.png",  "kuang.png",           "black.png"};
-
-// The resource folder (KELMOR_RESOURCES or the built-in one) must hold the
-// launch files: one line naming the setting and the first missing file.
+// The resource folder (KELMOR_RESOURCES or the built-in one) must be a
+// folder holding every file the app loads, the games' own included: one
+// line names the setting and the folder, or the first missing file. A file
+// missing later would leave a picture or a sound out without a word.
 bool checkResources()
 {
     std::string resources = CCFileUtilsLinux::resourceRootPath();
     const char* setting = getenv("KELMOR_RESOURCES") && *getenv("KELMOR_RESOURCES") ? "KELMOR_RESOURCES"
                                                                                     : "the built-in resource folder";
-    for (const char* name : kLaunchFiles) {
+    struct stat info;
+    const char* folderWhy = stat(resources.c_str(), &info) != 0 ? strerror(errno)
+                            : !S_ISDIR(info.st_mode)            ? "not a folder"
+                                                                : nullptr;
+    if (folderWhy) {
+        fprintf(stderr, "kelmor: %s (%s) cannot be read (%s); cannot start\n", setting, resources.c_str(), folderWhy);
+        return false;
+    }
+    for (const char* name : kRequiredResourceFiles) {
         std::string path = resources + "/" + name;
-        if (access(path.c_str(), R_OK) != 0) {
-            fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name,
-                    strerror(errno));
+        const char* why = nullptr;
+        if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
+            why = strerror(errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            why = "not a file";
+        }
+        if (why) {
+            fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name, why);
             return false;
         }
     }
@@ -425,6 +454,7 @@ int main(int argc, char** argv)
     if (claimHome() == Home::Busy) return 1;
     if (s_interrupted) return 0;
     if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
+    if (!opt.headless) quietDisplayLibraries();
     if (!startVideoHandingOverInterrupts(opt)) return s_interrupted ? 0 : 1;
     quietSoundLibraries();
 
@@ -452,10 +482,8 @@ int main(int argc, char** argv)
             // Ctrl+C or a closed window during the splash is a person quitting.
             if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
 
-            if (!app.runFrames(opt.frames, opt.screenshot)) {
-                fprintf(stderr, "kelmor: cannot write %s\n", opt.screenshot.c_str());
-                status = 1;
-            }
+            // A screenshot that cannot be written was said by the engine.
+            if (!app.runFrames(opt.frames, opt.screenshot)) status = 1;
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.

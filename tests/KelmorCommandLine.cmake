@@ -1,12 +1,12 @@
 # Runs the kelmor executable as a person would and checks what it says and
 # the exit code it ends with. Run by CTest:
 #   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs>
-#         -P KelmorCommandLine.cmake
+#         -DRESOURCES=<the source tree's resources> -P KelmorCommandLine.cmake
 # "arguments" never starts the engine and takes a moment; "runs" starts it a
 # few times, each start paying for the GL driver.
 
-if(NOT KELMOR OR NOT WORK OR NOT GROUP)
-  message(FATAL_ERROR "KELMOR, WORK and GROUP must be set")
+if(NOT KELMOR OR NOT WORK OR NOT GROUP OR NOT RESOURCES)
+  message(FATAL_ERROR "KELMOR, WORK, GROUP and RESOURCES must be set")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -83,6 +83,16 @@ function(kelmor_case)
   endif()
 endfunction()
 
+# A resource folder of links to every file of the source tree's, for a case
+# to take one away from or put another in place of.
+function(link_resources folder)
+  file(MAKE_DIRECTORY ${folder})
+  file(GLOB names RELATIVE ${RESOURCES} ${RESOURCES}/*)
+  foreach(name ${names})
+    file(CREATE_LINK ${RESOURCES}/${name} ${folder}/${name} SYMBOLIC)
+  endforeach()
+endfunction()
+
 if(GROUP STREQUAL "arguments")
 kelmor_case(NAME help ARGS --help CODE 0
   STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done; 1 .* 2 bad arguments")
@@ -125,13 +135,30 @@ endforeach()
 kelmor_case(NAME seed-missing ARGS --seed CODE 2 STDERR "--seed needs a value")
 
 
-# Resources that the launch cannot find: one line naming the setting and the
-# first missing file, exit code 1, before any window.
+# Resources that the app cannot find: one line naming the setting and the
+# folder, or the first missing file, exit code 1, before any window.
 file(MAKE_DIRECTORY ${WORK}/empty-resources)
 kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
-  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) lacks localstr.plist [^\n]*\n$")
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) cannot be read \\(No such file or directory\\)[^\n]*\n$"
+  STDERR_NOT "localstr")
+file(WRITE ${WORK}/resources-file "")
+kelmor_case(NAME resources-not-a-folder ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/resources-file CODE 1
+  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*resources-file\\) cannot be read \\(not a folder\\)[^\n]*\n$")
 kelmor_case(NAME resources-empty ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/empty-resources CODE 1
   STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*empty-resources\\) lacks localstr.plist [^\n]*\n$")
+
+# A full resource folder but one file, whichever part of the app loads it:
+# the launch, the menu, the preloaded sounds, the sprite sheets, the font
+# pages, a game's own art. The folder holds links to the source tree's
+# files; each case takes one away for its run.
+set(partial ${WORK}/partial-resources)
+link_resources(${partial})
+foreach(name mybg2.png button_bg2.png nhanzo-ipadhd.plist tap_1.mp3 aa_bigCircle.png stagelabel.png)
+  file(REMOVE ${partial}/${name})
+  kelmor_case(NAME resources-without-${name} ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${partial} CODE 1
+    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*partial-resources\\) lacks ${name} \\(No such file or directory\\); cannot start\n$")
+  file(CREATE_LINK ${RESOURCES}/${name} ${partial}/${name} SYMBOLIC)
+endforeach()
 
 # A second kelmor on a home folder in use says so and ends; flock holds the
 # home's lock while it runs the second one.
@@ -154,23 +181,43 @@ endif()
 
 # No usable display: said once, with how to stop it; the app still runs.
 # A home folder that cannot be used is said in one line and the app still
-# runs.
+# runs; the preferences it cannot keep, written at every change, are said
+# once.
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
-kelmor_case(NAME no-display-and-unusable-home ARGS --frames 2
+kelmor_case(NAME no-display-and-unusable-home ARGS --game 1 --frames 2
   ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
-  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written")
+  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
+  "preferences: cannot write")
 
-# A display that cannot be reached is no display either. No sound device is
-# said once, without the sound libraries' errors. A JPEG screenshot is a
+# A picture that does not load is said once, however often the app asks for
+# it (the menu's buttons share one, the backdrop is shown by three scenes);
+# a screenshot that cannot be written once the frames ran is said in one
+# line, and the exit code is 1.
+set(damaged ${WORK}/damaged-resources)
+link_resources(${damaged})
+foreach(name mybg2.png button_bg2.png)
+  file(REMOVE ${damaged}/${name})
+  file(WRITE ${damaged}/${name} "")
+endforeach()
+file(MAKE_DIRECTORY ${WORK}/shot-folder.png)
+kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --game 1 --frames 2
+  --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
+  STDERR_ONCE "mybg2.png" "button_bg2.png" "shot-folder.png")
+
+# A display that cannot be reached is no display either, and looking for
+# one says nothing of its own (the display libraries' errors, such as one
+# about XDG_RUNTIME_DIR unset, are kept quiet). No sound device is said
+# once, without the sound libraries' errors. A JPEG screenshot is a
 # JPEG file, and KELMOR_HOME takes effect: the folder is made.
 # Probing the display loads D-Bus, which keeps an allocation for the life of
 # the process that a sanitizer build would report as a leak.
 kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --frames 3 --screenshot ${WORK}/shot.JPG
-  ENV ${no_display} DISPLAY=:9997 LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
+  ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=:9997
+      LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
       ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
   STDERR "display cannot be reached" STDERR_ONCE "running headless" "no sound device: running without sound"
-  STDERR_NOT "ALSA lib|AL lib|alc_cleanup")
+  STDERR_NOT "ALSA lib|AL lib|alc_cleanup|XDG_RUNTIME_DIR")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
 endif()

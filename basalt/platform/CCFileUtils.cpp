@@ -465,6 +465,7 @@ CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filenam
 bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length)
 {
     if (path.empty() || (!data && length > 0)) {
+        errno = 0;
         return false;
     }
     std::string temp = path + ".tmp-XXXXXX";
@@ -505,7 +506,10 @@ bool ccWriteFileAtomically(const std::string& path, const void* data, size_t len
         ok = false;
     }
     if (!ok) {
+        // errno stays that of the step that failed.
+        int why = errno;
         ::unlink(name.data());
+        errno = why;
         return false;
     }
     // Make the rename itself durable.

@@ -111,7 +111,8 @@ private:
 
 // Writes data to path through a temporary file in the same folder, flushed
 // to disk before it replaces the old file, so that the path holds either the
-// old or the complete new content. Returns whether the new content is there.
+// old or the complete new content. Returns whether the new content is there;
+// when not, errno says why (0 for an empty path or no data).
 bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length);
 
 }  // namespace basalt

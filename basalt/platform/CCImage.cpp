@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,28 @@ bool storableSize(long long width, long long height)
 {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
            width * height <= kMaxImagePixels;
+}
+
+// A file that fails to load fails again on every later attempt (each
+// sprite of it, each scene that shows it): it is reported the first time
+// only, with its reason. Loads run on the texture cache's thread too.
+// The app's resource folder holds about 310 files; past this many failures
+// every further one is reported each time rather than remembered.
+const size_t kMaxRememberedImageFailures = 1024;
+
+bool firstReportOf(const std::string& path, const char* reason)
+{
+    static std::mutex s_lock;
+    static std::set<std::string> s_reported;
+    std::lock_guard<std::mutex> hold(s_lock);
+    std::string key = path + '\n' + reason;
+    if (s_reported.count(key)) {
+        return false;
+    }
+    if (s_reported.size() < kMaxRememberedImageFailures) {
+        s_reported.insert(key);
+    }
+    return true;
 }
 
 }  // namespace
@@ -55,8 +79,9 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     std::string fullPath = fileUtils->fullPathForFilename(strPath);
     unsigned long size = 0;
     unsigned char* buffer = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
-    // The one report of a failed image load: the texture cache and the other
-    // loaders above this one stay silent about it.
+    // The one report of a failed image load, once per file and reason: the
+    // texture cache and the other loaders above this one stay silent about
+    // it.
     const char* reason = nullptr;
     if (!buffer) {
         reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : "does not exist";
@@ -69,7 +94,10 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     }
     delete[] buffer;
     if (reason) {
-        CCLog("cannot load image %s: the file %s", fullPath.empty() ? strPath : fullPath.c_str(), reason);
+        const std::string shown = fullPath.empty() ? std::string(strPath) : fullPath;
+        if (firstReportOf(shown, reason)) {
+            CCLog("cannot load image %s: the file %s", shown.c_str(), reason);
+        }
         return false;
     }
     return true;

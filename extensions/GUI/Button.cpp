@@ -130,10 +130,12 @@ void Button::loadStateTexture(StateImage& state, const char* file, TextureResTyp
     updateFlippedY();
     updateRGBAToRenderer(state.renderer);
     // An image that did not load leaves the renderer as it was: the state
-    // counts as loaded only when this or an earlier image took.
+    // counts as loaded only when this or an earlier image took. A file that
+    // did not load was reported by the image loader; a frame name that is
+    // not in the frame cache is said here.
     if (ok) {
         state.loaded = true;
-    } else {
+    } else if (type != UI_TEX_TYPE_LOCAL) {
         CCLog("button image %s: cannot be loaded", file);
     }
 }

@@ -131,9 +131,12 @@ bool CCScale9Sprite::initWithFile(const char* file, CCRect rect, CCRect capInset
 {
     CCSpriteBatchNode* batch = file ? CCSpriteBatchNode::create(file, kPieces) : nullptr;
     if (!batch) {
-        // Without an image there is nothing to cut: say so rather than
-        // leave an empty node that claims to show the file.
-        CCLog("nine-slice image %s: cannot be loaded", file ? file : "(null)");
+        // Without an image there is nothing to cut: the node is refused
+        // rather than left empty claiming to show the file. A file that
+        // did not load was reported by the image loader.
+        if (!file) {
+            CCLog("nine-slice image refused: the file name is NULL");
+        }
         return false;
     }
     return initWithBatchNode(batch, rect, capInsets);

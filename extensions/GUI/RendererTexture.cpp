@@ -28,7 +28,9 @@ bool loadRendererTexture(CCNode* renderer, bool scale9, const char* file, Textur
             ok = sprite->initWithSpriteFrameName(file);
         }
     }
-    if (!ok) {
+    // A file that did not load was reported by the image loader; a frame
+    // name that is not in the frame cache is said here.
+    if (!ok && type != UI_TEX_TYPE_LOCAL) {
         CCLog("widget image %s: cannot be loaded", file);
     }
     return ok;

@@ -215,6 +215,53 @@ TEST_F(PhotoTest, NothingIsHandedOverForOtherIdsUnreadableFilesOrNoTestLayer)
     pick(path, 31);  // no test layer: dropped
 }
 
+// A chosen file that gives no photo is said on screen as the album failing:
+// its alert, naming the file and why, drawn over the age test and the
+// no-girlfriend test and closed with OK; the tests then stop waiting, as
+// for a missing album.
+TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
+{
+    std::string junk = temp.file("junk.png");
+    ASSERT_TRUE(basalt::test::writeText(junk, "not a picture"));
+    std::string folder = temp.file("folder.png");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    struct Case
+    {
+        const char* file;
+        std::string path;
+        const char* why;
+    } cases[] = {{"missing.png", temp.file("missing.png"), "No such file or directory"},
+                 {"folder.png", folder, "Is a directory"},
+                 {"junk.png", junk, "not a picture this app reads"}};
+    const int cx = gl->width() / 2, cy = gl->height() / 2;
+    for (int gameId : {25, 29}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(gameId) + " " + c.file);
+            step();
+            basalt::test::Pixel before = gl->readPixel(cx, cy);
+            photoPickerUnavailable = 0;
+            pick(c.path, gameId);
+            step();
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ("failed to access photo library", box->title());
+            EXPECT_EQ(std::string(c.file) + ": " + c.why, box->message());
+            ASSERT_EQ(1u, box->buttons().size());
+            EXPECT_EQ("OK!", controller->alerts().back().buttons.at(0));
+            EXPECT_EQ(1, photoPickerUnavailable.load());
+            EXPECT_EQ(nullptr, layer->received);
+            // The box is drawn: the middle of the screen is its frame now.
+            basalt::test::Pixel after = gl->readPixel(cx, cy);
+            EXPECT_GT(after.r + after.g + after.b, before.r + before.g + before.b + 150)
+                << basalt::test::toString(before) << " then " << basalt::test::toString(after);
+            tapNode(box->buttons().at(0));
+            step();
+            EXPECT_EQ(nullptr, AlertBox::topmost());
+        }
+    }
+    rmdir(folder.c_str());
+}
+
 TEST_F(PhotoTest, AnUnwritableStoreStillShowsTheNewPhoto)
 {
     std::string old = temp.file("old.png");

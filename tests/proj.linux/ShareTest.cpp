@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "app/AlertBox.h"
 #include "app/AppUtils.h"
 #include "app/GameRegistry.h"
 #include "basalt/base/CCDictionary.h"
@@ -104,6 +105,56 @@ TEST_F(ShareTest, AShareSendsTextLinkAndScreenshotToTheSixTargets)
     AppConfig.storeHost.clear();
     openShareSheet(30);
     EXPECT_EQ(kHowOld, controller->lastShare().message);
+}
+
+// With no share sheet to see, a notice drawn over the scene says where the
+// share was saved (the picture, or the text when there is none), or why it
+// was not; OK closes it.
+TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
+{
+    const int cx = gl->width() / 2, cy = gl->height() / 2;
+    struct Case
+    {
+        const char* what;
+        bool screenshot;
+        bool sharedIsAFile;
+        const char* title;
+        std::string message;
+    } cases[] = {
+        {"with a picture", true, false, "Shared", "share-25.png saved in\n" + documents + "shared"},
+        {"without a picture", false, false, "Shared", "share-25.txt saved in\n" + documents + "shared"},
+        {"folder taken by a file", true, true, "Share not saved", shared("share-25.png") + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(shared("share-25.png").c_str());
+        remove(shared("share-25.txt").c_str());
+        // Earlier shares' files stay in a folder set aside meanwhile.
+        if (c.sharedIsAFile) {
+            rename((documents + "shared").c_str(), (documents + "shared-aside").c_str());
+            writeAll(documents + "shared", "");
+        }
+        remove((documents + "screenshot.png").c_str());
+        if (c.screenshot) ASSERT_TRUE(saveScreenshot());
+        step();
+        basalt::test::Pixel before = gl->readPixel(cx, cy);
+        openShareSheet(25);
+        step();
+        AlertBox* box = AlertBox::topmost();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(c.title, box->title());
+        EXPECT_EQ(c.message, box->message());
+        basalt::test::Pixel after = gl->readPixel(cx, cy);
+        EXPECT_GT(after.r + after.g + after.b, before.r + before.g + before.b + 150);
+        tapNode(box->buttons().at(0));
+        step();
+        EXPECT_EQ(nullptr, AlertBox::topmost());
+        if (c.sharedIsAFile) {
+            remove((documents + "shared").c_str());
+            rename((documents + "shared-aside").c_str(), (documents + "shared").c_str());
+        }
+    }
+    remove((documents + "screenshot.png").c_str());
 }
 
 TEST_F(ShareTest, TheTextFollowsTheGameId)

@@ -190,11 +190,11 @@ TEST_F(TextureCacheTest, PurgeReleasesTheCacheButNotHeldTextures)
 }
 
 // A load that fails says so once, with the full path and the reason, and
-// leaves nothing in the cache.
+// leaves nothing in the cache; loading it again says nothing more.
 TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
 {
     {
-        std::ofstream(scratchPath("garbage.png"), std::ios::binary) << "not an image at all";
+        std::ofstream(scratchPath("not-a-picture.png"), std::ios::binary) << "not an image at all";
         std::ofstream(scratchPath("empty.jpg"), std::ios::binary);
         mkdir(scratchPath("folder.png").c_str(), 0700);
         std::ofstream(scratchPath("garbage.pvr"), std::ios::binary) << "PVR? no";
@@ -207,8 +207,8 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
     const Case cases[] = {
         {scratchPath("absent.png"),
          "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
-        {scratchPath("garbage.png"), "Basalt: cannot load image " + scratchPath("garbage.png") +
-                                         ": the file is not an image this build can decode, or is damaged\n"},
+        {scratchPath("not-a-picture.png"), "Basalt: cannot load image " + scratchPath("not-a-picture.png") +
+                                               ": the file is not an image this build can decode, or is damaged\n"},
         {scratchPath("empty.jpg"), "Basalt: cannot load image " + scratchPath("empty.jpg") + ": the file is empty\n"},
         {scratchPath("folder.png"),
          "Basalt: cannot load image " + scratchPath("folder.png") + ": the file cannot be read\n"},
@@ -221,6 +221,15 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
         EXPECT_EQ(cache->addImage(c.path.c_str()), nullptr);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
         EXPECT_EQ(cache->count(), 0u);
+    }
+    // Asked for again, a picture that failed is not reported again: once
+    // per file and reason in a process.
+    for (const Case& c : cases) {
+        if (c.line.find("cannot load image") == std::string::npos) continue;
+        SCOPED_TRACE(c.path);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(cache->addImage(c.path.c_str()), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
 
     ::testing::internal::CaptureStderr();

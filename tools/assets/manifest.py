@@ -34,7 +34,7 @@ SHARED = [
     "white.png", "blackhalf.png", "xian.png", "RateButton.png", "redbtnbg.png", "recommendbtn.png",
     "leaderBoardButton.png", "ready_tip.png", "ready_tile-hd.png", "tutorial_hand_left.png",
     "tutorial_hand_right.png", "introHand.png", "streak.png", "gauge.png", "inside_gauge.png",
-    "num-hd.png", "stagelabel.fnt", "particle-car-red-explode.plist",
+    "num-hd.png", "stagelabel.fnt", "stagelabel.png", "particle-car-red-explode.plist",
     "particle-car-green-explode.plist",
 ]
 

@@ -177,9 +177,6 @@ int CCApplication::run(const CCRunSettings& settings)
     }
     bool written = runFrames(settings.frames, settings.screenshot);
     endDirector();
-    if (!written) {
-        CCLog("cannot write %s", settings.screenshot.c_str());
-    }
     return written ? 0 : 1;
 }
 
@@ -190,26 +187,34 @@ bool CCApplication::runFrames(long frames, const std::string& screenshot)
         return true;
     }
     CCEGLView* pView = CCEGLView::sharedOpenGLView();
+    bool asked = false;
     if (frames > 0) {
         // The last frame is the one written.
         long ran = runMainLoop(frames - 1);
         if (ran == frames - 1 && !isQuitRequested()) {
             pView->requestScreenshot(screenshot);
+            asked = true;
             runMainLoop(1);
         }
     } else {
         runMainLoop(frames);
     }
-    if (pView->hasPendingScreenshot() || !pView->lastScreenshotSucceeded()) {
-        // The loop ended before the frame was drawn (or nothing was drawn at
-        // all): draw one now for the picture.
+    if (!asked || pView->hasPendingScreenshot()) {
+        // The loop ended before the frame was drawn (or before it was asked
+        // for): draw one now for the picture. A picture that was drawn but
+        // could not be written is not tried again: the view said why.
         if (CCDirectorCaller::currentDirectorCaller() && pView->isOpenGLReady()) {
             pView->requestScreenshot(screenshot);
             pView->makeCurrent();
             CCDirector::sharedDirector()->drawScene();
         }
     }
-    return !pView->hasPendingScreenshot() && pView->lastScreenshotSucceeded();
+    if (pView->hasPendingScreenshot()) {
+        CCLog("cannot write the screenshot %s (no frame could be drawn)", screenshot.c_str());
+        pView->requestScreenshot(std::string());
+        return false;
+    }
+    return pView->lastScreenshotSucceeded();
 }
 
 void CCApplication::endDirector()

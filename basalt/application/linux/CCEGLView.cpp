@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -233,9 +234,13 @@ void CCEGLView::swapBuffers()
     if (!m_sScreenshotPath.empty()) {
         std::string path;
         path.swap(m_sScreenshotPath);
+        errno = 0;
         m_bLastScreenshotOK = saveFramebuffer(path);
+        // The one report of a screenshot that failed; the callers of
+        // runFrames only hear false.
         if (!m_bLastScreenshotOK) {
-            CCLog("cannot write the screenshot %s", path.c_str());
+            CCLog("cannot write the screenshot %s (%s)", path.c_str(),
+                  errno ? strerror(errno) : "the frame cannot be read or encoded");
         }
     }
     if (m_pWindow) {

@@ -73,6 +73,7 @@ CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
     : m_path(path.empty() ? defaultPath() : path)
     , m_root(nullptr)
     , m_dirty(false)
+    , m_writeFailureSaid(false)
 {
     load();
 }
@@ -223,12 +224,18 @@ bool CCPreferencesStoreLinux::write()
     if (!xml) {
         return false;
     }
+    errno = 0;
     bool written = ccWriteFileAtomically(m_path, xml, length);
     plist_to_xml_free(xml);
+    // Every change writes again: a file that cannot be written is said
+    // once, and again only after a write has gone through in between.
     if (written) {
         m_dirty = false;
-    } else {
-        CCLog("preferences: cannot write %s", m_path.c_str());
+        m_writeFailureSaid = false;
+    } else if (!m_writeFailureSaid) {
+        m_writeFailureSaid = true;
+        CCLog("preferences: cannot write %s (%s); changes are kept in memory only", m_path.c_str(),
+              errno ? strerror(errno) : "unknown error");
     }
     return written;
 }

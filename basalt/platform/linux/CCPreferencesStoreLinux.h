@@ -54,6 +54,7 @@ private:
     std::string m_path;
     plist_t m_root;
     bool m_dirty;
+    bool m_writeFailureSaid;  // since the last write that went through
 };
 
 }  // namespace basalt
