@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "platform/BinaryPlists.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 #include "basalt/platform/CCUserDefault.h"
 
@@ -153,9 +155,20 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     }
     shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" + std::string(8, '\0') +
               std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
+    // Binary: three levels of 150 references ending at one 1,000-byte
+    // string: 3 KB that would expand to 3.4 GB.
+    const std::vector<unsigned char> sharedText = basalt::test::nestedBinary(3, 150, false, {0x5, 1000});
+    // XML: a store of the real kind with keys enough to pass the bound.
+    std::string huge = "<plist version=\"1.0\"><dict>";
+    while (huge.size() <= kMaxPreferencesFileBytes) {
+        huge += "<key>k" + std::to_string(huge.size()) + "</key><integer>1</integer>";
+    }
+    huge += "</dict></plist>";
     const Case cases[] = {
         {"empty file", ""},
         {"shared objects beyond any memory", shared},
+        {"shared strings beyond any memory", std::string(sharedText.begin(), sharedText.end())},
+        {"larger than any store", huge},
         {"garbage", "\x01\x02 not a property list \xFF"},
         {"cut short", good.substr(0, good.size() / 2)},
         {"array at the root", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
@@ -168,7 +181,8 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
         EXPECT_EQ(-1, prefs()->getIntegerForKey("kept", -1));
         // The damaged bytes are still there, under another name.
         std::vector<unsigned char> aside = basalt::test::readBytes(storePath() + ".damaged");
-        EXPECT_EQ(c.content, std::string(aside.begin(), aside.end()));
+        // (Compared whole, not printed: a case is a megabyte long.)
+        EXPECT_TRUE(c.content == std::string(aside.begin(), aside.end()));
         EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
         // The store works again from the next value on.
         prefs()->setIntegerForKey("fresh", 3);

@@ -23,6 +23,12 @@ class CCDictionary;
 // the memory.
 constexpr int kMaxPropertyListDepth = 256;
 constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
+// The most bytes of strings and data (keys included) a property list may
+// expand to, shared objects of the binary form counted once per reference:
+// the largest real property lists (sprite sheets, a particle file's embedded
+// texture) hold well under a megabyte, and an honest binary file expands to
+// at most one and a half times its own size.
+constexpr unsigned long long kMaxPropertyListBytes = 64ULL << 20;
 
 // Parses a property list, XML or binary, from memory. NULL when it does not
 // parse or goes beyond the limits above, with the reason in *reason when
