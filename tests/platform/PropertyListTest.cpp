@@ -286,6 +286,9 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
          -1},
         {"binary, 150 references per level to 4,000 bytes of data, 2 levels", nestedBinary(2, 150, false, {0x4, 4000}),
          true, -1},
+        // Each value is a node of the tree too: 4 M one-byte strings, within
+        // the count of values, are half a gigabyte.
+        {"binary, 160 references per level to 1 byte, 3 levels", nestedBinary(3, 160, false, {0x5, 1}), true, -1},
         {"xml, 100 levels", xmlBytes(100), false, 100},
         {"xml, 300 levels", xmlBytes(300), false, -1},
         {"xml, 50000 levels", xmlBytes(50000), false, -1},

@@ -157,9 +157,10 @@ uint64_t readBigEndian(const unsigned char* p, unsigned int size)
 // arrays referring to each other expand exponentially; and it recurses once
 // per level. True when every reference leads to an object before the offset
 // table, there is no cycle, no dictionary key holds a zero character, and
-// the expanded tree keeps within the limits: its values, and the bytes of
-// its strings and data, each shared object counted once for every path that
-// reaches it (added up bottom-up, so the walk visits each object once).
+// the expanded tree keeps within the limits: its values, and the memory of
+// their nodes, strings and data, each shared object counted once for every
+// path that reaches it (added up bottom-up, so the walk visits each object
+// once).
 bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::string& reason)
 {
     const uint64_t kHeader = 8;
@@ -245,13 +246,13 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         uint64_t keys;    // the first `keys` references are dictionary keys
         uint64_t next;
         uint64_t values;  // this object and what its children expand to
-        uint64_t bytes;   // the text and data bytes of the same
+        uint64_t bytes;   // the memory of the same: nodes, text and data
         uint64_t height;  // levels below this object
     };
     // The references an object holds: arrays and sets their items,
     // dictionaries their keys and values; other objects none.
     auto open = [&](uint64_t index, Frame& frame) {
-        frame = Frame{index, 0, 0, 0, 0, 1, 0, 0};
+        frame = Frame{index, 0, 0, 0, 0, 1, kPropertyListNodeBytes, 0};
         Object object;
         if (!locate(index, object)) {
             return false;
@@ -261,9 +262,9 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         // at most three bytes a unit.
         const uint64_t stored = std::min<uint64_t>(object.number, table);
         if (object.type == 0x4 || object.type == 0x5) {
-            frame.bytes = stored;
+            frame.bytes += stored;
         } else if (object.type == 0x6) {
-            frame.bytes = 3 * stored;
+            frame.bytes += 3 * stored;
         }
         if (object.type != 0xA && object.type != 0xC && object.type != 0xD) {
             return true;
@@ -302,7 +303,7 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         }
         if (frame.bytes > kMaxPropertyListBytes) {
             reason = "shared objects expand to more than " + std::to_string(kMaxPropertyListBytes >> 20) +
-                     " MiB of strings and data";
+                     " MiB of values, strings and data";
             return true;
         }
         return false;
