@@ -18,7 +18,9 @@ mkdir -p "$out"
 max_len() {
     case $1 in
         fuzz_face_reply | fuzz_remote_config | fuzz_layout | fuzz_component | fuzz_com_render | fuzz_armature | \
-            fuzz_armature_xml | fuzz_sax | fuzz_tmx | fuzz_plist_xml | fuzz_preferences) echo 1048576 ;;
+            fuzz_armature_xml | fuzz_sax | fuzz_tmx | fuzz_plist_xml) echo 1048576 ;;
+        # Past the 1 MiB bound on a preferences file, after the byte that picks the file.
+        fuzz_preferences) echo 1114112 ;;
         *) echo 0 ;;
     esac
 }

@@ -73,6 +73,24 @@ def plists():
     for name, sheet in SHEETS.items():
         put("fuzz_sprite_sheet", name, plistlib.dumps(sheet, fmt=plistlib.FMT_XML))
     put("fuzz_sprite_sheet", "nhanzo-ipadhd.plist", resource("nhanzo-ipadhd.plist"))
+    put("fuzz_plist_binary", "shared-strings.bplist", shared_strings())
+
+
+def shared_strings(levels=3, refs=150, length=1000):
+    """A binary property list of `levels` arrays, each holding `refs`
+    references to the next one, the last ones to one string of `length`
+    bytes: a few kilobytes whose tree, copied out, would hold gigabytes."""
+    objects = []
+    for level in range(levels):
+        objects.append(b"\xaf\x12" + struct.pack(">I", refs) + struct.pack(">I", level + 1) * refs)
+    objects.append(b"\x5f\x12" + struct.pack(">I", length) + b"x" * length)
+    data, offsets = b"bplist00", []
+    for body in objects:
+        offsets.append(len(data))
+        data += body
+    table = len(data)
+    data += b"".join(struct.pack(">I", offset) for offset in offsets)
+    return data + bytes(6) + b"\x04\x04" + struct.pack(">QQQ", len(objects), 0, table)
 
 
 def preferences():
@@ -82,6 +100,7 @@ def preferences():
     put("fuzz_preferences", "legacy.xml",
         b"\x01<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot><level>3</level>"
         b"<sound>true</sound><score>12</score><score>4</score></userDefaultRoot>\n")
+    put("fuzz_preferences", "store-shared-strings.bplist", b"\x00" + shared_strings())
 
 
 def compression():

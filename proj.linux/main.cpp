@@ -61,9 +61,10 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "\n"
                      "Exit codes: 0 done (also after Ctrl+C or a closed window); 1 the resources\n"
                      "are missing or cannot be read (the launch failed: no frame runs), another\n"
-                     "kelmor uses the same home folder, the view could not be opened or the\n"
-                     "screenshot not written; 2 bad arguments (a screenshot folder that is\n"
-                     "missing or not writable included), or a game ID that is not built.\n";
+                     "kelmor uses the same home folder (or its .kelmor-lock is not a plain file),\n"
+                     "the view could not be opened or the screenshot not written; 2 bad arguments\n"
+                     "(a screenshot folder that is missing or not writable included), or a game ID\n"
+                     "that is not built.\n";
 
 const long kMaxFrames = 1000000000L;
 
@@ -385,29 +386,72 @@ bool checkResources()
 enum class Home {
     Usable,
     Unwritable,
-    Busy
+    Refused
 };
+
+// Why kelmor cannot write in the folder; empty when it can.
+std::string unwritable(const std::string& folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return strerror(ENOTDIR);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return strerror(errno);
+    return std::string();
+}
+
+// Takes the lock; why it cannot be taken otherwise, with busy set when
+// another kelmor holds it. Only a plain file is a lock: a link is never
+// followed (kelmor would create whatever it points at), and a folder or
+// anything else in its place must not let a second kelmor run.
+std::string takeLock(const std::string& path, bool& busy)
+{
+    busy = false;
+    struct stat st;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int error = errno;
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return "it is a symbolic link";
+        return error == EISDIR ? "it is a folder" : strerror(error);
+    }
+    std::string why;
+    if (fstat(fd, &st) != 0) {
+        why = strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a plain file";
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        why = strerror(errno);
+    } else {
+        return why;  // the descriptor stays open: the lock is held until exit
+    }
+    close(fd);
+    return why;
+}
 
 Home claimHome()
 {
     const char* fromEnv = getenv("KELMOR_HOME");
     std::string home = CCFileUtilsLinux::homePath();  // created when missing
-    std::string lockPath = home + "/.kelmor-lock";
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    std::string why = unwritable(home);
+    if (!why.empty()) {
         fprintf(stderr,
                 "kelmor: the home folder %s cannot be created or written (%s)%s; "
                 "preferences and saved files will not be kept\n",
-                home.c_str(), strerror(errno), fromEnv ? "; check KELMOR_HOME" : "");
+                home.c_str(), why.c_str(), fromEnv ? "; check KELMOR_HOME" : "");
         return Home::Unwritable;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::string lockPath = home + "/.kelmor-lock";
+    bool busy = false;
+    why = takeLock(lockPath, busy);
+    if (why.empty()) return Home::Usable;
+    if (busy) {
         fprintf(stderr, "kelmor: another kelmor is using the home folder %s%s; only one may run at a time\n",
                 home.c_str(), fromEnv ? " (KELMOR_HOME)" : "");
-        close(fd);
-        return Home::Busy;
+    } else {
+        fprintf(stderr, "kelmor: the home folder's lock %s cannot be taken (%s); remove it when no kelmor runs\n",
+                lockPath.c_str(), why.c_str());
     }
-    return Home::Usable;  // the descriptor stays open: the lock is held until exit
+    return Home::Refused;
 }
 
 // Runs frames until the game-selection menu is the running scene (the
@@ -451,7 +495,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!checkResources()) return 1;
-    if (claimHome() == Home::Busy) return 1;
+    if (claimHome() == Home::Refused) return 1;
     if (s_interrupted) return 0;
     if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
     if (!opt.headless) quietDisplayLibraries();

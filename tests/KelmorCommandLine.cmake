@@ -169,6 +169,19 @@ if(FLOCK)
     STDERR "^kelmor: another kelmor is using the home folder [^\n]*KELMOR_HOME[^\n]*\n$")
 endif()
 
+# Only a plain file is the home's lock; anything else there refuses the
+# start in one line. A link is not followed: its target is not created
+# outside the home. A folder does not switch the lock off.
+file(MAKE_DIRECTORY ${WORK}/link-home ${WORK}/folder-home/.kelmor-lock)
+file(CREATE_LINK ${WORK}/outside-the-home ${WORK}/link-home/.kelmor-lock SYMBOLIC)
+kelmor_case(NAME lock-is-a-link ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/link-home CODE 1
+  STDERR "^kelmor: the home folder's lock [^\n]*link-home/.kelmor-lock cannot be taken \\(it is a symbolic link\\)[^\n]*\n$")
+if(EXISTS ${WORK}/outside-the-home)
+  message(SEND_ERROR "lock-is-a-link: the link's target was created")
+endif()
+kelmor_case(NAME lock-is-a-folder ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/folder-home CODE 1
+  STDERR "^kelmor: the home folder's lock [^\n]*folder-home/.kelmor-lock cannot be taken \\(it is a folder\\)[^\n]*\n$")
+
 endif()
 if(NOT GROUP STREQUAL "runs")
   return()
@@ -189,6 +202,31 @@ kelmor_case(NAME no-display-and-unusable-home ARGS --game 1 --frames 2
   ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
   STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
   "preferences: cannot write")
+
+# A home folder kelmor may not write in: it runs, says so once, and leaves
+# the folder as it was. Run by root, kelmor runs as nobody, for whom the
+# folder is another user's.
+set(read_only_home ${WORK}/read-only-home)
+file(MAKE_DIRECTORY ${read_only_home})
+set(stored "<plist version=\"1.0\"><dict><key>hasrate100</key><true/></dict></plist>\n")
+file(WRITE ${read_only_home}/preferences.plist "${stored}")
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(as_another_user "")
+if(uid STREQUAL "0")
+  find_program(SETPRIV setpriv REQUIRED)
+  set(as_another_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+else()
+  file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_EXECUTE)
+endif()
+kelmor_case(NAME read-only-home ARGS --headless --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
+  THROUGH ${as_another_user}
+  STDERR_ONCE "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept")
+file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
+file(READ ${read_only_home}/preferences.plist after)
+if(NOT left STREQUAL "preferences.plist" OR NOT after STREQUAL stored)
+  message(SEND_ERROR "read-only-home: the folder changed: ${left}")
+endif()
+file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # A picture that does not load is said once, however often the app asks for
 # it (the menu's buttons share one, the backdrop is shown by three scenes);

@@ -50,6 +50,11 @@ struct CCTextDrawStyle
     float strokeSize = 0;
 };
 
+// The largest preferences file read, the store's or the legacy one: the app
+// keeps a few dozen flags and counters, a few kilobytes; a megabyte holds
+// tens of thousands of keys.
+constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
+
 // The store behind the user defaults.
 class CCPreferencesStore
 {

@@ -1,5 +1,6 @@
 #include "basalt/platform/CCUserDefault.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
@@ -20,6 +21,8 @@ bool CCUserDefault::m_sbIsFilePathInitialized = false;
 
 CCUserDefault::CCUserDefault()
     : m_pStore(nullptr)
+    , m_pLegacy(nullptr)
+    , m_bLegacyRead(false)
 {
     if (ccPlatformBackend().createPreferencesStore) {
         m_pStore = ccPlatformBackend().createPreferencesStore();
@@ -30,6 +33,7 @@ CCUserDefault::CCUserDefault()
 
 CCUserDefault::~CCUserDefault()
 {
+    delete m_pLegacy;
     delete m_pStore;
 }
 
@@ -76,113 +80,127 @@ bool CCUserDefault::isXMLFileExist()
     return true;
 }
 
-tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc)
+tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
 {
-    *doc = nullptr;
-    if (!pKey || !isXMLFileExist()) {
+    if (m_bLegacyRead) {
+        return m_pLegacy;
+    }
+    // Once per object: a large file read again at every lookup made every
+    // launch slow.
+    m_bLegacyRead = true;
+    if (!isXMLFileExist()) {
+        return nullptr;
+    }
+    const std::string& path = getXMLFilePath();
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > kMaxPreferencesFileBytes) {
+        CCLog("legacy preferences %s refused: %lld bytes, more than the %zu any preferences file holds", path.c_str(),
+              static_cast<long long>(st.st_size), kMaxPreferencesFileBytes);
         return nullptr;
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) {
         return nullptr;  // no platform backend: said
     }
-    tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(getXMLFilePath().c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(path.c_str(), "rb", &size);
     if (!data || size == 0) {
         delete[] data;
         CCLog("can not read xml file");
-        delete document;
         return nullptr;
     }
     std::string why;
-    if (!ccXmlWithinLimits(reinterpret_cast<const char*>(data), size, &why)) {
-        CCLog("legacy preferences %s refused: %s", getXMLFilePath().c_str(), why.c_str());
+    if (size > kMaxPreferencesFileBytes) {
+        why = "grew past " + std::to_string(kMaxPreferencesFileBytes) + " bytes while read";
+    } else {
+        ccXmlWithinLimits(reinterpret_cast<const char*>(data), size, &why);
+    }
+    if (!why.empty()) {
+        CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
         delete[] data;
-        delete document;
         return nullptr;
     }
+    tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
     document->Parse(reinterpret_cast<const char*>(data), size);
     delete[] data;
-
-    tinyxml2::XMLElement* root = document->RootElement();
-    if (!root) {
+    if (!document->RootElement()) {
         CCLog("read root node error");
         delete document;
         return nullptr;
     }
-    tinyxml2::XMLElement* node = root->FirstChildElement();
+    m_pLegacy = document;
+    return m_pLegacy;
+}
+
+tinyxml2::XMLElement* CCUserDefault::getXMLNodeForKey(const char* pKey)
+{
+    tinyxml2::XMLDocument* document = pKey ? legacyDocument() : nullptr;
+    if (!document) {
+        return nullptr;
+    }
+    tinyxml2::XMLElement* node = document->RootElement()->FirstChildElement();
     if (!node) {
         // Every key has moved to the store: the file has done its job.
         std::remove(getXMLFilePath().c_str());
-        delete document;
+        delete m_pLegacy;
+        m_pLegacy = nullptr;
         return nullptr;
     }
     for (; node; node = node->NextSiblingElement()) {
         if (std::strcmp(node->Value(), pKey) == 0) {
-            *doc = document;
             return node;
         }
     }
-    delete document;
     return nullptr;
 }
 
-void CCUserDefault::deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node)
+void CCUserDefault::deleteNode(tinyxml2::XMLElement* node)
 {
-    if (!node) {
+    if (!node || !m_pLegacy) {
         return;
     }
-    if (doc) {
-        // A file may name a key twice; the first entry is the one read, and
-        // every later one goes with it, or it would come back on the next
-        // read over a value set since.
-        const std::string key = node->Value();
-        tinyxml2::XMLNode* parent = node->Parent();
-        while (node) {
-            tinyxml2::XMLElement* next = node->NextSiblingElement(key.c_str());
-            parent->DeleteChild(node);
-            node = next;
-        }
-        tinyxml2::XMLPrinter printer(nullptr, false);
-        doc->Print(&printer);
-        // CStrSize counts the terminating zero.
-        size_t length = printer.CStrSize() > 0 ? static_cast<size_t>(printer.CStrSize() - 1) : 0;
-        if (!ccWriteFileAtomically(getXMLFilePath(), printer.CStr(), length)) {
-            CCLog("can not write xml file");
-        }
-        delete doc;
+    // A file may name a key twice; the first entry is the one read, and
+    // every later one goes with it, or it would come back on the next read
+    // over a value set since.
+    const std::string key = node->Value();
+    tinyxml2::XMLNode* parent = node->Parent();
+    while (node) {
+        tinyxml2::XMLElement* next = node->NextSiblingElement(key.c_str());
+        parent->DeleteChild(node);
+        node = next;
+    }
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    m_pLegacy->Print(&printer);
+    // CStrSize counts the terminating zero.
+    size_t length = printer.CStrSize() > 0 ? static_cast<size_t>(printer.CStrSize() - 1) : 0;
+    if (!ccWriteFileAtomically(getXMLFilePath(), printer.CStr(), length)) {
+        CCLog("can not write xml file");
     }
 }
 
 void CCUserDefault::removeXMLKey(const char* pKey)
 {
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    if (node) {
-        deleteNode(doc, node);
-    } else {
-        delete doc;
-    }
+    deleteNode(getXMLNodeForKey(pKey));
 }
 
 bool CCUserDefault::moveXMLValueToStore(const char* pKey, const std::function<void(const char*)>& store)
 {
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey, &doc);
+    tinyxml2::XMLElement* node = getXMLNodeForKey(pKey);
     if (!node) {
-        delete doc;
         return false;
     }
     if (!node->FirstChild()) {
         // An empty entry holds no value: it is only dropped.
-        deleteNode(doc, node);
+        deleteNode(node);
         return false;
     }
-    // Moves the key: out of the file, into the store.
-    store(node->FirstChild()->Value());
+    // Moves the key: the setter that store calls takes it out of the file
+    // (the node goes with it) and puts the value in the store.
+    const char* value = node->FirstChild()->Value();
+    const std::string text = value ? value : "";
+    store(text.c_str());
     flush();
-    deleteNode(doc, node);
     return true;
 }
 

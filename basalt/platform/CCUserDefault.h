@@ -3,7 +3,9 @@
 // integers). Values live in the platform preferences store; an older XML
 // file, "UserDefault.xml" in the caches folder, may still hold values of
 // earlier versions: every read or write of a key first moves that key out of
-// the file into the store, and the emptied file is deleted. Main thread only.
+// the file into the store, and the emptied file is deleted. The file is read
+// once per object, at its first lookup, and written back whenever a key
+// leaves it. Main thread only.
 
 #include <functional>
 #include <string>
@@ -50,20 +52,25 @@ private:
     CCUserDefault& operator=(const CCUserDefault&) = delete;
 
     static void initXMLFilePath();
-    // The legacy element for the key, with the document that owns it in
-    // *doc (delete it, or pass both to deleteNode). NULL when there is none.
-    static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
-    // Removes the node and every later entry of its key, saves the legacy
-    // file and deletes the document.
-    static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    // The legacy document, read and parsed at the first call; NULL when
+    // there is no legacy file, it was refused, or it has been deleted.
+    tinyxml2::XMLDocument* legacyDocument();
+    // The legacy element for the key; NULL when there is none. Deletes the
+    // file once it holds no key.
+    tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey);
+    // Removes the node and every later entry of its key, and saves the
+    // legacy file.
+    void deleteNode(tinyxml2::XMLElement* node);
     // Drops the key from the legacy file, if the file holds it.
-    static void removeXMLKey(const char* pKey);
+    void removeXMLKey(const char* pKey);
     // If the legacy file holds a value for the key, hands its text to store
     // (which parses it and sets it in the store), removes the key from the
     // file and returns true. An entry without a value is removed, and false.
     bool moveXMLValueToStore(const char* pKey, const std::function<void(const char*)>& store);
 
     CCPreferencesStore* m_pStore;
+    tinyxml2::XMLDocument* m_pLegacy;
+    bool m_bLegacyRead;
 
     static CCUserDefault* m_spUserDefault;
     static std::string m_sFilePath;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "platform/BinaryPlists.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
@@ -17,6 +18,7 @@
 #include "basalt/platform/CCFileUtils.h"
 
 using namespace basalt;
+using basalt::test::nestedBinary;
 using basalt::test::TempDir;
 
 namespace {
@@ -213,41 +215,6 @@ TEST_F(PropertyListTest, TruncatedAndDamagedFilesGiveNullOrAnEmptyArray)
 
 namespace {
 
-void appendBigEndian(std::vector<unsigned char>& bytes, unsigned long long value, int size)
-{
-    for (int i = size - 1; i >= 0; --i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
-
-// A binary property list of `levels` arrays, each holding `refs` references
-// to the next one (the last one holds a string); with next == 0 the last
-// array refers back to the first instead. References and offsets are 4 bytes.
-std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, bool cycle = false)
-{
-    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-    std::vector<unsigned long long> offsets;
-    for (unsigned i = 0; i < levels; ++i) {
-        offsets.push_back(bytes.size());
-        bytes.push_back(static_cast<unsigned char>(0xA0 | refs));
-        unsigned target = i + 1 < levels ? i + 1 : (cycle ? 0 : levels);
-        for (unsigned r = 0; r < refs; ++r) {
-            appendBigEndian(bytes, target, 4);
-        }
-    }
-    offsets.push_back(bytes.size());
-    bytes.insert(bytes.end(), {0x52, 'o', 'k'});  // ASCII string "ok"
-    unsigned long long table = bytes.size();
-    for (unsigned long long offset : offsets) {
-        appendBigEndian(bytes, offset, 4);
-    }
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 4});
-    appendBigEndian(bytes, offsets.size(), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
-    return bytes;
-}
-
 std::string nestedXml(unsigned levels)
 {
     std::string xml = "<plist version=\"1.0\"><dict><key>a</key>";
@@ -311,6 +278,17 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         {"binary, shared twice per level, 60 levels", nestedBinary(60, 2), true, -1},
         {"binary, shared 15 times per level, 8 levels", nestedBinary(8, 15), true, -1},
         {"binary, a cycle", nestedBinary(5, 1, true), true, -1},
+        // Shared strings and data: counted once for every reference. Three
+        // levels of 150 references to 1,000 bytes are 3.4 GB from 3 KB.
+        {"binary, 150 references per level to 1,000 bytes, 2 levels", nestedBinary(2, 150, false, {0x5, 1000}), true,
+         1},
+        {"binary, 150 references per level to 1,000 bytes, 3 levels", nestedBinary(3, 150, false, {0x5, 1000}), true,
+         -1},
+        {"binary, 150 references per level to 4,000 bytes of data, 2 levels", nestedBinary(2, 150, false, {0x4, 4000}),
+         true, -1},
+        // Each value is a node of the tree too: 4 M one-byte strings, within
+        // the count of values, are half a gigabyte.
+        {"binary, 160 references per level to 1 byte, 3 levels", nestedBinary(3, 160, false, {0x5, 1}), true, -1},
         {"xml, 100 levels", xmlBytes(100), false, 100},
         {"xml, 300 levels", xmlBytes(300), false, -1},
         {"xml, 50000 levels", xmlBytes(50000), false, -1},

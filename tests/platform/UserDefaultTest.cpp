@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
+#include "platform/BinaryPlists.h"
+#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 #include "basalt/platform/CCUserDefault.h"
 
@@ -153,9 +156,20 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     }
     shared += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x41" + std::string(8, '\0') +
               std::string(7, '\0') + static_cast<char>(8 + 3 * 64 + 2);
+    // Binary: three levels of 150 references ending at one 1,000-byte
+    // string: 3 KB that would expand to 3.4 GB.
+    const std::vector<unsigned char> sharedText = basalt::test::nestedBinary(3, 150, false, {0x5, 1000});
+    // XML: a store of the real kind with keys enough to pass the bound.
+    std::string huge = "<plist version=\"1.0\"><dict>";
+    while (huge.size() <= kMaxPreferencesFileBytes) {
+        huge += "<key>k" + std::to_string(huge.size()) + "</key><integer>1</integer>";
+    }
+    huge += "</dict></plist>";
     const Case cases[] = {
         {"empty file", ""},
         {"shared objects beyond any memory", shared},
+        {"shared strings beyond any memory", std::string(sharedText.begin(), sharedText.end())},
+        {"larger than any store", huge},
         {"garbage", "\x01\x02 not a property list \xFF"},
         {"cut short", good.substr(0, good.size() / 2)},
         {"array at the root", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
@@ -168,7 +182,8 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
         EXPECT_EQ(-1, prefs()->getIntegerForKey("kept", -1));
         // The damaged bytes are still there, under another name.
         std::vector<unsigned char> aside = basalt::test::readBytes(storePath() + ".damaged");
-        EXPECT_EQ(c.content, std::string(aside.begin(), aside.end()));
+        // (Compared whole, not printed: a case is a megabyte long.)
+        EXPECT_TRUE(c.content == std::string(aside.begin(), aside.end()));
         EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
         // The store works again from the next value on.
         prefs()->setIntegerForKey("fresh", 3);
@@ -269,15 +284,69 @@ TEST_F(UserDefaultTest, OddLegacyFilesFallThroughToTheStore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each file met by a new process: the file is read once per object.
+        CCUserDefault::purgeSharedUserDefault();
         ASSERT_TRUE(basalt::test::writeText(xml, c.content));
         EXPECT_EQ(4, prefs()->getIntegerForKey("kept", -1));
         EXPECT_EQ(c.fileRemains, basalt::test::fileExists(xml));
     }
     // The element without text was removed from the file.
+    CCUserDefault::purgeSharedUserDefault();
     ASSERT_TRUE(basalt::test::writeText(xml, legacy("<kept/><x>1</x>")));
     prefs()->getIntegerForKey("kept");
     EXPECT_EQ(std::string::npos, fileText(xml).find("kept"));
     EXPECT_NE(std::string::npos, fileText(xml).find("<x>1</x>"));
+}
+
+TEST_F(UserDefaultTest, TheLegacyFileIsReadOnceAndWrittenBackAsKeysLeave)
+{
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    ASSERT_TRUE(basalt::test::writeText(xml, legacy("<a>1</a><b>2</b><c>3</c>")));
+    EXPECT_EQ(1, prefs()->getIntegerForKey("a", -1));
+    // The file is not read again: what changes on disk afterwards is not
+    // seen, and the keys move from the file as first read.
+    ASSERT_TRUE(basalt::test::writeText(xml, legacy("<b>5</b><d>4</d>")));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("d", -1));
+    EXPECT_EQ(2, prefs()->getIntegerForKey("b", -1));
+    // Each key leaving is written back at once.
+    EXPECT_EQ(std::string::npos, fileText(xml).find("<b>"));
+    EXPECT_NE(std::string::npos, fileText(xml).find("<c>3</c>"));
+    prefs()->setIntegerForKey("c", 8);
+    EXPECT_EQ(std::string::npos, fileText(xml).find("<c>"));
+    // Emptied, it goes at the next lookup, and this object does not look
+    // for it again.
+    EXPECT_TRUE(basalt::test::fileExists(xml));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("e", -1));
+    EXPECT_FALSE(basalt::test::fileExists(xml));
+    ASSERT_TRUE(basalt::test::writeText(xml, legacy("<c>1</c>")));
+    EXPECT_EQ(8, prefs()->getIntegerForKey("c", -1));
+    EXPECT_EQ(1, CCPreferencesStoreLinux(storePath()).integerForKey("a", -1));
+    EXPECT_EQ(2, CCPreferencesStoreLinux(storePath()).integerForKey("b", -1));
+}
+
+TEST_F(UserDefaultTest, ALegacyFileLargerThanAnyPreferencesIsRefusedInOneLine)
+{
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    prefs()->setIntegerForKey("kept", 4);
+    CCUserDefault::purgeSharedUserDefault();
+    // Keys of the real kind, as many as pass the bound.
+    std::string body = "<kept>7</kept>";
+    while (body.size() <= kMaxPreferencesFileBytes) {
+        const std::string key = "k" + std::to_string(body.size());
+        body += "<" + key + ">1</" + key + ">";
+    }
+    ASSERT_TRUE(basalt::test::writeText(xml, legacy(body)));
+    std::vector<std::string> lines = basalt::test::loggedLines([&] {
+        EXPECT_EQ(4, prefs()->getIntegerForKey("kept", -1));
+        EXPECT_EQ(-1, prefs()->getIntegerForKey("k14", -1));
+        prefs()->setIntegerForKey("other", 1);
+    });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(xml + " refused")) << lines[0];
+    // The file and the store are left as they were.
+    EXPECT_EQ(legacy(body), fileText(xml));
+    EXPECT_EQ(4, CCPreferencesStoreLinux(storePath()).integerForKey("kept", -1));
+    EXPECT_EQ(1, CCPreferencesStoreLinux(storePath()).integerForKey("other", -1));
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -94,10 +93,19 @@ void CCPreferencesStoreLinux::load()
     m_root = nullptr;
     std::ifstream in(m_path, std::ios::binary);
     if (in) {
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // One byte past the bound, so that a file too large for any store
+        // (or growing meanwhile) is never read whole.
+        std::vector<char> bytes(kMaxPreferencesFileBytes + 1);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
         in.close();
         std::string reason;
-        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
+        plist_t parsed = nullptr;
+        if (bytes.size() > kMaxPreferencesFileBytes) {
+            reason = "larger than " + std::to_string(kMaxPreferencesFileBytes >> 20) + " MiB, far beyond any store";
+        } else {
+            parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
+        }
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
         } else {

@@ -157,7 +157,10 @@ uint64_t readBigEndian(const unsigned char* p, unsigned int size)
 // arrays referring to each other expand exponentially; and it recurses once
 // per level. True when every reference leads to an object before the offset
 // table, there is no cycle, no dictionary key holds a zero character, and
-// the expanded tree keeps within the limits.
+// the expanded tree keeps within the limits: its values, and the memory of
+// their nodes, strings and data, each shared object counted once for every
+// path that reaches it (added up bottom-up, so the walk visits each object
+// once).
 bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::string& reason)
 {
     const uint64_t kHeader = 8;
@@ -243,15 +246,25 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         uint64_t keys;    // the first `keys` references are dictionary keys
         uint64_t next;
         uint64_t values;  // this object and what its children expand to
+        uint64_t bytes;   // the memory of the same: nodes, text and data
         uint64_t height;  // levels below this object
     };
     // The references an object holds: arrays and sets their items,
     // dictionaries their keys and values; other objects none.
     auto open = [&](uint64_t index, Frame& frame) {
-        frame = Frame{index, 0, 0, 0, 0, 1, 0};
+        frame = Frame{index, 0, 0, 0, 0, 1, kPropertyListNodeBytes, 0};
         Object object;
         if (!locate(index, object)) {
             return false;
+        }
+        // What the parser copies out of data and strings (a count beyond the
+        // file is refused by the parser itself); UTF-16 text becomes UTF-8,
+        // at most three bytes a unit.
+        const uint64_t stored = std::min<uint64_t>(object.number, table);
+        if (object.type == 0x4 || object.type == 0x5) {
+            frame.bytes += stored;
+        } else if (object.type == 0x6) {
+            frame.bytes += 3 * stored;
         }
         if (object.type != 0xA && object.type != 0xC && object.type != 0xD) {
             return true;
@@ -279,7 +292,22 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     };
     std::vector<unsigned char> state(count, kUnseen);
     std::vector<uint64_t> values(count, 0);
+    std::vector<uint64_t> bytes(count, 0);
     std::vector<uint64_t> heights(count, 0);
+    // Each sum below stays within twice a limit, as it is checked after
+    // every addition.
+    auto expandsTooFar = [&](const Frame& frame) {
+        if (frame.values > kMaxPropertyListValues) {
+            reason = "shared objects expand to more than " + std::to_string(kMaxPropertyListValues) + " values";
+            return true;
+        }
+        if (frame.bytes > kMaxPropertyListBytes) {
+            reason = "shared objects expand to more than " + std::to_string(kMaxPropertyListBytes >> 20) +
+                     " MiB of values, strings and data";
+            return true;
+        }
+        return false;
+    };
     std::vector<Frame> path;
     path.reserve(kMaxPropertyListDepth);
     Frame frame;
@@ -305,10 +333,13 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
             }
             if (state[child] == kDone) {
                 current.values += values[child];
+                current.bytes += bytes[child];
                 current.height = std::max(current.height, heights[child] + 1);
-                if (current.values > kMaxPropertyListValues ||
-                    path.size() + heights[child] >= static_cast<uint64_t>(kMaxPropertyListDepth)) {
-                    reason = "nested or shared beyond the limits";
+                if (path.size() + heights[child] >= static_cast<uint64_t>(kMaxPropertyListDepth)) {
+                    reason = "nested beyond the limit";
+                    return false;
+                }
+                if (expandsTooFar(current)) {
                     return false;
                 }
                 continue;
@@ -327,15 +358,19 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         }
         Frame finished = current;
         path.pop_back();
+        if (expandsTooFar(finished)) {
+            return false;
+        }
         state[finished.index] = kDone;
         values[finished.index] = finished.values;
+        bytes[finished.index] = finished.bytes;
         heights[finished.index] = finished.height;
         if (!path.empty()) {
             Frame& parent = path.back();
             parent.values += finished.values;
+            parent.bytes += finished.bytes;
             parent.height = std::max(parent.height, finished.height + 1);
-            if (parent.values > kMaxPropertyListValues) {
-                reason = "shared objects expand beyond the limit";
+            if (expandsTooFar(parent)) {
                 return false;
             }
         }

@@ -23,6 +23,14 @@ class CCDictionary;
 // the memory.
 constexpr int kMaxPropertyListDepth = 256;
 constexpr unsigned long long kMaxPropertyListValues = 1ULL << 22;
+// The most memory a binary property list may expand to, shared objects
+// counted once per reference: each value's node in the parser's tree (about
+// kPropertyListNodeBytes) and the bytes of its strings and data, keys
+// included. The largest real property lists (sprite sheets, a particle
+// file's embedded texture) take well under a megabyte, and an honest binary
+// file expands to at most one and a half times its own size plus its nodes.
+constexpr unsigned long long kMaxPropertyListBytes = 64ULL << 20;
+constexpr unsigned long long kPropertyListNodeBytes = 128;
 
 // Parses a property list, XML or binary, from memory. NULL when it does not
 // parse or goes beyond the limits above, with the reason in *reason when

@@ -1,0 +1,72 @@
+#pragma once
+// Binary property lists made in the tests: a chain of arrays, each holding
+// references to the next one, ending at one string or data object. A few
+// references per level make the parser's copy of the tree grow
+// exponentially from a file of a few kilobytes.
+
+#include <cstddef>
+#include <vector>
+
+namespace basalt {
+namespace test {
+
+inline void appendBigEndian(std::vector<unsigned char>& bytes, unsigned long long value, int size)
+{
+    for (int i = size - 1; i >= 0; --i) {
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+// An object's marker: its type, and its count in the marker below 15, else
+// as a four-byte integer object after it.
+inline void appendMarker(std::vector<unsigned char>& bytes, unsigned char type, unsigned long long count)
+{
+    if (count < 15) {
+        bytes.push_back(static_cast<unsigned char>(type << 4 | count));
+        return;
+    }
+    bytes.push_back(static_cast<unsigned char>(type << 4 | 0x0F));
+    bytes.push_back(0x12);
+    appendBigEndian(bytes, count, 4);
+}
+
+// The object at the end of the chain: an ASCII string (type 0x5) or data
+// (type 0x4) of `length` bytes.
+struct BinaryLeaf
+{
+    unsigned char type;
+    size_t length;
+};
+
+// `levels` arrays, each holding `refs` references to the next one (the last
+// one to the leaf); with `cycle` the last array refers back to the first
+// instead. References and offsets are 4 bytes.
+inline std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, bool cycle = false,
+                                               BinaryLeaf leaf = {0x5, 2})
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    for (unsigned i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        appendMarker(bytes, 0xA, refs);
+        unsigned target = i + 1 < levels ? i + 1 : (cycle ? 0 : levels);
+        for (unsigned r = 0; r < refs; ++r) {
+            appendBigEndian(bytes, target, 4);
+        }
+    }
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, leaf.type, leaf.length);
+    bytes.insert(bytes.end(), leaf.length, 'x');
+    unsigned long long table = bytes.size();
+    for (unsigned long long offset : offsets) {
+        appendBigEndian(bytes, offset, 4);
+    }
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 4});
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+}  // namespace test
+}  // namespace basalt
