@@ -61,16 +61,27 @@ CCObject* ObjectFactory::createObject(const std::string& name)
     return found->second.creator();
 }
 
+std::string ObjectFactory::currentClassName(const std::string& name)
+{
+    // The classes older layout files name by their former names.
+    static const struct
+    {
+        const char* former;
+        const char* current;
+    } kAliases[] = {
+        {"Panel", "Layout"},
+        {"TextArea", "Label"},
+        {"TextButton", "Button"},
+    };
+    for (const auto& alias : kAliases) {
+        if (name == alias.former) return alias.current;
+    }
+    return name;
+}
+
 CCObject* ObjectFactory::createGUI(std::string name)
 {
-    if (name == "Panel") {
-        name = "Layout";
-    } else if (name == "TextArea") {
-        name = "Label";
-    } else if (name == "TextButton") {
-        name = "Button";
-    }
-    return createObject(name);
+    return createObject(currentClassName(name));
 }
 
 }  // namespace extension

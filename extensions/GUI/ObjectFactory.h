@@ -41,8 +41,11 @@ public:
     // A new autoreleased object, or null for an unknown name.
     CCObject* createObject(const std::string& name);
     // As createObject, after mapping the class names of older layout files
-    // ("Panel", "TextArea", "TextButton") to the current ones.
+    // to the current ones (currentClassName).
     CCObject* createGUI(std::string name);
+    // "Panel", "TextArea", "TextButton" of older layout files as "Layout",
+    // "Label", "Button"; any other name unchanged.
+    static std::string currentClassName(const std::string& name);
 
 private:
     ObjectFactory() = default;

@@ -248,10 +248,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
 
 std::string WidgetPropertiesReader::getGUIClassName(const std::string& name)
 {
-    if (name == "Panel") return "Layout";
-    if (name == "TextArea") return "Label";
-    if (name == "TextButton") return "Button";
-    return name;
+    return ObjectFactory::currentClassName(name);
 }
 
 ui::Widget* WidgetPropertiesReader::createGUI(const std::string& classname)

@@ -14,6 +14,7 @@
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
@@ -442,55 +443,43 @@ ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& dat
 
 ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& data)
 {
-    typedef ui::Widget* (*Make)();
+    // The class names older files use; any other (even a current one such
+    // as "Layout") is left out with its children.
+    static const char* const kOlderNames[] = {"Button",     "CheckBox", "Label",       "LabelAtlas", "LoadingBar",
+                                              "ScrollView", "TextArea", "TextButton",  "TextField",  "ImageView",
+                                              "Panel",      "Slider",   "LabelBMFont", "DragPanel"};
     typedef void (WidgetPropertiesReader0250::*Fill)(ui::Widget*, const rapidjson::Value&);
     struct Kind
     {
         const char* classname;
-        Make make;
         Fill fill;
     };
     static const Kind kinds[] = {
-        {"Button", [] { return (ui::Widget*)ui::Button::create(); },
-         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"CheckBox", [] { return (ui::Widget*)ui::CheckBox::create(); },
-         &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
-        {"Label", [] { return (ui::Widget*)ui::Label::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"LabelAtlas", [] { return (ui::Widget*)ui::LabelAtlas::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
-        {"LoadingBar", [] { return (ui::Widget*)ui::LoadingBar::create(); },
-         &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
-        {"ScrollView", [] { return (ui::Widget*)ui::ScrollView::create(); },
-         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
-        {"TextArea", [] { return (ui::Widget*)ui::Label::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"TextButton", [] { return (ui::Widget*)ui::Button::create(); },
-         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"TextField", [] { return (ui::Widget*)ui::TextField::create(); },
-         &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
-        {"ImageView", [] { return (ui::Widget*)ui::ImageView::create(); },
-         &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
-        {"Panel", [] { return (ui::Widget*)ui::Layout::create(); },
-         &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
-        {"Slider", [] { return (ui::Widget*)ui::Slider::create(); },
-         &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
-        {"LabelBMFont", [] { return (ui::Widget*)ui::LabelBMFont::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
-        {"DragPanel", [] { return (ui::Widget*)ui::ScrollView::create(); },
-         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"Button", &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"CheckBox", &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
+        {"Label", &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"LabelAtlas", &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
+        {"LoadingBar", &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
+        {"ScrollView", &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"TextField", &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
+        {"ImageView", &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
+        {"Layout", &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
+        {"Slider", &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
+        {"LabelBMFont", &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
     };
-    const char* classname = helper()->getStringValue(data, "classname");
-    if (!classname) return nullptr;
+    const char* name = helper()->getStringValue(data, "classname");
+    if (!name) return nullptr;
+    bool known = false;
+    for (const char* older : kOlderNames) known = known || std::strcmp(older, name) == 0;
+    if (!known) return nullptr;
+    // Older files' dragging panel is a scroll view.
+    const std::string classname = std::strcmp(name, "DragPanel") == 0 ? std::string("ScrollView")
+                                                                      : ObjectFactory::currentClassName(name);
     const Kind* kind = nullptr;
     for (const Kind& k : kinds) {
-        if (std::strcmp(k.classname, classname) == 0) {
-            kind = &k;
-            break;
-        }
+        if (classname == k.classname) kind = &k;
     }
-    if (!kind) return nullptr;
-    ui::Widget* widget = kind->make();
+    ui::Widget* widget = kind ? dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createGUI(classname)) : nullptr;
     if (!widget) return nullptr;
     (this->*kind->fill)(widget, helper()->getSubDictionary(data, "options"));
 
