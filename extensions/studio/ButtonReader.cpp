@@ -2,7 +2,6 @@
 
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -23,13 +22,13 @@ GLubyte low8(int value)
 
 BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 
-void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::Button* button = dynamic_cast<ui::Button*>(widget);
     if (!button) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
 
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
     button->setScale9Enabled(scale9);
@@ -58,11 +57,11 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::Button* button = dynamic_cast<ui::Button*>(widget);
     if (!button || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
 
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
@@ -75,15 +74,15 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         if (key == "scale9Enable") {
             button->setScale9Enabled(valueToBool(value));
         } else if (key == "normalData") {
-            if (binaryResource(loader, child, &name, &type)) {
+            if (binaryResource(loader, child, context.folder, &name, &type)) {
                 button->loadTextureNormal(name.c_str(), (ui::TextureResType)type);
             }
         } else if (key == "pressedData") {
-            if (binaryResource(loader, child, &name, &type)) {
+            if (binaryResource(loader, child, context.folder, &name, &type)) {
                 button->loadTexturePressed(name.c_str(), (ui::TextureResType)type);
             }
         } else if (key == "disabledData") {
-            if (binaryResource(loader, child, &name, &type)) {
+            if (binaryResource(loader, child, context.folder, &name, &type)) {
                 button->loadTextureDisabled(name.c_str(), (ui::TextureResType)type);
             }
         } else if (key == "text") {
@@ -144,17 +143,17 @@ const CheckBoxImage kCheckBoxImages[] = {
 
 BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 
-void CheckBoxReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    WidgetReader::setPropsFromJson(widget, options, context);
+    const std::string& directory = context.folder;
     for (const CheckBoxImage& image : kCheckBoxImages) loadJsonResource(box, image.load, options, image.key, directory);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void CheckBoxReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box || !loader || !node) return;
@@ -164,7 +163,7 @@ void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
             if (key != image.key) continue;
             std::string name;
             int type = 0;
-            if (binaryResource(loader, child, &name, &type)) {
+            if (binaryResource(loader, child, context.folder, &name, &type)) {
                 (box->*image.load)(name.c_str(), (ui::TextureResType)type);
             }
             break;

@@ -2,7 +2,6 @@
 
 #include "extensions/GUI/ImageView.h"
 #include "extensions/GUI/LoadingBar.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -12,13 +11,13 @@ namespace extension {
 
 BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 
-void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
     if (!image) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
 
     loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", directory);
     const bool scale9 = helper->checkMemberExist(options, "scale9Enable") &&
@@ -34,11 +33,11 @@ void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
     if (!image || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
@@ -47,7 +46,8 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
         } else if (key == "fileNameData") {
             std::string name;
             int type = 0;
-            if (binaryResource(loader, child, &name, &type)) image->loadTexture(name.c_str(), (ui::TextureResType)type);
+            if (binaryResource(loader, child, context.folder, &name, &type))
+                image->loadTexture(name.c_str(), (ui::TextureResType)type);
         } else if (key == "scale9Width") {
             image->setSize(CCSize(valueToFloat(value), image->getSize().height));
         } else if (key == "scale9Height") {
@@ -70,13 +70,13 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
 
 BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 
-void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
     if (!bar) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
 
     loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", directory);
     const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
@@ -92,11 +92,11 @@ void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LoadingBarReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
     if (!bar || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
     float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
     int percent = 0;
@@ -106,7 +106,8 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         } else if (key == "textureData") {
             std::string name;
             int type = 0;
-            if (binaryResource(loader, child, &name, &type)) bar->loadTexture(name.c_str(), (ui::TextureResType)type);
+            if (binaryResource(loader, child, context.folder, &name, &type))
+                bar->loadTexture(name.c_str(), (ui::TextureResType)type);
         } else if (key == "capInsetsX") {
             capX = valueToFloat(value);
         } else if (key == "capInsetsY") {

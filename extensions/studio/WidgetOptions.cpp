@@ -215,9 +215,9 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
     DictionaryHelper* h = helper();
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     button->setScale9Enabled(scale9);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_context.folder);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_context.folder);
+    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_context.folder);
     if (scale9) {
         button->setCapInsets(capInsetsOf(options));
         setScale9SizeIfGiven(button, options);
@@ -238,14 +238,15 @@ void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widge
     if (!box) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData",
-                                   m_strFilePath);
+                                   m_context.folder);
     WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options,
-                                   "backGroundBoxSelectedData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
+                                   "backGroundBoxSelectedData", m_context.folder);
+    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData",
+                                   m_context.folder);
     WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options,
-                                   "backGroundBoxDisabledData", m_strFilePath);
+                                   "backGroundBoxDisabledData", m_context.folder);
     WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData",
-                                   m_strFilePath);
+                                   m_context.folder);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -256,7 +257,7 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
     if (!image) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
+    WidgetReader::loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_context.folder);
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     image->setScale9Enabled(scale9);
     if (scale9) {
@@ -293,7 +294,7 @@ void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         const char* text = h->getStringValue(options, "stringValue");
         const char* path = h->getStringValue(reference, "path");
         const char* start = h->getStringValue(options, "startCharMap");
-        label->setProperty(text ? text : "", m_strFilePath + (path ? path : ""),
+        label->setProperty(text ? text : "", m_context.folder + (path ? path : ""),
                            WidgetReader::clampNonNegative(h->getIntValue(options, "itemWidth")),
                            WidgetReader::clampNonNegative(h->getIntValue(options, "itemHeight")), start ? start : "");
     }
@@ -310,7 +311,7 @@ void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
     const rapidjson::Value& reference = h->getSubDictionary(options, "fileNameData");
     if (h->getIntValue(reference, "resourceType") == 0) {
         const char* path = h->getStringValue(reference, "path");
-        label->setFntFile((m_strFilePath + (path ? path : "")).c_str());
+        label->setFntFile((m_context.folder + (path ? path : "")).c_str());
     }
     const char* text = h->getStringValue(options, "text");
     label->setText(text ? text : "");
@@ -324,7 +325,7 @@ void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Wid
     if (!bar) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
+    WidgetReader::loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_context.folder);
     const bool scale9 = h->getBooleanValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
@@ -347,18 +348,19 @@ void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget*
     slider->setScale9Enabled(scale9);
     const float length = h->getFloatValue(options, "length");
     if (has(options, "barFileName")) {
-        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
+        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData",
+                                       m_context.folder);
         if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
     }
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData",
-                                   m_strFilePath);
+                                   m_context.folder);
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData",
-                                   m_strFilePath);
+                                   m_context.folder);
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData",
-                                   m_strFilePath);
+                                   m_context.folder);
     slider->setPercent(h->getIntValue(options, "percent"));
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData",
-                                   m_strFilePath);
+                                   m_context.folder);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -391,7 +393,7 @@ void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget*
     }
     const bool scale9 = applyContainerFlags(layout, options);
     WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData",
-                                   m_strFilePath);
+                                   m_context.folder);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
     layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -432,9 +434,10 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
 ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& data, const char* fullPath,
                                                      const char* fileName)
 {
-    m_strFilePath = fullPath ? fullPath : "";
-    const CCSize design = loadSheetsAndDesignSize(data, fileName);
+    beginRead(fullPath, fileName);
+    const CCSize design = loadSheetsAndDesignSize(data);
     ui::Widget* root = widgetFromJsonDictionary(helper()->getSubDictionary(data, "widgetTree"));
+    endRead();
     if (!root) return nullptr;
     if (root->getContentSize().equals(CCSizeZero)) root->setSize(design);
     ActionManager::shareManager()->initWithDictionary(fileName, helper()->getSubDictionary(data, "animation"), root);
@@ -526,7 +529,7 @@ std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& option
         return name ? name : "";
     }
     *type = ui::UI_TEX_TYPE_LOCAL;
-    return name && *name ? m_strFilePath + name : std::string();
+    return name && *name ? m_context.folder + name : std::string();
 }
 
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -633,7 +636,7 @@ void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         float scale = CCDirector::sharedDirector()->getContentScaleFactor();
         if (!(scale > 0)) scale = 1;
         label->setProperty(
-            textOf(options, "stringValue"), m_strFilePath + charMap,
+            textOf(options, "stringValue"), m_context.folder + charMap,
             WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
             WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
             textOf(options, "startCharMap"));
@@ -648,7 +651,7 @@ void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
     if (!label) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     const char* name = helper()->getStringValue(options, "fileName");
-    if (name) label->setFntFile((m_strFilePath + name).c_str());
+    if (name) label->setFntFile((m_context.folder + name).c_str());
     label->setText(textOf(options, "text").c_str());
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

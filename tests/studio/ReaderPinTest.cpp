@@ -528,7 +528,7 @@ const Record kRecords[] = {
 class FolderReader : public WidgetPropertiesReader0300
 {
 public:
-    explicit FolderReader(const std::string& folder) { m_strFilePath = folder; }
+    explicit FolderReader(const std::string& folder) { m_context.folder = folder; }
 };
 
 class ReaderPin : public LayoutReaderTest
