@@ -1,7 +1,5 @@
 #include "extensions/GUI/ObjectFactory.h"
 
-#include "extensions/ClassRegistry.h"
-
 namespace basalt {
 namespace extension {
 
@@ -30,19 +28,6 @@ ObjectFactory::TInfo::~TInfo()
 }
 
 ObjectFactory::~ObjectFactory() = default;
-
-ObjectFactory* ObjectFactory::getInstance()
-{
-    static ObjectFactory* s_instance = nullptr;
-    if (!s_instance) {
-        s_instance = new ObjectFactory();
-        // Static initialisers in a library's object files run only when the
-        // linker keeps those files; one table that names every class keeps
-        // them wherever the factory itself is linked.
-        registerLibraryClasses(s_instance);
-    }
-    return s_instance;
-}
 
 void ObjectFactory::registerType(const TInfo& info)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // Creation of engine objects by class name. The library's own classes are
-// registered by one table on the factory's first use
-// (extensions/ClassRegistry.h); a program adds classes of its own with a
-// TInfo record. The layout readers make widgets only through here.
+// registered by one table on the factory's first use; that table, and the
+// factory's instance with it, live at the top of the library
+// (extensions/ClassRegistry.cpp), above every class they name. A program
+// adds classes of its own with a TInfo record. The layout readers make
+// widgets only through here.
 
 #include <map>
 #include <string>
