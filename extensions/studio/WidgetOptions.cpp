@@ -19,6 +19,7 @@
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
 #include "extensions/studio/CCActionManagerEx.h"
+#include "extensions/studio/ButtonReader.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/WidgetReader.h"
@@ -150,6 +151,21 @@ void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
                                            0);
 }
 
+typedef void (*OwnJson)(ui::Widget*, const rapidjson::Value&, JsonForm, const std::string&);
+
+// A per-class operation of either version: the common keys, the class's
+// own in the version's form, the colour keys; nothing for a widget of
+// another class.
+template <class W, class Reader>
+void readPerClass(Reader* reader, ui::Widget* widget, const rapidjson::Value& options, OwnJson own, JsonForm form,
+                  const std::string& folder)
+{
+    if (!dynamic_cast<W*>(widget)) return;
+    reader->setPropsForWidgetFromJsonDictionary(widget, options);
+    own(widget, options, form, folder);
+    reader->setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
 }  // namespace
 
 void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -209,45 +225,14 @@ void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    button->setScale9Enabled(scale9);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_context.folder);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_context.folder);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_context.folder);
-    if (scale9) {
-        button->setCapInsets(capInsetsOf(options));
-        setScale9SizeIfGiven(button, options);
-    }
-    const char* text = h->getStringValue(options, "text");
-    if (text) button->setTitleText(text);
-    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize"))
-        button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
-    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Operations, m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData",
-                                   m_context.folder);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options,
-                                   "backGroundBoxSelectedData", m_context.folder);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData",
-                                   m_context.folder);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options,
-                                   "backGroundBoxDisabledData", m_context.folder);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData",
-                                   m_context.folder);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Operations,
+                               m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
@@ -523,13 +508,10 @@ void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProt
 std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& options, const char* key,
                                                   ui::TextureResType* type) const
 {
-    const char* name = helper()->getStringValue(options, key);
-    if (helper()->getBooleanValue(options, "useMergedTexture")) {
-        *type = ui::UI_TEX_TYPE_PLIST;
-        return name ? name : "";
-    }
-    *type = ui::UI_TEX_TYPE_LOCAL;
-    return name && *name ? m_context.folder + name : std::string();
+    int resourceType = 0;
+    std::string name = olderImageName(options, key, m_context.folder, &resourceType);
+    *type = (ui::TextureResType)resourceType;
+    return name;
 }
 
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -551,45 +533,13 @@ void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    button->setScale9Enabled(scale9);
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string normal = imageName(options, "normal", &type);
-    const std::string pressed = imageName(options, "pressed", &type);
-    const std::string disabled = imageName(options, "disabled", &type);
-    button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
-    if (scale9) {
-        button->setCapInsets(capInsetsOf(options));
-        setScale9SizeIfGiven(button, options);
-    }
-    const char* text = h->getStringValue(options, "text");
-    if (text) button->setTitleText(text);
-    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize"))
-        button->setTitleFontSize((float)WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string back = imageName(options, "backGroundBox", &type);
-    const std::string backSelected = imageName(options, "backGroundBoxSelected", &type);
-    const std::string cross = imageName(options, "frontCross", &type);
-    const std::string backDisabled = imageName(options, "backGroundBoxDisabled", &type);
-    const std::string crossDisabled = imageName(options, "frontCrossDisabled", &type);
-    box->loadTextures(back.c_str(), backSelected.c_str(), cross.c_str(), backDisabled.c_str(), crossDisabled.c_str(),
-                      type);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
