@@ -78,9 +78,9 @@ const ButtonProperty kButtonProperties[] = {
      [](ui::Button* b, ButtonStage&, const PropertyValue& v) {
          b->setTitleFontSize(WidgetReader::clampFontSize(v.number));
      },
-     kOlderReadsInteger},
+     kOlderReadsInteger | kOnlyWhenGiven},
     {"fontName", T::Text, 0, "微软雅黑",
-     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleFontName(v.text.c_str()); }, 0},
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleFontName(v.text.c_str()); }, kOnlyWhenGiven},
 };
 
 // The staged keys, once all are read. A nine-slice button takes its size

@@ -13,6 +13,11 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
                        PropertyValue* value)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    if (form == JsonForm::Older && (differences & kNotInOlder)) return false;
+    const bool given = helper->checkMemberExist(options, key);
+    const bool useDefault = editorDefault && form == JsonForm::Current;
+    const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
+    if (onlyWhenGiven && !given) return false;
     if (type == PropertyType::Image) {
         if (form == JsonForm::Older) {
             value->text = olderImageName(options, key, folder, &value->imageType);
@@ -25,14 +30,10 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
         value->flag = helper->getBooleanValue(options, key, fallback != 0.0f);
         return true;
     }
-    // A key with an editor's default: the current form takes the default
-    // when the key is absent, the other forms leave the widget as it is.
-    const bool useDefault = editorDefault && form == JsonForm::Current;
-    if (editorDefault && !useDefault && !helper->checkMemberExist(options, key)) return false;
     if (type == PropertyType::Text) {
         const char* text = helper->getStringValue(options, key, useDefault ? editorDefault : nullptr);
-        // Present but not a text: the forms without a default read it empty.
-        if (!text && (useDefault || !editorDefault)) return false;
+        // Given but not a text: read as empty where only a given key counts.
+        if (!text && !onlyWhenGiven) return false;
         value->text = text ? text : "";
         return true;
     }
@@ -43,7 +44,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     } else {
         value->number = helper->getFloatValue(options, key, absent);
     }
-    value->given = helper->checkMemberExist(options, key);
+    value->given = given || useDefault;
     return true;
 }
 

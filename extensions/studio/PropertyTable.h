@@ -41,6 +41,11 @@ enum class PropertyType {
 enum PropertyDifference : unsigned {
     // Older files give the number as an integer (a fraction is dropped).
     kOlderReadsInteger = 1u << 0,
+    // Absent, it leaves the widget as it is in the per-class operations and
+    // older files (the current form takes the editor's default).
+    kOnlyWhenGiven = 1u << 1,
+    // Older files do not read this key for the class.
+    kNotInOlder = 1u << 2,
 };
 
 // A key's value as read from a file.
@@ -49,9 +54,9 @@ struct PropertyValue
     bool flag = false;
     int integer = 0;
     float number = 0.0f;
-    std::string text;  // a text, or an image's name
+    std::string text;   // a text, or an image's name
     int imageType = 0;  // an image's resource type: 0 a file, 1 a frame
-    bool given = true;  // a number the file gives (not a fallback)
+    bool given = true;  // a number the file or the editor's default gives
 };
 
 template <class W, class Stage> struct Property
@@ -60,11 +65,11 @@ template <class W, class Stage> struct Property
     // "normalData").
     const char* key;
     PropertyType type;
-    // What every JSON form takes for an absent number or flag.
+    // What the per-class operations and older files take for an absent
+    // number or flag (and the current form, without an editor's default).
     float fallback;
     // What the current JSON form takes for an absent key, as text (a number
-    // as its digits); the other forms then keep the widget's own. Null for
-    // none.
+    // as its digits); null for none.
     const char* editorDefault;
     void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
     unsigned differences;
@@ -86,8 +91,8 @@ std::string olderImageName(const rapidjson::Value& options, const char* key, con
 // Each entry of the table read from a JSON "options" object, in the table's
 // order.
 template <class W, class Stage, size_t N>
-void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N],
-                        const rapidjson::Value& options, JsonForm form, const std::string& folder)
+void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
+                        JsonForm form, const std::string& folder)
 {
     for (const Property<W, Stage>& p : table) {
         PropertyValue value;
@@ -100,8 +105,8 @@ void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&tabl
 
 // One ".csb" child by its name: false when no entry of the table has it.
 template <class W, class Stage, size_t N>
-bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], CsbLoader* loader,
-                     CsbNode* child, const std::string& name, const std::string& text, const std::string& folder)
+bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], CsbLoader* loader, CsbNode* child,
+                     const std::string& name, const std::string& text, const std::string& folder)
 {
     for (const Property<W, Stage>& p : table) {
         const bool image = p.type == PropertyType::Image;

@@ -21,6 +21,7 @@
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/ButtonReader.h"
 #include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/ImageViewReader.h"
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/WidgetReader.h"
 
@@ -65,15 +66,6 @@ CCRect capInsetsOf(const rapidjson::Value& o)
 }
 
 // What the font label's operations of both formats read after its text.
-// A scale-9 widget takes its size from the file only when both sides are
-// given.
-void setScale9SizeIfGiven(ui::Widget* widget, const rapidjson::Value& options)
-{
-    if (!has(options, "scale9Width") || !has(options, "scale9Height")) return;
-    DictionaryHelper* h = helper();
-    widget->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-}
-
 void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
 {
     DictionaryHelper* h = helper();
@@ -238,18 +230,8 @@ void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widge
 void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_context.folder);
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    image->setScale9Enabled(scale9);
-    if (scale9) {
-        setScale9SizeIfGiven(image, options);
-        image->setCapInsets(capInsetsOf(options));
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Operations,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -306,20 +288,8 @@ void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_context.folder);
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    bar->setScale9Enabled(scale9);
-    if (scale9) {
-        bar->setCapInsets(capInsetsOf(options));
-        bar->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
-    }
-    bar->setDirection(h->getIntValue(options, "direction"));
-    bar->setPercent(h->getIntValue(options, "percent"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Operations,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
@@ -545,20 +515,8 @@ void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widge
 void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string name = imageName(options, "fileName", &type);
-    const bool scale9 = has(options, "scale9Enable") && h->getBooleanValue(options, "scale9Enable");
-    image->setScale9Enabled(scale9);
-    image->loadTexture(name.c_str(), type);
-    if (scale9) {
-        setScale9SizeIfGiven(image, options);
-        image->setCapInsets(capInsetsOf(options));
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Older,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -609,16 +567,8 @@ void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string name = imageName(options, "texture", &type);
-    bar->loadTexture(name.c_str(), type);
-    bar->setDirection(h->getIntValue(options, "direction"));
-    bar->setPercent(h->getIntValue(options, "percent"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Older,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
