@@ -1,9 +1,10 @@
 # The layering of the code, checked at configure time.
 #
 # The libraries stand on floors, from the ground up: the engine, the sound
-# engine, the extensions, the app, the Linux shell. The engine's own folders
-# (rooms) stand on floors of their own. A file may include from its own room
-# and from rooms on lower floors, never from a room on its floor or above.
+# engine, the extensions, the app, the Linux shell. The folders (rooms) of the
+# engine and of the extensions stand on floors of their own. A file may
+# include from its own room and from rooms on lower floors, never from a room
+# on its floor or above.
 # The Linux backend is basalt/platform/linux/ (the services) and
 # basalt/application/linux/ (the loop); outside basalt/platform/ and
 # basalt/application/, no file includes it or one of its libraries. Any
@@ -34,29 +35,46 @@ set(BASALT_ENGINE_FLOORS
   "menus"
   "director"
   "application"
-  "basalt.h")
+  "basalt")
+
+# The extensions' rooms, one floor a line, from the ground up: the widgets
+# and the HTTP client stand on the engine alone; the readers of the editor's
+# files build widgets; the table of every creatable class knows them all.
+set(BASALT_EXTENSIONS_FLOORS
+  "GUI network"
+  "studio"
+  "ClassRegistry")
+
+# The libraries whose folders are rooms on floors of their own.
+set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions)
 
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend include outside the backend's
-# rooms.
+# rooms. An include is read as the path it names: "a/b.h" and <a/b.h> from
+# the source root, or, when it names a file beside the includer (as
+# "../director/x.h" or "x.h" do), that file.
 function(basalt_check_layering source_root)
-  set(root ${source_root}/basalt)
   set(violations)
 
-  # The floor of every engine room.
-  set(floor 0)
-  foreach(line ${BASALT_ENGINE_FLOORS})
-    string(REPLACE " " ";" rooms "${line}")
-    foreach(room ${rooms})
-      set(engine_floor_${room} ${floor})
+  # The floor of every room, by library.
+  set(BASALT_basalt_FLOORS ${BASALT_ENGINE_FLOORS})
+  set(BASALT_extensions_FLOORS ${BASALT_EXTENSIONS_FLOORS})
+  foreach(library ${BASALT_LIBRARIES_WITH_ROOMS})
+    set(floor 0)
+    foreach(line ${BASALT_${library}_FLOORS})
+      string(REPLACE " " ";" rooms "${line}")
+      foreach(room ${rooms})
+        set(room_floor_${library}_${room} ${floor})
+      endforeach()
+      math(EXPR floor "${floor} + 1")
     endforeach()
-    math(EXPR floor "${floor} + 1")
   endforeach()
   set(library_floor 0)
   foreach(library ${BASALT_LIBRARY_FLOORS})
     set(library_floor_${library} ${library_floor})
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
+  list(JOIN BASALT_LIBRARY_FLOORS "|" library_names)
 
   set(backend_rooms "^basalt/(platform|application)/")
   set(backend
@@ -65,29 +83,43 @@ function(basalt_check_layering source_root)
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
                               ${source_root}/${library}/*.h)
+    list(FIND BASALT_LIBRARIES_WITH_ROOMS ${library} has_rooms)
     foreach(src ${sources})
       file(RELATIVE_PATH rel ${source_root} ${src})
+      get_filename_component(src_dir ${src} DIRECTORY)
       file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
-      if(library STREQUAL "basalt")
-        string(REGEX REPLACE "^basalt/([^/]+).*" "\\1" room "${rel}")
-        if(NOT DEFINED engine_floor_${room})
-          list(APPEND violations "${rel}: the room basalt/${room} has no floor in BASALT_ENGINE_FLOORS")
+      if(NOT has_rooms EQUAL -1)
+        string(REGEX REPLACE "^${library}/([^/.]+).*" "\\1" room "${rel}")
+        if(NOT DEFINED room_floor_${library}_${room})
+          list(APPEND violations "${rel}: the room ${library}/${room} has no floor in cmake/CheckLayering.cmake")
           continue()
         endif()
       endif()
       foreach(line ${includes})
-        if(NOT line MATCHES "\"([^\"]+)\"")
-          if(library STREQUAL "basalt" AND NOT rel MATCHES "${backend_rooms}")
-            foreach(pattern ${backend})
-              string(FIND "${line}" "${pattern}" at)
-              if(NOT at EQUAL -1)
-                list(APPEND violations "${rel}: ${line} (the platform backend)")
-              endif()
-            endforeach()
+        if(NOT line MATCHES "\"" AND library STREQUAL "basalt" AND NOT rel MATCHES "${backend_rooms}")
+          foreach(pattern ${backend})
+            string(FIND "${line}" "${pattern}" at)
+            if(NOT at EQUAL -1)
+              list(APPEND violations "${rel}: ${line} (the platform backend)")
+            endif()
+          endforeach()
+        endif()
+        # The path the include names, from the source root.
+        if(line MATCHES "\"([^\"]+)\"")
+          set(target "${CMAKE_MATCH_1}")
+          if(EXISTS "${src_dir}/${target}")
+            get_filename_component(resolved "${src_dir}/${target}" ABSOLUTE)
+            file(RELATIVE_PATH target ${source_root} ${resolved})
           endif()
+        elseif(line MATCHES "<((${library_names})/[^>]+)>")
+          set(target "${CMAKE_MATCH_1}")
+        else()
           continue()
         endif()
-        set(target "${CMAKE_MATCH_1}")
+        if(target MATCHES "^basalt/(platform|application)/linux/" AND library STREQUAL "basalt"
+           AND NOT rel MATCHES "${backend_rooms}")
+          list(APPEND violations "${rel}: ${line} (the platform backend)")
+        endif()
         # Between libraries.
         string(REGEX REPLACE "/.*" "" to "${target}")
         if(DEFINED library_floor_${to} AND NOT target STREQUAL to)
@@ -95,21 +127,17 @@ function(basalt_check_layering source_root)
             list(APPEND violations "${rel} -> ${target} (the library ${to} stands above ${library})")
           endif()
         endif()
-        if(NOT library STREQUAL "basalt")
+        if(has_rooms EQUAL -1 OR NOT to STREQUAL library)
           continue()
         endif()
-        if(target MATCHES "^basalt/(platform|application)/linux/" AND NOT rel MATCHES "${backend_rooms}")
-          list(APPEND violations "${rel}: ${line} (the platform backend)")
+        # Between the rooms of one library.
+        string(REGEX REPLACE "^${library}/([^/.]+).*" "\\1" to_room "${target}")
+        if(to_room STREQUAL room OR NOT DEFINED room_floor_${library}_${to_room})
+          continue()
         endif()
-        # Between the engine's rooms.
-        if(target MATCHES "^basalt/[^/]+/")
-          string(REGEX REPLACE "^basalt/([^/]+)/.*" "\\1" to "${target}")
-          if(to STREQUAL room OR NOT DEFINED engine_floor_${to})
-            continue()
-          endif()
-          if(NOT engine_floor_${to} LESS engine_floor_${room})
-            list(APPEND violations "${rel} -> ${target} (basalt/${to} does not stand below basalt/${room})")
-          endif()
+        if(NOT room_floor_${library}_${to_room} LESS room_floor_${library}_${room})
+          list(APPEND violations
+               "${rel} -> ${target} (${library}/${to_room} does not stand below ${library}/${room})")
         endif()
       endforeach()
     endforeach()

@@ -1,7 +1,5 @@
 #include "extensions/GUI/ObjectFactory.h"
 
-#include "extensions/ClassRegistry.h"
-
 namespace basalt {
 namespace extension {
 
@@ -31,19 +29,6 @@ ObjectFactory::TInfo::~TInfo()
 
 ObjectFactory::~ObjectFactory() = default;
 
-ObjectFactory* ObjectFactory::getInstance()
-{
-    static ObjectFactory* s_instance = nullptr;
-    if (!s_instance) {
-        s_instance = new ObjectFactory();
-        // Static initialisers in a library's object files run only when the
-        // linker keeps those files; one table that names every class keeps
-        // them wherever the factory itself is linked.
-        registerLibraryClasses(s_instance);
-    }
-    return s_instance;
-}
-
 void ObjectFactory::registerType(const TInfo& info)
 {
     if (info.typeName.empty() || !info.creator) {
@@ -61,16 +46,27 @@ CCObject* ObjectFactory::createObject(const std::string& name)
     return found->second.creator();
 }
 
+std::string ObjectFactory::currentClassName(const std::string& name)
+{
+    // The classes older layout files name by their former names.
+    static const struct
+    {
+        const char* former;
+        const char* current;
+    } kAliases[] = {
+        {"Panel", "Layout"},
+        {"TextArea", "Label"},
+        {"TextButton", "Button"},
+    };
+    for (const auto& alias : kAliases) {
+        if (name == alias.former) return alias.current;
+    }
+    return name;
+}
+
 CCObject* ObjectFactory::createGUI(std::string name)
 {
-    if (name == "Panel") {
-        name = "Layout";
-    } else if (name == "TextArea") {
-        name = "Label";
-    } else if (name == "TextButton") {
-        name = "Button";
-    }
-    return createObject(name);
+    return createObject(currentClassName(name));
 }
 
 }  // namespace extension

@@ -1,8 +1,10 @@
 #pragma once
 // Creation of engine objects by class name. The library's own classes are
-// registered by one table on the factory's first use
-// (extensions/ClassRegistry.h); a program adds classes of its own with a
-// TInfo record. The layout readers make widgets only through here.
+// registered by one table on the factory's first use; that table, and the
+// factory's instance with it, live at the top of the library
+// (extensions/ClassRegistry.cpp), above every class they name. A program
+// adds classes of its own with a TInfo record. The layout readers make
+// widgets only through here.
 
 #include <map>
 #include <string>
@@ -41,8 +43,11 @@ public:
     // A new autoreleased object, or null for an unknown name.
     CCObject* createObject(const std::string& name);
     // As createObject, after mapping the class names of older layout files
-    // ("Panel", "TextArea", "TextButton") to the current ones.
+    // to the current ones (currentClassName).
     CCObject* createGUI(std::string name);
+    // "Panel", "TextArea", "TextButton" of older layout files as "Layout",
+    // "Label", "Button"; any other name unchanged.
+    static std::string currentClassName(const std::string& name);
 
 private:
     ObjectFactory() = default;

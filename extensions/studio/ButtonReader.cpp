@@ -2,20 +2,117 @@
 
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/PropertyTable.h"
 
 namespace basalt {
 namespace extension {
 
 namespace {
 
-const char* const kDefaultFontName = "微软雅黑";
-
 GLubyte low8(int value)
 {
     return (GLubyte)(value & 0xff);
 }
+
+ui::TextureResType imageType(const PropertyValue& v)
+{
+    return (ui::TextureResType)v.imageType;
+}
+
+// What a button's keys set only once all are read.
+struct ButtonStage
+{
+    CCRect capInsets;
+    CCSize scale9Size;
+    bool scale9WidthGiven = false;
+    bool scale9HeightGiven = false;
+    int title[3] = {255, 255, 255};
+};
+
+typedef Property<ui::Button, ButtonStage> ButtonProperty;
+typedef PropertyType T;
+
+const ButtonProperty kButtonProperties[] = {
+    {"scale9Enable", T::Flag, 0, nullptr,
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setScale9Enabled(v.flag); }, 0},
+    {"normal", T::Image, 0, nullptr,
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureNormal(v.text.c_str(), imageType(v)); },
+     0},
+    {"pressed", T::Image, 0, nullptr,
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTexturePressed(v.text.c_str(), imageType(v)); },
+     0},
+    {"disabled", T::Image, 0, nullptr,
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureDisabled(v.text.c_str(), imageType(v)); },
+     0},
+    // Without a text the button keeps its own.
+    {"text", T::Text, 0, nullptr, [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleText(v.text); },
+     0},
+    {"capInsetsX", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.origin.x = v.number; }, 0},
+    {"capInsetsY", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.origin.y = v.number; }, 0},
+    {"capInsetsWidth", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.size.width = v.number; }, 0},
+    {"capInsetsHeight", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.size.height = v.number; }, 0},
+    {"scale9Width", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) {
+         s.scale9Size.width = v.number;
+         s.scale9WidthGiven = v.given;
+     },
+     0},
+    {"scale9Height", T::Number, 0, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) {
+         s.scale9Size.height = v.number;
+         s.scale9HeightGiven = v.given;
+     },
+     0},
+    {"textColorR", T::Integer, 255, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.title[0] = v.integer; }, 0},
+    {"textColorG", T::Integer, 255, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.title[1] = v.integer; }, 0},
+    {"textColorB", T::Integer, 255, nullptr,
+     [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.title[2] = v.integer; }, 0},
+    {"fontSize", T::Number, 0, "14",
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) {
+         b->setTitleFontSize(WidgetReader::clampFontSize(v.number));
+     },
+     kOlderReadsInteger | kOnlyWhenGiven},
+    {"fontName", T::Text, 0, "微软雅黑",
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleFontName(v.text.c_str()); }, kOnlyWhenGiven},
+};
+
+// The staged keys, once all are read. A nine-slice button takes its size
+// from JSON only when both sides are given; ".csb" sets it in any case.
+void finishButton(ui::Button* button, const ButtonStage& stage, bool sizeOnlyWhenGiven)
+{
+    if (button->isScale9Enabled()) {
+        button->setCapInsets(stage.capInsets);
+        if (!sizeOnlyWhenGiven || (stage.scale9WidthGiven && stage.scale9HeightGiven)) {
+            button->setSize(stage.scale9Size);
+        }
+    }
+    button->setTitleColor(ccc3(low8(stage.title[0]), low8(stage.title[1]), low8(stage.title[2])));
+}
+
+typedef Property<ui::CheckBox, int> CheckBoxProperty;
+
+template <void (ui::CheckBox::*load)(const char*, ui::TextureResType)>
+void loadCheckBoxImage(ui::CheckBox* box, int&, const PropertyValue& v)
+{
+    (box->*load)(v.text.c_str(), imageType(v));
+}
+
+const CheckBoxProperty kCheckBoxProperties[] = {
+    {"backGroundBox", T::Image, 0, nullptr, &loadCheckBoxImage<&ui::CheckBox::loadTextureBackGround>, 0},
+    {"backGroundBoxSelected", T::Image, 0, nullptr, &loadCheckBoxImage<&ui::CheckBox::loadTextureBackGroundSelected>,
+     0},
+    {"frontCross", T::Image, 0, nullptr, &loadCheckBoxImage<&ui::CheckBox::loadTextureFrontCross>, 0},
+    {"backGroundBoxDisabled", T::Image, 0, nullptr, &loadCheckBoxImage<&ui::CheckBox::loadTextureBackGroundDisabled>,
+     0},
+    {"frontCrossDisabled", T::Image, 0, nullptr, &loadCheckBoxImage<&ui::CheckBox::loadTextureFrontCrossDisabled>, 0},
+};
 
 }  // namespace
 
@@ -23,152 +120,66 @@ GLubyte low8(int value)
 
 BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 
-void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ButtonReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                               const std::string& folder)
 {
     ui::Button* button = dynamic_cast<ui::Button*>(widget);
     if (!button) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    ButtonStage stage;
+    readJsonProperties(button, stage, kButtonProperties, options, form, folder);
+    finishButton(button, stage, true);
+}
 
-    const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
-    button->setScale9Enabled(scale9);
-
-    loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", directory);
-    loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", directory);
-    loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", directory);
-    if (scale9) {
-        button->setCapInsets(CCRect(
-            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-            helper->getFloatValue(options, "capInsetsWidth"), helper->getFloatValue(options, "capInsetsHeight")));
-        if (helper->checkMemberExist(options, "scale9Width") && helper->checkMemberExist(options, "scale9Height")) {
-            button->setSize(
-                CCSize(helper->getFloatValue(options, "scale9Width"), helper->getFloatValue(options, "scale9Height")));
-        }
-    }
-    if (helper->checkMemberExist(options, "text")) {
-        const char* text = helper->getStringValue(options, "text");
-        if (text) button->setTitleText(text);
-    }
-    button->setTitleColor(ccc3(low8(helper->getIntValue(options, "textColorR", 255)),
-                               low8(helper->getIntValue(options, "textColorG", 255)),
-                               low8(helper->getIntValue(options, "textColorB", 255))));
-    button->setTitleFontSize(clampFontSize(helper->getFloatValue(options, "fontSize", 14)));
-    button->setTitleFontName(helper->getStringValue(options, "fontName", kDefaultFontName));
+void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::Button*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::Button* button = dynamic_cast<ui::Button*>(widget);
     if (!button || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
-
-    float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
-    float scale9Width = 0, scale9Height = 0;
-    int red = 255, green = 255, blue = 255;
-
+    ButtonStage stage;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        std::string name;
-        int type = 0;
-        if (key == "scale9Enable") {
-            button->setScale9Enabled(valueToBool(value));
-        } else if (key == "normalData") {
-            if (binaryResource(loader, child, &name, &type)) {
-                button->loadTextureNormal(name.c_str(), (ui::TextureResType)type);
-            }
-        } else if (key == "pressedData") {
-            if (binaryResource(loader, child, &name, &type)) {
-                button->loadTexturePressed(name.c_str(), (ui::TextureResType)type);
-            }
-        } else if (key == "disabledData") {
-            if (binaryResource(loader, child, &name, &type)) {
-                button->loadTextureDisabled(name.c_str(), (ui::TextureResType)type);
-            }
-        } else if (key == "text") {
-            button->setTitleText(value);
-        } else if (key == "capInsetsX") {
-            capX = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capY = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capWidth = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capHeight = valueToFloat(value);
-        } else if (key == "scale9Width") {
-            scale9Width = valueToFloat(value);
-        } else if (key == "scale9Height") {
-            scale9Height = valueToFloat(value);
-        } else if (key == "textColorR") {
-            red = valueToInt(value);
-        } else if (key == "textColorG") {
-            green = valueToInt(value);
-        } else if (key == "textColorB") {
-            blue = valueToInt(value);
-        } else if (key == "fontSize") {
-            button->setTitleFontSize(clampFontSize(valueToFloat(value)));
-        } else if (key == "fontName") {
-            button->setTitleFontName(value.c_str());
-        }
+        readCsbProperty(button, stage, kButtonProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
-    if (button->isScale9Enabled()) {
-        button->setCapInsets(CCRect(capX, capY, capWidth, capHeight));
-        button->setSize(CCSize(scale9Width, scale9Height));
-    }
-    button->setTitleColor(ccc3(low8(red), low8(green), low8(blue)));
+    finishButton(button, stage, false);
 }
 
 // ---------------------------------------------------------- CheckBoxReader
 
-namespace {
-
-typedef void (ui::CheckBox::*CheckBoxLoad)(const char*, ui::TextureResType);
-
-struct CheckBoxImage
-{
-    const char* key;
-    CheckBoxLoad load;
-};
-
-const CheckBoxImage kCheckBoxImages[] = {
-    {"backGroundBoxData", &ui::CheckBox::loadTextureBackGround},
-    {"backGroundBoxSelectedData", &ui::CheckBox::loadTextureBackGroundSelected},
-    {"frontCrossData", &ui::CheckBox::loadTextureFrontCross},
-    {"backGroundBoxDisabledData", &ui::CheckBox::loadTextureBackGroundDisabled},
-    {"frontCrossDisabledData", &ui::CheckBox::loadTextureFrontCrossDisabled},
-};
-
-}  // namespace
-
 BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 
-void CheckBoxReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void CheckBoxReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                 const std::string& folder)
 {
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    const std::string directory = GUIReader::shareReader()->getFilePath();
-    for (const CheckBoxImage& image : kCheckBoxImages) loadJsonResource(box, image.load, options, image.key, directory);
+    int none = 0;
+    if (box) readJsonProperties(box, none, kCheckBoxProperties, options, form, folder);
+}
+
+void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::CheckBox*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void CheckBoxReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     if (!box || !loader || !node) return;
     beginSetBasicProperties(widget);
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string&) {
-        for (const CheckBoxImage& image : kCheckBoxImages) {
-            if (key != image.key) continue;
-            std::string name;
-            int type = 0;
-            if (binaryResource(loader, child, &name, &type)) {
-                (box->*image.load)(name.c_str(), (ui::TextureResType)type);
-            }
-            break;
-        }
+    int none = 0;
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        readCsbProperty(box, none, kCheckBoxProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
 }

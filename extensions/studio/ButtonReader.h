@@ -2,6 +2,7 @@
 // Readers of a button's state images, scale-9 settings and title, and of a
 // check box's five state images.
 
+#include "extensions/studio/PropertyTable.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -13,8 +14,12 @@ public:
     ~ButtonReader() override;
     static ButtonReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class CheckBoxReader : public WidgetReader
@@ -23,8 +28,12 @@ public:
     ~CheckBoxReader() override;
     static CheckBoxReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 }  // namespace extension

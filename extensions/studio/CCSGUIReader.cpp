@@ -172,17 +172,15 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     unsigned long size = 0;
     unsigned char* bytes = files->getFileData(fileName, "r", &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
-        std::fprintf(stderr, "read json file[%s] error!\n", fileName);
+        CCLog("layout %s refused: the file cannot be read or is empty", fileName);
         delete[] bytes;
         return nullptr;
     }
-    CCData data(bytes, size);
-    delete[] bytes;
-    if (!data.getBytes()) return nullptr;
-
     rapidjson::Document document;
     std::string error;
-    if (!ccParseJson(document, reinterpret_cast<const char*>(data.getBytes()), data.getSize(), &error)) {
+    const bool parsed = ccParseJson(document, reinterpret_cast<const char*>(bytes), size, &error);
+    delete[] bytes;
+    if (!parsed) {
         CCLog("layout %s refused: not JSON (%s)", fileName, error.c_str());
         return nullptr;
     }
@@ -253,10 +251,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
 
 std::string WidgetPropertiesReader::getGUIClassName(const std::string& name)
 {
-    if (name == "Panel") return "Layout";
-    if (name == "TextArea") return "Label";
-    if (name == "TextButton") return "Button";
-    return name;
+    return ObjectFactory::currentClassName(name);
 }
 
 ui::Widget* WidgetPropertiesReader::createGUI(const std::string& classname)
@@ -295,7 +290,46 @@ WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const s
     return dynamic_cast<WidgetReaderProtocol*>(object);
 }
 
-CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& data, const char* fileName)
+void WidgetReaderProtocol::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    ReadContext context;
+    context.folder = GUIReader::shareReader()->getFilePath();
+    setPropsFromJson(widget, options, context);
+}
+
+void WidgetReaderProtocol::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+{
+    ReadContext context;
+    context.folder = GUIReader::shareReader()->getFilePath();
+    setPropsFromCsb(widget, loader, node, context);
+}
+
+std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType)
+{
+    return resourcePath(loader, node, resourceType, GUIReader::shareReader()->getFilePath());
+}
+
+void WidgetPropertiesReader::beginRead(const char* folder, const char* fileName)
+{
+    m_context = ReadContext();
+    m_context.folder = folder ? folder : "";
+    m_context.fileName = fileName ? fileName : "";
+}
+
+void WidgetPropertiesReader::endRead() const
+{
+    if (m_context.fileName.empty()) return;
+    GUIReader::shareReader()->storeFileDesignSize(m_context.fileName.c_str(), m_context.designSize);
+}
+
+// The window's size stands for a design size that is not positive.
+static CCSize designSizeOrWindow(float width, float height)
+{
+    if (width <= 0 || height <= 0) return CCDirector::sharedDirector()->getWinSize();
+    return CCSize(width, height);
+}
+
+CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& data)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     // Sheets first, so that sprite-frame images in the tree resolve.
@@ -303,18 +337,16 @@ CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& d
     for (int i = 0; i < textureCount; ++i) {
         const char* sheet = helper->getStringValueFromArray(data, "textures", i);
         if (!sheet) continue;
-        std::string path = m_strFilePath + sheet;
+        std::string path = m_context.folder + sheet;
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
     }
 
     float width = helper->getFloatValue(data, "designWidth");
     float height = helper->getFloatValue(data, "designHeight");
     if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "Read design size error!\n");
-        GUIReader::shareReader()->storeFileDesignSize(fileName, CCDirector::sharedDirector()->getWinSize());
-    } else {
-        GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));
+        CCLog("Read design size error! layout %s gives none: the window's size is taken", m_context.fileName.c_str());
     }
+    m_context.designSize = designSizeOrWindow(width, height);
     return CCSize(width, height);
 }
 
@@ -343,9 +375,10 @@ ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& dat
                                                      const char* fileName)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    m_strFilePath = fullPath ? fullPath : "";
-    const CCSize design = loadSheetsAndDesignSize(data, fileName);
+    beginRead(fullPath, fileName);
+    const CCSize design = loadSheetsAndDesignSize(data);
     ui::Widget* root = widgetFromJsonDictionary(helper->getSubDictionary(data, "widgetTree"));
+    endRead();
     if (root && root->getContentSize().equals(CCSizeZero)) {
         root->setSize(design);
     }
@@ -405,7 +438,7 @@ void WidgetPropertiesReader0300::setPropsForAllWidgetFromJsonDictionary(WidgetRe
                                                                         ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    if (reader && widget) reader->setPropsFromJsonDictionary(widget, options);
+    if (reader && widget) reader->setPropsFromJson(widget, options, m_context);
 }
 
 void WidgetPropertiesReader0300::setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType,
@@ -423,9 +456,10 @@ void WidgetPropertiesReader0300::setPropsForAllCustomWidgetFromJsonDictionary(co
 ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName)
 {
     if (!loader || !node) return nullptr;
-    m_strFilePath = directoryOf(fileName);
+    beginRead(directoryOf(fileName).c_str(), fileName);
 
     float width = 0, height = 0;
+    bool treeRead = false;
     ui::Widget* root = nullptr;
     CsbNode* children = node->GetChildArray(loader);
     int childCount = node->GetChildNum();
@@ -439,7 +473,7 @@ ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader
             for (int j = 0; j < child->GetChildNum(); ++j) {
                 const char* sheet = sheets[j].GetValue(loader);
                 if (!sheet) continue;
-                std::string path = m_strFilePath + sheet;
+                std::string path = m_context.folder + sheet;
                 CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
             }
         } else if (name == "designWidth") {
@@ -449,17 +483,17 @@ ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader
             const char* value = child->GetValue(loader);
             height = value ? (float)std::atof(value) : 0.0f;
         } else if (name == "widgetTree") {
-            if (width <= 0 || height <= 0) {
-                GUIReader::shareReader()->storeFileDesignSize(fileName, CCDirector::sharedDirector()->getWinSize());
-            } else {
-                GUIReader::shareReader()->storeFileDesignSize(fileName, CCSize(width, height));
-            }
+            // A design size after the tree is not the tree's.
+            m_context.designSize = designSizeOrWindow(width, height);
+            treeRead = true;
             if (child->GetType(loader) == kCsbObject) root = widgetFromBinary(loader, child);
             if (root && dynamic_cast<ui::Layout*>(root) && root->getContentSize().equals(CCSizeZero)) {
                 root->setSize(CCSize(width, height));
             }
         }
     }
+
+    if (treeRead) endRead();
 
     for (int i = 0; i < childCount; ++i) {
         const char* name = children[i].GetName(loader);
@@ -534,7 +568,7 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbN
 void WidgetPropertiesReader0300::setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget,
                                                                 CsbLoader* loader, CsbNode* options)
 {
-    if (reader && widget) reader->setPropsFromBinary(widget, loader, options);
+    if (reader && widget) reader->setPropsFromCsb(widget, loader, options, m_context);
 }
 
 }  // namespace extension

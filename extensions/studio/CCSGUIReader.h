@@ -13,6 +13,7 @@
 #include "basalt/base/CCObject.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/DictionaryHelper.h"
+#include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
 namespace ui {
@@ -23,7 +24,6 @@ namespace extension {
 
 class CsbLoader;
 struct CsbNode;
-class WidgetReaderProtocol;
 
 // A custom widget class's parse callback: (class name, widget, the
 // widget's "customProperty" JSON value).
@@ -61,7 +61,7 @@ public:
     // "a.b.c.d" as a*1000 + b*100 + c*10 + d; 0 for 6 characters or fewer.
     int getVersionInteger(const char* version);
 
-    // The directory of the layout being (or last) read, ending in "/".
+    // The directory of the layout last read, ending in "/".
     const std::string& getFilePath() const { return m_strFilePath; }
 
     // Design sizes, as "{w,h}" texts by file name.
@@ -118,11 +118,17 @@ public:
     WidgetReaderProtocol* createWidgetReaderProtocol(const std::string& classname);
 
 protected:
-    // Loads the file's sprite sheets and stores its design size (the
-    // window's when the file's is not positive); returns the size as read.
-    CCSize loadSheetsAndDesignSize(const rapidjson::Value& data, const char* fileName);
+    // Starts the read of a file in the folder: the context handed down the
+    // walk.
+    void beginRead(const char* folder, const char* fileName);
+    // Loads the file's sprite sheets and takes its design size into the
+    // context (the window's when the file's is not positive); returns the
+    // size as read.
+    CCSize loadSheetsAndDesignSize(const rapidjson::Value& data);
+    // Records the file's design size with GUIReader once its tree is read.
+    void endRead() const;
 
-    std::string m_strFilePath;
+    ReadContext m_context;
 };
 
 // Shared by the per-class JSON operations of both formats: opacity when

@@ -2,67 +2,141 @@
 
 #include "extensions/GUI/ImageView.h"
 #include "extensions/GUI/LoadingBar.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
 namespace extension {
 
+namespace {
+
+typedef PropertyType T;
+
+// The nine-slice insets an image widget stages until its keys are read.
+template <class W, class Stage> void capX(W*, Stage& s, const PropertyValue& v)
+{
+    s.capInsets.origin.x = v.number;
+}
+template <class W, class Stage> void capY(W*, Stage& s, const PropertyValue& v)
+{
+    s.capInsets.origin.y = v.number;
+}
+template <class W, class Stage> void capWidth(W*, Stage& s, const PropertyValue& v)
+{
+    s.capInsets.size.width = v.number;
+}
+template <class W, class Stage> void capHeight(W*, Stage& s, const PropertyValue& v)
+{
+    s.capInsets.size.height = v.number;
+}
+
+template <class W> void loadImage(W* widget, const PropertyValue& v)
+{
+    widget->loadTexture(v.text.c_str(), (ui::TextureResType)v.imageType);
+}
+
+// ------------------------------------------------------------- image view
+
+struct ImageStage
+{
+    CCRect capInsets;
+    CCSize scale9Size;
+    bool widthGiven = false;
+    bool heightGiven = false;
+    // ".csb" sets each nine-slice side as it comes (the common size set at
+    // the end of the widget then wins); JSON sets both once read.
+    bool binary = false;
+};
+
+typedef Property<ui::ImageView, ImageStage> ImageProperty;
+
+const ImageProperty kImageViewProperties[] = {
+    {"fileName", T::Image, 0, nullptr, [](ui::ImageView* i, ImageStage&, const PropertyValue& v) { loadImage(i, v); },
+     0},
+    {"scale9Enable", T::Flag, 0, nullptr,
+     [](ui::ImageView* i, ImageStage&, const PropertyValue& v) { i->setScale9Enabled(v.flag); }, 0},
+    {"scale9Width", T::Number, 0, "80",
+     [](ui::ImageView* i, ImageStage& s, const PropertyValue& v) {
+         if (s.binary) i->setSize(CCSize(v.number, i->getSize().height));
+         s.scale9Size.width = v.number;
+         s.widthGiven = v.given;
+     },
+     0},
+    {"scale9Height", T::Number, 0, "80",
+     [](ui::ImageView* i, ImageStage& s, const PropertyValue& v) {
+         if (s.binary) i->setSize(CCSize(i->getSize().width, v.number));
+         s.scale9Size.height = v.number;
+         s.heightGiven = v.given;
+     },
+     0},
+    {"capInsetsX", T::Number, 0, nullptr, &capX<ui::ImageView, ImageStage>, 0},
+    {"capInsetsY", T::Number, 0, nullptr, &capY<ui::ImageView, ImageStage>, 0},
+    {"capInsetsWidth", T::Number, 0, "1", &capWidth<ui::ImageView, ImageStage>, 0},
+    {"capInsetsHeight", T::Number, 0, "1", &capHeight<ui::ImageView, ImageStage>, 0},
+};
+
+// ------------------------------------------------------------ loading bar
+
+struct BarStage
+{
+    CCRect capInsets;
+    int percent = 0;
+};
+
+typedef Property<ui::LoadingBar, BarStage> BarProperty;
+
+const BarProperty kLoadingBarProperties[] = {
+    {"texture", T::Image, 0, nullptr, [](ui::LoadingBar* b, BarStage&, const PropertyValue& v) { loadImage(b, v); }, 0},
+    {"scale9Enable", T::Flag, 0, nullptr,
+     [](ui::LoadingBar* b, BarStage&, const PropertyValue& v) { b->setScale9Enabled(v.flag); }, kNotInOlder},
+    {"capInsetsX", T::Number, 0, nullptr, &capX<ui::LoadingBar, BarStage>, kNotInOlder},
+    {"capInsetsY", T::Number, 0, nullptr, &capY<ui::LoadingBar, BarStage>, kNotInOlder},
+    {"capInsetsWidth", T::Number, 0, "1", &capWidth<ui::LoadingBar, BarStage>, kNotInOlder},
+    {"capInsetsHeight", T::Number, 0, "1", &capHeight<ui::LoadingBar, BarStage>, kNotInOlder},
+    {"direction", T::Integer, 0, nullptr,
+     [](ui::LoadingBar* b, BarStage&, const PropertyValue& v) { b->setDirection(v.integer); }, 0},
+    {"percent", T::Integer, 0, "100",
+     [](ui::LoadingBar*, BarStage& s, const PropertyValue& v) { s.percent = v.integer; }, 0},
+};
+
+}  // namespace
+
 // --------------------------------------------------------- ImageViewReader
 
 BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 
-void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                  const std::string& folder)
 {
     ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
     if (!image) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    ImageStage stage;
+    readJsonProperties(image, stage, kImageViewProperties, options, form, folder);
+    if (!image->isScale9Enabled()) return;
+    // A nine-slice image takes its size only when both sides are given.
+    if (stage.widthGiven && stage.heightGiven) image->setSize(stage.scale9Size);
+    image->setCapInsets(stage.capInsets);
+}
 
-    loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", directory);
-    const bool scale9 = helper->checkMemberExist(options, "scale9Enable") &&
-                        helper->getBooleanValue(options, "scale9Enable");
-    image->setScale9Enabled(scale9);
-    if (scale9) {
-        image->setSize(CCSize(helper->getFloatValue(options, "scale9Width", 80),
-                              helper->getFloatValue(options, "scale9Height", 80)));
-        image->setCapInsets(CCRect(
-            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-            helper->getFloatValue(options, "capInsetsWidth", 1), helper->getFloatValue(options, "capInsetsHeight", 1)));
-    }
+void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::ImageView*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
     if (!image || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
-    float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
+    ImageStage stage;
+    stage.binary = true;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (key == "scale9Enable") {
-            image->setScale9Enabled(valueToBool(value));
-        } else if (key == "fileNameData") {
-            std::string name;
-            int type = 0;
-            if (binaryResource(loader, child, &name, &type)) image->loadTexture(name.c_str(), (ui::TextureResType)type);
-        } else if (key == "scale9Width") {
-            image->setSize(CCSize(valueToFloat(value), image->getSize().height));
-        } else if (key == "scale9Height") {
-            image->setSize(CCSize(image->getSize().width, valueToFloat(value)));
-        } else if (key == "capInsetsX") {
-            capX = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capY = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capWidth = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capHeight = valueToFloat(value);
-        }
+        readCsbProperty(image, stage, kImageViewProperties, loader, child, key, value, context.folder);
     });
-    if (image->isScale9Enabled()) image->setCapInsets(CCRect(capX, capY, capWidth, capHeight));
+    if (image->isScale9Enabled()) image->setCapInsets(stage.capInsets);
     endSetBasicProperties(widget);
 }
 
@@ -70,60 +144,42 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
 
 BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 
-void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                   const std::string& folder)
 {
     ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
     if (!bar) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
-
-    loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", directory);
-    const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
-    bar->setScale9Enabled(scale9);
-    if (scale9) {
-        bar->setCapInsets(CCRect(
-            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-            helper->getFloatValue(options, "capInsetsWidth", 1), helper->getFloatValue(options, "capInsetsHeight", 1)));
+    BarStage stage;
+    readJsonProperties(bar, stage, kLoadingBarProperties, options, form, folder);
+    if (bar->isScale9Enabled()) {
+        DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+        bar->setCapInsets(stage.capInsets);
         bar->setSize(CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
     }
-    bar->setDirection(helper->getIntValue(options, "direction"));
-    bar->setPercent(helper->getIntValue(options, "percent", 100));
+    bar->setPercent(stage.percent);
+}
+
+void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::LoadingBar*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LoadingBarReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
     if (!bar || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
-    float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
-    int percent = 0;
+    BarStage stage;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (key == "scale9Enable") {
-            bar->setScale9Enabled(valueToBool(value));
-        } else if (key == "textureData") {
-            std::string name;
-            int type = 0;
-            if (binaryResource(loader, child, &name, &type)) bar->loadTexture(name.c_str(), (ui::TextureResType)type);
-        } else if (key == "capInsetsX") {
-            capX = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capY = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capWidth = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capHeight = valueToFloat(value);
-        } else if (key == "direction") {
-            bar->setDirection(valueToInt(value));
-        } else if (key == "percent") {
-            percent = valueToInt(value);
-        }
+        readCsbProperty(bar, stage, kLoadingBarProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
-    bar->setPercent(percent);
-    if (bar->isScale9Enabled()) bar->setCapInsets(CCRect(capX, capY, capWidth, capHeight));
+    bar->setPercent(stage.percent);
+    if (bar->isScale9Enabled()) bar->setCapInsets(stage.capInsets);
 }
 
 }  // namespace extension

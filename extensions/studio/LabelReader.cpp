@@ -5,7 +5,6 @@
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -44,13 +43,13 @@ bool jsonFilePath(const rapidjson::Value& options, const char* key, const std::s
 
 BASALT_WIDGET_READER_INSTANCE(LabelReader)
 
-void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
 
     label->setTouchScaleChangeEnabled(helper->getBooleanValue(options, "touchScaleEnable"));
     label->setText(helper->getStringValue(options, "text", kDefaultText));
@@ -70,7 +69,7 @@ void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label || !loader || !node) return;
@@ -83,7 +82,7 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbN
         } else if (key == "fontSize") {
             label->setFontSize(clampFontSize(valueToInt(value)));
         } else if (key == "fontName") {
-            label->setFontName(GUIReader::shareReader()->getFilePath() + value);
+            label->setFontName(context.folder + value);
         } else if (key == "areaWidth") {
             label->setTextAreaSize(CCSize(valueToFloat(value), label->getTextAreaSize().height));
         } else if (key == "areaHeight") {
@@ -101,13 +100,13 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbN
 
 BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 
-void LabelAtlasReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
     if (!label) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
     std::string charMapFile;
     if (jsonFilePath(options, "charMapFileData", directory, &charMapFile)) {
         const char* startCharMap = helper->getStringValue(options, "startCharMap");
@@ -119,7 +118,7 @@ void LabelAtlasReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
     if (!label || !loader || !node) return;
@@ -131,7 +130,7 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         if (key == "stringValue") {
             stringValue = value;
         } else if (key == "charMapFileData") {
-            if (!binaryResource(loader, child, &charMapFile, &type)) charMapFile.clear();
+            if (!binaryResource(loader, child, context.folder, &charMapFile, &type)) charMapFile.clear();
         } else if (key == "itemWidth") {
             itemWidth = valueToFloat(value);
         } else if (key == "itemHeight") {
@@ -151,20 +150,22 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
 
 BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 
-void LabelBMFontReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LabelBMFontReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options,
+                                         const ReadContext& context)
 {
     ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
     if (!label) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
     std::string fntFile;
     if (jsonFilePath(options, "fileNameData", directory, &fntFile)) label->setFntFile(fntFile.c_str());
     label->setText(helper->getStringValue(options, "text", kDefaultText));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LabelBMFontReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LabelBMFontReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+                                        const ReadContext& context)
 {
     ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
     if (!label || !loader || !node) return;
@@ -173,7 +174,8 @@ void LabelBMFontReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader
         if (key == "fileNameData") {
             std::string name;
             int type = 0;
-            if (binaryResource(loader, child, &name, &type) && type == 0) label->setFntFile(name.c_str());
+            if (binaryResource(loader, child, context.folder, &name, &type) && type == 0)
+                label->setFntFile(name.c_str());
         } else if (key == "text") {
             label->setText(value.c_str());
         }

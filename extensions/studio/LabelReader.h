@@ -13,8 +13,8 @@ public:
     ~LabelReader() override;
     static LabelReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class LabelAtlasReader : public WidgetReader
@@ -23,8 +23,8 @@ public:
     ~LabelAtlasReader() override;
     static LabelAtlasReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class LabelBMFontReader : public WidgetReader
@@ -33,8 +33,8 @@ public:
     ~LabelBMFontReader() override;
     static LabelBMFontReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 }  // namespace extension

@@ -5,7 +5,6 @@
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/PageView.h"
 #include "extensions/GUI/ScrollView.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -29,13 +28,13 @@ ccColor3B colorFrom(int r, int g, int b)
 
 BASALT_WIDGET_READER_INSTANCE(LayoutReader)
 
-void LayoutReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
 
     if (helper->getBooleanValue(options, "adaptScreen")) {
         layout->setSize(CCDirector::sharedDirector()->getWinSize());
@@ -90,11 +89,11 @@ void LayoutReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout || !loader || !node) return;
-    WidgetReader::setPropsFromBinary(widget, loader, node);
+    WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
 
     // Kept until the walk is over; no class defaults in this form.
@@ -137,7 +136,7 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         } else if (key == "backGroundImageData") {
             std::string name;
             int type = 0;
-            if (binaryResource(loader, child, &name, &type)) {
+            if (binaryResource(loader, child, context.folder, &name, &type)) {
                 layout->setBackGroundImage(name.c_str(), (ui::TextureResType)type);
             }
         } else if (key == "capInsetsX") {
@@ -183,11 +182,11 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
     view->setDirection((ui::SCROLLVIEW_DIR)direction);
 }
 
-void ScrollViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
     if (!scroll) return;
-    LayoutReader::setPropsFromJsonDictionary(widget, options);
+    LayoutReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     scroll->setInnerContainerSize(
         CCSize(helper->getFloatValue(options, "innerWidth", 200), helper->getFloatValue(options, "innerHeight", 200)));
@@ -199,11 +198,11 @@ void ScrollViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
     if (!scroll || !loader || !node) return;
-    LayoutReader::setPropsFromBinary(widget, loader, node);
+    LayoutReader::setPropsFromCsb(widget, loader, node, context);
     float innerWidth = 0, innerHeight = 0;
     forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "innerWidth") {
@@ -223,22 +222,22 @@ void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
 
 BASALT_WIDGET_READER_INSTANCE(ListViewReader)
 
-void ListViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list) return;
-    ScrollViewReader::setPropsFromJsonDictionary(widget, options);
+    ScrollViewReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     setDirectionFromFile(list, truncateToInt(helper->getFloatValue(options, "direction", 2)), 2);
     list->setGravity((ui::ListViewGravity)helper->getIntValue(options, "gravity", 3));
     list->setItemsMargin(helper->getFloatValue(options, "itemMargin"));
 }
 
-void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list || !loader || !node) return;
-    ScrollViewReader::setPropsFromBinary(widget, loader, node);
+    ScrollViewReader::setPropsFromCsb(widget, loader, node, context);
     forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
         if (key == "direction") {
             setDirectionFromFile(list, valueToInt(value));
@@ -254,14 +253,14 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, C
 
 BASALT_WIDGET_READER_INSTANCE(PageViewReader)
 
-void PageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void PageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    LayoutReader::setPropsFromJsonDictionary(widget, options);
+    LayoutReader::setPropsFromJson(widget, options, context);
 }
 
-void PageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void PageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    LayoutReader::setPropsFromBinary(widget, loader, node);
+    LayoutReader::setPropsFromCsb(widget, loader, node, context);
 }
 
 }  // namespace extension

@@ -18,8 +18,8 @@ public:
     ~LayoutReader() override;
     static LayoutReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class ScrollViewReader : public LayoutReader
@@ -28,8 +28,8 @@ public:
     ~ScrollViewReader() override;
     static ScrollViewReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
     // Sets a scroll or list view's direction as a file gives it. A value
     // outside the enumeration is refused with one line: the view gets the
     // fallback (the key's default) when one is given, else keeps its own.
@@ -42,8 +42,8 @@ public:
     ~ListViewReader() override;
     static ListViewReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class PageViewReader : public LayoutReader
@@ -52,8 +52,8 @@ public:
     ~PageViewReader() override;
     static PageViewReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 }  // namespace extension

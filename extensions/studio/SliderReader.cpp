@@ -2,7 +2,6 @@
 
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -18,13 +17,13 @@ typedef void (ui::Slider::*SliderLoad)(const char*, ui::TextureResType);
 
 BASALT_WIDGET_READER_INSTANCE(SliderReader)
 
-void SliderReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
     if (!slider) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string directory = GUIReader::shareReader()->getFilePath();
+    const std::string& directory = context.folder;
     auto load = [&](const char* key, SliderLoad operation) {
         loadJsonResource(slider, operation, options, key, directory);
     };
@@ -42,7 +41,7 @@ void SliderReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
     if (!slider || !loader || !node) return;
@@ -70,7 +69,7 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
         }
         std::string name;
         int type = 0;
-        if (operation && binaryResource(loader, child, &name, &type)) {
+        if (operation && binaryResource(loader, child, context.folder, &name, &type)) {
             (slider->*operation)(name.c_str(), (ui::TextureResType)type);
         }
     });
@@ -83,11 +82,11 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, Csb
 
 BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 
-void TextFieldReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     if (!field) return;
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     field->setPlaceHolder(helper->getStringValue(options, "placeHolder", "inputs words here"));
     field->setText(helper->getStringValue(options, "text", "Text Field"));
@@ -116,7 +115,7 @@ void TextFieldReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
-void TextFieldReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     if (!field || !loader || !node) return;

@@ -13,8 +13,8 @@ public:
     ~SliderReader() override;
     static SliderReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 class TextFieldReader : public WidgetReader
@@ -23,8 +23,8 @@ public:
     ~TextFieldReader() override;
     static TextFieldReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 }  // namespace extension

@@ -14,11 +14,14 @@
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/LoadingBar.h"
+#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
 #include "extensions/studio/CCActionManagerEx.h"
+#include "extensions/studio/ButtonReader.h"
 #include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/ImageViewReader.h"
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/WidgetReader.h"
 
@@ -63,15 +66,6 @@ CCRect capInsetsOf(const rapidjson::Value& o)
 }
 
 // What the font label's operations of both formats read after its text.
-// A scale-9 widget takes its size from the file only when both sides are
-// given.
-void setScale9SizeIfGiven(ui::Widget* widget, const rapidjson::Value& options)
-{
-    if (!has(options, "scale9Width") || !has(options, "scale9Height")) return;
-    DictionaryHelper* h = helper();
-    widget->setSize(CCSize(h->getFloatValue(options, "scale9Width"), h->getFloatValue(options, "scale9Height")));
-}
-
 void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
 {
     DictionaryHelper* h = helper();
@@ -149,6 +143,21 @@ void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
                                            0);
 }
 
+typedef void (*OwnJson)(ui::Widget*, const rapidjson::Value&, JsonForm, const std::string&);
+
+// A per-class operation of either version: the common keys, the class's
+// own in the version's form, the colour keys; nothing for a widget of
+// another class.
+template <class W, class Reader>
+void readPerClass(Reader* reader, ui::Widget* widget, const rapidjson::Value& options, OwnJson own, JsonForm form,
+                  const std::string& folder)
+{
+    if (!dynamic_cast<W*>(widget)) return;
+    reader->setPropsForWidgetFromJsonDictionary(widget, options);
+    own(widget, options, form, folder);
+    reader->setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
 }  // namespace
 
 void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -208,61 +217,21 @@ void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    button->setScale9Enabled(scale9);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureNormal, options, "normalData", m_strFilePath);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTexturePressed, options, "pressedData", m_strFilePath);
-    WidgetReader::loadJsonResource(button, &ui::Button::loadTextureDisabled, options, "disabledData", m_strFilePath);
-    if (scale9) {
-        button->setCapInsets(capInsetsOf(options));
-        setScale9SizeIfGiven(button, options);
-    }
-    const char* text = h->getStringValue(options, "text");
-    if (text) button->setTitleText(text);
-    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize"))
-        button->setTitleFontSize(WidgetReader::clampFontSize(h->getFloatValue(options, "fontSize")));
-    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Operations, m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGround, options, "backGroundBoxData",
-                                   m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundSelected, options,
-                                   "backGroundBoxSelectedData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCross, options, "frontCrossData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureBackGroundDisabled, options,
-                                   "backGroundBoxDisabledData", m_strFilePath);
-    WidgetReader::loadJsonResource(box, &ui::CheckBox::loadTextureFrontCrossDisabled, options, "frontCrossDisabledData",
-                                   m_strFilePath);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Operations,
+                               m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(image, &ui::ImageView::loadTexture, options, "fileNameData", m_strFilePath);
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    image->setScale9Enabled(scale9);
-    if (scale9) {
-        setScale9SizeIfGiven(image, options);
-        image->setCapInsets(capInsetsOf(options));
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Operations,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -292,7 +261,7 @@ void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         const char* text = h->getStringValue(options, "stringValue");
         const char* path = h->getStringValue(reference, "path");
         const char* start = h->getStringValue(options, "startCharMap");
-        label->setProperty(text ? text : "", m_strFilePath + (path ? path : ""),
+        label->setProperty(text ? text : "", m_context.folder + (path ? path : ""),
                            WidgetReader::clampNonNegative(h->getIntValue(options, "itemWidth")),
                            WidgetReader::clampNonNegative(h->getIntValue(options, "itemHeight")), start ? start : "");
     }
@@ -309,7 +278,7 @@ void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
     const rapidjson::Value& reference = h->getSubDictionary(options, "fileNameData");
     if (h->getIntValue(reference, "resourceType") == 0) {
         const char* path = h->getStringValue(reference, "path");
-        label->setFntFile((m_strFilePath + (path ? path : "")).c_str());
+        label->setFntFile((m_context.folder + (path ? path : "")).c_str());
     }
     const char* text = h->getStringValue(options, "text");
     label->setText(text ? text : "");
@@ -319,20 +288,8 @@ void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    WidgetReader::loadJsonResource(bar, &ui::LoadingBar::loadTexture, options, "textureData", m_strFilePath);
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    bar->setScale9Enabled(scale9);
-    if (scale9) {
-        bar->setCapInsets(capInsetsOf(options));
-        bar->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
-    }
-    bar->setDirection(h->getIntValue(options, "direction"));
-    bar->setPercent(h->getIntValue(options, "percent"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Operations,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
@@ -346,18 +303,19 @@ void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget*
     slider->setScale9Enabled(scale9);
     const float length = h->getFloatValue(options, "length");
     if (has(options, "barFileName")) {
-        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData", m_strFilePath);
+        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData",
+                                       m_context.folder);
         if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
     }
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData",
-                                   m_strFilePath);
+                                   m_context.folder);
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData",
-                                   m_strFilePath);
+                                   m_context.folder);
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData",
-                                   m_strFilePath);
+                                   m_context.folder);
     slider->setPercent(h->getIntValue(options, "percent"));
     WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData",
-                                   m_strFilePath);
+                                   m_context.folder);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -390,7 +348,7 @@ void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget*
     }
     const bool scale9 = applyContainerFlags(layout, options);
     WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData",
-                                   m_strFilePath);
+                                   m_context.folder);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
     layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -431,9 +389,10 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
 ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& data, const char* fullPath,
                                                      const char* fileName)
 {
-    m_strFilePath = fullPath ? fullPath : "";
-    const CCSize design = loadSheetsAndDesignSize(data, fileName);
+    beginRead(fullPath, fileName);
+    const CCSize design = loadSheetsAndDesignSize(data);
     ui::Widget* root = widgetFromJsonDictionary(helper()->getSubDictionary(data, "widgetTree"));
+    endRead();
     if (!root) return nullptr;
     if (root->getContentSize().equals(CCSizeZero)) root->setSize(design);
     ActionManager::shareManager()->initWithDictionary(fileName, helper()->getSubDictionary(data, "animation"), root);
@@ -442,55 +401,43 @@ ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& dat
 
 ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& data)
 {
-    typedef ui::Widget* (*Make)();
+    // The class names older files use; any other (even a current one such
+    // as "Layout") is left out with its children.
+    static const char* const kOlderNames[] = {"Button",     "CheckBox", "Label",       "LabelAtlas", "LoadingBar",
+                                              "ScrollView", "TextArea", "TextButton",  "TextField",  "ImageView",
+                                              "Panel",      "Slider",   "LabelBMFont", "DragPanel"};
     typedef void (WidgetPropertiesReader0250::*Fill)(ui::Widget*, const rapidjson::Value&);
     struct Kind
     {
         const char* classname;
-        Make make;
         Fill fill;
     };
     static const Kind kinds[] = {
-        {"Button", [] { return (ui::Widget*)ui::Button::create(); },
-         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"CheckBox", [] { return (ui::Widget*)ui::CheckBox::create(); },
-         &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
-        {"Label", [] { return (ui::Widget*)ui::Label::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"LabelAtlas", [] { return (ui::Widget*)ui::LabelAtlas::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
-        {"LoadingBar", [] { return (ui::Widget*)ui::LoadingBar::create(); },
-         &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
-        {"ScrollView", [] { return (ui::Widget*)ui::ScrollView::create(); },
-         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
-        {"TextArea", [] { return (ui::Widget*)ui::Label::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
-        {"TextButton", [] { return (ui::Widget*)ui::Button::create(); },
-         &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
-        {"TextField", [] { return (ui::Widget*)ui::TextField::create(); },
-         &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
-        {"ImageView", [] { return (ui::Widget*)ui::ImageView::create(); },
-         &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
-        {"Panel", [] { return (ui::Widget*)ui::Layout::create(); },
-         &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
-        {"Slider", [] { return (ui::Widget*)ui::Slider::create(); },
-         &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
-        {"LabelBMFont", [] { return (ui::Widget*)ui::LabelBMFont::create(); },
-         &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
-        {"DragPanel", [] { return (ui::Widget*)ui::ScrollView::create(); },
-         &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"Button", &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+        {"CheckBox", &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
+        {"Label", &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+        {"LabelAtlas", &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
+        {"LoadingBar", &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
+        {"ScrollView", &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+        {"TextField", &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
+        {"ImageView", &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
+        {"Layout", &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
+        {"Slider", &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
+        {"LabelBMFont", &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
     };
-    const char* classname = helper()->getStringValue(data, "classname");
-    if (!classname) return nullptr;
+    const char* name = helper()->getStringValue(data, "classname");
+    if (!name) return nullptr;
+    bool known = false;
+    for (const char* older : kOlderNames) known = known || std::strcmp(older, name) == 0;
+    if (!known) return nullptr;
+    // Older files' dragging panel is a scroll view.
+    const std::string classname = std::strcmp(name, "DragPanel") == 0 ? std::string("ScrollView")
+                                                                      : ObjectFactory::currentClassName(name);
     const Kind* kind = nullptr;
     for (const Kind& k : kinds) {
-        if (std::strcmp(k.classname, classname) == 0) {
-            kind = &k;
-            break;
-        }
+        if (classname == k.classname) kind = &k;
     }
-    if (!kind) return nullptr;
-    ui::Widget* widget = kind->make();
+    ui::Widget* widget = kind ? dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createGUI(classname)) : nullptr;
     if (!widget) return nullptr;
     (this->*kind->fill)(widget, helper()->getSubDictionary(data, "options"));
 
@@ -531,13 +478,10 @@ void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProt
 std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& options, const char* key,
                                                   ui::TextureResType* type) const
 {
-    const char* name = helper()->getStringValue(options, key);
-    if (helper()->getBooleanValue(options, "useMergedTexture")) {
-        *type = ui::UI_TEX_TYPE_PLIST;
-        return name ? name : "";
-    }
-    *type = ui::UI_TEX_TYPE_LOCAL;
-    return name && *name ? m_strFilePath + name : std::string();
+    int resourceType = 0;
+    std::string name = olderImageName(options, key, m_context.folder, &resourceType);
+    *type = (ui::TextureResType)resourceType;
+    return name;
 }
 
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -559,64 +503,20 @@ void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "scale9Enable");
-    button->setScale9Enabled(scale9);
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string normal = imageName(options, "normal", &type);
-    const std::string pressed = imageName(options, "pressed", &type);
-    const std::string disabled = imageName(options, "disabled", &type);
-    button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
-    if (scale9) {
-        button->setCapInsets(capInsetsOf(options));
-        setScale9SizeIfGiven(button, options);
-    }
-    const char* text = h->getStringValue(options, "text");
-    if (text) button->setTitleText(text);
-    button->setTitleColor(colorOf(options, "textColorR", "textColorG", "textColorB"));
-    if (has(options, "fontSize"))
-        button->setTitleFontSize((float)WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) button->setTitleFontName(textOf(options, "fontName").c_str());
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string back = imageName(options, "backGroundBox", &type);
-    const std::string backSelected = imageName(options, "backGroundBoxSelected", &type);
-    const std::string cross = imageName(options, "frontCross", &type);
-    const std::string backDisabled = imageName(options, "backGroundBoxDisabled", &type);
-    const std::string crossDisabled = imageName(options, "frontCrossDisabled", &type);
-    box->loadTextures(back.c_str(), backSelected.c_str(), cross.c_str(), backDisabled.c_str(), crossDisabled.c_str(),
-                      type);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string name = imageName(options, "fileName", &type);
-    const bool scale9 = has(options, "scale9Enable") && h->getBooleanValue(options, "scale9Enable");
-    image->setScale9Enabled(scale9);
-    image->loadTexture(name.c_str(), type);
-    if (scale9) {
-        setScale9SizeIfGiven(image, options);
-        image->setCapInsets(capInsetsOf(options));
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Older,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -644,7 +544,7 @@ void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         float scale = CCDirector::sharedDirector()->getContentScaleFactor();
         if (!(scale > 0)) scale = 1;
         label->setProperty(
-            textOf(options, "stringValue"), m_strFilePath + charMap,
+            textOf(options, "stringValue"), m_context.folder + charMap,
             WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
             WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
             textOf(options, "startCharMap"));
@@ -659,7 +559,7 @@ void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
     if (!label) return;
     setPropsForWidgetFromJsonDictionary(widget, options);
     const char* name = helper()->getStringValue(options, "fileName");
-    if (name) label->setFntFile((m_strFilePath + name).c_str());
+    if (name) label->setFntFile((m_context.folder + name).c_str());
     label->setText(textOf(options, "text").c_str());
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -667,16 +567,8 @@ void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Wi
 void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string name = imageName(options, "texture", &type);
-    bar->loadTexture(name.c_str(), type);
-    bar->setDirection(h->getIntValue(options, "direction"));
-    bar->setPercent(h->getIntValue(options, "percent"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Older,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,

@@ -6,7 +6,6 @@
 #include "basalt/director/CCDirector.h"
 #include "extensions/GUI/LayoutParameter.h"
 #include "extensions/GUI/Widget.h"
-#include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -76,7 +75,7 @@ void setNameOrDefault(ui::Widget* widget, const char* name)
 
 }  // namespace
 
-void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void WidgetReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext&)
 {
     if (!widget) return;
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
@@ -237,7 +236,7 @@ bool WidgetReader::setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, 
     return true;
 }
 
-void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+void WidgetReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext&)
 {
     if (!widget || !loader || !node) return;
     CsbNode* children = node->GetChildArray(loader);
@@ -347,13 +346,13 @@ void WidgetReader::endSetBasicProperties(ui::Widget* widget)
     widget->setPosition(m_position);
 }
 
-std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType)
+std::string WidgetReader::resourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder)
 {
     if (!loader || !node || node->GetChildNum() < 1) return std::string();
     std::string path = valueOf(&node->GetChildArray(loader)[0], loader);
     if (path.size() < 3) return std::string();
     switch (resourceType) {
-    case 0: return GUIReader::shareReader()->getFilePath() + path;
+    case 0: return folder + path;
     case 1: return path;
     default: return std::string();
     }
@@ -401,11 +400,12 @@ bool WidgetReader::jsonResource(const rapidjson::Value& options, const char* key
     }
 }
 
-bool WidgetReader::binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type)
+bool WidgetReader::binaryResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name,
+                                  int* type)
 {
     if (!loader || !reference || reference->GetChildNum() < 3) return false;
     *type = valueToInt(valueOf(&reference->GetChildArray(loader)[2], loader));
-    *name = getResourcePath(loader, reference, *type);
+    *name = resourcePath(loader, reference, *type, folder);
     return (*type == 0 || *type == 1) && !name->empty();
 }
 

@@ -39,12 +39,26 @@ struct CsbNode;
         return getInstance();                                                                                          \
     }
 
+// What a read of one layout file hands down its walk: the folder its
+// images and fonts lie in (ending in "/"), the file's name and its design
+// size (the window's when the file gives none).
+struct ReadContext
+{
+    std::string folder;
+    std::string fileName;
+    CCSize designSize;
+};
+
 class WidgetReaderProtocol
 {
 public:
     virtual ~WidgetReaderProtocol() {}
-    virtual void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
-    virtual void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) = 0;
+    virtual void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) = 0;
+    virtual void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) = 0;
+    // The same outside a read: images and fonts are looked for in the folder
+    // of the layout file GUIReader read last.
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
 };
 
 class WidgetReader : public CCObject, public WidgetReaderProtocol
@@ -57,10 +71,10 @@ public:
     static WidgetReader* getInstance();
     static CCObject* createInstance();
 
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     virtual void setColorPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     // The direct form: each attribute applied as it comes.
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 
     // The staged form used by the per-widget ".csb" readers: begin, one
     // setBasicPropertyFromBinary per child (false when the name is not one
@@ -70,8 +84,10 @@ public:
     void endSetBasicProperties(ui::Widget* widget);
 
     // The path of a ".csb" resource reference (children: path, plist,
-    // type), resolved by type: 0 a file beside the layout, 1 a sprite-frame
+    // type), resolved by type: 0 a file in the folder, 1 a sprite-frame
     // name; the empty text otherwise or for a path under 3 characters.
+    static std::string resourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder);
+    // The same in the folder of the layout file GUIReader read last.
     std::string getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType);
 
     // ".csb" values are texts.
@@ -108,7 +124,8 @@ public:
     // A ".csb" resource reference: true with the name and type when its
     // type is 0 or 1 and it names something. A reference with fewer than
     // three children names nothing.
-    bool binaryResource(CsbLoader* loader, CsbNode* reference, std::string* name, int* type);
+    static bool binaryResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name,
+                               int* type);
 
 protected:
     // The staged pass over a ".csb" options node: each child in file

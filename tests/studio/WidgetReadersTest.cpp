@@ -485,7 +485,7 @@ namespace {
 class OptionsReader : public WidgetPropertiesReader0300
 {
 public:
-    explicit OptionsReader(const std::string& directory) { m_strFilePath = directory; }
+    explicit OptionsReader(const std::string& directory) { m_context.folder = directory; }
 };
 
 rapidjson::Document parsed(const Doc& options)

@@ -1,0 +1,78 @@
+#include "extensions/studio/PropertyTable.h"
+
+#include <cstdlib>
+
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
+                       const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
+                       PropertyValue* value)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    if (form == JsonForm::Older && (differences & kNotInOlder)) return false;
+    const bool given = helper->checkMemberExist(options, key);
+    const bool useDefault = editorDefault && form == JsonForm::Current;
+    const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
+    if (onlyWhenGiven && !given) return false;
+    if (type == PropertyType::Image) {
+        if (form == JsonForm::Older) {
+            value->text = olderImageName(options, key, folder, &value->imageType);
+            return !value->text.empty();
+        }
+        return WidgetReader::jsonResource(options, (std::string(key) + "Data").c_str(), folder, &value->text,
+                                          &value->imageType);
+    }
+    if (type == PropertyType::Flag) {
+        value->flag = helper->getBooleanValue(options, key, fallback != 0.0f);
+        return true;
+    }
+    if (type == PropertyType::Text) {
+        const char* text = helper->getStringValue(options, key, useDefault ? editorDefault : nullptr);
+        // Given but not a text: read as empty where only a given key counts.
+        if (!text && !onlyWhenGiven) return false;
+        value->text = text ? text : "";
+        return true;
+    }
+    const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
+    if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
+        value->integer = helper->getIntValue(options, key, (int)absent);
+        value->number = (float)value->integer;
+    } else {
+        value->number = helper->getFloatValue(options, key, absent);
+    }
+    value->given = given || useDefault;
+    return true;
+}
+
+bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
+                      const std::string& folder, PropertyValue* value)
+{
+    switch (type) {
+    case PropertyType::Image:
+        return WidgetReader::binaryResource(loader, child, folder, &value->text, &value->imageType);
+    case PropertyType::Flag: value->flag = WidgetReader::valueToBool(text); break;
+    case PropertyType::Integer: value->integer = WidgetReader::valueToInt(text); break;
+    case PropertyType::Number: value->number = WidgetReader::valueToFloat(text); break;
+    case PropertyType::Text: value->text = text; break;
+    }
+    return true;
+}
+
+std::string olderImageName(const rapidjson::Value& options, const char* key, const std::string& folder, int* type)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const char* name = helper->getStringValue(options, key);
+    if (helper->getBooleanValue(options, "useMergedTexture")) {
+        *type = 1;
+        return name ? name : "";
+    }
+    *type = 0;
+    return name && *name ? folder + name : std::string();
+}
+
+}  // namespace extension
+}  // namespace basalt

@@ -1,0 +1,122 @@
+#pragma once
+// A widget class's own keys as one table (key, type, defaults, setter) that
+// every form of layout file walks: the current JSON form key by key in the
+// table's order, the per-class JSON operations and older files likewise with
+// their own defaults, and ".csb" child by child in the file's order. Where
+// the forms truly read a key differently, the entry names the difference.
+
+#include <cstddef>
+#include <string>
+
+#include "extensions/studio/DictionaryHelper.h"
+
+namespace basalt {
+namespace extension {
+
+class CsbLoader;
+struct CsbNode;
+
+// The JSON forms a widget's own keys are read in.
+enum class JsonForm {
+    // The current format's readers: an absent key takes the editor's
+    // default.
+    Current,
+    // The current reader's per-class operations: an absent key that has an
+    // editor's default leaves the widget as it is.
+    Operations,
+    // Older files: as Operations, with images named bare ("normal", not
+    // "normalData"), beside the file or, with "useMergedTexture", frames.
+    Older,
+};
+
+enum class PropertyType {
+    Flag,
+    Integer,
+    Number,
+    Text,
+    Image
+};
+
+// Named differences between the forms, per entry.
+enum PropertyDifference : unsigned {
+    // Older files give the number as an integer (a fraction is dropped).
+    kOlderReadsInteger = 1u << 0,
+    // Absent, it leaves the widget as it is in the per-class operations and
+    // older files (the current form takes the editor's default).
+    kOnlyWhenGiven = 1u << 1,
+    // Older files do not read this key for the class.
+    kNotInOlder = 1u << 2,
+};
+
+// A key's value as read from a file.
+struct PropertyValue
+{
+    bool flag = false;
+    int integer = 0;
+    float number = 0.0f;
+    std::string text;   // a text, or an image's name
+    int imageType = 0;  // an image's resource type: 0 a file, 1 a frame
+    bool given = true;  // a number the file or the editor's default gives
+};
+
+template <class W, class Stage> struct Property
+{
+    // The key; an image's base name ("normal" for the current forms'
+    // "normalData").
+    const char* key;
+    PropertyType type;
+    // What the per-class operations and older files take for an absent
+    // number or flag (and the current form, without an editor's default).
+    float fallback;
+    // What the current JSON form takes for an absent key, as text (a number
+    // as its digits); null for none.
+    const char* editorDefault;
+    void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
+    unsigned differences;
+};
+
+// The value of one key of a JSON "options" object in the form; false when
+// the form applies nothing for it.
+bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
+                       const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
+                       PropertyValue* value);
+// The value of one ".csb" child of the type; false for an image that names
+// nothing.
+bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
+                      const std::string& folder, PropertyValue* value);
+// An older file's image name under key: beside the file, or a frame name
+// with "useMergedTexture"; empty for none.
+std::string olderImageName(const rapidjson::Value& options, const char* key, const std::string& folder, int* type);
+
+// Each entry of the table read from a JSON "options" object, in the table's
+// order.
+template <class W, class Stage, size_t N>
+void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
+                        JsonForm form, const std::string& folder)
+{
+    for (const Property<W, Stage>& p : table) {
+        PropertyValue value;
+        if (jsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, form, folder,
+                              &value)) {
+            p.apply(widget, stage, value);
+        }
+    }
+}
+
+// One ".csb" child by its name: false when no entry of the table has it.
+template <class W, class Stage, size_t N>
+bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], CsbLoader* loader, CsbNode* child,
+                     const std::string& name, const std::string& text, const std::string& folder)
+{
+    for (const Property<W, Stage>& p : table) {
+        const bool image = p.type == PropertyType::Image;
+        if (image ? name != std::string(p.key) + "Data" : name != p.key) continue;
+        PropertyValue value;
+        if (csbPropertyValue(loader, child, text, p.type, folder, &value)) p.apply(widget, stage, value);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace extension
+}  // namespace basalt
