@@ -29,6 +29,7 @@
 #include "app/GameRegistry.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
@@ -405,6 +406,9 @@ static AppDelegate s_application;
 
 int main(int argc, char** argv)
 {
+    // Its settings are KELMOR_*, its folders share/kelmor and
+    // ~/.local/share/kelmor, whatever the executable file is called.
+    ccSetProgramName("kelmor");
     catchInterrupts(noteInterrupt);
     keepFreedMemoryForTheFrameLoop();
     Options opt;
