@@ -19,6 +19,7 @@
 #include "basalt/application/CCApplication.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/nodes/CCNode.h"

@@ -31,6 +31,7 @@
 #include "app/GameRegistry.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
@@ -479,6 +480,9 @@ static AppDelegate s_application;
 
 int main(int argc, char** argv)
 {
+    // Its settings are KELMOR_*, its folders share/kelmor and
+    // ~/.local/share/kelmor, whatever the executable file is called.
+    ccSetProgramName("kelmor");
     catchInterrupts(noteInterrupt);
     keepFreedMemoryForTheFrameLoop();
     Options opt;

@@ -3,7 +3,8 @@
 #         -DCXX=<C++ compiler> -P InstallAndExample.cmake
 # Installs the build into a prefix; checks that every header an installed
 # header includes is installed; builds examples/hello against the CMake
-# package and against the pkg-config file and runs both headless; then moves
+# package and against the pkg-config file and runs both headless, the first
+# also with a scripted touch on its ball and one beside it; then moves
 # the prefix (installed hello and kelmor included) and runs the programs from
 # there, so that they find their resources relative to themselves.
 # The example is built without a build type (no optimising, no debug
@@ -33,7 +34,10 @@ endfunction()
 # PNG and that it found every resource it asked for: the launch and the first
 # scene ask for all the files a run of a few seconds does.
 unset(ENV{KELMOR_RESOURCES})
+unset(ENV{HELLO_RESOURCES})
 set(ENV{KELMOR_HOME} ${WORK}/home)
+# The example names itself "hello": its own settings.
+set(ENV{HELLO_HOME} ${WORK}/hello-home)
 function(run_game name program)
   set(shot ${WORK}/${name}.png)
   run_step(${name} ${program} --headless --frames 2 --screenshot ${shot})
@@ -87,6 +91,23 @@ run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
 run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
 run_game(hello ${WORK}/hello/hello)
+
+# The guide's touch: the engine hands the game its --touch option, the
+# scripted touch reaches the layer's handler (exit 0, the handler's line),
+# one beside the ball does not (exit 3), an option neither knows is refused.
+run_step(hello-touch ${WORK}/hello/hello --headless --frames 3 --touch 240,160 --screenshot ${WORK}/touched.png)
+if(NOT step_err MATCHES "hello: The ball was touched 1 time")
+  message(FATAL_ERROR "hello-touch: the handler did not report the touch\n--- stderr:\n${step_err}")
+endif()
+function(expect_exit expected)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT code EQUAL expected)
+    message(FATAL_ERROR "${ARGN}: exit code ${code}, not ${expected}\n--- stderr:\n${err}")
+  endif()
+endfunction()
+expect_exit(3 ${WORK}/hello/hello --headless --frames 3 --touch 20,20)
+expect_exit(2 ${WORK}/hello/hello --headless --bogus)
+message(STATUS "hello-touch: ok")
 run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
 
 # The pkg-config file: the same source, built by hand.

@@ -1,13 +1,108 @@
-// A game on basalt in one file: one scene with a spinning ball and a line of
-// text. `hello --headless --frames 60 --screenshot shot.png` runs it without a
-// window and writes its last frame.
+// A game on basalt in one file: one scene with a spinning ball that darkens
+// while touched and a line of text that counts the touches.
+// `hello --headless --frames 60 --screenshot shot.png` runs it without a
+// window and writes its last frame; `--touch X,Y` adds a scripted touch at
+// that point of the window (pixels from its top left corner). GUIDE.md walks
+// through it.
 #include <basalt/basalt.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using namespace basalt;
+
+// The scene's one layer: it draws the ball and the text and takes the
+// touches.
+class HelloLayer : public CCLayer
+{
+public:
+    CREATE_FUNC(HelloLayer);
+
+    bool init() override
+    {
+        if (!CCLayer::init()) {
+            return false;
+        }
+        CCSize size = CCDirector::sharedDirector()->getWinSize();
+
+        // Images and fonts come from the game's resources folder.
+        m_ball = CCSprite::create("ball.png");
+        if (!m_ball) {
+            return false;
+        }
+        m_ball->setPosition(ccp(size.width / 2, size.height / 2));
+        m_ball->setScale(2.0f);
+        m_ball->runAction(CCRepeatForever::create(CCRotateBy::create(2.0f, 360)));
+        addChild(m_ball);
+
+        m_label = CCLabelTTF::create("Hello from basalt: touch the ball", "DejaVu Sans", 24);
+        m_label->setPosition(ccp(size.width / 2, size.height - 40));
+        addChild(m_label);
+
+        // One touch at a time, each first offered to ccTouchBegan.
+        setTouchMode(kCCTouchesOneByOne);
+        setTouchEnabled(true);
+        return true;
+    }
+
+    // Where the layer counts the touches on the ball.
+    void countTouchesIn(int* counter) { m_touches = counter; }
+
+    // Plays a touch at that point of the window (pixels from its top left
+    // corner) on the first frame the layer runs, as the window would report
+    // one: down, then up, at the same place.
+    void scriptTouch(const CCPoint& point)
+    {
+        m_scripted = point;
+        scheduleOnce(schedule_selector(HelloLayer::playScriptedTouch), 0);
+    }
+
+    // A touch starts. The location is in the scene's coordinates (origin
+    // bottom left), whatever the window's size. Returning true claims the
+    // touch: its moves and its end come here too.
+    bool ccTouchBegan(CCTouch* touch, CCEvent*) override
+    {
+        if (!m_ball->boundingBox().containsPoint(touch->getLocation())) {
+            return false;
+        }
+        ++*m_touches;
+        // Darker while the finger is on it.
+        m_ball->setColor(ccc3(128, 128, 128));
+        char text[64];
+        snprintf(text, sizeof(text), "The ball was touched %d time%s", *m_touches, *m_touches == 1 ? "" : "s");
+        m_label->setString(text);
+        CCLog("hello: %s", text);
+        return true;
+    }
+    void ccTouchEnded(CCTouch*, CCEvent*) override { m_ball->setColor(ccc3(255, 255, 255)); }
+
+private:
+    void playScriptedTouch(float)
+    {
+        int id = 0;
+        float x = m_scripted.x;
+        float y = m_scripted.y;
+        CCEGLView::sharedOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
+        CCEGLView::sharedOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+    }
+
+    CCSprite* m_ball = nullptr;
+    CCLabelTTF* m_label = nullptr;
+    int m_ownCount = 0;
+    int* m_touches = &m_ownCount;
+    CCPoint m_scripted;
+};
 
 class HelloGame : public CCApplication
 {
 public:
+    // A touch for a run without a window to play, in window pixels from the
+    // top left corner; none when negative.
+    CCPoint scriptedTouch = ccp(-1, -1);
+    // Touches on the ball so far.
+    int ballTouches = 0;
+
     // Called once the view is open: set up the director and show the first
     // scene.
     bool applicationDidFinishLaunching() override
@@ -18,22 +113,15 @@ public:
         director->setAnimationInterval(1.0 / 60);
 
         CCScene* scene = CCScene::create();
-        CCSize size = director->getWinSize();
-
-        // Images and fonts come from the game's resources folder.
-        CCSprite* ball = CCSprite::create("ball.png");
-        if (!ball) {
+        HelloLayer* layer = HelloLayer::create();
+        if (!layer) {
             return false;
         }
-        ball->setPosition(ccp(size.width / 2, size.height / 2));
-        ball->setScale(2.0f);
-        ball->runAction(CCRepeatForever::create(CCRotateBy::create(2.0f, 360)));
-        scene->addChild(ball);
-
-        CCLabelTTF* label = CCLabelTTF::create("Hello from basalt", "DejaVu Sans", 32);
-        label->setPosition(ccp(size.width / 2, size.height - 40));
-        scene->addChild(label);
-
+        layer->countTouchesIn(&ballTouches);
+        if (scriptedTouch.x >= 0) {
+            layer->scriptTouch(scriptedTouch);
+        }
+        scene->addChild(layer);
         director->runWithScene(scene);
         return true;
     }
@@ -44,13 +132,42 @@ public:
 
 int main(int argc, char** argv)
 {
+    // First of all: the game's name. Its settings are HELLO_RESOURCES and
+    // HELLO_HOME, its saved data goes to ~/.local/share/hello.
+    ccSetProgramName("hello");
+
     HelloGame game;
     CCRunSettings settings;
     settings.title = "hello";
     settings.width = 480;
     settings.height = 320;
-    if (!settings.parseCommandLine(argc, argv)) {
+    // The engine takes --headless, --frames and --screenshot; the rest is
+    // the game's own.
+    std::vector<std::string> options;
+    if (!settings.parseCommandLine(argc, argv, &options)) {
         return 2;
     }
-    return game.run(settings);
+    for (size_t i = 0; i < options.size(); ++i) {
+        float x = 0;
+        float y = 0;
+        char end = 0;
+        if (options[i] == "--touch" && i + 1 < options.size() &&
+            sscanf(options[i + 1].c_str(), "%f,%f%c", &x, &y, &end) == 2 && x >= 0 && y >= 0) {
+            game.scriptedTouch = ccp(x, y);
+            ++i;
+            continue;
+        }
+        fprintf(stderr, "hello: unknown argument '%s' (the game's own: --touch X,Y)\n", options[i].c_str());
+        return 2;
+    }
+
+    int code = game.run(settings);
+    // A scripted touch that missed the ball is a failed run: scripts and
+    // tests check the exit code.
+    if (code == 0 && game.scriptedTouch.x >= 0 && game.ballTouches == 0) {
+        fprintf(stderr, "hello: the scripted touch at %g,%g missed the ball\n", game.scriptedTouch.x,
+                game.scriptedTouch.y);
+        return 3;
+    }
+    return code;
 }

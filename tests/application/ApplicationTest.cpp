@@ -151,6 +151,19 @@ TEST(Application, RunStartsTheDisplayLinkOnlyWhenLaunchSucceeds)
     }
 }
 
+// A game's command line: its name, then the arguments.
+struct CommandLine
+{
+    std::vector<const char*> argv = {"game"};
+    std::string text = "game";
+    explicit CommandLine(const std::vector<const char*>& args)
+    {
+        argv.insert(argv.end(), args.begin(), args.end());
+        for (const char* arg : args) text += std::string(" ") + arg;
+    }
+    int argc() const { return static_cast<int>(argv.size()); }
+};
+
 TEST(RunSettings, CommandLineTakesTheRunOptionsAndRefusesTheRest)
 {
     struct Case
@@ -176,17 +189,46 @@ TEST(RunSettings, CommandLineTakesTheRunOptionsAndRefusesTheRest)
         {{"--window"}, false, false, -1, ""},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"game"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string line;
-        for (const char* arg : c.args) line += std::string(" ") + arg;
-        SCOPED_TRACE("game" + line);
+        CommandLine line(c.args);
+        SCOPED_TRACE(line.text);
         CCRunSettings settings;
-        EXPECT_EQ(settings.parseCommandLine(static_cast<int>(argv.size()), argv.data()), c.ok);
+        EXPECT_EQ(settings.parseCommandLine(line.argc(), line.argv.data()), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(settings.headless, c.headless);
         EXPECT_EQ(settings.frames, c.frames);
         EXPECT_EQ(settings.screenshot, c.screenshot);
+    }
+}
+
+// A game's own options (and their values) reach it in their order, the run
+// options being taken wherever they stand; a bad run option is still refused.
+TEST(RunSettings, CommandLineHandsTheGameItsOwnOptions)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool ok;
+        std::vector<std::string> game;
+        long frames;
+    } cases[] = {
+        {{}, true, {}, -1},
+        {{"--level", "3", "--frames", "5"}, true, {"--level", "3"}, 5},
+        {{"--headless", "--touch", "240,160", "--frames", "4", "-v", "save.dat"},
+         true,
+         {"--touch", "240,160", "-v", "save.dat"},
+         4},
+        {{"--window"}, true, {"--window"}, -1},
+        {{"--frames", "0", "--level", "3"}, false, {}, -1},
+        {{"--level", "3", "--screenshot"}, false, {"--level", "3"}, -1},
+    };
+    for (const Case& c : cases) {
+        CommandLine line(c.args);
+        SCOPED_TRACE(line.text);
+        CCRunSettings settings;
+        std::vector<std::string> game;
+        EXPECT_EQ(settings.parseCommandLine(line.argc(), line.argv.data(), &game), c.ok);
+        EXPECT_EQ(game, c.game);
+        if (c.ok) EXPECT_EQ(settings.frames, c.frames);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
@@ -61,6 +62,12 @@ public:
         }
         setenv(name, value.c_str(), 1);
     }
+    // Unsets the variable for the scope.
+    explicit ScopedEnv(const char* name)
+        : ScopedEnv(name, std::string())
+    {
+        unsetenv(name);
+    }
     ~ScopedEnv()
     {
         if (m_had) {
@@ -74,6 +81,14 @@ private:
     const char* m_name;
     bool m_had = false;
     std::string m_old;
+};
+
+// Names the program for one scope; the test programs run as kelmor.
+class ScopedProgramName
+{
+public:
+    explicit ScopedProgramName(const char* name) { EXPECT_TRUE(ccSetProgramName(name)); }
+    ~ScopedProgramName() { ccSetProgramName("kelmor"); }
 };
 
 }  // namespace
@@ -170,7 +185,8 @@ TEST_F(FileUtilsTest, RelativeNamesResolveInTheResourceFolder)
 }
 
 // A program finds its resources relative to itself: beside it in a build
-// folder, in PREFIX/share/NAME once installed as PREFIX/bin/NAME.
+// folder, in PREFIX/share/NAME (its program name, whatever the executable is
+// called) once installed in PREFIX/bin/.
 TEST_F(FileUtilsTest, ResourcesAreFoundRelativeToTheExecutable)
 {
     make("build/game");
@@ -184,22 +200,29 @@ TEST_F(FileUtilsTest, ResourcesAreFoundRelativeToTheExecutable)
     make("bare/bin/game");
     char real[PATH_MAX];
     ASSERT_NE(realpath(dir.file("prefix/share/game").c_str(), real), nullptr);
+    char realOther[PATH_MAX];
+    ASSERT_NE(realpath(dir.file("prefix/share/other").c_str(), realOther), nullptr);
     struct Case
     {
         std::string executable;
+        std::string program;
         std::string expected;
     } cases[] = {
-        {dir.file("build/game"), dir.file("build/resources")},
-        {dir.file("prefix/bin/game"), real},
-        {dir.file("both/bin/game"), dir.file("both/bin/resources")},
-        {dir.file("bare/bin/game"), ""},
-        {dir.file("prefix/bin/"), ""},
-        {"game", ""},
-        {"", ""},
+        {dir.file("build/game"), "game", dir.file("build/resources")},
+        {dir.file("prefix/bin/game"), "game", real},
+        {dir.file("prefix/bin/game"), "other", realOther},
+        {dir.file("prefix/bin/game-renamed"), "game", real},
+        {dir.file("prefix/bin/game"), "missing", ""},
+        {dir.file("prefix/bin/game"), "", ""},
+        {dir.file("both/bin/game"), "game", dir.file("both/bin/resources")},
+        {dir.file("bare/bin/game"), "game", ""},
+        {dir.file("prefix/bin/"), "game", ""},
+        {"game", "game", ""},
+        {"", "game", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.executable);
-        EXPECT_EQ(CCFileUtilsLinux::resourceRootBeside(c.executable), c.expected);
+        SCOPED_TRACE(c.executable + " named " + c.program);
+        EXPECT_EQ(CCFileUtilsLinux::resourceRootBeside(c.executable, c.program), c.expected);
     }
 }
 
@@ -305,4 +328,103 @@ TEST_F(FileUtilsTest, TheWritableFolderIsTheHomeDocumentsFolder)
         setenv("KELMOR_HOME", saved.c_str(), 1);
     }
     EXPECT_EQ(home + "/Documents/", files()->getWritablePath());
+}
+
+// Each program has its own settings: the name in capitals before the
+// setting's own part.
+TEST(ProgramName, SettingsTakeTheNameInCapitals)
+{
+    struct Case
+    {
+        const char* name;
+        const char* what;
+        const char* setting;
+    } cases[] = {
+        {"kelmor", "RESOURCES", "KELMOR_RESOURCES"}, {"kelmor", "HOME", "KELMOR_HOME"},
+        {"hello", "RESOURCES", "HELLO_RESOURCES"},   {"hello", "HOME", "HELLO_HOME"},
+        {"hello", "ACCEL_PORT", "HELLO_ACCEL_PORT"}, {"my-game.2", "HOME", "MY_GAME_2_HOME"},
+        {"Space_Rocks", "HOME", "SPACE_ROCKS_HOME"},
+    };
+    for (const Case& c : cases) {
+        ScopedProgramName name(c.name);
+        EXPECT_EQ(ccProgramName(), c.name);
+        EXPECT_EQ(ccProgramSetting(c.what), c.setting);
+    }
+}
+
+// A name that cannot be a folder name or part of a setting is refused and
+// the name stays; an empty one goes back to the executable's own name.
+TEST(ProgramName, NamesThatCannotNameAFolderAreRefused)
+{
+    const std::string tooLong(kMaxProgramNameLength + 1, 'a');
+    const std::string longest(kMaxProgramNameLength, 'a');
+    ScopedProgramName name("hello");
+    for (const char* bad : {static_cast<const char*>(nullptr), "a/b", "..", ".hidden", "two words", "caf\xc3\xa9",
+                            "$HOME", tooLong.c_str()}) {
+        SCOPED_TRACE(bad ? bad : "(null)");
+        EXPECT_FALSE(ccSetProgramName(bad));
+        EXPECT_EQ(ccProgramName(), "hello");
+    }
+    EXPECT_TRUE(ccSetProgramName(longest.c_str()));
+    EXPECT_EQ(ccProgramName(), longest);
+    EXPECT_TRUE(ccSetProgramName(""));
+    EXPECT_EQ(ccProgramName(), "test_platform");
+    EXPECT_EQ(ccProgramSetting("HOME"), "TEST_PLATFORM_HOME");
+}
+
+// kelmor and a game named "hello" read their own settings and keep their
+// data apart: $NAME_HOME, else $XDG_DATA_HOME/NAME (an absolute one), else
+// ~/.local/share/NAME.
+TEST(ProgramName, EachProgramHasItsOwnFolders)
+{
+    TempDir dir;
+    ScopedEnv userHome("HOME", dir.file("user"));
+    ScopedEnv kelmorHome("KELMOR_HOME", dir.file("kelmor-home"));
+    ScopedEnv kelmorResources("KELMOR_RESOURCES", dir.file("kelmor-resources"));
+    ScopedEnv helloHome("HELLO_HOME");
+    ScopedEnv helloResources("HELLO_RESOURCES");
+    struct Case
+    {
+        const char* name;
+        const char* helloHome;  // nullptr: unset
+        const char* xdg;        // nullptr: unset
+        std::string home;
+    } cases[] = {
+        {"kelmor", nullptr, nullptr, dir.file("kelmor-home")},
+        {"kelmor", "elsewhere", "/xdg", dir.file("kelmor-home")},
+        {"hello", nullptr, nullptr, dir.file("user/.local/share/hello")},
+        {"hello", nullptr, "", dir.file("user/.local/share/hello")},
+        {"hello", nullptr, "relative/data", dir.file("user/.local/share/hello")},
+        {"hello", nullptr, "XDG", dir.file("xdg/hello")},
+        {"hello", "HOME", "XDG", dir.file("hello-home")},
+        {"hello", "HOME//", nullptr, dir.file("hello-home")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " HELLO_HOME=" + (c.helloHome ? c.helloHome : "(unset)") +
+                     " XDG_DATA_HOME=" + (c.xdg ? c.xdg : "(unset)"));
+        ScopedProgramName name(c.name);
+        // "HOME" and "XDG" stand for folders in the scratch folder.
+        auto place = [&](const std::string& value) {
+            if (value == "HOME" || value == "HOME//") return dir.file("hello-home") + value.substr(4);
+            if (value == "XDG") return dir.file("xdg");
+            return value;
+        };
+        ScopedEnv xdg("XDG_DATA_HOME");
+        if (c.xdg) setenv("XDG_DATA_HOME", place(c.xdg).c_str(), 1);
+        if (c.helloHome) setenv("HELLO_HOME", place(c.helloHome).c_str(), 1);
+        EXPECT_EQ(CCFileUtilsLinux::homePath(), c.home);
+        EXPECT_EQ(CCFileUtilsLinux::cachesPath(), c.home + "/Caches");
+        struct stat st;
+        EXPECT_EQ(stat((c.home + "/Caches").c_str(), &st), 0);
+        unsetenv("HELLO_HOME");
+    }
+
+    // The resource folder: each program's own setting.
+    {
+        ScopedProgramName name("hello");
+        EXPECT_NE(CCFileUtilsLinux::resourceRootPath(), dir.file("kelmor-resources"));
+        ScopedEnv resources("HELLO_RESOURCES", dir.file("hello-resources/"));
+        EXPECT_EQ(CCFileUtilsLinux::resourceRootPath(), dir.file("hello-resources"));
+    }
+    EXPECT_EQ(CCFileUtilsLinux::resourceRootPath(), dir.file("kelmor-resources"));
 }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "basalt/platform/CCProgramName.h"
+
 namespace basalt {
 namespace test {
 
@@ -61,6 +63,9 @@ struct TestHome
             scratch = std::getenv(kScratchVariable);
         }
         path = makeTempFolder(scratch, "home-");
+        // The tests run the engine as kelmor runs it: its settings, its
+        // folders.
+        ccSetProgramName("kelmor");
         setenv("KELMOR_HOME", path.c_str(), 1);
         // Headless and silent however the program is started.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/linux/CCAccelerometer.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {
@@ -45,12 +47,13 @@ void AccelerometerSimulation::setPort(int port)
 int AccelerometerSimulation::configuredPort()
 {
     if (s_nPortSetting >= 0) return s_nPortSetting;
-    const char* env = std::getenv("KELMOR_ACCEL_PORT");
+    const std::string setting = ccProgramSetting("ACCEL_PORT");
+    const char* env = std::getenv(setting.c_str());
     if (env && *env) {
         char* end = nullptr;
         long v = std::strtol(env, &end, 10);
         if (end && *end == '\0' && v >= 0 && v <= 65535) return (int)v;
-        CCLog("KELMOR_ACCEL_PORT \"%s\" is not a port; using %d", env, kDefaultPort);
+        CCLog("%s \"%s\" is not a port; using %d", setting.c_str(), env, kDefaultPort);
     }
     return kDefaultPort;
 }

@@ -33,7 +33,8 @@ public:
     static const size_t kMaxPendingSamples = 1024;
 
     // The port later simulations bind: the setting if given, else
-    // $KELMOR_ACCEL_PORT, else 10552. 0 lets the system choose one
+    // $NAME_ACCEL_PORT (NAME: the program's name, CCProgramName.h; kelmor
+    // reads $KELMOR_ACCEL_PORT), else 10552. 0 lets the system choose one
     // (getBoundPort tells which). A negative value clears the setting.
     static void setPort(int port);
     static int configuredPort();

@@ -80,7 +80,7 @@ bool startVideo(bool* headless)
 
 }  // namespace
 
-bool CCRunSettings::parseCommandLine(int argc, const char* const* argv)
+bool CCRunSettings::parseCommandLine(int argc, const char* const* argv, std::vector<std::string>* gameArguments)
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
@@ -89,6 +89,10 @@ bool CCRunSettings::parseCommandLine(int argc, const char* const* argv)
             continue;
         }
         if (arg != "--frames" && arg != "--screenshot") {
+            if (gameArguments) {
+                gameArguments->push_back(arg);
+                continue;
+            }
             CCLog("unknown argument '%s' (known: --headless, --frames N, --screenshot FILE)", arg.c_str());
             return false;
         }

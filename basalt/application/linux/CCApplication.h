@@ -5,6 +5,7 @@
 // delivers window events and display-link ticks until the app quits.
 
 #include <string>
+#include <vector>
 
 #include "basalt/application/CCApplicationProtocol.h"
 
@@ -28,9 +29,12 @@ struct CCRunSettings
     // ".jpeg" (any case); nothing when empty.
     std::string screenshot;
 
-    // Reads --headless, --frames N (1 to 1000000000) and --screenshot FILE.
-    // Logs the first argument it cannot use and returns false.
-    bool parseCommandLine(int argc, const char* const* argv);
+    // Reads --headless, --frames N (1 to 1000000000) and --screenshot FILE,
+    // wherever they stand. The other arguments go, in their order, to
+    // gameArguments when the game passes it (its own options and their
+    // values, for it to read); without it they are refused. Logs the first
+    // argument it cannot use and returns false.
+    bool parseCommandLine(int argc, const char* const* argv, std::vector<std::string>* gameArguments = nullptr);
 };
 
 class CCApplication : public CCApplicationProtocol

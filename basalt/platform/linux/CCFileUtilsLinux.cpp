@@ -12,6 +12,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
+#include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"
 
 namespace basalt {
@@ -58,29 +59,30 @@ CCFileUtilsLinux::CCFileUtilsLinux()
 
 std::string CCFileUtilsLinux::resourceRootPath()
 {
-    std::string fromEnvironment = environment("KELMOR_RESOURCES");
+    std::string fromEnvironment = environment(ccProgramSetting("RESOURCES").c_str());
     if (!fromEnvironment.empty()) {
         return withoutTrailingSlashes(fromEnvironment);
     }
-    std::string found = resourceRootBeside(executablePath());
+    std::string found = resourceRootBeside(executablePath(), ccProgramName());
     return found.empty() ? std::string("resources") : found;
 }
 
-std::string CCFileUtilsLinux::resourceRootBeside(const std::string& executable)
+std::string CCFileUtilsLinux::resourceRootBeside(const std::string& executable, const std::string& program)
 {
     size_t slash = executable.find_last_of('/');
     if (slash == std::string::npos) {
         return "";
     }
     std::string folder = executable.substr(0, slash);
-    std::string name = executable.substr(slash + 1);
     if (isDirectory(folder + "/resources")) {
         return folder + "/resources";
     }
-    // An installed game: PREFIX/bin/NAME reads PREFIX/share/NAME.
-    std::string installed = folder + "/../share/" + name;
+    // An installed game: PREFIX/bin/ holds the program, PREFIX/share/NAME its
+    // resources.
+    std::string installed = folder + "/../share/" + program;
     char resolved[PATH_MAX];
-    if (!name.empty() && isDirectory(installed) && realpath(installed.c_str(), resolved)) {
+    if (!program.empty() && executable.size() > slash + 1 && isDirectory(installed) &&
+        realpath(installed.c_str(), resolved)) {
         return resolved;
     }
     return "";
@@ -106,7 +108,7 @@ bool CCFileUtilsLinux::makeDirectories(const std::string& path)
 
 std::string CCFileUtilsLinux::homePath()
 {
-    std::string home = environment("KELMOR_HOME");
+    std::string home = environment(ccProgramSetting("HOME").c_str());
     if (home.empty()) {
         // The XDG rules: a relative path in XDG_DATA_HOME is invalid and ignored.
         std::string data = environment("XDG_DATA_HOME");
@@ -122,7 +124,7 @@ std::string CCFileUtilsLinux::homePath()
             }
             data = withoutTrailingSlashes(user) + "/.local/share";
         }
-        home = withoutTrailingSlashes(data) + "/kelmor";
+        home = withoutTrailingSlashes(data) + "/" + ccProgramName();
     }
     home = withoutTrailingSlashes(home);
     makeDirectories(home);

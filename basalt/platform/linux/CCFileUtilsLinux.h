@@ -1,7 +1,10 @@
 #pragma once
 // The Linux half of the file utilities: the resource folder stands in for the
-// application bundle, $KELMOR_HOME/Documents/ for the documents folder;
-// property lists go through CCPropertyListLinux.
+// application bundle, the home folder's Documents/ for the documents folder;
+// property lists go through CCPropertyListLinux. NAME below is the program's
+// name (CCProgramName.h) and NAME_ its setting prefix: kelmor reads
+// $KELMOR_RESOURCES and $KELMOR_HOME, a game named "hello" $HELLO_RESOURCES
+// and $HELLO_HOME.
 
 #include <string>
 
@@ -24,20 +27,20 @@ public:
     bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
     CCArray* createCCArrayWithContentsOfFile(const std::string& filename) override;
 
-    // The resource folder, without a trailing '/': $KELMOR_RESOURCES, else
+    // The resource folder, without a trailing '/': $NAME_RESOURCES, else
     // the one resourceRootBeside() finds for this executable, else
     // "resources" in the working folder. A build tree links the source
     // tree's resources beside its executable.
     static std::string resourceRootPath();
-    // The resource folder of the executable at that path: a "resources"
-    // folder beside it, else, for an installed game PREFIX/bin/NAME,
-    // PREFIX/share/NAME; empty when neither exists.
-    static std::string resourceRootBeside(const std::string& executable);
+    // The resource folder of the executable at that path for the program
+    // of that name: a "resources" folder beside it, else, for a game
+    // installed in PREFIX/bin/, PREFIX/share/NAME; empty when neither exists.
+    static std::string resourceRootBeside(const std::string& executable, const std::string& program);
     // The per-user home folder, created on first use, without a trailing
-    // '/': $KELMOR_HOME, else $XDG_DATA_HOME/kelmor, else
-    // ~/.local/share/kelmor.
+    // '/': $NAME_HOME, else $XDG_DATA_HOME/NAME (when that is an absolute
+    // path), else ~/.local/share/NAME.
     static std::string homePath();
-    // $KELMOR_HOME/Caches, created on first use, without a trailing '/'.
+    // The home folder's Caches, created on first use, without a trailing '/'.
     static std::string cachesPath();
     // Creates a folder and its parents; true when it exists afterwards.
     static bool makeDirectories(const std::string& path);

@@ -1,6 +1,6 @@
 #pragma once
 // The preferences store behind the user defaults: one property-list file in
-// the home folder ($KELMOR_HOME/preferences.plist). Every change is written
+// the program's home folder (preferences.plist there). Every change is written
 // through at once (temporary file, fsync, rename), so that a value set
 // before a crash is still there afterwards. A damaged or empty file is kept
 // aside under a ".damaged" name and the store starts empty. Main thread only.
@@ -20,7 +20,7 @@ public:
     explicit CCPreferencesStoreLinux(const std::string& path = std::string());
     ~CCPreferencesStoreLinux() override;
 
-    // The default file: $KELMOR_HOME/preferences.plist.
+    // The default file: preferences.plist in CCFileUtilsLinux::homePath().
     static std::string defaultPath();
 
     const std::string& path() const { return m_path; }
