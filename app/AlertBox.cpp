@@ -14,13 +14,17 @@ namespace {
 // The frame and where its parts sit, from its centre (design points).
 const CCSize kFrameSize(620, 380);
 const float kTitleY = 125;
-const CCSize kMessageArea(560, 130);
+// The title's one line and the message's lines each fit their room
+// (wrapped, then shrunk); each caption fits its slot of the width.
+const CCSize kTitleRoom(560, 60);
+const CCSize kMessageArea(560, 120);
+const float kCaptionMargin = 20;
+const float kCaptionHeight = 50;
 const float kMessageY = 35;
 const float kDividerY = -50;
 const float kButtonsY = -115;
 const float kTitleFontSize = 36;
 const float kMessageFontSize = 28;
-const float kButtonFontSize = 35;
 // The same scale as the message box.
 const float kBoxScale = 0.8f;
 
@@ -38,7 +42,7 @@ AlertBox* AlertBox::show(const std::string& title, const std::string& message, s
         return nullptr;
     }
     box->autorelease();
-    box->setScale(kBoxScale);
+    box->setScale(kBoxScale * menuPointScale());
     scene->addChild(box, kAlertBoxZOrder, kAlertBoxTag);
     return box;
 }
@@ -76,13 +80,14 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     if (m_pTitle) {
         m_pTitle->setColor(ccc3(0, 0, 0));
         m_pTitle->setPosition(CCPoint(c.x, c.y + kTitleY));
+        fitTextInRoom(m_pTitle, kTitleRoom);
         addChild(m_pTitle);
     }
-    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize, kMessageArea, kCCTextAlignmentCenter,
-                                    kCCVerticalTextAlignmentCenter);
+    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize);
     if (m_pMessage) {
         m_pMessage->setColor(ccc3(40, 40, 40));
         m_pMessage->setPosition(CCPoint(c.x, c.y + kMessageY));
+        fitTextInRoom(m_pMessage, kMessageArea);
         addChild(m_pMessage);
     }
 
@@ -95,11 +100,9 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     const float slot = kFrameSize.width / static_cast<float>(buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
         float x = -kFrameSize.width / 2 + slot * (static_cast<float>(i) + 0.5f);
-        CCLabelTTF* caption = CCLabelTTF::create(buttons[i].c_str(), "Verdana-Bold", kButtonFontSize);
-        CCMenuItemLabel* item = caption ? CCMenuItemLabel::create(caption, this, menu_selector(AlertBox::pressed))
-                                        : nullptr;
+        CCMenuItemLabel* item = makeBoxButton(buttons[i].c_str(), CCSize(slot - kCaptionMargin, kCaptionHeight), this,
+                                              menu_selector(AlertBox::pressed));
         if (!item) continue;
-        caption->setColor(ccc3(0, 0, 0));
         item->setTag(static_cast<int>(i));
         item->setPosition(CCPoint(x, 0));
         menu->addChild(item);

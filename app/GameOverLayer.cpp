@@ -8,6 +8,7 @@
 #include "app/AppUtils.h"
 #include "app/GameData.h"
 #include "app/GameRegistry.h"
+#include "app/ModalLayer.h"
 #include "app/MyMessageBox.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/actions/CCActionInterval.h"
@@ -88,11 +89,18 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     score = static_cast<int>(runScore);
     reportedScore = runScore;
 
-    CCEGLView::sharedOpenGLView()->setDesignResolutionSize(640, 960, kResolutionNoBorder);
+    // The game behind keeps its own design: the panel lays itself out in
+    // the menus' points on a board scaled to the visible area, so that it
+    // looks as it does everywhere.
     CCLayerColor::initWithColor(ccc4(0, 0, 0, 200));
     CCDirector* director = CCDirector::sharedDirector();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
+    const float unit = menuPointScale();
+    CCNode* board = CCNode::create();
+    board->setPosition(director->getVisibleOrigin());
+    board->setScale(unit);
+    addChild(board);
+    visibleOrigin = CCPoint(0, 0);
+    visibleSize = CCSize(director->getVisibleSize().width / unit, director->getVisibleSize().height / unit);
     gameId = id;
 
     float cx = visibleOrigin.x + visibleSize.width / 2;
@@ -189,8 +197,8 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
         touchGroup->addWidget(recommend);
     }
 
-    addChild(touchGroup, 2);
-    addChild(frameGroup, 1);
+    board->addChild(touchGroup, 2);
+    board->addChild(frameGroup, 1);
 
     bool prompted = false;
     if (!defaults->getBoolForKey(AppConfig.hasRateKey) && periodFires(gameOverCount, AppConfig.ratePromptPeriod)) {
@@ -235,9 +243,16 @@ void GameOverLayer::onEnter()
     if (gameOverCount == 1 || periodFires(gameOverCount, AppConfig.adTimes)) showInterstitialAd();
 }
 
+void GameOverLayer::leaveForMenusDesign()
+{
+    CCEGLView::sharedOpenGLView()->setDesignResolutionSize(kMenuDesignWidth, kMenuDesignHeight, kResolutionNoBorder);
+}
+
 void GameOverLayer::retry()
 {
     if (gameId != 18) {
+        // The bar climbers' retry builds under the design the panel leaves.
+        if (isGameBuilt(gameId)) leaveForMenusDesign();
         retryGame(gameId, 0);
         return;
     }
@@ -261,6 +276,7 @@ void GameOverLayer::retry()
                            menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRateGate);
         return;
     }
+    if (isGameBuilt(18)) leaveForMenusDesign();
     if (retryGame(18, level) == kGameNotBuilt) CCLog("game 18 is not built in this version");
 }
 
@@ -270,7 +286,10 @@ void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
     CCNode* button = dynamic_cast<CCNode*>(sender);
     if (!button || !button->isVisible()) return;
     switch (int tag = button->getTag()) {
-    case 1: CCDirector::sharedDirector()->popScene(); break;
+    case 1:
+        leaveForMenusDesign();
+        CCDirector::sharedDirector()->popScene();
+        break;
     case 2:
         if (isGameId(gameId) && leaderboardIds[gameId]) showLeaderboard(leaderboardIds[gameId]);
         break;

@@ -48,7 +48,12 @@ public:
 private:
     basalt::ui::Button* addButton(const char* image, int tag, const basalt::CCPoint& at);
     void retry();
+    // The menus' design (640 x 960, no border), set as the panel's retry or
+    // back leaves the game: the panel itself never changes the design the
+    // game behind it is drawn in.
+    static void leaveForMenusDesign();
 
+    // The visible area in the panel's own points.
     basalt::CCPoint visibleOrigin;
     basalt::CCSize visibleSize;
     int gameId = 0;

@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AppUtils.h"
@@ -9,7 +10,9 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/platform/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
+#include "extensions/GUI/Button.h"
 
 using namespace basalt;
 
@@ -30,15 +33,69 @@ CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint
     return hint;
 }
 
+void centreTitleInk(ui::Button* button)
+{
+    CCLabelTTF* title = button ? button->getTitleRenderer() : nullptr;
+    if (!title) return;
+    const CCSize& size = button->getSize();
+    const CCPoint& anchor = button->getAnchorPoint();
+    CCPoint centre(size.width * (0.5f - anchor.x), size.height * (0.5f - anchor.y));
+    title->setPosition(centre);
+    const char* text = title->getString();
+    if (!text || !*text) return;
+    // The title drawn again as its texture was: the rows and columns that
+    // hold ink.
+    CCImage image;
+    if (!image.initWithString(text, 0, 0, CCImage::kAlignCenter, title->getFontName(),
+                              static_cast<int>(title->getFontSize()))) {
+        return;
+    }
+    const int w = image.getWidth(), h = image.getHeight();
+    const unsigned char* rgba = image.getData();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(y * w + x) * 4 + 3] < 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return;
+    // Image rows grow downward, points upward.
+    const CCSize& shown = title->getContentSize();
+    float inkX = (left + right + 1) / 2.0f * shown.width / w;
+    float inkY = (top + bottom + 1) / 2.0f * shown.height / h;
+    title->setPosition(CCPoint(centre.x + (shown.width / 2 - inkX) * title->getScaleX(),
+                               centre.y - (shown.height / 2 - inkY) * title->getScaleY()));
+}
+
+void hideGameScores(CCNode* node)
+{
+    CCArray* children = node ? node->getChildren() : nullptr;
+    if (!children) return;
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        CCNode* child = dynamic_cast<CCNode*>(children->objectAtIndex(i));
+        if (!child) continue;
+        if (child->getTag() == kGameScoreTag) child->setVisible(false);
+        hideGameScores(child);
+    }
+}
+
 CCLabelAtlas* makeDigitScoreLabel()
 {
-    return CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    CCLabelAtlas* label = CCLabelAtlas::create("0", "num-hd.png", 58, 65, '0');
+    if (label) label->setTag(kGameScoreTag);
+    return label;
 }
 
 CCLabelBMFont* makeStageScoreLabel()
 {
     CCLabelBMFont* label = CCLabelBMFont::create("0", "stagelabel.fnt");
-    if (label) label->setScale(0.5f);
+    if (!label) return nullptr;
+    label->setScale(0.5f);
+    label->setTag(kGameScoreTag);
     return label;
 }
 

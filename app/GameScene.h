@@ -9,6 +9,9 @@
 #include "basalt/layers/CCScene.h"
 
 namespace basalt {
+namespace ui {
+class Button;
+}  // namespace ui
 class CCLabelAtlas;
 class CCLabelBMFont;
 class CCLabelProtocol;
@@ -46,12 +49,27 @@ inline void fitToWidth(basalt::CCNode* line, float room)
     if (width > room && room > 0) line->setScale(room / width);
 }
 
-// Adds the result panel of a run to the game layer at z and returns it.
+// The tag of a game's score: the result panel shows the score itself, and
+// the game's own would show through its dimmed backdrop under the title.
+const int kGameScoreTag = 7301;
+
+// Hides every node under the node that carries the score tag.
+void hideGameScores(basalt::CCNode* node);
+
+// Places a button's title so that its drawn pixels, not its line, sit at
+// the button's centre: a line leaves room for accents above and tails
+// below, so digits ride high in it and a minus sign higher still. Call it
+// after each change of the title.
+void centreTitleInk(basalt::ui::Button* button);
+
+// Adds the result panel of a run to the game layer at z and returns it; the
+// game's score is hidden while it is up.
 inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)
 {
     GameOverLayer* panel = new GameOverLayer();
     panel->autorelease();
     panel->initWithResult(gameId, failed, score);
+    hideGameScores(gameLayer);
     gameLayer->addChild(panel, z);
     return panel;
 }
@@ -63,8 +81,8 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
                                    float width);
 
 // The two looks of a score, reading "0", for the game to place and add:
-// digits cut from the number strip, or the stage font at half size. Null
-// when the file cannot be read.
+// digits cut from the number strip, or the stage font at half size, tagged
+// as the game's score. Null when the file cannot be read.
 basalt::CCLabelAtlas* makeDigitScoreLabel();
 basalt::CCLabelBMFont* makeStageScoreLabel();
 

@@ -12,6 +12,19 @@
 
 using namespace basalt;
 
+namespace {
+
+// The frame, and the text between its top edge and the divider 20 points
+// under its centre (points from the centre): three lines of the text's
+// size fit.
+const CCSize kFrameSize(620, 350);
+const float kTextY = 50;
+const CCSize kTextRoom(540, 120);
+// Each caption has its half of the frame, beside the upright line.
+const CCSize kCaptionRoom(250, 50);
+
+}  // namespace
+
 MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHandler okHandler,
                                  SEL_MenuHandler cancelHandler, int tag)
 {
@@ -20,7 +33,7 @@ MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHan
     MyMessageBox* box = new MyMessageBox();
     box->init(text, target, okHandler, cancelHandler, tag);
     box->autorelease();
-    box->setScale(0.8f);
+    box->setScale(0.8f * menuPointScale());
     scene->addChild(box, 200, tag);
     return box;
 }
@@ -30,7 +43,7 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
 {
     if (!CCLayer::init()) return false;
     setTouchEnabled(true);
-    CCPoint c = addBackdropAndFrame(CCSize(620, 350));
+    CCPoint c = addBackdropAndFrame(kFrameSize);
     CCSprite* divider = CCSprite::create("xian.png");
     if (divider) {
         divider->setPosition(CCPoint(c.x, c.y - 20));
@@ -48,17 +61,14 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
     CCLabelTTF* label = CCLabelTTF::create(text ? text : "", "Verdana-Bold", 32);
     if (label) {
         label->setColor(ccc3(0, 0, 0));
-        label->setPosition(CCPoint(c.x, c.y + 50));
+        label->setPosition(CCPoint(c.x, c.y + kTextY));
+        fitTextInRoom(label, kTextRoom);
         addChild(label);
     }
 
     const char* okCaption = localizedString(tag == kMessageBoxShareHint ? "shareok" : "rateok");
-    CCLabelTTF* okLabel = CCLabelTTF::create(okCaption, "Verdana-Bold", 35);
-    CCLabelTTF* cancelLabel = CCLabelTTF::create(localizedString("ratecancel"), "Verdana-Bold", 35);
-    if (okLabel) okLabel->setColor(ccc3(0, 0, 0));
-    if (cancelLabel) cancelLabel->setColor(ccc3(0, 0, 0));
-    m_pOk = okLabel ? CCMenuItemLabel::create(okLabel, target, okHandler) : nullptr;
-    m_pCancel = cancelLabel ? CCMenuItemLabel::create(cancelLabel, target, cancelHandler) : nullptr;
+    m_pOk = makeBoxButton(okCaption, kCaptionRoom, target, okHandler);
+    m_pCancel = makeBoxButton(localizedString("ratecancel"), kCaptionRoom, target, cancelHandler);
     if (m_pOk) m_pOk->setPosition(CCPoint(140, 0));
     if (m_pCancel) m_pCancel->setPosition(CCPoint(-140, 0));
     CCMenu* menu = CCMenu::create(m_pOk, m_pCancel, nullptr);

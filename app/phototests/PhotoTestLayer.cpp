@@ -26,8 +26,10 @@ using namespace basalt;
 
 namespace {
 
-// The first-use hint shows on the first two visits.
+// The first-use hint shows on the first two visits, this far above the
+// upper frames' centres.
 const int kHintLimit = 2;
+const float kHintRise = 160;
 // The three-photo screen looks for the face analysis's answer this often.
 const float kFacePollInterval = 1.0f;
 
@@ -44,6 +46,9 @@ const float kCaptionFontSize = 35;
 const float kResultFontSize = 30;
 const float kResultLabelSpread = 200;
 const float kResultLabelDrop = 20;
+// The white border of the frame picture all round: a photo or a result
+// picture is shrunk to the area inside it.
+const float kFrameBorder = 10;
 // The title's size by the number of photos (1 to 3).
 const float kTitleFontSize[3] = {35, 40, 50};
 // The album and camera buttons either side of the frame they open over.
@@ -270,7 +275,9 @@ void PhotoTestLayer::showIntroHint()
     introHint = CCLayerColor::create(ccc4(0, 0, 0, 200));
     introHint->setPosition(CCPoint(0, 0));
     CCLabelTTF* text = CCLabelTTF::create(localizedString("youchildhint"), "Arial", 30);
-    text->setPosition(screenCenter);
+    // Above the upper frames, where the album and camera buttons come:
+    // between the frames it would touch them.
+    text->setPosition(CCPoint(screenCenter.x, frameUpperY + kHintRise));
     introHint->addChild(text);
     addChild(introHint, 20);
 }
@@ -401,10 +408,23 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
         tag = 102;
     }
     photo->setPosition(at);
+    fitInFrame(photo, 20 + (tag - 100));
     if (CCNode* old = getChildByTag(tag)) old->removeFromParent();
     addChild(photo, 3, tag);
     slotFilled[std::max(0, std::min(currentSlot, 2))] = true;
     pickerGroup->setVisible(false);
+}
+
+void PhotoTestLayer::fitInFrame(CCSprite* picture, int frameTag) const
+{
+    ui::Button* frame = button(frameTag);
+    const CCSize& size = picture->getContentSize();
+    if (!frame || !(size.width > 0) || !(size.height > 0)) return;
+    const CCSize& outer = frame->getSize();
+    float innerWidth = outer.width * frame->getScaleX() - 2 * kFrameBorder;
+    float innerHeight = outer.height * frame->getScaleY() - 2 * kFrameBorder;
+    float fit = std::min(innerWidth / size.width, innerHeight / size.height);
+    if (fit > 0 && picture->getScale() > fit) picture->setScale(fit);
 }
 
 void PhotoTestLayer::showResult(float)
@@ -428,6 +448,7 @@ void PhotoTestLayer::showResult(float)
     float longer = std::max(size.width, size.height);
     if (longer > 0) picture->setScale(200 / longer);
     picture->setPosition(CCPoint(screenCenter.x, frameLowerY));
+    fitInFrame(picture, 22);
     if (CCNode* old = getChildByTag(102)) old->removeFromParent();
     addChild(picture, 3, 102);
 }

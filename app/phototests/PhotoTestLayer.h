@@ -82,6 +82,9 @@ protected:
     void startAnalysis();
     bool rateGateApplies();
 
+    // Shrinks a photo or result picture to the inside of the frame button
+    // with the tag, within its white border (a smaller one keeps its scale).
+    void fitInFrame(basalt::CCSprite* picture, int frameTag) const;
     // Buttons of this screen, calling onButton.
     basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
     basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);

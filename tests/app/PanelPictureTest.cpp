@@ -1,21 +1,61 @@
 // What the player sees of the result panel and the message box: drawn
-// headless and read back. Set KELMOR_TEST_PICTURES to a folder to keep the
-// pictures.
+// headless and read back, the game behind the panel left where it was
+// drawn and its score hidden, and every text a box can show inside the
+// box. Set KELMOR_TEST_PICTURES to a folder to keep the pictures.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/AppFixture.h"
+#include "app/AlertBox.h"
+#include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
+#include "app/GameRegistry.h"
+#include "app/GameScene.h"
 #include "app/MyMessageBox.h"
+#include "app/SafeText.h"
+#include "basalt/base/CCDictionary.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
+#include "basalt/menus/CCMenuItem.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+#include "support/GameHarness.h"
 
 using namespace basalt;
 using namespace kelmor_test;
 
 namespace {
+
+bool inside(const CCRect& inner, const CCRect& outer)
+{
+    const float slack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+           inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+
+std::string describe(const CCRect& r)
+{
+    return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ") to (" +
+           std::to_string(r.getMaxX()) + ", " + std::to_string(r.getMaxY()) + ")";
+}
+
+// Every node under the node, depth first.
+void collect(CCNode* node, std::vector<CCNode*>& out)
+{
+    CCArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        CCNode* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        out.push_back(child);
+        collect(child, out);
+    }
+}
 
 class PanelPictureTest : public AppFixture
 {
@@ -29,6 +69,29 @@ protected:
     {
         basalt::test::Pixel p = gl->readPixel(x, y);
         return p.r + p.g + p.b;
+    }
+    // The frame pixel under a world point of the design in use.
+    basalt::test::Pixel pixelAt(const CCPoint& world)
+    {
+        const CCRect& viewport = view->getViewPortRect();
+        return gl->readPixel(static_cast<int>(world.x * view->getScaleX() + viewport.origin.x),
+                             static_cast<int>(world.y * view->getScaleY() + viewport.origin.y));
+    }
+    CCRect visibleRect()
+    {
+        return CCRect(director->getVisibleOrigin().x, director->getVisibleOrigin().y, director->getVisibleSize().width,
+                      director->getVisibleSize().height);
+    }
+    // A game's stand-in: a light layer pushed over the blank scene.
+    CCLayer* pushGame()
+    {
+        CCScene* game = CCScene::create();
+        CCLayer* layer = CCLayer::create();
+        layer->addChild(CCLayerColor::create(ccc4(230, 230, 230, 255)));
+        game->addChild(layer);
+        director->pushScene(game);
+        frame();
+        return layer;
     }
 };
 
@@ -62,6 +125,222 @@ TEST_F(PanelPictureTest, PanelDimsTheGameAndTheBoxDimsThePanel)
     frame();
     keep("panel-box.png");
     EXPECT_LT(brightness(x, y), dimmed);
+}
+
+TEST_F(PanelPictureTest, PanelLeavesTheGameWhereItWasDrawnAndFitsItsVisibleArea)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frame();
+    // Ids whose design is not the menus' 640 x 960 no border.
+    for (int id : {8, 11, 18, 22, 14}) {
+        SCOPED_TRACE(id);
+        applyGameDesign(id);
+        const CCSize design = view->getDesignResolutionSize();
+        const ResolutionPolicy policy = view->getResolutionPolicy();
+        CCLayer* game = pushGame();
+        // A red mark at the left edge, halfway up, clear of the panel.
+        CCRect visible = visibleRect();
+        CCPoint mark(visible.getMinX() + 30, (visible.getMinY() + visible.getMaxY()) / 2);
+        CCLayerColor* square = CCLayerColor::create(ccc4(255, 0, 0, 255), 40, 40);
+        square->setPosition(mark - CCPoint(20, 20));
+        game->addChild(square);
+        frame();
+        basalt::test::Pixel before = pixelAt(mark);
+        ASSERT_GT(before.r, 200);
+        ASSERT_LT(before.g, 50);
+
+        GameOverLayer* panel = showResultPanel(game, id, false, 3, 100);
+        frame();
+        keep(("panel-over-" + std::to_string(id) + ".png").c_str());
+        EXPECT_EQ(design.width, view->getDesignResolutionSize().width);
+        EXPECT_EQ(design.height, view->getDesignResolutionSize().height);
+        EXPECT_EQ(policy, view->getResolutionPolicy());
+        // The mark is still there, dimmed: the game did not move or scale.
+        basalt::test::Pixel after = pixelAt(mark);
+        EXPECT_GT(after.r, 20) << basalt::test::toString(after);
+        EXPECT_LT(after.g, 10) << basalt::test::toString(after);
+        EXPECT_LT(after.r, before.r);
+        // Every button the player can press lies in the visible area.
+        for (int tag : {1, 3, 4}) {
+            ui::Button* button = panel->buttonWithTag(tag);
+            ASSERT_NE(nullptr, button) << tag;
+            EXPECT_TRUE(inside(worldBox(button), visible)) << tag << ": " << describe(worldBox(button));
+        }
+
+        // Back leaves for the menus' design.
+        tapNode(panel->buttonWithTag(1));
+        frame();
+        EXPECT_EQ(640, view->getDesignResolutionSize().width);
+        EXPECT_EQ(960, view->getDesignResolutionSize().height);
+        EXPECT_EQ(kResolutionNoBorder, view->getResolutionPolicy());
+    }
+}
+
+TEST_F(PanelPictureTest, PanelHidesTheGamesScore)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frame();
+    // The same panel over the same game drawn without and with a score at
+    // the top (as the one-pixel game's bold black one, and a stage-font
+    // one): the score must leave no pixel.
+    std::vector<uint8_t> shown[2];
+    CCRect scoreArea;
+    for (int withScore = 0; withScore < 2; ++withScore) {
+        CCLayer* game = pushGame();
+        CCRect visible = visibleRect();
+        CCPoint at((visible.getMinX() + visible.getMaxX()) / 2, visible.getMaxY() - 100);
+        if (withScore) {
+            CCLabelTTF* bold = CCLabelTTF::create("0", "Verdana-Bold", 50);
+            bold->setColor(ccc3(0, 0, 0));
+            bold->setTag(kGameScoreTag);
+            bold->setPosition(at);
+            game->addChild(bold);
+            CCLabelBMFont* stage = makeStageScoreLabel();
+            ASSERT_NE(nullptr, stage);
+            stage->setString("88");
+            stage->setPosition(at - CCPoint(0, 60));
+            game->addChild(stage, 50);
+            CCRect a = worldBox(bold), b = worldBox(stage);
+            float left = std::min(a.getMinX(), b.getMinX()), bottom = std::min(a.getMinY(), b.getMinY());
+            scoreArea = CCRect(left, bottom, std::max(a.getMaxX(), b.getMaxX()) - left,
+                               std::max(a.getMaxY(), b.getMaxY()) - bottom);
+        }
+        gameOverCount = 0;
+        showResultPanel(game, 24, false, 0, 100);
+        frame();
+        keep(withScore ? "panel-score.png" : "panel-no-score.png");
+        shown[withScore] = gl->readAll();
+        director->popScene();
+        frame();
+    }
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    const CCRect& viewport = view->getViewPortRect();
+    int differing = 0;
+    for (float y = scoreArea.getMinY(); y < scoreArea.getMaxY(); y += 1) {
+        for (float x = scoreArea.getMinX(); x < scoreArea.getMaxX(); x += 1) {
+            int px = static_cast<int>(x * view->getScaleX() + viewport.origin.x);
+            int py = static_cast<int>(y * view->getScaleY() + viewport.origin.y);
+            if (px < 0 || py < 0 || px >= gl->width() || py >= gl->height()) continue;
+            size_t i = (static_cast<size_t>(py) * gl->width() + px) * 4;
+            if (shown[0][i] != shown[1][i] || shown[0][i + 1] != shown[1][i + 1] ||
+                shown[0][i + 2] != shown[1][i + 2]) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(0, differing) << "score pixels in " << describe(scoreArea);
+}
+
+// Every text the app shows in a message box or an alert, in both
+// languages, laid out inside the box's frame: the text above the divider,
+// each caption in its own part of the width.
+TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frame();
+    struct Box
+    {
+        const char* text;  // a key of the string table, or the text itself
+        const char* message;
+        bool alert;
+        int tag;
+        std::vector<const char*> buttons;
+    };
+    const Box boxes[] = {
+        {"ratedesc", nullptr, false, kMessageBoxRatePrompt, {}},
+        {"hintshare", nullptr, false, kMessageBoxShareHint, {}},
+        {"unlocktitle2", nullptr, false, kMessageBoxRateGate, {}},
+        {"jinebuzu", nullptr, false, kMessageBoxRedeemNotice, {}},
+        {"ratedesc_howold", nullptr, false, kMessageBoxRatePrompt, {}},
+        {"hintshare_howold", nullptr, false, kMessageBoxShareHint, {}},
+        {"rateit", "ratedesc", true, 0, {"No", "Go!"}},
+        {"Fail", "noface", true, 0, {"OK!"}},
+        {"failed to access photo library", "", true, 0, {"OK!"}},
+        {"failed to camera", "", true, 0, {"OK!"}},
+    };
+    CCDictionary* english = localizedStrings;
+    english->retain();
+    CCDictionary* chinese = CCDictionary::createWithContentsOfFile("localstr_ch_s.plist");
+    ASSERT_NE(nullptr, chinese);
+    // Kept across the frames, which empty the autorelease pool.
+    chinese->retain();
+    int shownBoxes = 0;
+    for (CCDictionary* strings : {english, chinese}) {
+        localizedStrings = strings;
+        for (const Box& b : boxes) {
+            // A key that is not in the table is the text itself.
+            auto text = [&](const char* key) {
+                std::string t = key && strings->objectForKey(key) ? localizedString(key) : (key ? key : "");
+                // The redeem notice shows the total in its format.
+                return t.find('%') != std::string::npos ? formatWithFloat(t.c_str(), 2147483.5, 1024) : t;
+            };
+            const std::string shown = text(b.text);
+            SCOPED_TRACE(shown);
+            CCScene* scene = CCScene::create();
+            director->replaceScene(scene);
+            frame();
+            CCNode* box = nullptr;
+            std::vector<CCLabelTTF*> texts;
+            std::vector<CCNode*> captions;
+            if (b.alert) {
+                std::vector<std::string> buttons(b.buttons.begin(), b.buttons.end());
+                AlertBox* alert = AlertBox::show(shown, text(b.message), buttons, nullptr);
+                ASSERT_NE(nullptr, alert);
+                box = alert;
+                texts = {alert->titleLabel(), alert->messageLabel()};
+                captions.assign(alert->buttons().begin(), alert->buttons().end());
+            } else {
+                MyMessageBox* messageBox = MyMessageBox::show(shown.c_str(), nullptr, nullptr, nullptr, b.tag);
+                ASSERT_NE(nullptr, messageBox);
+                box = messageBox;
+                std::vector<CCNode*> all;
+                collect(box, all);
+                for (CCNode* n : all) {
+                    CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+                    if (label && n->getParent() == box) texts.push_back(label);
+                }
+                ASSERT_EQ(1u, texts.size());
+                captions = {messageBox->okItem(), messageBox->cancelItem()};
+            }
+            frame();
+            keep(("box-" + std::to_string(shownBoxes++) + ".png").c_str());
+            // The frame: the smaller of the two stretched pictures, less
+            // its border.
+            CCRect frameBox;
+            std::vector<CCNode*> all;
+            collect(box, all);
+            for (CCNode* n : all) {
+                if (!dynamic_cast<extension::CCScale9Sprite*>(n)) continue;
+                CCRect r = worldBox(n);
+                if (frameBox.size.width == 0 || r.size.width < frameBox.size.width) frameBox = r;
+            }
+            ASSERT_GT(frameBox.size.width, 0);
+            const float border = 14 * box->getScale();
+            CCRect inner(frameBox.getMinX() + border, frameBox.getMinY() + border, frameBox.size.width - 2 * border,
+                         frameBox.size.height - 2 * border);
+            float lowestText = inner.getMaxY();
+            for (CCLabelTTF* label : texts) {
+                ASSERT_NE(nullptr, label);
+                if (!*label->getString()) continue;
+                CCRect r = worldBox(label);
+                EXPECT_TRUE(inside(r, inner)) << label->getString() << ": " << describe(r) << " in " << describe(inner);
+                lowestText = std::min(lowestText, r.getMinY());
+            }
+            // The captions sit under the texts, side by side, inside.
+            std::vector<CCRect> placed;
+            for (CCNode* caption : captions) {
+                ASSERT_NE(nullptr, caption);
+                CCRect r = worldBox(caption);
+                EXPECT_TRUE(inside(r, inner)) << describe(r) << " in " << describe(inner);
+                EXPECT_LT(r.getMaxY(), lowestText);
+                for (const CCRect& other : placed) EXPECT_FALSE(r.intersectsRect(other)) << describe(r);
+                placed.push_back(r);
+            }
+        }
+    }
+    localizedStrings = english;
+    english->release();
+    chinese->release();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // (old age before the first analysis, our child before the second), the
 // unlock dialog in place of a result while unrated, the two seconds of
 // waiting that block every button, results that replace each other, the
-// picture sets by language, the first-use hints and review mode.
+// picture sets by language, the first-use hints and review mode; and, read
+// off the frame, photos and the placeholder figure inside their frames'
+// white borders.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,18 @@
 
 #include "app/GameRegistry.h"
 #include "app/MyMessageBox.h"
+#include "app/PhotoResults.h"
 #include "app/RemoteSwitches.h"
 #include "app/UnlockLayer.h"
+#include "app/phototests/HelloWorld_Howold.h"
+#include "app/phototests/HelloWorld_NoGirlfriend.h"
+#include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "support/GameHarness.h"
 #include "PhotoTestDriver.h"
 
@@ -243,6 +250,125 @@ TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecon
     stepSeconds(2.1);
     EXPECT_EQ(0u, test->lastPicture().rfind("us_girl", 0));
     EXPECT_EQ(1, resultCount(test));
+}
+
+// The white border of a frame, read off the frame: points just inside each
+// edge, along its middle (clear of the rounded corners), must be white.
+class PhotoFrameTest : public GameTest
+{
+protected:
+    void expectWhiteBorder(const CCRect& frame, float border)
+    {
+        const float in = border / 2;
+        for (float along : {-0.25f, 0.0f, 0.25f}) {
+            const float x = (frame.getMinX() + frame.getMaxX()) / 2 + along * frame.size.width;
+            const float y = (frame.getMinY() + frame.getMaxY()) / 2 + along * frame.size.height;
+            const CCPoint points[4] = {CCPoint(x, frame.getMaxY() - in), CCPoint(x, frame.getMinY() + in),
+                                       CCPoint(frame.getMinX() + in, y), CCPoint(frame.getMaxX() - in, y)};
+            for (const CCPoint& p : points) {
+                basalt::test::Pixel seen = pixelAt(p);
+                EXPECT_TRUE(seen.r > 235 && seen.g > 235 && seen.b > 235)
+                    << "(" << p.x << ", " << p.y << ") " << basalt::test::toString(seen);
+            }
+        }
+    }
+};
+
+TEST_F(PhotoFrameTest, PhotosStayInsideTheFramesWhiteBorder)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    // The frames given a photo; our child's analysis then draws its result
+    // picture in the lower frame.
+    const struct
+    {
+        int id;
+        std::vector<int> frames;
+        int analyse;
+    } cases[] = {{30, {20, 21, 22}, 0}, {35, {20, 21}, 3}, {31, {20}, 0}};
+    // A portrait and a landscape photo, painted red, as the picker scales them.
+    const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
+    for (const auto& c : cases) {
+        for (const CCSize& shape : shapes) {
+            SCOPED_TRACE(c.id);
+            SCOPED_TRACE(shape.width);
+            currentGameId = c.id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+            ASSERT_NE(nullptr, test);
+            for (int frame : c.frames) {
+                press(test, frame);
+                press(test, 1);
+                CCSprite* photo = CCSprite::create("facebg3.png");
+                ASSERT_NE(nullptr, photo);
+                photo->setTextureRect(CCRect(0, 0, shape.width, shape.height));
+                photo->setColor(ccc3(255, 0, 0));
+                photo->setScale(pickedPhotoScale(c.id, shape.width, shape.height));
+                ASSERT_TRUE(handOverPhoto(photo, c.id));
+            }
+            std::vector<int> checked = c.frames;
+            if (c.analyse) {
+                press(test, c.analyse);
+                stepSeconds(2.1);
+                ASSERT_FALSE(test->lastPicture().empty());
+                checked.push_back(22);
+            }
+            step(1);
+            for (int frame : checked) {
+                SCOPED_TRACE(frame);
+                expectWhiteBorder(worldBox(test->button(frame)), 10);
+            }
+            leave();
+        }
+    }
+}
+
+TEST_F(PhotoFrameTest, PlaceholderFigureStaysInsideItsFrame)
+{
+    {
+        currentGameId = 25;
+        HelloWorld_Howold* test = start<HelloWorld_Howold>(25);
+        ASSERT_NE(nullptr, test);
+        step(1);
+        // The frame picture, 420 wide.
+        CCNode* frame = findNode(
+            [](CCNode* n) { return dynamic_cast<CCSprite*>(n) && n->getContentSize().width == 420; });
+        ASSERT_NE(nullptr, frame);
+        expectWhiteBorder(worldBox(frame), 14);
+        leave();
+    }
+    {
+        currentGameId = 29;
+        HelloWorld_NoGirlfriend* test = start<HelloWorld_NoGirlfriend>(29);
+        ASSERT_NE(nullptr, test);
+        step(1);
+        ui::Button* frame = test->button(20);
+        ASSERT_NE(nullptr, frame);
+        expectWhiteBorder(worldBox(frame), 14 * frame->getScale());
+        leave();
+    }
+}
+
+// The first-use hint's line lies between the frames, touching none.
+TEST_F(PhotoFrameTest, IntroHintKeepsOffTheFrames)
+{
+    for (int id : {32, 35}) {
+        SCOPED_TRACE(id);
+        for (const char* key : {"youchildhintTimes105", "ourchildhintTimes105"}) setIntPreference(key, 0);
+        currentGameId = id;
+        PhotoTestLayer* test = start<PhotoTestLayer>(id);
+        ASSERT_NE(nullptr, test);
+        ASSERT_NE(nullptr, test->getIntroHint());
+        CCLayerColor* overlay = test->getIntroHint();
+        CCNode* line = findNode(
+            [overlay](CCNode* n) { return n->getParent() == overlay && dynamic_cast<CCLabelTTF*>(n); });
+        ASSERT_NE(nullptr, line);
+        const CCRect hint = worldBox(line);
+        for (int frame : {20, 21, 22}) {
+            if (ui::Button* b = test->button(frame)) EXPECT_FALSE(hint.intersectsRect(worldBox(b))) << frame;
+        }
+        leave();
+    }
 }
 
 }  // namespace

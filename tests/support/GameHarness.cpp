@@ -14,6 +14,7 @@
 #include "app/GameRegistry.h"
 #include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
+#include "basalt/base/CCAffineTransform.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
@@ -414,6 +415,28 @@ bool GameHarness::savePicture(const std::string& path) const
 {
     drawFrame();
     return m_gl->savePNG(path);
+}
+
+CCRect worldBox(CCNode* node)
+{
+    const CCSize& size = node->getContentSize();
+    const CCPoint& anchor = node->getAnchorPoint();
+    const CCPoint& placed = node->getAnchorPointInPoints();
+    CCRect box(placed.x - anchor.x * size.width, placed.y - anchor.y * size.height, size.width, size.height);
+    return CCRectApplyAffineTransform(box, node->nodeToWorldTransform());
+}
+
+double contrastRatio(const test::Pixel& a, const test::Pixel& b)
+{
+    auto luminance = [](const test::Pixel& p) {
+        auto linear = [](uint8_t c) {
+            double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+    };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace kelmor_test

@@ -231,6 +231,14 @@ private:
     void pushSceneOf(basalt::CCLayer* layer);
 };
 
+// A node's box in world points; a widget by its own size (its node keeps
+// its anchor at the origin).
+basalt::CCRect worldBox(basalt::CCNode* node);
+
+// How far apart two colours read, from 1 (the same) to 21 (black on white),
+// by their relative luminance; 4.5 is the least for text to read easily.
+double contrastRatio(const basalt::test::Pixel& a, const basalt::test::Pixel& b);
+
 // The harness as a test fixture.
 class GameTest : public ::testing::Test, public GameHarness
 {

@@ -114,7 +114,8 @@ void HelloWorld_ShenJingMao::addTexts()
     float descY = visibleTop() - kDescriptionDrop;
     CCLabelTTF* desc = CCLabelTTF::create(localizedString("shenjingmao_desc"), "Verdana-Bold", kDescriptionFontSize);
     if (desc) {
-        desc->setColor(ccc3(166, 166, 166));
+        // Dark grey: it reads on the light green background.
+        desc->setColor(ccc3(70, 70, 70));
         desc->setPosition(CCPoint(screenCenter.x, descY));
         addChild(desc);
     }

@@ -222,13 +222,14 @@ void HelloWorld::addModeExtras()
     if (mode == kRace || mode == kCountdown) {
         timeCaption = CCLabelTTF::create(localizedString("timedesc"), "Futura", 45);
         if (timeCaption) {
-            timeCaption->setColor(ccc3(0, 0, 0));
+            // White: the timed modes' background is dark.
+            timeCaption->setColor(ccc3(255, 255, 255));
             timeCaption->setPosition(CCPoint(right - 140, top - 40));
             addChild(timeCaption, 10);
         }
         timeLabel = CCLabelTTF::create(mode == kRace ? "0" : "15", "Futura", 45);
         if (timeLabel) {
-            timeLabel->setColor(ccc3(0, 0, 0));
+            timeLabel->setColor(ccc3(255, 255, 255));
             timeLabel->setPosition(CCPoint(right - 50, top - 40));
             addChild(timeLabel, 10);
         }

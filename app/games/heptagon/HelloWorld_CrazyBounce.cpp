@@ -107,8 +107,11 @@ void HelloWorld_CrazyBounce::setBallColour(int colour)
 void HelloWorld_CrazyBounce::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("crazybouncehint"), kHintLimit)) return;
+    // The line sits in the band between the heptagon and the score.
+    const float heptagonTop = heptagon->getPositionY() + heptagon->getContentSize().height / 2;
+    const float scoreBottom = scoreLabel ? scoreLabel->getPositionY() : visibleOrigin.y + visibleSize.height;
     hintLayer = addHintLayer(this, "crazybouncehint",
-                             CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700),
+                             CCPoint(visibleOrigin.x + visibleSize.width / 2, (heptagonTop + scoreBottom) / 2),
                              visibleSize.width);
     if (!hintLayer) return;
 }

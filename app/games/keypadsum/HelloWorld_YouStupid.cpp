@@ -187,6 +187,7 @@ void HelloWorld_YouStupid::onEnter()
         if (room > 0 && width > room) {
             k->setTitleFontSize(std::floor(k->getTitleFontSize() * room / width));
         }
+        centreTitleInk(k);
     }
 }
 
@@ -216,6 +217,7 @@ void HelloWorld_YouStupid::showSum(int a, int op, int b)
     operandBButton->setTitleText(numberText(operandB));
     digits.clear();
     answerButton->setTitleText("");
+    for (ui::Button* b : {signButton, operandAButton, operandBButton}) centreTitleInk(b);
     timeLeft = kQuestionTime;
     dead = false;
 }
@@ -258,6 +260,7 @@ void HelloWorld_YouStupid::onKey(CCObject* sender, ui::TouchEventType type)
         return;
     }
     answerButton->setTitleText(entryText());
+    centreTitleInk(answerButton);
     if (entryValue() == result()) onRightAnswer();
 }
 

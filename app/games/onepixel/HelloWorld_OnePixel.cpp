@@ -82,6 +82,7 @@ bool HelloWorld_OnePixel::init(int id)
 
     scoreLabel = CCLabelTTF::create("", "Verdana-Bold", 50);
     scoreLabel->setColor(ccc3(0, 0, 0));
+    scoreLabel->setTag(kGameScoreTag);
     scoreLabel->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + visibleSize.height - 100));
     addChild(scoreLabel);
 

@@ -121,6 +121,7 @@ bool HelloWorld8::init(int id)
     if (scoreLabel) {
         scoreLabel->setPosition(CCPoint(cx, top - 80));
         scoreLabel->setVisible(false);
+        scoreLabel->setTag(kGameScoreTag);
         addChild(scoreLabel, 50);
     }
 

@@ -55,7 +55,11 @@ const int kScoreZ = 2;
 const float kScoreDrop = 80;
 const float kRunnerScale = 0.8f;
 const float kHintFontSize = 60;
-const float kHintY = 600;
+// Halfway between the first two floors (400 and 650), clear of both slabs.
+const float kHintY = (kFirstPairY + kSecondPairY) / 2;
+// The score stands on a framed plate: the slabs that scroll under it do not
+// show through its digits.
+const CCSize kScorePlate(140, 64);
 
 void playEffect(const char* name)
 {
@@ -162,7 +166,15 @@ void HelloWorld_NinjaSquirrel::addScoreLabel()
 {
     scoreLabel = makeStageScoreLabel();
     if (!scoreLabel) return;
-    scoreLabel->setPosition(CCPoint(screenCenter.x, visibleTop() - kScoreDrop));
+    const CCPoint at(screenCenter.x, visibleTop() - kScoreDrop);
+    if (CCScale9Sprite* plate = CCScale9Sprite::create("kuangbg2.png")) {
+        plate->setPreferredSize(kScorePlate);
+        plate->setPosition(at);
+        // It goes with the score when the result panel hides it.
+        plate->setTag(kGameScoreTag);
+        addChild(plate, kScoreZ);
+    }
+    scoreLabel->setPosition(at);
     addChild(scoreLabel, kScoreZ);
 }
 

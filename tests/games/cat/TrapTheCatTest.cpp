@@ -310,4 +310,22 @@ TEST_F(TrapTheCatTest, WholeRunTrappedByScriptedTouches)
     EXPECT_EQ(4, stored());
 }
 
+// The rule over the board reads on the light background it is drawn on.
+TEST_F(TrapTheCatTest, RuleTextStandsOutFromItsBackground)
+{
+    auto* game = start<HelloWorld_ShenJingMao>(22);
+    ASSERT_NE(nullptr, game);
+    step(1);
+    auto* rule = static_cast<CCLabelTTF*>(findNode([](CCNode* n) {
+        CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(n);
+        return label && std::string(label->getString()) == localizedString("shenjingmao_desc");
+    }));
+    ASSERT_NE(nullptr, rule);
+    const CCRect box = worldBox(rule);
+    const basalt::test::Pixel background = pixelAt(CCPoint(box.getMinX() - 10, (box.getMinY() + box.getMaxY()) / 2));
+    const ccColor3B c = rule->getColor();
+    EXPECT_GE(contrastRatio(background, basalt::test::Pixel{c.r, c.g, c.b, 255}), 4.5)
+        << basalt::test::toString(background);
+}
+
 }  // namespace

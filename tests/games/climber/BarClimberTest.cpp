@@ -621,4 +621,26 @@ TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
     EXPECT_EQ(first.bird, again.bird);
 }
 
+// The time and its caption read on the dark background of the timed modes.
+TEST_F(BarClimberTest, TimeReadsOnItsBackground)
+{
+    for (int id : {27, 28}) {
+        SCOPED_TRACE(id);
+        HelloWorld* game = startClimber(id);
+        ASSERT_NE(nullptr, game);
+        step(1);
+        for (CCLabelTTF* label : {game->timeCaption, game->timeLabel}) {
+            ASSERT_NE(nullptr, label);
+            const CCRect box = worldBox(label);
+            // Just above the text, under the top edge.
+            const basalt::test::Pixel background = pixelAt(
+                CCPoint((box.getMinX() + box.getMaxX()) / 2, box.getMaxY() + 3));
+            const ccColor3B c = label->getColor();
+            EXPECT_GE(contrastRatio(background, basalt::test::Pixel{c.r, c.g, c.b, 255}), 4.5)
+                << label->getString() << " on " << basalt::test::toString(background);
+        }
+        leave();
+    }
+}
+
 }  // namespace

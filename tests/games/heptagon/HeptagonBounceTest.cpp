@@ -16,6 +16,7 @@
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "support/GameHarness.h"
 #include "support/TestFiles.h"
 
@@ -302,6 +303,19 @@ TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)
     EXPECT_EQ(10, result().score);
     EXPECT_EQ(13, intPreference("vorkeshkey"));
     EXPECT_EQ(10, timesPlayed("point.mp3"));
+}
+
+// The first-play hint's line keeps off the heptagon and the score.
+TEST_F(HeptagonBounceTest, HintLineKeepsOffTheHeptagonAndTheScore)
+{
+    HelloWorld_CrazyBounce* game = startGame(0);
+    ASSERT_NE(nullptr, game->hintLayer);
+    CCLayerColor* overlay = game->hintLayer;
+    CCNode* line = findNode([overlay](CCNode* n) { return n->getParent() == overlay && dynamic_cast<CCLabelTTF*>(n); });
+    ASSERT_NE(nullptr, line);
+    const CCRect hint = worldBox(line);
+    EXPECT_FALSE(hint.intersectsRect(worldBox(game->heptagon)));
+    EXPECT_FALSE(hint.intersectsRect(worldBox(game->scoreLabel)));
 }
 
 }  // namespace

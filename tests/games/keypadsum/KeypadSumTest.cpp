@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,47 @@ TEST_F(KeypadSumTest, TitlesFitInsideTheirKeysAndBoxes)
     }
     for (ui::Button* box : {game->getOperandAButton(), game->getOperandBButton()}) {
         EXPECT_LT(box->getTitleRenderer()->getContentSize().width, box->getContentSize().width) << box->getTitleText();
+    }
+}
+
+// The sum as the player reads it off a frame: the red ink of each operand,
+// the sign and a typed answer centred in its box or circle. A line of text
+// leaves room for tails below, so a title placed by its line rides high.
+TEST_F(KeypadSumTest, SumGlyphsSitAtTheCentresOfTheirBoxes)
+{
+    HelloWorld_YouStupid* game = startGame();
+    for (int op : {kSub, kAdd}) {
+        SCOPED_TRACE(op);
+        game->showSum(47, op, 8);
+        press(game, game->key(3));
+        step(1);
+        pixelAt(CCPoint(0, 0));  // draws the frame
+        const std::vector<uint8_t> frame = basalt::test::HeadlessGL::instance().readAll();
+        const int width = basalt::test::HeadlessGL::instance().width();
+        for (ui::Button* box :
+             {game->getOperandAButton(), game->getSignButton(), game->getOperandBButton(), game->getAnswerButton()}) {
+            SCOPED_TRACE(box->getTitleText());
+            CCRect r = worldBox(box);
+            CCPoint low = toFramePixel(r.origin);
+            CCPoint high = toFramePixel(CCPoint(r.getMaxX(), r.getMaxY()));
+            // The red ink inside the box, in frame pixels.
+            int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
+            for (int y = static_cast<int>(low.y) + 1; y < static_cast<int>(high.y); ++y) {
+                for (int x = static_cast<int>(low.x) + 1; x < static_cast<int>(high.x); ++x) {
+                    const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                    if (p[0] < 180 || p[1] > 100 || p[2] > 100) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+            }
+            ASSERT_LE(left, right) << "no ink";
+            const float inkX = (left + right + 1) / 2.0f, inkY = (bottom + top + 1) / 2.0f;
+            EXPECT_NEAR((low.x + high.x) / 2, inkX, 2.0f);
+            EXPECT_NEAR((low.y + high.y) / 2, inkY, 2.0f);
+        }
+        step(15);
     }
 }
 

@@ -485,7 +485,8 @@ TEST_F(WallJumpTest, HintCountsUnderTheBareKeyAndTheFirstJumpHidesIt)
         if (c.shown) {
             EXPECT_EQ(game->world, game->hintLabel->getParent());
             EXPECT_EQ(std::string("Tap  To  Jump"), game->hintLabel->getString());
-            EXPECT_FLOAT_EQ(600, game->hintLabel->getPositionY());
+            // Halfway between the first two floors (400 and 650).
+            EXPECT_FLOAT_EQ(525, game->hintLabel->getPositionY());
             EXPECT_TRUE(game->hintLabel->isVisible());
             tap(CCPoint(320, 480));
             EXPECT_FALSE(game->hintLabel->isVisible());
@@ -522,6 +523,48 @@ TEST_F(WallJumpTest, WholeSeededRunOfTimedJumpsToThePanelAndTheTotal)
     EXPECT_EQ(26, again->gameId);
     EXPECT_EQ(0, again->score);
     EXPECT_EQ(42u, again->walls.size());
+}
+
+// The hint clear of every slab; and the score, read off the frame, the same
+// with a slab scrolled under it as with none there.
+TEST_F(WallJumpTest, HintAndScoreShowOverNoSlab)
+{
+    Runner* game = startRunner(0);
+    ASSERT_NE(nullptr, game->hintLabel);
+    const CCRect hint = worldBox(game->hintLabel);
+    for (CCScale9Sprite* slab : game->walls) {
+        EXPECT_FALSE(hint.intersectsRect(worldBox(slab))) << slab->getPositionY();
+    }
+    game->hintLabel->setVisible(false);
+    const CCRect score = worldBox(game->scoreLabel);
+    const CCPoint middle((score.getMinX() + score.getMaxX()) / 2, (score.getMinY() + score.getMaxY()) / 2);
+    CCScale9Sprite* under = nullptr;
+    for (CCScale9Sprite* slab : game->walls) {
+        CCRect r = worldBox(slab);
+        if (r.getMinX() <= score.getMinX() && r.getMaxX() >= score.getMaxX()) {
+            under = slab;
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, under);
+    std::vector<basalt::test::Pixel> seen[2];
+    for (int covered = 0; covered < 2; ++covered) {
+        // The world scrolled so that the slab's middle is at the score's, or
+        // far below.
+        const CCRect r = worldBox(under);
+        const float slabMiddle = (r.getMinY() + r.getMaxY()) / 2;
+        game->world->setPositionY(game->world->getPositionY() + middle.y - slabMiddle - (covered ? 0 : 130));
+        step(1);
+        pixelAt(middle);
+        for (float y = score.getMinY(); y < score.getMaxY(); y += 2) {
+            for (float x = score.getMinX(); x < score.getMaxX(); x += 2)
+                seen[covered].push_back(pixelAt(CCPoint(x, y)));
+        }
+    }
+    ASSERT_EQ(seen[0].size(), seen[1].size());
+    int differing = 0;
+    for (size_t i = 0; i < seen[0].size(); ++i) differing += !basalt::test::near(seen[0][i], seen[1][i], 8);
+    EXPECT_EQ(0, differing) << "of " << seen[0].size();
 }
 
 }  // namespace

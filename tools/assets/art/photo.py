@@ -208,8 +208,14 @@ def screen_art(out):
     f2 = Art(420, 440)
     f2.rrect(0, 0, 420, 440, 28, C["white"])
     f2.rrect(14, 14, 406, 426, 20, (236, 232, 244))
-    f2.circle(210, 190, 70, (214, 208, 228))
-    f2.ellipse(210, 370, 130, 90, (214, 208, 228))
+    # The placeholder figure's shoulders are cut by the inner edge: nothing
+    # of it crosses the white border.
+    figure = Art(420, 440)
+    figure.circle(210, 190, 70, (214, 208, 228))
+    figure.ellipse(210, 370, 130, 90, (214, 208, 228))
+    inside = Art(420, 440)
+    inside.rrect(14, 14, 406, 426, 20, C["white"])
+    f2.img.alpha_composite(Image.composite(figure.img, Image.new("RGBA", figure.img.size), inside.img.split()[3]))
     f2.rrect(14, 14, 406, 426, 20, None, (200, 194, 214), 3)
     out.png("facebg2.png", f2.done())
     f3 = Art(200, 200)
