@@ -401,9 +401,12 @@ TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
         {"65 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(65)), false},
         {"refinements only", refinementOnlyJpeg(1024, 1024, 300), false},
     };
+    int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = dir.file("progressive.jpg");
+        // A file of its own per case: a failed file is reported once per
+        // process.
+        const std::string path = dir.file("progressive-" + std::to_string(index++) + ".jpg");
         ASSERT_TRUE(basalt::test::writeBytes(path, c.bytes));
         CCImage image;
         bool loaded = false;
