@@ -9,7 +9,9 @@
 
 namespace basalt {
 
-void ccInstallLinuxBackend()
+namespace {
+
+void install()
 {
     CCPlatformBackend backend;
     ccFillLinuxServices(backend);
@@ -28,6 +30,16 @@ void ccInstallLinuxBackend()
     };
     ccInstallPlatformBackend(backend);
     CCDirector::connectStage();
+}
+
+}  // namespace
+
+void ccInstallLinuxBackend()
+{
+    // Once: the image loading threads read the hooks while a later
+    // application is made.
+    static const bool installed = (install(), true);
+    (void)installed;
 }
 
 }  // namespace basalt
