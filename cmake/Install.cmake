@@ -116,9 +116,8 @@ basalt_pkg_modules(basalt core_pairs)
 basalt_pkg_modules(basalt_platform platform_pairs)
 basalt_pkg_requires(engine_modules ${core_pairs} ${platform_pairs})
 list(REMOVE_DUPLICATES engine_modules)
-# The backend fills the core's platform hooks from a registration nothing
-# names, so its archive is linked whole, before the core.
-set(BASALT_PC_LIBS -Wl,--whole-archive -lbasalt_platform -Wl,--no-whole-archive -lbasalt -pthread
+# The backend stands on the core: its archive comes first.
+set(BASALT_PC_LIBS -lbasalt_platform -lbasalt -pthread
   ${BASALT_INSTALLED_LINK_OPTIONS})
 basalt_pkg_config(basalt "basalt" "2D game engine with its Linux backend"
   "${engine_modules};tinyxml2;RapidJSON" "${BASALT_PC_LIBS}" "")

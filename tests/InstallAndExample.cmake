@@ -3,8 +3,9 @@
 #         -DCXX=<C++ compiler> -P InstallAndExample.cmake
 # Installs the build into a prefix; checks that every header an installed
 # header includes is installed; builds examples/hello against the CMake
-# package and against the pkg-config file and runs both headless, the first
-# also with a scripted touch on its ball and one beside it; then moves
+# package, against the pkg-config file and against the archives listed in
+# dependency order, and runs each headless, the first also with a scripted
+# touch on its ball and one beside it; then moves
 # the prefix (installed hello and kelmor included) and runs the programs from
 # there, so that they find their resources relative to themselves.
 # The example is built without a build type (no optimising, no debug
@@ -123,6 +124,20 @@ run_step(pkg-config-compile ${CCACHE} ${CXX} -std=c++17 -c ${SOURCE}/examples/he
 run_step(pkg-config-link ${CXX} ${WORK}/hello-pc.o ${libs} -o ${WORK}/hello-pc)
 file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
 run_game(hello-pkg-config ${WORK}/hello-pc)
+
+# The archives by hand, in dependency order (the backend, then the core),
+# then the system libraries they use: no flag keeps the backend in, the
+# application the game makes installs it.
+execute_process(COMMAND ${PKG_CONFIG} --print-requires basalt OUTPUT_VARIABLE requires
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "[ \t]*[<>=]+[ \t]*[^\n]*" "" requires "${requires}")
+string(REPLACE "\n" ";" requires "${requires}")
+execute_process(COMMAND ${PKG_CONFIG} --libs ${requires} OUTPUT_VARIABLE system_libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${PKG_CONFIG} --libs-only-other basalt OUTPUT_VARIABLE other OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(system_libs UNIX_COMMAND "${system_libs} ${other}")
+run_step(archives-link ${CXX} ${WORK}/hello-pc.o ${prefix}/lib/libbasalt_platform.a ${prefix}/lib/libbasalt.a
+         ${system_libs} -o ${WORK}/hello-archives)
+run_game(hello-archives ${WORK}/hello-archives)
 
 # A game whose launch fails (here: its image is missing) ends with exit
 # code 1 and the line that says why, and draws and writes no frame.

@@ -28,6 +28,7 @@ CCActionManager::CCActionManager()
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
 {
+    setFaceOf([](CCActionManager* manager) -> CCActionManagerProtocol* { return manager; });
 }
 
 CCActionManager::~CCActionManager()

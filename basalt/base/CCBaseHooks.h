@@ -2,7 +2,8 @@
 // What the base classes need from rooms that stand above them: reading a
 // file (the file utilities) and telling a script engine that an object goes
 // (the script support). Those rooms use the base classes, so the base
-// classes do not name them: each fills its hook here as it is linked in.
+// classes do not name them. Who fills each hook, and when, is listed with
+// the engine's other seams in basalt/platform/CCPlatformBackend.h.
 
 namespace basalt {
 
@@ -23,5 +24,9 @@ struct CCBaseHooks
 };
 
 CCBaseHooks& ccBaseHooks();
+
+// Logs that what the named hook serves is refused because no platform
+// backend was installed in this program.
+void ccMissingBackend(const char* hook);
 
 }  // namespace basalt

@@ -78,7 +78,7 @@ CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFile
         return nullptr;
     }
     if (!ccBaseHooks().readDictionary) {
-        CCLog("CCDictionary::createWithContentsOfFile refused: no file utilities in this program (%s)", pFileName);
+        ccMissingBackend("the file utilities");
         return nullptr;
     }
     // The file utilities report an unreadable file, once, with the reason.

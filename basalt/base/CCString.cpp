@@ -177,8 +177,7 @@ CCString* CCString::createWithData(const unsigned char* pData, unsigned long nLe
 CCString* CCString::createWithContentsOfFile(const char* pszFileName)
 {
     if (!ccBaseHooks().readFile) {
-        // No file utilities in this program (their own log says why when
-        // they exist but cannot start): nothing can be read.
+        ccMissingBackend("the file utilities");
         return nullptr;
     }
     unsigned long size = 0;

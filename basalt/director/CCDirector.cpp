@@ -51,14 +51,6 @@ CCStage* sharedStage()
     return CCDirector::sharedDirector();
 }
 
-// The parts below the director reach the shared one through the stage, and
-// a node made before any director makes it, as the director's own callers do.
-struct StageSourceRegistration
-{
-    StageSourceRegistration() { CCStage::setSource(&sharedStage); }
-};
-const StageSourceRegistration s_stageSource;
-
 // Whether the view is the platform's shared one, which lives for the
 // process; any other view is the director's to delete.
 bool isSharedView(const CCEGLView* view)
@@ -102,10 +94,16 @@ void GLToClipTransform(kmMat4* transformOut)
 CCDirector* CCDirector::sharedDirector()
 {
     if (!s_pSharedDirector) {
+        connectStage();
         s_pSharedDirector = new CCDisplayLinkDirector();
         s_pSharedDirector->init();
     }
     return s_pSharedDirector;
+}
+
+void CCDirector::connectStage()
+{
+    CCStage::setSource(&sharedStage);
 }
 
 CCDirector::CCDirector()

@@ -49,6 +49,11 @@ public:
 
     // The shared director; the first call creates it.
     static CCDirector* sharedDirector();
+    // Points the stage, what the rooms below the director read of it, at the
+    // shared director, made on first need. The director does so as it is
+    // made; the platform backend as it is installed, so that a node made
+    // before the director makes it.
+    static void connectStage();
 
     // ------------------------------------------------------------ state
     CCScene* getRunningScene() { return m_pRunningScene; }

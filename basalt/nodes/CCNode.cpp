@@ -79,7 +79,9 @@ CCNode::CCNode(void)
 {
     CCStage* stage = CCStage::current();
     m_pActionManager = stage->getActionManager();
-    CC_SAFE_RETAIN(m_pActionManager);
+    if (m_pActionManager) {
+        actions()->retain();
+    }
     m_pScheduler = stage->getScheduler();
     CC_SAFE_RETAIN(m_pScheduler);
 
@@ -99,7 +101,9 @@ CCNode::~CCNode(void)
     }
     CC_SAFE_DELETE(m_pComponentContainer);
 
-    CC_SAFE_RELEASE(m_pActionManager);
+    if (m_pActionManager) {
+        actions()->release();
+    }
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pCamera);
     CC_SAFE_RELEASE(m_pGrid);
@@ -880,52 +884,77 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
+namespace {
+
+CCActionManagerProtocol* (*s_actionManagerFace)(CCActionManager*) = nullptr;
+
+}  // namespace
+
+CCActionManagerProtocol* CCActionManagerProtocol::faceOf(CCActionManager* manager)
+{
+    return manager ? s_actionManagerFace(manager) : nullptr;
+}
+
+void CCActionManagerProtocol::setFaceOf(CCActionManagerProtocol* (*faceOf)(CCActionManager*))
+{
+    s_actionManagerFace = faceOf;
+}
+
+CCActionManagerProtocol* CCNode::actions() const
+{
+    return CCActionManagerProtocol::faceOf(m_pActionManager);
+}
+
+void CCNode::setActionManager(CCActionManager* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
-        CC_SAFE_RETAIN(actionManager);
-        CC_SAFE_RELEASE(m_pActionManager);
+        if (actionManager) {
+            CCActionManagerProtocol::faceOf(actionManager)->retain();
+        }
+        if (m_pActionManager) {
+            actions()->release();
+        }
         m_pActionManager = actionManager;
     }
 }
 
-CCActionManagerProtocol* CCNode::getActionManager()
+CCActionManager* CCNode::getActionManager()
 {
     return m_pActionManager;
 }
 
 CCAction* CCNode::runAction(CCAction* action)
 {
-    m_pActionManager->addAction(action, this, !m_bRunning);
+    actions()->addAction(action, this, !m_bRunning);
     return action;
 }
 
 void CCNode::stopAllActions()
 {
     if (m_pActionManager) {
-        m_pActionManager->removeAllActionsFromTarget(this);
+        actions()->removeAllActionsFromTarget(this);
     }
 }
 
 void CCNode::stopAction(CCAction* action)
 {
-    m_pActionManager->removeAction(action);
+    actions()->removeAction(action);
 }
 
 void CCNode::stopActionByTag(int tag)
 {
-    m_pActionManager->removeActionByTag(tag, this);
+    actions()->removeActionByTag(tag, this);
 }
 
 CCAction* CCNode::getActionByTag(int tag)
 {
-    return m_pActionManager->getActionByTag(tag, this);
+    return actions()->getActionByTag(tag, this);
 }
 
 unsigned int CCNode::numberOfRunningActions()
 {
-    return m_pActionManager->numberOfRunningActionsInTarget(this);
+    return actions()->numberOfRunningActionsInTarget(this);
 }
 
 // ------------------------------------------------------------ scheduling
@@ -1001,13 +1030,13 @@ void CCNode::unscheduleAllSelectors()
 void CCNode::resumeSchedulerAndActions()
 {
     m_pScheduler->resumeTarget(this);
-    m_pActionManager->resumeTarget(this);
+    actions()->resumeTarget(this);
 }
 
 void CCNode::pauseSchedulerAndActions()
 {
     m_pScheduler->pauseTarget(this);
-    m_pActionManager->pauseTarget(this);
+    actions()->pauseTarget(this);
 }
 
 void CCNode::update(float fDelta)

@@ -20,6 +20,7 @@ namespace basalt {
 class CCCamera;
 class CCGridBase;
 class CCGLProgram;
+class CCActionManager;
 class CCActionManagerProtocol;
 class CCAction;
 class CCComponent;
@@ -163,8 +164,8 @@ public:
     virtual CCRect boundingBox(void);
 
     // ---------------------------------------------------------- actions
-    virtual void setActionManager(CCActionManagerProtocol* actionManager);
-    virtual CCActionManagerProtocol* getActionManager();
+    virtual void setActionManager(CCActionManager* actionManager);
+    virtual CCActionManager* getActionManager();
     CCAction* runAction(CCAction* action);
     void stopAllActions(void);
     void stopAction(CCAction* action);
@@ -223,6 +224,8 @@ private:
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+    // The face of the action manager that the node drives.
+    CCActionManagerProtocol* actions() const;
 
 protected:
     // What nodeToParentTransform() computes, without the virtual call and
@@ -278,7 +281,7 @@ protected:
     ccGLServerState m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
-    CCActionManagerProtocol* m_pActionManager;
+    CCActionManager* m_pActionManager;
     int m_nScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;

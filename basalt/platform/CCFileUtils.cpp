@@ -16,7 +16,6 @@
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/base/CCBaseHooks.h"
 #include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
@@ -29,23 +28,6 @@ bool s_popupNotify = true;
 
 // zlib never expands data by more than about 1032 to 1.
 constexpr unsigned long long kMaxInflateRatio = 1032;
-
-// The base classes read files through these hooks (they stand below the
-// file utilities).
-const struct FileHookRegistration
-{
-    FileHookRegistration()
-    {
-        ccBaseHooks().readFile = [](const char* path, unsigned long* size) -> unsigned char* {
-            CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
-            return fileUtils ? fileUtils->getFileData(path, "rb", size) : nullptr;
-        };
-        ccBaseHooks().readDictionary = [](const char* path) -> CCDictionary* {
-            CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
-            return fileUtils ? fileUtils->createCCDictionaryWithContentsOfFile(path) : nullptr;
-        };
-    }
-} s_fileHookRegistration;
 
 }  // namespace
 

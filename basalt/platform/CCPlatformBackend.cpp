@@ -1,19 +1,37 @@
 #include "basalt/platform/CCPlatformBackend.h"
 
-#include "basalt/base/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCGLExtensions.h"
 
 namespace basalt {
 
-CCPlatformBackend& ccPlatformBackend()
+namespace {
+
+CCPlatformBackend& installedBackend()
 {
     static CCPlatformBackend backend;
     return backend;
 }
 
-void ccMissingBackend(const char* hook)
+}  // namespace
+
+const CCPlatformBackend& ccPlatformBackend()
 {
-    CCLog("no platform backend in this program: %s is refused", hook);
+    return installedBackend();
+}
+
+void ccInstallPlatformBackend(const CCPlatformBackend& backend)
+{
+    installedBackend() = backend;
+    // The base classes stand below the file utilities and read through them.
+    ccBaseHooks().readFile = [](const char* path, unsigned long* size) -> unsigned char* {
+        CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+        return fileUtils ? fileUtils->getFileData(path, "rb", size) : nullptr;
+    };
+    ccBaseHooks().readDictionary = [](const char* path) -> CCDictionary* {
+        CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+        return fileUtils ? fileUtils->createCCDictionaryWithContentsOfFile(path) : nullptr;
+    };
 }
 
 CCGLSurface* ccGLSurface(CCEGLView* view)

@@ -1,17 +1,45 @@
 #pragma once
 // The seam between the engine's neutral platform code and the backend that
 // implements it for one system. Neutral code never names a backend class or
-// function: it calls through these hooks, and the backend fills them from a
-// registration of its own when it is linked into the program. So the core
-// library links on its own, and the backend links on top of it.
+// function: it calls through these hooks, and the backend hands them over
+// with ccInstallPlatformBackend(). So the core library links on its own, and
+// the backend links on top of it, as an ordinary archive.
 //
-// A hook left empty means a program built without a backend: the caller
-// logs one line and refuses.
+// A hook left empty means a program without a backend: the caller logs one
+// line and refuses.
+//
+// The engine's seams. A lower room calls a higher one only through these;
+// each is filled by ordinary code that a program reaches before it needs
+// the seam, never by a static object:
+//
+//   seam                              called by            filled by, when
+//   --------------------------------  -------------------  ------------------------------------------
+//   ccPlatformBackend(): files,       the platform         ccInstallLinuxBackend() (basalt/application/
+//     preferences, GL, images, text   services             linux/CCLinuxBackend.h), through
+//   ccPlatformBackend(): the loop     the director         ccInstallPlatformBackend(); the Linux
+//     (accelerometer, view, display                        CCApplication's constructor calls it, and
+//     link)                                                a program that makes no application calls
+//                                                          it itself before using the engine
+//   ccBaseHooks().readFile,           CCString,            ccInstallPlatformBackend(), with the
+//     .readDictionary                 CCDictionary         file utilities the backend makes
+//   ccBaseHooks().objectDeleted       CCObject             CCScriptEngineManager::setScriptEngine():
+//                                                          nothing to tell before there is an engine
+//   CCStage::setSource()              nodes, textures,     CCDirector::connectStage(): by the director
+//                                     shaders, touch       as it is made, and by ccInstallLinuxBackend()
+//                                                          so that a node made first makes the director
+//   CCActionManagerProtocol::         CCNode               CCActionManager's constructor: every manager
+//     setFaceOf()                                          a node is handed has been made
+//
+// A program that links the engine through basalt::basalt, basalt.pc or the
+// two archives in order (libbasalt_platform.a, then libbasalt.a) gets the
+// backend through the application it makes.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "basalt/base/CCBaseHooks.h"
 
 namespace basalt {
 
@@ -111,11 +139,13 @@ struct CCPlatformBackend
     void (*setAnimationInterval)(double interval) = nullptr;
 };
 
-// The hooks the backend filled (all empty without a backend).
-CCPlatformBackend& ccPlatformBackend();
+// The hooks the backend handed over (all empty without a backend).
+const CCPlatformBackend& ccPlatformBackend();
 
-// Logs that the named hook is missing (no backend linked); callers then refuse.
-void ccMissingBackend(const char* hook);
+// Takes the backend's hooks, and lets the base classes read files through
+// the file utilities it makes. Before any service is used; once is enough,
+// again replaces the hooks.
+void ccInstallPlatformBackend(const CCPlatformBackend& backend);
 
 // The face of the loop's view and of its accelerometer that the engine below
 // the loop drives; NULL for NULL.

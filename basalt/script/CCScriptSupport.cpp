@@ -20,11 +20,6 @@ void dropScriptObject(CCObject* object)
     }
 }
 
-const struct ScriptHookRegistration
-{
-    ScriptHookRegistration() { ccBaseHooks().objectDeleted = &dropScriptObject; }
-} s_scriptHookRegistration;
-
 }  // namespace
 
 static CCScriptEngineManager* s_pSharedScriptEngineManager = nullptr;
@@ -46,6 +41,9 @@ void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngin
     }
     removeScriptEngine();
     m_pScriptEngine = pScriptEngine;
+    // Objects tell the engine as they go from now on; before there was an
+    // engine, nothing held them.
+    ccBaseHooks().objectDeleted = &dropScriptObject;
 }
 
 void CCScriptEngineManager::removeScriptEngine()

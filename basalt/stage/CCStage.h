@@ -10,7 +10,7 @@
 namespace basalt {
 
 class CCAccelerometerDelegate;
-class CCActionManagerProtocol;
+class CCActionManager;
 class CCKeypadDispatcher;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -34,11 +34,11 @@ class CCStage
 {
 public:
     // The shared director, made on first need as it always was. In a program
-    // that links no director this is a stand-in that logs once and answers
-    // with the defaults: scale 1, zero sizes, no services.
+    // that has connected no director this is a stand-in that logs once and
+    // answers with the defaults: scale 1, zero sizes, no services.
     static CCStage* current();
-    // The director's room names how to reach the shared director; until it
-    // does, current() is the stand-in.
+    // The director's room names how to reach the shared director
+    // (CCDirector::connectStage); until it does, current() is the stand-in.
     static void setSource(CCStage* (*source)());
 
     // ------------------------------------------------------------ screen
@@ -62,7 +62,7 @@ public:
     // ---------------------------------------------------------- services
     // What a new node runs its updates and actions with.
     virtual CCScheduler* getScheduler() = 0;
-    virtual CCActionManagerProtocol* getActionManager() = 0;
+    virtual CCActionManager* getActionManager() = 0;
     virtual CCTouchDispatcher* getTouchDispatcher() = 0;
     virtual CCKeypadDispatcher* getKeypadDispatcher() = 0;
     // The one receiver of accelerometer readings (none: nullptr), and how

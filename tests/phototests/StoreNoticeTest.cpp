@@ -40,19 +40,20 @@ TEST_F(StoreNoticeTest, TheStarAndRateWithoutAStoreLinkSaySoOverTheScene)
     ASSERT_NE(nullptr, test);
     step(2);
 
+    auto pressRate = [&] { press(test, 4); };
+    auto pressPanelStar = [&] {
+        GameOverLayer* panel = new GameOverLayer();
+        panel->autorelease();
+        ASSERT_TRUE(panel->initWithResult(1, false, 3));
+        runningScene()->addChild(panel, 100);
+        step();
+        ASSERT_TRUE(pressPanelButton(3));
+    };
     struct Case
     {
         const char* button;
         std::function<void()> press;
-    } cases[] = {{"a photo test's Rate", [&] { press(test, 4); }},
-                 {"the result panel's star", [&] {
-                      GameOverLayer* panel = new GameOverLayer();
-                      panel->autorelease();
-                      ASSERT_TRUE(panel->initWithResult(1, false, 3));
-                      runningScene()->addChild(panel, 100);
-                      step();
-                      ASSERT_TRUE(pressPanelButton(3));
-                  }}};
+    } cases[] = {{"a photo test's Rate", pressRate}, {"the result panel's star", pressPanelStar}};
     const CCPoint middle(320, 480);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

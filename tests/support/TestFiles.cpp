@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "basalt/application/linux/CCLinuxBackend.h"
 #include "basalt/platform/CCProgramName.h"
 
 namespace basalt {
@@ -101,6 +102,10 @@ TestHome& home()
 // Sets the variables before any test (and any singleton) runs.
 const bool s_homeReady = !home().path.empty();
 
+// Test programs use the engine without the application object that installs
+// the backend in a game: the harness installs it before any test.
+const bool s_backendReady = (ccInstallLinuxBackend(), true);
+
 }  // namespace
 
 TempDir::TempDir()
@@ -121,6 +126,7 @@ std::string TempDir::file(const std::string& name) const
 const std::string& testHome()
 {
     (void)s_homeReady;
+    (void)s_backendReady;
     return home().path;
 }
 

@@ -14,6 +14,7 @@
 #include "basalt/base/CCPlatformMacros.h"
 #include "basalt/application/linux/CCDirectorCaller.h"
 #include "basalt/application/linux/CCEGLView.h"
+#include "basalt/application/linux/CCLinuxBackend.h"
 
 namespace basalt {
 
@@ -122,6 +123,9 @@ CCApplication::CCApplication()
 {
     CCAssert(!sm_pSharedApplication, "! sm_pSharedApplication");
     sm_pSharedApplication = this;
+    // The game's first use of the engine: from here on the engine reaches
+    // the backend.
+    ccInstallLinuxBackend();
 }
 
 CCApplication::~CCApplication()

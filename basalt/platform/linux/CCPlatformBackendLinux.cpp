@@ -1,7 +1,8 @@
-// Fills the engine's platform service hooks with the Linux backend (the
-// loop's hooks are filled beside the loop, in basalt/application/linux/).
-// The backend library is linked whole into every program, so this
-// registration runs before main().
+// The Linux backend's platform services (the loop's hooks are filled beside
+// the loop, in basalt/application/linux/CCLinuxBackend.cpp, which installs
+// both).
+
+#include "basalt/platform/linux/CCPlatformBackendLinux.h"
 
 #include <EGL/egl.h>
 
@@ -13,43 +14,33 @@
 
 namespace basalt {
 
-namespace {
-
-struct LinuxBackendRegistration
+void ccFillLinuxServices(CCPlatformBackend& backend)
 {
-    LinuxBackendRegistration()
-    {
-        CCPlatformBackend& backend = ccPlatformBackend();
-        backend.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
-        backend.cachesPath = &CCFileUtilsLinux::cachesPath;
-        backend.createPreferencesStore = []() -> CCPreferencesStore* { return new CCPreferencesStoreLinux(); };
-        // Mesa's GLES library does not export the OES entry points; EGL hands
-        // them out for the current client API.
-        backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
+    backend.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
+    backend.cachesPath = &CCFileUtilsLinux::cachesPath;
+    backend.createPreferencesStore = []() -> CCPreferencesStore* { return new CCPreferencesStoreLinux(); };
+    // Mesa's GLES library does not export the OES entry points; EGL hands
+    // them out for the current client API.
+    backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
 
-        backend.decodeImage = &ccDecodePlatformImage;
-        backend.decodeWebp = &ccDecodeWebp;
-        backend.encodePng = &ccEncodePng;
-        backend.encodeJpeg = &ccEncodeJpeg;
-        backend.text.hasFont = [](const char* fontName, int fontSize) {
-            return CCTextRendererLinux::instance().hasFont(fontName, fontSize);
-        };
-        backend.text.calculateStringSize = [](const char* text, const char* fontName, int fontSize, int constraintWidth,
-                                              int constraintHeight, int* width, int* height) {
-            return CCTextRendererLinux::instance().calculateStringSize(text, fontName, fontSize, constraintWidth,
-                                                                       constraintHeight, width, height);
-        };
-        backend.text.drawString = [](const char* text, const char* fontName, int fontSize, unsigned char* rgba,
-                                     int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
-                                     float rectHeight, int alignment, const CCTextDrawStyle& style) {
-            return CCTextRendererLinux::instance().drawString(text, fontName, fontSize, rgba, bufferWidth, bufferHeight,
-                                                              rectX, rectY, rectWidth, rectHeight, alignment, style);
-        };
-    }
-};
-
-const LinuxBackendRegistration s_registration;
-
-}  // namespace
+    backend.decodeImage = &ccDecodePlatformImage;
+    backend.decodeWebp = &ccDecodeWebp;
+    backend.encodePng = &ccEncodePng;
+    backend.encodeJpeg = &ccEncodeJpeg;
+    backend.text.hasFont = [](const char* fontName, int fontSize) {
+        return CCTextRendererLinux::instance().hasFont(fontName, fontSize);
+    };
+    backend.text.calculateStringSize = [](const char* text, const char* fontName, int fontSize, int constraintWidth,
+                                          int constraintHeight, int* width, int* height) {
+        return CCTextRendererLinux::instance().calculateStringSize(text, fontName, fontSize, constraintWidth,
+                                                                   constraintHeight, width, height);
+    };
+    backend.text.drawString = [](const char* text, const char* fontName, int fontSize, unsigned char* rgba,
+                                 int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
+                                 float rectHeight, int alignment, const CCTextDrawStyle& style) {
+        return CCTextRendererLinux::instance().drawString(text, fontName, fontSize, rgba, bufferWidth, bufferHeight,
+                                                          rectX, rectY, rectWidth, rectHeight, alignment, style);
+    };
+}
 
 }  // namespace basalt
