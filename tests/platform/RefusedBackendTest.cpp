@@ -42,7 +42,7 @@ protected:
     {
         basalt::test::HeadlessGL::instance().makeCurrent();
         m_saved = ccPlatformBackend();
-        CCPlatformBackend& hooks = ccPlatformBackend();
+        CCPlatformBackend hooks = m_saved;
         const CCPlatformBackend empty;
         hooks.createFileUtils = empty.createFileUtils;
         hooks.cachesPath = empty.cachesPath;
@@ -53,11 +53,12 @@ protected:
         hooks.encodePng = empty.encodePng;
         hooks.encodeJpeg = empty.encodeJpeg;
         hooks.text = empty.text;
+        ccInstallPlatformBackend(hooks);
         CCFileUtils::purgeFileUtils();
     }
     void TearDown() override
     {
-        ccPlatformBackend() = m_saved;
+        ccInstallPlatformBackend(m_saved);
         CCFileUtils::purgeFileUtils();
     }
 

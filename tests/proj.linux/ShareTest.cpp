@@ -135,7 +135,9 @@ TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
             writeAll(documents + "shared", "");
         }
         remove((documents + "screenshot.png").c_str());
-        if (c.screenshot) ASSERT_TRUE(saveScreenshot());
+        if (c.screenshot) {
+            ASSERT_TRUE(saveScreenshot());
+        }
         step();
         basalt::test::Pixel before = gl->readPixel(cx, cy);
         openShareSheet(25);
