@@ -35,6 +35,7 @@ public:
     // The alert box shown last over the running scene, or null.
     static AlertBox* topmost();
 
+    using ModalLayer::init;
     bool init(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
               Answer answer);
 

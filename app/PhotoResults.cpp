@@ -11,32 +11,32 @@
 using namespace basalt;
 
 std::vector<MyFaceResult> faceResults;
-std::atomic<int> faceResultReady{0};
-std::atomic<int> faceDetectFailed{0};
-std::atomic<int> photoPickerUnavailable{0};
+int faceResultReady = 0;
+int faceDetectFailed = 0;
+int photoPickerUnavailable = 0;
 
 void publishFaceResults(std::vector<MyFaceResult> faces)
 {
     // A result still unread is withdrawn before the list changes under it.
-    faceResultReady.store(0, std::memory_order_release);
+    faceResultReady = 0;
     faceResults = std::move(faces);
     CCUserDefault::sharedUserDefault()->setIntegerForKey("num", static_cast<int>(faceResults.size()));
-    faceDetectFailed.store(0, std::memory_order_release);
-    faceResultReady.store(1, std::memory_order_release);
+    faceDetectFailed = 0;
+    faceResultReady = 1;
 }
 
 void markFaceAnalysisFailed()
 {
-    faceDetectFailed.store(1, std::memory_order_release);
-    faceResultReady.store(0, std::memory_order_release);
+    faceDetectFailed = 1;
+    faceResultReady = 0;
 }
 
 void resetPhotoState()
 {
     faceResults.clear();
-    faceResultReady.store(0, std::memory_order_release);
-    faceDetectFailed.store(0, std::memory_order_release);
-    photoPickerUnavailable.store(0, std::memory_order_release);
+    faceResultReady = 0;
+    faceDetectFailed = 0;
+    photoPickerUnavailable = 0;
 }
 
 float pickedPhotoScale(int gameId, float width, float height)

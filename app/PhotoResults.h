@@ -3,13 +3,12 @@
 // the faces of the last successful analysis, the three photo flags, the
 // fitting scale of a picked photo and its hand-over to the running test.
 //
-// Everything here is touched on the main thread, except the flags, which a
-// test polls: they are atomic, written with release and read with acquire
-// ordering. The analysis thread never writes any of it; it hands its
-// outcome to the main thread, which publishes a whole new face list before
-// raising faceResultReady, so a reader never sees a half-filled list.
+// Everything here is read and written on the main thread only: the picker,
+// the photo tests' polls and the menus run there, and the face analysis
+// thread never touches any of it; it hands its outcome to the main thread
+// through the scheduler, which publishes a whole new face list before
+// raising faceResultReady. So they are plain values, not atomics.
 
-#include <atomic>
 #include <vector>
 
 namespace basalt {
@@ -40,11 +39,11 @@ struct MyFaceResult
 // The faces of the last successful analysis, in the service's order.
 extern std::vector<MyFaceResult> faceResults;
 // 1: faceResults holds a fresh result not yet drawn.
-extern std::atomic<int> faceResultReady;
+extern int faceResultReady;
 // 1: the last analysis failed or found no face.
-extern std::atomic<int> faceDetectFailed;
+extern int faceDetectFailed;
 // 1: the last pick or shot could not start (no such source).
-extern std::atomic<int> photoPickerUnavailable;
+extern int photoPickerUnavailable;
 
 // Main thread: a successful analysis. Replaces the list, stores its size
 // under "num", then clears faceDetectFailed and raises faceResultReady.

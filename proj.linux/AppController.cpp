@@ -628,10 +628,10 @@ void AppController::pickPhoto()
     }
     if (!shown) {
         showAlert(kAlbumFailedTitle, "", {"OK!"});
-        photoPickerUnavailable.store(1, std::memory_order_release);
+        photoPickerUnavailable = 1;
         return;
     }
-    photoPickerUnavailable.store(0, std::memory_order_release);
+    photoPickerUnavailable = 0;
     if (chosen.empty()) {
         imagePickerControllerDidCancel();
         return;
@@ -643,7 +643,7 @@ void AppController::takePhoto()
 {
     record("takePhoto");
     showAlert("failed to camera", "", {"OK!"});
-    photoPickerUnavailable.store(1, std::memory_order_release);
+    photoPickerUnavailable = 1;
 }
 
 void AppController::imagePickerControllerDidCancel()

@@ -135,9 +135,9 @@ void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
     case 1:
     case 2:
         showBannerAd();
-        photoPickerUnavailable.store(0, std::memory_order_release);
-        faceDetectFailed.store(0, std::memory_order_release);
-        faceResultReady.store(0, std::memory_order_release);
+        photoPickerUnavailable = 0;
+        faceDetectFailed = 0;
+        faceResultReady = 0;
         if (rateGateApplies()) {
             MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
                                menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
@@ -171,16 +171,15 @@ void HelloWorld_Howold::showWaiting()
 
 void HelloWorld_Howold::pollFaceResult(float)
 {
-    const bool failed = photoPickerUnavailable.load(std::memory_order_acquire) != 0 ||
-                        faceDetectFailed.load(std::memory_order_acquire) != 0;
-    const bool ready = !failed && faceResultReady.load(std::memory_order_acquire) != 0;
+    const bool failed = photoPickerUnavailable != 0 || faceDetectFailed != 0;
+    const bool ready = !failed && faceResultReady != 0;
     if (!failed && !ready) return;
     waitingOverlay->setVisible(false);
     if (maleMarker) maleMarker->setVisible(false);
     if (femaleMarker) femaleMarker->setVisible(false);
     if (!ready) return;
     drawFaceResults();
-    faceResultReady.store(0, std::memory_order_release);
+    faceResultReady = 0;
 }
 
 void HelloWorld_Howold::drawFaceResults()

@@ -11,6 +11,7 @@ class HelloWorld_Howold : public PhotoTestLayer
 {
 public:
     static basalt::CCScene* scene(int gameId);
+    using PhotoTestLayer::init;
     bool init(int gameId) override;
     void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type) override;
     void showWaiting() override;

@@ -372,12 +372,11 @@ void PhotoTestLayer::pollFaceResult(float)
 {
     // No analysis of this screen's own sets these: an age-test analysis
     // that ended after the user left it only takes the overlay down.
-    if (photoPickerUnavailable.load(std::memory_order_acquire) != 0 ||
-        faceDetectFailed.load(std::memory_order_acquire) != 0) {
+    if (photoPickerUnavailable != 0 || faceDetectFailed != 0) {
         waitingOverlay->setVisible(false);
-    } else if (faceResultReady.load(std::memory_order_acquire) != 0) {
+    } else if (faceResultReady != 0) {
         waitingOverlay->setVisible(false);
-        faceResultReady.store(0, std::memory_order_release);
+        faceResultReady = 0;
     }
 }
 

@@ -6,19 +6,23 @@
 
 // Visits the elements first to last, within the count taken when the walk
 // starts, stopping at the first NULL element. Nothing for a NULL or empty
-// array; elements added during the walk are not visited.
+// array; elements added during the walk are not visited. The counters are
+// named after the line, so walks nest without one hiding the other's.
+#define CC_ARRAY_JOIN2_(a, b) a##b
+#define CC_ARRAY_JOIN_(a, b) CC_ARRAY_JOIN2_(a, b)
+#define CC_ARRAY_I_ CC_ARRAY_JOIN_(cc_foreach_i_, __LINE__)
+#define CC_ARRAY_N_ CC_ARRAY_JOIN_(cc_foreach_n_, __LINE__)
 #define CCARRAY_FOREACH(__array__, __object__)                                                                         \
     if ((__array__) && (__array__)->data->num > 0)                                                                     \
-        for (unsigned int cc_foreach_i_ = 0, cc_foreach_n_ = (__array__)->data->num;                                   \
-             cc_foreach_i_ < cc_foreach_n_ && (((__object__) = (__array__)->data->arr[cc_foreach_i_]) != nullptr);     \
-             ++cc_foreach_i_)
+        for (unsigned int CC_ARRAY_I_ = 0, CC_ARRAY_N_ = (__array__)->data->num;                                       \
+             CC_ARRAY_I_ < CC_ARRAY_N_ && (((__object__) = (__array__)->data->arr[CC_ARRAY_I_]) != nullptr);           \
+             ++CC_ARRAY_I_)
 
 // The same walk from the last element to the first.
 #define CCARRAY_FOREACH_REVERSE(__array__, __object__)                                                                 \
     if ((__array__) && (__array__)->data->num > 0)                                                                     \
-        for (unsigned int cc_foreach_i_ = (__array__)->data->num;                                                      \
-             cc_foreach_i_ > 0 && (((__object__) = (__array__)->data->arr[cc_foreach_i_ - 1]) != nullptr);             \
-             --cc_foreach_i_)
+        for (unsigned int CC_ARRAY_I_ = (__array__)->data->num;                                                        \
+             CC_ARRAY_I_ > 0 && (((__object__) = (__array__)->data->arr[CC_ARRAY_I_ - 1]) != nullptr); --CC_ARRAY_I_)
 
 namespace basalt {
 

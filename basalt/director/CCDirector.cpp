@@ -928,8 +928,8 @@ void CCDisplayLinkDirector::startAnimation()
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is
     // no display link to drive, and the director is ticked by hand.
-    if (void (*setAnimationInterval)(double) = ccPlatformBackend().setAnimationInterval) {
-        setAnimationInterval(m_dAnimationInterval);
+    if (void (*setInterval)(double) = ccPlatformBackend().setAnimationInterval) {
+        setInterval(m_dAnimationInterval);
     }
 }
 

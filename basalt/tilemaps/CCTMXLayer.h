@@ -64,6 +64,7 @@ public:
     void addChild(CCNode* child) override;
     void addChild(CCNode* child, int zOrder) override;
     void addChild(CCNode* child, int zOrder, int tag) override;
+    using CCSpriteBatchNode::removeChild;
     void removeChild(CCNode* child, bool cleanup) override;
 
 protected:

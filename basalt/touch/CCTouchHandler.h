@@ -54,6 +54,10 @@ public:
     static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallow);
 
 protected:
+    // Only half of a targeted handler's set-up (no claimed set): reachable
+    // from the handler, not from outside.
+    using CCTouchHandler::initWithDelegate;
+
     bool m_bSwallowsTouches;
     CCSet* m_pClaimedTouches;
 };

@@ -436,8 +436,8 @@ void Widget::updateSizeAndPosition()
     CCSize parentSize = CCSizeZero;
     if (Widget* parent = getWidgetParent()) {
         parentSize = parent->getLayoutSize();
-    } else if (CCNode* parent = getParent()) {
-        parentSize = parent->getContentSize();
+    } else if (CCNode* node = getParent()) {
+        parentSize = node->getContentSize();
     }
     updateSizeAndPosition(parentSize);
 }

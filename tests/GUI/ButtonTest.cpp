@@ -109,8 +109,8 @@ TEST_F(ButtonTest, ImagesAreFittedToTheSize)
         EXPECT_TRUE(b->getSize().equals(c.size))
             << c.what << ": " << b->getSize().width << " x " << b->getSize().height;
         EXPECT_EQ(b->isScale9Enabled(), c.scale9) << c.what;
-        CCNode* images[] = {b->getNormalRenderer(), b->getPressedRenderer(), b->getDisabledRenderer()};
-        for (CCNode* image : images) {
+        CCNode* renderers[] = {b->getNormalRenderer(), b->getPressedRenderer(), b->getDisabledRenderer()};
+        for (CCNode* image : renderers) {
             EXPECT_TRUE(scaleIs(image, c.imageScale, c.imageScale)) << c.what << ": " << image->getScaleX();
             if (c.scale9) {
                 CCScale9Sprite* nine = dynamic_cast<CCScale9Sprite*>(image);

@@ -62,17 +62,17 @@ protected:
     }
     PageView* pagesOf(int count)
     {
-        PageView* view = PageView::create();
-        view->setSize(CCSizeMake(300, 200));
-        view->setPosition(ccp(100, 100));
-        view->addEventListenerPageView(turns, pagevieweventselector(Turns::onTurn));
+        PageView* pageView = PageView::create();
+        pageView->setSize(CCSizeMake(300, 200));
+        pageView->setPosition(ccp(100, 100));
+        pageView->addEventListenerPageView(turns, pagevieweventselector(Turns::onTurn));
         for (int i = 0; i < count; ++i) {
             Layout* page = Layout::create();
             page->setName(("page" + std::to_string(i)).c_str());
-            view->addPage(page);
+            pageView->addPage(page);
         }
-        group->addWidget(view);
-        return view;
+        group->addWidget(pageView);
+        return pageView;
     }
     static std::vector<float> pageXs(PageView* view)
     {
@@ -179,12 +179,12 @@ TEST_F(ListPageViewTest, TouchOnAnItemSelectsIt)
 
 TEST_F(ListPageViewTest, PagesTurnByScrollAndDrag)
 {
-    PageView* view = pagesOf(3);
-    expectXs(view, {0, 300, 600});
-    view->scrollToPage(2);
+    PageView* pageView = pagesOf(3);
+    expectXs(pageView, {0, 300, 600});
+    pageView->scrollToPage(2);
     frames(13);
-    EXPECT_FALSE(view->isAutoScrolling());
-    expectXs(view, {-600, -300, 0});
+    EXPECT_FALSE(pageView->isAutoScrolling());
+    expectXs(pageView, {-600, -300, 0});
     EXPECT_EQ(turns->turns, 1);
 
     struct Case
@@ -207,37 +207,37 @@ TEST_F(ListPageViewTest, PagesTurnByScrollAndDrag)
         move(ccp(250 + c.dx, 200));
         end(ccp(250 + c.dx, 200));
         frames(15);
-        EXPECT_EQ(view->getCurPageIndex(), c.page);
-        EXPECT_NEAR(view->getPage(c.page)->getPosition().x, 0, 1e-3);
+        EXPECT_EQ(pageView->getCurPageIndex(), c.page);
+        EXPECT_NEAR(pageView->getPage(c.page)->getPosition().x, 0, 1e-3);
         EXPECT_EQ(turns->turns, c.turnEvents);
     }
 }
 
 TEST_F(ListPageViewTest, PagesRefusedAndResized)
 {
-    PageView* view = pagesOf(0);
-    view->addPage(nullptr);
+    PageView* pageView = pagesOf(0);
+    pageView->addPage(nullptr);
     Layout* big = Layout::create();
     big->setSize(CCSizeMake(999, 9));
-    view->addPage(big);
-    view->addPage(big);
-    EXPECT_EQ(view->getPages()->count(), 1u);
+    pageView->addPage(big);
+    pageView->addPage(big);
+    EXPECT_EQ(pageView->getPages()->count(), 1u);
     EXPECT_EQ(big->getSize(), CCSizeMake(300, 200));
 }
 
 TEST_F(ListPageViewTest, PagesRemovedWhileTurningAreForgotten)
 {
-    PageView* view = pagesOf(4);
-    view->scrollToPage(2);
+    PageView* pageView = pagesOf(4);
+    pageView->scrollToPage(2);
     frames(5);  // mid-turn
-    ASSERT_TRUE(view->isAutoScrolling());
-    Layout* showing = view->getPage(2);
-    view->removePageAtIndex(0);
-    view->removePage(view->getPage(2));  // the last page, "page3"
-    EXPECT_EQ(view->getPage(view->getCurPageIndex()), showing) << "the page on show stays the target";
+    ASSERT_TRUE(pageView->isAutoScrolling());
+    Layout* showing = pageView->getPage(2);
+    pageView->removePageAtIndex(0);
+    pageView->removePage(pageView->getPage(2));  // the last page, "page3"
+    EXPECT_EQ(pageView->getPage(pageView->getCurPageIndex()), showing) << "the page on show stays the target";
     frames(20);  // the removed pages are released at the frame's end
-    EXPECT_FALSE(view->isAutoScrolling());
-    expectXs(view, {-300, 0});
+    EXPECT_FALSE(pageView->isAutoScrolling());
+    expectXs(pageView, {-300, 0});
     // Dragging after the removal reaches only the remaining pages (a kept
     // pointer to a removed page would be read here).
     begin(ccp(250, 200));
@@ -245,22 +245,22 @@ TEST_F(ListPageViewTest, PagesRemovedWhileTurningAreForgotten)
     move(ccp(500, 200));
     end(ccp(500, 200));
     frames(15);
-    EXPECT_EQ(view->getCurPageIndex(), 0);
-    EXPECT_NEAR(view->getPage(0)->getPosition().x, 0, 1e-3);
+    EXPECT_EQ(pageView->getCurPageIndex(), 0);
+    EXPECT_NEAR(pageView->getPage(0)->getPosition().x, 0, 1e-3);
 
     // Inserting before the page on show while dragging keeps it on show.
     begin(ccp(250, 200));
     move(ccp(230, 200));
     Layout* front = Layout::create();
-    view->insertPage(front, 0);
-    EXPECT_EQ(view->getCurPageIndex(), 1);
-    EXPECT_NEAR(view->getPage(1)->getPosition().x, -20, kTouchSlack);
+    pageView->insertPage(front, 0);
+    EXPECT_EQ(pageView->getCurPageIndex(), 1);
+    EXPECT_NEAR(pageView->getPage(1)->getPosition().x, -20, kTouchSlack);
     end(ccp(230, 200));
     frames(15);
-    expectXs(view, {-300, 0, 300});
+    expectXs(pageView, {-300, 0, 300});
 
-    view->removeAllChildren();
-    EXPECT_EQ(view->getPages()->count(), 0u);
+    pageView->removeAllChildren();
+    EXPECT_EQ(pageView->getPages()->count(), 0u);
     begin(ccp(250, 200));
     move(ccp(100, 200));
     end(ccp(100, 200));

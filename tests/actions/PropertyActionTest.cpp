@@ -43,7 +43,7 @@ struct NodeState
     }
     bool operator==(const NodeState& o) const
     {
-        auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        auto near = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
         return near(x, o.x) && near(y, o.y) && near(rotationX, o.rotationX) && near(rotationY, o.rotationY) &&
                near(scaleX, o.scaleX) && near(scaleY, o.scaleY) && visible == o.visible && opacity == o.opacity &&
                r == o.r && g == o.g && b == o.b;

@@ -278,7 +278,7 @@ TEST_P(DictionaryKeyKindTest, TheCurrentElementMayBeRemovedDuringTheWalk)
 
 INSTANTIATE_TEST_SUITE_P(KeyKinds, DictionaryKeyKindTest,
                          ::testing::Values(KeyKind{"StringKeys", true}, KeyKind{"IntegerKeys", false}),
-                         [](const ::testing::TestParamInfo<KeyKind>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<KeyKind>& tested) { return tested.param.name; });
 
 TEST(Dictionary, OldValueDestructorSeesTheNewValueInPlace)
 {

@@ -106,6 +106,7 @@ class RecordingVisitor : public CCDataVisitor
 {
 public:
     void visitObject(const CCObject* p) override { objects.push_back(p); }
+    using CCDataVisitor::visit;
     void visit(const CCArray* p) override { arrays.push_back(p); }
     std::vector<const CCObject*> objects;
     std::vector<const CCArray*> arrays;
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DirectDeleteCase{"CurrentPoolOnly", 0, 1}, DirectDeleteCase{"CurrentPoolTwice", 0, 2},
                       DirectDeleteCase{"LowerPoolOnly", 1, 0}, DirectDeleteCase{"LowerPoolTwice", 2, 0},
                       DirectDeleteCase{"BothPools", 1, 2}),
-    [](const ::testing::TestParamInfo<DirectDeleteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DirectDeleteCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(PoolTest, CreateWithNullDeletesTheFreshArrayAndLeavesThePoolClean)
 {
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCleanupCase{"OtherEngineWithId", true, kScriptTypeNone, 3, true},
                       ScriptCleanupCase{"JavascriptEngineNoId", true, kScriptTypeJavascript, 0, true},
                       ScriptCleanupCase{"JavascriptEngineWithId", true, kScriptTypeJavascript, 3, true}),
-    [](const ::testing::TestParamInfo<ScriptCleanupCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScriptCleanupCase>& tested) { return std::string(tested.param.name); });
 
 TEST(ScriptEngineManagerTest, ReplacingOrRemovingTheEngineDeletesTheOldOne)
 {

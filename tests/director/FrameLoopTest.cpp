@@ -99,8 +99,8 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingUntilStarted)
 class Tracker : public CCObject
 {
 public:
-    explicit Tracker(bool* alive)
-        : alive(alive)
+    explicit Tracker(bool* aliveFlag)
+        : alive(aliveFlag)
     {
         *alive = true;
     }

@@ -35,9 +35,9 @@ TEST_F(DirectorTest, ConvertToGLAndBackUnderBothProjections)
         // so the z = 0 plane fills the window only to within a unit or so.
         const float tol = projection == kCCDirectorProjection2D ? 0.001f : 1.0f;
         for (const Conversion& c : kConversions) {
-            CCPoint gl = director->convertToGL(c.ui);
-            EXPECT_NEAR(gl.x, c.gl.x, tol) << "projection " << projection << " ui " << c.ui.x << "," << c.ui.y;
-            EXPECT_NEAR(gl.y, c.gl.y, tol) << "projection " << projection << " ui " << c.ui.x << "," << c.ui.y;
+            CCPoint inGL = director->convertToGL(c.ui);
+            EXPECT_NEAR(inGL.x, c.gl.x, tol) << "projection " << projection << " ui " << c.ui.x << "," << c.ui.y;
+            EXPECT_NEAR(inGL.y, c.gl.y, tol) << "projection " << projection << " ui " << c.ui.x << "," << c.ui.y;
             CCPoint ui = director->convertToUI(c.gl);
             EXPECT_NEAR(ui.x, c.ui.x, tol) << "projection " << projection;
             EXPECT_NEAR(ui.y, c.ui.y, tol) << "projection " << projection;
@@ -164,8 +164,8 @@ TEST_F(DirectorTest, PurgingTheDirectorFreesItsOwnViewButKeepsTheSharedOne)
     class TrackedView : public CCEGLView
     {
     public:
-        explicit TrackedView(bool* alive)
-            : alive(alive)
+        explicit TrackedView(bool* aliveFlag)
+            : alive(aliveFlag)
         {
             *alive = true;
         }

@@ -96,12 +96,11 @@ TEST_F(StatsOverlayTest, DigitsDraw)
     glClear(GL_COLOR_BUFFER_BIT);
     fps->visit();
     kmGLPopMatrix();
-    HeadlessGL& gl = HeadlessGL::instance();
     int inkByCell[3] = {0, 0, 0};
     for (int cell = 0; cell < 3; ++cell)
         for (int x = 0; x < 12; ++x)
             for (int y = 0; y < 32; ++y)
-                if (gl.readPixel(10 + cell * 12 + x, 10 + y).r > 100) ++inkByCell[cell];
+                if (gl->readPixel(10 + cell * 12 + x, 10 + y).r > 100) ++inkByCell[cell];
     EXPECT_GT(inkByCell[0], 40);
     EXPECT_GT(inkByCell[1], 0);
     EXPECT_LT(inkByCell[1], inkByCell[0]);

@@ -133,7 +133,7 @@ TEST_F(HowoldTest, AResultIsWaitedForWithDeadButtonsThenDrawnOnce)
     publishFaceResults({MyFaceResult(10, 10, 30, 40, 0, 21), MyFaceResult(10, 10, 70, 40, 0, 64)});
     stepSeconds(1.1);
     EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
-    EXPECT_EQ(0, faceResultReady.load());
+    EXPECT_EQ(0, faceResultReady);
     EXPECT_TRUE(faceResults.empty());
     EXPECT_EQ(1, HelloWorld_Howold::s_analyses);
     std::vector<CCSprite*> boxes;
@@ -176,14 +176,14 @@ TEST_F(HowoldTest, FailuresOnlyTakeTheOverlayDownAndNeverCount)
     const struct
     {
         const char* name;
-        std::atomic<int>* flag;
+        int* flag;
     } cases[] = {{"no face or service failure", &faceDetectFailed}, {"no photo source", &photoPickerUnavailable}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         press(test, 1);
         ASSERT_NE(nullptr, givePhoto(1000, 1000));
         faceResults = {MyFaceResult(10, 10, 50, 50, 1, 40)};  // stale, never to be drawn
-        c.flag->store(1);
+        *c.flag = 1;
         stepSeconds(1.1);
         EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
         EXPECT_FALSE(test->getMaleMarker()->isVisible());
@@ -192,9 +192,9 @@ TEST_F(HowoldTest, FailuresOnlyTakeTheOverlayDownAndNeverCount)
         std::vector<CCLabelTTF*> ages;
         drawn(boxes, ages);
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(1, c.flag->load()) << "kept until the next album or camera press";
+        EXPECT_EQ(1, *c.flag) << "kept until the next album or camera press";
         press(test, 2);
-        EXPECT_EQ(0, c.flag->load());
+        EXPECT_EQ(0, *c.flag);
         faceResults.clear();
     }
 }

@@ -100,7 +100,7 @@ TEST_F(WhichParentTest, TheAnalysisFlagsOnlyTakeTheOverlayDown)
     faceResultReady = 1;
     stepSeconds(1.1);
     EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
-    EXPECT_EQ(0, faceResultReady.load());
+    EXPECT_EQ(0, faceResultReady);
     EXPECT_EQ(nullptr, test->getChildByTag(110)->getChildByTag(100));
 }
 

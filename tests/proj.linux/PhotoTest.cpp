@@ -135,7 +135,7 @@ TEST_F(PhotoTest, AnAlbumPhotoIsStoredAndHandedToTheRunningTestScaledForIt)
     ASSERT_TRUE(writePicture(path, 40, 20));
     photoPickerUnavailable = 1;
     pick(path, 31);
-    EXPECT_EQ(0, photoPickerUnavailable.load());
+    EXPECT_EQ(0, photoPickerUnavailable);
     ASSERT_NE(nullptr, layer->received);
     EXPECT_EQ(100, layer->received->getTag());
     EXPECT_FLOAT_EQ(320, layer->received->getPositionX());
@@ -175,13 +175,13 @@ TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
 {
     pickPhotoFromAlbum();
     EXPECT_EQ(1u, alertsTitled("failed to access photo library"));
-    EXPECT_EQ(1, photoPickerUnavailable.load());
+    EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
     EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
     photoPickerUnavailable = 0;
     takePhotoWithCamera();
     EXPECT_EQ(1u, alertsTitled("failed to camera"));
-    EXPECT_EQ(1, photoPickerUnavailable.load());
+    EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
     EXPECT_EQ("failed to camera", AlertBox::topmost()->title());
     EXPECT_EQ(1u, AlertBox::topmost()->buttons().size());
@@ -191,7 +191,7 @@ TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
     std::string path = temp.file("p.png");
     ASSERT_TRUE(writePicture(path, 8, 8));
     pick(path, 33);
-    EXPECT_EQ(0, photoPickerUnavailable.load());
+    EXPECT_EQ(0, photoPickerUnavailable);
     EXPECT_NE(nullptr, layer->received);
 }
 
@@ -344,8 +344,8 @@ TEST_F(FaceAnalysisTest, TwoFacesArePublishedInReplyOrderWithTheirCount)
     EXPECT_NE(std::string::npos, layer->order.find("waiting;"));
     ASSERT_NE(nullptr, photoInFrame());
     EXPECT_NEAR(388.8 / 20, photoInFrame()->getScale(), 1e-4);
-    EXPECT_EQ(1, faceResultReady.load());
-    EXPECT_EQ(0, faceDetectFailed.load());
+    EXPECT_EQ(1, faceResultReady);
+    EXPECT_EQ(0, faceDetectFailed);
     ASSERT_EQ(2u, faceResults.size());
     EXPECT_EQ(31, faceResults[0].age);
     EXPECT_EQ(1, faceResults[0].gender);
@@ -397,16 +397,16 @@ TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
         serve(server.url(""));
         faceResults = {MyFaceResult(1, 2, 3, 4, 1, 50)};
         faceResultReady = 0;
-        size_t alertsBefore = alertsTitled("Fail");
+        size_t failsBefore = alertsTitled("Fail");
         size_t interstitialsBefore = calls("showInterstitial").size() + calls("showCB").size();
         controller->interstitial()->answerLoaded();
         analyse();
-        EXPECT_EQ(alertsBefore + 1, alertsTitled("Fail"));
+        EXPECT_EQ(failsBefore + 1, alertsTitled("Fail"));
         EXPECT_EQ(0u, controller->alerts().back().message.rfind(c.told, 0)) << controller->alerts().back().message;
         ASSERT_NE(nullptr, AlertBox::topmost());
         EXPECT_EQ(controller->alerts().back().message, AlertBox::topmost()->message());
-        EXPECT_EQ(1, faceDetectFailed.load());
-        EXPECT_EQ(0, faceResultReady.load());
+        EXPECT_EQ(1, faceDetectFailed);
+        EXPECT_EQ(0, faceResultReady);
         ASSERT_EQ(1u, faceResults.size());
         EXPECT_EQ(50, faceResults[0].age);
         EXPECT_EQ(0, CCUserDefault::sharedUserDefault()->getIntegerForKey("num"));
@@ -424,7 +424,7 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     analyse();
     EXPECT_EQ(1u, alertsTitled("Fail"));
     EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
-    EXPECT_EQ(1, faceDetectFailed.load());
+    EXPECT_EQ(1, faceDetectFailed);
     EXPECT_EQ(1u, calls("showInterstitial").size());
     server.releaseHeld();
 
@@ -434,14 +434,14 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     analyse();
     EXPECT_EQ(2u, alertsTitled("Fail"));
     EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
-    EXPECT_EQ(1, faceDetectFailed.load());
+    EXPECT_EQ(1, faceDetectFailed);
 
     serve("");  // not configured
     faceDetectFailed = 0;
     analyse();
     EXPECT_EQ(3u, alertsTitled("Fail"));
     EXPECT_EQ("no face service is configured (KELMOR_FACE_API_URL)", controller->alerts().back().message);
-    EXPECT_EQ(1, faceDetectFailed.load());
+    EXPECT_EQ(1, faceDetectFailed);
 }
 
 TEST_F(FaceAnalysisTest, QuittingMidAnalysisIsClean)
@@ -457,8 +457,8 @@ TEST_F(FaceAnalysisTest, QuittingMidAnalysisIsClean)
     EXPECT_FALSE(FaceAnalysis::shared().isRunning());
     step();
     EXPECT_EQ(0u, alertsTitled("Fail"));
-    EXPECT_EQ(0, faceResultReady.load());
-    EXPECT_EQ(0, faceDetectFailed.load());
+    EXPECT_EQ(0, faceResultReady);
+    EXPECT_EQ(0, faceDetectFailed);
 }
 
 }  // namespace

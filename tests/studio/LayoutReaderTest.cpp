@@ -89,8 +89,8 @@ class LayoutBothEncodings : public LayoutReaderTest, public ::testing::WithParam
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LayoutBothEncodings, ::testing::Values(Json, Csb),
-                         [](const ::testing::TestParamInfo<Encoding>& info) {
-                             return info.param == Json ? std::string("Json") : std::string("Csb");
+                         [](const ::testing::TestParamInfo<Encoding>& tested) {
+                             return tested.param == Json ? std::string("Json") : std::string("Csb");
                          });
 
 }  // namespace

@@ -78,8 +78,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, WidgetReaders, ::testing::Values(Json, Csb),
-                         [](const ::testing::TestParamInfo<Encoding>& info) {
-                             return info.param == Json ? std::string("Json") : std::string("Csb");
+                         [](const ::testing::TestParamInfo<Encoding>& tested) {
+                             return tested.param == Json ? std::string("Json") : std::string("Csb");
                          });
 
 void expectColor(const ccColor3B& expected, const ccColor3B& actual, const char* what)
@@ -626,21 +626,21 @@ TEST_F(LayoutReaderTest, BothOptionsReadersApplyTheSharedFieldsAlike)
 
         // Missing keys: zero, "default" and off for what is always set; the
         // scale, rotation and visibility are left as they were.
-        ui::Widget* kept = ui::Widget::create();
-        kept->setTag(3);
-        kept->setScaleX(4);
-        kept->setScaleY(5);
-        kept->setRotation(6);
-        kept->setVisible(false);
-        kept->setTouchEnabled(true);
-        v.widget(v.reader, kept, bare);
-        EXPECT_EQ(0, kept->getTag()) << v.name;
-        EXPECT_STREQ("default", kept->getName()) << v.name;
-        EXPECT_FALSE(kept->isTouchEnabled()) << v.name;
-        EXPECT_FLOAT_EQ(4, kept->getScaleX()) << v.name;
-        EXPECT_FLOAT_EQ(5, kept->getScaleY()) << v.name;
-        EXPECT_FLOAT_EQ(6, kept->getRotation()) << v.name;
-        EXPECT_FALSE(kept->isVisible()) << v.name;
+        ui::Widget* fromBare = ui::Widget::create();
+        fromBare->setTag(3);
+        fromBare->setScaleX(4);
+        fromBare->setScaleY(5);
+        fromBare->setRotation(6);
+        fromBare->setVisible(false);
+        fromBare->setTouchEnabled(true);
+        v.widget(v.reader, fromBare, bare);
+        EXPECT_EQ(0, fromBare->getTag()) << v.name;
+        EXPECT_STREQ("default", fromBare->getName()) << v.name;
+        EXPECT_FALSE(fromBare->isTouchEnabled()) << v.name;
+        EXPECT_FLOAT_EQ(4, fromBare->getScaleX()) << v.name;
+        EXPECT_FLOAT_EQ(5, fromBare->getScaleY()) << v.name;
+        EXPECT_FLOAT_EQ(6, fromBare->getRotation()) << v.name;
+        EXPECT_FALSE(fromBare->isVisible()) << v.name;
 
         ui::Layout* layout = ui::Layout::create();
         v.layout(v.reader, layout, container);

@@ -28,9 +28,9 @@ namespace {
 // Records what the dispatcher tells it; each answer can be set.
 struct Probe : public CCIMEDelegate
 {
-    Probe(std::vector<std::string>* log, const std::string& name)
-        : log(log)
-        , name(name)
+    Probe(std::vector<std::string>* into, const std::string& probeName)
+        : log(into)
+        , name(probeName)
     {
     }
     bool canAttachWithIME() override { return canAttach; }

@@ -19,10 +19,10 @@ namespace {
 class Recorder : public CCObject, public CCTouchDelegate
 {
 public:
-    Recorder(std::string name, std::vector<std::string>* log, bool claims = true)
-        : name(std::move(name))
-        , log(log)
-        , claims(claims)
+    Recorder(std::string recorderName, std::vector<std::string>* into, bool claimsTouches = true)
+        : name(std::move(recorderName))
+        , log(into)
+        , claims(claimsTouches)
     {
     }
 
