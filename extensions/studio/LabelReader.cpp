@@ -1,7 +1,9 @@
 #include "extensions/studio/LabelReader.h"
 
 #include <cctype>
+#include <initializer_list>
 
+#include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
@@ -25,17 +27,108 @@ bool isTrueTypeFile(const std::string& name)
     return extension == ".TTF";
 }
 
-// The path of a JSON resource reference of type 0 after the directory
-// (an absent path names the directory itself); false for other types.
-bool jsonFilePath(const rapidjson::Value& options, const char* key, const std::string& directory, std::string* name)
+typedef PropertyType T;
+
+// ------------------------------------------------------------ font label
+
+// Where a label's font name lies: the current JSON form puts a TrueType
+// file beside the layout, ".csb" any font, and the per-class operations and
+// older files take the name as given.
+enum class FontPlace {
+    TrueTypeBesideFile,
+    BesideFile,
+    AsGiven
+};
+
+struct LabelStage
 {
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const rapidjson::Value& reference = helper->getSubDictionary(options, key);
-    if (helper->getIntValue(reference, "resourceType") != 0) return false;
-    const char* path = helper->getStringValue(reference, "path");
-    *name = directory + (path ? path : "");
-    return true;
+    std::string folder;
+    FontPlace place = FontPlace::AsGiven;
+    static constexpr bool kAreaSideBySide = true;
+    bool binary = false;
+    float areaWidth = 0.0f;
+    bool areaWidthGiven = false;
+};
+
+typedef Property<ui::Label, LabelStage> LabelProperty;
+
+const LabelProperty kLabelProperties[] = {
+    {"touchScaleEnable", T::Flag, 0, nullptr,
+     [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setTouchScaleChangeEnabled(v.flag); }, 0},
+    // Without a text the per-class operations leave the label's own.
+    {"text", T::Text, 0, kDefaultText, [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setText(v.text); },
+     kOlderEmptyWhenAbsent},
+    {"fontSize", T::Integer, 0, "20",
+     [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setFontSize(WidgetReader::clampFontSize(v.integer)); },
+     kOnlyWhenGiven},
+    {"fontName", T::Text, 0, "微软雅黑",
+     [](ui::Label* l, LabelStage& s, const PropertyValue& v) {
+         const bool beside = s.place == FontPlace::BesideFile ||
+                             (s.place == FontPlace::TrueTypeBesideFile && isTrueTypeFile(v.text));
+         l->setFontName(beside ? s.folder + v.text : v.text);
+     },
+     kOnlyWhenGiven},
+    {"areaWidth", T::Number, 0, nullptr, &readAreaWidth<ui::Label, LabelStage>, 0},
+    {"areaHeight", T::Number, 0, nullptr, &readAreaHeight<ui::Label, LabelStage>, 0},
+    {"hAlignment", T::Integer, 0, nullptr, &readHorizontalAlignment<ui::Label, LabelStage>, 0},
+    {"vAlignment", T::Integer, 0, nullptr, &readVerticalAlignment<ui::Label, LabelStage>, 0},
+};
+
+// ------------------------------------------------------- character map
+
+// A character-map label's keys all go into one call, made once they are
+// read.
+struct AtlasStage
+{
+    std::string stringValue;
+    std::string charMapFile;
+    int charMapType = 0;
+    bool charMapGiven = false;
+    int itemWidth = 0;
+    int itemHeight = 0;
+    std::string startCharMap;
+};
+
+typedef Property<ui::LabelAtlas, AtlasStage> AtlasProperty;
+
+const AtlasProperty kLabelAtlasProperties[] = {
+    {"stringValue", T::Text, 0, "0123456789",
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.stringValue = v.text; }, kOnlyWhenGiven},
+    {"charMapFile", T::File, 0, nullptr,
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) {
+         s.charMapFile = v.text;
+         s.charMapType = v.imageType;
+         s.charMapGiven = v.given;
+     },
+     0},
+    {"itemWidth", T::Integer, 0, "24",
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemWidth = v.integer; }, kCsbReadsNumber},
+    {"itemHeight", T::Integer, 0, "32",
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemHeight = v.integer; }, kCsbReadsNumber},
+    {"startCharMap", T::Text, 0, nullptr,
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.startCharMap = v.text; }, kOnlyWhenGiven},
+};
+
+// The staged keys in one call.
+void finishAtlas(ui::LabelAtlas* label, const AtlasStage& stage)
+{
+    label->setProperty(stage.stringValue, stage.charMapFile, WidgetReader::clampNonNegative(stage.itemWidth),
+                       WidgetReader::clampNonNegative(stage.itemHeight), stage.startCharMap);
 }
+
+// --------------------------------------------------------- bitmap font
+
+typedef Property<ui::LabelBMFont, int> BMFontProperty;
+
+const BMFontProperty kLabelBMFontProperties[] = {
+    {"fileName", T::File, 0, nullptr,
+     [](ui::LabelBMFont* l, int&, const PropertyValue& v) {
+         if (v.given) l->setFntFile(v.text.c_str());
+     },
+     0},
+    {"text", T::Text, 0, kDefaultText,
+     [](ui::LabelBMFont* l, int&, const PropertyValue& v) { l->setText(v.text.c_str()); }, kEmptyWhenAbsent},
+};
 
 }  // namespace
 
@@ -43,29 +136,22 @@ bool jsonFilePath(const rapidjson::Value& options, const char* key, const std::s
 
 BASALT_WIDGET_READER_INSTANCE(LabelReader)
 
-void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void LabelReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                              const std::string& folder)
 {
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string& directory = context.folder;
+    LabelStage stage;
+    stage.folder = folder;
+    stage.place = form == JsonForm::Current ? FontPlace::TrueTypeBesideFile : FontPlace::AsGiven;
+    readJsonProperties(label, stage, kLabelProperties, options, form, folder);
+}
 
-    label->setTouchScaleChangeEnabled(helper->getBooleanValue(options, "touchScaleEnable"));
-    label->setText(helper->getStringValue(options, "text", kDefaultText));
-    label->setFontSize(clampFontSize(helper->getIntValue(options, "fontSize", 20)));
-    const std::string fontName = helper->getStringValue(options, "fontName", "微软雅黑");
-    label->setFontName(isTrueTypeFile(fontName) ? directory + fontName : fontName);
-    if (helper->checkMemberExist(options, "areaWidth") && helper->checkMemberExist(options, "areaHeight")) {
-        label->setTextAreaSize(
-            CCSize(helper->getFloatValue(options, "areaWidth"), helper->getFloatValue(options, "areaHeight")));
-    }
-    if (helper->checkMemberExist(options, "hAlignment")) {
-        label->setTextHorizontalAlignment((CCTextAlignment)helper->getIntValue(options, "hAlignment"));
-    }
-    if (helper->checkMemberExist(options, "vAlignment")) {
-        label->setTextVerticalAlignment((CCVerticalTextAlignment)helper->getIntValue(options, "vAlignment"));
-    }
+void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::Label*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -74,24 +160,12 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
     ui::Label* label = dynamic_cast<ui::Label*>(widget);
     if (!label || !loader || !node) return;
     beginSetBasicProperties(widget);
-    readStagedChildren(widget, loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
-        if (key == "touchScaleEnable") {
-            label->setTouchScaleChangeEnabled(valueToBool(value));
-        } else if (key == "text") {
-            label->setText(value);
-        } else if (key == "fontSize") {
-            label->setFontSize(clampFontSize(valueToInt(value)));
-        } else if (key == "fontName") {
-            label->setFontName(context.folder + value);
-        } else if (key == "areaWidth") {
-            label->setTextAreaSize(CCSize(valueToFloat(value), label->getTextAreaSize().height));
-        } else if (key == "areaHeight") {
-            label->setTextAreaSize(CCSize(label->getTextAreaSize().width, valueToFloat(value)));
-        } else if (key == "hAlignment") {
-            label->setTextHorizontalAlignment((CCTextAlignment)valueToInt(value));
-        } else if (key == "vAlignment") {
-            label->setTextVerticalAlignment((CCVerticalTextAlignment)valueToInt(value));
-        }
+    LabelStage stage;
+    stage.folder = context.folder;
+    stage.place = FontPlace::BesideFile;
+    stage.binary = true;
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        readCsbProperty(label, stage, kLabelProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
 }
@@ -100,21 +174,51 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
 
 BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 
-void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                   const std::string& folder)
 {
     ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
     if (!label) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
+    AtlasStage stage;
+    readJsonProperties(label, stage, kLabelAtlasProperties, options, form, folder);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string& directory = context.folder;
-    std::string charMapFile;
-    if (jsonFilePath(options, "charMapFileData", directory, &charMapFile)) {
-        const char* startCharMap = helper->getStringValue(options, "startCharMap");
-        label->setProperty(helper->getStringValue(options, "stringValue", "0123456789"), charMapFile,
-                           clampNonNegative(helper->getIntValue(options, "itemWidth", 24)),
-                           clampNonNegative(helper->getIntValue(options, "itemHeight", 32)),
-                           startCharMap ? startCharMap : "");
+    auto given = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            if (!helper->checkMemberExist(options, key)) return false;
+        }
+        return true;
+    };
+    switch (form) {
+    case JsonForm::Current:
+        if (stage.charMapGiven) finishAtlas(label, stage);
+        break;
+    case JsonForm::Operations:
+        // Every key given, the character map by both its names.
+        if (stage.charMapGiven && given({"stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"})) {
+            finishAtlas(label, stage);
+        }
+        break;
+    case JsonForm::Older: {
+        float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+        if (!(scale > 0)) scale = 1;
+        // A character map named, not only its folder.
+        if (stage.charMapFile.size() > folder.size() &&
+            given({"stringValue", "itemWidth", "itemHeight", "startCharMap"})) {
+            // Older files give the item size in pixels of the content scale.
+            stage.itemWidth = WidgetReader::truncateToInt(stage.itemWidth / scale);
+            stage.itemHeight = WidgetReader::truncateToInt(stage.itemHeight / scale);
+            finishAtlas(label, stage);
+        }
+        break;
     }
+    }
+}
+
+void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::LabelAtlas*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -123,26 +227,12 @@ void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
     ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
     if (!label || !loader || !node) return;
     beginSetBasicProperties(widget);
-    std::string stringValue, charMapFile, startCharMap;
-    int type = 0;
-    float itemWidth = 0, itemHeight = 0;
+    AtlasStage stage;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (key == "stringValue") {
-            stringValue = value;
-        } else if (key == "charMapFileData") {
-            if (!binaryResource(loader, child, context.folder, &charMapFile, &type)) charMapFile.clear();
-        } else if (key == "itemWidth") {
-            itemWidth = valueToFloat(value);
-        } else if (key == "itemHeight") {
-            itemHeight = valueToFloat(value);
-        } else if (key == "startCharMap") {
-            startCharMap = value;
-        }
+        readCsbProperty(label, stage, kLabelAtlasProperties, loader, child, key, value, context.folder);
     });
-    if (type == 0) {
-        label->setProperty(stringValue, charMapFile, clampNonNegative(truncateToInt(itemWidth)),
-                           clampNonNegative(truncateToInt(itemHeight)), startCharMap);
-    }
+    // A character map that cannot be read is set as none; a frame is not one.
+    if (stage.charMapType == 0) finishAtlas(label, stage);
     endSetBasicProperties(widget);
 }
 
@@ -150,17 +240,20 @@ void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
 
 BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 
+void LabelBMFontReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                    const std::string& folder)
+{
+    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
+    int none = 0;
+    if (label) readJsonProperties(label, none, kLabelBMFontProperties, options, form, folder);
+}
+
 void LabelBMFontReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options,
                                          const ReadContext& context)
 {
-    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
-    if (!label) return;
+    if (!dynamic_cast<ui::LabelBMFont*>(widget)) return;
     WidgetReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string& directory = context.folder;
-    std::string fntFile;
-    if (jsonFilePath(options, "fileNameData", directory, &fntFile)) label->setFntFile(fntFile.c_str());
-    label->setText(helper->getStringValue(options, "text", kDefaultText));
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -170,15 +263,9 @@ void LabelBMFontReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, C
     ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
     if (!label || !loader || !node) return;
     beginSetBasicProperties(widget);
+    int none = 0;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (key == "fileNameData") {
-            std::string name;
-            int type = 0;
-            if (binaryResource(loader, child, context.folder, &name, &type) && type == 0)
-                label->setFntFile(name.c_str());
-        } else if (key == "text") {
-            label->setText(value.c_str());
-        }
+        readCsbProperty(label, none, kLabelBMFontProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
 }

@@ -2,6 +2,7 @@
 // Readers of the three text widgets: a font label, a character-map label
 // and a bitmap-font label.
 
+#include "extensions/studio/PropertyTable.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -13,6 +14,10 @@ public:
     ~LabelReader() override;
     static LabelReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
@@ -23,6 +28,10 @@ public:
     ~LabelAtlasReader() override;
     static LabelAtlasReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
@@ -33,6 +42,10 @@ public:
     ~LabelBMFontReader() override;
     static LabelBMFontReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };

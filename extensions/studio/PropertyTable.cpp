@@ -14,17 +14,37 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     if (form == JsonForm::Older && (differences & kNotInOlder)) return false;
+    if (form == JsonForm::Current && (differences & kNotInCurrent)) return false;
+    if (form == JsonForm::Operations && (differences & kNotInOperations)) return false;
+    if (form == JsonForm::Operations && (differences & kOperationsNeedBareKey) &&
+        !helper->checkMemberExist(options, key))
+        return false;
     const bool given = helper->checkMemberExist(options, key);
     const bool useDefault = editorDefault && form == JsonForm::Current;
     const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
     if (onlyWhenGiven && !given) return false;
     if (type == PropertyType::Image) {
         if (form == JsonForm::Older) {
-            value->text = olderImageName(options, key, folder, &value->imageType);
+            const std::string older = (differences & kOlderNamesFileName) ? std::string(key) + "FileName" : key;
+            value->text = olderImageName(options, older.c_str(), folder, &value->imageType);
             return !value->text.empty();
         }
         return WidgetReader::jsonResource(options, (std::string(key) + "Data").c_str(), folder, &value->text,
                                           &value->imageType);
+    }
+    if (type == PropertyType::File) {
+        if (form == JsonForm::Older) {
+            const char* name = helper->getStringValue(options, key);
+            if (!name) return false;
+            value->text = folder + name;
+            return true;
+        }
+        const rapidjson::Value& reference = helper->getSubDictionary(options, (std::string(key) + "Data").c_str());
+        value->imageType = helper->getIntValue(reference, "resourceType");
+        const char* path = helper->getStringValue(reference, "path");
+        value->text = folder + (path ? path : "");
+        value->given = value->imageType == 0;
+        return true;
     }
     if (type == PropertyType::Flag) {
         value->flag = helper->getBooleanValue(options, key, fallback != 0.0f);
@@ -33,7 +53,9 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     if (type == PropertyType::Text) {
         const char* text = helper->getStringValue(options, key, useDefault ? editorDefault : nullptr);
         // Given but not a text: read as empty where only a given key counts.
-        if (!text && !onlyWhenGiven) return false;
+        const bool emptyWhenAbsent = (form != JsonForm::Current && (differences & kEmptyWhenAbsent)) ||
+                                     (form == JsonForm::Older && (differences & kOlderEmptyWhenAbsent));
+        if (!text && !onlyWhenGiven && !emptyWhenAbsent) return false;
         value->text = text ? text : "";
         return true;
     }
@@ -49,13 +71,23 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
 }
 
 bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
-                      const std::string& folder, PropertyValue* value)
+                      unsigned differences, const std::string& folder, PropertyValue* value)
 {
     switch (type) {
+    case PropertyType::File: {
+        // A file that cannot be read still gives its type.
+        const bool read = WidgetReader::binaryResource(loader, child, folder, &value->text, &value->imageType);
+        if (!read) value->text.clear();
+        value->given = read && value->imageType == 0;
+        return true;
+    }
     case PropertyType::Image:
         return WidgetReader::binaryResource(loader, child, folder, &value->text, &value->imageType);
     case PropertyType::Flag: value->flag = WidgetReader::valueToBool(text); break;
-    case PropertyType::Integer: value->integer = WidgetReader::valueToInt(text); break;
+    case PropertyType::Integer:
+        value->integer = (differences & kCsbReadsNumber) ? WidgetReader::truncateToInt(WidgetReader::valueToFloat(text))
+                                                         : WidgetReader::valueToInt(text);
+        break;
     case PropertyType::Number: value->number = WidgetReader::valueToFloat(text); break;
     case PropertyType::Text: value->text = text; break;
     }

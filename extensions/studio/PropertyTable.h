@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "basalt/base/CCGeometry.h"
+#include "basalt/base/ccTypes.h"
 #include "extensions/studio/DictionaryHelper.h"
 
 namespace basalt {
@@ -34,7 +36,10 @@ enum class PropertyType {
     Integer,
     Number,
     Text,
-    Image
+    Image,
+    // A file beside the layout (a font, a character map): only a file, not
+    // a frame, is read, and an empty path names the folder itself.
+    File
 };
 
 // Named differences between the forms, per entry.
@@ -46,6 +51,24 @@ enum PropertyDifference : unsigned {
     kOnlyWhenGiven = 1u << 1,
     // Older files do not read this key for the class.
     kNotInOlder = 1u << 2,
+    // Absent or not a text, the text is set as empty in older files (the
+    // per-class operations leave the widget's own).
+    kOlderEmptyWhenAbsent = 1u << 3,
+    // Absent or not a text, the text is set as empty in the per-class
+    // operations and older files.
+    kEmptyWhenAbsent = 1u << 4,
+    // ".csb" gives the integer as a number whose fraction is dropped.
+    kCsbReadsNumber = 1u << 5,
+    // The current JSON form, the per-class operations or ".csb" do not read
+    // this key for the class (the forms name the same thing differently).
+    kNotInCurrent = 1u << 6,
+    kNotInOperations = 1u << 7,
+    kNotInCsb = 1u << 8,
+    // The per-class operations read the image only when its bare key is
+    // given too.
+    kOperationsNeedBareKey = 1u << 9,
+    // Older files name the image "<key>FileName".
+    kOlderNamesFileName = 1u << 10,
 };
 
 // A key's value as read from a file.
@@ -56,7 +79,8 @@ struct PropertyValue
     float number = 0.0f;
     std::string text;   // a text, or an image's name
     int imageType = 0;  // an image's resource type: 0 a file, 1 a frame
-    bool given = true;  // a number the file or the editor's default gives
+    bool given = true;  // a number the file or the editor's default gives;
+                        // a file that is read
 };
 
 template <class W, class Stage> struct Property
@@ -83,7 +107,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
 // The value of one ".csb" child of the type; false for an image that names
 // nothing.
 bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
-                      const std::string& folder, PropertyValue* value);
+                      unsigned differences, const std::string& folder, PropertyValue* value);
 // An older file's image name under key: beside the file, or a frame name
 // with "useMergedTexture"; empty for none.
 std::string olderImageName(const rapidjson::Value& options, const char* key, const std::string& folder, int* type);
@@ -109,13 +133,46 @@ bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[
                      const std::string& name, const std::string& text, const std::string& folder)
 {
     for (const Property<W, Stage>& p : table) {
-        const bool image = p.type == PropertyType::Image;
-        if (image ? name != std::string(p.key) + "Data" : name != p.key) continue;
+        const bool image = p.type == PropertyType::Image || p.type == PropertyType::File;
+        if ((p.differences & kNotInCsb) || (image ? name != std::string(p.key) + "Data" : name != p.key)) continue;
         PropertyValue value;
-        if (csbPropertyValue(loader, child, text, p.type, folder, &value)) p.apply(widget, stage, value);
+        if (csbPropertyValue(loader, child, text, p.type, p.differences, folder, &value)) p.apply(widget, stage, value);
         return true;
     }
     return false;
+}
+
+// The keys of a text area both text widgets read. JSON sets the area once
+// both sides are given; a stage whose kAreaSideBySide is true sets each side
+// as it comes when read from ".csb". An alignment is set only when given.
+template <class W, class Stage> void readAreaWidth(W* widget, Stage& s, const PropertyValue& v)
+{
+    if constexpr (Stage::kAreaSideBySide) {
+        if (s.binary) widget->setTextAreaSize(CCSize(v.number, widget->getTextAreaSize().height));
+    }
+    s.areaWidth = v.number;
+    s.areaWidthGiven = v.given;
+}
+
+template <class W, class Stage> void readAreaHeight(W* widget, Stage& s, const PropertyValue& v)
+{
+    if constexpr (Stage::kAreaSideBySide) {
+        if (s.binary) {
+            widget->setTextAreaSize(CCSize(widget->getTextAreaSize().width, v.number));
+            return;
+        }
+    }
+    if (s.areaWidthGiven && v.given) widget->setTextAreaSize(CCSize(s.areaWidth, v.number));
+}
+
+template <class W, class Stage> void readHorizontalAlignment(W* widget, Stage&, const PropertyValue& v)
+{
+    if (v.given) widget->setTextHorizontalAlignment((CCTextAlignment)v.integer);
+}
+
+template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, const PropertyValue& v)
+{
+    if (v.given) widget->setTextVerticalAlignment((CCVerticalTextAlignment)v.integer);
 }
 
 }  // namespace extension

@@ -9,7 +9,135 @@ namespace extension {
 
 namespace {
 
-typedef void (ui::Slider::*SliderLoad)(const char*, ui::TextureResType);
+typedef PropertyType T;
+
+// ----------------------------------------------------------------- slider
+
+struct SliderStage
+{
+    float length = 0.0f;
+    int percent = 0;
+    // ".csb" sets the percent once the widget's keys are read; JSON as it
+    // comes.
+    bool binary = false;
+};
+
+typedef Property<ui::Slider, SliderStage> SliderProperty;
+
+template <void (ui::Slider::*load)(const char*, ui::TextureResType)>
+void loadSliderImage(ui::Slider* slider, SliderStage&, const PropertyValue& v)
+{
+    (slider->*load)(v.text.c_str(), (ui::TextureResType)v.imageType);
+}
+
+void setScale9(ui::Slider* slider, SliderStage&, const PropertyValue& v)
+{
+    slider->setScale9Enabled(v.flag);
+}
+
+const SliderProperty kSliderProperties[] = {
+    // The nine-slice flag has another name in the per-class operations and
+    // older files.
+    {"scale9Enable", T::Flag, 0, nullptr, &setScale9, kNotInOperations | kNotInOlder},
+    {"barTextureScale9Enable", T::Flag, 0, nullptr, &setScale9, kNotInCurrent | kNotInCsb},
+    {"length", T::Number, 0, "290", [](ui::Slider*, SliderStage& s, const PropertyValue& v) { s.length = v.number; },
+     0},
+    {"barFileName", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadBarTexture>, kOperationsNeedBareKey},
+    {"ballNormal", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureNormal>, 0},
+    {"ballPressed", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTexturePressed>, 0},
+    {"ballDisabled", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureDisabled>, 0},
+    {"percent", T::Integer, 0, nullptr,
+     [](ui::Slider* slider, SliderStage& s, const PropertyValue& v) {
+         s.percent = v.integer;
+         if (!s.binary) slider->setPercent(v.integer);
+     },
+     0},
+    {"progressBar", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadProgressBarTexture>, kOlderNamesFileName},
+};
+
+// A nine-slice slider is as long as its length.
+void fitSliderLength(ui::Slider* slider, const SliderStage& stage)
+{
+    if (slider->isScale9Enabled()) slider->setSize(CCSize(stage.length, slider->getContentSize().height));
+}
+
+// -------------------------------------------------------------- text field
+
+struct FieldStage
+{
+    static constexpr bool kAreaSideBySide = false;
+    // ".csb" sets each key as it comes; JSON sets the touch size once both
+    // sides are given and a limit only when it is enabled.
+    bool binary = false;
+    float touchWidth = 0.0f;
+    bool touchWidthGiven = false;
+    float areaWidth = 0.0f;
+    bool areaWidthGiven = false;
+    bool limited = false;
+    bool password = false;
+};
+
+typedef Property<ui::TextField, FieldStage> FieldProperty;
+
+const unsigned kCurrentOnly = kNotInOperations | kNotInOlder | kNotInCsb;
+
+const FieldProperty kTextFieldProperties[] = {
+    {"placeHolder", T::Text, 0, "inputs words here",
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setPlaceHolder(v.text); }, kOnlyWhenGiven},
+    // Without a text the per-class operations leave the field's own.
+    {"text", T::Text, 0, "Text Field",
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setText(v.text); }, kOlderEmptyWhenAbsent},
+    {"fontSize", T::Integer, 0, "20",
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) {
+         f->setFontSize(WidgetReader::clampFontSize(v.integer));
+     },
+     kOnlyWhenGiven},
+    {"fontName", T::Text, 0, "微软雅黑",
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setFontName(v.text); }, kOnlyWhenGiven},
+    {"touchSizeWidth", T::Number, 0, nullptr,
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         if (s.binary) f->setTouchSize(CCSize(v.number, f->getTouchSize().height));
+         s.touchWidth = v.number;
+         s.touchWidthGiven = v.given;
+     },
+     0},
+    {"touchSizeHeight", T::Number, 0, nullptr,
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         if (s.binary) {
+             f->setTouchSize(CCSize(f->getTouchSize().width, v.number));
+         } else if (s.touchWidthGiven && v.given) {
+             f->setTouchSize(CCSize(s.touchWidth, v.number));
+         }
+     },
+     0},
+    {"maxLengthEnable", T::Flag, 0, nullptr,
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         f->setMaxLengthEnabled(v.flag);
+         s.limited = v.flag;
+     },
+     0},
+    {"maxLength", T::Integer, 0, "10",
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         if (s.binary || s.limited) f->setMaxLength(WidgetReader::clampNonNegative(v.integer));
+     },
+     0},
+    {"passwordEnable", T::Flag, 0, nullptr,
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         f->setPasswordEnabled(v.flag);
+         s.password = v.flag;
+     },
+     0},
+    {"passwordStyleText", T::Text, 0, "*",
+     [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
+         if (s.binary || s.password) f->setPasswordStyleText(v.text.c_str());
+     },
+     kEmptyWhenAbsent},
+    // Only the current JSON form reads a field's text area and alignments.
+    {"areaWidth", T::Number, 0, nullptr, &readAreaWidth<ui::TextField, FieldStage>, kCurrentOnly},
+    {"areaHeight", T::Number, 0, nullptr, &readAreaHeight<ui::TextField, FieldStage>, kCurrentOnly},
+    {"hAlignment", T::Integer, 0, nullptr, &readHorizontalAlignment<ui::TextField, FieldStage>, kCurrentOnly},
+    {"vAlignment", T::Integer, 0, nullptr, &readVerticalAlignment<ui::TextField, FieldStage>, kCurrentOnly},
+};
 
 }  // namespace
 
@@ -17,27 +145,25 @@ typedef void (ui::Slider::*SliderLoad)(const char*, ui::TextureResType);
 
 BASALT_WIDGET_READER_INSTANCE(SliderReader)
 
-void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                               const std::string& folder)
 {
     ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
     if (!slider) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string& directory = context.folder;
-    auto load = [&](const char* key, SliderLoad operation) {
-        loadJsonResource(slider, operation, options, key, directory);
-    };
+    SliderStage stage;
+    readJsonProperties(slider, stage, kSliderProperties, options, form, folder);
+    // The per-class operations and older files fit the length only with a
+    // bar named.
+    if (form == JsonForm::Current || DictionaryHelper::sharedHelper()->checkMemberExist(options, "barFileName")) {
+        fitSliderLength(slider, stage);
+    }
+}
 
-    const bool scale9 = helper->getBooleanValue(options, "scale9Enable");
-    slider->setScale9Enabled(scale9);
-    const float length = helper->getFloatValue(options, "length", 290);
-    load("barFileNameData", &ui::Slider::loadBarTexture);
-    if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
-    load("ballNormalData", &ui::Slider::loadSlidBallTextureNormal);
-    load("ballPressedData", &ui::Slider::loadSlidBallTexturePressed);
-    load("ballDisabledData", &ui::Slider::loadSlidBallTextureDisabled);
-    slider->setPercent(helper->getIntValue(options, "percent"));
-    load("progressBarData", &ui::Slider::loadProgressBarTexture);
+void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::Slider*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -46,72 +172,33 @@ void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
     ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
     if (!slider || !loader || !node) return;
     beginSetBasicProperties(widget);
-    int percent = 0;
-    float length = 0;
+    SliderStage stage;
+    stage.binary = true;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        SliderLoad operation = nullptr;
-        if (key == "scale9Enable") {
-            slider->setScale9Enabled(valueToBool(value));
-        } else if (key == "percent") {
-            percent = valueToInt(value);
-        } else if (key == "barFileNameData") {
-            operation = &ui::Slider::loadBarTexture;
-        } else if (key == "length") {
-            length = valueToFloat(value);
-        } else if (key == "ballNormalData") {
-            operation = &ui::Slider::loadSlidBallTextureNormal;
-        } else if (key == "ballPressedData") {
-            operation = &ui::Slider::loadSlidBallTexturePressed;
-        } else if (key == "ballDisabledData") {
-            operation = &ui::Slider::loadSlidBallTextureDisabled;
-        } else if (key == "progressBarData") {
-            operation = &ui::Slider::loadProgressBarTexture;
-        }
-        std::string name;
-        int type = 0;
-        if (operation && binaryResource(loader, child, context.folder, &name, &type)) {
-            (slider->*operation)(name.c_str(), (ui::TextureResType)type);
-        }
+        readCsbProperty(slider, stage, kSliderProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
-    slider->setPercent(percent);
-    if (slider->isScale9Enabled()) slider->setSize(CCSize(length, slider->getContentSize().height));
+    slider->setPercent(stage.percent);
+    fitSliderLength(slider, stage);
 }
 
 // --------------------------------------------------------- TextFieldReader
 
 BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 
-void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void TextFieldReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                  const std::string& folder)
 {
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
-    if (!field) return;
+    FieldStage stage;
+    if (field) readJsonProperties(field, stage, kTextFieldProperties, options, form, folder);
+}
+
+void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::TextField*>(widget)) return;
     WidgetReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    field->setPlaceHolder(helper->getStringValue(options, "placeHolder", "inputs words here"));
-    field->setText(helper->getStringValue(options, "text", "Text Field"));
-    field->setFontSize(clampFontSize(helper->getIntValue(options, "fontSize", 20)));
-    field->setFontName(helper->getStringValue(options, "fontName", "微软雅黑"));
-    if (helper->checkMemberExist(options, "touchSizeWidth") && helper->checkMemberExist(options, "touchSizeHeight")) {
-        field->setTouchSize(CCSize(helper->getFloatValue(options, "touchSizeWidth"),
-                                   helper->getFloatValue(options, "touchSizeHeight")));
-    }
-    const bool limited = helper->getBooleanValue(options, "maxLengthEnable");
-    field->setMaxLengthEnabled(limited);
-    if (limited) field->setMaxLength(clampNonNegative(helper->getIntValue(options, "maxLength", 10)));
-    const bool password = helper->getBooleanValue(options, "passwordEnable");
-    field->setPasswordEnabled(password);
-    if (password) field->setPasswordStyleText(helper->getStringValue(options, "passwordStyleText", "*"));
-    if (helper->checkMemberExist(options, "areaWidth") && helper->checkMemberExist(options, "areaHeight")) {
-        field->setTextAreaSize(
-            CCSize(helper->getFloatValue(options, "areaWidth"), helper->getFloatValue(options, "areaHeight")));
-    }
-    if (helper->checkMemberExist(options, "hAlignment")) {
-        field->setTextHorizontalAlignment((CCTextAlignment)helper->getIntValue(options, "hAlignment"));
-    }
-    if (helper->checkMemberExist(options, "vAlignment")) {
-        field->setTextVerticalAlignment((CCVerticalTextAlignment)helper->getIntValue(options, "vAlignment"));
-    }
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -120,28 +207,10 @@ void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
     ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     if (!field || !loader || !node) return;
     beginSetBasicProperties(widget);
-    readStagedChildren(widget, loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
-        if (key == "placeHolder") {
-            field->setPlaceHolder(value);
-        } else if (key == "text") {
-            field->setText(value);
-        } else if (key == "fontSize") {
-            field->setFontSize(clampFontSize(valueToInt(value)));
-        } else if (key == "fontName") {
-            field->setFontName(value);
-        } else if (key == "touchSizeWidth") {
-            field->setTouchSize(CCSize(valueToFloat(value), field->getTouchSize().height));
-        } else if (key == "touchSizeHeight") {
-            field->setTouchSize(CCSize(field->getTouchSize().width, valueToFloat(value)));
-        } else if (key == "maxLengthEnable") {
-            field->setMaxLengthEnabled(valueToBool(value));
-        } else if (key == "maxLength") {
-            field->setMaxLength(clampNonNegative(valueToInt(value)));
-        } else if (key == "passwordEnable") {
-            field->setPasswordEnabled(valueToBool(value));
-        } else if (key == "passwordStyleText") {
-            field->setPasswordStyleText(value.c_str());
-        }
+    FieldStage stage;
+    stage.binary = true;
+    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        readCsbProperty(field, stage, kTextFieldProperties, loader, child, key, value, context.folder);
     });
     endSetBasicProperties(widget);
 }

@@ -22,7 +22,9 @@
 #include "extensions/studio/ButtonReader.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/ImageViewReader.h"
+#include "extensions/studio/LabelReader.h"
 #include "extensions/studio/LayoutReader.h"
+#include "extensions/studio/SliderReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -38,13 +40,6 @@ DictionaryHelper* helper()
 bool has(const rapidjson::Value& options, const char* key)
 {
     return helper()->checkMemberExist(options, key);
-}
-
-// A text handed on as text: present but null reads as empty.
-std::string textOf(const rapidjson::Value& options, const char* key)
-{
-    const char* text = helper()->getStringValue(options, key);
-    return text ? text : "";
 }
 
 GLubyte low8(int value)
@@ -63,40 +58,6 @@ CCRect capInsetsOf(const rapidjson::Value& o)
 {
     return CCRect(helper()->getFloatValue(o, "capInsetsX"), helper()->getFloatValue(o, "capInsetsY"),
                   helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
-}
-
-// What the font label's operations of both formats read after its text.
-void applyLabelOptions(ui::Label* label, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    if (has(options, "fontSize")) label->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) label->setFontName(textOf(options, "fontName"));
-    if (has(options, "areaWidth") && has(options, "areaHeight")) {
-        label->setTextAreaSize(CCSize(h->getFloatValue(options, "areaWidth"), h->getFloatValue(options, "areaHeight")));
-    }
-    if (has(options, "hAlignment"))
-        label->setTextHorizontalAlignment((CCTextAlignment)h->getIntValue(options, "hAlignment"));
-    if (has(options, "vAlignment")) {
-        label->setTextVerticalAlignment((CCVerticalTextAlignment)h->getIntValue(options, "vAlignment"));
-    }
-}
-
-// What the text field's operations of both formats read after its text.
-void applyTextFieldOptions(ui::TextField* field, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    if (has(options, "fontSize")) field->setFontSize(WidgetReader::clampFontSize(h->getIntValue(options, "fontSize")));
-    if (has(options, "fontName")) field->setFontName(textOf(options, "fontName"));
-    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight")) {
-        field->setTouchSize(
-            CCSize(h->getFloatValue(options, "touchSizeWidth"), h->getFloatValue(options, "touchSizeHeight")));
-    }
-    const bool limited = h->getBooleanValue(options, "maxLengthEnable");
-    field->setMaxLengthEnabled(limited);
-    if (limited) field->setMaxLength(WidgetReader::clampNonNegative(h->getIntValue(options, "maxLength")));
-    const bool password = h->getBooleanValue(options, "passwordEnable");
-    field->setPasswordEnabled(password);
-    if (password) field->setPasswordStyleText(textOf(options, "passwordStyleText").c_str());
 }
 
 // The widget's own fields, read alike by both versions after their size
@@ -236,53 +197,21 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
 
 void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    ui::Label* label = dynamic_cast<ui::Label*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
-    // Without a text the label keeps its own.
-    const char* text = h->getStringValue(options, "text");
-    if (text) label->setText(text);
-    applyLabelOptions(label, options);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Label>(this, widget, options, &LabelReader::readOwnJson, JsonForm::Operations, m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const rapidjson::Value& reference = h->getSubDictionary(options, "charMapFileData");
-    if (has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
-        has(options, "itemHeight") && has(options, "startCharMap") && h->getIntValue(reference, "resourceType") == 0) {
-        const char* text = h->getStringValue(options, "stringValue");
-        const char* path = h->getStringValue(reference, "path");
-        const char* start = h->getStringValue(options, "startCharMap");
-        label->setProperty(text ? text : "", m_context.folder + (path ? path : ""),
-                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemWidth")),
-                           WidgetReader::clampNonNegative(h->getIntValue(options, "itemHeight")), start ? start : "");
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LabelAtlas>(this, widget, options, &LabelAtlasReader::readOwnJson, JsonForm::Operations,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
                                                                           const rapidjson::Value& options)
 {
-    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const rapidjson::Value& reference = h->getSubDictionary(options, "fileNameData");
-    if (h->getIntValue(reference, "resourceType") == 0) {
-        const char* path = h->getStringValue(reference, "path");
-        label->setFntFile((m_context.folder + (path ? path : "")).c_str());
-    }
-    const char* text = h->getStringValue(options, "text");
-    label->setText(text ? text : "");
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LabelBMFont>(this, widget, options, &LabelBMFontReader::readOwnJson, JsonForm::Operations,
+                                  m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
@@ -295,43 +224,14 @@ void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Wid
 void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
-    if (!slider) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "barTextureScale9Enable");
-    slider->setScale9Enabled(scale9);
-    const float length = h->getFloatValue(options, "length");
-    if (has(options, "barFileName")) {
-        WidgetReader::loadJsonResource(slider, &ui::Slider::loadBarTexture, options, "barFileNameData",
-                                       m_context.folder);
-        if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
-    }
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureNormal, options, "ballNormalData",
-                                   m_context.folder);
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTexturePressed, options, "ballPressedData",
-                                   m_context.folder);
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadSlidBallTextureDisabled, options, "ballDisabledData",
-                                   m_context.folder);
-    slider->setPercent(h->getIntValue(options, "percent"));
-    WidgetReader::loadJsonResource(slider, &ui::Slider::loadProgressBarTexture, options, "progressBarData",
-                                   m_context.folder);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Slider>(this, widget, options, &SliderReader::readOwnJson, JsonForm::Operations, m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
-    if (!field) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    if (has(options, "placeHolder")) field->setPlaceHolder(textOf(options, "placeHolder"));
-    // Without a text the field keeps its own.
-    const char* text = h->getStringValue(options, "text");
-    if (text) field->setText(text);
-    applyTextFieldOptions(field, options);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::TextField>(this, widget, options, &TextFieldReader::readOwnJson, JsonForm::Operations,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
@@ -521,47 +421,21 @@ void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widg
 
 void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    ui::Label* label = dynamic_cast<ui::Label*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    label->setTouchScaleChangeEnabled(h->getBooleanValue(options, "touchScaleEnable"));
-    label->setText(textOf(options, "text"));
-    applyLabelOptions(label, options);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Label>(this, widget, options, &LabelReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
                                                                          const rapidjson::Value& options)
 {
-    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const char* charMap = h->getStringValue(options, "charMapFile");
-    if (has(options, "stringValue") && has(options, "itemWidth") && has(options, "itemHeight") &&
-        has(options, "startCharMap") && charMap && *charMap) {
-        float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-        if (!(scale > 0)) scale = 1;
-        label->setProperty(
-            textOf(options, "stringValue"), m_context.folder + charMap,
-            WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemWidth") / scale)),
-            WidgetReader::clampNonNegative(WidgetReader::truncateToInt(h->getIntValue(options, "itemHeight") / scale)),
-            textOf(options, "startCharMap"));
-    }
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LabelAtlas>(this, widget, options, &LabelAtlasReader::readOwnJson, JsonForm::Older,
+                                 m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
                                                                           const rapidjson::Value& options)
 {
-    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
-    if (!label) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    const char* name = helper()->getStringValue(options, "fileName");
-    if (name) label->setFntFile((m_context.folder + name).c_str());
-    label->setText(textOf(options, "text").c_str());
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::LabelBMFont>(this, widget, options, &LabelBMFontReader::readOwnJson, JsonForm::Older,
+                                  m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
@@ -574,37 +448,14 @@ void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Wid
 void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
-    if (!slider) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    const bool scale9 = h->getBooleanValue(options, "barTextureScale9Enable");
-    slider->setScale9Enabled(scale9);
-    const float length = h->getFloatValue(options, "length");
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    if (has(options, "barFileName")) {
-        slider->loadBarTexture(imageName(options, "barFileName", &type).c_str(), type);
-        if (scale9) slider->setSize(CCSize(length, slider->getContentSize().height));
-    }
-    const std::string normal = imageName(options, "ballNormal", &type);
-    const std::string pressed = imageName(options, "ballPressed", &type);
-    const std::string disabled = imageName(options, "ballDisabled", &type);
-    slider->loadSlidBallTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), type);
-    slider->setPercent(h->getIntValue(options, "percent"));
-    slider->loadProgressBarTexture(imageName(options, "progressBarFileName", &type).c_str(), type);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::Slider>(this, widget, options, &SliderReader::readOwnJson, JsonForm::Older, m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
-    if (!field) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    if (has(options, "placeHolder")) field->setPlaceHolder(textOf(options, "placeHolder"));
-    field->setText(textOf(options, "text"));
-    applyTextFieldOptions(field, options);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readPerClass<ui::TextField>(this, widget, options, &TextFieldReader::readOwnJson, JsonForm::Older,
+                                m_context.folder);
 }
 
 void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
