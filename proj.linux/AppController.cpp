@@ -611,7 +611,7 @@ void AppController::photoNotTaken(const std::string& path, const std::string& wh
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     showAlert(kAlbumFailedTitle, printable(name + ": " + why), {"OK!"});
-    photoPickerUnavailable.store(1, std::memory_order_release);
+    photoPickerUnavailable = 1;
 }
 
 void AppController::pickPhoto()

@@ -248,7 +248,7 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
             EXPECT_EQ(std::string(c.file) + ": " + c.why, box->message());
             ASSERT_EQ(1u, box->buttons().size());
             EXPECT_EQ("OK!", controller->alerts().back().buttons.at(0));
-            EXPECT_EQ(1, photoPickerUnavailable.load());
+            EXPECT_EQ(1, photoPickerUnavailable);
             EXPECT_EQ(nullptr, layer->received);
             // The box is drawn: the middle of the screen is its frame now.
             basalt::test::Pixel after = gl->readPixel(cx, cy);
