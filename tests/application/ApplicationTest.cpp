@@ -228,7 +228,9 @@ TEST(RunSettings, CommandLineHandsTheGameItsOwnOptions)
         std::vector<std::string> game;
         EXPECT_EQ(settings.parseCommandLine(line.argc(), line.argv.data(), &game), c.ok);
         EXPECT_EQ(game, c.game);
-        if (c.ok) EXPECT_EQ(settings.frames, c.frames);
+        if (c.ok) {
+            EXPECT_EQ(settings.frames, c.frames);
+        }
     }
 }
 

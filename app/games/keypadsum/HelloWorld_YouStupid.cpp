@@ -217,7 +217,7 @@ void HelloWorld_YouStupid::showSum(int a, int op, int b)
     operandBButton->setTitleText(numberText(operandB));
     digits.clear();
     answerButton->setTitleText("");
-    for (ui::Button* b : {signButton, operandAButton, operandBButton}) centreTitleInk(b);
+    for (ui::Button* button : {signButton, operandAButton, operandBButton}) centreTitleInk(button);
     timeLeft = kQuestionTime;
     dead = false;
 }
