@@ -365,7 +365,9 @@ TEST_F(PhotoFrameTest, IntroHintKeepsOffTheFrames)
         ASSERT_NE(nullptr, line);
         const CCRect hint = worldBox(line);
         for (int frame : {20, 21, 22}) {
-            if (ui::Button* b = test->button(frame)) EXPECT_FALSE(hint.intersectsRect(worldBox(b))) << frame;
+            if (ui::Button* b = test->button(frame)) {
+                EXPECT_FALSE(hint.intersectsRect(worldBox(b))) << frame;
+            }
         }
         leave();
     }
