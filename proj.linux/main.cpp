@@ -34,6 +34,7 @@
 #include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 
 using namespace basalt;
 
@@ -439,6 +440,9 @@ Home claimHome()
                 "kelmor: the home folder %s cannot be created or written (%s)%s; "
                 "preferences and saved files will not be kept\n",
                 home.c_str(), why.c_str(), fromEnv ? "; check KELMOR_HOME" : "");
+        // That line is the one the failure gets: the preferences' writes
+        // that fail from now on say nothing more.
+        CCPreferencesStoreLinux::homeUnwritableSaid();
         return Home::Unwritable;
     }
     std::string lockPath = home + "/.kelmor-lock";

@@ -194,14 +194,14 @@ endif()
 
 # No usable display: said once, with how to stop it; the app still runs.
 # A home folder that cannot be used is said in one line and the app still
-# runs; the preferences it cannot keep, written at every change, are said
-# once.
+# runs; the preferences it cannot keep, written at every change, say nothing
+# more.
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
 kelmor_case(NAME no-display-and-unusable-home ARGS --game 1 --frames 2
   ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
   STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
-  "preferences: cannot write")
+  STDERR_NOT "preferences: cannot write")
 
 # A home folder kelmor may not write in: it runs, says so once, and leaves
 # the folder as it was. Run by root, kelmor runs as nobody, for whom the

@@ -21,6 +21,9 @@ namespace basalt {
 
 namespace {
 
+// Set once the program has said that the home folder cannot be written.
+bool s_homeUnwritableSaid = false;
+
 bool pathExists(const std::string& path)
 {
     struct stat st;
@@ -219,6 +222,11 @@ bool CCPreferencesStoreLinux::removeKey(const char* key)
     return write();
 }
 
+void CCPreferencesStoreLinux::homeUnwritableSaid()
+{
+    s_homeUnwritableSaid = true;
+}
+
 bool CCPreferencesStoreLinux::synchronize()
 {
     return m_dirty ? write() : true;
@@ -240,7 +248,7 @@ bool CCPreferencesStoreLinux::write()
     if (written) {
         m_dirty = false;
         m_writeFailureSaid = false;
-    } else if (!m_writeFailureSaid) {
+    } else if (!m_writeFailureSaid && !s_homeUnwritableSaid) {
         m_writeFailureSaid = true;
         CCLog("preferences: cannot write %s (%s); changes are kept in memory only", m_path.c_str(),
               errno ? strerror(errno) : "unknown error");

@@ -41,6 +41,11 @@ public:
     // Writes the file if anything is not on disk yet.
     bool synchronize() override;
 
+    // The program has told the person that its home folder cannot be
+    // written, and so that nothing will be kept: from then on a write that
+    // fails says nothing more.
+    static void homeUnwritableSaid();
+
 private:
     CCPreferencesStoreLinux(const CCPreferencesStoreLinux&) = delete;
     CCPreferencesStoreLinux& operator=(const CCPreferencesStoreLinux&) = delete;
