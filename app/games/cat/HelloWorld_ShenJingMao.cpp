@@ -7,7 +7,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -247,7 +247,7 @@ bool HelloWorld_ShenJingMao::ccTouchBegan(CCTouch* touch, CCEvent*)
 void HelloWorld_ShenJingMao::tapAt(const CCPoint& point)
 {
     if (gameOver) return;
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     MyPos cell = nearestTile(point);
     setTileState(cell.column, cell.row, kBlocked);
     steps += 1;
@@ -345,11 +345,6 @@ bool HelloWorld_ShenJingMao::freeNeighbour(MyPos& next) const
 
 void HelloWorld_ShenJingMao::showGameOver(int result)
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     showRunResult(result != 2, static_cast<float>(steps));
-}
-
-void HelloWorld_ShenJingMao::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

@@ -6,7 +6,7 @@
 #include "app/AppUtils.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
@@ -54,11 +54,6 @@ const int kGrassZ = 1;
 const int kGaugeZ = 2;
 const int kPlayerZ = 10;
 const int kScoreZ = 10;
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 }  // namespace
 
@@ -261,7 +256,7 @@ bool HelloWorld_Timberman::ccTouchBegan(CCTouch* touch, CCEvent*)
         return false;
     }
 
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     gauge += kGaugePerChop;
@@ -327,7 +322,7 @@ void HelloWorld_Timberman::update(float dt)
 void HelloWorld_Timberman::die()
 {
     if (dead) return;
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     dead = true;
     unscheduleUpdate();
     scheduleOnce(schedule_selector(HelloWorld_Timberman::showGameOver), kGameOverDelay);

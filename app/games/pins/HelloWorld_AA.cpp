@@ -7,7 +7,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -228,7 +228,7 @@ bool HelloWorld_AA::ccTouchBegan(CCTouch*, CCEvent*)
         hintLayer = nullptr;
     }
     shootPin();
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -286,7 +286,7 @@ void HelloWorld_AA::endLevel()
 {
     gameOverShown = true;
     unscheduleAllSelectors();
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_AA::showGameOver), 0.5f);
 }
 
@@ -308,9 +308,4 @@ void HelloWorld_AA::showIntroHint()
         text->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
         hintLayer->addChild(text);
     }
-}
-
-void HelloWorld_AA::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

@@ -8,7 +8,7 @@
 #include "app/GameData.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCScene.h"
@@ -204,7 +204,7 @@ void HelloWorld_123::onAnswer(CCObject* sender, ui::TouchEventType type)
 
 void HelloWorld_123::addPoint()
 {
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
 }
@@ -230,7 +230,7 @@ void HelloWorld_123::update(float dt)
 void HelloWorld_123::die()
 {
     dead = true;
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_123::showGameOver), kGameOverDelay);
 }
 
