@@ -32,6 +32,8 @@ const float kSpacingY = 55;
 const float kTileScale = 1.1f;
 const int kPreBlocked = 8;
 const int kCatStart = 4;
+// The game always runs as this id, whatever id the caller passes: the
+// panel keeps the fewest steps of game 22.
 const int kGameId = 22;
 const float kCatStepTime = 0.2f;
 const int kBlockedZ = 10;
@@ -81,7 +83,6 @@ CCPoint HelloWorld_ShenJingMao::tilePosition(int column, int row) const
 
 bool HelloWorld_ShenJingMao::init(int)
 {
-    // Whatever id the caller passes, this is game 22.
     if (!initGame(kGameId)) return false;
     addBackground();
     addTexts();

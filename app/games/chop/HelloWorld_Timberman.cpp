@@ -26,6 +26,10 @@ using namespace basalt;
 
 namespace {
 
+// The result panel always gets this id, whatever id started the game: the
+// chop's run is kept and shown as game 8's under every entry to it.
+const int kResultId = 8;
+
 // Summer and winter images by kind (1 to 6): branch left, none, right.
 const char* const kPieceImages[6][2] = {
     {"wood_left.png", "wood_left_snow.png"},   {"wood_left_2.png", "wood_left_2_snow.png"},
@@ -330,5 +334,5 @@ void HelloWorld_Timberman::die()
 
 void HelloWorld_Timberman::showGameOver(float)
 {
-    showResultPanel(this, 8, false, static_cast<float>(score), 100);
+    showResultPanel(this, kResultId, false, static_cast<float>(score), 100);
 }

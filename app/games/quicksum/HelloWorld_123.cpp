@@ -22,7 +22,9 @@
 using namespace basalt;
 
 namespace {
-const int kGameId = 19;
+// The result panel always gets this id, whatever id started the game (a
+// scene built under another one): the quick sum's run is game 19's.
+const int kResultId = 19;
 
 const float kBackgroundStretch = 2;
 const float kQuestionFontSize = 80;
@@ -236,5 +238,5 @@ void HelloWorld_123::die()
 
 void HelloWorld_123::showGameOver(float /*elapsed*/)
 {
-    showResultPanel(this, kGameId, false, static_cast<float>(score), 100);
+    showResultPanel(this, kResultId, false, static_cast<float>(score), 100);
 }
