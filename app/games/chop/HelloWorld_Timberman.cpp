@@ -200,16 +200,7 @@ void HelloWorld_Timberman::addTrunkPiece()
 void HelloWorld_Timberman::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("timberman"), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("timbermanhint1"), "Arial", 50);
-    if (label) {
-        label->setColor(ccc3(255, 0, 0));
-        label->setPosition(CCPoint(centreX(), visibleOrigin.y + 700));
-        hintLayer->addChild(label);
-    }
-    addChild(hintLayer, 20);
+    hintLayer = addHintLayer(this, "timbermanhint1", CCPoint(centreX(), visibleOrigin.y + 700), visibleSize.width, 50);
 }
 
 void HelloWorld_Timberman::startGame()

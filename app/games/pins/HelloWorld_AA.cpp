@@ -298,14 +298,5 @@ void HelloWorld_AA::showGameOver(float)
 void HelloWorld_AA::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("aahint1"), "Arial", 50);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
-        hintLayer->addChild(text);
-    }
+    hintLayer = addHintLayer(this, "aahint1", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width, 50);
 }

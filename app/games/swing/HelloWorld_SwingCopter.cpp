@@ -289,6 +289,9 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 void HelloWorld_SwingCopter::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
+    // Built here rather than by addHintLayer: the line is drawn at full
+    // size though it runs nearly edge to edge, where the shared hint would
+    // shrink it.
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
