@@ -88,7 +88,25 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     failed = runFailed;
     score = static_cast<int>(runScore);
     reportedScore = runScore;
+    CCNode* board = addBoard();
+    gameId = id;
 
+    touchGroup = ui::TouchGroup::create();
+    ui::TouchGroup* frameGroup = ui::TouchGroup::create();
+    float frameY = addTitleAndFrame(frameGroup);
+    addRunLines(frameY, runScore);
+    addButtons();
+    addRecommendedApp();
+    board->addChild(touchGroup, 2);
+    board->addChild(frameGroup, 1);
+
+    promptRateOrShare();
+    hideBannerAd();
+    return true;
+}
+
+CCNode* GameOverLayer::addBoard()
+{
     // The game behind keeps its own design: the panel lays itself out in
     // the menus' points on a board scaled to the visible area, so that it
     // looks as it does everywhere.
@@ -101,22 +119,16 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     addChild(board);
     visibleOrigin = CCPoint(0, 0);
     visibleSize = CCSize(director->getVisibleSize().width / unit, director->getVisibleSize().height / unit);
-    gameId = id;
+    return board;
+}
 
-    float cx = visibleOrigin.x + visibleSize.width / 2;
-    float bottom = visibleOrigin.y;
-    float top = bottom + visibleSize.height;
-    float right = visibleOrigin.x + visibleSize.width;
-    const ccColor3B black = ccc3(0, 0, 0);
-
-    touchGroup = ui::TouchGroup::create();
-    ui::TouchGroup* frameGroup = ui::TouchGroup::create();
-
-    float y0 = top - 80;
+float GameOverLayer::addTitleAndFrame(ui::TouchGroup* frameGroup)
+{
+    float y0 = panelTop() - 80;
     ui::Label* title = ui::Label::create();
     title->setFontSize(35);
     title->setText(localizedString("appname"));
-    title->setPosition(CCPoint(cx, y0));
+    title->setPosition(CCPoint(panelCentreX(), y0));
     touchGroup->addWidget(title);
 
     CCSprite* frame = CCSprite::create("kuang.png");
@@ -124,26 +136,38 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     float y1 = y0 - frameHeight / 2 - title->getContentSize().height / 2 - 20;
     if (frame) {
         frame->setScale(0.8f);
-        frame->setPosition(CCPoint(cx, y1));
+        frame->setPosition(CCPoint(panelCentreX(), y1));
         frameGroup->addChild(frame);
     }
+    return y1;
+}
 
+void GameOverLayer::addRunLines(float frameY, float runScore)
+{
+    const float cx = panelCentreX();
+    const ccColor3B black = ccc3(0, 0, 0);
     if (gameId == 36) {
-        ui::Label* noWay = makeLabel(localizedString("nowayavailable"), 40, ccc3(255, 255, 255), CCPoint(cx, y1 - 200));
+        ui::Label* noWay = makeLabel(localizedString("nowayavailable"), 40, ccc3(255, 255, 255),
+                                     CCPoint(cx, frameY - 200));
         noWay->runAction(CCRepeatForever::create(CCBlink::create(10, 20)));
         touchGroup->addWidget(noWay);
     }
 
     if (failed) {
-        touchGroup->addWidget(makeLabel(localizedString("fail"), 90, black, CCPoint(cx, y1)));
+        touchGroup->addWidget(makeLabel(localizedString("fail"), 90, black, CCPoint(cx, frameY)));
     } else {
-        touchGroup->addWidget(makeLabel(std::to_string(score), 60, black, CCPoint(cx, y1 + 50)));
+        touchGroup->addWidget(makeLabel(std::to_string(score), 60, black, CCPoint(cx, frameY + 50)));
         int total = static_cast<int>(updateTotal(runScore));
         // The caption is data: it goes in as an argument, never as a format.
         std::string text = std::string(localizedString("totalcards")) + ": " + std::to_string(total);
-        touchGroup->addWidget(makeLabel(text, 45, black, CCPoint(cx, y1 - 50)));
+        touchGroup->addWidget(makeLabel(text, 45, black, CCPoint(cx, frameY - 50)));
     }
+}
 
+void GameOverLayer::addButtons()
+{
+    const float bottom = visibleOrigin.y;
+    const float right = visibleOrigin.x + visibleSize.width;
     // The leaderboard button is built but not shown: this platform has no
     // leaderboard.
     ui::Button* leaderboard = addButton("leaderBoardButton.png", 2, CCPoint(right - 60, bottom + 400));
@@ -161,16 +185,18 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
         float y;
     } captioned[3] = {{4, retryCaption, 250}, {1, "backhome", 350}, {5, "duihuan", 450}};
     for (const auto& c : captioned) {
-        ui::Button* button = addButton("redbtnbg.png", c.tag, CCPoint(cx, bottom + c.y));
+        ui::Button* button = addButton("redbtnbg.png", c.tag, CCPoint(panelCentreX(), bottom + c.y));
         button->setTitleFontName("Futura");
         button->setTitleFontSize(42);
         button->setTitleText(localizedString(c.caption));
         if (c.tag == 5) button->setVisible(languageCode() == 1 && RemoteSwitches.forReview == 0);
         touchGroup->addWidget(button);
     }
+}
 
-    // Recommended app: the one not yet opened (a random one of two when
-    // neither was).
+void GameOverLayer::addRecommendedApp()
+{
+    // The one not yet opened (a random one of two when neither was).
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
     bool opened0 = defaults->getBoolForKey(AppConfig.goRecommendKeys[0]);
     bool opened1 = defaults->getBoolForKey(AppConfig.goRecommendKeys[1]);
@@ -182,24 +208,27 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
     } else if (!opened0 && opened1) {
         index = 0;
     }
-    if (index >= 0 && RemoteSwitches.recommendMode != 0 && RemoteSwitches.recommendAppIds[index].size() > 5 &&
-        RemoteSwitches.recommendAppIds[index] != AppConfig.appStoreId &&
-        periodFires(gameOverCount, AppConfig.recommendPeriod)) {
-        ui::Button* recommend = addButton("recommendbtn.png", 100 + index, CCPoint(cx, bottom + 150));
-        const std::string& name = languageCode() == 1 ? RemoteSwitches.recommendAppNamesZh[index]
-                                                      : RemoteSwitches.recommendAppNames[index];
-        recommend->setTitleFontName("Futura");
-        recommend->setTitleFontSize(50);
-        recommend->setTitleColor(ccc3(255, 0, 0));
-        recommend->setTitleText(name);
-        recommend->runAction(CCRepeatForever::create(
-            CCSequence::create(CCScaleTo::create(0.5f, 0.9f), CCScaleTo::create(0.5f, 0.6f), nullptr)));
-        touchGroup->addWidget(recommend);
+    if (index < 0 || RemoteSwitches.recommendMode == 0 || RemoteSwitches.recommendAppIds[index].size() <= 5 ||
+        RemoteSwitches.recommendAppIds[index] == AppConfig.appStoreId ||
+        !periodFires(gameOverCount, AppConfig.recommendPeriod)) {
+        return;
     }
+    ui::Button* recommend = addButton("recommendbtn.png", 100 + index, CCPoint(panelCentreX(), visibleOrigin.y + 150));
+    const std::string& name = languageCode() == 1 ? RemoteSwitches.recommendAppNamesZh[index]
+                                                  : RemoteSwitches.recommendAppNames[index];
+    recommend->setTitleFontName("Futura");
+    recommend->setTitleFontSize(50);
+    recommend->setTitleColor(ccc3(255, 0, 0));
+    recommend->setTitleText(name);
+    recommend->runAction(CCRepeatForever::create(
+        CCSequence::create(CCScaleTo::create(0.5f, 0.9f), CCScaleTo::create(0.5f, 0.6f), nullptr)));
+    touchGroup->addWidget(recommend);
+}
 
-    board->addChild(touchGroup, 2);
-    board->addChild(frameGroup, 1);
-
+void GameOverLayer::promptRateOrShare()
+{
+    // The rate prompt when it is due; else the share hint when that is.
+    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
     bool prompted = false;
     if (!defaults->getBoolForKey(AppConfig.hasRateKey) && periodFires(gameOverCount, AppConfig.ratePromptPeriod)) {
         MyMessageBox::show(localizedString("ratedesc"), this, menu_selector(GameOverLayer::onMessageBoxOk),
@@ -211,8 +240,6 @@ bool GameOverLayer::initWithResult(int id, bool runFailed, float runScore)
         MyMessageBox::show(localizedString("hintshare"), this, menu_selector(GameOverLayer::onMessageBoxOk),
                            menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxShareHint);
     }
-    hideBannerAd();
-    return true;
 }
 
 float GameOverLayer::updateTotal(float runScore)

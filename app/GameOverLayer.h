@@ -46,6 +46,21 @@ public:
     basalt::ui::Button* buttonWithTag(int tag) const;
 
 private:
+    // The steps of initWithResult, in the order the panel is built: the
+    // dark backdrop and the board in the menus' points (returned); the title
+    // and the score frame (returns the frame's y); the run's lines over the
+    // frame (fail, or the score and the total); the rate, retry, back and
+    // redeem buttons; the recommended app when one is due; the rate prompt
+    // or the share hint when one is due.
+    basalt::CCNode* addBoard();
+    float addTitleAndFrame(basalt::ui::TouchGroup* frameGroup);
+    void addRunLines(float frameY, float runScore);
+    void addButtons();
+    void addRecommendedApp();
+    void promptRateOrShare();
+    float panelCentreX() const { return visibleOrigin.x + visibleSize.width / 2; }
+    float panelTop() const { return visibleOrigin.y + visibleSize.height; }
+
     basalt::ui::Button* addButton(const char* image, int tag, const basalt::CCPoint& at);
     void retry();
     // The menus' design (640 x 960, no border), set as the panel's retry or

@@ -16,13 +16,13 @@
 
 using namespace basalt;
 
-CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width)
+CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width, float fontSize)
 {
     if (!gameLayer) return nullptr;
     CCLayerColor* hint = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hint) return nullptr;
     hint->setPosition(CCPoint(0, 0));
-    CCLabelTTF* line = CCLabelTTF::create(localizedString(textKey), "Arial", 35);
+    CCLabelTTF* line = CCLabelTTF::create(localizedString(textKey), "Arial", fontSize);
     if (line) {
         line->setColor(ccc3(255, 0, 0));
         line->setPosition(at);

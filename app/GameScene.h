@@ -75,10 +75,11 @@ inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, boo
 }
 
 // The first-play hint of a game: a dark layer (black at 200) over the game
-// at z 20, holding one red line of the localised text (Arial 35) centred at
-// the point and shrunk to fit the width. Null when no layer can be made.
+// at z 20, holding one red line of the localised text (Arial, 35 unless
+// given) centred at the point and shrunk to fit the width. Null when no
+// layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
-                                   float width);
+                                   float width, float fontSize = 35);
 
 // The two looks of a score, reading "0", for the game to place and add:
 // digits cut from the number strip, or the stage font at half size, tagged

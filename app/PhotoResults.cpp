@@ -39,21 +39,29 @@ void resetPhotoState()
     photoPickerUnavailable = 0;
 }
 
+PhotoTestKind photoTestKind(int gameId)
+{
+    if (gameId == 25) return PhotoTestKind::Age;
+    if (gameId == 29) return PhotoTestKind::NoGirlfriend;
+    if (gameId >= 30 && gameId <= 35) return PhotoTestKind::Pictures;
+    return PhotoTestKind::NotOne;
+}
+
 float pickedPhotoScale(int gameId, float width, float height)
 {
     if (!(width > 0) || !(height > 0)) return 0;
     float k = 1;
-    if (gameId >= 30 && gameId <= 35) {
-        k = 0.5f;
-    } else if (gameId == 29) {
-        k = 0.8f;
+    switch (photoTestKind(gameId)) {
+    case PhotoTestKind::Pictures: k = 0.5f; break;
+    case PhotoTestKind::NoGirlfriend: k = 0.8f; break;
+    default: break;
     }
     return k * std::min(388.8f / width, 405.0f / height);
 }
 
 bool isPhotoTestId(int gameId)
 {
-    return gameId == 25 || (gameId >= 29 && gameId <= 35);
+    return photoTestKind(gameId) != PhotoTestKind::NotOne;
 }
 
 bool handOverPhoto(CCSprite* photo, int gameId)
@@ -68,7 +76,7 @@ bool handOverPhoto(CCSprite* photo, int gameId)
     CCNode* layer = scene->getChildByTag(10);
     PhotoReceiver* receiver = dynamic_cast<PhotoReceiver*>(layer);
     if (!receiver) return false;
-    if (gameId == 25) {
+    if (photoTestKind(gameId) == PhotoTestKind::Age) {
         CCNode* frame = layer->getChildByTag(110);
         if (!frame) return false;
         receiver->showWaiting();

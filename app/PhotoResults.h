@@ -53,6 +53,17 @@ void markFaceAnalysisFailed();
 // Clears the list and the three flags (a fresh launch; tests).
 void resetPhotoState();
 
+// Which photo test a game id runs: 25 the age test, 29 the no-girlfriend
+// test, 30 to 35 the picture tests; any other id not one. The rules below go
+// by the kind, so the ids are read here only.
+enum class PhotoTestKind {
+    NotOne,
+    Age,
+    NoGirlfriend,
+    Pictures
+};
+PhotoTestKind photoTestKind(int gameId);
+
 // The scale a picked photo of the given size is handed over with:
 // k x min(388.8 / width, 405 / height), k = 0.5 for ids 30 to 35, 0.8 for
 // id 29, 1 otherwise. A photo without area gets 0.

@@ -27,6 +27,7 @@
 #include "extensions/GUI/Button.h"
 #include "extensions/network/CCHttpClient.h"
 #include "support/AppSession.h"
+#include "support/RecordedSounds.h"
 #include "support/SettableClock.h"
 #include "support/SyntheticTouch.h"
 
@@ -89,7 +90,10 @@ GameHarness::GameHarness(unsigned int seed)
     AppDelegate::loadSharedResources();
     registerBuiltGames();
     fixSeed(seed);
-    setGameEffectListener([this](const char* name) { m_effects.push_back(name); });
+    setGameEffectListener([this](const char* name) {
+        m_effects.push_back(name);
+        recordEffectInLiveLists(name);
+    });
 
     // The clock went back to its start: the first frame takes no time.
     m_director->setNextDeltaTimeZero(true);

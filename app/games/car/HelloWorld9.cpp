@@ -9,8 +9,8 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
+#include "app/GameSound.h"
 #include "app/RemoteSwitches.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCBlink.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/base/CCSet.h"
@@ -46,11 +46,6 @@ bool coinFlip()
 const char* carImageForSkin(int)
 {
     return "wan.png";
-}
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
 }
 
 // One mode per car count (ids 1, 2 and 3): where the cars' lane pairs sit
@@ -264,7 +259,7 @@ void HelloWorld9::update(float dt)
                     explosion->setPosition(item->getPosition());
                     explosion->resetSystem();
                 }
-                playEffect("die1.mp3");
+                playGameEffect("die1.mp3");
                 stopGame();
                 return;
             }
@@ -277,7 +272,7 @@ void HelloWorld9::update(float dt)
             }
             float itemHalf = item->getContentSize().height * item->getScale() / 2;
             if (item->isVisible() && item->getTag() == kPacket && item->getPositionY() < carBottom - itemHalf - 10) {
-                playEffect("die2.mp3");
+                playGameEffect("die2.mp3");
                 stopGame();
                 item->runAction(CCBlink::create(3, 10));
                 return;
@@ -318,7 +313,7 @@ void HelloWorld9::ccTouchesBegan(CCSet* touches, CCEvent*)
         hintLayer->setVisible(false);
         scheduleUpdate();
     }
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     CCDirector* director = CCDirector::sharedDirector();
     for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
         CCTouch* touch = static_cast<CCTouch*>(*it);

@@ -7,7 +7,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -32,6 +32,8 @@ const float kSpacingY = 55;
 const float kTileScale = 1.1f;
 const int kPreBlocked = 8;
 const int kCatStart = 4;
+// The game always runs as this id, whatever id the caller passes: the
+// panel keeps the fewest steps of game 22.
 const int kGameId = 22;
 const float kCatStepTime = 0.2f;
 const int kBlockedZ = 10;
@@ -81,7 +83,6 @@ CCPoint HelloWorld_ShenJingMao::tilePosition(int column, int row) const
 
 bool HelloWorld_ShenJingMao::init(int)
 {
-    // Whatever id the caller passes, this is game 22.
     if (!initGame(kGameId)) return false;
     addBackground();
     addTexts();
@@ -247,7 +248,7 @@ bool HelloWorld_ShenJingMao::ccTouchBegan(CCTouch* touch, CCEvent*)
 void HelloWorld_ShenJingMao::tapAt(const CCPoint& point)
 {
     if (gameOver) return;
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     MyPos cell = nearestTile(point);
     setTileState(cell.column, cell.row, kBlocked);
     steps += 1;
@@ -345,11 +346,6 @@ bool HelloWorld_ShenJingMao::freeNeighbour(MyPos& next) const
 
 void HelloWorld_ShenJingMao::showGameOver(int result)
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     showRunResult(result != 2, static_cast<float>(steps));
-}
-
-void HelloWorld_ShenJingMao::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

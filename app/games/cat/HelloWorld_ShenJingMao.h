@@ -88,9 +88,6 @@ public:
     basalt::CCSprite* getCatSprite() const { return catSprite; }
     basalt::CCLabelTTF* getStepsLabel() const { return stepsLabel; }
 
-protected:
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addBackground();

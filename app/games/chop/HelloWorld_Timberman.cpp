@@ -6,7 +6,7 @@
 #include "app/AppUtils.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
@@ -25,6 +25,10 @@
 using namespace basalt;
 
 namespace {
+
+// The result panel always gets this id, whatever id started the game: the
+// chop's run is kept and shown as game 8's under every entry to it.
+const int kResultId = 8;
 
 // Summer and winter images by kind (1 to 6): branch left, none, right.
 const char* const kPieceImages[6][2] = {
@@ -54,11 +58,6 @@ const int kGrassZ = 1;
 const int kGaugeZ = 2;
 const int kPlayerZ = 10;
 const int kScoreZ = 10;
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 }  // namespace
 
@@ -201,16 +200,7 @@ void HelloWorld_Timberman::addTrunkPiece()
 void HelloWorld_Timberman::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("timberman"), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("timbermanhint1"), "Arial", 50);
-    if (label) {
-        label->setColor(ccc3(255, 0, 0));
-        label->setPosition(CCPoint(centreX(), visibleOrigin.y + 700));
-        hintLayer->addChild(label);
-    }
-    addChild(hintLayer, 20);
+    hintLayer = addHintLayer(this, "timbermanhint1", CCPoint(centreX(), visibleOrigin.y + 700), visibleSize.width, 50);
 }
 
 void HelloWorld_Timberman::startGame()
@@ -261,7 +251,7 @@ bool HelloWorld_Timberman::ccTouchBegan(CCTouch* touch, CCEvent*)
         return false;
     }
 
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     gauge += kGaugePerChop;
@@ -327,7 +317,7 @@ void HelloWorld_Timberman::update(float dt)
 void HelloWorld_Timberman::die()
 {
     if (dead) return;
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     dead = true;
     unscheduleUpdate();
     scheduleOnce(schedule_selector(HelloWorld_Timberman::showGameOver), kGameOverDelay);
@@ -335,5 +325,5 @@ void HelloWorld_Timberman::die()
 
 void HelloWorld_Timberman::showGameOver(float)
 {
-    showResultPanel(this, 8, false, static_cast<float>(score), 100);
+    showResultPanel(this, kResultId, false, static_cast<float>(score), 100);
 }

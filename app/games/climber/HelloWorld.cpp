@@ -6,9 +6,9 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
 #include "app/games/climber/Dungeon.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
@@ -266,13 +266,8 @@ bool HelloWorld::ccTouchBegan(CCTouch*, CCEvent*)
     }
     // A tap sets the speed; it never adds to what the bird already has.
     birdSpeed = birdLaunchSpeed;
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
-}
-
-void HelloWorld::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }
 
 void HelloWorld::update(float dt)
@@ -380,7 +375,7 @@ CCRect HelloWorld::basePlatformRect() const
 
 void HelloWorld::addPoint()
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     if (mode == kDark && score == 1 && darkOverlay) {
@@ -393,7 +388,7 @@ void HelloWorld::addPoint()
     }
     if (mode == kRace && static_cast<float>(score) == climbTuning.raceTarget) {
         dead = true;
-        playSound("NewHigh.mp3");
+        playGameEffect("NewHigh.mp3");
         scheduleOnce(schedule_selector(HelloWorld::showGameOver), kGameOverDelay);
     }
 }
@@ -440,7 +435,7 @@ void HelloWorld::die()
 {
     if (dead) return;
     dead = true;
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld::showGameOver), kGameOverDelay);
 }
 

@@ -83,8 +83,6 @@ public:
     // The start platform's hit box, inset on every side.
     basalt::CCRect basePlatformRect() const;
     void startDarkRepeat();
-    // Every sound of the game goes through here.
-    virtual void playSound(const char* file);
 
     // A bar of the kind, already moving at the speed of its level (1 for the
     // gates, 2 to 8 for the turning bars) times the tuning's speed factor.

@@ -9,8 +9,8 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -202,7 +202,7 @@ bool HelloWorld3::ccTouchBegan(CCTouch*, CCEvent*)
     } else {
         die();
     }
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -216,7 +216,7 @@ void HelloWorld3::paintPointer(int colour)
 
 void HelloWorld3::addPoint()
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
 
@@ -237,16 +237,11 @@ void HelloWorld3::addPoint()
 void HelloWorld3::die()
 {
     dead = true;
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld3::showGameOver), kGameOverDelay);
 }
 
 void HelloWorld3::showGameOver(float)
 {
     showRunResult(false, static_cast<float>(score));
-}
-
-void HelloWorld3::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

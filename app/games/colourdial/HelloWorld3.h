@@ -68,10 +68,6 @@ public:
     bool dead = false;
     basalt::CCLayerColor* hintLayer = nullptr;
 
-protected:
-    // Every sound of the game goes through here.
-    virtual void playSound(const char* file);
-
 private:
     // Gives the pointer the colour: its tag and its image.
     void paintPointer(int colour);

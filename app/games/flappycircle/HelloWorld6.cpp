@@ -10,8 +10,8 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCFadeTo.h"
@@ -320,7 +320,7 @@ bool HelloWorld6::ccTouchBegan(CCTouch*, CCEvent*)
         if (mode == kBlinking) startBlinking();
     }
     ringSpeed = gameTuning.ringLaunchSpeed;
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -407,7 +407,7 @@ void HelloWorld6::update(float dt)
 
 void HelloWorld6::addPoint()
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     if (mode == kDark && score == 1 && darkOverlay) {
@@ -455,7 +455,7 @@ void HelloWorld6::onBlinkDone()
 void HelloWorld6::lose()
 {
     dead = true;
-    playSound("crash.mp3");
+    playGameEffect("crash.mp3");
     gameEventHook("endGame");
     float delay = 0.5f;
     if (mode == kBlinking) {
@@ -481,9 +481,4 @@ void HelloWorld6::lose()
 void HelloWorld6::showGameOver(float)
 {
     showRunResult(false, static_cast<float>(score));
-}
-
-void HelloWorld6::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

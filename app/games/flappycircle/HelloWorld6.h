@@ -87,10 +87,6 @@ public:
     float darkHoldTime = 0.8f;
     int blinkDoneCount = 0;
 
-protected:
-    // Every sound of the game goes through here.
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addDarkOverlay();

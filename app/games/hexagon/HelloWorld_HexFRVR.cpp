@@ -6,7 +6,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -410,7 +410,7 @@ bool HelloWorld_HexFRVR::ccTouchBegan(CCTouch* touch, CCEvent*)
         piece->setPosition(piece->getPosition() + CCPoint(0, kLift));
         dragStart = piece->getPosition();
         draggedSlot = slot;
-        playSound("tap_1.mp3");
+        playGameEffect("tap_1.mp3");
         break;
     }
     if (hintLayer) {
@@ -471,7 +471,7 @@ void HelloWorld_HexFRVR::placeDraggedPiece(const std::vector<HexCell>& cells)
     const int colour = draggedPiece->getTag();
     for (const HexCell& cell : cells) cellSprites[cell.row][cell.column] = addCellSprite(cell, colour, 4);
     setScore(score + 10 * static_cast<int>(cells.size()));
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     draggedPiece->removeFromParent();
     trayPieces[draggedSlot] = nullptr;
 
@@ -562,14 +562,14 @@ void HelloWorld_HexFRVR::onGameOverTimer(float)
 void HelloWorld_HexFRVR::setScore(int value)
 {
     score = value;
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     showNumber(scoreLabel, value);
 }
 
 void HelloWorld_HexFRVR::showGameOver()
 {
     gameOverShown = true;
-    playSound("fallSFX.mp3");
+    playGameEffect("fallSFX.mp3");
     showRunResult(false, static_cast<float>(score));
 }
 
@@ -639,9 +639,4 @@ void HelloWorld_HexFRVR::setTrayPiece(int slot, CCNode* piece)
     piece->setPosition(CCPoint(trayX[slot] - kTrayScale * middle.x, trayY - kTrayScale * middle.y));
     trayPieces[slot] = piece;
     trayHome[slot] = piece->getPosition();
-}
-
-void HelloWorld_HexFRVR::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

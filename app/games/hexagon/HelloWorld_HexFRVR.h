@@ -138,9 +138,6 @@ public:
     float trayY = 0;
     int pieceCount = 0;
 
-protected:
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addBackground();

@@ -8,8 +8,8 @@
 #include "app/AppUtils.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -266,7 +266,7 @@ void HelloWorld_YouStupid::onKey(CCObject* sender, ui::TouchEventType type)
 
 void HelloWorld_YouStupid::onRightAnswer()
 {
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     dead = true;
@@ -291,7 +291,7 @@ void HelloWorld_YouStupid::die()
 {
     gameEventHook("endGame");
     dead = true;
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_YouStupid::showGameOver), kGameOverDelay);
 }
 

@@ -8,8 +8,8 @@
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
 #include "app/GameScene.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/effects/CCMotionStreak.h"
@@ -50,11 +50,6 @@ const ccColor3B kStreakColours[2] = {{255, 0, 0}, {0, 255, 0}};
 // The jump rule every jumping game applies at init; this game computes it
 // and uses neither result.
 JumpPhysics jump(200.0f, 0.5f);
-
-void playEffect(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
-}
 
 // A sprite of the image, or an empty one of a block's size when the image
 // cannot be loaded, so the row's geometry holds either way.
@@ -180,7 +175,7 @@ bool HelloWorld_MatchColor::ccTouchBegan(CCTouch*, CCEvent*)
         return true;
     }
     shiftRow();
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -276,7 +271,7 @@ void HelloWorld_MatchColor::update(float dt)
 
 void HelloWorld_MatchColor::catchPiece(CCSprite* piece)
 {
-    playEffect("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     // The trail stays where it is and fades out by itself.
@@ -294,7 +289,7 @@ void HelloWorld_MatchColor::crash(CCSprite* piece)
     dead = true;
     unscheduleAllSelectors();
     rowLayer->stopAllActions();
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_MatchColor::showGameOver), kGameOverDelay);
 }
 

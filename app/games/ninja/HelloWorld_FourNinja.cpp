@@ -6,8 +6,8 @@
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
@@ -260,7 +260,7 @@ void HelloWorld_FourNinja::ccTouchesBegan(CCSet* touches, CCEvent*)
         hintLayer->setVisible(false);
         startPlay();
     }
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     CCDirector* director = CCDirector::sharedDirector();
     for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
         CCTouch* touch = static_cast<CCTouch*>(*it);
@@ -358,16 +358,11 @@ void HelloWorld_FourNinja::die()
     // No more waves behind the result panel.
     unschedule(schedule_selector(HelloWorld_FourNinja::spawnBlock));
     gameEventHook("endGame");
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_FourNinja::showGameOver), 1.0f);
 }
 
 void HelloWorld_FourNinja::showGameOver(float)
 {
     showRunResult(false, static_cast<float>(score));
-}
-
-void HelloWorld_FourNinja::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

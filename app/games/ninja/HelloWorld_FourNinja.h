@@ -87,9 +87,6 @@ public:
     // screen beyond its ninja.
     std::vector<basalt::CCSprite*> quadrantBlocks[4];
 
-protected:
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addBoard();

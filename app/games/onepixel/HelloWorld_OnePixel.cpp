@@ -6,8 +6,8 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
+#include "app/GameSound.h"
 #include "app/GameTuning.h"
-#include "audio/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/director/CCDirector.h"
@@ -45,11 +45,6 @@ float zenSeconds()
 int classicHits()
 {
     return gameTuning.classicModeHits;
-}
-
-void playEffect(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }
 
 }  // namespace
@@ -146,7 +141,7 @@ bool HelloWorld_OnePixel::ccTouchBegan(CCTouch* touch, CCEvent*)
         if (mode == kClassic) missed = true;
         lose();
     }
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -203,7 +198,7 @@ void HelloWorld_OnePixel::lose()
     float scale = dot->getScale();
     dot->runAction(
         CCSequence::create(CCScaleTo::create(kPulseTime, kPulseScale), CCScaleTo::create(kPulseTime, scale), nullptr));
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_OnePixel::onGameOverTimer), kGameOverDelay);
 }
 

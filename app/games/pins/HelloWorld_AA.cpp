@@ -7,7 +7,7 @@
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -228,7 +228,7 @@ bool HelloWorld_AA::ccTouchBegan(CCTouch*, CCEvent*)
         hintLayer = nullptr;
     }
     shootPin();
-    playSound("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -286,7 +286,7 @@ void HelloWorld_AA::endLevel()
 {
     gameOverShown = true;
     unscheduleAllSelectors();
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_AA::showGameOver), 0.5f);
 }
 
@@ -298,19 +298,5 @@ void HelloWorld_AA::showGameOver(float)
 void HelloWorld_AA::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("aahint1"), "Arial", 50);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        text->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
-        hintLayer->addChild(text);
-    }
-}
-
-void HelloWorld_AA::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
+    hintLayer = addHintLayer(this, "aahint1", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width, 50);
 }

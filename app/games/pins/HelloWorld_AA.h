@@ -58,10 +58,6 @@ public:
 
     static const float kPinDistance;
 
-protected:
-    // Every sound of the game goes through here.
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addBackground();

@@ -8,7 +8,7 @@
 #include "app/GameData.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCScene.h"
@@ -22,7 +22,9 @@
 using namespace basalt;
 
 namespace {
-const int kGameId = 19;
+// The result panel always gets this id, whatever id started the game (a
+// scene built under another one): the quick sum's run is game 19's.
+const int kResultId = 19;
 
 const float kBackgroundStretch = 2;
 const float kQuestionFontSize = 80;
@@ -204,7 +206,7 @@ void HelloWorld_123::onAnswer(CCObject* sender, ui::TouchEventType type)
 
 void HelloWorld_123::addPoint()
 {
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
 }
@@ -230,11 +232,11 @@ void HelloWorld_123::update(float dt)
 void HelloWorld_123::die()
 {
     dead = true;
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     scheduleOnce(schedule_selector(HelloWorld_123::showGameOver), kGameOverDelay);
 }
 
 void HelloWorld_123::showGameOver(float /*elapsed*/)
 {
-    showResultPanel(this, kGameId, false, static_cast<float>(score), 100);
+    showResultPanel(this, kResultId, false, static_cast<float>(score), 100);
 }

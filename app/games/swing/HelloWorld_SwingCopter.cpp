@@ -9,7 +9,7 @@
 #include "app/AppUtils.h"
 #include "app/GameData.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
@@ -289,6 +289,9 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 void HelloWorld_SwingCopter::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
+    // Built here rather than by addHintLayer: the line is drawn at full
+    // size though it runs nearly edge to edge, where the shared hint would
+    // shrink it.
     hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hintLayer) return;
     hintLayer->setPosition(CCPoint(0, 0));
@@ -311,7 +314,7 @@ bool HelloWorld_SwingCopter::ccTouchBegan(CCTouch*, CCEvent*)
     if (dead) return false;
     if (!started) startGame();
     movingRight = !movingRight;
-    playSound("flapSFX.mp3");
+    playGameEffect("flapSFX.mp3");
     return true;
 }
 
@@ -418,7 +421,7 @@ void HelloWorld_SwingCopter::update(float dt)
 
 void HelloWorld_SwingCopter::addPoint()
 {
-    playSound("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     updateScoreDisplay();
 }
@@ -430,7 +433,7 @@ void HelloWorld_SwingCopter::die()
     // No more pairs behind the result panel.
     unschedule(schedule_selector(HelloWorld_SwingCopter::spawnNextPair));
     scheduleOnce(schedule_selector(HelloWorld_SwingCopter::fall), kDeathPause);
-    playSound("die1.mp3");
+    playGameEffect("die1.mp3");
     for (CCSprite* sprite : platforms) sprite->stopAllActions();
     player->stopAllActions();
 }
@@ -448,9 +451,4 @@ void HelloWorld_SwingCopter::showGameOver()
 {
     if (scoreNode) scoreNode->setVisible(false);
     showRunResult(false, static_cast<float>(score));
-}
-
-void HelloWorld_SwingCopter::playSound(const char* file)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(file);
 }

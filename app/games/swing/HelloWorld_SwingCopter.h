@@ -102,9 +102,6 @@ public:
     basalt::CCSprite* land = nullptr;
     basalt::CCNode* scoreNode = nullptr;
 
-protected:
-    virtual void playSound(const char* file);
-
 private:
     // The steps of init, in the order the screen is built.
     void addBackground();

@@ -8,7 +8,7 @@
 #include "app/AppUtils.h"
 #include "app/GameScene.h"
 #include "app/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "app/GameSound.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"
 #include "basalt/actions/CCMoveBy.h"
@@ -60,11 +60,6 @@ const float kHintY = (kFirstPairY + kSecondPairY) / 2;
 // The score stands on a framed plate: the slabs that scroll under it do not
 // show through its digits.
 const CCSize kScorePlate(140, 64);
-
-void playEffect(const char* name)
-{
-    BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
-}
 
 }  // namespace
 
@@ -250,7 +245,7 @@ CCScale9Sprite* HelloWorld_NinjaSquirrel::rightSlab(int floor) const
 
 void HelloWorld_NinjaSquirrel::addPoint()
 {
-    playEffect("point.mp3");
+    playGameEffect("point.mp3");
     score += 1;
     showNumber(scoreLabel, score);
     nextGap();
@@ -363,7 +358,7 @@ bool HelloWorld_NinjaSquirrel::ccTouchBegan(CCTouch*, CCEvent*)
     jumping = true;
     verticalSpeed = ninjaTuning[kTakeOffSpeed];
     if (hintLabel) hintLabel->setVisible(false);
-    playEffect("tap_1.mp3");
+    playGameEffect("tap_1.mp3");
     return true;
 }
 
@@ -375,7 +370,7 @@ void HelloWorld_NinjaSquirrel::dieAfterShake(float)
 void HelloWorld_NinjaSquirrel::die()
 {
     dead = true;
-    playEffect("die1.mp3");
+    playGameEffect("die1.mp3");
     // The runner drops back to the ground while the view returns to the
     // start; never a negative duration for a runner already that low.
     float t = (runner->getPositionY() - ninjaTuning[kGroundY] - 40) / kFallSpeed;

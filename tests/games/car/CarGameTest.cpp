@@ -173,6 +173,7 @@ TEST_F(CarTest, BombHitFreezesTheRunAndThePanelFollowsASecondLater)
     CCSprite* bomb = place(game, 1, HelloWorld9::kBomb, lane(game, 1), 380);
     step();
     ASSERT_TRUE(game->stopped);
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
     EXPECT_FALSE(bomb->isVisible());
     ASSERT_NE(nullptr, game->explosion);
     EXPECT_TRUE(game->explosion->isActive());

@@ -192,6 +192,9 @@ TEST_F(ChopTest, OneSafeChopThenNothingEndsTheRunFiveAndAHundredthSecondsLater)
     step(3);
     ASSERT_TRUE(game->dead);
     EXPECT_LE(game->gauge, 0);
+    // The game's effects reach the effect listener.
+    EXPECT_EQ(1, timesPlayed("tap_1.mp3"));
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
     // Touches are refused from now on; the panel comes 0.5 s after the end.
     EXPECT_FALSE(claimsTouch(game, sidePoint(1)));
     EXPECT_EQ(1, game->score);

@@ -205,6 +205,7 @@ TEST_F(KeypadSumTest, OnlyTheTimeOutEndsTheRun)
     EXPECT_NEAR(0.5f / 3.0f, game->getGaugeFill()->getScaleX(), 0.01f);
     step(31);  // past 3 s
     EXPECT_TRUE(game->isDead());
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
     EXPECT_EQ(0.0f, game->getGaugeFill()->getScaleX());
     step(6);
     EXPECT_FALSE(result().shown);

@@ -136,6 +136,8 @@ TEST_F(QuickSumTest, ClockStartsWithTheFirstAnswerAndTheGaugeFollowsIt)
     // Running out: the bar stands at empty, not mirrored below it.
     step(100, 1.0 / 50);  // 2 s
     EXPECT_TRUE(game->isDead());
+    EXPECT_EQ(2, timesPlayed("point.mp3"));
+    EXPECT_EQ(1, timesPlayed("die1.mp3"));
     EXPECT_EQ(0.0f, gauge(game));
     EXPECT_FALSE(result().shown);
     stepSeconds(0.6);
