@@ -212,19 +212,31 @@ set(stored "<plist version=\"1.0\"><dict><key>hasrate100</key><true/></dict></pl
 file(WRITE ${read_only_home}/preferences.plist "${stored}")
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(as_another_user "")
+set(can_run_there TRUE)
 if(uid STREQUAL "0")
   find_program(SETPRIV setpriv REQUIRED)
   set(as_another_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+  # A checkout in a folder closed to other users (root's home, say) leaves
+  # nobody unable to start kelmor or read its resources: the case cannot be
+  # set up there, and says so instead of failing.
+  execute_process(COMMAND ${as_another_user} ${KELMOR} --help RESULT_VARIABLE help_code OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${as_another_user} test -r ${RESOURCES}/localstr.plist RESULT_VARIABLE read_code)
+  if(NOT help_code EQUAL 0 OR NOT read_code EQUAL 0)
+    set(can_run_there FALSE)
+    message(STATUS "read-only-home: skipped: user nobody cannot run ${KELMOR} or read ${RESOURCES}")
+  endif()
 else()
   file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_EXECUTE)
 endif()
-kelmor_case(NAME read-only-home ARGS --headless --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
-  THROUGH ${as_another_user}
-  STDERR_ONCE "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept")
-file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
-file(READ ${read_only_home}/preferences.plist after)
-if(NOT left STREQUAL "preferences.plist" OR NOT after STREQUAL stored)
-  message(SEND_ERROR "read-only-home: the folder changed: ${left}")
+if(can_run_there)
+  kelmor_case(NAME read-only-home ARGS --headless --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
+    THROUGH ${as_another_user}
+    STDERR_ONCE "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept")
+  file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
+  file(READ ${read_only_home}/preferences.plist after)
+  if(NOT left STREQUAL "preferences.plist" OR NOT after STREQUAL stored)
+    message(SEND_ERROR "read-only-home: the folder changed: ${left}")
+  endif()
 endif()
 file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
