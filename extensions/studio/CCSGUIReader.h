@@ -13,6 +13,7 @@
 #include "basalt/base/CCObject.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/DictionaryHelper.h"
+#include "extensions/studio/PropertyTable.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -138,12 +139,52 @@ protected:
 void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options);
 void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options);
 
+// The per-class JSON operations both versions share: each fills a widget of
+// one known class from its "options" (the common keys, the class's own in
+// the version's form, the colour keys) and does nothing for a widget of
+// another class. A version gives its own common keys and containers.
+class ClassOperationsReader : public WidgetPropertiesReader
+{
+public:
+    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    // A layout's keys, then the scroll area's inner size, direction and
+    // bounce.
+    virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+
+protected:
+    explicit ClassOperationsReader(JsonForm form)
+        : m_form(form)
+    {
+    }
+
+private:
+    typedef void (*OwnJson)(ui::Widget*, const rapidjson::Value&, JsonForm, const std::string&);
+    template <class W> void readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own);
+
+    JsonForm m_form;
+};
+
 // Older layout files (version below 250, or none): JSON only, a fixed set
 // of classes by their old names, plain image names beside the file or,
 // with "useMergedTexture", sprite-frame names.
-class WidgetPropertiesReader0250 : public WidgetPropertiesReader
+class WidgetPropertiesReader0250 : public ClassOperationsReader
 {
 public:
+    WidgetPropertiesReader0250()
+        : ClassOperationsReader(JsonForm::Older)
+    {
+    }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
     ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
     void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
@@ -155,19 +196,9 @@ public:
     void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
                                         CsbNode* options) override;
 
-    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    // The size as given, then the widget's own fields.
+    void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
 
 private:
     // A legacy image name: beside the file, or a frame name with
@@ -176,9 +207,13 @@ private:
 };
 
 // The current layout format (version 250 and later), JSON and ".csb".
-class WidgetPropertiesReader0300 : public WidgetPropertiesReader
+class WidgetPropertiesReader0300 : public ClassOperationsReader
 {
 public:
+    WidgetPropertiesReader0300()
+        : ClassOperationsReader(JsonForm::Operations)
+    {
+    }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
     ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
     void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
@@ -193,20 +228,9 @@ public:
     // Fill a widget of one known class from its JSON "options" without a
     // registered reader. Absent keys read as 0, false or null unless a key
     // is applied only when present.
-    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     virtual void setPropsForPageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForListViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:

@@ -104,38 +104,7 @@ void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
                                            0);
 }
 
-typedef void (*OwnJson)(ui::Widget*, const rapidjson::Value&, JsonForm, const std::string&);
-
-// A per-class operation of either version: the common keys, the class's
-// own in the version's form, the colour keys; nothing for a widget of
-// another class.
-template <class W, class Reader>
-void readPerClass(Reader* reader, ui::Widget* widget, const rapidjson::Value& options, OwnJson own, JsonForm form,
-                  const std::string& folder)
-{
-    if (!dynamic_cast<W*>(widget)) return;
-    reader->setPropsForWidgetFromJsonDictionary(widget, options);
-    own(widget, options, form, folder);
-    reader->setColorPropsForWidgetFromJsonDictionary(widget, options);
-}
-
 }  // namespace
-
-void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    if (!widget) return;
-    DictionaryHelper* h = helper();
-    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
-    widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
-    widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
-    widget->setSizePercent(
-        CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
-    widget->setPositionPercent(
-        CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
-    applyWidgetFields(widget, options);
-    WidgetReader::setLayoutParameterFromJson(widget, options);
-}
 
 void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -169,69 +138,96 @@ void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& opt
     layout->setBackGroundColorOpacity(low8(opacity));
 }
 
-void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
-                                                                          const rapidjson::Value& options)
+// ------------------------------------------------- ClassOperationsReader
+
+template <class W>
+void ClassOperationsReader::readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own)
+{
+    if (!dynamic_cast<W*>(widget)) return;
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    own(widget, options, m_form, m_context.folder);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void ClassOperationsReader::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options)
 {
     setColorPropsWithWhiteDefault(widget, options);
 }
 
-void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+void ClassOperationsReader::setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::Button>(widget, options, &ButtonReader::readOwnJson);
+}
+
+void ClassOperationsReader::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::CheckBox>(widget, options, &CheckBoxReader::readOwnJson);
+}
+
+void ClassOperationsReader::setPropsForImageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::ImageView>(widget, options, &ImageViewReader::readOwnJson);
+}
+
+void ClassOperationsReader::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::Label>(widget, options, &LabelReader::readOwnJson);
+}
+
+void ClassOperationsReader::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::LabelAtlas>(widget, options, &LabelAtlasReader::readOwnJson);
+}
+
+void ClassOperationsReader::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Operations, m_context.folder);
+    readClass<ui::LabelBMFont>(widget, options, &LabelBMFontReader::readOwnJson);
 }
 
-void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
-                                                                       const rapidjson::Value& options)
+void ClassOperationsReader::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Operations,
-                               m_context.folder);
+    readClass<ui::LoadingBar>(widget, options, &LoadingBarReader::readOwnJson);
 }
 
-void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
-                                                                        const rapidjson::Value& options)
+void ClassOperationsReader::setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Operations,
-                                m_context.folder);
+    readClass<ui::Slider>(widget, options, &SliderReader::readOwnJson);
 }
 
-void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+void ClassOperationsReader::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    readPerClass<ui::Label>(this, widget, options, &LabelReader::readOwnJson, JsonForm::Operations, m_context.folder);
+    readClass<ui::TextField>(widget, options, &TextFieldReader::readOwnJson);
 }
 
-void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
+void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    readPerClass<ui::LabelAtlas>(this, widget, options, &LabelAtlasReader::readOwnJson, JsonForm::Operations,
-                                 m_context.folder);
+    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scroll) return;
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    DictionaryHelper* h = helper();
+    applyScrollArea(scroll, options);
+    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
-void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
-                                                                          const rapidjson::Value& options)
-{
-    readPerClass<ui::LabelBMFont>(this, widget, options, &LabelBMFontReader::readOwnJson, JsonForm::Operations,
-                                  m_context.folder);
-}
+// ------------------------------------------------ WidgetPropertiesReader0300
 
-void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
-{
-    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Operations,
-                                 m_context.folder);
-}
-
-void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    readPerClass<ui::Slider>(this, widget, options, &SliderReader::readOwnJson, JsonForm::Operations, m_context.folder);
-}
-
-void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
-                                                                        const rapidjson::Value& options)
-{
-    readPerClass<ui::TextField>(this, widget, options, &TextFieldReader::readOwnJson, JsonForm::Operations,
-                                m_context.folder);
+    if (!widget) return;
+    DictionaryHelper* h = helper();
+    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
+    widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
+    widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
+    widget->setSizePercent(
+        CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
+    widget->setPositionPercent(
+        CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
+    applyWidgetFields(widget, options);
+    WidgetReader::setLayoutParameterFromJson(widget, options);
 }
 
 void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
@@ -258,18 +254,6 @@ void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widge
                                                                        const rapidjson::Value& options)
 {
     setPropsForLayoutFromJsonDictionary(widget, options);
-}
-
-void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
-{
-    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
-    if (!scroll) return;
-    setPropsForLayoutFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    applyScrollArea(scroll, options);
-    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
 void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widget* widget,
@@ -394,70 +378,6 @@ void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget*
     applyWidgetFields(widget, options);
 }
 
-void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
-                                                                          const rapidjson::Value& options)
-{
-    setColorPropsWithWhiteDefault(widget, options);
-}
-
-void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    readPerClass<ui::Button>(this, widget, options, &ButtonReader::readOwnJson, JsonForm::Older, m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
-                                                                       const rapidjson::Value& options)
-{
-    readPerClass<ui::CheckBox>(this, widget, options, &CheckBoxReader::readOwnJson, JsonForm::Older, m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
-                                                                        const rapidjson::Value& options)
-{
-    readPerClass<ui::ImageView>(this, widget, options, &ImageViewReader::readOwnJson, JsonForm::Older,
-                                m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
-{
-    readPerClass<ui::Label>(this, widget, options, &LabelReader::readOwnJson, JsonForm::Older, m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
-{
-    readPerClass<ui::LabelAtlas>(this, widget, options, &LabelAtlasReader::readOwnJson, JsonForm::Older,
-                                 m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
-                                                                          const rapidjson::Value& options)
-{
-    readPerClass<ui::LabelBMFont>(this, widget, options, &LabelBMFontReader::readOwnJson, JsonForm::Older,
-                                  m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
-{
-    readPerClass<ui::LoadingBar>(this, widget, options, &LoadingBarReader::readOwnJson, JsonForm::Older,
-                                 m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    readPerClass<ui::Slider>(this, widget, options, &SliderReader::readOwnJson, JsonForm::Older, m_context.folder);
-}
-
-void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
-                                                                        const rapidjson::Value& options)
-{
-    readPerClass<ui::TextField>(this, widget, options, &TextFieldReader::readOwnJson, JsonForm::Older,
-                                m_context.folder);
-}
-
 void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
@@ -469,18 +389,6 @@ void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget*
     const std::string image = imageName(options, "backGroundImage", &type);
     layout->setBackGroundImage(image.c_str(), type);
     if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
-}
-
-void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
-                                                                         const rapidjson::Value& options)
-{
-    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
-    if (!scroll) return;
-    setPropsForLayoutFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    applyScrollArea(scroll, options);
-    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
