@@ -123,31 +123,21 @@ BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 void ButtonReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                const std::string& folder)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button) return;
     ButtonStage stage;
-    readJsonProperties(button, stage, kButtonProperties, options, form, folder);
-    finishButton(button, stage, true);
+    ui::Button* button = readOwnTable(widget, kButtonProperties, stage, options, form, folder);
+    if (button) finishButton(button, stage, true);
 }
 
 void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::Button*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::Button>(widget, options, context, &readOwnJson);
 }
 
 void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::Button* button = dynamic_cast<ui::Button*>(widget);
-    if (!button || !loader || !node) return;
-    WidgetReader::setPropsFromCsb(widget, loader, node, context);
-    beginSetBasicProperties(widget);
     ButtonStage stage;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(button, stage, kButtonProperties, loader, child, key, value, context.folder);
-    });
+    ui::Button* button = readStagedCsb(widget, loader, node, context, kButtonProperties, stage, DirectThenStaged);
+    if (!button) return;
     endSetBasicProperties(widget);
     finishButton(button, stage, false);
 }
@@ -159,29 +149,21 @@ BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 void CheckBoxReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                  const std::string& folder)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
     int none = 0;
-    if (box) readJsonProperties(box, none, kCheckBoxProperties, options, form, folder);
+    readOwnTable(widget, kCheckBoxProperties, none, options, form, folder);
 }
 
 void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::CheckBox*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::CheckBox>(widget, options, context, &readOwnJson);
 }
 
 void CheckBoxReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(widget);
-    if (!box || !loader || !node) return;
-    beginSetBasicProperties(widget);
     int none = 0;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(box, none, kCheckBoxProperties, loader, child, key, value, context.folder);
-    });
-    endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kCheckBoxProperties, none, StagedOnly)) {
+        endSetBasicProperties(widget);
+    }
 }
 
 }  // namespace extension

@@ -2,38 +2,21 @@
 // Readers of a button's state images, scale-9 settings and title, and of a
 // check box's five state images.
 
-#include "extensions/studio/PropertyTable.h"
-#include "extensions/studio/WidgetReader.h"
+#include "extensions/studio/TableReader.h"
 
 namespace basalt {
 namespace extension {
 
-class ButtonReader : public WidgetReader
+class ButtonReader : public TableReader
 {
 public:
-    ~ButtonReader() override;
-    static ButtonReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(ButtonReader)
 };
 
-class CheckBoxReader : public WidgetReader
+class CheckBoxReader : public TableReader
 {
 public:
-    ~CheckBoxReader() override;
-    static CheckBoxReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(CheckBoxReader)
 };
 
 }  // namespace extension

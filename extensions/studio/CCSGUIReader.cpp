@@ -160,22 +160,43 @@ void GUIReader::setFilePathFromFile(const char* fileName)
     m_strFilePath = directoryOf(fileName);
 }
 
-ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
+namespace {
+
+// The properties reader of a file's version: the current one from 250 on.
+WidgetPropertiesReader* readerOfVersion(int version)
+{
+    if (version > 249) return new WidgetPropertiesReader0300();
+    return new WidgetPropertiesReader0250();
+}
+
+}  // namespace
+
+unsigned char* GUIReader::readLayoutFile(const char* entry, const char* fileName, const char* mode, unsigned long* size)
 {
     if (!fileName) {
-        CCLog("GUIReader::widgetFromJsonFile refused: no file name");
+        CCLog("GUIReader::%s refused: no file name", entry);
         return nullptr;
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return nullptr;  // no platform backend: said
     setFilePathFromFile(fileName);
-    unsigned long size = 0;
-    unsigned char* bytes = files->getFileData(fileName, "r", &size);
-    if (!bytes || size == 0 || bytes[0] == 0) {
+    *size = 0;
+    unsigned char* bytes = files->getFileData(fileName, mode, size);
+    // A text layout cannot start with a zero byte.
+    const bool text = std::strchr(mode, 'b') == nullptr;
+    if (!bytes || *size == 0 || (text && bytes[0] == 0)) {
         CCLog("layout %s refused: the file cannot be read or is empty", fileName);
         delete[] bytes;
         return nullptr;
     }
+    return bytes;
+}
+
+ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
+{
+    unsigned long size = 0;
+    unsigned char* bytes = readLayoutFile("widgetFromJsonFile", fileName, "r", &size);
+    if (!bytes) return nullptr;
     rapidjson::Document document;
     std::string error;
     const bool parsed = ccParseJson(document, reinterpret_cast<const char*>(bytes), size, &error);
@@ -190,30 +211,15 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     }
 
     const char* version = DictionaryHelper::sharedHelper()->getStringValue(document, "version");
-    std::unique_ptr<WidgetPropertiesReader> reader;
-    if (version && getVersionInteger(version) > 249) {
-        reader.reset(new WidgetPropertiesReader0300());
-    } else {
-        reader.reset(new WidgetPropertiesReader0250());
-    }
+    std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(version ? getVersionInteger(version) : 0));
     return reader->createWidget(document, m_strFilePath.c_str(), fileName);
 }
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
 {
-    if (!fileName) {
-        CCLog("GUIReader::widgetFromBinaryFile refused: no file name");
-        return nullptr;
-    }
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    if (!files) return nullptr;  // no platform backend: said
-    setFilePathFromFile(fileName);
     unsigned long size = 0;
-    unsigned char* bytes = files->getFileData(fileName, "rb", &size);
-    if (!bytes || size == 0) {
-        delete[] bytes;
-        return nullptr;
-    }
+    unsigned char* bytes = readLayoutFile("widgetFromBinaryFile", fileName, "rb", &size);
+    if (!bytes) return nullptr;
     ui::Widget* root = nullptr;
     {
         CsbLoader loader;
@@ -233,12 +239,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                         break;
                     }
                 }
-                std::unique_ptr<WidgetPropertiesReader> reader;
-                if (getVersionInteger(version.c_str()) > 249) {
-                    reader.reset(new WidgetPropertiesReader0300());
-                } else {
-                    reader.reset(new WidgetPropertiesReader0250());
-                }
+                std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(getVersionInteger(version.c_str())));
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
             }
         }
@@ -308,6 +309,29 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int 
 {
     return resourcePath(loader, node, resourceType, GUIReader::shareReader()->getFilePath());
 }
+
+void WidgetPropertiesReader::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
+                                                                    const rapidjson::Value&)
+{
+}
+
+void WidgetPropertiesReader::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
+                                                                          const rapidjson::Value&)
+{
+}
+
+ui::Widget* WidgetPropertiesReader::createWidgetFromBinary(CsbLoader*, CsbNode*, const char*)
+{
+    // Binary layouts always carry a version of 250 or later.
+    return nullptr;
+}
+
+ui::Widget* WidgetPropertiesReader::widgetFromBinary(CsbLoader*, CsbNode*)
+{
+    return nullptr;
+}
+
+void WidgetPropertiesReader::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*, CsbNode*) {}
 
 void WidgetPropertiesReader::beginRead(const char* folder, const char* fileName)
 {

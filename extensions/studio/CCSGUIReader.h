@@ -81,6 +81,10 @@ public:
 private:
     GUIReader();
     void setFilePathFromFile(const char* fileName);
+    // The bytes of a layout file (new[]), its folder taken as the one
+    // being read; null, with one line, for no name or an unreadable or
+    // empty file. entry names the caller in the line.
+    unsigned char* readLayoutFile(const char* entry, const char* fileName, const char* mode, unsigned long* size);
 
     std::string m_strFilePath;
     CCDictionary* m_pFileDesignSizes;
@@ -96,14 +100,16 @@ public:
 
     virtual ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) = 0;
     virtual ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) = 0;
+    // A format without registered widget readers or a ".csb" form (older
+    // files) keeps these as they are here: they read nothing.
     virtual void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
-                                                        const rapidjson::Value& options) = 0;
+                                                        const rapidjson::Value& options);
     virtual void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType, ui::Widget* widget,
-                                                              const rapidjson::Value& customOptions) = 0;
-    virtual ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) = 0;
-    virtual ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) = 0;
+                                                              const rapidjson::Value& customOptions);
+    virtual ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName);
+    virtual ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node);
     virtual void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
-                                                CsbNode* options) = 0;
+                                                CsbNode* options);
 
     // "Panel", "TextArea", "TextButton" of older files as "Layout",
     // "Label", "Button"; other names unchanged.
@@ -187,14 +193,6 @@ public:
     }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
     ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
-    void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
-                                                const rapidjson::Value& options) override;
-    void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType, ui::Widget* widget,
-                                                      const rapidjson::Value& customOptions) override;
-    ui::Widget* createWidgetFromBinary(CsbLoader* loader, CsbNode* node, const char* fileName) override;
-    ui::Widget* widgetFromBinary(CsbLoader* loader, CsbNode* node) override;
-    void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
-                                        CsbNode* options) override;
 
     // The size as given, then the widget's own fields.
     void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;

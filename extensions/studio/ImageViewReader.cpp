@@ -107,11 +107,9 @@ BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                   const std::string& folder)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image) return;
     ImageStage stage;
-    readJsonProperties(image, stage, kImageViewProperties, options, form, folder);
-    if (!image->isScale9Enabled()) return;
+    ui::ImageView* image = readOwnTable(widget, kImageViewProperties, stage, options, form, folder);
+    if (!image || !image->isScale9Enabled()) return;
     // A nine-slice image takes its size only when both sides are given.
     if (stage.widthGiven && stage.heightGiven) image->setSize(stage.scale9Size);
     image->setCapInsets(stage.capInsets);
@@ -119,23 +117,15 @@ void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& op
 
 void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::ImageView*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::ImageView>(widget, options, context, &readOwnJson);
 }
 
 void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::ImageView* image = dynamic_cast<ui::ImageView*>(widget);
-    if (!image || !loader || !node) return;
-    WidgetReader::setPropsFromCsb(widget, loader, node, context);
-    beginSetBasicProperties(widget);
     ImageStage stage;
     stage.binary = true;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(image, stage, kImageViewProperties, loader, child, key, value, context.folder);
-    });
+    ui::ImageView* image = readStagedCsb(widget, loader, node, context, kImageViewProperties, stage, DirectThenStaged);
+    if (!image) return;
     if (image->isScale9Enabled()) image->setCapInsets(stage.capInsets);
     endSetBasicProperties(widget);
 }
@@ -147,10 +137,9 @@ BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                    const std::string& folder)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar) return;
     BarStage stage;
-    readJsonProperties(bar, stage, kLoadingBarProperties, options, form, folder);
+    ui::LoadingBar* bar = readOwnTable(widget, kLoadingBarProperties, stage, options, form, folder);
+    if (!bar) return;
     if (bar->isScale9Enabled()) {
         DictionaryHelper* helper = DictionaryHelper::sharedHelper();
         bar->setCapInsets(stage.capInsets);
@@ -161,22 +150,14 @@ void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& o
 
 void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::LoadingBar*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::LoadingBar>(widget, options, context, &readOwnJson);
 }
 
 void LoadingBarReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (!bar || !loader || !node) return;
-    WidgetReader::setPropsFromCsb(widget, loader, node, context);
-    beginSetBasicProperties(widget);
     BarStage stage;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(bar, stage, kLoadingBarProperties, loader, child, key, value, context.folder);
-    });
+    ui::LoadingBar* bar = readStagedCsb(widget, loader, node, context, kLoadingBarProperties, stage, DirectThenStaged);
+    if (!bar) return;
     endSetBasicProperties(widget);
     bar->setPercent(stage.percent);
     if (bar->isScale9Enabled()) bar->setCapInsets(stage.capInsets);

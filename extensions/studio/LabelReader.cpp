@@ -139,35 +139,26 @@ BASALT_WIDGET_READER_INSTANCE(LabelReader)
 void LabelReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                               const std::string& folder)
 {
-    ui::Label* label = dynamic_cast<ui::Label*>(widget);
-    if (!label) return;
     LabelStage stage;
     stage.folder = folder;
     stage.place = form == JsonForm::Current ? FontPlace::TrueTypeBesideFile : FontPlace::AsGiven;
-    readJsonProperties(label, stage, kLabelProperties, options, form, folder);
+    readOwnTable(widget, kLabelProperties, stage, options, form, folder);
 }
 
 void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::Label*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::Label>(widget, options, context, &readOwnJson);
 }
 
 void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::Label* label = dynamic_cast<ui::Label*>(widget);
-    if (!label || !loader || !node) return;
-    beginSetBasicProperties(widget);
     LabelStage stage;
     stage.folder = context.folder;
     stage.place = FontPlace::BesideFile;
     stage.binary = true;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(label, stage, kLabelProperties, loader, child, key, value, context.folder);
-    });
-    endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, StagedOnly)) {
+        endSetBasicProperties(widget);
+    }
 }
 
 // -------------------------------------------------------- LabelAtlasReader
@@ -177,10 +168,9 @@ BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                    const std::string& folder)
 {
-    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
-    if (!label) return;
     AtlasStage stage;
-    readJsonProperties(label, stage, kLabelAtlasProperties, options, form, folder);
+    ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, form, folder);
+    if (!label) return;
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     auto given = [&](std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
@@ -216,21 +206,14 @@ void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& o
 
 void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::LabelAtlas*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::LabelAtlas>(widget, options, context, &readOwnJson);
 }
 
 void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::LabelAtlas* label = dynamic_cast<ui::LabelAtlas*>(widget);
-    if (!label || !loader || !node) return;
-    beginSetBasicProperties(widget);
     AtlasStage stage;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(label, stage, kLabelAtlasProperties, loader, child, key, value, context.folder);
-    });
+    ui::LabelAtlas* label = readStagedCsb(widget, loader, node, context, kLabelAtlasProperties, stage, StagedOnly);
+    if (!label) return;
     // A character map that cannot be read is set as none; a frame is not one.
     if (stage.charMapType == 0) finishAtlas(label, stage);
     endSetBasicProperties(widget);
@@ -243,31 +226,23 @@ BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 void LabelBMFontReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                     const std::string& folder)
 {
-    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
     int none = 0;
-    if (label) readJsonProperties(label, none, kLabelBMFontProperties, options, form, folder);
+    readOwnTable(widget, kLabelBMFontProperties, none, options, form, folder);
 }
 
 void LabelBMFontReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options,
                                          const ReadContext& context)
 {
-    if (!dynamic_cast<ui::LabelBMFont*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::LabelBMFont>(widget, options, context, &readOwnJson);
 }
 
 void LabelBMFontReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
                                         const ReadContext& context)
 {
-    ui::LabelBMFont* label = dynamic_cast<ui::LabelBMFont*>(widget);
-    if (!label || !loader || !node) return;
-    beginSetBasicProperties(widget);
     int none = 0;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(label, none, kLabelBMFontProperties, loader, child, key, value, context.folder);
-    });
-    endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kLabelBMFontProperties, none, StagedOnly)) {
+        endSetBasicProperties(widget);
+    }
 }
 
 }  // namespace extension

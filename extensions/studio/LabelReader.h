@@ -2,52 +2,27 @@
 // Readers of the three text widgets: a font label, a character-map label
 // and a bitmap-font label.
 
-#include "extensions/studio/PropertyTable.h"
-#include "extensions/studio/WidgetReader.h"
+#include "extensions/studio/TableReader.h"
 
 namespace basalt {
 namespace extension {
 
-class LabelReader : public WidgetReader
+class LabelReader : public TableReader
 {
 public:
-    ~LabelReader() override;
-    static LabelReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(LabelReader)
 };
 
-class LabelAtlasReader : public WidgetReader
+class LabelAtlasReader : public TableReader
 {
 public:
-    ~LabelAtlasReader() override;
-    static LabelAtlasReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(LabelAtlasReader)
 };
 
-class LabelBMFontReader : public WidgetReader
+class LabelBMFontReader : public TableReader
 {
 public:
-    ~LabelBMFontReader() override;
-    static LabelBMFontReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(LabelBMFontReader)
 };
 
 }  // namespace extension

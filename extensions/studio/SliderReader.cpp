@@ -148,35 +148,27 @@ BASALT_WIDGET_READER_INSTANCE(SliderReader)
 void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                const std::string& folder)
 {
-    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
-    if (!slider) return;
     SliderStage stage;
-    readJsonProperties(slider, stage, kSliderProperties, options, form, folder);
+    ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, form, folder);
     // The per-class operations and older files fit the length only with a
     // bar named.
-    if (form == JsonForm::Current || DictionaryHelper::sharedHelper()->checkMemberExist(options, "barFileName")) {
+    if (slider &&
+        (form == JsonForm::Current || DictionaryHelper::sharedHelper()->checkMemberExist(options, "barFileName"))) {
         fitSliderLength(slider, stage);
     }
 }
 
 void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::Slider*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::Slider>(widget, options, context, &readOwnJson);
 }
 
 void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
-    if (!slider || !loader || !node) return;
-    beginSetBasicProperties(widget);
     SliderStage stage;
     stage.binary = true;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(slider, stage, kSliderProperties, loader, child, key, value, context.folder);
-    });
+    ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, StagedOnly);
+    if (!slider) return;
     endSetBasicProperties(widget);
     slider->setPercent(stage.percent);
     fitSliderLength(slider, stage);
@@ -189,30 +181,22 @@ BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 void TextFieldReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
                                   const std::string& folder)
 {
-    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
     FieldStage stage;
-    if (field) readJsonProperties(field, stage, kTextFieldProperties, options, form, folder);
+    readOwnTable(widget, kTextFieldProperties, stage, options, form, folder);
 }
 
 void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::TextField*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::TextField>(widget, options, context, &readOwnJson);
 }
 
 void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::TextField* field = dynamic_cast<ui::TextField*>(widget);
-    if (!field || !loader || !node) return;
-    beginSetBasicProperties(widget);
     FieldStage stage;
     stage.binary = true;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(field, stage, kTextFieldProperties, loader, child, key, value, context.folder);
-    });
-    endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, StagedOnly)) {
+        endSetBasicProperties(widget);
+    }
 }
 
 }  // namespace extension

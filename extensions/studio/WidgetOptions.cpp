@@ -333,32 +333,6 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson
     return widget;
 }
 
-void WidgetPropertiesReader0250::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
-                                                                        const rapidjson::Value&)
-{
-}
-
-void WidgetPropertiesReader0250::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
-                                                                              const rapidjson::Value&)
-{
-}
-
-ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, CsbNode*, const char*)
-{
-    // Binary layouts always carry a version of 250 or later.
-    return nullptr;
-}
-
-ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, CsbNode*)
-{
-    return nullptr;
-}
-
-void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
-                                                                CsbNode*)
-{
-}
-
 std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& options, const char* key,
                                                   ui::TextureResType* type) const
 {

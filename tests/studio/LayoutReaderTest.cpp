@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/WidgetReader.h"
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 
@@ -478,6 +480,24 @@ TEST_F(LayoutReaderTest, OlderAndDamagedFilesGiveNoWidget)
     std::string garbage = dir.file("garbage.csb");
     writeText(garbage, std::string(200, 'x'));
     EXPECT_EQ(nullptr, reader->widgetFromBinaryFile(garbage.c_str()));
+}
+
+// An empty file of either form is refused with one line naming it.
+TEST_F(LayoutReaderTest, AnEmptyLayoutFileIsRefusedInOneLine)
+{
+    GUIReader* reader = GUIReader::shareReader();
+    for (const char* name : {"empty.json", "empty.csb"}) {
+        const std::string path = dir.file(name);
+        writeText(path, "");
+        ui::Widget* root = nullptr;
+        const std::vector<std::string> lines = loggedLines([&] {
+            root = std::strstr(name, ".csb") ? reader->widgetFromBinaryFile(path.c_str())
+                                             : reader->widgetFromJsonFile(path.c_str());
+        });
+        EXPECT_EQ(nullptr, root) << name;
+        ASSERT_EQ(1u, lines.size()) << name;
+        EXPECT_NE(std::string::npos, lines[0].find(path)) << lines[0];
+    }
 }
 
 // Members of other types than the format's: defaults, never a crash.

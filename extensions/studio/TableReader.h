@@ -1,0 +1,86 @@
+#pragma once
+// Base of the readers of a widget class whose own keys are a table (see
+// PropertyTable.h): the walk every form takes lives here, and each reader
+// gives only its table, its stage and its closing steps.
+
+#include <cstddef>
+#include <string>
+
+#include "extensions/studio/PropertyTable.h"
+#include "extensions/studio/WidgetReader.h"
+
+namespace basalt {
+namespace extension {
+
+// The members every such reader declares: the process-wide instance (see
+// BASALT_WIDGET_READER_INSTANCE), the class's own keys of a JSON "options"
+// object in a form (the common keys are the caller's), and the current JSON
+// and ".csb" forms.
+#define BASALT_TABLE_READER_MEMBERS(Class)                                                                             \
+    ~Class() override;                                                                                                 \
+    static Class* getInstance();                                                                                       \
+    static CCObject* createInstance();                                                                                 \
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,                        \
+                            const std::string& folder);                                                                \
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;   \
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+
+// A class's own keys read from a JSON "options" object into its stage: the
+// widget, or null (nothing read) for a widget of another class.
+template <class W, class Stage, size_t N>
+W* readOwnTable(ui::Widget* widget, const Property<W, Stage> (&table)[N], Stage& stage, const rapidjson::Value& options,
+                JsonForm form, const std::string& folder)
+{
+    W* own = dynamic_cast<W*>(widget);
+    if (own) readJsonProperties(own, stage, table, options, form, folder);
+    return own;
+}
+
+class TableReader : public WidgetReader
+{
+public:
+    typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
+
+    // Whether a class's ".csb" reader lets the direct form apply the
+    // common keys before its staged walk does.
+    enum CsbPasses {
+        StagedOnly,
+        DirectThenStaged
+    };
+
+protected:
+    // The current JSON form of a widget of class W: the common keys, the
+    // class's own (read by own) and the colour keys; nothing for a widget
+    // of another class.
+    template <class W>
+    void readCurrentJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context, OwnJson own)
+    {
+        if (!dynamic_cast<W*>(widget)) return;
+        WidgetReader::setPropsFromJson(widget, options, context);
+        own(widget, options, JsonForm::Current, context.folder);
+        WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    }
+
+    // The ".csb" form up to the end of the staged walk: each child, in the
+    // file's order, read by the common keys or the class's table into its
+    // stage. Returns the widget, or null (nothing read) for a widget of
+    // another class; the caller ends the common keys' staging
+    // (endSetBasicProperties) and closes its own stage around it.
+    template <class W, class Stage, size_t N>
+    W* readStagedCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context,
+                     const Property<W, Stage> (&table)[N], Stage& stage, CsbPasses passes)
+    {
+        W* own = dynamic_cast<W*>(widget);
+        if (!own || !loader || !node) return nullptr;
+        if (passes == DirectThenStaged) WidgetReader::setPropsFromCsb(widget, loader, node, context);
+        beginSetBasicProperties(widget);
+        readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+            readCsbProperty(own, stage, table, loader, child, key, value, context.folder);
+        });
+        return own;
+    }
+};
+
+}  // namespace extension
+}  // namespace basalt
