@@ -16,20 +16,37 @@
 
 using namespace basalt;
 
-CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width, float fontSize)
+CCLayerColor* addHintBackdrop(CCNode* gameLayer)
 {
     if (!gameLayer) return nullptr;
     CCLayerColor* hint = CCLayerColor::create(ccc4(0, 0, 0, 200));
     if (!hint) return nullptr;
     hint->setPosition(CCPoint(0, 0));
-    CCLabelTTF* line = CCLabelTTF::create(localizedString(textKey), "Arial", fontSize);
-    if (line) {
-        line->setColor(ccc3(255, 0, 0));
-        line->setPosition(at);
-        fitToWidth(line, width - 20);
-        hint->addChild(line);
-    }
     gameLayer->addChild(hint, 20);
+    return hint;
+}
+
+CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, float width, const ccColor3B& colour,
+                        float fontSize, float wrapWidth)
+{
+    if (!hint) return nullptr;
+    CCLabelTTF* line = wrapWidth > 0
+                           ? CCLabelTTF::create(localizedString(textKey), "Arial", fontSize, CCSize(wrapWidth, 0),
+                                                kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter)
+                           : CCLabelTTF::create(localizedString(textKey), "Arial", fontSize);
+    if (!line) return nullptr;
+    line->setColor(colour);
+    line->setPosition(at);
+    fitToWidth(line, width - 20);
+    hint->addChild(line);
+    return line;
+}
+
+CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width, float fontSize,
+                           float wrapWidth)
+{
+    CCLayerColor* hint = addHintBackdrop(gameLayer);
+    addHintLine(hint, textKey, at, width, ccc3(255, 0, 0), fontSize, wrapWidth);
     return hint;
 }
 

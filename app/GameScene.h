@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameOverLayer.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/layers/CCScene.h"
 
 namespace basalt {
@@ -15,6 +16,7 @@ class Button;
 class CCLabelAtlas;
 class CCLabelBMFont;
 class CCLabelProtocol;
+class CCLabelTTF;
 class CCLayerColor;
 class CCParticleSystemQuad;
 class CCSprite;
@@ -76,10 +78,19 @@ inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, boo
 
 // The first-play hint of a game: a dark layer (black at 200) over the game
 // at z 20, holding one red line of the localised text (Arial, 35 unless
-// given) centred at the point and shrunk to fit the width. Null when no
-// layer can be made.
+// given) centred at the point and shrunk to fit the width less 10 on each
+// side. A sentence too long for one line at its size is wrapped at
+// wrapWidth instead (when above 0). Null when no layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
-                                   float width, float fontSize = 35);
+                                   float width, float fontSize = 35, float wrapWidth = 0);
+
+// The parts of that hint, for a game whose hint holds more (lines of other
+// colours, pictures): the empty dark layer added over the game at z 20 (null
+// when none can be made), and a line of localised text added to it as
+// above, in the colour (null when no label can be made).
+basalt::CCLayerColor* addHintBackdrop(basalt::CCNode* gameLayer);
+basalt::CCLabelTTF* addHintLine(basalt::CCNode* hint, const char* textKey, const basalt::CCPoint& at, float width,
+                                const basalt::ccColor3B& colour, float fontSize = 35, float wrapWidth = 0);
 
 // The two looks of a score, reading "0", for the game to place and add:
 // digits cut from the number strip, or the stage font at half size, tagged

@@ -70,15 +70,6 @@ const float kTrailMinStep = 4;
 const float kTrailWidth = 32;
 const float kTrackStep = 0.05f;
 
-CCLabelTTF* hintLine(const char* key, const CCPoint& at, float room)
-{
-    CCLabelTTF* label = CCLabelTTF::create(localizedString(key), "Arial", 30);
-    if (!label) return nullptr;
-    label->setPosition(at);
-    fitToWidth(label, room);
-    return label;
-}
-
 // A hand holding one side of the screen with the arrow of its turn above.
 void addHand(CCLayer* layer, const char* arrow, float x, float bottom)
 {
@@ -217,20 +208,15 @@ void HelloWorld_Duet::addTrack()
 void HelloWorld_Duet::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("duet"), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    // Not addHintLayer's one red line: two white lines, each with its hand.
+    hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;
     const float cx = screenCenter.x;
     const float bottom = visibleOrigin.y;
-    const float left = visibleOrigin.x;
-    const float right = visibleOrigin.x + visibleSize.width;
-    if (CCLabelTTF* line = hintLine("duethint1", CCPoint(cx, bottom + 500), visibleSize.width - 20))
-        hintLayer->addChild(line);
-    addHand(hintLayer, "clockwise-arrow.png", right - 100, bottom);
-    if (CCLabelTTF* line = hintLine("duethint2", CCPoint(cx, bottom + 400), visibleSize.width - 20))
-        hintLayer->addChild(line);
-    addHand(hintLayer, "counterclockwise-arrow.png", left + 100, bottom);
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
+    addHintLine(hintLayer, "duethint1", CCPoint(cx, bottom + 500), visibleSize.width, ccWHITE, 30);
+    addHand(hintLayer, "clockwise-arrow.png", visibleRight() - 100, bottom);
+    addHintLine(hintLayer, "duethint2", CCPoint(cx, bottom + 400), visibleSize.width, ccWHITE, 30);
+    addHand(hintLayer, "counterclockwise-arrow.png", visibleLeft() + 100, bottom);
 }
 
 void HelloWorld_Duet::ccTouchesBegan(CCSet* touches, CCEvent*)

@@ -167,7 +167,8 @@ bool HelloWorld9::init(int id)
 void HelloWorld9::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(carMode(carCount).hintKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    // Not addHintLayer's one red line: two green lines, a red one, a hand per car.
+    hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;
     const float cx = screenCenter.x;
     const float bottom = visibleOrigin.y;
@@ -182,12 +183,7 @@ void HelloWorld9::showIntroHint()
     for (const Line& line : lines) {
         // The warning about bombs is left out for the store's review.
         if (line.colour.r == 255 && RemoteSwitches.forReview) continue;
-        CCLabelTTF* label = CCLabelTTF::create(localizedString(line.key), "Arial", 35);
-        if (!label) continue;
-        label->setPosition(CCPoint(cx, bottom + line.y));
-        label->setColor(line.colour);
-        fitToWidth(label, visibleSize.width - 20);
-        hintLayer->addChild(label);
+        addHintLine(hintLayer, line.key, CCPoint(cx, bottom + line.y), visibleSize.width, line.colour);
     }
 
     const float handY = bottom + 145;
@@ -198,9 +194,6 @@ void HelloWorld9::showIntroHint()
         hand->setPosition(CCPoint(pairCenterX[i], handY));
         hintLayer->addChild(hand);
     }
-
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
 }
 
 float HelloWorld9::laneX(int car, int lane) const

@@ -141,19 +141,10 @@ void HelloWorld3::showIntroHint()
         modeKey = "dail2intro11";
     }
     if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
+    // Below the dial: red text over the dimmed red sector would not read.
     // Wrapped to the screen: the hint is one long sentence at this size.
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("dialhint"), "Arial", 35, CCSize(visibleSize.width - 40, 0),
-                                          kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
-    if (text) {
-        text->setColor(ccc3(255, 0, 0));
-        // Below the dial: red text over the dimmed red sector would not read.
-        text->setPosition(CCPoint(screenCenter.x, screenCenter.y - 360));
-        hintLayer->addChild(text);
-    }
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
+    hintLayer = addHintLayer(this, "dialhint", CCPoint(screenCenter.x, screenCenter.y - 360), visibleSize.width, 35,
+                             visibleSize.width - 40);
 }
 
 void HelloWorld3::onEnter()

@@ -576,25 +576,10 @@ void HelloWorld_HexFRVR::showGameOver()
 void HelloWorld_HexFRVR::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
     // Wrapped with a margin on each side: at this size the sentence would
     // run from edge to edge on one line.
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("hexhint1"), "Arial", 50,
-                                           CCSize(visibleSize.width - 2 * kHintMargin, 0), kCCTextAlignmentCenter,
-                                           kCCVerticalTextAlignmentCenter);
-    if (label) {
-        label->setColor(ccc3(255, 0, 0));
-        label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700));
-        // A word wider than the room is shrunk to fit rather than cut at
-        // both edges.
-        float width = label->getContentSize().width;
-        float room = visibleSize.width - 2 * kHintMargin;
-        if (width > room && room > 0) label->setScale(room / width);
-        hintLayer->addChild(label);
-    }
+    hintLayer = addHintLayer(this, "hexhint1", CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700),
+                             visibleSize.width, 50, visibleSize.width - 2 * kHintMargin);
 }
 
 void HelloWorld_HexFRVR::onAdTimer(float)

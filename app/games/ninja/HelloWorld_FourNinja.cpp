@@ -165,9 +165,9 @@ std::string HelloWorld_FourNinja::randomRunAnimation()
 void HelloWorld_FourNinja::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("fourninjas"), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    // Not addHintLayer: no text, a hand at each quarter of the screen.
+    hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
     const float left = visibleOrigin.x + 150;
     const float right = visibleOrigin.x + visibleSize.width - 150;
     const float low = visibleOrigin.y + 200;
@@ -187,7 +187,6 @@ void HelloWorld_FourNinja::showIntroHint()
         hand->setPosition(h.at);
         hintLayer->addChild(hand);
     }
-    addChild(hintLayer, 20);
 }
 
 void HelloWorld_FourNinja::startPlay()

@@ -152,25 +152,12 @@ bool HelloWorld8::init(int id)
 void HelloWorld8::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("circlepong_"), kHintLimit)) return;
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    if (!hintLayer) return;
-    struct Line
-    {
-        const char* key;
-        float y;
-        ccColor3B colour;
-    };
-    const Line lines[2] = {{"circleponghint1", 700, ccc3(255, 0, 0)}, {"circleponghint2", 600, ccc3(0, 255, 0)}};
-    for (const Line& line : lines) {
-        CCLabelTTF* label = CCLabelTTF::create(localizedString(line.key), "Arial", 35);
-        if (!label) continue;
-        label->setColor(line.colour);
-        label->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + line.y));
-        fitToWidth(label, visibleSize.width - 20);
-        hintLayer->addChild(label);
-    }
-    hintLayer->setPosition(CCPoint(0, 0));
-    addChild(hintLayer, 20);
+    // Not addHintLayer's one red line: a red line and a green one below it.
+    hintLayer = addHintBackdrop(this);
+    addHintLine(hintLayer, "circleponghint1", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width,
+                ccc3(255, 0, 0));
+    addHintLine(hintLayer, "circleponghint2", CCPoint(screenCenter.x, visibleOrigin.y + 600), visibleSize.width,
+                ccc3(0, 255, 0));
 }
 
 bool HelloWorld8::ccTouchBegan(CCTouch*, CCEvent*)

@@ -289,19 +289,17 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 void HelloWorld_SwingCopter::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
-    // Built here rather than by addHintLayer: the line is drawn at full
-    // size though it runs nearly edge to edge, where the shared hint would
+    // The line is built here rather than by addHintLine: it is drawn at full
+    // size though it runs nearly edge to edge, where the shared line would
     // shrink it.
-    hintLayer = CCLayerColor::create(ccc4(0, 0, 0, 200));
+    hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;
-    hintLayer->setPosition(CCPoint(0, 0));
     CCLabelTTF* label = CCLabelTTF::create(localizedString("swingcoptershint1"), "Arial", 35);
     if (label) {
         label->setColor(ccc3(255, 0, 0));
         label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 300));
         hintLayer->addChild(label);
     }
-    addChild(hintLayer, 20);
 }
 
 bool HelloWorld_SwingCopter::ccTouchBegan(CCTouch*, CCEvent*)

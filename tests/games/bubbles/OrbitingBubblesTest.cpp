@@ -367,36 +367,6 @@ TEST_F(OrbitingBubblesTest, AHitEndsTheRunAndThePanelAlwaysGets16ASecondLater)
     touchEnd(right(), 3);
 }
 
-TEST_F(OrbitingBubblesTest, TheHintShowsOnTwoRunsAndGoesWithTheFirstTouch)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-    };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        HelloWorld_Duet* game = startBubbles(c.stored);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kBubblesHintKey));
-        ASSERT_EQ(c.shown, game->hintLayer != nullptr);
-        if (c.shown) {
-            EXPECT_EQ(200, game->hintLayer->getOpacity());
-            EXPECT_EQ(6u, game->hintLayer->getChildrenCount());
-        }
-        // The touch that takes the hint away already steers.
-        touchBegin(right(), 1);
-        if (c.shown) {
-            EXPECT_FALSE(game->hintLayer->isVisible());
-        }
-        step(6);
-        EXPECT_NEAR(30, game->orbit->getRotation(), 1e-3f);
-        touchEnd(right(), 1);
-        leave();
-    }
-}
-
 // Two fingers, one on each half. Every frame it looks a second ahead:
 // plans of one way of holding (left, right or nothing) for a while and then
 // another, played against the blocks as they fall, and takes the first

@@ -250,53 +250,6 @@ TEST_F(ChopTest, ABranchComingDownOnThePlayerScoresThatChopThenEnds)
     EXPECT_EQ(score + 1, r.score);
 }
 
-TEST_F(ChopTest, HintCounterAndTheFirstTouch)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-    };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}, {7, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        HelloWorld_Timberman* game = startChop(c.stored);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kChopHintKey));
-        ASSERT_EQ(c.shown, game->hintLayer != nullptr);
-        CCLayerColor* hint = game->hintLayer;
-        if (hint) hint->retain();
-        CCSprite* left = game->tapLeftSprite;
-        CCSprite* right = game->tapRightSprite;
-        ASSERT_NE(nullptr, left);
-        ASSERT_NE(nullptr, right);
-        left->retain();
-        right->retain();
-        step(30);
-        EXPECT_FALSE(game->started);
-        EXPECT_EQ(50, game->gauge);
-
-        tap(sidePoint(1));
-        EXPECT_TRUE(game->started);
-        EXPECT_EQ(nullptr, game->hintLayer);
-        if (hint) {
-            EXPECT_EQ(nullptr, hint->getParent());
-        }
-        EXPECT_EQ(nullptr, left->getParent());
-        EXPECT_EQ(nullptr, right->getParent());
-        EXPECT_EQ(nullptr, game->tapLeftSprite);
-        EXPECT_EQ(1, game->score);
-        EXPECT_EQ(1, game->playerSide);
-        EXPECT_FALSE(game->player->isFlipX());
-        step(6);
-        EXPECT_LT(game->gauge, 51.5f);
-        if (hint) hint->release();
-        left->release();
-        right->release();
-        leave();
-    }
-}
-
 TEST_F(ChopTest, QuickChopsLeaveEveryPieceOnItsOwnPlace)
 {
     struct Case

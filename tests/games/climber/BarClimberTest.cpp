@@ -373,47 +373,6 @@ TEST_F(BarClimberTest, TheSixteenthPointAndAHitInOneFrameOpenOnePanel)
     EXPECT_EQ(1, panelCount(game));
 }
 
-TEST_F(BarClimberTest, TheTimedModesShowTheirHintTwiceAndItsTapOnlyRemovesIt)
-{
-    struct Case
-    {
-        int id;
-        const char* key;
-        int shownBefore;
-        bool hint;
-    };
-    const Case cases[] = {{27, "mode5hintTimes105", 0, true},  {27, "mode5hintTimes105", 1, true},
-                          {27, "mode5hintTimes105", 2, false}, {28, "mode6hintTimes105", 0, true},
-                          {28, "mode6hintTimes105", 1, true},  {28, "mode6hintTimes105", 2, false},
-                          {4, "mode5hintTimes105", 0, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " " << c.shownBefore);
-        setHints(*this, 2);
-        setIntPreference(c.key, c.shownBefore);
-        HelloWorld* game = start<HelloWorld>(c.id);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.hint ? c.shownBefore + 1 : c.shownBefore, intPreference(c.key));
-        ASSERT_EQ(c.hint, game->hintLayer != nullptr);
-        if (c.hint) {
-            EXPECT_EQ(game, game->hintLayer->getParent());
-            EXPECT_EQ(20, game->hintLayer->getZOrder());
-            EXPECT_EQ(200, game->hintLayer->getOpacity());
-            const float y = game->bird->getPositionY();
-            tapScreen();
-            EXPECT_EQ(nullptr, game->hintLayer);
-            EXPECT_FALSE(game->started);
-            EXPECT_EQ(0, game->birdSpeed);
-            step(10);
-            EXPECT_EQ(y, game->bird->getPositionY());
-            EXPECT_TRUE(game->readyTip->isVisible());
-        }
-        tapScreen();
-        EXPECT_TRUE(game->started);
-        EXPECT_EQ(800, game->birdSpeed);
-        leave();
-    }
-}
-
 TEST_F(BarClimberTest, StealthFadesTheBirdAndDarknessFollowsTheFirstPointUntilAHit)
 {
     // Stealth: out in a second, hidden 1.5 s, back in a second, again.

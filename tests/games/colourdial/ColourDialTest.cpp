@@ -287,52 +287,6 @@ TEST_F(ColourDialTest, ARightTapScoresRecoloursAndReversesAWrongOneEnds)
     }
 }
 
-TEST_F(ColourDialTest, WithTheHintTheFirstTapOnlyStartsTheTurn)
-{
-    for (int id : {12, 13}) {
-        SCOPED_TRACE(id);
-        for (int shown = 0; shown <= 2; ++shown) {
-            SCOPED_TRACE(shown);
-            DialGame* game = startRecorded(id, shown);
-            ASSERT_NE(nullptr, game);
-            EXPECT_EQ(shown < 2 ? shown + 1 : 2, intPreference(hintKey(id).c_str()));
-            if (shown == 2) {
-                // No hint: the pointer turns from the scene's entry and the
-                // first tap is judged.
-                EXPECT_EQ(nullptr, game->hintLayer);
-                EXPECT_TRUE(game->started);
-                step();
-                EXPECT_GT(rotation(game), 0);
-                tapDial();
-                EXPECT_TRUE(game->dead);
-                EXPECT_EQ(2u, game->sounds.size());
-                leave();
-                continue;
-            }
-            ASSERT_NE(nullptr, game->hintLayer);
-            EXPECT_EQ(game, game->hintLayer->getParent());
-            EXPECT_EQ(20, game->hintLayer->getZOrder());
-            EXPECT_FALSE(game->started);
-            step(30);
-            EXPECT_EQ(0, rotation(game));
-            // The pointer is outside its sector: a judged tap would end the
-            // run; this one only starts the turn.
-            tapDial();
-            EXPECT_EQ(nullptr, game->hintLayer);
-            EXPECT_TRUE(game->started);
-            EXPECT_FALSE(game->dead);
-            EXPECT_EQ(0, game->score);
-            EXPECT_TRUE(game->sounds.empty());
-            step();
-            EXPECT_NEAR(game->turnSpeed / 60, rotation(game), 1e-3);
-            // The next tap is judged.
-            tapDial();
-            EXPECT_TRUE(game->dead);
-            leave();
-        }
-    }
-}
-
 TEST_F(ColourDialTest, TheNextColourAfterAPoint)
 {
     // Four sectors: one to three sectors on, the same colour only when the

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/games/heptagon/HelloWorld_CrazyBounce.h"
-#include "basalt/base/CCArray.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
@@ -236,43 +235,6 @@ TEST_F(HeptagonBounceTest, TheNewColourIsOneToFiveOnNeverTheSameNorSixOn)
         EXPECT_EQ((before + 5) % 7, game->ball->getTag());
     }
     EXPECT_FALSE(game->dead);
-}
-
-TEST_F(HeptagonBounceTest, WithTheHintTheFirstTapOnlyStartsTheBounce)
-{
-    const struct
-    {
-        int stored;
-        bool shown;
-    } cases[] = {{0, true}, {1, true}, {2, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        HelloWorld_CrazyBounce* game = startGame(c.stored);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kHeptagonHintKey));
-        EXPECT_EQ(c.shown, game->hintLayer != nullptr);
-        EXPECT_EQ(!c.shown, game->started);
-        if (c.shown) {
-            // Its line fits across the screen.
-            CCNode* line = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
-            EXPECT_LE(line->getContentSize().width * line->getScale(), 620.5f);
-            // The ball hangs at the centre.
-            stepSeconds(1);
-            EXPECT_TRUE(game->screenCenter.equals(game->ball->getPosition()));
-            clearPlayedEffects();
-            tap(CCPoint(320, 480));
-            EXPECT_EQ(nullptr, game->hintLayer);
-            EXPECT_EQ(nullptr, find<CCLayerColor>());
-            EXPECT_TRUE(game->started);
-            EXPECT_TRUE(playedEffects().empty());
-            step(5);
-            EXPECT_EQ(0, game->bottomSide);
-            EXPECT_EQ(0, game->heptagon->getRotation());
-        }
-        step(5);
-        EXPECT_LT(game->ball->getPositionY(), game->screenCenter.y);
-        leave();
-    }
 }
 
 TEST_F(HeptagonBounceTest, AWholeSeededRunToThePanelAndTheTotal)

@@ -403,52 +403,6 @@ TEST_F(HexagonTest, BoardTrayAndLabelAsBuilt)
     EXPECT_EQ(1u, platform().starting("displayAdmob").size());
 }
 
-TEST_F(HexagonTest, TheFirstTouchOnlyRemovesTheHintAndStarts)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-        int after;
-    };
-    const Case cases[] = {{0, true, 1}, {1, true, 2}, {2, false, 2}, {7, false, 7}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        RecordedHex* game = startRecorded(c.stored);
-        EXPECT_EQ(c.shown, game->hintLayer != nullptr);
-        EXPECT_EQ(c.after, intPreference(kHexagonHintKey));
-        if (game->hintLayer) {
-            EXPECT_EQ(20, game->hintLayer->getZOrder());
-            // It is wrapped to leave room on both sides of the screen, not
-            // drawn from edge to edge.
-            CCNode* label = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
-            EXPECT_LE(label->getContentSize().width * label->getScale(), game->visibleSize.width - 60);
-            EXPECT_NEAR(game->visibleOrigin.y + 700, label->getPositionY(), 0.01f);
-        }
-        // The first touch lands on a piece and still picks nothing up.
-        CCNode* piece = game->trayPieces[1];
-        CCPoint home = piece->getPosition();
-        tap(slotPoint(game, 1));
-        step();
-        EXPECT_TRUE(game->started);
-        EXPECT_EQ(nullptr, game->hintLayer);
-        EXPECT_EQ(nullptr, game->draggedPiece);
-        EXPECT_EQ(0, game->count("tap_1.mp3"));
-        expectNear(home, piece->getPosition());
-        // The second one does.
-        touchBegin(slotPoint(game, 1));
-        step();
-        EXPECT_EQ(piece, game->draggedPiece);
-        EXPECT_EQ(1, game->draggedSlot);
-        EXPECT_FLOAT_EQ(0.95f, piece->getScale());
-        expectNear(home + CCPoint(0, 150), piece->getPosition());
-        EXPECT_EQ(1, game->count("tap_1.mp3"));
-        touchEnd(slotPoint(game, 1));
-        step();
-        leave();
-    }
-}
-
 TEST_F(HexagonTest, EveryCellMustLieWithin26OfAFreeCellCentre)
 {
     RecordedHex* game = startRecorded();

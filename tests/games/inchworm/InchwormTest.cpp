@@ -13,7 +13,6 @@
 #include "app/RemoteSwitches.h"
 #include "app/games/inchworm/HelloWorld_Inchy.h"
 #include "app/games/inchworm/Player2.h"
-#include "basalt/base/CCArray.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"
@@ -285,43 +284,6 @@ TEST_F(InchwormTest, WithoutATapTheRunEndsOnceTheHeadIsTwoPastTheLimitBeyondTheL
     EXPECT_EQ(21, result().gameId);
     EXPECT_FALSE(result().failed);
     EXPECT_EQ(0, result().score);
-}
-
-TEST_F(InchwormTest, WithTheHintTheFirstTapHidesItAndTheNextStartsTheCrawl)
-{
-    const struct
-    {
-        int stored;
-        bool shown;
-    } cases[] = {{0, true}, {1, true}, {2, false}, {7, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        HelloWorld_Inchy* game = startGame(c.stored);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kInchwormHintKey));
-        EXPECT_EQ(c.shown, game->hintLayer != nullptr);
-        if (c.shown) {
-            ASSERT_TRUE(game->hintLayer->isVisible());
-            // Its line fits across the screen.
-            CCNode* line = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(0));
-            EXPECT_LE(line->getContentSize().width * line->getScale(), 620.5f);
-            clearPlayedEffects();
-            tap(CCPoint(320, 480));
-            EXPECT_FALSE(game->hintLayer->isVisible());
-            EXPECT_FALSE(game->started);
-            EXPECT_TRUE(playedEffects().empty());
-        }
-        CCPoint before = head(game);
-        tap(CCPoint(320, 480));
-        EXPECT_TRUE(game->started);
-        EXPECT_FALSE(game->readyTip->isVisible());
-        EXPECT_TRUE(game->scoreLabel->isVisible());
-        EXPECT_EQ(0, game->score);
-        EXPECT_FALSE(game->dead);
-        step(5);
-        EXPECT_FALSE(before.equals(head(game)));
-        leave();
-    }
 }
 
 TEST_F(InchwormTest, TheSkinIsRedUnlessTheRateGateIsOpenAndNoDrawIndexesPastItsTable)

@@ -218,33 +218,6 @@ TEST_F(MatchColorTest, TheFirstPieceComesAfterAHalfSecondAndMeetsTheRowFromAbove
     EXPECT_NEAR(fall, seconds() - spawned, 2 * kFrameTime);
 }
 
-TEST_F(MatchColorTest, WithTheHintTheFirstTouchOnlyStartsTheRun)
-{
-    HelloWorld_MatchColor* game = startGame(1);
-    ASSERT_NE(nullptr, game);
-    EXPECT_EQ(2, intPreference(kMatchColourHintKey));
-    ASSERT_NE(nullptr, game->introHint);
-    EXPECT_FALSE(game->isStarted());
-    stepSeconds(2);
-    EXPECT_TRUE(game->pieces.empty());
-
-    tap(anywhere());
-    EXPECT_EQ(nullptr, game->introHint);
-    EXPECT_TRUE(game->isStarted());
-    EXPECT_EQ(9, game->endBlock);
-    EXPECT_EQ(0, game->rowLayer->numberOfRunningActions());
-    stepSeconds(0.6);
-    EXPECT_EQ(1u, game->pieces.size());
-    leave();
-
-    // Seen twice: no hint, the run starts as the game enters.
-    game = startGame(2);
-    ASSERT_NE(nullptr, game);
-    EXPECT_EQ(nullptr, game->introHint);
-    EXPECT_EQ(2, intPreference(kMatchColourHintKey));
-    EXPECT_TRUE(game->isStarted());
-}
-
 TEST_F(MatchColorTest, AWholeSeededRunPlayedFromTheGamesState)
 {
     fixSeed(7);

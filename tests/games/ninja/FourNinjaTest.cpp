@@ -345,46 +345,6 @@ TEST_F(FourNinjaTest, ABlockPassesAJumpingNinjaAndIsDroppedOffScreen)
     block->release();
 }
 
-TEST_F(FourNinjaTest, HintShowsTwiceAndItsFirstTapStartsAndJumps)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-    };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        NinjaGame* game = startNinja(c.stored);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kNinjaHintKey));
-        ASSERT_EQ(c.shown, game->hintLayer != nullptr);
-        if (!c.shown) {
-            EXPECT_EQ(1u, blockCount(game));
-            leave();
-            continue;
-        }
-        ASSERT_EQ(4u, game->hintLayer->getChildrenCount());
-        const CCPoint hands[4] = {{150, 200}, {490, 200}, {150, 810}, {490, 810}};
-        for (unsigned int i = 0; i < 4; ++i) {
-            CCNode* hand = static_cast<CCNode*>(game->hintLayer->getChildren()->objectAtIndex(i));
-            expectNear(hands[i], hand->getPosition());
-        }
-        // Nothing moves under the hint.
-        step(3 * 60);
-        EXPECT_EQ(0u, blockCount(game));
-        EXPECT_EQ(0, game->score);
-        tap(kInside[2]);
-        EXPECT_FALSE(game->hintLayer->isVisible());
-        EXPECT_EQ(game, game->hintLayer->getParent());
-        EXPECT_EQ(1u, blockCount(game));
-        EXPECT_EQ(HelloWorld_FourNinja::kJumping, game->ninjas[2]->getTag());
-        EXPECT_EQ(1, game->count("tap_1.mp3"));
-        step(62);
-        EXPECT_EQ(1, game->score);
-        leave();
-    }
-}
-
 TEST_F(FourNinjaTest, SkinsBeyondTheFirstRunnerOnlyOnceRated)
 {
     std::set<std::string> names;

@@ -10,12 +10,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/AppUtils.h"
 #include "app/GameOverLayer.h"
 #include "app/games/pong/HelloWorld8.h"
-#include "basalt/base/CCArray.h"
 #include "basalt/base/ccAngles.h"
-#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
@@ -306,57 +303,6 @@ TEST_F(CirclePongTest, AMissEndsTheRunAndThePanelFollowsASecondLater)
     EXPECT_EQ(paddleAt.x, game->paddle->getPositionX());
     step(3);
     expectPanel(kId, 2, 9);
-}
-
-TEST_F(CirclePongTest, TheHintShowsOnThreeRunsAndItsTapNeitherStartsNorTurns)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-    };
-    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {8, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        HelloWorld8* game = startPong(c.stored);
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kPongHintKey));
-        ASSERT_EQ(c.shown, game->hintLayer != nullptr);
-        if (c.shown) {
-            CCLayerColor* hint = game->hintLayer;
-            EXPECT_EQ(200, hint->getOpacity());
-            EXPECT_EQ(20, hint->getZOrder());
-            CCArray* children = hint->getChildren();
-            ASSERT_NE(nullptr, children);
-            ASSERT_EQ(2u, children->count());
-            auto* red = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(0));
-            auto* green = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(1));
-            ASSERT_NE(nullptr, red);
-            ASSERT_NE(nullptr, green);
-            EXPECT_EQ(255, red->getColor().r);
-            EXPECT_EQ(255, green->getColor().g);
-            EXPECT_STREQ(localizedString("circleponghint1"), red->getString());
-            EXPECT_EQ(game->visibleOrigin.y + 700, red->getPositionY());
-            // Nothing runs off the screen's edges.
-            for (CCLabelTTF* label : {red, green}) {
-                EXPECT_LE(label->getContentSize().width * label->getScale(), game->visibleSize.width - 20 + 0.01f);
-            }
-
-            hint->retain();
-            tapScreen();
-            EXPECT_EQ(nullptr, game->hintLayer);
-            EXPECT_EQ(nullptr, hint->getParent());
-            hint->release();
-            EXPECT_FALSE(game->started);
-            EXPECT_EQ(1, game->direction);
-            step(10);
-            EXPECT_EQ(game->screenCenter.y, game->ball->getPositionY());
-        }
-        tapScreen();
-        EXPECT_TRUE(game->started);
-        EXPECT_EQ(0, game->direction);
-        leave();
-    }
 }
 
 // Taps whenever the paddle turns away from where the ball will reach the

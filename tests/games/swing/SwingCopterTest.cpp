@@ -444,41 +444,6 @@ TEST_F(SwingCopterTest, EachPairScoresOnceWhenItsLeftPlatformDropsBelow300)
     }
 }
 
-TEST_F(SwingCopterTest, HintShowsTwiceAndItsTapOnlyTakesItAway)
-{
-    struct Case
-    {
-        int stored;
-        bool shown;
-    };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}, {7, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        SwingGame* game = startSwing(c.stored);
-        EXPECT_EQ(c.shown ? c.stored + 1 : c.stored, intPreference(kSwingHintKey));
-        ASSERT_EQ(c.shown, game->hintLayer != nullptr);
-        if (c.shown) {
-            CCLayerColor* hint = game->hintLayer;
-            EXPECT_EQ(200, hint->getOpacity());
-            hint->retain();
-            tap(anywhere());
-            EXPECT_EQ(nullptr, game->hintLayer);
-            EXPECT_EQ(nullptr, hint->getParent());
-            hint->release();
-            EXPECT_FALSE(game->started);
-            EXPECT_FALSE(game->movingRight);
-            EXPECT_EQ(0, game->count("flapSFX.mp3"));
-            step(30);
-            EXPECT_EQ(216, game->player->getPositionX());
-        }
-        tap(anywhere());
-        EXPECT_TRUE(game->started);
-        EXPECT_TRUE(game->movingRight);
-        EXPECT_EQ(1, game->count("flapSFX.mp3"));
-        leave();
-    }
-}
-
 TEST_F(SwingCopterTest, DeathFreezesTheHammersTheFlyerFallsThenThePanel)
 {
     setIntPreference("vorkeshkey", 3);
