@@ -106,5 +106,17 @@ std::string olderImageName(const rapidjson::Value& options, const char* key, con
     return name && *name ? folder + name : std::string();
 }
 
+bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
+                            const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const bool present = helper->checkMemberExist(options, key);
+    if (!present && form == JsonForm::Current && (differences & kOnlyWhenGivenInCurrent)) return false;
+    if (!jsonPropertyValue(options, key, type, fallback, editorDefault, differences, form, std::string(), value))
+        return false;
+    value->given = type == PropertyType::Text ? helper->getStringValue(options, key) != nullptr : present;
+    return true;
+}
+
 }  // namespace extension
 }  // namespace basalt

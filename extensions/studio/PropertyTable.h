@@ -69,6 +69,15 @@ enum PropertyDifference : unsigned {
     kOperationsNeedBareKey = 1u << 9,
     // Older files name the image "<key>FileName".
     kOlderNamesFileName = 1u << 10,
+    // Absent, it leaves the widget as it is in the current JSON form too.
+    kOnlyWhenGivenInCurrent = 1u << 24,
+    // The staged ".csb" form keeps it until the widget's keys are all read;
+    // the direct form sets it as it comes (a pair a coordinate at a time).
+    kCsbStaged = 1u << 25,
+    // The direct ".csb" form does not read this key.
+    kNotInDirectCsb = 1u << 26,
+    // JSON reads it after the class's own keys (with the colour).
+    kAfterOwnKeys = 1u << 27,
 };
 
 // A key's value as read from a file.
@@ -173,6 +182,44 @@ template <class W, class Stage> void readHorizontalAlignment(W* widget, Stage&, 
 template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, const PropertyValue& v)
 {
     if (v.given) widget->setTextVerticalAlignment((CCVerticalTextAlignment)v.integer);
+}
+
+// As jsonPropertyValue, for a key that names no image, with
+// kOnlyWhenGivenInCurrent; value->given says whether the options hold the
+// key (a text: hold a text under it).
+bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
+                            const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value);
+
+// The entries of a table of keys that name no image, read from a JSON
+// "options" object in the table's order: those JSON reads before the
+// class's own keys, or (afterOwnKeys) those with kAfterOwnKeys.
+template <class W, class Stage, size_t N>
+void readJsonPart(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
+                  JsonForm form, bool afterOwnKeys)
+{
+    for (const Property<W, Stage>& p : table) {
+        if (((p.differences & kAfterOwnKeys) != 0) != afterOwnKeys) continue;
+        PropertyValue value;
+        if (givenJsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, form, &value))
+            p.apply(widget, stage, value);
+    }
+}
+
+// As readCsbProperty, for a table of keys that name no image: false too for
+// an entry with any of the differences in skip, which is left unread.
+template <class W, class Stage, size_t N>
+bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], unsigned skip,
+                           CsbLoader* loader, CsbNode* child, const std::string& name, const std::string& text)
+{
+    for (const Property<W, Stage>& p : table) {
+        if ((p.differences & kNotInCsb) || name != p.key) continue;
+        if (p.differences & skip) return false;
+        PropertyValue value;
+        csbPropertyValue(loader, child, text, p.type, p.differences, std::string(), &value);
+        p.apply(widget, stage, value);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace extension

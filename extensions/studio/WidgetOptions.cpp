@@ -37,47 +37,15 @@ DictionaryHelper* helper()
     return DictionaryHelper::sharedHelper();
 }
 
-bool has(const rapidjson::Value& options, const char* key)
-{
-    return helper()->checkMemberExist(options, key);
-}
-
 GLubyte low8(int value)
 {
     return (GLubyte)(value & 0xff);
-}
-
-// A colour whose missing components count as 255.
-ccColor3B colorOf(const rapidjson::Value& o, const char* r, const char* g, const char* b)
-{
-    return ccc3(low8(helper()->getIntValue(o, r, 255)), low8(helper()->getIntValue(o, g, 255)),
-                low8(helper()->getIntValue(o, b, 255)));
 }
 
 CCRect capInsetsOf(const rapidjson::Value& o)
 {
     return CCRect(helper()->getFloatValue(o, "capInsetsX"), helper()->getFloatValue(o, "capInsetsY"),
                   helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
-}
-
-// The widget's own fields, read alike by both versions after their size
-// steps: the tag, action tag, touch, name ("default" when missing) and
-// position always; the scale, rotation and visibility only when given, else
-// left as they are; then the z order.
-void applyWidgetFields(ui::Widget* widget, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    widget->setTag(h->getIntValue(options, "tag"));
-    widget->setActionTag(h->getIntValue(options, "actiontag"));
-    widget->setTouchEnabled(h->getBooleanValue(options, "touchAble"));
-    const char* name = h->getStringValue(options, "name");
-    widget->setName(name ? name : "default");
-    widget->setPosition(CCPoint(h->getFloatValue(options, "x"), h->getFloatValue(options, "y")));
-    if (has(options, "scaleX")) widget->setScaleX(h->getFloatValue(options, "scaleX"));
-    if (has(options, "scaleY")) widget->setScaleY(h->getFloatValue(options, "scaleY"));
-    if (has(options, "rotation")) widget->setRotation(h->getFloatValue(options, "rotation"));
-    if (has(options, "visible")) widget->setVisible(h->getBooleanValue(options, "visible"));
-    widget->setZOrder(h->getIntValue(options, "ZOrder"));
 }
 
 // A container's clipping (a scroll area clips by its own rule), whether its
@@ -108,15 +76,8 @@ void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
 
 void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options)
 {
-    if (!widget) return;
-    DictionaryHelper* h = helper();
-    if (has(options, "opacity")) widget->setOpacity(low8(h->getIntValue(options, "opacity")));
-    widget->setColor(colorOf(options, "colorR", "colorG", "colorB"));
-    const float anchorDefault = widget->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
-    widget->setAnchorPoint(CCPoint(h->getFloatValue(options, "anchorPointX", anchorDefault),
-                                   h->getFloatValue(options, "anchorPointY", anchorDefault)));
-    widget->setFlipX(h->getBooleanValue(options, "flipX"));
-    widget->setFlipY(h->getBooleanValue(options, "flipY"));
+    // Older files read them as the current reader's operations do.
+    WidgetReader::readColourJson(widget, options, JsonForm::Operations);
 }
 
 void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options)
@@ -217,17 +178,7 @@ void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* 
 void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    if (!widget) return;
-    DictionaryHelper* h = helper();
-    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
-    widget->setSizeType((ui::SizeType)h->getIntValue(options, "sizeType"));
-    widget->setPositionType((ui::PositionType)h->getIntValue(options, "positionType"));
-    widget->setSizePercent(
-        CCPoint(h->getFloatValue(options, "sizePercentX"), h->getFloatValue(options, "sizePercentY")));
-    widget->setPositionPercent(
-        CCPoint(h->getFloatValue(options, "positionPercentX"), h->getFloatValue(options, "positionPercentY")));
-    applyWidgetFields(widget, options);
-    WidgetReader::setLayoutParameterFromJson(widget, options);
+    WidgetReader::readCommonJson(widget, options, JsonForm::Operations);
 }
 
 void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
@@ -345,11 +296,7 @@ std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& option
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    if (!widget) return;
-    DictionaryHelper* h = helper();
-    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h->getBooleanValue(options, "ignoreSize"));
-    widget->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
-    applyWidgetFields(widget, options);
+    WidgetReader::readCommonJson(widget, options, JsonForm::Older);
 }
 
 void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,

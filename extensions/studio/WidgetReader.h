@@ -15,6 +15,7 @@
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/DictionaryHelper.h"
+#include "extensions/studio/PropertyTable.h"
 
 namespace basalt {
 namespace ui {
@@ -102,6 +103,12 @@ public:
     // A JSON number truncated toward zero, held within the int range.
     static int truncateToInt(float value);
 
+    // The keys every widget carries, read from a JSON "options" object in
+    // the form: those read before the class's own keys, and the colour keys
+    // (opacity, colour, anchor, flips) read after them.
+    static void readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form);
+    static void readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form);
+
     // The JSON "layoutParameter" object, attached when its type is 1 or 2.
     static void setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options);
 
@@ -162,6 +169,11 @@ protected:
     CCPoint m_position;
     bool m_bIsAdaptScreen;
     CCPoint m_originalAnchorPoint;
+
+private:
+    // The table of the keys every widget carries and where a form puts
+    // them while read (WidgetReader.cpp).
+    struct Common;
 };
 
 // The user object that carries a widget's "actionTag".

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -714,4 +715,163 @@ TEST_F(LayoutReaderTest, OlderFilesLoadThroughTheirOwnReader)
     EXPECT_NE(nullptr, dynamic_cast<ui::Label*>(read(unversioned, Json, "unversioned")));
     WidgetPropertiesReader0250 legacy;
     EXPECT_EQ(nullptr, legacy.createWidgetFromBinary(nullptr, nullptr, "x.csb"));
+}
+
+namespace {
+
+// The forms the keys every widget carries are read in.
+enum CommonForm {
+    CurrentJson,     // a class's reader: the common keys, its own, the colour keys
+    PlainJson,       // a class without a reader: the common keys only
+    CsbBothPasses,   // a ".csb" reader that applies the direct pass, then the staged one
+    CsbStagedPass,   // a ".csb" reader with the staged pass only
+    CsbDirectPass,   // a class without a reader: the direct pass only
+    OperationsJson,  // the current reader's per-class operation
+    OlderJson        // an older file's per-class operation
+};
+const int kCommonForms = 7;
+
+std::string described(const char* format, float a, float b)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a, b);
+    return buf;
+}
+
+std::string colourOf(ui::Widget* w)
+{
+    const ccColor3B c = w->getColor();
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+}  // namespace
+
+// Where the forms read one of the common keys differently: a key given
+// alone, empty, or not of its type.
+TEST_F(LayoutReaderTest, CommonKeysReadAsEachFormReadsThem)
+{
+    typedef std::string (*What)(ui::Widget*);
+    const What name = [](ui::Widget* w) { return std::string(w->getName()); };
+    const What colour = [](ui::Widget* w) { return colourOf(w); };
+    const What opacity = [](ui::Widget* w) { return std::to_string((int)w->getOpacity()); };
+    const What anchor = [](ui::Widget* w) { return described("%g,%g", w->getAnchorPoint().x, w->getAnchorPoint().y); };
+    const What position = [](ui::Widget* w) { return described("%g,%g", w->getPosition().x, w->getPosition().y); };
+    const What scale = [](ui::Widget* w) { return described("%g,%g", w->getScaleX(), w->getScaleY()); };
+    const What visible = [](ui::Widget* w) { return std::string(w->isVisible() ? "shown" : "hidden"); };
+    const What size = [](ui::Widget* w) {
+        return described("%gx%g", w->getCustomSize().width, w->getCustomSize().height);
+    };
+    const What flips = [](ui::Widget* w) { return std::string(w->isFlipX() ? "x" : "") + (w->isFlipY() ? "y" : ""); };
+    const What timeline = [](ui::Widget* w) {
+        TimelineActionData* data = dynamic_cast<TimelineActionData*>(w->getUserObject());
+        return data ? std::to_string(data->getActionTag()) : std::string("none");
+    };
+    const What percents = [](ui::Widget* w) {
+        return described("%g,%g", w->getSizePercent().x, w->getSizePercent().y) + " " +
+               described("%g,%g", w->getPositionPercent().x, w->getPositionPercent().y);
+    };
+    const CCSize window = CCDirector::sharedDirector()->getWinSize();
+    const std::string windowSize = described("%gx%g", window.width, window.height);
+    struct Case
+    {
+        const char* what;
+        std::vector<Doc> (*options)();
+        What read;
+        // As each CommonForm reads it.
+        std::string expected[kCommonForms];
+    } cases[] = {
+        {"empty name",
+         [] { return std::vector<Doc>{str("name", "")}; },
+         name,
+         {"default", "default", "default", "default", "default", "", ""}},
+        {"name not a text",
+         [] { return std::vector<Doc>{num("name", 5)}; },
+         name,
+         {"default", "default", "5", "5", "5", "default", "default"}},
+        {"red alone",
+         [] { return std::vector<Doc>{num("colorR", 10)}; },
+         colour,
+         {"255,255,255", "255,255,255", "10,255,255", "10,255,255", "255,255,255", "10,255,255", "10,255,255"}},
+        {"red not an integer",
+         [] {
+             return std::vector<Doc>{num("colorR", 1.5), num("colorG", 20), num("colorB", 30)};
+         },
+         colour,
+         {"0,20,30", "255,255,255", "1,20,30", "1,20,30", "255,255,255", "255,20,30", "255,20,30"}},
+        {"opacity not an integer",
+         [] { return std::vector<Doc>{num("opacity", 1.5)}; },
+         opacity,
+         {"255", "255", "1", "1", "255", "0", "0"}},
+        {"anchor not a number",
+         [] { return std::vector<Doc>{str("anchorPointX", "a")}; },
+         anchor,
+         {"0,0.5", "0.5,0.5", "0,0.5", "0,0.5", "0.5,0.5", "0.5,0.5", "0.5,0.5"}},
+        {"anchor y alone",
+         [] { return std::vector<Doc>{num("anchorPointY", 0.25)}; },
+         anchor,
+         {"0.5,0.25", "0.5,0.5", "0.5,0.25", "0.5,0.25", "0.5,0.5", "0.5,0.25", "0.5,0.25"}},
+        {"x alone",
+         [] { return std::vector<Doc>{num("x", 12)}; },
+         position,
+         {"12,0", "12,0", "12,0", "12,0", "12,0", "12,0", "12,0"}},
+        {"scale x alone",
+         [] { return std::vector<Doc>{num("scaleX", 2)}; },
+         scale,
+         {"2,1", "2,1", "2,1", "2,1", "2,1", "2,1", "2,1"}},
+        {"visible not a flag",
+         [] { return std::vector<Doc>{num("visible", 1)}; },
+         visible,
+         {"hidden", "hidden", "shown", "shown", "shown", "hidden", "hidden"}},
+        {"width alone",
+         [] {
+             return std::vector<Doc>{boolean("ignoreSize", false), num("width", 30)};
+         },
+         size,
+         {"30x0", "30x0", "30x0", "30x0", "30x0", "0x0", "30x0"}},
+        {"adapt to the screen",
+         [] {
+             return std::vector<Doc>{boolean("adaptScreen", true), num("width", 30), num("height", 20)};
+         },
+         size,
+         // The direct pass keeps the other side as the widget's size, not its custom size (ignored here).
+         {"30x20", "30x20", "window", "window", "0x20", "0x0", "30x20"}},
+        {"flip x", [] { return std::vector<Doc>{boolean("flipX", true)}; }, flips, {"x", "", "x", "x", "", "x", "x"}},
+        {"timeline tag",
+         [] { return std::vector<Doc>{num("actionTag", 9)}; },
+         timeline,
+         {"9", "9", "none", "none", "none", "none", "none"}},
+        {"percentages given in part",
+         [] {
+             return std::vector<Doc>{num("sizePercentY", 0.5), num("positionPercentX", 0.25)};
+         },
+         percents,
+         {"0,0.5 0.25,0", "0,0.5 0.25,0", "0,0.5 0.25,0", "0,0.5 0.25,0", "0,0.5 0.25,0", "0,0.5 0.25,0", "0,0 0,0"}},
+    };
+    OptionsReader operations(dir.file(""));
+    WidgetPropertiesReader0250 older;
+    for (const Case& c : cases) {
+        for (int form = 0; form < kCommonForms; ++form) {
+            ui::Widget* w = nullptr;
+            if (form == OperationsJson || form == OlderJson) {
+                ui::Button* button = ui::Button::create();
+                rapidjson::Document options = parsed(obj("", c.options()));
+                if (form == OperationsJson) operations.setPropsForButtonFromJsonDictionary(button, options);
+                if (form == OlderJson) older.setPropsForButtonFromJsonDictionary(button, options);
+                w = button;
+            } else {
+                const char* classname = form == CsbStagedPass ? "CheckBox" : "Button";
+                if (form == PlainJson || form == CsbDirectPass) classname = "TestWidget";
+                const Encoding encoding = form == CurrentJson || form == PlainJson ? Json : Csb;
+                // A child, so that a root's design size does not stand for its own.
+                ui::Widget* root = read(layoutDoc(widgetNode("", "Layout", {num("width", 400), num("height", 300)},
+                                                             {widgetNode("", classname, c.options())})),
+                                        encoding);
+                ASSERT_NE(nullptr, root) << c.what << " in form " << form;
+                w = child(root, 0);
+            }
+            ASSERT_NE(nullptr, w) << c.what << " in form " << form;
+            const std::string expected = c.expected[form] == "window" ? windowSize : c.expected[form];
+            EXPECT_EQ(expected, c.read(w)) << c.what << " in form " << form;
+        }
+    }
 }
