@@ -134,10 +134,8 @@ protected:
 
 // Shared by the per-class JSON operations of both formats: opacity when
 // present, the colour (missing components 255), anchor (0.5 for a plain
-// widget, 0 for a container when missing) and flips; and a container's
-// background colours, direction, opacity and colour type, all 0 by default.
+// widget, 0 for a container when missing) and flips.
 void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options);
-void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options);
 
 // The per-class JSON operations both versions share: each fills a widget of
 // one known class from its "options" (the common keys, the class's own in

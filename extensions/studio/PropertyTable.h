@@ -69,6 +69,13 @@ enum PropertyDifference : unsigned {
     kOperationsNeedBareKey = 1u << 9,
     // Older files name the image "<key>FileName".
     kOlderNamesFileName = 1u << 10,
+    // The current JSON form reads the key only where the file gives it as a
+    // value of its type; elsewhere the stage keeps what it holds (a default
+    // that depends on the widget's class).
+    kStageGivesDefault = 1u << 16,
+    // JSON gives the integer as a number whose fraction is dropped (toward
+    // zero); ".csb" gives it as an integer.
+    kJsonReadsNumber = 1u << 17,
 };
 
 // A key's value as read from a file.
@@ -174,6 +181,10 @@ template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, co
 {
     if (v.given) widget->setTextVerticalAlignment((CCVerticalTextAlignment)v.integer);
 }
+
+// Whether a current-form JSON "options" object gives the key as a value of
+// the type (an image or file as its "<key>Data" reference).
+bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type);
 
 }  // namespace extension
 }  // namespace basalt
