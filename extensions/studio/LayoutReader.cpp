@@ -1,5 +1,7 @@
 #include "extensions/studio/LayoutReader.h"
 
+#include <cstring>
+
 #include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
@@ -31,9 +33,7 @@ struct LayoutStage
 {
     // The background colours (solid, the gradient's start and end), the
     // gradient's direction, the opacity and the colour type: one block.
-    int solid[3] = {0, 0, 0};
-    int start[3] = {0, 0, 0};
-    int end[3] = {0, 0, 0};
+    int colours[3][3] = {};
     CCPoint vector;
     int colorOpacity = 0;
     int colorType = 0;
@@ -53,31 +53,24 @@ struct LayoutStage
 // class where the file gives none.
 void stageClassColours(ui::Layout* layout, LayoutStage& s)
 {
-    struct Colours
-    {
-        int solid[3], start[3], end[3];
-    };
-    static const Colours kPage = {{150, 150, 100}, {255, 255, 255}, {255, 150, 100}};
-    static const Colours kList = {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}};
-    static const Colours kScroll = {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}};
-    static const Colours kOther = {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
-    const Colours& c = dynamic_cast<ui::PageView*>(layout)     ? kPage
-                       : dynamic_cast<ui::ListView*>(layout)   ? kList
-                       : dynamic_cast<ui::ScrollView*>(layout) ? kScroll
-                                                               : kOther;
-    for (int i = 0; i < 3; ++i) {
-        s.solid[i] = c.solid[i];
-        s.start[i] = c.start[i];
-        s.end[i] = c.end[i];
-    }
+    // A page's, a list's, a scroll area's and any other container's.
+    static const int kColours[4][3][3] = {{{150, 150, 100}, {255, 255, 255}, {255, 150, 100}},
+                                          {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}},
+                                          {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}},
+                                          {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}}};
+    const int kind = dynamic_cast<ui::PageView*>(layout)     ? 0
+                     : dynamic_cast<ui::ListView*>(layout)   ? 1
+                     : dynamic_cast<ui::ScrollView*>(layout) ? 2
+                                                             : 3;
+    std::memcpy(s.colours, kColours[kind], sizeof s.colours);
 }
 
 void setBackGroundColours(ui::Layout* layout, const LayoutStage& s)
 {
     layout->setBackGroundColorVector(s.vector);
     layout->setBackGroundColorType((ui::LayoutBackGroundColorType)s.colorType);
-    layout->setBackGroundColor(colorFrom(s.start), colorFrom(s.end));
-    layout->setBackGroundColor(colorFrom(s.solid));
+    layout->setBackGroundColor(colorFrom(s.colours[1]), colorFrom(s.colours[2]));
+    layout->setBackGroundColor(colorFrom(s.colours[0]));
     layout->setBackGroundColorOpacity(low8(s.colorOpacity));
 }
 
@@ -95,10 +88,9 @@ void insetBackGroundImage(ui::Layout* layout, const LayoutStage& s)
     }
 }
 
-template <int (LayoutStage::*colour)[3], int component>
-void stageColour(ui::Layout*, LayoutStage& s, const PropertyValue& v)
+template <int colour, int component> void stageColour(ui::Layout*, LayoutStage& s, const PropertyValue& v)
 {
-    (s.*colour)[component] = v.integer;
+    s.colours[colour][component] = v.integer;
 }
 
 template <int side> void stageInset(ui::Layout*, LayoutStage& s, const PropertyValue& v)
@@ -116,15 +108,15 @@ const LayoutProperty kLayoutProperties[] = {
      0},
     {"backGroundScale9Enable", T::Flag, 0, nullptr,
      [](ui::Layout* l, LayoutStage&, const PropertyValue& v) { l->setBackGroundImageScale9Enabled(v.flag); }, 0},
-    {"bgColorR", T::Integer, 0, nullptr, &stageColour<&LayoutStage::solid, 0>, kStageGivesDefault},
-    {"bgColorG", T::Integer, 0, nullptr, &stageColour<&LayoutStage::solid, 1>, kStageGivesDefault},
-    {"bgColorB", T::Integer, 0, nullptr, &stageColour<&LayoutStage::solid, 2>, kStageGivesDefault},
-    {"bgStartColorR", T::Integer, 0, nullptr, &stageColour<&LayoutStage::start, 0>, kStageGivesDefault},
-    {"bgStartColorG", T::Integer, 0, nullptr, &stageColour<&LayoutStage::start, 1>, kStageGivesDefault},
-    {"bgStartColorB", T::Integer, 0, nullptr, &stageColour<&LayoutStage::start, 2>, kStageGivesDefault},
-    {"bgEndColorR", T::Integer, 0, nullptr, &stageColour<&LayoutStage::end, 0>, kStageGivesDefault},
-    {"bgEndColorG", T::Integer, 0, nullptr, &stageColour<&LayoutStage::end, 1>, kStageGivesDefault},
-    {"bgEndColorB", T::Integer, 0, nullptr, &stageColour<&LayoutStage::end, 2>, kStageGivesDefault},
+    {"bgColorR", T::Integer, 0, nullptr, &stageColour<0, 0>, kStageGivesDefault},
+    {"bgColorG", T::Integer, 0, nullptr, &stageColour<0, 1>, kStageGivesDefault},
+    {"bgColorB", T::Integer, 0, nullptr, &stageColour<0, 2>, kStageGivesDefault},
+    {"bgStartColorR", T::Integer, 0, nullptr, &stageColour<1, 0>, kStageGivesDefault},
+    {"bgStartColorG", T::Integer, 0, nullptr, &stageColour<1, 1>, kStageGivesDefault},
+    {"bgStartColorB", T::Integer, 0, nullptr, &stageColour<1, 2>, kStageGivesDefault},
+    {"bgEndColorR", T::Integer, 0, nullptr, &stageColour<2, 0>, kStageGivesDefault},
+    {"bgEndColorG", T::Integer, 0, nullptr, &stageColour<2, 1>, kStageGivesDefault},
+    {"bgEndColorB", T::Integer, 0, nullptr, &stageColour<2, 2>, kStageGivesDefault},
     {"vectorX", T::Number, 0, nullptr,
      [](ui::Layout*, LayoutStage& s, const PropertyValue& v) { s.vector.x = v.number; }, 0},
     {"vectorY", T::Number, 0, "-0.5",
@@ -334,6 +326,8 @@ void ListViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& opt
     ScrollStage stage;
     stage.current = form == JsonForm::Current;
     if (!stage.current) {
+        // A list's per-class operation reads the scroll area here: its inner
+        // size (the direction follows with the list's keys; no bounce).
         ScrollStage area = stage;
         area.readsDirection = false;
         area.readsBounce = false;
