@@ -140,10 +140,8 @@ protected:
 
 // Shared by the per-class JSON operations of both formats: opacity when
 // present, the colour (missing components 255), anchor (0.5 for a plain
-// widget, 0 for a container when missing) and flips; and a container's
-// background colours, direction, opacity and colour type, all 0 by default.
+// widget, 0 for a container when missing) and flips.
 void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options);
-void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options);
 
 // The per-class JSON operations both versions share: each fills a widget of
 // one known class from its "options" (the common keys, the class's own in
@@ -197,11 +195,6 @@ public:
     // The size as given, then the widget's own fields.
     void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-
-private:
-    // A legacy image name: beside the file, or a frame name with
-    // "useMergedTexture"; empty for none.
-    std::string imageName(const rapidjson::Value& options, const char* key, ui::TextureResType* type) const;
 };
 
 // The current layout format (version 250 and later), JSON and ".csb".

@@ -1,5 +1,7 @@
 #include "extensions/studio/LayoutReader.h"
 
+#include <cstring>
+
 #include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
@@ -12,15 +14,195 @@ namespace extension {
 
 namespace {
 
+typedef PropertyType T;
+
 GLubyte low8(int value)
 {
     return (GLubyte)(value & 0xff);
 }
 
-ccColor3B colorFrom(int r, int g, int b)
+ccColor3B colorFrom(const int (&rgb)[3])
 {
-    return ccc3(low8(r), low8(g), low8(b));
+    return ccc3(low8(rgb[0]), low8(rgb[1]), low8(rgb[2]));
 }
+
+// ------------------------------------------------------------------ layout
+
+// What a container's keys set only once read together.
+struct LayoutStage
+{
+    // The background colours (solid, the gradient's start and end), the
+    // gradient's direction, the opacity and the colour type: one block.
+    int colours[3][3] = {};
+    CCPoint vector;
+    int colorOpacity = 0;
+    int colorType = 0;
+    // The background image's nine-slice insets: x, y, width, height.
+    float capInsets[4] = {0, 0, 0, 0};
+    int layoutType = 0;
+    bool layoutTypeRead = false;
+    // ".csb" sets the colour block once the walk is over; JSON as soon as
+    // its last key is read.
+    bool binary = false;
+    // The per-class operations and older files leave a scroll area's
+    // clipping to the scroll area.
+    bool setsClipping = true;
+};
+
+// The background colours the current JSON form gives a container of each
+// class where the file gives none.
+void stageClassColours(ui::Layout* layout, LayoutStage& s)
+{
+    // A page's, a list's, a scroll area's and any other container's.
+    static const int kColours[4][3][3] = {{{150, 150, 100}, {255, 255, 255}, {255, 150, 100}},
+                                          {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}},
+                                          {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}},
+                                          {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}}};
+    const int kind = dynamic_cast<ui::PageView*>(layout)     ? 0
+                     : dynamic_cast<ui::ListView*>(layout)   ? 1
+                     : dynamic_cast<ui::ScrollView*>(layout) ? 2
+                                                             : 3;
+    std::memcpy(s.colours, kColours[kind], sizeof s.colours);
+}
+
+void setBackGroundColours(ui::Layout* layout, const LayoutStage& s)
+{
+    layout->setBackGroundColorVector(s.vector);
+    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)s.colorType);
+    layout->setBackGroundColor(colorFrom(s.colours[1]), colorFrom(s.colours[2]));
+    layout->setBackGroundColor(colorFrom(s.colours[0]));
+    layout->setBackGroundColorOpacity(low8(s.colorOpacity));
+}
+
+void tintBackGroundImage(ui::Layout* layout, const ccColor3B& tint, int opacity)
+{
+    layout->setBackGroundImageColor(tint);
+    layout->setBackGroundImageOpacity(low8(opacity));
+}
+
+// The insets apply to a nine-slice background image only.
+void insetBackGroundImage(ui::Layout* layout, const LayoutStage& s)
+{
+    if (layout->isBackGroundImageScale9Enabled()) {
+        layout->setBackGroundImageCapInsets(CCRect(s.capInsets[0], s.capInsets[1], s.capInsets[2], s.capInsets[3]));
+    }
+}
+
+template <int colour, int component> void stageColour(ui::Layout*, LayoutStage& s, const PropertyValue& v)
+{
+    s.colours[colour][component] = v.integer;
+}
+
+template <int side> void stageInset(ui::Layout*, LayoutStage& s, const PropertyValue& v)
+{
+    s.capInsets[side] = v.number;
+}
+
+typedef Property<ui::Layout, LayoutStage> LayoutProperty;
+
+const LayoutProperty kLayoutProperties[] = {
+    {"clipAble", T::Flag, 0, nullptr,
+     [](ui::Layout* l, LayoutStage& s, const PropertyValue& v) {
+         if (s.setsClipping) l->setClippingEnabled(v.flag);
+     },
+     0},
+    {"backGroundScale9Enable", T::Flag, 0, nullptr,
+     [](ui::Layout* l, LayoutStage&, const PropertyValue& v) { l->setBackGroundImageScale9Enabled(v.flag); }, 0},
+    {"bgColorR", T::Integer, 0, nullptr, &stageColour<0, 0>, kStageGivesDefault},
+    {"bgColorG", T::Integer, 0, nullptr, &stageColour<0, 1>, kStageGivesDefault},
+    {"bgColorB", T::Integer, 0, nullptr, &stageColour<0, 2>, kStageGivesDefault},
+    {"bgStartColorR", T::Integer, 0, nullptr, &stageColour<1, 0>, kStageGivesDefault},
+    {"bgStartColorG", T::Integer, 0, nullptr, &stageColour<1, 1>, kStageGivesDefault},
+    {"bgStartColorB", T::Integer, 0, nullptr, &stageColour<1, 2>, kStageGivesDefault},
+    {"bgEndColorR", T::Integer, 0, nullptr, &stageColour<2, 0>, kStageGivesDefault},
+    {"bgEndColorG", T::Integer, 0, nullptr, &stageColour<2, 1>, kStageGivesDefault},
+    {"bgEndColorB", T::Integer, 0, nullptr, &stageColour<2, 2>, kStageGivesDefault},
+    {"vectorX", T::Number, 0, nullptr,
+     [](ui::Layout*, LayoutStage& s, const PropertyValue& v) { s.vector.x = v.number; }, 0},
+    {"vectorY", T::Number, 0, "-0.5",
+     [](ui::Layout*, LayoutStage& s, const PropertyValue& v) { s.vector.y = v.number; }, 0},
+    {"bgColorOpacity", T::Integer, 0, "100",
+     [](ui::Layout*, LayoutStage& s, const PropertyValue& v) { s.colorOpacity = v.integer; }, 0},
+    // The colour block's last key.
+    {"colorType", T::Integer, 0, "1",
+     [](ui::Layout* l, LayoutStage& s, const PropertyValue& v) {
+         s.colorType = v.integer;
+         if (!s.binary) setBackGroundColours(l, s);
+     },
+     0},
+    {"backGroundImage", T::Image, 0, nullptr,
+     [](ui::Layout* l, LayoutStage&, const PropertyValue& v) {
+         l->setBackGroundImage(v.text.c_str(), (ui::TextureResType)v.imageType);
+     },
+     0},
+    {"capInsetsX", T::Number, 0, nullptr, &stageInset<0>, 0},
+    {"capInsetsY", T::Number, 0, nullptr, &stageInset<1>, 0},
+    {"capInsetsWidth", T::Number, 0, "1", &stageInset<2>, 0},
+    {"capInsetsHeight", T::Number, 0, "1", &stageInset<3>, 0},
+    {"layoutType", T::Integer, 0, nullptr,
+     [](ui::Layout*, LayoutStage& s, const PropertyValue& v) {
+         s.layoutType = v.integer;
+         s.layoutTypeRead = true;
+     },
+     kNotInOlder},
+};
+
+// ------------------------------------------------------------- scroll area
+
+struct ScrollStage
+{
+    CCSize inner;
+    // ".csb" sets the inner size once the walk is over; JSON as soon as both
+    // sides are read.
+    bool binary = false;
+    bool current = false;
+    // A list's own keys hold its direction, save in a scroll view's
+    // per-class operation; a list's per-class operation leaves its bounce.
+    bool readsDirection = true;
+    bool readsBounce = true;
+};
+
+// A direction out of range is refused: JSON then takes the key's default
+// (the class's in the current form, 0 in the others), ".csb" keeps the
+// view's own.
+template <class W, int currentDefault> void readDirection(W* view, ScrollStage& s, const PropertyValue& v)
+{
+    ScrollViewReader::setDirectionFromFile(view, v.integer, s.binary ? -1 : (s.current ? currentDefault : 0));
+}
+
+typedef Property<ui::ScrollView, ScrollStage> ScrollProperty;
+
+const ScrollProperty kScrollViewProperties[] = {
+    {"innerWidth", T::Number, 0, "200",
+     [](ui::ScrollView*, ScrollStage& s, const PropertyValue& v) { s.inner.width = v.number; }, 0},
+    {"innerHeight", T::Number, 0, "200",
+     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
+         s.inner.height = v.number;
+         if (!s.binary) view->setInnerContainerSize(s.inner);
+     },
+     0},
+    {"direction", T::Integer, 0, "1",
+     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
+         if (s.readsDirection) readDirection<ui::ScrollView, 1>(view, s, v);
+     },
+     kJsonReadsNumber},
+    {"bounceEnable", T::Flag, 0, nullptr,
+     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
+         if (s.readsBounce) view->setBounceEnabled(v.flag);
+     },
+     0},
+};
+
+typedef Property<ui::ListView, ScrollStage> ListProperty;
+
+const ListProperty kListViewProperties[] = {
+    {"direction", T::Integer, 0, "2", &readDirection<ui::ListView, 2>, kJsonReadsNumber},
+    {"gravity", T::Integer, 0, "3",
+     [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setGravity((ui::ListViewGravity)v.integer); },
+     0},
+    {"itemMargin", T::Number, 0, nullptr,
+     [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setItemsMargin(v.number); }, 0},
+};
 
 }  // namespace
 
@@ -28,64 +210,39 @@ ccColor3B colorFrom(int r, int g, int b)
 
 BASALT_WIDGET_READER_INSTANCE(LayoutReader)
 
-void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                               const std::string& folder)
 {
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const std::string& directory = context.folder;
-
-    if (helper->getBooleanValue(options, "adaptScreen")) {
-        layout->setSize(CCDirector::sharedDirector()->getWinSize());
-    } else {
-        layout->setSize(CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
+    // Older files size every widget with its common keys.
+    if (form != JsonForm::Older) {
+        layout->setSize(
+            helper->getBooleanValue(options, "adaptScreen")
+                ? CCDirector::sharedDirector()->getWinSize()
+                : CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
     }
-    layout->setClippingEnabled(helper->getBooleanValue(options, "clipAble"));
-    const bool scale9 = helper->getBooleanValue(options, "backGroundScale9Enable");
-    layout->setBackGroundImageScale9Enabled(scale9);
-
-    // Solid and end colours default by the container's class.
-    int solid[3] = {150, 200, 255};
-    int end[3] = {150, 200, 255};
-    if (dynamic_cast<ui::PageView*>(layout)) {
-        solid[0] = 150, solid[1] = 150, solid[2] = 100;
-        end[0] = 255, end[1] = 150, end[2] = 100;
-    } else if (dynamic_cast<ui::ListView*>(layout)) {
-        solid[0] = 150, solid[1] = 150, solid[2] = 255;
-        end[0] = 150, end[1] = 150, end[2] = 255;
-    } else if (dynamic_cast<ui::ScrollView*>(layout)) {
-        solid[0] = 255, solid[1] = 150, solid[2] = 100;
-        end[0] = 255, end[1] = 150, end[2] = 100;
+    LayoutStage stage;
+    stage.setsClipping = form == JsonForm::Current || !dynamic_cast<ui::ScrollView*>(layout);
+    if (form == JsonForm::Current) stageClassColours(layout, stage);
+    readJsonProperties(layout, stage, kLayoutProperties, options, form, folder);
+    if (form == JsonForm::Current) {
+        // The widget's colour and opacity tint the background image.
+        const ccColor3B tint = ccc3(low8(helper->getIntValue(options, "colorR", 255)),
+                                    low8(helper->getIntValue(options, "colorG", 255)),
+                                    low8(helper->getIntValue(options, "colorB", 255)));
+        tintBackGroundImage(layout, tint, helper->getIntValue(options, "opacity", 255));
     }
-    ccColor3B solidColor = colorFrom(helper->getIntValue(options, "bgColorR", solid[0]),
-                                     helper->getIntValue(options, "bgColorG", solid[1]),
-                                     helper->getIntValue(options, "bgColorB", solid[2]));
-    ccColor3B startColor = colorFrom(helper->getIntValue(options, "bgStartColorR", 255),
-                                     helper->getIntValue(options, "bgStartColorG", 255),
-                                     helper->getIntValue(options, "bgStartColorB", 255));
-    ccColor3B endColor = colorFrom(helper->getIntValue(options, "bgEndColorR", end[0]),
-                                   helper->getIntValue(options, "bgEndColorG", end[1]),
-                                   helper->getIntValue(options, "bgEndColorB", end[2]));
-    layout->setBackGroundColorVector(
-        CCPoint(helper->getFloatValue(options, "vectorX"), helper->getFloatValue(options, "vectorY", -0.5f)));
-    const int colorOpacity = helper->getIntValue(options, "bgColorOpacity", 100);
-    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)helper->getIntValue(options, "colorType", 1));
-    layout->setBackGroundColor(startColor, endColor);
-    layout->setBackGroundColor(solidColor);
-    layout->setBackGroundColorOpacity(low8(colorOpacity));
+    insetBackGroundImage(layout, stage);
+    if (stage.layoutTypeRead) layout->setLayoutType((ui::LayoutType)stage.layoutType);
+}
 
-    loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData", directory);
-    layout->setBackGroundImageColor(colorFrom(helper->getIntValue(options, "colorR", 255),
-                                              helper->getIntValue(options, "colorG", 255),
-                                              helper->getIntValue(options, "colorB", 255)));
-    layout->setBackGroundImageOpacity(low8(helper->getIntValue(options, "opacity", 255)));
-    if (scale9) {
-        layout->setBackGroundImageCapInsets(CCRect(
-            helper->getFloatValue(options, "capInsetsX"), helper->getFloatValue(options, "capInsetsY"),
-            helper->getFloatValue(options, "capInsetsWidth", 1), helper->getFloatValue(options, "capInsetsHeight", 1)));
-    }
-    layout->setLayoutType((ui::LayoutType)helper->getIntValue(options, "layoutType"));
+void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::Layout*>(widget)) return;
+    WidgetReader::setPropsFromJson(widget, options, context);
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -95,75 +252,17 @@ void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
     if (!layout || !loader || !node) return;
     WidgetReader::setPropsFromCsb(widget, loader, node, context);
     beginSetBasicProperties(widget);
-
-    // Kept until the walk is over; no class defaults in this form.
-    int solid[3] = {0, 0, 0}, start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
-    float vectorX = 0, vectorY = 0;
-    int colorOpacity = 0, colorType = 0, layoutType = 0;
-    float capX = 0, capY = 0, capWidth = 0, capHeight = 0;
-
+    // No class defaults in this form.
+    LayoutStage stage;
+    stage.binary = true;
     readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (key == "clipAble") {
-            layout->setClippingEnabled(valueToBool(value));
-        } else if (key == "backGroundScale9Enable") {
-            layout->setBackGroundImageScale9Enabled(valueToBool(value));
-        } else if (key == "bgColorR") {
-            solid[0] = valueToInt(value);
-        } else if (key == "bgColorG") {
-            solid[1] = valueToInt(value);
-        } else if (key == "bgColorB") {
-            solid[2] = valueToInt(value);
-        } else if (key == "bgStartColorR") {
-            start[0] = valueToInt(value);
-        } else if (key == "bgStartColorG") {
-            start[1] = valueToInt(value);
-        } else if (key == "bgStartColorB") {
-            start[2] = valueToInt(value);
-        } else if (key == "bgEndColorR") {
-            end[0] = valueToInt(value);
-        } else if (key == "bgEndColorG") {
-            end[1] = valueToInt(value);
-        } else if (key == "bgEndColorB") {
-            end[2] = valueToInt(value);
-        } else if (key == "vectorX") {
-            vectorX = valueToFloat(value);
-        } else if (key == "vectorY") {
-            vectorY = valueToFloat(value);
-        } else if (key == "bgColorOpacity") {
-            colorOpacity = valueToInt(value);
-        } else if (key == "colorType") {
-            colorType = valueToInt(value);
-        } else if (key == "backGroundImageData") {
-            std::string name;
-            int type = 0;
-            if (binaryResource(loader, child, context.folder, &name, &type)) {
-                layout->setBackGroundImage(name.c_str(), (ui::TextureResType)type);
-            }
-        } else if (key == "capInsetsX") {
-            capX = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capY = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capWidth = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capHeight = valueToFloat(value);
-        } else if (key == "layoutType") {
-            layoutType = valueToInt(value);
-        }
+        readCsbProperty(layout, stage, kLayoutProperties, loader, child, key, value, context.folder);
     });
-
-    layout->setBackGroundColorVector(CCPoint(vectorX, vectorY));
-    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)colorType);
-    layout->setBackGroundColor(colorFrom(start[0], start[1], start[2]), colorFrom(end[0], end[1], end[2]));
-    layout->setBackGroundColor(colorFrom(solid[0], solid[1], solid[2]));
-    layout->setBackGroundColorOpacity(low8(colorOpacity));
-    layout->setBackGroundImageColor(m_color);
-    layout->setBackGroundImageOpacity(low8(m_nOpacity));
-    if (layout->isBackGroundImageScale9Enabled()) {
-        layout->setBackGroundImageCapInsets(CCRect(capX, capY, capWidth, capHeight));
-    }
+    setBackGroundColours(layout, stage);
+    tintBackGroundImage(layout, m_color, m_nOpacity);
+    insetBackGroundImage(layout, stage);
     endSetBasicProperties(widget);
-    layout->setLayoutType((ui::LayoutType)layoutType);
+    layout->setLayoutType((ui::LayoutType)stage.layoutType);
 }
 
 // -------------------------------------------------------- ScrollViewReader
@@ -182,19 +281,22 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
     view->setDirection((ui::SCROLLVIEW_DIR)direction);
 }
 
-void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void ScrollViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                   const std::string& folder)
 {
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
     if (!scroll) return;
+    ScrollStage stage;
+    stage.current = form == JsonForm::Current;
+    stage.readsDirection = form != JsonForm::Current || !dynamic_cast<ui::ListView*>(scroll);
+    readJsonProperties(scroll, stage, kScrollViewProperties, options, form, folder);
+}
+
+void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::ScrollView*>(widget)) return;
     LayoutReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    scroll->setInnerContainerSize(
-        CCSize(helper->getFloatValue(options, "innerWidth", 200), helper->getFloatValue(options, "innerHeight", 200)));
-    // A list's reader sets the direction itself, with the list's default.
-    if (!dynamic_cast<ui::ListView*>(scroll)) {
-        setDirectionFromFile(scroll, truncateToInt(helper->getFloatValue(options, "direction", 1)), 1);
-    }
-    scroll->setBounceEnabled(helper->getBooleanValue(options, "bounceEnable"));
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -203,34 +305,42 @@ void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
     if (!scroll || !loader || !node) return;
     LayoutReader::setPropsFromCsb(widget, loader, node, context);
-    float innerWidth = 0, innerHeight = 0;
-    forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
-        if (key == "innerWidth") {
-            innerWidth = valueToFloat(value);
-        } else if (key == "innerHeight") {
-            innerHeight = valueToFloat(value);
-        } else if (key == "direction" && !dynamic_cast<ui::ListView*>(scroll)) {
-            setDirectionFromFile(scroll, valueToInt(value));
-        } else if (key == "bounceEnable") {
-            scroll->setBounceEnabled(valueToBool(value));
-        }
+    ScrollStage stage;
+    stage.binary = true;
+    stage.readsDirection = !dynamic_cast<ui::ListView*>(scroll);
+    forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        readCsbProperty(scroll, stage, kScrollViewProperties, loader, child, key, value, context.folder);
     });
-    scroll->setInnerContainerSize(CCSize(innerWidth, innerHeight));
+    scroll->setInnerContainerSize(stage.inner);
 }
 
 // ---------------------------------------------------------- ListViewReader
 
 BASALT_WIDGET_READER_INSTANCE(ListViewReader)
 
-void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+void ListViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                 const std::string& folder)
 {
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list) return;
+    ScrollStage stage;
+    stage.current = form == JsonForm::Current;
+    if (!stage.current) {
+        // A list's per-class operation reads the scroll area here: its inner
+        // size (the direction follows with the list's keys; no bounce).
+        ScrollStage area = stage;
+        area.readsDirection = false;
+        area.readsBounce = false;
+        readJsonProperties<ui::ScrollView>(list, area, kScrollViewProperties, options, form, folder);
+    }
+    readJsonProperties(list, stage, kListViewProperties, options, form, folder);
+}
+
+void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
+{
+    if (!dynamic_cast<ui::ListView*>(widget)) return;
     ScrollViewReader::setPropsFromJson(widget, options, context);
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    setDirectionFromFile(list, truncateToInt(helper->getFloatValue(options, "direction", 2)), 2);
-    list->setGravity((ui::ListViewGravity)helper->getIntValue(options, "gravity", 3));
-    list->setItemsMargin(helper->getFloatValue(options, "itemMargin"));
+    readOwnJson(widget, options, JsonForm::Current, context.folder);
 }
 
 void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
@@ -238,14 +348,10 @@ void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbN
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list || !loader || !node) return;
     ScrollViewReader::setPropsFromCsb(widget, loader, node, context);
-    forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
-        if (key == "direction") {
-            setDirectionFromFile(list, valueToInt(value));
-        } else if (key == "gravity") {
-            list->setGravity((ui::ListViewGravity)valueToInt(value));
-        } else if (key == "itemMargin") {
-            list->setItemsMargin(valueToFloat(value));
-        }
+    ScrollStage stage;
+    stage.binary = true;
+    forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+        readCsbProperty(list, stage, kListViewProperties, loader, child, key, value, context.folder);
     });
 }
 

@@ -2,8 +2,10 @@
 // Readers of the containers' own properties: a layout's size rule,
 // clipping, background colour and image and layout type; a scroll view's
 // inner size, direction and bounce; a list view's direction, gravity and
-// margin. Each applies its base reader's properties first.
+// margin. Each applies its base reader's properties first; a page view reads
+// as a layout.
 
+#include "extensions/studio/PropertyTable.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -18,6 +20,11 @@ public:
     ~LayoutReader() override;
     static LayoutReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys are the caller's), after the size in the forms that read
+    // it here (older files size a container with the common keys).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
@@ -28,6 +35,10 @@ public:
     ~ScrollViewReader() override;
     static ScrollViewReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys and the base class's are the caller's).
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
     // Sets a scroll or list view's direction as a file gives it. A value
@@ -42,6 +53,11 @@ public:
     ~ListViewReader() override;
     static ListViewReader* getInstance();
     static CCObject* createInstance();
+    // The class's own keys of a JSON "options" object in the form (the
+    // common keys and the base classes' are the caller's). The per-class
+    // operations read the scroll area here too, without its bounce.
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                            const std::string& folder);
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };

@@ -23,6 +23,8 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     const bool useDefault = editorDefault && form == JsonForm::Current;
     const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
     if (onlyWhenGiven && !given) return false;
+    if (form == JsonForm::Current && (differences & kStageGivesDefault) && !jsonGivesType(options, key, type))
+        return false;
     if (type == PropertyType::Image) {
         if (form == JsonForm::Older) {
             const std::string older = (differences & kOlderNamesFileName) ? std::string(key) + "FileName" : key;
@@ -60,6 +62,12 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
         return true;
     }
     const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
+    if (type == PropertyType::Integer && (differences & kJsonReadsNumber)) {
+        value->integer = WidgetReader::truncateToInt(helper->getFloatValue(options, key, absent));
+        value->number = (float)value->integer;
+        value->given = given || useDefault;
+        return true;
+    }
     if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
         value->integer = helper->getIntValue(options, key, (int)absent);
         value->number = (float)value->integer;
@@ -116,6 +124,20 @@ bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, Pr
         return false;
     value->given = type == PropertyType::Text ? helper->getStringValue(options, key) != nullptr : present;
     return true;
+}
+
+bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    switch (type) {
+    case PropertyType::Flag: return helper->getSubDictionary(options, key).IsBool();
+    case PropertyType::Integer: return helper->getSubDictionary(options, key).IsInt();
+    case PropertyType::Number: return helper->getSubDictionary(options, key).IsNumber();
+    case PropertyType::Text: return helper->getSubDictionary(options, key).IsString();
+    case PropertyType::Image:
+    case PropertyType::File: return helper->getSubDictionary(options, (std::string(key) + "Data").c_str()).IsObject();
+    }
+    return false;
 }
 
 }  // namespace extension

@@ -69,15 +69,22 @@ enum PropertyDifference : unsigned {
     kOperationsNeedBareKey = 1u << 9,
     // Older files name the image "<key>FileName".
     kOlderNamesFileName = 1u << 10,
+    // The current JSON form reads the key only where the file gives it as a
+    // value of its type; elsewhere the stage keeps what it holds (a default
+    // that depends on the widget's class).
+    kStageGivesDefault = 1u << 11,
+    // JSON gives the integer as a number whose fraction is dropped (toward
+    // zero); ".csb" gives it as an integer.
+    kJsonReadsNumber = 1u << 12,
     // Absent, it leaves the widget as it is in the current JSON form too.
-    kOnlyWhenGivenInCurrent = 1u << 24,
+    kOnlyWhenGivenInCurrent = 1u << 13,
     // The staged ".csb" form keeps it until the widget's keys are all read;
     // the direct form sets it as it comes (a pair a coordinate at a time).
-    kCsbStaged = 1u << 25,
+    kCsbStaged = 1u << 14,
     // The direct ".csb" form does not read this key.
-    kNotInDirectCsb = 1u << 26,
+    kNotInDirectCsb = 1u << 15,
     // JSON reads it after the class's own keys (with the colour).
-    kAfterOwnKeys = 1u << 27,
+    kAfterOwnKeys = 1u << 16,
 };
 
 // A key's value as read from a file.
@@ -221,6 +228,9 @@ bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&t
     }
     return false;
 }
+// Whether a current-form JSON "options" object gives the key as a value of
+// the type (an image or file as its "<key>Data" reference).
+bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type);
 
 }  // namespace extension
 }  // namespace basalt

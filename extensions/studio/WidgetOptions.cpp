@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
 #include "extensions/GUI/ImageView.h"
@@ -37,39 +36,15 @@ DictionaryHelper* helper()
     return DictionaryHelper::sharedHelper();
 }
 
-GLubyte low8(int value)
+// A container's per-class operation in the version's form: the version's
+// common keys, the layout's own keys, the colour keys.
+void readLayoutOperation(ClassOperationsReader* reader, ui::Widget* widget, const rapidjson::Value& options,
+                         JsonForm form, const std::string& folder)
 {
-    return (GLubyte)(value & 0xff);
-}
-
-CCRect capInsetsOf(const rapidjson::Value& o)
-{
-    return CCRect(helper()->getFloatValue(o, "capInsetsX"), helper()->getFloatValue(o, "capInsetsY"),
-                  helper()->getFloatValue(o, "capInsetsWidth"), helper()->getFloatValue(o, "capInsetsHeight"));
-}
-
-// A container's clipping (a scroll area clips by its own rule), whether its
-// background image stretches by nine slices, and its background colours.
-// Returns the nine-slice flag.
-bool applyContainerFlags(ui::Layout* layout, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    if (!dynamic_cast<ui::ScrollView*>(layout)) layout->setClippingEnabled(h->getBooleanValue(options, "clipAble"));
-    const bool scale9 = h->getBooleanValue(options, "backGroundScale9Enable");
-    layout->setBackGroundImageScale9Enabled(scale9);
-    setBackGroundColorsFromJson(layout, options);
-    return scale9;
-}
-
-// A scroll area's inner size and direction (an out-of-range direction
-// refused, none kept).
-void applyScrollArea(ui::ScrollView* scroll, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    scroll->setInnerContainerSize(
-        CCSize(h->getFloatValue(options, "innerWidth"), h->getFloatValue(options, "innerHeight")));
-    ScrollViewReader::setDirectionFromFile(scroll, WidgetReader::truncateToInt(h->getFloatValue(options, "direction")),
-                                           0);
+    if (!dynamic_cast<ui::Layout*>(widget)) return;
+    reader->setPropsForWidgetFromJsonDictionary(widget, options);
+    LayoutReader::readOwnJson(widget, options, form, folder);
+    reader->setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
 }  // namespace
@@ -78,25 +53,6 @@ void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& o
 {
     // Older files read them as the current reader's operations do.
     WidgetReader::readColourJson(widget, options, JsonForm::Operations);
-}
-
-void setBackGroundColorsFromJson(ui::Layout* layout, const rapidjson::Value& options)
-{
-    DictionaryHelper* h = helper();
-    auto color = [&](const char* r, const char* g, const char* b) {
-        return ccc3(low8(h->getIntValue(options, r)), low8(h->getIntValue(options, g)),
-                    low8(h->getIntValue(options, b)));
-    };
-    const ccColor3B solid = color("bgColorR", "bgColorG", "bgColorB");
-    const ccColor3B start = color("bgStartColorR", "bgStartColorG", "bgStartColorB");
-    const ccColor3B end = color("bgEndColorR", "bgEndColorG", "bgEndColorB");
-    layout->setBackGroundColorVector(
-        CCPoint(h->getFloatValue(options, "vectorX"), h->getFloatValue(options, "vectorY")));
-    const int opacity = h->getIntValue(options, "bgColorOpacity");
-    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)h->getIntValue(options, "colorType"));
-    layout->setBackGroundColor(start, end);
-    layout->setBackGroundColor(solid);
-    layout->setBackGroundColorOpacity(low8(opacity));
 }
 
 // ------------------------------------------------- ClassOperationsReader
@@ -164,12 +120,9 @@ void ClassOperationsReader::setPropsForTextFieldFromJsonDictionary(ui::Widget* w
 
 void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
-    if (!scroll) return;
+    if (!dynamic_cast<ui::ScrollView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    applyScrollArea(scroll, options);
-    scroll->setBounceEnabled(h->getBooleanValue(options, "bounceEnable"));
+    ScrollViewReader::readOwnJson(widget, options, m_form, m_context.folder);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -184,21 +137,7 @@ void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget*
 void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
-    if (!layout) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    if (h->getBooleanValue(options, "adaptScreen")) {
-        layout->setSize(CCDirector::sharedDirector()->getWinSize());
-    } else {
-        layout->setSize(CCSize(h->getFloatValue(options, "width"), h->getFloatValue(options, "height")));
-    }
-    const bool scale9 = applyContainerFlags(layout, options);
-    WidgetReader::loadJsonResource(layout, &ui::Layout::setBackGroundImage, options, "backGroundImageData",
-                                   m_context.folder);
-    if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
-    layout->setLayoutType((ui::LayoutType)h->getIntValue(options, "layoutType"));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readLayoutOperation(this, widget, options, JsonForm::Operations, m_context.folder);
 }
 
 void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widget* widget,
@@ -210,13 +149,9 @@ void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widge
 void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
 {
-    ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
-    if (!list) return;
+    if (!dynamic_cast<ui::ListView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    DictionaryHelper* h = helper();
-    applyScrollArea(list, options);
-    list->setGravity((ui::ListViewGravity)h->getIntValue(options, "gravity"));
-    list->setItemsMargin(h->getFloatValue(options, "itemMargin"));
+    ListViewReader::readOwnJson(widget, options, JsonForm::Operations, m_context.folder);
 }
 
 // ----------------------------------------------- WidgetPropertiesReader0250
@@ -284,15 +219,6 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson
     return widget;
 }
 
-std::string WidgetPropertiesReader0250::imageName(const rapidjson::Value& options, const char* key,
-                                                  ui::TextureResType* type) const
-{
-    int resourceType = 0;
-    std::string name = olderImageName(options, key, m_context.folder, &resourceType);
-    *type = (ui::TextureResType)resourceType;
-    return name;
-}
-
 void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
@@ -302,15 +228,7 @@ void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget*
 void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
-    if (!layout) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    const bool scale9 = applyContainerFlags(layout, options);
-    ui::TextureResType type = ui::UI_TEX_TYPE_LOCAL;
-    const std::string image = imageName(options, "backGroundImage", &type);
-    layout->setBackGroundImage(image.c_str(), type);
-    if (scale9) layout->setBackGroundImageCapInsets(capInsetsOf(options));
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    readLayoutOperation(this, widget, options, JsonForm::Older, m_context.folder);
 }
 
 }  // namespace extension

@@ -523,6 +523,93 @@ const Record kRecords[] = {
     {Operations, false, "TextButton", 0x367f06a929db0434ULL},
 };
 
+// ------------------------------------------------ the containers' keys
+
+// A container's keys one at a time, each case sized: every key alone, with a
+// nine-slice background image in gradient colours, and left out of all the
+// others; then keys given oddly (a fraction where an integer is read, a text
+// where a number is, a direction out of range, the widget's colour and
+// opacity that tint the background image).
+std::vector<std::vector<Doc>> containerCases(Form form)
+{
+    auto sized = [](std::vector<Doc> options) {
+        options.push_back(num("width", 40));
+        options.push_back(num("height", 30));
+        return options;
+    };
+    auto dressed = [&](std::vector<Doc> options) {
+        for (const Doc& dress : {boolean("backGroundScale9Enable", true), num("colorType", 2),
+                                 image(form, "backGroundImage", "img.png")}) {
+            bool given = false;
+            for (const Doc& o : options) given = given || o.key == dress.key;
+            if (!given) options.push_back(dress);
+        }
+        return sized(std::move(options));
+    };
+    const std::vector<Doc> keys = containerOptions(form);
+    std::vector<std::vector<Doc>> cases;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        cases.push_back(sized({keys[i]}));
+        cases.push_back(dressed({keys[i]}));
+        std::vector<Doc> others;
+        for (size_t j = 0; j < keys.size(); ++j) {
+            if (j != i) others.push_back(keys[j]);
+        }
+        cases.push_back(sized(std::move(others)));
+    }
+    const std::vector<Doc> odd = {num("bgColorR", 1.5),
+                                  str("bgEndColorG", "7"),
+                                  num("bgStartColorB", 2.5),
+                                  num("bgColorOpacity", 20.5),
+                                  str("colorType", "2"),
+                                  num("colorType", 1.5),
+                                  str("vectorY", "x"),
+                                  num("direction", 7),
+                                  num("direction", -1),
+                                  num("direction", "1e1"),
+                                  num("direction", 2.7),
+                                  num("direction", 1e12),
+                                  str("innerWidth", "x"),
+                                  num("clipAble", 1),
+                                  num("layoutType", 1.5),
+                                  str("capInsetsWidth", "x"),
+                                  num("gravity", 1.5),
+                                  str("itemMargin", "x"),
+                                  boolean("adaptScreen", true),
+                                  num("bounceEnable", 1),
+                                  num("colorR", 10),
+                                  num("opacity", 7),
+                                  num("colorB", 300)};
+    for (const Doc& d : odd) cases.push_back(dressed({d}));
+    cases.push_back(dressed({image(form, "backGroundImage", "frame.png", 1), boolean("useMergedTexture", true)}));
+    return cases;
+}
+
+std::vector<std::string> containerClassesOf(Form form)
+{
+    if (form == Older) return {"Panel", "ScrollView"};
+    return {"Layout", "ScrollView", "ListView", "PageView"};
+}
+
+struct ContainerRecord
+{
+    Form form;
+    const char* classname;
+    unsigned long long digest;
+};
+
+// Recorded from the readers as they stood before the containers' keys were
+// folded into one table per class.
+const ContainerRecord kContainerRecords[] = {
+    {Current, "Layout", 0x077b477199484ac6ULL},      {Current, "ScrollView", 0x4444c03803085b1fULL},
+    {Current, "ListView", 0x2bc4bb68adccbdeeULL},    {Current, "PageView", 0x2dacdd5b26013b71ULL},
+    {Older, "Panel", 0x42627270a2ea94f3ULL},         {Older, "ScrollView", 0xdcda853adb23e229ULL},
+    {Binary, "Layout", 0x73d841824fed8ab0ULL},       {Binary, "ScrollView", 0x3f6276a34298cb53ULL},
+    {Binary, "ListView", 0x900da726af3155b7ULL},     {Binary, "PageView", 0x9965622fc62a65ccULL},
+    {Operations, "Layout", 0x94a324db7df79262ULL},   {Operations, "ScrollView", 0xeb3aa27a8c80d47dULL},
+    {Operations, "ListView", 0xecd01d14a0304ee5ULL}, {Operations, "PageView", 0x59d2da8eb9bd614bULL},
+};
+
 // The current reader with the folder of the test's files, as a read of a
 // layout there gives it.
 class FolderReader : public WidgetPropertiesReader0300
@@ -573,9 +660,45 @@ protected:
         return widgets;
     }
 
+    // Each container class's widgets of containerCases in the form, by
+    // class in the order of containerClassesOf.
+    std::vector<std::vector<ui::Widget*>> containersOf(Form form)
+    {
+        const std::vector<std::string> classes = containerClassesOf(form);
+        const std::vector<std::vector<Doc>> cases = containerCases(form);
+        std::vector<std::vector<ui::Widget*>> widgets(classes.size());
+        if (form == Operations) {
+            for (size_t c = 0; c < classes.size(); ++c) {
+                for (const std::vector<Doc>& options : cases)
+                    widgets[c].push_back(applyOperations(classes[c], options));
+            }
+            return widgets;
+        }
+        // A tree per class: a ".csb" node holds at most 255 children.
+        for (size_t c = 0; c < classes.size(); ++c) {
+            std::vector<Doc> children;
+            for (const std::vector<Doc>& options : cases) children.push_back(widgetNode("", classes[c], options));
+            Doc tree = widgetNode("", form == Older ? "Panel" : "Layout", {num("width", 400), num("height", 300)},
+                                  std::move(children));
+            ui::Widget* root = read(layoutDoc(std::move(tree), {num("designWidth", 480), num("designHeight", 320)},
+                                              form == Older ? "0.2.4.0" : "1.2.0.0"),
+                                    form == Binary ? Csb : Json, "containers-" + classes[c]);
+            CCArray* list = root ? root->getChildren() : nullptr;
+            for (unsigned i = 0; list && i < list->count(); ++i) {
+                widgets[c].push_back(dynamic_cast<ui::Widget*>(list->objectAtIndex(i)));
+            }
+        }
+        return widgets;
+    }
+
     // A widget of the class filled by the current reader's per-class JSON
     // operation from the options as the current form writes them.
     ui::Widget* applyOperations(const std::string& classname, int index, bool full)
+    {
+        return applyOperations(classname, optionsOf(Current, classname, index, full));
+    }
+
+    ui::Widget* applyOperations(const std::string& classname, std::vector<Doc> options)
     {
         typedef void (WidgetPropertiesReader0300::*Operation)(ui::Widget*, const rapidjson::Value&);
         struct Kind
@@ -611,9 +734,8 @@ protected:
         };
         for (const Kind& kind : kinds) {
             if (classname != kind.classname) continue;
-            Doc options = obj("", optionsOf(Current, classname, index, full));
             rapidjson::Document document;
-            const std::string json = toJson(options);
+            const std::string json = toJson(obj("", std::move(options)));
             document.Parse(json.c_str());
             ui::Widget* widget = kind.make();
             widget->retain();
@@ -657,6 +779,38 @@ TEST_F(ReaderPin, EveryPropertyOfEveryWidgetReadsAsRecordedInEveryForm)
                     << formName(form) << (full ? " full " : " bare ") << classes[i] << " now reads as:\n"
                     << described;
             }
+        }
+    }
+}
+
+TEST_F(ReaderPin, EachContainerKeyAloneOrOddReadsAsRecordedInEveryForm)
+{
+    const bool print = std::getenv("BASALT_PRINT_READER_PIN") != nullptr;
+    for (Form form : {Current, Older, Binary, Operations}) {
+        const std::vector<std::string> classes = containerClassesOf(form);
+        const size_t cases = containerCases(form).size();
+        const std::vector<std::vector<ui::Widget*>> widgets = containersOf(form);
+        for (size_t c = 0; c < classes.size(); ++c) {
+            ASSERT_EQ(cases, widgets[c].size()) << formName(form) << ' ' << classes[c];
+            std::string described;
+            for (size_t i = 0; i < cases; ++i) {
+                ASSERT_NE(nullptr, widgets[c][i]) << formName(form) << ' ' << classes[c] << " case " << i;
+                described += "case " + std::to_string(i) + '\n' + describe(widgets[c][i]);
+            }
+            const unsigned long long got = digest(described);
+            if (print) {
+                std::printf("    {%s, \"%s\", 0x%016llxULL},\n",
+                            form == Current ? "Current"
+                                            : (form == Older ? "Older" : (form == Binary ? "Binary" : "Operations")),
+                            classes[c].c_str(), got);
+                continue;
+            }
+            const ContainerRecord* record = nullptr;
+            for (const ContainerRecord& r : kContainerRecords) {
+                if (r.form == form && classes[c] == r.classname) record = &r;
+            }
+            ASSERT_NE(nullptr, record) << formName(form) << ' ' << classes[c];
+            EXPECT_EQ(record->digest, got) << formName(form) << ' ' << classes[c] << " now reads as:\n" << described;
         }
     }
 }
