@@ -240,24 +240,16 @@ void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& optio
 
 void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::Layout*>(widget)) return;
-    WidgetReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readCurrentJson<ui::Layout>(widget, options, context, &readOwnJson);
 }
 
 void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
-    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
-    if (!layout || !loader || !node) return;
-    WidgetReader::setPropsFromCsb(widget, loader, node, context);
-    beginSetBasicProperties(widget);
     // No class defaults in this form.
     LayoutStage stage;
     stage.binary = true;
-    readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(layout, stage, kLayoutProperties, loader, child, key, value, context.folder);
-    });
+    ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, DirectThenStaged);
+    if (!layout) return;
     setBackGroundColours(layout, stage);
     tintBackGroundImage(layout, m_color, m_nOpacity);
     insetBackGroundImage(layout, stage);
@@ -358,16 +350,6 @@ void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbN
 // ---------------------------------------------------------- PageViewReader
 
 BASALT_WIDGET_READER_INSTANCE(PageViewReader)
-
-void PageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
-{
-    LayoutReader::setPropsFromJson(widget, options, context);
-}
-
-void PageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
-{
-    LayoutReader::setPropsFromCsb(widget, loader, node, context);
-}
 
 }  // namespace extension
 }  // namespace basalt

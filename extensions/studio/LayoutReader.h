@@ -5,8 +5,7 @@
 // margin. Each applies its base reader's properties first; a page view reads
 // as a layout.
 
-#include "extensions/studio/PropertyTable.h"
-#include "extensions/studio/WidgetReader.h"
+#include "extensions/studio/TableReader.h"
 
 namespace basalt {
 namespace ui {
@@ -14,62 +13,40 @@ class ScrollView;
 }
 namespace extension {
 
-class LayoutReader : public WidgetReader
+// A layout's own keys are read after its size in the forms that read the
+// size here (older files size a container with the common keys).
+class LayoutReader : public TableReader
 {
 public:
-    ~LayoutReader() override;
-    static LayoutReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys are the caller's), after the size in the forms that read
-    // it here (older files size a container with the common keys).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(LayoutReader)
 };
 
+// A scroll view reads a layout's keys, then its own.
 class ScrollViewReader : public LayoutReader
 {
 public:
-    ~ScrollViewReader() override;
-    static ScrollViewReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys and the base class's are the caller's).
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(ScrollViewReader)
     // Sets a scroll or list view's direction as a file gives it. A value
     // outside the enumeration is refused with one line: the view gets the
     // fallback (the key's default) when one is given, else keeps its own.
     static void setDirectionFromFile(ui::ScrollView* view, int direction, int fallback = -1);
 };
 
+// A list view reads a scroll view's keys, then its own; its per-class
+// operation reads the scroll area with its own keys, without the bounce.
 class ListViewReader : public ScrollViewReader
 {
 public:
-    ~ListViewReader() override;
-    static ListViewReader* getInstance();
-    static CCObject* createInstance();
-    // The class's own keys of a JSON "options" object in the form (the
-    // common keys and the base classes' are the caller's). The per-class
-    // operations read the scroll area here too, without its bounce.
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    BASALT_TABLE_READER_MEMBERS(ListViewReader)
 };
 
+// A page view reads as a layout.
 class PageViewReader : public LayoutReader
 {
 public:
     ~PageViewReader() override;
     static PageViewReader* getInstance();
     static CCObject* createInstance();
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 };
 
 }  // namespace extension
