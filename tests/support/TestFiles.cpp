@@ -280,6 +280,10 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libLLVM\n"
            "leak:libdbus\n"
            "leak:libopenal\n"
+           // fontconfig keeps a pattern where the checker does not see it:
+           // the first lookup of a family it lacks shows as 288 bytes in two
+           // blocks, once per process however many lookups follow.
+           "leak:libfontconfig\n"
            // The sound decoder leaks its Vorbis state when a damaged Ogg file
            // fails to open; the damaged-file tests provoke it on purpose.
            "leak:vorbis_info_init\n";
