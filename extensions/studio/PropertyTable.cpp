@@ -8,6 +8,33 @@
 namespace basalt {
 namespace extension {
 
+namespace {
+
+// options[key], or null when options is no object or lacks the key: each
+// key is looked up once, whatever the form asks of it.
+const rapidjson::Value* findKey(const rapidjson::Value& options, const char* key)
+{
+    if (!key || !options.IsObject()) return nullptr;
+    rapidjson::Value::ConstMemberIterator it = options.FindMember(key);
+    return it == options.MemberEnd() ? nullptr : &it->value;
+}
+
+bool holdsType(const rapidjson::Value* found, PropertyType type)
+{
+    if (!found) return false;
+    switch (type) {
+    case PropertyType::Flag: return found->IsBool();
+    case PropertyType::Integer: return found->IsInt();
+    case PropertyType::Number: return found->IsNumber();
+    case PropertyType::Text: return found->IsString();
+    case PropertyType::Image:
+    case PropertyType::File: return found->IsObject();
+    }
+    return false;
+}
+
+}  // namespace
+
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
                        const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
                        PropertyValue* value)
@@ -16,10 +43,11 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     if (form == JsonForm::Older && (differences & kNotInOlder)) return false;
     if (form == JsonForm::Current && (differences & kNotInCurrent)) return false;
     if (form == JsonForm::Operations && (differences & kNotInOperations)) return false;
-    if (form == JsonForm::Operations && (differences & kOperationsNeedBareKey) &&
-        !helper->checkMemberExist(options, key))
-        return false;
-    const bool given = helper->checkMemberExist(options, key);
+    const rapidjson::Value* found = findKey(options, key);
+    const bool given = found != nullptr;
+    value->held = type == PropertyType::Text ? holdsType(found, type) : given;
+    if (form == JsonForm::Operations && (differences & kOperationsNeedBareKey) && !given) return false;
+    if (form == JsonForm::Current && (differences & kOnlyWhenGivenInCurrent) && !given) return false;
     const bool useDefault = editorDefault && form == JsonForm::Current;
     const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
     if (onlyWhenGiven && !given) return false;
@@ -48,12 +76,14 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
         value->given = value->imageType == 0;
         return true;
     }
+    // The scalar types, read as the dictionary helper reads them: a member
+    // of another type counts as absent.
     if (type == PropertyType::Flag) {
-        value->flag = helper->getBooleanValue(options, key, fallback != 0.0f);
+        value->flag = holdsType(found, type) ? found->GetBool() : fallback != 0.0f;
         return true;
     }
     if (type == PropertyType::Text) {
-        const char* text = helper->getStringValue(options, key, useDefault ? editorDefault : nullptr);
+        const char* text = value->held ? found->GetString() : (useDefault ? editorDefault : nullptr);
         // Given but not a text: read as empty where only a given key counts.
         const bool emptyWhenAbsent = (form != JsonForm::Current && (differences & kEmptyWhenAbsent)) ||
                                      (form == JsonForm::Older && (differences & kOlderEmptyWhenAbsent));
@@ -62,17 +92,15 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
         return true;
     }
     const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
+    const bool number = holdsType(found, PropertyType::Number);
     if (type == PropertyType::Integer && (differences & kJsonReadsNumber)) {
-        value->integer = WidgetReader::truncateToInt(helper->getFloatValue(options, key, absent));
+        value->integer = WidgetReader::truncateToInt(number ? (float)found->GetDouble() : absent);
         value->number = (float)value->integer;
-        value->given = given || useDefault;
-        return true;
-    }
-    if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
-        value->integer = helper->getIntValue(options, key, (int)absent);
+    } else if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
+        value->integer = holdsType(found, PropertyType::Integer) ? found->GetInt() : (int)absent;
         value->number = (float)value->integer;
     } else {
-        value->number = helper->getFloatValue(options, key, absent);
+        value->number = number ? (float)found->GetDouble() : absent;
     }
     value->given = given || useDefault;
     return true;
@@ -117,27 +145,17 @@ std::string olderImageName(const rapidjson::Value& options, const char* key, con
 bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
                             const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value)
 {
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const bool present = helper->checkMemberExist(options, key);
-    if (!present && form == JsonForm::Current && (differences & kOnlyWhenGivenInCurrent)) return false;
-    if (!jsonPropertyValue(options, key, type, fallback, editorDefault, differences, form, std::string(), value))
+    static const std::string kNoFolder;
+    if (!jsonPropertyValue(options, key, type, fallback, editorDefault, differences, form, kNoFolder, value))
         return false;
-    value->given = type == PropertyType::Text ? helper->getStringValue(options, key) != nullptr : present;
+    value->given = value->held;
     return true;
 }
 
 bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type)
 {
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    switch (type) {
-    case PropertyType::Flag: return helper->getSubDictionary(options, key).IsBool();
-    case PropertyType::Integer: return helper->getSubDictionary(options, key).IsInt();
-    case PropertyType::Number: return helper->getSubDictionary(options, key).IsNumber();
-    case PropertyType::Text: return helper->getSubDictionary(options, key).IsString();
-    case PropertyType::Image:
-    case PropertyType::File: return helper->getSubDictionary(options, (std::string(key) + "Data").c_str()).IsObject();
-    }
-    return false;
+    const bool image = type == PropertyType::Image || type == PropertyType::File;
+    return holdsType(findKey(options, image ? (std::string(key) + "Data").c_str() : key), type);
 }
 
 }  // namespace extension

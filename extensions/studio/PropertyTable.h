@@ -97,6 +97,7 @@ struct PropertyValue
     int imageType = 0;  // an image's resource type: 0 a file, 1 a frame
     bool given = true;  // a number the file or the editor's default gives;
                         // a file that is read
+    bool held = false;  // JSON: the options hold the key (a text: as a text)
 };
 
 template <class W, class Stage> struct Property
@@ -191,9 +192,8 @@ template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, co
     if (v.given) widget->setTextVerticalAlignment((CCVerticalTextAlignment)v.integer);
 }
 
-// As jsonPropertyValue, for a key that names no image, with
-// kOnlyWhenGivenInCurrent; value->given says whether the options hold the
-// key (a text: hold a text under it).
+// As jsonPropertyValue, for a key that names no image; value->given says
+// whether the options hold the key (a text: hold a text under it).
 bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
                             const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value);
 
