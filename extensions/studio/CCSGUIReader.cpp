@@ -307,7 +307,7 @@ void WidgetReaderProtocol::setPropsFromBinary(ui::Widget* widget, CsbLoader* loa
 
 std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType)
 {
-    return resourcePath(loader, node, resourceType, GUIReader::shareReader()->getFilePath());
+    return csbResourcePath(loader, node, resourceType, GUIReader::shareReader()->getFilePath());
 }
 
 void WidgetPropertiesReader::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,

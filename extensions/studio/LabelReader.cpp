@@ -195,8 +195,8 @@ void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& o
         if (stage.charMapFile.size() > folder.size() &&
             given({"stringValue", "itemWidth", "itemHeight", "startCharMap"})) {
             // Older files give the item size in pixels of the content scale.
-            stage.itemWidth = WidgetReader::truncateToInt(stage.itemWidth / scale);
-            stage.itemHeight = WidgetReader::truncateToInt(stage.itemHeight / scale);
+            stage.itemWidth = truncateToInt(stage.itemWidth / scale);
+            stage.itemHeight = truncateToInt(stage.itemHeight / scale);
             finishAtlas(label, stage);
         }
         break;

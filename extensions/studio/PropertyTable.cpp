@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "extensions/studio/CsbLoader.h"
-#include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
 namespace extension {
@@ -17,6 +16,13 @@ const rapidjson::Value* findKey(const rapidjson::Value& options, const char* key
     if (!key || !options.IsObject()) return nullptr;
     rapidjson::Value::ConstMemberIterator it = options.FindMember(key);
     return it == options.MemberEnd() ? nullptr : &it->value;
+}
+
+// The value text of a ".csb" node's child ("" when it has none).
+std::string childText(CsbNode* node, int index, CsbLoader* loader)
+{
+    const char* text = node->GetChildArray(loader)[index].GetValue(loader);
+    return text ? std::string(text) : std::string();
 }
 
 bool holdsType(const rapidjson::Value* found, PropertyType type)
@@ -34,6 +40,64 @@ bool holdsType(const rapidjson::Value* found, PropertyType type)
 }
 
 }  // namespace
+
+int csbInteger(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+bool csbFlag(const std::string& text)
+{
+    return std::atoi(text.c_str()) == 1;
+}
+
+float csbNumber(const std::string& text)
+{
+    return (float)std::atof(text.c_str());
+}
+
+int truncateToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483520;
+    if (value <= -2147483520.0f) return -2147483520;
+    return (int)value;
+}
+
+bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory, std::string* name,
+                  int* type)
+{
+    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
+    const rapidjson::Value& reference = helper->getSubDictionary(options, key);
+    *type = helper->getIntValue(reference, "resourceType");
+    const char* path = helper->getStringValue(reference, "path");
+    if (!path || !*path) return false;
+    switch (*type) {
+    case 0: *name = directory + path; return true;
+    case 1: *name = path; return true;
+    default: return false;
+    }
+}
+
+std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder)
+{
+    if (!loader || !node || node->GetChildNum() < 1) return std::string();
+    std::string path = childText(node, 0, loader);
+    if (path.size() < 3) return std::string();
+    switch (resourceType) {
+    case 0: return folder + path;
+    case 1: return path;
+    default: return std::string();
+    }
+}
+
+bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type)
+{
+    if (!loader || !reference || reference->GetChildNum() < 3) return false;
+    *type = csbInteger(childText(reference, 2, loader));
+    *name = csbResourcePath(loader, reference, *type, folder);
+    return (*type == 0 || *type == 1) && !name->empty();
+}
 
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
                        const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
@@ -59,8 +123,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
             value->text = olderImageName(options, older.c_str(), folder, &value->imageType);
             return !value->text.empty();
         }
-        return WidgetReader::jsonResource(options, (std::string(key) + "Data").c_str(), folder, &value->text,
-                                          &value->imageType);
+        return jsonResource(options, (std::string(key) + "Data").c_str(), folder, &value->text, &value->imageType);
     }
     if (type == PropertyType::File) {
         if (form == JsonForm::Older) {
@@ -94,7 +157,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
     const bool number = holdsType(found, PropertyType::Number);
     if (type == PropertyType::Integer && (differences & kJsonReadsNumber)) {
-        value->integer = WidgetReader::truncateToInt(number ? (float)found->GetDouble() : absent);
+        value->integer = truncateToInt(number ? (float)found->GetDouble() : absent);
         value->number = (float)value->integer;
     } else if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
         value->integer = holdsType(found, PropertyType::Integer) ? found->GetInt() : (int)absent;
@@ -112,19 +175,17 @@ bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text
     switch (type) {
     case PropertyType::File: {
         // A file that cannot be read still gives its type.
-        const bool read = WidgetReader::binaryResource(loader, child, folder, &value->text, &value->imageType);
+        const bool read = csbResource(loader, child, folder, &value->text, &value->imageType);
         if (!read) value->text.clear();
         value->given = read && value->imageType == 0;
         return true;
     }
-    case PropertyType::Image:
-        return WidgetReader::binaryResource(loader, child, folder, &value->text, &value->imageType);
-    case PropertyType::Flag: value->flag = WidgetReader::valueToBool(text); break;
+    case PropertyType::Image: return csbResource(loader, child, folder, &value->text, &value->imageType);
+    case PropertyType::Flag: value->flag = csbFlag(text); break;
     case PropertyType::Integer:
-        value->integer = (differences & kCsbReadsNumber) ? WidgetReader::truncateToInt(WidgetReader::valueToFloat(text))
-                                                         : WidgetReader::valueToInt(text);
+        value->integer = (differences & kCsbReadsNumber) ? truncateToInt(csbNumber(text)) : csbInteger(text);
         break;
-    case PropertyType::Number: value->number = WidgetReader::valueToFloat(text); break;
+    case PropertyType::Number: value->number = csbNumber(text); break;
     case PropertyType::Text: value->text = text; break;
     }
     return true;

@@ -116,6 +116,27 @@ template <class W, class Stage> struct Property
     unsigned differences;
 };
 
+// ".csb" gives every value as a text: an integer, a flag (1 is true) or a
+// number.
+int csbInteger(const std::string& text);
+bool csbFlag(const std::string& text);
+float csbNumber(const std::string& text);
+// A JSON number truncated toward zero, held within the int range.
+int truncateToInt(float value);
+// A JSON resource reference ("path", "resourceType") under key: true with
+// the name and type to load when there is something to load (type 0 a
+// non-empty path, put after directory; type 1 a frame name).
+bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory, std::string* name,
+                  int* type);
+// The path of a ".csb" resource reference (children: path, plist, type),
+// resolved by type: 0 a file in the folder, 1 a sprite-frame name; the
+// empty text otherwise or for a path under 3 characters.
+std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder);
+// A ".csb" resource reference: true with the name and type when its type
+// is 0 or 1 and it names something. A reference with fewer than three
+// children names nothing.
+bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type);
+
 // The value of one key of a JSON "options" object in the form; false when
 // the form applies nothing for it.
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,

@@ -40,21 +40,6 @@ CCObject* WidgetReader::createInstance()
     return getInstance();
 }
 
-int WidgetReader::valueToInt(const std::string& value)
-{
-    return std::atoi(value.c_str());
-}
-
-bool WidgetReader::valueToBool(const std::string& value)
-{
-    return std::atoi(value.c_str()) == 1;
-}
-
-float WidgetReader::valueToFloat(const std::string& value)
-{
-    return (float)std::atof(value.c_str());
-}
-
 namespace {
 
 std::string valueOf(CsbNode* node, CsbLoader* loader)
@@ -458,18 +443,6 @@ void WidgetReader::endSetBasicProperties(ui::Widget* widget)
     widget->setPosition(m_position);
 }
 
-std::string WidgetReader::resourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder)
-{
-    if (!loader || !node || node->GetChildNum() < 1) return std::string();
-    std::string path = valueOf(&node->GetChildArray(loader)[0], loader);
-    if (path.size() < 3) return std::string();
-    switch (resourceType) {
-    case 0: return folder + path;
-    case 1: return path;
-    default: return std::string();
-    }
-}
-
 void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
                                       const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
 {
@@ -497,30 +470,6 @@ std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader)
     return valueOf(node, loader);
 }
 
-bool WidgetReader::jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
-                                std::string* name, int* type)
-{
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const rapidjson::Value& reference = helper->getSubDictionary(options, key);
-    *type = helper->getIntValue(reference, "resourceType");
-    const char* path = helper->getStringValue(reference, "path");
-    if (!path || !*path) return false;
-    switch (*type) {
-    case 0: *name = directory + path; return true;
-    case 1: *name = path; return true;
-    default: return false;
-    }
-}
-
-bool WidgetReader::binaryResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name,
-                                  int* type)
-{
-    if (!loader || !reference || reference->GetChildNum() < 3) return false;
-    *type = valueToInt(valueOf(&reference->GetChildArray(loader)[2], loader));
-    *name = resourcePath(loader, reference, *type, folder);
-    return (*type == 0 || *type == 1) && !name->empty();
-}
-
 namespace {
 // Beyond this a glyph's bitmap would be larger than any screen.
 const int kMaxFontSize = 512;
@@ -540,14 +489,6 @@ float WidgetReader::clampFontSize(float size)
 int WidgetReader::clampNonNegative(int value)
 {
     return value < 0 ? 0 : value;
-}
-
-int WidgetReader::truncateToInt(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return 2147483520;
-    if (value <= -2147483520.0f) return -2147483520;
-    return (int)value;
 }
 
 TimelineActionData::TimelineActionData()

@@ -84,24 +84,19 @@ public:
     bool setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* child);
     void endSetBasicProperties(ui::Widget* widget);
 
-    // The path of a ".csb" resource reference (children: path, plist,
-    // type), resolved by type: 0 a file in the folder, 1 a sprite-frame
-    // name; the empty text otherwise or for a path under 3 characters.
-    static std::string resourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder);
-    // The same in the folder of the layout file GUIReader read last.
+    // The path of a ".csb" resource reference in the folder of the layout
+    // file GUIReader read last (see csbResourcePath).
     std::string getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType);
 
-    // ".csb" values are texts.
-    static int valueToInt(const std::string& value);
-    static bool valueToBool(const std::string& value);
-    static float valueToFloat(const std::string& value);
+    // ".csb" values are texts (see csbInteger).
+    static int valueToInt(const std::string& value) { return csbInteger(value); }
+    static bool valueToBool(const std::string& value) { return csbFlag(value); }
+    static float valueToFloat(const std::string& value) { return csbNumber(value); }
 
     // Sizes and counts from a file, kept within what the widgets can use.
     static int clampFontSize(int size);
     static float clampFontSize(float size);
     static int clampNonNegative(int value);
-    // A JSON number truncated toward zero, held within the int range.
-    static int truncateToInt(float value);
 
     // The keys every widget carries, read from a JSON "options" object in
     // the form: those read before the class's own keys, and the colour keys
@@ -111,28 +106,6 @@ public:
 
     // The JSON "layoutParameter" object, attached when its type is 1 or 2.
     static void setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options);
-
-    // A JSON resource reference ("path", "resourceType") under key: true
-    // with the name and type to load when there is something to load (type
-    // 0 a non-empty path, put after directory; type 1 a frame name).
-    static bool jsonResource(const rapidjson::Value& options, const char* key, const std::string& directory,
-                             std::string* name, int* type);
-    // Loads the JSON resource under key with (widget->*load)(name, type)
-    // when it names one.
-    template <class W>
-    static void loadJsonResource(W* widget, void (W::*load)(const char*, ui::TextureResType),
-                                 const rapidjson::Value& options, const char* key, const std::string& directory)
-    {
-        std::string name;
-        int type = 0;
-        if (jsonResource(options, key, directory, &name, &type))
-            (widget->*load)(name.c_str(), (ui::TextureResType)type);
-    }
-    // A ".csb" resource reference: true with the name and type when its
-    // type is 0 or 1 and it names something. A reference with fewer than
-    // three children names nothing.
-    static bool binaryResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name,
-                               int* type);
 
 protected:
     // The staged pass over a ".csb" options node: each child in file
