@@ -150,6 +150,17 @@ bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text
 // with "useMergedTexture"; empty for none.
 std::string olderImageName(const rapidjson::Value& options, const char* key, const std::string& folder, int* type);
 
+// Whether a ".csb" child's name is the key (an image's: the key and
+// "Data"). Every child is matched against a table, so the first letter
+// settles most entries before any comparison of the whole.
+inline bool csbNameIs(const std::string& name, const char* key, bool image)
+{
+    if (name[0] != key[0]) return false;
+    const size_t length = std::char_traits<char>::length(key);
+    if (name.size() != length + (image ? 4 : 0) || name.compare(0, length, key) != 0) return false;
+    return !image || name.compare(length, 4, "Data") == 0;
+}
+
 // Each entry of the table read from a JSON "options" object, in the table's
 // order.
 template <class W, class Stage, size_t N>
@@ -172,7 +183,7 @@ bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[
 {
     for (const Property<W, Stage>& p : table) {
         const bool image = p.type == PropertyType::Image || p.type == PropertyType::File;
-        if ((p.differences & kNotInCsb) || (image ? name != std::string(p.key) + "Data" : name != p.key)) continue;
+        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, image)) continue;
         PropertyValue value;
         if (csbPropertyValue(loader, child, text, p.type, p.differences, folder, &value)) p.apply(widget, stage, value);
         return true;
@@ -240,7 +251,7 @@ bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&t
                            CsbLoader* loader, CsbNode* child, const std::string& name, const std::string& text)
 {
     for (const Property<W, Stage>& p : table) {
-        if ((p.differences & kNotInCsb) || name != p.key) continue;
+        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, false)) continue;
         if (p.differences & skip) return false;
         PropertyValue value;
         csbPropertyValue(loader, child, text, p.type, p.differences, std::string(), &value);
