@@ -138,19 +138,18 @@ protected:
     ReadContext m_context;
 };
 
-// Shared by the per-class JSON operations of both formats: opacity when
-// present, the colour (missing components 255), anchor (0.5 for a plain
-// widget, 0 for a container when missing) and flips.
-void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options);
-
 // The per-class JSON operations both versions share: each fills a widget of
 // one known class from its "options" (the common keys, the class's own in
 // the version's form, the colour keys) and does nothing for a widget of
-// another class. A version gives its own common keys and containers.
+// another class. Absent keys read as 0, false or null unless a key is
+// applied only when present; older files size a widget with its common
+// keys, the current version a container with its own.
 class ClassOperationsReader : public WidgetPropertiesReader
 {
 public:
-    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    // Opacity when given, the colour (missing components 255), the anchor
+    // (0.5 for a plain widget, 0 for a container when missing) and flips.
     virtual void setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
@@ -161,7 +160,7 @@ public:
     virtual void setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForSliderFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForTextFieldFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     // A layout's keys, then the scroll area's inner size, direction and
     // bounce.
     virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
@@ -173,7 +172,6 @@ protected:
     }
 
 private:
-    typedef void (*OwnJson)(ui::Widget*, const rapidjson::Value&, JsonForm, const std::string&);
     template <class W> void readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own);
 
     JsonForm m_form;
@@ -191,10 +189,6 @@ public:
     }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
     ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& dic) override;
-
-    // The size as given, then the widget's own fields.
-    void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
 };
 
 // The current layout format (version 250 and later), JSON and ".csb".
@@ -216,11 +210,6 @@ public:
     void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget, CsbLoader* loader,
                                         CsbNode* options) override;
 
-    // Fill a widget of one known class from its JSON "options" without a
-    // registered reader. Absent keys read as 0, false or null unless a key
-    // is applied only when present.
-    void setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
-    void setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     virtual void setPropsForPageViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
     virtual void setPropsForListViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
 

@@ -18,13 +18,6 @@ const rapidjson::Value* findKey(const rapidjson::Value& options, const char* key
     return it == options.MemberEnd() ? nullptr : &it->value;
 }
 
-// The value text of a ".csb" node's child ("" when it has none).
-std::string childText(CsbNode* node, int index, CsbLoader* loader)
-{
-    const char* text = node->GetChildArray(loader)[index].GetValue(loader);
-    return text ? std::string(text) : std::string();
-}
-
 bool holdsType(const rapidjson::Value* found, PropertyType type)
 {
     if (!found) return false;
@@ -40,6 +33,12 @@ bool holdsType(const rapidjson::Value* found, PropertyType type)
 }
 
 }  // namespace
+
+std::string csbValueText(CsbNode* node, CsbLoader* loader)
+{
+    const char* text = node->GetValue(loader);
+    return text ? std::string(text) : std::string();
+}
 
 int csbInteger(const std::string& text)
 {
@@ -82,7 +81,7 @@ bool jsonResource(const rapidjson::Value& options, const char* key, const std::s
 std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, const std::string& folder)
 {
     if (!loader || !node || node->GetChildNum() < 1) return std::string();
-    std::string path = childText(node, 0, loader);
+    std::string path = csbValueText(&node->GetChildArray(loader)[0], loader);
     if (path.size() < 3) return std::string();
     switch (resourceType) {
     case 0: return folder + path;
@@ -94,7 +93,7 @@ std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, 
 bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type)
 {
     if (!loader || !reference || reference->GetChildNum() < 3) return false;
-    *type = csbInteger(childText(reference, 2, loader));
+    *type = csbInteger(csbValueText(&reference->GetChildArray(loader)[2], loader));
     *name = csbResourcePath(loader, reference, *type, folder);
     return (*type == 0 || *type == 1) && !name->empty();
 }

@@ -13,6 +13,9 @@
 #include "extensions/studio/DictionaryHelper.h"
 
 namespace basalt {
+namespace ui {
+class Widget;
+}
 namespace extension {
 
 class CsbLoader;
@@ -116,6 +119,8 @@ template <class W, class Stage> struct Property
     unsigned differences;
 };
 
+// The value text of a ".csb" node ("" when it has none).
+std::string csbValueText(CsbNode* node, CsbLoader* loader);
 // ".csb" gives every value as a text: an integer, a flag (1 is true) or a
 // number.
 int csbInteger(const std::string& text);
@@ -136,6 +141,10 @@ std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, 
 // is 0 or 1 and it names something. A reference with fewer than three
 // children names nothing.
 bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type);
+
+// A class's own keys read from a JSON "options" object in a form (the
+// common keys are the caller's): a table reader's readOwnJson.
+typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form, const std::string& folder);
 
 // The value of one key of a JSON "options" object in the form; false when
 // the form applies nothing for it.

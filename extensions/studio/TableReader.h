@@ -39,9 +39,6 @@ W* readOwnTable(ui::Widget* widget, const Property<W, Stage> (&table)[N], Stage&
 class TableReader : public WidgetReader
 {
 public:
-    typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                            const std::string& folder);
-
     // Whether a class's ".csb" reader lets the direct form apply the
     // common keys before its staged walk does.
     enum CsbPasses {

@@ -36,24 +36,7 @@ DictionaryHelper* helper()
     return DictionaryHelper::sharedHelper();
 }
 
-// A container's per-class operation in the version's form: the version's
-// common keys, the layout's own keys, the colour keys.
-void readLayoutOperation(ClassOperationsReader* reader, ui::Widget* widget, const rapidjson::Value& options,
-                         JsonForm form, const std::string& folder)
-{
-    if (!dynamic_cast<ui::Layout*>(widget)) return;
-    reader->setPropsForWidgetFromJsonDictionary(widget, options);
-    LayoutReader::readOwnJson(widget, options, form, folder);
-    reader->setColorPropsForWidgetFromJsonDictionary(widget, options);
-}
-
 }  // namespace
-
-void setColorPropsWithWhiteDefault(ui::Widget* widget, const rapidjson::Value& options)
-{
-    // Older files read them as the current reader's operations do.
-    WidgetReader::readColourJson(widget, options, JsonForm::Operations);
-}
 
 // ------------------------------------------------- ClassOperationsReader
 
@@ -66,10 +49,21 @@ void ClassOperationsReader::readClass(ui::Widget* widget, const rapidjson::Value
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
+void ClassOperationsReader::setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    WidgetReader::readCommonJson(widget, options, m_form);
+}
+
 void ClassOperationsReader::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    setColorPropsWithWhiteDefault(widget, options);
+    // Older files read them as the current reader's operations do.
+    WidgetReader::readColourJson(widget, options, JsonForm::Operations);
+}
+
+void ClassOperationsReader::setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    readClass<ui::Layout>(widget, options, &LayoutReader::readOwnJson);
 }
 
 void ClassOperationsReader::setPropsForButtonFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -127,18 +121,6 @@ void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* 
 }
 
 // ------------------------------------------------ WidgetPropertiesReader0300
-
-void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    WidgetReader::readCommonJson(widget, options, JsonForm::Operations);
-}
-
-void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    readLayoutOperation(this, widget, options, JsonForm::Operations, m_context.folder);
-}
 
 void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widget* widget,
                                                                        const rapidjson::Value& options)
@@ -217,18 +199,6 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson
         if (child) widget->addChild(child);
     }
     return widget;
-}
-
-void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    WidgetReader::readCommonJson(widget, options, JsonForm::Older);
-}
-
-void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
-                                                                     const rapidjson::Value& options)
-{
-    readLayoutOperation(this, widget, options, JsonForm::Older, m_context.folder);
 }
 
 }  // namespace extension

@@ -42,12 +42,6 @@ CCObject* WidgetReader::createInstance()
 
 namespace {
 
-std::string valueOf(CsbNode* node, CsbLoader* loader)
-{
-    const char* value = node->GetValue(loader);
-    return value ? std::string(value) : std::string();
-}
-
 std::string nameOf(CsbNode* node, CsbLoader* loader)
 {
     const char* name = node->GetName(loader);
@@ -387,13 +381,6 @@ void WidgetReader::setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* l
     attachParameter(widget, stage);
 }
 
-bool WidgetReader::setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child, const std::string& key,
-                                         const std::string& value)
-{
-    Common stage(Common::CsbDirect, JsonForm::Current, this);
-    return stage.readCsb(widget, loader, child, key, value, kCsbStaged | kNotInDirectCsb);
-}
-
 void WidgetReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext&)
 {
     if (!widget || !loader || !node) return;
@@ -423,7 +410,7 @@ bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loa
 {
     if (!widget || !loader || !child) return false;
     Common stage(Common::CsbStaged, JsonForm::Current, this);
-    return stage.readCsb(widget, loader, child, nameOf(child, loader), valueOf(child, loader), 0);
+    return stage.readCsb(widget, loader, child, nameOf(child, loader), csbValueText(child, loader), 0);
 }
 
 void WidgetReader::endSetBasicProperties(ui::Widget* widget)
@@ -446,8 +433,10 @@ void WidgetReader::endSetBasicProperties(ui::Widget* widget)
 void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
                                       const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
 {
+    if (!widget || !loader) return;
+    Common stage(Common::CsbStaged, JsonForm::Current, this);
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (!setBasicPropertyFromBinary(widget, loader, child)) own(child, key, value);
+        if (!stage.readCsb(widget, loader, child, key, value, 0)) own(child, key, value);
     });
 }
 
@@ -457,17 +446,8 @@ void WidgetReader::forEachChild(CsbLoader* loader, CsbNode* node,
     if (!loader || !node) return;
     CsbNode* children = node->GetChildArray(loader);
     const int count = node->GetChildNum();
-    for (int i = 0; i < count; ++i) visit(&children[i], nameOf(&children[i], loader), valueOf(&children[i], loader));
-}
-
-std::string WidgetReader::nodeName(CsbNode* node, CsbLoader* loader)
-{
-    return nameOf(node, loader);
-}
-
-std::string WidgetReader::nodeValue(CsbNode* node, CsbLoader* loader)
-{
-    return valueOf(node, loader);
+    for (int i = 0; i < count; ++i)
+        visit(&children[i], nameOf(&children[i], loader), csbValueText(&children[i], loader));
 }
 
 namespace {

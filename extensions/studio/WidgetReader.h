@@ -117,17 +117,8 @@ protected:
     static void forEachChild(CsbLoader* loader, CsbNode* node,
                              const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit);
 
-    // The name and value texts of a ".csb" node ("" when absent).
-    static std::string nodeName(CsbNode* node, CsbLoader* loader);
-    static std::string nodeValue(CsbNode* node, CsbLoader* loader);
-
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
-    // The ".csb" attributes both forms apply at once (identity, touch,
-    // visibility, transform, order, size rules, layout parameter); false
-    // for any other name.
-    bool setImmediateAttribute(ui::Widget* widget, CsbLoader* loader, CsbNode* child, const std::string& key,
-                               const std::string& value);
 
     // Staged values of the widget being read (see beginSetBasicProperties);
     // each widget starts from the defaults.
