@@ -18,13 +18,7 @@
 #include "extensions/studio/PropertyTable.h"
 
 namespace basalt {
-namespace ui {
-class Widget;
-}
 namespace extension {
-
-class CsbLoader;
-struct CsbNode;
 
 // The destructor and the process-wide instance of a per-widget reader,
 // made on first use and kept for the process.
