@@ -309,6 +309,37 @@ TEST(TextRendering, WrapsToTheRequestedWidthInWholeLines)
     }
 }
 
+// A path too wide for its line wraps after one of its separators: the
+// picture is that of the path broken there by hand, never a name cut (a
+// folder "shared" drawn as "share" and then "d").
+TEST(TextRendering, APathWrapsAtItsSeparatorsNotInsideAName)
+{
+    struct Case
+    {
+        const char* path;
+        const char* brokenByHand;
+    };
+    const Case cases[] = {
+        {"~/.local/share/kelmor/Documents/shared", "~/.local/share/kelmor/Documents/\nshared"},
+        {"saved in /home/player/Documents/shared", "saved in /home/player/Documents/\nshared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Rendered whole = render(c.path);
+        ASSERT_TRUE(whole.ok);
+        // One pixel too narrow for the whole path: the last letter alone
+        // would be the next line if the break fell inside the name.
+        Options o;
+        o.width = whole.width - 1;
+        Rendered wrapped = render(c.path, o);
+        Rendered byHand = render(c.brokenByHand, o);
+        ASSERT_TRUE(wrapped.ok);
+        ASSERT_TRUE(byHand.ok);
+        ASSERT_EQ(byHand.height, wrapped.height);
+        EXPECT_TRUE(byHand.pixels == wrapped.pixels);
+    }
+}
+
 TEST(TextRendering, FontNamesResolveWithFallbacks)
 {
     CCTextRendererLinux& renderer = CCTextRendererLinux::instance();

@@ -31,6 +31,13 @@ bool breaksAround(char32_t c)
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+// A path's separator: a line may break after it, so that a long path
+// wraps between its names rather than inside one.
+bool breaksAfter(char32_t c)
+{
+    return c == '/';
+}
+
 bool isBlank(char32_t c)
 {
     return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
@@ -340,8 +347,8 @@ struct CCTextRendererLinux::Impl
         return glyphs;
     }
 
-    // Greedy line breaking: after blanks and around ideographs; a word wider
-    // than the line is broken between characters.
+    // Greedy line breaking: after blanks and path separators and around
+    // ideographs; a word wider than the line is broken between characters.
     std::vector<Line> wrap(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, float maxWidth)
     {
         std::vector<Line> lines;
@@ -375,7 +382,7 @@ struct CCTextRendererLinux::Impl
                     width += glyphs[k].advance;
                     if (isBlank(glyphs[k].code)) {
                         lastBreak = k + 1;
-                    } else if (breaksAround(glyphs[k].code)) {
+                    } else if (breaksAround(glyphs[k].code) || breaksAfter(glyphs[k].code)) {
                         lastBreak = k + 1;
                     }
                 }
@@ -385,7 +392,7 @@ struct CCTextRendererLinux::Impl
                 continue;
             }
             width += g.advance;
-            if (breaksAround(g.code)) {
+            if (breaksAround(g.code) || breaksAfter(g.code)) {
                 lastBreak = i + 1;
             }
             ++i;
