@@ -1,5 +1,6 @@
 #include "app/AlertBox.h"
 
+#include "app/AppUtils.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
@@ -35,7 +36,7 @@ AlertBox* AlertBox::show(const std::string& title, const std::string& message, s
 {
     CCScene* scene = sceneToShowOver("alert box");
     if (!scene) return nullptr;
-    if (buttons.empty()) buttons.push_back("OK");
+    if (buttons.empty()) buttons.push_back(localizedString("alertok"));
     AlertBox* box = new AlertBox();
     if (!box->init(title, message, buttons, std::move(answer))) {
         delete box;

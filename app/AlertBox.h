@@ -28,8 +28,8 @@ public:
     using Answer = std::function<void(int buttonIndex)>;
 
     // Creates the box and adds it to the running scene; null (with one
-    // line) when no scene runs. A box without buttons gets "OK", so that
-    // it can always be closed.
+    // line) when no scene runs. A box without buttons gets the table's
+    // "alertok" caption, so that it can always be closed.
     static AlertBox* show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                           Answer answer);
     // The alert box shown last over the running scene, or null.

@@ -7,6 +7,7 @@
 #include "app/AlertBox.h"
 #include "app/AppConfig.h"
 #include "app/AppPlatform.h"
+#include "app/AppUtils.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
@@ -31,15 +32,13 @@ bool canLinkTo(const std::string& storeId)
     return !AppConfig.storeHost.empty() && isStoreId(storeId);
 }
 
-const char* const kStoreNoticeTitle = "Store unavailable";
-const char* const kStoreNoticeText = "No store link is configured in this version, so the store cannot be opened.";
-
 void open(const std::string& url)
 {
     if (url.empty()) {
         CCLog("store link refused: no store host, or no store id of the right form, is configured");
         // A button was pressed: the player is told why nothing opens.
-        AlertBox::show(kStoreNoticeTitle, kStoreNoticeText, {"OK"}, nullptr);
+        AlertBox::show(localizedString("storeunavailable"), localizedString("storeunavailabledesc"),
+                       {localizedString("alertok")}, nullptr);
         return;
     }
     if (s_platform) s_platform->openURL(url);

@@ -47,11 +47,6 @@ namespace {
 const float kInterstitialRetrySeconds = 60;
 const float kCbRetrySeconds = 30;
 
-// The notices of a share: no share service runs here, so the player is
-// told where the share was saved instead.
-const char* const kShareSavedTitle = "Shared";
-const char* const kShareNotSavedTitle = "Share not saved";
-
 // A screenshot larger than this is not a screenshot.
 const long kMaxShareImageBytes = 32L * 1024 * 1024;
 
@@ -99,8 +94,38 @@ std::string shownPath(const std::string& path)
     return path;
 }
 
-// The whole file, or false when it is missing, unreadable or too large.
-bool readFile(const std::string& path, long maxBytes, std::string* out, std::string* why)
+// The words of the reason a file is refused for its size: "<tooLarge>:
+// N MB, <atMost> M MB". A photo's are the player's (its alert shows them),
+// a screenshot's only go to the log.
+struct SizeWords
+{
+    std::string tooLarge;
+    std::string atMost;
+};
+
+SizeWords photoSizeWords()
+{
+    return {localizedString("phototoolarge"), localizedString("atmost")};
+}
+
+const SizeWords kScreenshotSizeWords = {"larger than a screenshot can be", "at most"};
+
+// The file's size when it is a plain file, rounded up to whole MB so that it
+// never reads as the bound itself.
+std::string tooLargeReason(FILE* file, const SizeWords& words, long maxBytes)
+{
+    const long mb = 1L << 20;
+    const std::string bound = std::to_string(maxBytes / mb) + " MB";
+    struct stat info;
+    std::string size = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)
+                           ? std::to_string((static_cast<long long>(info.st_size) + mb - 1) / mb) + " MB"
+                           : "> " + bound;
+    return words.tooLarge + ": " + size + ", " + words.atMost + " " + bound;
+}
+
+// The whole file, or false when it is missing, unreadable or larger than
+// maxBytes.
+bool readFile(const std::string& path, long maxBytes, const SizeWords& words, std::string* out, std::string* why)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (!file) {
@@ -112,8 +137,8 @@ bool readFile(const std::string& path, long maxBytes, std::string* out, std::str
     size_t n = 0;
     while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
         if (static_cast<long>(bytes.size() + n) > maxBytes) {
+            *why = tooLargeReason(file, words, maxBytes);
             fclose(file);
-            *why = "larger than a screenshot can be";
             return false;
         }
         bytes.append(buffer, n);
@@ -387,16 +412,11 @@ std::string AppController::shareText(int gameId)
 std::string AppController::getShareImage()
 {
     std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
-    const std::string folder = "Documents/";
-    std::string home = documents;
-    if (home.size() >= folder.size() && home.compare(home.size() - folder.size(), folder.size(), folder) == 0)
-        home.resize(home.size() - folder.size());
-    CCLog("%s", home.c_str());
     std::string path = documents + "screenshot.png";
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return std::string();  // no screenshot: no image
     std::string bytes, why;
-    if (!readFile(path, kMaxShareImageBytes, &bytes, &why)) {
+    if (!readFile(path, kMaxShareImageBytes, kScreenshotSizeWords, &bytes, &why)) {
         CCLog("%s: no share image (%s)", path.c_str(), why.c_str());
         return std::string();
     }
@@ -457,13 +477,15 @@ void AppController::writeShare(const ShareRecord& share)
     }
     if (failed.empty() && !writeFile(base + ".txt", text, &why)) failed = base + ".txt";
     if (!failed.empty()) {
-        showAlert(kShareNotSavedTitle, printable(shownPath(failed) + ": " + why), {"OK!"});
+        showAlert(localizedString("sharenotsaved"), printable(shownPath(failed) + ": " + why),
+                  {localizedString("alertok")});
         return;
     }
     // The name and the folder on lines of their own: a long path then
     // breaks at the folder, not inside the name.
     std::string name = "share-" + std::to_string(share.gameId) + (share.imagePng.empty() ? ".txt" : ".png");
-    showAlert(kShareSavedTitle, name + " saved in\n" + printable(shownPath(folder)), {"OK!"});
+    showAlert(localizedString("shared"), name + " " + localizedString("savedin") + "\n" + printable(shownPath(folder)),
+              {localizedString("alertok")});
 }
 
 bool AppController::handleOpenURL(const std::string& url)
@@ -480,7 +502,7 @@ void AppController::popAlertRank()
     alert.tag = kRateAlertTag;
     alert.title = localizedString("rateit");
     alert.message = localizedString("ratedesc");
-    alert.buttons = {"No", "Go!"};
+    alert.buttons = {localizedString("alertno"), localizedString("alertgo")};
     presentAlert(alert, std::to_string(alert.tag));
 }
 
@@ -552,7 +574,12 @@ void AppController::presentAlert(const AlertRecord& alert, const std::string& re
     record("alert " + recordedAs);
     std::string shown;
     for (const std::string& b : alert.buttons) shown += " [" + b + "]";
+    // One line however many the message shows: its line breaks are spaces
+    // here.
     std::string message = alert.message.empty() ? std::string() : ": " + alert.message;
+    for (char& c : message) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
     CCLog("alert \"%s\"%s%s", alert.title.c_str(), message.c_str(), shown.c_str());
     // Drawn over whatever runs, without blocking the frame loop; an alert
     // with a delegate hears which button closed it.
@@ -598,8 +625,6 @@ bool chooseWithZenity(std::string* chosen)
 
 const long kMaxPhotoBytes = 64L << 20;
 
-const char* const kAlbumFailedTitle = "failed to access photo library";
-
 }  // namespace
 
 // A chosen file that gives no photo is the album failing as far as the
@@ -610,7 +635,7 @@ void AppController::photoNotTaken(const std::string& path, const std::string& wh
 {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    showAlert(kAlbumFailedTitle, printable(name + ": " + why), {"OK!"});
+    showAlert(localizedString("failalbum"), printable(name + ": " + why), {localizedString("alertok")});
     photoPickerUnavailable = 1;
 }
 
@@ -627,7 +652,7 @@ void AppController::pickPhoto()
         shown = chooseWithZenity(&chosen);
     }
     if (!shown) {
-        showAlert(kAlbumFailedTitle, "", {"OK!"});
+        showAlert(localizedString("failalbum"), "", {localizedString("alertok")});
         photoPickerUnavailable = 1;
         return;
     }
@@ -642,7 +667,7 @@ void AppController::pickPhoto()
 void AppController::takePhoto()
 {
     record("takePhoto");
-    showAlert("failed to camera", "", {"OK!"});
+    showAlert(localizedString("failcamera"), "", {localizedString("alertok")});
     photoPickerUnavailable = 1;
 }
 
@@ -655,13 +680,13 @@ void AppController::didPickPhotoFile(const std::string& path)
 {
     record("photoPicked");
     std::string bytes, why;
-    if (!readFile(path, kMaxPhotoBytes, &bytes, &why)) {
+    if (!readFile(path, kMaxPhotoBytes, photoSizeWords(), &bytes, &why)) {
         photoNotTaken(path, why);
         return;
     }
     CCImage* decoded = new (std::nothrow) CCImage();
     if (!decoded) {
-        photoNotTaken(path, "out of memory");
+        photoNotTaken(path, localizedString("photonomemory"));
         return;
     }
     bool readable = decoded->initWithImageData(bytes.data(), static_cast<int>(bytes.size()));
@@ -672,13 +697,13 @@ void AppController::didPickPhotoFile(const std::string& path)
                                           pixels, width, height);
     decoded->release();
     if (!turned) {
-        photoNotTaken(path, "not a picture this app reads");
+        photoNotTaken(path, localizedString("photonotpicture"));
         return;
     }
     CCImage* upright = new (std::nothrow) CCImage();
     if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData,
                                                 width, height, 8)) {
-        photoNotTaken(path, "the picture is too large");
+        photoNotTaken(path, localizedString("phototoobig"));
         if (upright) upright->release();
         return;
     }
@@ -688,7 +713,8 @@ void AppController::didPickPhotoFile(const std::string& path)
         // The service takes JPEG; the scratch file goes as soon as it is read.
         std::string scratch = documents + "face-upload.jpg";
         std::string jpeg;
-        if (!upright->saveToFile(scratch.c_str()) || !readFile(scratch, kMaxPhotoBytes, &jpeg, &why)) jpeg.clear();
+        if (!upright->saveToFile(scratch.c_str()) || !readFile(scratch, kMaxPhotoBytes, photoSizeWords(), &jpeg, &why))
+            jpeg.clear();
         remove(scratch.c_str());
         FaceAnalysis::shared().start(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), m_faceService,
                                      CCDirector::sharedDirector()->getScheduler());
@@ -703,7 +729,7 @@ void AppController::didPickPhotoFile(const std::string& path)
     bool made = texture && texture->initWithImage(upright);
     upright->release();
     if (!made) {
-        photoNotTaken(path, "no texture can be made of it");
+        photoNotTaken(path, localizedString("photonotexture"));
         if (texture) texture->release();
         return;
     }

@@ -208,7 +208,9 @@ void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::str
     } else {
         // The alert's log line is the failure's one line: it says what went
         // wrong, and "no face" only when the service found none.
-        AppController::sharedController()->showAlert("Fail", why.empty() ? localizedString("noface") : why, {"OK!"});
+        AppController::sharedController()->showAlert(localizedString("failanalysis"),
+                                                     why.empty() ? localizedString("noface") : why,
+                                                     {localizedString("alertok")});
         markFaceAnalysisFailed();
     }
     showInterstitialAd();

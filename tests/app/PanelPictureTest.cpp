@@ -245,7 +245,10 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
         bool alert;
         int tag;
         std::vector<const char*> buttons;
+        // A share notice's message: the name, the table's words, the path.
+        const char* sharePath = nullptr;
     };
+    const char* const longPath = "/home/a-rather-long-user-name/.local/share/kelmor/Documents/shared";
     const Box boxes[] = {
         {"ratedesc", nullptr, false, kMessageBoxRatePrompt, {}},
         {"hintshare", nullptr, false, kMessageBoxShareHint, {}},
@@ -253,10 +256,19 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
         {"jinebuzu", nullptr, false, kMessageBoxRedeemNotice, {}},
         {"ratedesc_howold", nullptr, false, kMessageBoxRatePrompt, {}},
         {"hintshare_howold", nullptr, false, kMessageBoxShareHint, {}},
-        {"rateit", "ratedesc", true, 0, {"No", "Go!"}},
-        {"Fail", "noface", true, 0, {"OK!"}},
-        {"failed to access photo library", "", true, 0, {"OK!"}},
-        {"failed to camera", "", true, 0, {"OK!"}},
+        {"rateit", "ratedesc", true, 0, {"alertno", "alertgo"}},
+        {"failanalysis", "noface", true, 0, {"alertok"}},
+        {"failalbum", "", true, 0, {"alertok"}},
+        {"failalbum", "holiday-photo-2026.jpg: larger than a photo can be: 65 MB, at most 64 MB", true, 0, {"alertok"}},
+        {"failcamera", "", true, 0, {"alertok"}},
+        {"storeunavailable", "storeunavailabledesc", true, 0, {"alertok"}},
+        {"shared", "savedin", true, 0, {"alertok"}, "~/.local/share/kelmor/Documents/shared"},
+        {"shared", "savedin", true, 0, {"alertok"}, longPath},
+        {"sharenotsaved",
+         "~/.local/share/kelmor/Documents/shared/share-30.png: Permission denied",
+         true,
+         0,
+         {"alertok"}},
     };
     CCDictionary* english = localizedStrings;
     english->retain();
@@ -283,8 +295,11 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
             std::vector<CCLabelTTF*> texts;
             std::vector<CCNode*> captions;
             if (b.alert) {
-                std::vector<std::string> buttons(b.buttons.begin(), b.buttons.end());
-                AlertBox* alert = AlertBox::show(shown, text(b.message), buttons, nullptr);
+                std::vector<std::string> buttons;
+                for (const char* button : b.buttons) buttons.push_back(text(button));
+                std::string message = text(b.message);
+                if (b.sharePath) message = "share-30.png " + message + "\n" + b.sharePath;
+                AlertBox* alert = AlertBox::show(shown, message, buttons, nullptr);
                 ASSERT_NE(nullptr, alert);
                 box = alert;
                 texts = {alert->titleLabel(), alert->messageLabel()};

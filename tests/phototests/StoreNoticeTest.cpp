@@ -13,7 +13,9 @@
 #include "app/AppConfig.h"
 #include "app/GameOverLayer.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
+#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
+#include "basalt/menus/CCMenuItem.h"
 #include "support/GameHarness.h"
 
 using namespace basalt;
@@ -70,6 +72,11 @@ TEST_F(StoreNoticeTest, TheStarAndRateWithoutAStoreLinkSaySoOverTheScene)
         // light frame now.
         EXPECT_GT(brightness(middle), before + 150);
         ASSERT_EQ(1u, box->buttons().size());
+        // The caption every other alert's OK has.
+        CCMenuItemLabel* ok = dynamic_cast<CCMenuItemLabel*>(box->buttons().at(0));
+        CCLabelTTF* caption = ok ? dynamic_cast<CCLabelTTF*>(ok->getLabel()) : nullptr;
+        ASSERT_NE(nullptr, caption);
+        EXPECT_STREQ("OK!", caption->getString());
         tapNode(box->buttons().at(0));
         step();
         EXPECT_EQ(nullptr, AlertBox::topmost());

@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FaceAnalysis.h"
 #include "ShellFixture.h"
 #include "app/AlertBox.h"
+#include "app/AppBridge.h"
+#include "app/AppConfig.h"
 #include "app/AppUtils.h"
+#include "basalt/platform/CCFileUtils.h"
+#include "support/TestFiles.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -87,11 +95,9 @@ TEST_F(AlertTest, AnAlertIsDrawnOverTheSceneWithItsTextsAndButtonsAndLoggedOnce)
 
 TEST_F(AlertTest, TheRatingAlertsButtonsAnswerByTouch)
 {
-    CCDictionary* strings = CCDictionary::create();
-    strings->setObject(CCString::create("Rate us"), "rateit");
-    strings->setObject(CCString::create("Do you like it?"), "ratedesc");
-    strings->retain();
-    localizedStrings = strings;
+    ASSERT_NE(nullptr, localizedStrings);
+    localizedStrings->setObject(CCString::create("Rate us"), "rateit");
+    localizedStrings->setObject(CCString::create("Do you like it?"), "ratedesc");
     AppConfig.appStoreId = "123456789";
     CCUserDefault::sharedUserDefault()->setBoolForKey("configrate", false);
 
@@ -119,6 +125,92 @@ TEST_F(AlertTest, TheRatingAlertsButtonsAnswerByTouch)
         controller->productViewControllerDidFinish();
     }
     AppConfig.appStoreId.clear();
+}
+
+// Every alert and notice the player meets speaks the language the app runs
+// in: its title, the table's words of its message and its captions come
+// from the English or the Chinese table, whichever the launch loaded.
+TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
+{
+    AppConfig.storeHost.clear();
+    const std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string folder = documents + "shared";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> raise;
+        const char* title;
+        const char* message;  // a key whose text the message holds, or null
+        std::vector<const char*> captions;
+    };
+    const Case cases[] = {
+        {"store link", [] { rateApp(); }, "storeunavailable", "storeunavailabledesc", {"alertok"}},
+        {"share", [] { openShareSheet(25); }, "shared", "savedin", {"alertok"}},
+        {"share not saved",
+         [&] {
+             rename(folder.c_str(), (folder + "-aside").c_str());
+             basalt::test::writeText(folder, "");
+             openShareSheet(25);
+             remove(folder.c_str());
+             rename((folder + "-aside").c_str(), folder.c_str());
+         },
+         "sharenotsaved",
+         nullptr,
+         {"alertok"}},
+        {"camera", [] { takePhotoWithCamera(); }, "failcamera", nullptr, {"alertok"}},
+        {"album", [] { pickPhotoFromAlbum(); }, "failalbum", nullptr, {"alertok"}},
+        {"photo file",
+         [&] {
+             basalt::test::writeText(documents + "junk.jpg", "not a picture");
+             setenv("KELMOR_PHOTO", (documents + "junk.jpg").c_str(), 1);
+             pickPhotoFromAlbum();
+             unsetenv("KELMOR_PHOTO");
+             remove((documents + "junk.jpg").c_str());
+         },
+         "failalbum",
+         "photonotpicture",
+         {"alertok"}},
+        {"analysis", [] { finishFaceAnalysis(false, {}, ""); }, "failanalysis", "noface", {"alertok"}},
+        {"rating", [&] { controller->popAlertRank(); }, "rateit", "ratedesc", {"alertno", "alertgo"}},
+    };
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        CCDictionary* strings = CCDictionary::createWithContentsOfFile(table);
+        ASSERT_NE(nullptr, strings) << table;
+        strings->retain();
+        if (localizedStrings) localizedStrings->release();
+        localizedStrings = strings;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + ": " + c.what);
+            c.raise();
+            step();
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_FALSE(box->title().empty());
+            EXPECT_EQ(localizedString(c.title), box->title());
+            if (c.message) {
+                EXPECT_NE(std::string::npos, box->message().find(localizedString(c.message)));
+            }
+            std::vector<std::string> expected;
+            for (const char* key : c.captions) expected.push_back(localizedString(key));
+            EXPECT_EQ(expected, captions(box));
+            tapNode(box->buttons().at(0));
+            step();
+            EXPECT_EQ(nullptr, AlertBox::topmost());
+        }
+    }
+}
+
+// An alert is one line in the log however many lines its message shows.
+TEST_F(AlertTest, AnAlertsMessageIsLoggedOnOneLine)
+{
+    std::vector<std::string> log = logOf([&] {
+        controller->showAlert("Shared", "share-8.png saved in\n/home/player/shared", {"OK!"});
+        step();
+    });
+    EXPECT_EQ(std::vector<std::string>{"alert \"Shared\": share-8.png saved in /home/player/shared [OK!]"}, log);
+    EXPECT_EQ("share-8.png saved in\n/home/player/shared", AlertBox::topmost()->message());
+    tapNode(AlertBox::topmost()->buttons().at(0));
+    step();
 }
 
 TEST_F(AlertTest, WhileAnAlertIsUpNothingBelowItReacts)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -225,6 +226,11 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
     ASSERT_TRUE(basalt::test::writeText(junk, "not a picture"));
     std::string folder = temp.file("folder.png");
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    // One byte over the bound (a sparse file): its size rounds up, so it
+    // never reads as the bound itself.
+    std::string huge = temp.file("huge.jpg");
+    ASSERT_TRUE(basalt::test::writeText(huge, ""));
+    ASSERT_EQ(0, truncate(huge.c_str(), (64L << 20) + 1));
     struct Case
     {
         const char* file;
@@ -232,7 +238,8 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
         const char* why;
     } cases[] = {{"missing.png", temp.file("missing.png"), "No such file or directory"},
                  {"folder.png", folder, "Is a directory"},
-                 {"junk.png", junk, "not a picture this app reads"}};
+                 {"junk.png", junk, "not a picture this app reads"},
+                 {"huge.jpg", huge, "larger than a photo can be: 65 MB, at most 64 MB"}};
     const int cx = gl->width() / 2, cy = gl->height() / 2;
     for (int gameId : {25, 29}) {
         for (const Case& c : cases) {
@@ -292,10 +299,8 @@ protected:
         ASSERT_TRUE(controller->interstitial()->answerLoaded());
         CCUserDefault::sharedUserDefault()->setIntegerForKey("num", 0);
         controller->clearCalls();
-        CCDictionary* strings = CCDictionary::create();
-        strings->setObject(CCString::create("No face found"), "noface");
-        strings->retain();
-        localizedStrings = strings;
+        ASSERT_NE(nullptr, localizedStrings);
+        localizedStrings->setObject(CCString::create("No face found"), "noface");
     }
     void TearDown() override
     {

@@ -63,8 +63,7 @@ protected:
     }
     void setStrings(const char* shareText)
     {
-        if (localizedStrings) localizedStrings->release();
-        localizedStrings = new CCDictionary();
+        ASSERT_NE(nullptr, localizedStrings);
         localizedStrings->setObject(CCString::create(shareText), "sharetext");
         localizedStrings->setObject(CCString::create(kHowOld), "sharetexthowold");
         localizedStrings->setObject(CCString::create("Rate us"), "rateit");
@@ -156,6 +155,19 @@ TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
             rename((documents + "shared-aside").c_str(), (documents + "shared").c_str());
         }
     }
+    remove((documents + "screenshot.png").c_str());
+}
+
+// A share is one event, said in one line: the notice's, its message on that
+// line whatever lines it shows on screen.
+TEST_F(ShareTest, AShareLogsOneLine)
+{
+    ASSERT_TRUE(saveScreenshot());
+    std::vector<std::string> log = logOf([] { openShareSheet(25); });
+    ASSERT_EQ(1u, log.size()) << log.front();
+    EXPECT_EQ("alert \"Shared\": share-25.png saved in " + documents + "shared [OK!]", log.front());
+    tapNode(AlertBox::topmost()->buttons().at(0));
+    step();
     remove((documents + "screenshot.png").c_str());
 }
 

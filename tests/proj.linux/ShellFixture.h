@@ -11,6 +11,8 @@
 
 #include "AppController.h"
 #include "app/AppFixture.h"
+#include "app/AppUtils.h"
+#include "basalt/base/CCDictionary.h"
 #include "basalt/layers/CCScene.h"
 
 namespace kelmor_test {
@@ -22,6 +24,13 @@ protected:
     {
         AppFixture::SetUp();
         frame();
+        // The English table, as a launch loads it: the shell's alerts take
+        // their words from it. Cases change or add keys in it.
+        if (basalt::CCDictionary* strings = basalt::CCDictionary::createWithContentsOfFile("localstr.plist")) {
+            strings->retain();
+            if (localizedStrings) localizedStrings->release();
+            localizedStrings = strings;
+        }
         // The shell takes the bridge's requests in place of the recording
         // platform.
         controller = AppController::sharedController();

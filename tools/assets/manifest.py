@@ -125,6 +125,9 @@ STRING_KEYS = [
     "takephoto", "rateus", "analyzegirl", "analyzeboy", "NoGirlfriendResult",
     "matchcolorhint", "hexhint1", "timbermanhint1", "aahint1", "shenjingmao_desc",
     "shenjingmao_stepsyoumade", "swingcoptershint1", "inchyhint", "crazybouncehint",
+    "alertok", "alertno", "alertgo", "storeunavailable", "storeunavailabledesc", "shared", "savedin",
+    "sharenotsaved", "failcamera", "failalbum", "failanalysis", "phototoolarge", "atmost",
+    "photonotpicture", "photonomemory", "phototoobig", "photonotexture",
 ]
 
 # key -> {table: [conversions]}; "*" applies to both tables.
