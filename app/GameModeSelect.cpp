@@ -148,12 +148,12 @@ void GameModeSelect::onModeButton(CCObject* sender, ui::TouchEventType type)
 
 void GameModeSelect::onMessageBoxOk(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, true);
+    MyMessageBox::handleButton(sender, true, currentGameId);
 }
 
 void GameModeSelect::onMessageBoxCancel(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, false);
+    MyMessageBox::handleButton(sender, false, currentGameId);
 }
 
 void GameModeSelect::pressModeButton(int tag)

@@ -344,10 +344,10 @@ void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
 
 void GameOverLayer::onMessageBoxOk(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, true);
+    MyMessageBox::handleButton(sender, true, gameId);
 }
 
 void GameOverLayer::onMessageBoxCancel(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, false);
+    MyMessageBox::handleButton(sender, false, gameId);
 }

@@ -79,7 +79,7 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
     return true;
 }
 
-void MyMessageBox::handleButton(CCObject* sender, bool ok)
+void MyMessageBox::handleButton(CCObject* sender, bool ok, int gameId)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);
     CCNode* menu = item ? item->getParent() : nullptr;
@@ -93,5 +93,11 @@ void MyMessageBox::handleButton(CCObject* sender, bool ok)
     if (scene) scene->removeChildByTag(tag, true);
     if (tag == kMessageBoxRateGate || tag == kMessageBoxRatePrompt) {
         if (ok || RemoteSwitches.rate != 0) rateApp();
+    } else if (tag == kMessageBoxRedeemNotice && ok) {
+        rateApp();
+    } else if (tag == kMessageBoxShareHint && ok) {
+        // The box is gone already: the picture is the screen under it.
+        saveScreenshot();
+        openShareSheet(gameId);
     }
 }

@@ -26,10 +26,12 @@ public:
     virtual bool init(const char* text, basalt::CCObject* target, basalt::SEL_MenuHandler okHandler,
                       basalt::SEL_MenuHandler cancelHandler, int tag);
 
-    // The handler pair of the menu and the result panel: closes the box the
-    // pressed item belongs to (item, menu, box); OK on the rate boxes (789,
-    // 10000) rates, Cancel rates only when the remote rate switch is on.
-    static void handleButton(basalt::CCObject* sender, bool ok);
+    // The handler pair of the menu, the result panel and the photo tests:
+    // closes the box the pressed item belongs to (item, menu, box); OK on
+    // the rate boxes (789, 10000) rates, Cancel rates only when the remote
+    // rate switch is on; OK on the redeem notice rates; OK on the share hint
+    // shares the screen under gameId, as the screens' own Share buttons do.
+    static void handleButton(basalt::CCObject* sender, bool ok, int gameId);
 
     // The OK and Cancel items (tests press them).
     basalt::CCMenuItem* okItem() const { return m_pOk; }

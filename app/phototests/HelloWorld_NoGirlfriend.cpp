@@ -249,10 +249,10 @@ void HelloWorld_NoGirlfriend::showResult(float)
 
 void HelloWorld_NoGirlfriend::onMessageBoxOk(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, true);
+    MyMessageBox::handleButton(sender, true, gameId);
 }
 
 void HelloWorld_NoGirlfriend::onMessageBoxCancel(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, false);
+    MyMessageBox::handleButton(sender, false, gameId);
 }

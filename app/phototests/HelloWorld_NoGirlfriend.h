@@ -34,7 +34,8 @@ public:
     void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
     void showResult(float dt);
-    // The share hint's own handlers: both only close the box.
+    // The share hint's own handlers: Share shares as the Share button
+    // does, Later only closes the box.
     void onMessageBoxOk(basalt::CCObject* sender);
     void onMessageBoxCancel(basalt::CCObject* sender);
 

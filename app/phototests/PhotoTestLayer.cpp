@@ -454,10 +454,10 @@ void PhotoTestLayer::showResult(float)
 
 void PhotoTestLayer::onMessageBoxOk(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, true);
+    MyMessageBox::handleButton(sender, true, gameId);
 }
 
 void PhotoTestLayer::onMessageBoxCancel(CCObject* sender)
 {
-    MyMessageBox::handleButton(sender, false);
+    MyMessageBox::handleButton(sender, false, gameId);
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "app/AppFixture.h"
@@ -251,7 +252,7 @@ TEST_F(MainRoadTest, UngatedWhenTheRemoteUnlockIsOff)
     EXPECT_NE(nullptr, layerOfRunningScene<TinyGame>());
 }
 
-TEST_F(MainRoadTest, ShareHintOkOnlyCloses)
+TEST_F(MainRoadTest, ShareHintOkSharesAndRatesNothing)
 {
     launch();
     CCScene* scene = director->getRunningScene();
@@ -261,8 +262,9 @@ TEST_F(MainRoadTest, ShareHintOkOnlyCloses)
     EXPECT_EQ(200, box->getZOrder());
     EXPECT_FLOAT_EQ(0.8f, box->getScale());
     // Handlers act on the box the item belongs to, whatever the target.
-    MyMessageBox::handleButton(box->okItem(), true);
+    MyMessageBox::handleButton(box->okItem(), true, 24);
     EXPECT_EQ(nullptr, scene->getChildByTag(kMessageBoxShareHint));
+    EXPECT_EQ(std::vector<std::string>{"openShare 24"}, platform->starting("openShare"));
     EXPECT_FALSE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppFixture.h"
+#include "app/AlertBox.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
 #include "app/GameOverLayer.h"
@@ -251,6 +252,37 @@ TEST_F(ResultPanelTest, RedeemNoticeNeverTrustsTheTableAsAFormat)
     RemoteSwitches.forReview = 1;
     GameOverLayer* review = gameOver(2, true, 0);
     EXPECT_FALSE(review->buttonWithTag(5)->isVisible());
+}
+
+// The redeem notice's "go rate" rates as the other rate buttons do; with no
+// store link configured, the store notice says so over the panel. Its
+// other button only closes it.
+TEST_F(ResultPanelTest, TheRedeemNoticesGoRateRates)
+{
+    setenv("LANGUAGE", "zh_CN", 1);
+    RemoteSwitches.forReview = 0;
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "go rate" : "later");
+        CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", false);
+        AppConfig.storeHost.clear();
+        GameOverLayer* panel = gameOver(2, true, 0);
+        frame();
+        ASSERT_TRUE(panel->buttonWithTag(5)->isVisible());
+        tapNode(panel->buttonWithTag(5));
+        frame();
+        MyMessageBox* box = dynamic_cast<MyMessageBox*>(scene->getChildByTag(kMessageBoxRedeemNotice));
+        ASSERT_NE(nullptr, box);
+        tapNode(ok ? box->okItem() : box->cancelItem());
+        frame();
+        EXPECT_EQ(nullptr, scene->getChildByTag(kMessageBoxRedeemNotice));
+        EXPECT_EQ(ok, CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
+        AlertBox* notice = AlertBox::topmost();
+        ASSERT_EQ(ok, notice != nullptr);
+        if (notice) {
+            EXPECT_EQ(localizedString("storeunavailable"), notice->title());
+        }
+        clear();
+    }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "ShellFixture.h"
 #include "app/AlertBox.h"
 #include "app/AppUtils.h"
+#include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
+#include "app/MyMessageBox.h"
+#include "app/RemoteSwitches.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"
@@ -154,6 +157,48 @@ TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
             remove((documents + "shared").c_str());
             rename((documents + "shared-aside").c_str(), (documents + "shared").c_str());
         }
+    }
+    remove((documents + "screenshot.png").c_str());
+}
+
+// The result panel's share hint: its Share shares the run as a Share
+// button does, the picture taken of the panel without the hint, and the
+// notice says where it went; Later only closes the hint.
+TEST_F(ShareTest, TheShareHintsShareSharesWithItsNotice)
+{
+    RemoteSwitches.hintShare = 1;
+    CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", true);
+    for (bool share : {false, true}) {
+        SCOPED_TRACE(share ? "Share" : "Later");
+        remove(shared("share-8.png").c_str());
+        remove(shared("share-8.txt").c_str());
+        CCUserDefault::sharedUserDefault()->setIntegerForKey("isSharedKey100", 0);
+        controller->clearCalls();
+        // The eighth finished run brings the hint.
+        gameOverCount = 7;
+        GameOverLayer* panel = new GameOverLayer();
+        panel->autorelease();
+        ASSERT_TRUE(panel->initWithResult(8, false, 5));
+        director->getRunningScene()->addChild(panel, 100);
+        step();
+        MyMessageBox* hint = dynamic_cast<MyMessageBox*>(
+            director->getRunningScene()->getChildByTag(kMessageBoxShareHint));
+        ASSERT_NE(nullptr, hint);
+        tapNode(share ? hint->okItem() : hint->cancelItem());
+        step();
+        EXPECT_EQ(nullptr, director->getRunningScene()->getChildByTag(kMessageBoxShareHint));
+        EXPECT_EQ(share ? std::vector<std::string>{"displayShare 8"} : std::vector<std::string>{},
+                  calls("displayShare"));
+        EXPECT_EQ(share, basalt::test::fileExists(shared("share-8.png")));
+        AlertBox* notice = AlertBox::topmost();
+        ASSERT_EQ(share, notice != nullptr);
+        if (notice) {
+            EXPECT_EQ("Shared", notice->title());
+            EXPECT_EQ(0u, notice->message().rfind("share-8.png saved in\n", 0)) << notice->message();
+            tapNode(notice->buttons().at(0));
+            step();
+        }
+        director->getRunningScene()->removeChild(panel, true);
     }
     remove((documents + "screenshot.png").c_str());
 }
