@@ -350,7 +350,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
         break;
     case 6:
         saveScreenshot();
-        openShareSheet(30);
+        openShareSheet(gameId);
         break;
     case 5: CCDirector::sharedDirector()->popScene(); break;
     case 3:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/GameRegistry.h"
 #include "app/MyMessageBox.h"
@@ -135,7 +136,7 @@ TEST_F(PictureTestsTest, OldAgeRunFromRateBoxToReplacedResults)
     EXPECT_EQ(1, resultCount(test));
     EXPECT_FALSE(boxShown(kMessageBoxRatePrompt));
     press(test, 6);
-    EXPECT_EQ(1u, platform().starting("openShare 30").size());
+    EXPECT_EQ(1u, platform().starting("openShare 31").size());
 }
 
 TEST_F(PictureTestsTest, PictureSetsFollowTheLanguage)
@@ -201,6 +202,21 @@ TEST_F(PictureTestsTest, ReviewModeHidesShareAndBackExceptInTheAncestorTestAndSk
         stepSeconds(2.1);
         EXPECT_EQ(1, resultCount(test));
         EXPECT_TRUE(platform().starting("showInterstitial").empty());
+        leave();
+    }
+}
+
+// Each test's Share goes out under its own id, so that one test's share
+// never overwrites another's.
+TEST_F(PictureTestsTest, EachTestSharesUnderItsOwnId)
+{
+    setBoolPreference("hasrate100", true);
+    for (int id : {31, 32, 33, 34, 35}) {
+        SCOPED_TRACE(id);
+        PhotoTestLayer* test = startTest(id);
+        platform().log.clear();
+        press(test, 6);
+        EXPECT_EQ(std::vector<std::string>{"openShare " + std::to_string(id)}, platform().starting("openShare"));
         leave();
     }
 }
