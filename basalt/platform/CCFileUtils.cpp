@@ -392,6 +392,11 @@ void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
     dict->release();
 }
 
+std::string CCFileUtils::describeResourceFolder()
+{
+    return std::string();
+}
+
 std::string CCFileUtils::getWritablePath()
 {
     return "";

@@ -65,6 +65,10 @@ public:
     virtual std::string getWritablePath();
     virtual bool isFileExist(const std::string& strFilePath);
     virtual bool isAbsolutePath(const std::string& strPath);
+    // The folder relative names are looked up in and what chose it, for a
+    // line about a file not found there ("HELLO_RESOURCES (/path)"); empty
+    // when the platform does not say.
+    virtual std::string describeResourceFolder();
 
     // A flag kept for callers; nothing here acts on it.
     virtual void setPopupNotify(bool bNotify);

@@ -34,6 +34,8 @@ bool storableSize(long long width, long long height)
 // every further one is reported each time rather than remembered.
 const size_t kMaxRememberedImageFailures = 1024;
 
+const char kDoesNotExist[] = "does not exist";
+
 bool firstReportOf(const std::string& path, const char* reason)
 {
     static std::mutex s_lock;
@@ -84,7 +86,7 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     // it.
     const char* reason = nullptr;
     if (!buffer) {
-        reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : "does not exist";
+        reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : kDoesNotExist;
     } else if (size == 0) {
         reason = "is empty";
     } else if (size > static_cast<unsigned long>(INT_MAX)) {
@@ -96,7 +98,14 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     if (reason) {
         const std::string shown = fullPath.empty() ? std::string(strPath) : fullPath;
         if (firstReportOf(shown, reason)) {
-            CCLog("cannot load image %s: the file %s", shown.c_str(), reason);
+            // A name looked up in the resource folder: which folder, and
+            // the setting that chose it, which the game's user can change.
+            std::string where;
+            if (reason == kDoesNotExist && !fileUtils->isAbsolutePath(strPath)) {
+                where = fileUtils->describeResourceFolder();
+            }
+            CCLog("cannot load image %s: the file %s%s%s", shown.c_str(), reason, where.empty() ? "" : " in ",
+                  where.c_str());
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
+#include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 
 namespace basalt {
@@ -73,6 +74,13 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
 
     CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
     if (texture) return texture;
+    // Before the view makes its GL context no texture can be made: said as
+    // a label or a shader program made then says it, before the file is
+    // read at all.
+    if (!ccGLContextIsCurrent()) {
+        CCLog("cannot load texture %s: no GL context yet: create the view first", key.c_str());
+        return nullptr;
+    }
 
     std::string lower = key;
     for (char& c : lower) c = (char)std::tolower((unsigned char)c);

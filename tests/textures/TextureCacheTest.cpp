@@ -1,4 +1,5 @@
 #include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +11,10 @@
 #include "TextureTestSupport.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
+#include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTextureCache.h"
+#include "support/LoggedLines.h"
 
 using namespace basalt;
 using namespace basalt::test;
@@ -207,6 +211,11 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
     const Case cases[] = {
         {scratchPath("absent.png"),
          "Basalt: cannot load image " + scratchPath("absent.png") + ": the file does not exist\n"},
+        // A name looked up in the resource folder: the folder searched, and
+        // the setting that chose it, as the game can change them.
+        {"absent-everywhere.png", "Basalt: cannot load image absent-everywhere.png: the file does not exist in "
+                                  "KELMOR_RESOURCES (" +
+                                      std::string(getenv("KELMOR_RESOURCES")) + ")\n"},
         {scratchPath("not-a-picture.png"), "Basalt: cannot load image " + scratchPath("not-a-picture.png") +
                                                ": the file is not an image this build can decode, or is damaged\n"},
         {scratchPath("empty.jpg"), "Basalt: cannot load image " + scratchPath("empty.jpg") + ": the file is empty\n"},
@@ -235,4 +244,24 @@ TEST_F(TextureCacheTest, FailedLoadsAreLoggedOnceWithPathAndReason)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(cache->addImage(nullptr), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Basalt: CCTextureCache::addImage refused: the path is NULL\n");
+}
+
+// A picture asked for before the view made its GL context is refused with
+// the sentence a label or a shader program gets then, and once the context
+// is there the same picture loads.
+TEST_F(TextureCacheTest, BeforeTheViewATextureIsRefusedForTheMissingContext)
+{
+    std::string path = png("early.png", 40, 50, 60);
+    HeadlessGL& gl = HeadlessGL::instance();
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(gl.window()), nullptr);
+    ASSERT_FALSE(ccGLContextIsCurrent());
+    CCSprite* sprite = nullptr;
+    std::vector<std::string> lines = loggedLines([&] { sprite = CCSprite::create(path.c_str()); });
+    gl.makeCurrent();
+    ccGLInvalidateStateCache();
+    EXPECT_EQ(sprite, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Basalt: cannot load texture " + path + ": no GL context yet: create the view first");
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_NE(cache->addImage(path.c_str()), nullptr);
 }

@@ -53,18 +53,45 @@ std::string executablePath()
 }  // namespace
 
 CCFileUtilsLinux::CCFileUtilsLinux()
-    : m_strResourceRoot(resourceRootPath())
 {
+    m_strResourceRoot = resourceRootPath(&m_strResourceOrigin);
 }
 
 std::string CCFileUtilsLinux::resourceRootPath()
 {
-    std::string fromEnvironment = environment(ccProgramSetting("RESOURCES").c_str());
+    return resourceRootPath(nullptr);
+}
+
+std::string CCFileUtilsLinux::resourceRootPath(std::string* origin)
+{
+    std::string setting = ccProgramSetting("RESOURCES");
+    std::string fromEnvironment = environment(setting.c_str());
+    std::string root;
+    std::string why;
     if (!fromEnvironment.empty()) {
-        return withoutTrailingSlashes(fromEnvironment);
+        root = withoutTrailingSlashes(fromEnvironment);
+        why = setting;
+    } else {
+        std::string executable = executablePath();
+        root = resourceRootBeside(executable, ccProgramName());
+        if (root.empty()) {
+            root = "resources";
+            why = "the working folder's resources/, as none is beside the executable and " + setting + " is unset";
+        } else if (root == executable.substr(0, executable.find_last_of('/')) + "/resources") {
+            why = "the resources/ beside the executable, as " + setting + " is unset";
+        } else {
+            why = "PREFIX/share/" + ccProgramName() + " of the installed program, as " + setting + " is unset";
+        }
     }
-    std::string found = resourceRootBeside(executablePath(), ccProgramName());
-    return found.empty() ? std::string("resources") : found;
+    if (origin) {
+        *origin = why + " (" + root + ")";
+    }
+    return root;
+}
+
+std::string CCFileUtilsLinux::describeResourceFolder()
+{
+    return m_strResourceOrigin;
 }
 
 std::string CCFileUtilsLinux::resourceRootBeside(const std::string& executable, const std::string& program)

@@ -20,6 +20,7 @@ public:
     std::string getWritablePath() override;
     bool isFileExist(const std::string& strFilePath) override;
     bool isAbsolutePath(const std::string& strPath) override;
+    std::string describeResourceFolder() override;
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                    const std::string& strFilename) override;
 
@@ -32,6 +33,9 @@ public:
     // "resources" in the working folder. A build tree links the source
     // tree's resources beside its executable.
     static std::string resourceRootPath();
+    // The same, and in *origin what chose it: the setting, the folder
+    // beside the executable, the installed program's share folder.
+    static std::string resourceRootPath(std::string* origin);
     // The resource folder of the executable at that path for the program
     // of that name: a "resources" folder beside it, else, for a game
     // installed in PREFIX/bin/, PREFIX/share/NAME; empty when neither exists.
@@ -48,6 +52,7 @@ public:
 private:
     // Taken once per object: the bundle does not move while we run.
     std::string m_strResourceRoot;
+    std::string m_strResourceOrigin;
 };
 
 }  // namespace basalt
