@@ -108,6 +108,31 @@ function(expect_exit expected)
 endfunction()
 expect_exit(3 ${WORK}/hello/hello --headless --frames 3 --touch 20,20)
 expect_exit(2 ${WORK}/hello/hello --headless --bogus)
+# expect_said(<code> <stdout or stderr> <regex> <program and arguments...>)
+function(expect_said expected stream regex)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(stream STREQUAL "stdout")
+    set(said "${out}")
+  else()
+    set(said "${err}")
+  endif()
+  if(NOT code EQUAL expected OR NOT said MATCHES "${regex}")
+    message(FATAL_ERROR "${ARGN}: exit code ${code} (expected ${expected}), ${stream} should match '${regex}'\n"
+                        "--- stdout:\n${out}\n--- stderr:\n${err}")
+  endif()
+endfunction()
+# A run that ends before the touch plays (it plays on the third frame) is
+# told apart from a miss.
+expect_said(4 stderr "^hello: the scripted touch at 240,160 never played: [^\n]*\n$"
+            ${WORK}/hello/hello --headless --frames 2 --touch 240,160)
+expect_said(0 stdout "^usage: hello .*--touch X,Y.*third frame" ${WORK}/hello/hello --help)
+# A picture missing from the game's resource folder: the line names the
+# folder searched and the setting that chose it.
+file(MAKE_DIRECTORY ${WORK}/empty-resources)
+set(ENV{HELLO_RESOURCES} ${WORK}/empty-resources)
+expect_said(1 stderr "cannot load image [^\n]*ball.png: the file does not exist in HELLO_RESOURCES \\(${WORK}/empty-resources\\)\n"
+            ${WORK}/hello/hello --headless --frames 2)
+unset(ENV{HELLO_RESOURCES})
 message(STATUS "hello-touch: ok")
 run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
@@ -66,6 +68,18 @@ std::string ccProgramSetting(const char* what)
         c = (c == '-' || c == '.') ? '_' : static_cast<char>(toupper(static_cast<unsigned char>(c)));
     }
     return setting + "_" + (what ? what : "");
+}
+
+void ccProgramLog(const char* format, ...)
+{
+    char line[kMaxLogLen + 1];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof(line), format ? format : "", ap);
+    va_end(ap);
+    // One write per line, as CCLog does, so that threads' lines stay whole.
+    fprintf(stderr, "%s: %s\n", ccProgramName().c_str(), line);
+    fflush(stderr);
 }
 
 }  // namespace basalt

@@ -27,6 +27,12 @@ const std::string& ccProgramName();
 // and '.' made '_', then '_' and `what` ("hello", "HOME" -> "HELLO_HOME").
 std::string ccProgramSetting(const char* what);
 
+// Writes one line of the game's own to standard error, after the program's
+// name: ccProgramLog("touched %d times", n) in a game named "hello" writes
+// "hello: touched 3 times". The engine's own lines (CCLog) start "Basalt: ",
+// so that a reader tells the game's lines from the engine's.
+void ccProgramLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Folder names are at most 255 bytes; a program's name is a word, and the
 // longest installed executable names on a desktop are under 40 characters.
 const size_t kMaxProgramNameLength = 64;

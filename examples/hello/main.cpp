@@ -2,8 +2,9 @@
 // while touched and a line of text that counts the touches.
 // `hello --headless --frames 60 --screenshot shot.png` runs it without a
 // window and writes its last frame; `--touch X,Y` adds a scripted touch at
-// that point of the window (pixels from its top left corner). GUIDE.md walks
-// through it.
+// that point of the window (pixels from its top left corner), played on the
+// scene's third frame; `--help` lists the options. GUIDE.md walks through
+// it.
 #include <basalt/basalt.h>
 
 #include <cstdio>
@@ -50,11 +51,15 @@ public:
     void countTouchesIn(int* counter) { m_touches = counter; }
 
     // Plays a touch at that point of the window (pixels from its top left
-    // corner) on the first frame the layer runs, as the window would report
-    // one: down, then up, at the same place.
-    void scriptTouch(const CCPoint& point)
+    // corner) as the window would report one: down, then up, at the same
+    // place. A timer of the layer plays it: the layer's timers start when the
+    // scene enters, on the first frame, and a timer's first tick only starts
+    // its count, so with no delay it fires on the third frame. *played is
+    // set then.
+    void scriptTouch(const CCPoint& point, bool* played)
     {
         m_scripted = point;
+        m_played = played;
         scheduleOnce(schedule_selector(HelloLayer::playScriptedTouch), 0);
     }
 
@@ -72,7 +77,9 @@ public:
         char text[64];
         snprintf(text, sizeof(text), "The ball was touched %d time%s", *m_touches, *m_touches == 1 ? "" : "s");
         m_label->setString(text);
-        CCLog("hello: %s", text);
+        // The game's own line: "hello: The ball was touched 1 time". The
+        // engine's lines start "Basalt: ".
+        ccProgramLog("%s", text);
         return true;
     }
     void ccTouchEnded(CCTouch*, CCEvent*) override { m_ball->setColor(ccc3(255, 255, 255)); }
@@ -85,6 +92,7 @@ private:
         float y = m_scripted.y;
         CCEGLView::sharedOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
         CCEGLView::sharedOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+        *m_played = true;
     }
 
     CCSprite* m_ball = nullptr;
@@ -92,6 +100,7 @@ private:
     int m_ownCount = 0;
     int* m_touches = &m_ownCount;
     CCPoint m_scripted;
+    bool* m_played = nullptr;
 };
 
 class HelloGame : public CCApplication
@@ -102,6 +111,8 @@ public:
     CCPoint scriptedTouch = ccp(-1, -1);
     // Touches on the ball so far.
     int ballTouches = 0;
+    // Whether the scripted touch was played (a run may end before).
+    bool touchPlayed = false;
 
     // Called once the view is open: set up the director and show the first
     // scene.
@@ -119,7 +130,7 @@ public:
         }
         layer->countTouchesIn(&ballTouches);
         if (scriptedTouch.x >= 0) {
-            layer->scriptTouch(scriptedTouch);
+            layer->scriptTouch(scriptedTouch, &touchPlayed);
         }
         scene->addChild(layer);
         director->runWithScene(scene);
@@ -148,6 +159,20 @@ int main(int argc, char** argv)
         return 2;
     }
     for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--help") {
+            fputs("usage: hello [--headless] [--frames N] [--screenshot FILE] [--touch X,Y] [--help]\n"
+                  "  --headless         no window on screen\n"
+                  "  --frames N         quit after N frames (1 to 1000000000)\n"
+                  "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
+                  "  --touch X,Y        touch the window at X,Y (pixels from its top left corner)\n"
+                  "                     on the scene's third frame\n"
+                  "  --help             print this and exit\n"
+                  "Exit codes: 0 done; 1 the view could not be opened, the launch failed or the\n"
+                  "screenshot was not written; 2 bad arguments; 3 the scripted touch missed the\n"
+                  "ball; 4 the run ended before the scripted touch played.\n",
+                  stdout);
+            return 0;
+        }
         float x = 0;
         float y = 0;
         char end = 0;
@@ -157,16 +182,20 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
-        fprintf(stderr, "hello: unknown argument '%s' (the game's own: --touch X,Y)\n", options[i].c_str());
+        ccProgramLog("unknown argument '%s' (the game's own: --touch X,Y, --help)", options[i].c_str());
         return 2;
     }
 
     int code = game.run(settings);
-    // A scripted touch that missed the ball is a failed run: scripts and
-    // tests check the exit code.
+    // A scripted touch that missed the ball, or never played, is a failed
+    // run: scripts and tests check the exit code.
+    if (code == 0 && game.scriptedTouch.x >= 0 && !game.touchPlayed) {
+        ccProgramLog("the scripted touch at %g,%g never played: the run ended before the scene's third frame",
+                     game.scriptedTouch.x, game.scriptedTouch.y);
+        return 4;
+    }
     if (code == 0 && game.scriptedTouch.x >= 0 && game.ballTouches == 0) {
-        fprintf(stderr, "hello: the scripted touch at %g,%g missed the ball\n", game.scriptedTouch.x,
-                game.scriptedTouch.y);
+        ccProgramLog("the scripted touch at %g,%g missed the ball", game.scriptedTouch.x, game.scriptedTouch.y);
         return 3;
     }
     return code;

@@ -352,6 +352,20 @@ TEST(ProgramName, SettingsTakeTheNameInCapitals)
     }
 }
 
+// A game's own lines start with its name, the engine's with "Basalt: ":
+// a reader of the log tells which said what.
+TEST(ProgramName, TheGamesOwnLinesStartWithItsName)
+{
+    for (const char* game : {"hello", "kelmor", "my-game.2"}) {
+        ScopedProgramName name(game);
+        ::testing::internal::CaptureStderr();
+        ccProgramLog("the ball was touched %d time%s", 1, "");
+        CCLog("an engine line");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string(game) + ": the ball was touched 1 time\nBasalt: an engine line\n");
+    }
+}
+
 // A name that cannot be a folder name or part of a setting is refused and
 // the name stays; an empty one goes back to the executable's own name.
 TEST(ProgramName, NamesThatCannotNameAFolderAreRefused)
