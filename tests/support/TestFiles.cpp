@@ -6,9 +6,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -45,6 +47,35 @@ bool isFolder(const char* path)
 // environment, so the parent removes them too.
 const char kScratchVariable[] = "BASALT_TEST_SCRATCH";
 
+// A resource folder other than the source tree's must be one: a folder
+// holding every file the asset manifest lists. Anything else would fail
+// most tests for the folder, not for the code (and some of them on null
+// pictures): one line says what is wrong with it, and the program stops
+// before any test.
+void checkTestResources(const char* folder)
+{
+    struct stat st;
+    std::string why;
+    if (stat(folder, &st) != 0) {
+        why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+    } else if (!S_ISDIR(st.st_mode)) {
+        why = "it is not a folder";
+    } else {
+        std::ifstream manifest(std::string(BASALT_SOURCE_RESOURCES) + "/../tools/assets/required.txt");
+        std::string line;
+        while (why.empty() && std::getline(manifest, line)) {
+            if (line.compare(0, 5, "file ") != 0) continue;
+            std::string path = std::string(folder) + "/" + line.substr(5);
+            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) why = "it lacks " + line.substr(5);
+        }
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "BASALT_TEST_RESOURCES (%s) is not a resource folder: %s; no test was run\n", folder,
+                     why.c_str());
+        std::exit(1);
+    }
+}
+
 // The process's home folder, made before main and removed at exit.
 struct TestHome
 {
@@ -56,6 +87,10 @@ struct TestHome
         : ownsScratch(!isFolder(std::getenv(kScratchVariable)))
         , owner(getpid())
     {
+        const char* testResources = std::getenv("BASALT_TEST_RESOURCES");
+        if (testResources && *testResources) {
+            checkTestResources(testResources);
+        }
         if (ownsScratch) {
             const char* base = std::getenv("TMPDIR");
             scratch = makeTempFolder(base && *base ? base : "/tmp", "basalt-test-");
@@ -77,7 +112,6 @@ struct TestHome
         // or a partial folder) would otherwise fail them for no fault of the
         // code. Tests of other resource folders set the variable themselves;
         // BASALT_TEST_RESOURCES points the whole run at another full copy.
-        const char* testResources = std::getenv("BASALT_TEST_RESOURCES");
         setenv("KELMOR_RESOURCES", testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
         // Parallel test programs must not fight over the accelerometer's
         // port: each takes one the system picks.
