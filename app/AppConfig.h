@@ -30,6 +30,11 @@ struct AppSettings
     std::string storeHost;       // host of the store links; none: no link is made
     std::string shareKey;        // the share service's key for this app
     std::string otherAppIds[3];  // store ids behind the menu tags 101 to 103
+
+    // Status lines about deployment values left unset (no remote
+    // configuration address, no second ad network): said only when asked
+    // for (kelmor --verbose), as a local player's run lacks them all.
+    bool verbose = false;
 };
 
 extern AppSettings AppConfig;

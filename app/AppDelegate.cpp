@@ -211,7 +211,10 @@ void AppDelegate::applicationDidBecomeActive()
 void AppDelegate::requestRemoteConfig()
 {
     if (AppConfig.configUrl.empty()) {
-        CCLog("remote configuration: no address configured (KELMOR_CONFIG_URL); the defaults stay");
+        // Nothing wrong for a local player: said when asked for.
+        if (AppConfig.verbose) {
+            CCLog("remote configuration: no address configured (KELMOR_CONFIG_URL); the defaults stay");
+        }
         return;
     }
     CCHttpRequest* request = new CCHttpRequest();
@@ -227,8 +230,14 @@ void AppDelegate::onRemoteConfig(CCHttpClient*, CCHttpResponse* response)
 {
     if (!response) return;
     if (!response->isSucceed()) {
-        CCLog("remote configuration %s: no answer (status %d); the defaults stay", AppConfig.configUrl.c_str(),
-              response->getResponseCode());
+        // The one line of the failure: the client leaves it to us.
+        const char* error = response->getErrorBuffer();
+        if (error && *error) {
+            CCLog("remote configuration %s: no answer (%s); the defaults stay", AppConfig.configUrl.c_str(), error);
+        } else {
+            CCLog("remote configuration %s: no answer (status %d); the defaults stay", AppConfig.configUrl.c_str(),
+                  response->getResponseCode());
+        }
         return;
     }
     std::vector<char>* data = response->getResponseData();

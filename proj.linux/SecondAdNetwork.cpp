@@ -1,5 +1,6 @@
 #include "SecondAdNetwork.h"
 
+#include "app/AppConfig.h"
 #include "basalt/base/CCCommon.h"
 
 using namespace basalt;
@@ -31,7 +32,10 @@ void SecondAdNetwork::start(const std::string& appId, const std::string& appSign
     m_appId = appId;
     m_pDelegate = delegate;
     m_bStarted = !appId.empty() && !appSignature.empty();
-    if (!m_bStarted) CCLog("second ad network not started: no app id and signature are configured");
+    // Nothing wrong for a local player: said when asked for.
+    if (!m_bStarted && AppConfig.verbose) {
+        CCLog("second ad network not started: no app id and signature are configured");
+    }
 }
 
 void SecondAdNetwork::cacheInterstitial(const std::string&)

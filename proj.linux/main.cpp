@@ -40,33 +40,40 @@ using namespace basalt;
 
 namespace {
 
+// The README's option and exit-code tables say the same as this text, cause
+// for cause: a test holds the two equal.
 const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE] [--game ID] [--seed N]\n"
-                     "              [--fixed-step]\n"
+                     "              [--fixed-step] [--verbose] [--help]\n"
                      "\n"
                      "Runs kelmor in a window, or with no window when there is no display.\n"
                      "\n"
                      "  --headless         no window on screen, even when a display exists\n"
                      "  --frames N         quit after N frames (1 to 1000000000)\n"
                      "  --screenshot FILE  write the last frame to FILE: .png, .jpg or .jpeg\n"
-                     "  --game ID          once the menu shows, press the button of game ID as a\n"
-                     "                     touch would; --frames then counts from the press\n"
+                     "  --game ID          once the menu shows, press the button of game ID (1 to 36)\n"
+                     "                     as a touch would; --frames then counts from the press\n"
                      "  --seed N           start every game from random seed N (0 to 4294967295)\n"
                      "                     instead of the time, so that a game deals the same again\n"
                      "  --fixed-step       every frame moves the clock by exactly one frame interval\n"
                      "                     and frames follow each other at once, however long they\n"
                      "                     take; with --seed a run draws the same frames every time\n"
-                     "  --help             print this and exit\n"
+                     "  --verbose          also say which deployment settings are unset (no remote\n"
+                     "                     configuration address, no second ad network)\n"
+                     "  --help             print this on standard output and exit\n"
                      "\n"
                      "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
                      "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
                      "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
                      "\n"
-                     "Exit codes: 0 done (also after Ctrl+C or a closed window); 1 the resources\n"
-                     "are missing or cannot be read (the launch failed: no frame runs), another\n"
-                     "kelmor uses the same home folder (or its .kelmor-lock is not a plain file),\n"
-                     "the view could not be opened or the screenshot not written; 2 bad arguments\n"
-                     "(a screenshot folder that is missing or not writable included), or a game ID\n"
-                     "that is not built.\n";
+                     "Exit codes: 0 done (also after Ctrl+C or a closed window)\n"
+                     "  1 the resource folder is missing or lacks a file the app loads; the launch\n"
+                     "    failed on a file it cannot read (no frame runs); another kelmor uses the\n"
+                     "    same home folder, or its lock (.kelmor-lock) is not a plain file kelmor can\n"
+                     "    lock; the view could not be opened; the screenshot could not be written;\n"
+                     "    --game was given and the menu never showed\n"
+                     "  2 an unknown option; an option without its value or with a value out of\n"
+                     "    range; a screenshot name or folder that is refused; a game ID that is not\n"
+                     "    built (nothing was started)\n";
 
 const long kMaxFrames = 1000000000L;
 
@@ -80,6 +87,7 @@ struct Options
     unsigned int seed = 0;  // used when seedGiven
     bool seedGiven = false;
     bool fixedStep = false;
+    bool verbose = false;
     std::string screenshot;
 };
 
@@ -135,6 +143,8 @@ bool parseOptions(int argc, char** argv, Options& out)
             out.headless = true;
         } else if (arg == "--fixed-step") {
             out.fixedStep = true;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
         } else if (arg == "--frames" || arg == "--screenshot" || arg == "--game" || arg == "--seed") {
             if (i + 1 >= argc) {
                 fprintf(stderr, "kelmor: %s needs a value (see kelmor --help)\n", arg.c_str());
@@ -272,6 +282,15 @@ void quietDisplayLibraries()
     SetHandler set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"));
     if (set) set(quietWayland);
     // The library stays loaded: SDL uses it for as long as it runs.
+}
+
+// Mesa's EGL prints its loader's warnings, each followed by an empty line,
+// when it cannot load a driver; the view's own line says that no view could
+// be made. EGL reads its log level from the environment (a level the person
+// sets is kept), when it is first loaded.
+void quietGLLibraries()
+{
+    setenv("EGL_LOG_LEVEL", "fatal", 0);
 }
 
 // Ctrl+C (or a plain kill) is a person quitting, at any moment. Until the
@@ -496,6 +515,7 @@ int main(int argc, char** argv)
         return 0;
     }
     loadDeploymentSettings();
+    AppConfig.verbose = opt.verbose;
     registerBuiltGames();
     if (opt.gameGiven && !isGameBuilt(opt.game)) {
         fprintf(stderr, "kelmor: game %d is not built%s\n", opt.game,
@@ -507,6 +527,7 @@ int main(int argc, char** argv)
     if (s_interrupted) return 0;
     if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
     if (!opt.headless) quietDisplayLibraries();
+    quietGLLibraries();
     if (!startVideoHandingOverInterrupts(opt)) return s_interrupted ? 0 : 1;
     quietSoundLibraries();
 
@@ -522,10 +543,8 @@ int main(int argc, char** argv)
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         int w = 0, h = 0;
         windowSize(opt.headless, &w, &h);
-        if (!view->createWindow("kelmor", w, h, opt.headless)) {
-            fprintf(stderr, "kelmor: cannot create an OpenGL ES 2.0 view: %s\n", SDL_GetError());
-            return 1;
-        }
+        // The engine says in one line why a view could not be made.
+        if (!view->createWindow("kelmor", w, h, opt.headless)) return 1;
 
         // A launch that failed runs no frame and writes no screenshot.
         if (!AppController::sharedController()->didFinishLaunching(opt.headless)) {

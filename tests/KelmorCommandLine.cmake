@@ -280,6 +280,11 @@ else()
   message(SEND_ERROR "jpeg-screenshot: no file written")
 endif()
 
+# A view that cannot be made (no GL driver to load) is one line, the
+# reason, without the GL loader's own warnings; exit code 1.
+kelmor_case(NAME view-cannot-open ARGS --headless --frames 2 ENV LIBGL_DRIVERS_PATH=${WORK}/no-drivers CODE 1
+  STDERR "^Basalt: cannot open a window: [^\n]*\n$")
+
 # A launch file that is there but cannot be read fails the launch: the line
 # that says which, exit code 1, and no frame or screenshot.
 file(MAKE_DIRECTORY ${WORK}/damaged-resources)
@@ -299,11 +304,13 @@ endif()
 # write the same picture, for a game that deals from the random generator
 # (1) and for one whose pictures follow the clock (9).
 # The same runs show the sound devices closed at exit, with a game shown:
-# the sound library, asked to report errors, finds none left open.
+# the sound library, asked to report errors, finds none left open. Without
+# --verbose, a run with no deployment settings says nothing of them.
 foreach(game 1 9)
   foreach(run 1 2)
     kelmor_case(NAME fixed-game-${game}-run-${run} ARGS --headless --seed 5 --fixed-step --game ${game} --frames 40
-      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ALSOFT_LOGLEVEL=1 CODE 0 STDERR_NOT "alc_cleanup")
+      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ALSOFT_LOGLEVEL=1 CODE 0
+      STDERR_NOT "alc_cleanup|second ad network|remote configuration")
   endforeach()
   if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
     file(SHA256 ${WORK}/fixed-${game}-1.png first)
@@ -318,9 +325,10 @@ endforeach()
 
 # Ctrl+C is a person quitting, at any moment: while the app starts (the
 # line that it runs headless comes before the video is up) and during the
-# splash before --game presses its button.
+# splash before --game presses its button (--verbose: the launch's line
+# that no remote configuration is set marks the splash).
 set(interrupt bash ${CMAKE_CURRENT_LIST_DIR}/interrupt-after-line.sh)
 kelmor_case(NAME interrupted-while-starting ARGS --game 20 --frames 100000 ENV ${no_display}
   THROUGH ${interrupt} "running headless" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")
-kelmor_case(NAME interrupted-during-the-splash ARGS --headless --game 20 --frames 100000
+kelmor_case(NAME interrupted-during-the-splash ARGS --headless --verbose --game 20 --frames 100000
   THROUGH ${interrupt} "remote configuration" CODE 0 STDERR_NOT "alc_cleanup|runtime error|Sanitizer:")

@@ -512,13 +512,18 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
         response->setResponseCode(task->responseCode);
         response->getResponseData()->swap(task->responseData);
         response->getResponseHeader()->swap(task->responseHeader);
-        if (!task->error.empty()) {
-            response->setErrorBuffer(task->error.c_str());
-            CCLog("HTTP %s %s failed: %s", methodName(task->type), task->url.c_str(), task->error.c_str());
-        }
-
         CCObject* target = request->getTarget();
         SEL_HttpResponse selector = request->getSelector();
+        if (!task->error.empty()) {
+            response->setErrorBuffer(task->error.c_str());
+            // The caller that takes the answer reports the failure in its
+            // own words (the response's error buffer): one line per
+            // problem. Nobody else would say it.
+            if (!target || !selector) {
+                CCLog("HTTP %s %s failed: %s", methodName(task->type), task->url.c_str(), task->error.c_str());
+            }
+        }
+
         if (target && selector) {
             (target->*selector)(this, response);
         }

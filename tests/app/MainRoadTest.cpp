@@ -23,6 +23,7 @@
 #include "basalt/scheduler/CCScheduler.h"
 #include "extensions/network/CCHttpRequest.h"
 #include "extensions/network/CCHttpResponse.h"
+#include "support/LoggedLines.h"
 #include "support/LoopbackServer.h"
 
 using namespace basalt;
@@ -318,9 +319,28 @@ TEST_F(MainRoadTest, AHostileOrMissingAnswerLeavesTheDefaultsAndTheAppRuns)
         EXPECT_EQ(1, AppConfig.adTimes);
         EXPECT_EQ(1, AppConfig.admobSwitch);
     }
-    // No server at all.
+    // No server at all: one line says so, with the client's reason (the
+    // requests are answered in order, so the marker's comes after it).
     basalt::test::RefusingPort dead;
+    basalt::test::LoopbackServer markers;
+    markers.answer("GET", "/marker", "");
+    ASSERT_TRUE(markers.start());
     AppConfig.configUrl = "http://127.0.0.1:" + std::to_string(dead.port()) + "/qorbvorkesh.php";
+    bool drained = false;
+    std::vector<std::string> lines = basalt::test::loggedLines([&] {
+        app->requestRemoteConfig();
+        drained = drainReplies(markers.url("/marker"));
+    });
+    ASSERT_TRUE(drained);
+    std::vector<std::string> aboutTheAddress;
+    for (const std::string& line : lines) {
+        if (line.find(AppConfig.configUrl) != std::string::npos) aboutTheAddress.push_back(line);
+    }
+    ASSERT_EQ(1u, aboutTheAddress.size()) << ::testing::PrintToString(lines);
+    EXPECT_NE(std::string::npos,
+              aboutTheAddress[0].find("remote configuration " + AppConfig.configUrl + ": no answer ("))
+        << aboutTheAddress[0];
+    EXPECT_EQ(std::string::npos, aboutTheAddress[0].find("status -1")) << aboutTheAddress[0];
     launch();
     frames(30);
     EXPECT_NE(nullptr, layerOfRunningScene<GameStart>());
