@@ -1,5 +1,9 @@
 #pragma once
-// Umbrella header of the basalt engine: one include for what a game uses.
+// Umbrella header of the basalt engine: one include for every class a game
+// uses. Outside it stand the pieces behind the engine's own calls: the
+// touch dispatcher's handler records, the sprite pool, the PVR and ETC1
+// loaders behind the texture cache, the framebuffer grabber, and the
+// platform seams (basalt/platform/CCPlatformBackend.h) a backend fills.
 
 #include "basalt/base/CCObject.h"
 #include "basalt/base/CCAutoreleasePool.h"
@@ -20,18 +24,31 @@
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/CCTime.h"
+#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/CCImage.h"
+#include "basalt/support/CCNotificationCenter.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/nodes/CCNode.h"
+#include "basalt/nodes/CCCamera.h"
+#include "basalt/nodes/CCGridBase.h"
+#include "basalt/components/CCComponent.h"
+#include "basalt/components/CCComponentContainer.h"
+#include "basalt/shaders/CCGLProgram.h"
+#include "basalt/shaders/CCShaderCache.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"
+#include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
+#include "basalt/textures/CCTextureAtlas.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "basalt/labels/CCLabelProtocol.h"
@@ -59,6 +76,7 @@
 #include "basalt/particles/CCParticleSystem.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/effects/CCMotionStreak.h"
+#include "basalt/effects/CCGrid.h"
 #include "basalt/render_texture/CCRenderTexture.h"
 #include "basalt/support/CCSAXParser.h"
 #include "basalt/tilemaps/CCTMXXMLParser.h"
