@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "app/AppUtils.h"
 #include "basalt/labels/CCLabelAtlas.h"
@@ -50,6 +52,54 @@ CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint
     return hint;
 }
 
+namespace {
+
+// Where a title's ink lies in its picture: the box of the pixels that hold
+// ink and the picture's size; right < 0 when it holds none.
+struct InkBox
+{
+    int left = 0, right = -1, top = 0, bottom = -1, width = 0, height = 0;
+};
+
+// A title is drawn again to find its ink, and the same few texts (digits,
+// sums, the keys) are centred over and over as a game deals them: each
+// text's box is drawn once and remembered. Past this many texts a box is
+// drawn each time rather than remembered.
+const size_t kMaxRememberedInkBoxes = 512;
+
+bool inkBoxOf(const char* text, const char* font, int size, InkBox* out)
+{
+    static std::map<std::string, InkBox> s_boxes;
+    std::string key = std::string(text) + '\n' + (font ? font : "") + '\n' + std::to_string(size);
+    auto found = s_boxes.find(key);
+    if (found != s_boxes.end()) {
+        *out = found->second;
+        return true;
+    }
+    CCImage image;
+    if (!image.initWithString(text, 0, 0, CCImage::kAlignCenter, font, size)) return false;
+    InkBox box;
+    box.width = image.getWidth();
+    box.height = image.getHeight();
+    box.left = box.width;
+    box.top = box.height;
+    const unsigned char* rgba = image.getData();
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            if (rgba[(y * box.width + x) * 4 + 3] < 128) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    if (s_boxes.size() < kMaxRememberedInkBoxes) s_boxes[key] = box;
+    *out = box;
+    return true;
+}
+
+}  // namespace
+
 void centreTitleInk(ui::Button* button)
 {
     CCLabelTTF* title = button ? button->getTitleRenderer() : nullptr;
@@ -62,24 +112,10 @@ void centreTitleInk(ui::Button* button)
     if (!text || !*text) return;
     // The title drawn again as its texture was: the rows and columns that
     // hold ink.
-    CCImage image;
-    if (!image.initWithString(text, 0, 0, CCImage::kAlignCenter, title->getFontName(),
-                              static_cast<int>(title->getFontSize()))) {
-        return;
-    }
-    const int w = image.getWidth(), h = image.getHeight();
-    const unsigned char* rgba = image.getData();
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (rgba[(y * w + x) * 4 + 3] < 128) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return;
+    InkBox ink;
+    if (!inkBoxOf(text, title->getFontName(), static_cast<int>(title->getFontSize()), &ink) || ink.right < 0) return;
+    const int w = ink.width, h = ink.height;
+    const int left = ink.left, right = ink.right, top = ink.top, bottom = ink.bottom;
     // Image rows grow downward, points upward.
     const CCSize& shown = title->getContentSize();
     float inkX = (left + right + 1) / 2.0f * shown.width / w;
