@@ -109,6 +109,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     const rapidjson::Value* found = findKey(options, key);
     const bool given = found != nullptr;
     value->held = type == PropertyType::Text ? holdsType(found, type) : given;
+    value->typed = holdsType(found, type);
     if (form == JsonForm::Operations && (differences & kOperationsNeedBareKey) && !given) return false;
     if (form == JsonForm::Current && (differences & kOnlyWhenGivenInCurrent) && !given) return false;
     const bool useDefault = editorDefault && form == JsonForm::Current;

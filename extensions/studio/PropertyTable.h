@@ -81,13 +81,10 @@ enum PropertyDifference : unsigned {
     kJsonReadsNumber = 1u << 12,
     // Absent, it leaves the widget as it is in the current JSON form too.
     kOnlyWhenGivenInCurrent = 1u << 13,
-    // The staged ".csb" form keeps it until the widget's keys are all read;
-    // the direct form sets it as it comes (a pair a coordinate at a time).
-    kCsbStaged = 1u << 14,
     // The direct ".csb" form does not read this key.
-    kNotInDirectCsb = 1u << 15,
+    kNotInDirectCsb = 1u << 14,
     // JSON reads it after the class's own keys (with the colour).
-    kAfterOwnKeys = 1u << 16,
+    kAfterOwnKeys = 1u << 15,
 };
 
 // A key's value as read from a file.
@@ -101,6 +98,7 @@ struct PropertyValue
     bool given = true;  // a number the file or the editor's default gives;
                         // a file that is read
     bool held = false;  // JSON: the options hold the key (a text: as a text)
+    bool typed = true;  // JSON: the options hold the key as a value of its type
 };
 
 template <class W, class Stage> struct Property
@@ -117,6 +115,9 @@ template <class W, class Stage> struct Property
     const char* editorDefault;
     void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
     unsigned differences;
+    // Told when the JSON options hold the key, whether or not the form reads
+    // a value from it; null for none.
+    void (*held)(Stage& stage) = nullptr;
 };
 
 // The value text of a ".csb" node ("" when it has none).
@@ -141,10 +142,6 @@ std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, 
 // is 0 or 1 and it names something. A reference with fewer than three
 // children names nothing.
 bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type);
-
-// A class's own keys read from a JSON "options" object in a form (the
-// common keys are the caller's): a table reader's readOwnJson.
-typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form, const std::string& folder);
 
 // The value of one key of a JSON "options" object in the form; false when
 // the form applies nothing for it.
@@ -182,6 +179,7 @@ void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&tabl
                               &value)) {
             p.apply(widget, stage, value);
         }
+        if (p.held && value.held) p.held(stage);
     }
 }
 
