@@ -87,6 +87,40 @@ enum PropertyDifference : unsigned {
     kAfterOwnKeys = 1u << 15,
 };
 
+// The rules of one form of layout file, decided once for the form: which
+// keys it lacks, what an absent key does, how it names an image and how it
+// reads an integer or a number. Each rule is a set of the differences
+// above: the form follows the rule for an entry that names one of them.
+struct FormRules
+{
+    // The entries the form does not read.
+    unsigned lacks;
+    // Absent, the entry leaves the widget as it is.
+    unsigned absentLeaves;
+    // Given but not of its type, a text entry is set as empty.
+    unsigned givenTextEmpty;
+    // Absent or not a text, a text entry is set as empty.
+    unsigned absentTextEmpty;
+    // Read only where the file gives a value of its type.
+    unsigned onlyTyped;
+    // An integer entry given as a number, its fraction dropped.
+    unsigned integerAsNumber;
+    // A number entry given as an integer.
+    unsigned numberAsInteger;
+    // An image entry named "<key>FileName".
+    unsigned imageAsFileName;
+    // An absent key takes the editor's default.
+    bool editorDefaults;
+    // Images are named by their bare key, beside the file or, with
+    // "useMergedTexture", frames; else by a "<key>Data" reference.
+    bool bareImageNames;
+};
+
+// The rules of a JSON form, and of ".csb" (whose own keys are named as the
+// current JSON form's, given as texts).
+const FormRules& jsonRules(JsonForm form);
+extern const FormRules kCsbRules;
+
 // A key's value as read from a file.
 struct PropertyValue
 {
@@ -190,7 +224,7 @@ bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[
 {
     for (const Property<W, Stage>& p : table) {
         const bool image = p.type == PropertyType::Image || p.type == PropertyType::File;
-        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, image)) continue;
+        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, image)) continue;
         PropertyValue value;
         if (csbPropertyValue(loader, child, text, p.type, p.differences, folder, &value)) p.apply(widget, stage, value);
         return true;
@@ -258,7 +292,7 @@ bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&t
                            CsbLoader* loader, CsbNode* child, const std::string& name, const std::string& text)
 {
     for (const Property<W, Stage>& p : table) {
-        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, false)) continue;
+        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, false)) continue;
         if (p.differences & skip) return false;
         PropertyValue value;
         csbPropertyValue(loader, child, text, p.type, p.differences, std::string(), &value);

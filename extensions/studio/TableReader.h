@@ -1,7 +1,10 @@
 #pragma once
 // Base of the readers of a widget class whose own keys are a table (see
-// PropertyTable.h): the walk every form takes lives here, and each reader
-// gives only its table, its stage and its closing steps.
+// PropertyTable.h, where the walk over a table and each form's rules live):
+// the order in which the current JSON form and ".csb" read the common keys
+// and the class's own is kept here (the per-class operations and older
+// files keep it in ClassOperationsReader), and each reader gives only its
+// table, its stage and its closing steps.
 
 #include <cstddef>
 #include <string>
