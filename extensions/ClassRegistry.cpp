@@ -44,43 +44,46 @@ ObjectFactory* ObjectFactory::getInstance()
     return s_instance;
 }
 
+namespace {
+
+template <class W> bool isA(CCObject* object)
+{
+    return dynamic_cast<W*>(object) != nullptr;
+}
+
+}  // namespace
+
 void registerLibraryClasses(ObjectFactory* factory)
 {
+    // The widgets, each with the layout reader's reader of its keys (found
+    // by the class a file names, and registered too as "<widget>Reader").
+    // A class stands before the classes it derives from, so that a
+    // program's own widget class is read as its nearest class here.
+    static const ObjectFactory::WidgetClass kWidgets[] = {
+        {"Button", &ui::Button::createInstance, &ButtonReader::createInstance, &isA<ui::Button>},
+        {"CheckBox", &ui::CheckBox::createInstance, &CheckBoxReader::createInstance, &isA<ui::CheckBox>},
+        {"ImageView", &ui::ImageView::createInstance, &ImageViewReader::createInstance, &isA<ui::ImageView>},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance, &LabelAtlasReader::createInstance, &isA<ui::LabelAtlas>},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance, &LabelBMFontReader::createInstance, &isA<ui::LabelBMFont>},
+        {"Label", &ui::Label::createInstance, &LabelReader::createInstance, &isA<ui::Label>},
+        {"LoadingBar", &ui::LoadingBar::createInstance, &LoadingBarReader::createInstance, &isA<ui::LoadingBar>},
+        {"Slider", &ui::Slider::createInstance, &SliderReader::createInstance, &isA<ui::Slider>},
+        {"TextField", &ui::TextField::createInstance, &TextFieldReader::createInstance, &isA<ui::TextField>},
+        {"ListView", &ui::ListView::createInstance, &ListViewReader::createInstance, &isA<ui::ListView>},
+        {"ScrollView", &ui::ScrollView::createInstance, &ScrollViewReader::createInstance, &isA<ui::ScrollView>},
+        {"PageView", &ui::PageView::createInstance, &PageViewReader::createInstance, &isA<ui::PageView>},
+        {"Layout", &ui::Layout::createInstance, &LayoutReader::createInstance, &isA<ui::Layout>},
+    };
+    for (const ObjectFactory::WidgetClass& c : kWidgets) factory->registerWidgetClass(c);
+
     struct Entry
     {
         const char* name;
         ObjectCreator creator;
     };
     static const Entry kClasses[] = {
-        // widgets
-        {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},
-        {"ImageView", &ui::ImageView::createInstance},
-        {"Label", &ui::Label::createInstance},
-        {"LabelAtlas", &ui::LabelAtlas::createInstance},
-        {"LabelBMFont", &ui::LabelBMFont::createInstance},
-        {"Layout", &ui::Layout::createInstance},
-        {"ListView", &ui::ListView::createInstance},
-        {"LoadingBar", &ui::LoadingBar::createInstance},
-        {"PageView", &ui::PageView::createInstance},
-        {"ScrollView", &ui::ScrollView::createInstance},
-        {"Slider", &ui::Slider::createInstance},
-        {"TextField", &ui::TextField::createInstance},
-        // the layout reader's per-widget readers, found as "<widget>Reader"
+        // the common keys' reader, for a widget of no class above
         {"WidgetReader", &WidgetReader::createInstance},
-        {"ButtonReader", &ButtonReader::createInstance},
-        {"CheckBoxReader", &CheckBoxReader::createInstance},
-        {"ImageViewReader", &ImageViewReader::createInstance},
-        {"LabelReader", &LabelReader::createInstance},
-        {"LabelAtlasReader", &LabelAtlasReader::createInstance},
-        {"LabelBMFontReader", &LabelBMFontReader::createInstance},
-        {"LayoutReader", &LayoutReader::createInstance},
-        {"ListViewReader", &ListViewReader::createInstance},
-        {"LoadingBarReader", &LoadingBarReader::createInstance},
-        {"PageViewReader", &PageViewReader::createInstance},
-        {"ScrollViewReader", &ScrollViewReader::createInstance},
-        {"SliderReader", &SliderReader::createInstance},
-        {"TextFieldReader", &TextFieldReader::createInstance},
         // scene components, named by the scene files
         {"CCComRender", &CCComRender::createInstance},
         {"CCComAudio", &CCComAudio::createInstance},

@@ -1,5 +1,7 @@
 #include "extensions/GUI/ObjectFactory.h"
 
+#include "basalt/base/CCCommon.h"
+
 namespace basalt {
 namespace extension {
 
@@ -44,6 +46,42 @@ CCObject* ObjectFactory::createObject(const std::string& name)
         return nullptr;
     }
     return found->second.creator();
+}
+
+void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
+{
+    if (!widgetClass.name || !*widgetClass.name || !widgetClass.create || !widgetClass.reader ||
+        !widgetClass.isInstance) {
+        CCLog("widget class %s refused: a name, a creator, a reader and a test are needed",
+              widgetClass.name ? widgetClass.name : "(null)");
+        return;
+    }
+    if (m_typeMap.count(widgetClass.name)) return;
+    TInfo info;
+    info.typeName = widgetClass.name;
+    info.creator = widgetClass.create;
+    registerType(info);
+    info.typeName += "Reader";
+    info.creator = widgetClass.reader;
+    registerType(info);
+    m_widgetClasses.push_back(widgetClass);
+}
+
+const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::string& name) const
+{
+    for (const WidgetClass& c : m_widgetClasses) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+const ObjectFactory::WidgetClass* ObjectFactory::widgetClassOf(CCObject* object) const
+{
+    if (!object) return nullptr;
+    for (const WidgetClass& c : m_widgetClasses) {
+        if (c.isInstance(object)) return &c;
+    }
+    return nullptr;
 }
 
 std::string ObjectFactory::currentClassName(const std::string& name)

@@ -1,13 +1,16 @@
 #pragma once
-// Creation of engine objects by class name. The library's own classes are
-// registered by one table on the factory's first use; that table, and the
-// factory's instance with it, live at the top of the library
+// Creation of engine objects by class name, and the widget classes layout
+// files name, each with the reader of its keys. The library's own classes
+// are registered by one table on the factory's first use; that table, and
+// the factory's instance with it, live at the top of the library
 // (extensions/ClassRegistry.cpp), above every class they name. A program
-// adds classes of its own with a TInfo record. The layout readers make
-// widgets only through here.
+// adds classes of its own with a TInfo record, or a widget class with its
+// reader with registerWidgetClass. The layout readers make widgets and
+// find their readers only through here.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "basalt/base/CCObject.h"
 
@@ -15,6 +18,7 @@ namespace basalt {
 namespace extension {
 
 typedef CCObject* (*ObjectCreator)();
+typedef bool (*InstanceTest)(CCObject* object);
 
 class ObjectFactory
 {
@@ -32,6 +36,16 @@ public:
         ObjectCreator creator;
     };
 
+    // A widget class a layout file names: how to make one, its reader (the
+    // process-wide instance) and whether an object is one of the class.
+    struct WidgetClass
+    {
+        const char* name;
+        ObjectCreator create;
+        ObjectCreator reader;
+        InstanceTest isInstance;
+    };
+
     virtual ~ObjectFactory();
     // The single factory, made on first use and kept for the process. Its
     // first use also registers every class of the library, so a program
@@ -40,8 +54,22 @@ public:
 
     // The first registration of a name stays; later ones are ignored.
     void registerType(const TInfo& info);
-    // A new autoreleased object, or null for an unknown name.
+    // What the name's creator gives: a new autoreleased object, but for a
+    // reader ("<widget class>Reader", "WidgetReader") the process-wide
+    // instance; null for an unknown name.
     CCObject* createObject(const std::string& name);
+    // Registers a widget class: its name creates a widget, and its name
+    // followed by "Reader" gives its reader, unless the name is taken. A
+    // class without a name, creator, reader or test is refused with one
+    // line. The classes are walked in the order registered (widgetClassOf):
+    // a class goes before the classes it derives from.
+    void registerWidgetClass(const WidgetClass& widgetClass);
+    // The widget class registered under the name, or null.
+    const WidgetClass* widgetClassNamed(const std::string& name) const;
+    // The first widget class registered that the object is one of: for a
+    // class a program derives without registering it, its nearest
+    // registered class. Null for none.
+    const WidgetClass* widgetClassOf(CCObject* object) const;
     // As createObject, after mapping the class names of older layout files
     // to the current ones (currentClassName).
     CCObject* createGUI(std::string name);
@@ -52,6 +80,7 @@ public:
 private:
     ObjectFactory() = default;
     std::map<std::string, TInfo> m_typeMap;
+    std::vector<WidgetClass> m_widgetClasses;
 };
 
 }  // namespace extension

@@ -121,7 +121,7 @@ const CheckBoxProperty kCheckBoxProperties[] = {
 BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 
 void ButtonReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                               const std::string& folder)
+                               const std::string& folder, const CommonValues&)
 {
     ButtonStage stage;
     ui::Button* button = readOwnTable(widget, kButtonProperties, stage, options, form, folder);
@@ -135,10 +135,12 @@ void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
 
 void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     ButtonStage stage;
-    ui::Button* button = readStagedCsb(widget, loader, node, context, kButtonProperties, stage, DirectThenStaged);
+    ui::Button* button = readStagedCsb(widget, loader, node, context, kButtonProperties, stage, common,
+                                       DirectThenStaged);
     if (!button) return;
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
     finishButton(button, stage, false);
 }
 
@@ -147,7 +149,7 @@ void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 
 void CheckBoxReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                 const std::string& folder)
+                                 const std::string& folder, const CommonValues&)
 {
     int none = 0;
     readOwnTable(widget, kCheckBoxProperties, none, options, form, folder);
@@ -160,9 +162,10 @@ void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value
 
 void CheckBoxReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     int none = 0;
-    if (readStagedCsb(widget, loader, node, context, kCheckBoxProperties, none, StagedOnly)) {
-        endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kCheckBoxProperties, none, common, StagedOnly)) {
+        endStaged(widget, common);
     }
 }
 

@@ -15,28 +15,13 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/JsonDocument.h"
-#include "extensions/GUI/Button.h"
-#include "extensions/GUI/CheckBox.h"
-#include "extensions/GUI/ImageView.h"
-#include "extensions/GUI/Label.h"
-#include "extensions/GUI/LabelAtlas.h"
-#include "extensions/GUI/LabelBMFont.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
-#include "extensions/GUI/LoadingBar.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/PageView.h"
-#include "extensions/GUI/ScrollView.h"
-#include "extensions/GUI/Slider.h"
-#include "extensions/GUI/TextField.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CsbLoader.h"
-#include "extensions/studio/ButtonReader.h"
-#include "extensions/studio/ImageViewReader.h"
-#include "extensions/studio/LabelReader.h"
-#include "extensions/studio/LayoutReader.h"
-#include "extensions/studio/SliderReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -269,20 +254,18 @@ std::string WidgetPropertiesReader::getWidgetReaderClassName(const std::string& 
 std::string WidgetPropertiesReader::getWidgetReaderClassName(ui::Widget* widget)
 {
     if (!widget) return std::string();
-    if (dynamic_cast<ui::Button*>(widget)) return "ButtonReader";
-    if (dynamic_cast<ui::CheckBox*>(widget)) return "CheckBoxReader";
-    if (dynamic_cast<ui::ImageView*>(widget)) return "ImageViewReader";
-    if (dynamic_cast<ui::LabelAtlas*>(widget)) return "LabelAtlasReader";
-    if (dynamic_cast<ui::LabelBMFont*>(widget)) return "LabelBMFontReader";
-    if (dynamic_cast<ui::Label*>(widget)) return "LabelReader";
-    if (dynamic_cast<ui::LoadingBar*>(widget)) return "LoadingBarReader";
-    if (dynamic_cast<ui::Slider*>(widget)) return "SliderReader";
-    if (dynamic_cast<ui::TextField*>(widget)) return "TextFieldReader";
-    if (dynamic_cast<ui::ListView*>(widget)) return "ListViewReader";
-    if (dynamic_cast<ui::ScrollView*>(widget)) return "ScrollViewReader";
-    if (dynamic_cast<ui::PageView*>(widget)) return "PageViewReader";
-    if (dynamic_cast<ui::Layout*>(widget)) return "LayoutReader";
-    return "WidgetReader";
+    const ObjectFactory::WidgetClass* nearest = ObjectFactory::getInstance()->widgetClassOf(widget);
+    return nearest ? std::string(nearest->name) + "Reader" : std::string("WidgetReader");
+}
+
+WidgetReaderProtocol* WidgetPropertiesReader::readerOf(const std::string& classname, ui::Widget* widget, bool* custom)
+{
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    const ObjectFactory::WidgetClass* found = factory->widgetClassNamed(getGUIClassName(classname));
+    *custom = found == nullptr;
+    if (!found) found = factory->widgetClassOf(widget);
+    CCObject* reader = found ? found->reader() : WidgetReader::getInstance();
+    return dynamic_cast<WidgetReaderProtocol*>(reader);
 }
 
 WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const std::string& classname)
@@ -433,21 +416,17 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson
     ui::Widget* widget = dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createGUI(classname));
     if (!widget) return nullptr;
 
-    WidgetReaderProtocol* reader = createWidgetReaderProtocol(getWidgetReaderClassName(std::string(classname)));
-    if (reader) {
-        setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
-    } else {
-        // A custom class: the reader of its nearest built-in class, then
+    bool custom = false;
+    WidgetReaderProtocol* reader = readerOf(classname, widget, &custom);
+    setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
+    if (custom) {
+        // A class of the program's own, read as its nearest built-in class:
         // the application's parse callback with its own properties.
-        reader = createWidgetReaderProtocol(getWidgetReaderClassName(widget));
-        if (reader) {
-            setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
-            const char* customProperty = helper->getStringValue(options, "customProperty");
-            rapidjson::Document customDocument;
-            setPropsForAllCustomWidgetFromJsonDictionary(
-                std::string(classname), widget,
-                customProperties(customProperty ? customProperty : "", classname, customDocument));
-        }
+        const char* customProperty = helper->getStringValue(options, "customProperty");
+        rapidjson::Document customDocument;
+        setPropsForAllCustomWidgetFromJsonDictionary(
+            std::string(classname), widget,
+            customProperties(customProperty ? customProperty : "", classname, customDocument));
     }
 
     int childCount = helper->getArrayCount(data, "children");
@@ -555,13 +534,11 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbN
         }
     }
 
-    WidgetReaderProtocol* reader = createWidgetReaderProtocol(getWidgetReaderClassName(classname));
-    if (reader) {
-        if (widget && options) setPropsForAllWidgetFromBinary(reader, widget, loader, options);
-    } else {
-        reader = createWidgetReaderProtocol(getWidgetReaderClassName(widget));
-        if (reader && widget && options) {
-            setPropsForAllWidgetFromBinary(reader, widget, loader, options);
+    if (widget && options) {
+        bool custom = false;
+        WidgetReaderProtocol* reader = readerOf(classname, widget, &custom);
+        setPropsForAllWidgetFromBinary(reader, widget, loader, options);
+        if (custom) {
             std::string customProperty;
             CsbNode* fields = options->GetChildArray(loader);
             for (int i = 0; i < options->GetChildNum(); ++i) {

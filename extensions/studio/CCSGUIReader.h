@@ -116,13 +116,19 @@ public:
     std::string getGUIClassName(const std::string& name);
     // A new widget of the class, or null (unknown name, or not a widget).
     ui::Widget* createGUI(const std::string& classname);
-    // The class's reader name: the mapped class name followed by "Reader".
+    // The name a class's reader is registered under with the object
+    // factory: the mapped class name followed by "Reader".
     std::string getWidgetReaderClassName(const std::string& classname);
-    // The reader of the widget's nearest built-in class ("WidgetReader"
-    // for none); empty for no widget.
+    // The name of the reader of the widget's nearest registered class
+    // ("WidgetReader" for none); empty for no widget.
     std::string getWidgetReaderClassName(ui::Widget* widget);
-    // The reader registered under the name, or null.
+    // The object the factory holds under a reader's name, or null.
     WidgetReaderProtocol* createWidgetReaderProtocol(const std::string& classname);
+    // The reader of a widget of the class a file names, from the factory's
+    // widget classes: for a class not registered as one (custom set true),
+    // the reader of the widget's nearest registered class, or the common
+    // keys' reader for none.
+    WidgetReaderProtocol* readerOf(const std::string& classname, ui::Widget* widget, bool* custom);
 
 protected:
     // Starts the read of a file in the folder: the context handed down the

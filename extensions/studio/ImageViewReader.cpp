@@ -105,7 +105,7 @@ const BarProperty kLoadingBarProperties[] = {
 BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 
 void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                  const std::string& folder)
+                                  const std::string& folder, const CommonValues&)
 {
     ImageStage stage;
     ui::ImageView* image = readOwnTable(widget, kImageViewProperties, stage, options, form, folder);
@@ -122,12 +122,14 @@ void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Valu
 
 void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     ImageStage stage;
     stage.binary = true;
-    ui::ImageView* image = readStagedCsb(widget, loader, node, context, kImageViewProperties, stage, DirectThenStaged);
+    ui::ImageView* image = readStagedCsb(widget, loader, node, context, kImageViewProperties, stage, common,
+                                         DirectThenStaged);
     if (!image) return;
     if (image->isScale9Enabled()) image->setCapInsets(stage.capInsets);
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
 }
 
 // -------------------------------------------------------- LoadingBarReader
@@ -135,15 +137,14 @@ void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
 BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 
 void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                   const std::string& folder)
+                                   const std::string& folder, const CommonValues& common)
 {
     BarStage stage;
     ui::LoadingBar* bar = readOwnTable(widget, kLoadingBarProperties, stage, options, form, folder);
     if (!bar) return;
     if (bar->isScale9Enabled()) {
-        DictionaryHelper* helper = DictionaryHelper::sharedHelper();
         bar->setCapInsets(stage.capInsets);
-        bar->setSize(CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
+        bar->setSize(common.size);
     }
     bar->setPercent(stage.percent);
 }
@@ -155,10 +156,12 @@ void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Val
 
 void LoadingBarReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     BarStage stage;
-    ui::LoadingBar* bar = readStagedCsb(widget, loader, node, context, kLoadingBarProperties, stage, DirectThenStaged);
+    ui::LoadingBar* bar = readStagedCsb(widget, loader, node, context, kLoadingBarProperties, stage, common,
+                                        DirectThenStaged);
     if (!bar) return;
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
     bar->setPercent(stage.percent);
     if (bar->isScale9Enabled()) bar->setCapInsets(stage.capInsets);
 }

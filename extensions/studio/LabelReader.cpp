@@ -137,7 +137,7 @@ const BMFontProperty kLabelBMFontProperties[] = {
 BASALT_WIDGET_READER_INSTANCE(LabelReader)
 
 void LabelReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                              const std::string& folder)
+                              const std::string& folder, const CommonValues&)
 {
     LabelStage stage;
     stage.folder = folder;
@@ -152,12 +152,13 @@ void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& o
 
 void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     LabelStage stage;
     stage.folder = context.folder;
     stage.place = FontPlace::BesideFile;
     stage.binary = true;
-    if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, StagedOnly)) {
-        endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, common, StagedOnly)) {
+        endStaged(widget, common);
     }
 }
 
@@ -166,7 +167,7 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
 BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 
 void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                   const std::string& folder)
+                                   const std::string& folder, const CommonValues&)
 {
     AtlasStage stage;
     ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, form, folder);
@@ -211,12 +212,14 @@ void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Val
 
 void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     AtlasStage stage;
-    ui::LabelAtlas* label = readStagedCsb(widget, loader, node, context, kLabelAtlasProperties, stage, StagedOnly);
+    ui::LabelAtlas* label = readStagedCsb(widget, loader, node, context, kLabelAtlasProperties, stage, common,
+                                          StagedOnly);
     if (!label) return;
     // A character map that cannot be read is set as none; a frame is not one.
     if (stage.charMapType == 0) finishAtlas(label, stage);
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
 }
 
 // ------------------------------------------------------- LabelBMFontReader
@@ -224,7 +227,7 @@ void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
 BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 
 void LabelBMFontReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                    const std::string& folder)
+                                    const std::string& folder, const CommonValues&)
 {
     int none = 0;
     readOwnTable(widget, kLabelBMFontProperties, none, options, form, folder);
@@ -239,9 +242,10 @@ void LabelBMFontReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Va
 void LabelBMFontReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
                                         const ReadContext& context)
 {
+    CommonValues common;
     int none = 0;
-    if (readStagedCsb(widget, loader, node, context, kLabelBMFontProperties, none, StagedOnly)) {
-        endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kLabelBMFontProperties, none, common, StagedOnly)) {
+        endStaged(widget, common);
     }
 }
 

@@ -211,49 +211,43 @@ const ListProperty kListViewProperties[] = {
 BASALT_WIDGET_READER_INSTANCE(LayoutReader)
 
 void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                               const std::string& folder)
+                               const std::string& folder, const CommonValues& common)
 {
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout) return;
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     // Older files size every widget with its common keys.
     if (form != JsonForm::Older) {
-        layout->setSize(
-            helper->getBooleanValue(options, "adaptScreen")
-                ? CCDirector::sharedDirector()->getWinSize()
-                : CCSize(helper->getFloatValue(options, "width"), helper->getFloatValue(options, "height")));
+        layout->setSize(common.adaptScreen ? CCDirector::sharedDirector()->getWinSize() : common.size);
     }
     LayoutStage stage;
     stage.setsClipping = form == JsonForm::Current || !dynamic_cast<ui::ScrollView*>(layout);
     if (form == JsonForm::Current) stageClassColours(layout, stage);
     readJsonProperties(layout, stage, kLayoutProperties, options, form, folder);
-    if (form == JsonForm::Current) {
-        // The widget's colour and opacity tint the background image.
-        const ccColor3B tint = ccc3(low8(helper->getIntValue(options, "colorR", 255)),
-                                    low8(helper->getIntValue(options, "colorG", 255)),
-                                    low8(helper->getIntValue(options, "colorB", 255)));
-        tintBackGroundImage(layout, tint, helper->getIntValue(options, "opacity", 255));
-    }
     insetBackGroundImage(layout, stage);
     if (stage.layoutTypeRead) layout->setLayoutType((ui::LayoutType)stage.layoutType);
 }
 
 void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    readCurrentJson<ui::Layout>(widget, options, context, &readOwnJson);
+    CommonValues common;
+    if (!readCurrentJson<ui::Layout>(widget, options, context, &readOwnJson, common)) return;
+    // The widget's colour and opacity tint the background image.
+    tintBackGroundImage(static_cast<ui::Layout*>(widget), common.color, common.opacity);
 }
 
 void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     // No class defaults in this form.
     LayoutStage stage;
     stage.binary = true;
-    ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, DirectThenStaged);
+    ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, common,
+                                       DirectThenStaged);
     if (!layout) return;
     setBackGroundColours(layout, stage);
-    tintBackGroundImage(layout, m_color, m_nOpacity);
+    tintBackGroundImage(layout, common.color, common.opacity);
     insetBackGroundImage(layout, stage);
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
     layout->setLayoutType((ui::LayoutType)stage.layoutType);
 }
 
@@ -274,7 +268,7 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
 }
 
 void ScrollViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                   const std::string& folder)
+                                   const std::string& folder, const CommonValues&)
 {
     ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
     if (!scroll) return;
@@ -288,8 +282,7 @@ void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Val
 {
     if (!dynamic_cast<ui::ScrollView*>(widget)) return;
     LayoutReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
-    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+    readOwnJson(widget, options, JsonForm::Current, context.folder, CommonValues());
 }
 
 void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
@@ -311,7 +304,7 @@ void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
 BASALT_WIDGET_READER_INSTANCE(ListViewReader)
 
 void ListViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                 const std::string& folder)
+                                 const std::string& folder, const CommonValues&)
 {
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list) return;
@@ -332,7 +325,7 @@ void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value
 {
     if (!dynamic_cast<ui::ListView*>(widget)) return;
     ScrollViewReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder);
+    readOwnJson(widget, options, JsonForm::Current, context.folder, CommonValues());
 }
 
 void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)

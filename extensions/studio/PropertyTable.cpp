@@ -98,34 +98,57 @@ bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folde
     return (*type == 0 || *type == 1) && !name->empty();
 }
 
+namespace {
+
+const FormRules kJsonRules[] = {
+    // The current form: an absent key takes the editor's default.
+    {kNotInCurrent, kOnlyWhenGivenInCurrent, 0, 0, kStageGivesDefault, kJsonReadsNumber, 0, 0, true, false},
+    // The per-class operations: an absent key leaves the widget.
+    {kNotInOperations, kOnlyWhenGiven | kOperationsNeedBareKey, kOnlyWhenGiven, kEmptyWhenAbsent, 0, kJsonReadsNumber,
+     0, 0, false, false},
+    // Older files: as the operations, with images named bare.
+    {kNotInOlder, kOnlyWhenGiven, kOnlyWhenGiven, kEmptyWhenAbsent | kOlderEmptyWhenAbsent, 0, kJsonReadsNumber,
+     kOlderReadsInteger, kOlderNamesFileName, false, true},
+};
+
+}  // namespace
+
+const FormRules kCsbRules = {kNotInCsb, 0, 0, 0, 0, kCsbReadsNumber, 0, 0, false, false};
+
+const FormRules& jsonRules(JsonForm form)
+{
+    switch (form) {
+    case JsonForm::Current: break;
+    case JsonForm::Operations: return kJsonRules[1];
+    case JsonForm::Older: return kJsonRules[2];
+    }
+    return kJsonRules[0];
+}
+
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
                        const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
                        PropertyValue* value)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    if (form == JsonForm::Older && (differences & kNotInOlder)) return false;
-    if (form == JsonForm::Current && (differences & kNotInCurrent)) return false;
-    if (form == JsonForm::Operations && (differences & kNotInOperations)) return false;
+    const FormRules& rules = jsonRules(form);
+    if (differences & rules.lacks) return false;
     const rapidjson::Value* found = findKey(options, key);
     const bool given = found != nullptr;
     value->held = type == PropertyType::Text ? holdsType(found, type) : given;
-    if (form == JsonForm::Operations && (differences & kOperationsNeedBareKey) && !given) return false;
-    if (form == JsonForm::Current && (differences & kOnlyWhenGivenInCurrent) && !given) return false;
-    const bool useDefault = editorDefault && form == JsonForm::Current;
-    const bool onlyWhenGiven = form != JsonForm::Current && (differences & kOnlyWhenGiven);
-    if (onlyWhenGiven && !given) return false;
-    if (form == JsonForm::Current && (differences & kStageGivesDefault) && !jsonGivesType(options, key, type))
-        return false;
+    value->typed = holdsType(found, type);
+    if (!given && (differences & rules.absentLeaves)) return false;
+    const bool useDefault = editorDefault && rules.editorDefaults;
+    if ((differences & rules.onlyTyped) && !jsonGivesType(options, key, type)) return false;
     if (type == PropertyType::Image) {
-        if (form == JsonForm::Older) {
-            const std::string older = (differences & kOlderNamesFileName) ? std::string(key) + "FileName" : key;
-            value->text = olderImageName(options, older.c_str(), folder, &value->imageType);
+        if (rules.bareImageNames) {
+            const std::string bare = (differences & rules.imageAsFileName) ? std::string(key) + "FileName" : key;
+            value->text = olderImageName(options, bare.c_str(), folder, &value->imageType);
             return !value->text.empty();
         }
         return jsonResource(options, (std::string(key) + "Data").c_str(), folder, &value->text, &value->imageType);
     }
     if (type == PropertyType::File) {
-        if (form == JsonForm::Older) {
+        if (rules.bareImageNames) {
             const char* name = helper->getStringValue(options, key);
             if (!name) return false;
             value->text = folder + name;
@@ -147,18 +170,16 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     if (type == PropertyType::Text) {
         const char* text = value->held ? found->GetString() : (useDefault ? editorDefault : nullptr);
         // Given but not a text: read as empty where only a given key counts.
-        const bool emptyWhenAbsent = (form != JsonForm::Current && (differences & kEmptyWhenAbsent)) ||
-                                     (form == JsonForm::Older && (differences & kOlderEmptyWhenAbsent));
-        if (!text && !onlyWhenGiven && !emptyWhenAbsent) return false;
+        if (!text && !(differences & (rules.givenTextEmpty | rules.absentTextEmpty))) return false;
         value->text = text ? text : "";
         return true;
     }
     const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
     const bool number = holdsType(found, PropertyType::Number);
-    if (type == PropertyType::Integer && (differences & kJsonReadsNumber)) {
+    if (type == PropertyType::Integer && (differences & rules.integerAsNumber)) {
         value->integer = truncateToInt(number ? (float)found->GetDouble() : absent);
         value->number = (float)value->integer;
-    } else if (type == PropertyType::Integer || (form == JsonForm::Older && (differences & kOlderReadsInteger))) {
+    } else if (type == PropertyType::Integer || (differences & rules.numberAsInteger)) {
         value->integer = holdsType(found, PropertyType::Integer) ? found->GetInt() : (int)absent;
         value->number = (float)value->integer;
     } else {
@@ -182,7 +203,7 @@ bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text
     case PropertyType::Image: return csbResource(loader, child, folder, &value->text, &value->imageType);
     case PropertyType::Flag: value->flag = csbFlag(text); break;
     case PropertyType::Integer:
-        value->integer = (differences & kCsbReadsNumber) ? truncateToInt(csbNumber(text)) : csbInteger(text);
+        value->integer = (differences & kCsbRules.integerAsNumber) ? truncateToInt(csbNumber(text)) : csbInteger(text);
         break;
     case PropertyType::Number: value->number = csbNumber(text); break;
     case PropertyType::Text: value->text = text; break;

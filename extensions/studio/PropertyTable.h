@@ -81,14 +81,45 @@ enum PropertyDifference : unsigned {
     kJsonReadsNumber = 1u << 12,
     // Absent, it leaves the widget as it is in the current JSON form too.
     kOnlyWhenGivenInCurrent = 1u << 13,
-    // The staged ".csb" form keeps it until the widget's keys are all read;
-    // the direct form sets it as it comes (a pair a coordinate at a time).
-    kCsbStaged = 1u << 14,
     // The direct ".csb" form does not read this key.
-    kNotInDirectCsb = 1u << 15,
+    kNotInDirectCsb = 1u << 14,
     // JSON reads it after the class's own keys (with the colour).
-    kAfterOwnKeys = 1u << 16,
+    kAfterOwnKeys = 1u << 15,
 };
+
+// The rules of one form of layout file, decided once for the form: which
+// keys it lacks, what an absent key does, how it names an image and how it
+// reads an integer or a number. Each rule is a set of the differences
+// above: the form follows the rule for an entry that names one of them.
+struct FormRules
+{
+    // The entries the form does not read.
+    unsigned lacks;
+    // Absent, the entry leaves the widget as it is.
+    unsigned absentLeaves;
+    // Given but not of its type, a text entry is set as empty.
+    unsigned givenTextEmpty;
+    // Absent or not a text, a text entry is set as empty.
+    unsigned absentTextEmpty;
+    // Read only where the file gives a value of its type.
+    unsigned onlyTyped;
+    // An integer entry given as a number, its fraction dropped.
+    unsigned integerAsNumber;
+    // A number entry given as an integer.
+    unsigned numberAsInteger;
+    // An image entry named "<key>FileName".
+    unsigned imageAsFileName;
+    // An absent key takes the editor's default.
+    bool editorDefaults;
+    // Images are named by their bare key, beside the file or, with
+    // "useMergedTexture", frames; else by a "<key>Data" reference.
+    bool bareImageNames;
+};
+
+// The rules of a JSON form, and of ".csb" (whose own keys are named as the
+// current JSON form's, given as texts).
+const FormRules& jsonRules(JsonForm form);
+extern const FormRules kCsbRules;
 
 // A key's value as read from a file.
 struct PropertyValue
@@ -101,6 +132,7 @@ struct PropertyValue
     bool given = true;  // a number the file or the editor's default gives;
                         // a file that is read
     bool held = false;  // JSON: the options hold the key (a text: as a text)
+    bool typed = true;  // JSON: the options hold the key as a value of its type
 };
 
 template <class W, class Stage> struct Property
@@ -117,6 +149,9 @@ template <class W, class Stage> struct Property
     const char* editorDefault;
     void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
     unsigned differences;
+    // Told when the JSON options hold the key, whether or not the form reads
+    // a value from it; null for none.
+    void (*held)(Stage& stage) = nullptr;
 };
 
 // The value text of a ".csb" node ("" when it has none).
@@ -141,10 +176,6 @@ std::string csbResourcePath(CsbLoader* loader, CsbNode* node, int resourceType, 
 // is 0 or 1 and it names something. A reference with fewer than three
 // children names nothing.
 bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folder, std::string* name, int* type);
-
-// A class's own keys read from a JSON "options" object in a form (the
-// common keys are the caller's): a table reader's readOwnJson.
-typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form, const std::string& folder);
 
 // The value of one key of a JSON "options" object in the form; false when
 // the form applies nothing for it.
@@ -182,6 +213,7 @@ void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&tabl
                               &value)) {
             p.apply(widget, stage, value);
         }
+        if (p.held && value.held) p.held(stage);
     }
 }
 
@@ -192,7 +224,7 @@ bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[
 {
     for (const Property<W, Stage>& p : table) {
         const bool image = p.type == PropertyType::Image || p.type == PropertyType::File;
-        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, image)) continue;
+        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, image)) continue;
         PropertyValue value;
         if (csbPropertyValue(loader, child, text, p.type, p.differences, folder, &value)) p.apply(widget, stage, value);
         return true;
@@ -260,7 +292,7 @@ bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&t
                            CsbLoader* loader, CsbNode* child, const std::string& name, const std::string& text)
 {
     for (const Property<W, Stage>& p : table) {
-        if ((p.differences & kNotInCsb) || !csbNameIs(name, p.key, false)) continue;
+        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, false)) continue;
         if (p.differences & skip) return false;
         PropertyValue value;
         csbPropertyValue(loader, child, text, p.type, p.differences, std::string(), &value);

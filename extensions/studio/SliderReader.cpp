@@ -20,6 +20,8 @@ struct SliderStage
     // ".csb" sets the percent once the widget's keys are read; JSON as it
     // comes.
     bool binary = false;
+    // JSON: the options name a bar under its bare key.
+    bool barNamed = false;
 };
 
 typedef Property<ui::Slider, SliderStage> SliderProperty;
@@ -42,7 +44,8 @@ const SliderProperty kSliderProperties[] = {
     {"barTextureScale9Enable", T::Flag, 0, nullptr, &setScale9, kNotInCurrent | kNotInCsb},
     {"length", T::Number, 0, "290", [](ui::Slider*, SliderStage& s, const PropertyValue& v) { s.length = v.number; },
      0},
-    {"barFileName", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadBarTexture>, kOperationsNeedBareKey},
+    {"barFileName", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadBarTexture>, kOperationsNeedBareKey,
+     [](SliderStage& s) { s.barNamed = true; }},
     {"ballNormal", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureNormal>, 0},
     {"ballPressed", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTexturePressed>, 0},
     {"ballDisabled", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureDisabled>, 0},
@@ -146,16 +149,13 @@ const FieldProperty kTextFieldProperties[] = {
 BASALT_WIDGET_READER_INSTANCE(SliderReader)
 
 void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                               const std::string& folder)
+                               const std::string& folder, const CommonValues&)
 {
     SliderStage stage;
     ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, form, folder);
     // The per-class operations and older files fit the length only with a
     // bar named.
-    if (slider &&
-        (form == JsonForm::Current || DictionaryHelper::sharedHelper()->checkMemberExist(options, "barFileName"))) {
-        fitSliderLength(slider, stage);
-    }
+    if (slider && (form == JsonForm::Current || stage.barNamed)) fitSliderLength(slider, stage);
 }
 
 void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -165,11 +165,12 @@ void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
 
 void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     SliderStage stage;
     stage.binary = true;
-    ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, StagedOnly);
+    ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, common, StagedOnly);
     if (!slider) return;
-    endSetBasicProperties(widget);
+    endStaged(widget, common);
     slider->setPercent(stage.percent);
     fitSliderLength(slider, stage);
 }
@@ -179,7 +180,7 @@ void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 
 void TextFieldReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
-                                  const std::string& folder)
+                                  const std::string& folder, const CommonValues&)
 {
     FieldStage stage;
     readOwnTable(widget, kTextFieldProperties, stage, options, form, folder);
@@ -192,10 +193,11 @@ void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Valu
 
 void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
 {
+    CommonValues common;
     FieldStage stage;
     stage.binary = true;
-    if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, StagedOnly)) {
-        endSetBasicProperties(widget);
+    if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, common, StagedOnly)) {
+        endStaged(widget, common);
     }
 }
 

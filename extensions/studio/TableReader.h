@@ -1,7 +1,10 @@
 #pragma once
 // Base of the readers of a widget class whose own keys are a table (see
-// PropertyTable.h): the walk every form takes lives here, and each reader
-// gives only its table, its stage and its closing steps.
+// PropertyTable.h, where the walk over a table and each form's rules live):
+// the order in which the current JSON form and ".csb" read the common keys
+// and the class's own is kept here (the per-class operations and older
+// files keep it in ClassOperationsReader), and each reader gives only its
+// table, its stage and its closing steps.
 
 #include <cstddef>
 #include <string>
@@ -21,7 +24,7 @@ namespace extension {
     static Class* getInstance();                                                                                       \
     static CCObject* createInstance();                                                                                 \
     static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,                        \
-                            const std::string& folder);                                                                \
+                            const std::string& folder, const CommonValues& common);                                    \
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;   \
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 
@@ -48,33 +51,44 @@ public:
 
 protected:
     // The current JSON form of a widget of class W: the common keys, the
-    // class's own (read by own) and the colour keys; nothing for a widget
-    // of another class.
+    // class's own (read by own) and the colour keys, read into common;
+    // false (nothing read) for a widget of another class.
     template <class W>
-    void readCurrentJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context, OwnJson own)
+    static bool readCurrentJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context,
+                                OwnJson own, CommonValues& common)
     {
-        if (!dynamic_cast<W*>(widget)) return;
-        WidgetReader::setPropsFromJson(widget, options, context);
-        own(widget, options, JsonForm::Current, context.folder);
-        WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+        if (!dynamic_cast<W*>(widget)) return false;
+        readCommonJson(widget, options, JsonForm::Current, &common);
+        own(widget, options, JsonForm::Current, context.folder, common);
+        readColourJson(widget, options, JsonForm::Current, &common);
+        return true;
+    }
+
+    template <class W>
+    static void readCurrentJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context,
+                                OwnJson own)
+    {
+        CommonValues common;
+        readCurrentJson<W>(widget, options, context, own, common);
     }
 
     // The ".csb" form up to the end of the staged walk: each child, in the
-    // file's order, read by the common keys or the class's table into its
-    // stage. Returns the widget, or null (nothing read) for a widget of
-    // another class; the caller ends the common keys' staging
-    // (endSetBasicProperties) and closes its own stage around it.
+    // file's order, read by the common keys into common or by the class's
+    // table into its stage. Returns the widget, or null (nothing read) for
+    // a widget of another class; the caller ends the common keys' staging
+    // (endStaged) and closes its own stage around it.
     template <class W, class Stage, size_t N>
     W* readStagedCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context,
-                     const Property<W, Stage> (&table)[N], Stage& stage, CsbPasses passes)
+                     const Property<W, Stage> (&table)[N], Stage& stage, CommonValues& common, CsbPasses passes)
     {
         W* own = dynamic_cast<W*>(widget);
         if (!own || !loader || !node) return nullptr;
         if (passes == DirectThenStaged) WidgetReader::setPropsFromCsb(widget, loader, node, context);
-        beginSetBasicProperties(widget);
-        readStagedChildren(widget, loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-            readCsbProperty(own, stage, table, loader, child, key, value, context.folder);
-        });
+        beginStaged(widget, common);
+        readStagedChildren(widget, loader, node, common,
+                           [&](CsbNode* child, const std::string& key, const std::string& value) {
+                               readCsbProperty(own, stage, table, loader, child, key, value, context.folder);
+                           });
         return own;
     }
 };

@@ -44,8 +44,9 @@ template <class W>
 void ClassOperationsReader::readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own)
 {
     if (!dynamic_cast<W*>(widget)) return;
-    setPropsForWidgetFromJsonDictionary(widget, options);
-    own(widget, options, m_form, m_context.folder);
+    CommonValues common;
+    WidgetReader::readCommonJson(widget, options, m_form, &common);
+    own(widget, options, m_form, m_context.folder, common);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -116,8 +117,7 @@ void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* 
 {
     if (!dynamic_cast<ui::ScrollView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    ScrollViewReader::readOwnJson(widget, options, m_form, m_context.folder);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    ScrollViewReader::readOwnJson(widget, options, m_form, m_context.folder, CommonValues());
 }
 
 // ------------------------------------------------ WidgetPropertiesReader0300
@@ -133,7 +133,7 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
 {
     if (!dynamic_cast<ui::ListView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    ListViewReader::readOwnJson(widget, options, JsonForm::Operations, m_context.folder);
+    ListViewReader::readOwnJson(widget, options, JsonForm::Operations, m_context.folder, CommonValues());
 }
 
 // ----------------------------------------------- WidgetPropertiesReader0250

@@ -12,20 +12,7 @@
 namespace basalt {
 namespace extension {
 
-WidgetReader::WidgetReader()
-    : m_fSizePercentX(0.0f)
-    , m_fSizePercentY(0.0f)
-    , m_fPositionPercentX(0.0f)
-    , m_fPositionPercentY(0.0f)
-    , m_fWidth(0.0f)
-    , m_fHeight(0.0f)
-    , m_color(ccc3(255, 255, 255))
-    , m_nOpacity(0)
-    , m_position(CCPointZero)
-    , m_bIsAdaptScreen(false)
-    , m_originalAnchorPoint(CCPointZero)
-{
-}
+WidgetReader::WidgetReader() {}
 
 WidgetReader::~WidgetReader() {}
 
@@ -124,7 +111,7 @@ struct WidgetReader::Common
         // other kept.
         CsbDirect,
         // ".csb" staged: pairs, opacity, colour and the window's size wait
-        // in the reader's members until endSetBasicProperties.
+        // in the values until endStaged.
         CsbStaged
     };
     enum Pair {
@@ -135,20 +122,20 @@ struct WidgetReader::Common
         Anchor
     };
 
-    Common(Form readForm, JsonForm jsonForm, WidgetReader* csbReader)
+    Common(Form readForm, JsonForm jsonForm, CommonValues* read)
         : form(readForm)
         , json(jsonForm)
-        , reader(csbReader)
+        , values(read ? read : &own)
     {
     }
 
     Form form;
     JsonForm json;
-    WidgetReader* reader;                       // the ".csb" forms' reader
+    CommonValues own;
+    CommonValues* values;                       // where the keys are read into
     const rapidjson::Value* options = nullptr;  // JSON: for the layout parameter
     CsbLoader* loader = nullptr;                // ".csb": the child being read
     CsbNode* child = nullptr;
-    float first = 0;                        // JSON: a pair's first coordinate
     ccColor3B color = ccc3(255, 255, 255);  // JSON: the colour being read
     int colorsGiven = 0;
 
@@ -181,23 +168,24 @@ struct WidgetReader::Common
         }
     }
 
-    float& staged(Pair pair, int axis)
+    float& read(Pair pair, int axis)
     {
-        WidgetReader& r = *reader;
+        CommonValues& v = *values;
         switch (pair) {
-        case SizePercent: return axis ? r.m_fSizePercentY : r.m_fSizePercentX;
-        case PositionPercent: return axis ? r.m_fPositionPercentY : r.m_fPositionPercentX;
-        case Size: return axis ? r.m_fHeight : r.m_fWidth;
-        case Position: return axis ? r.m_position.y : r.m_position.x;
+        case SizePercent: return axis ? v.sizePercent.y : v.sizePercent.x;
+        case PositionPercent: return axis ? v.positionPercent.y : v.positionPercent.x;
+        case Size: return axis ? v.size.height : v.size.width;
+        case Position: return axis ? v.position.y : v.position.x;
         case Anchor: break;
         }
-        return axis ? r.m_originalAnchorPoint.y : r.m_originalAnchorPoint.x;
+        return axis ? v.anchor.y : v.anchor.x;
     }
 
     void readCoordinate(ui::Widget* w, Pair pair, int axis, float value)
     {
+        read(pair, axis) = value;
         switch (form) {
-        case CsbStaged: staged(pair, axis) = value; return;
+        case CsbStaged: return;
         case CsbDirect: {
             CCPoint point = pairOf(w, pair);
             (axis ? point.y : point.x) = value;
@@ -205,11 +193,10 @@ struct WidgetReader::Common
             return;
         }
         case Json:
-            if (axis == 0) {
-                first = value;
-            } else {
-                setPair(w, pair, CCPoint(first, value));
-            }
+            // The per-class operations leave the size to the containers'
+            // own keys, which take it from here.
+            if (axis == 1 && !(pair == Size && json == JsonForm::Operations))
+                setPair(w, pair, CCPoint(read(pair, 0), value));
             return;
         }
     }
@@ -230,16 +217,18 @@ struct WidgetReader::Common
     }
 
     // The current JSON form sets the colour only when all three components
-    // are given; the per-class operations and older files take 255 for a
-    // missing one.
+    // are given (one that is no integer as 0); the per-class operations and
+    // older files take 255 for a missing one. The colour as the file gives
+    // it, each component an integer or else 255, is kept in the values.
     template <int Component> static void colour(ui::Widget* w, Common& s, const PropertyValue& v)
     {
-        ccColor3B& color = s.form == CsbStaged ? s.reader->m_color : s.color;
-        GLubyte* const components[] = {&color.r, &color.g, &color.b};
+        GLubyte* const given[] = {&s.values->color.r, &s.values->color.g, &s.values->color.b};
+        *given[Component] = v.typed ? low8(v.integer) : 255;
+        if (s.form != Json) return;
+        GLubyte* const components[] = {&s.color.r, &s.color.g, &s.color.b};
         *components[Component] = low8(v.integer);
         s.colorsGiven += v.given;
-        if (Component == 2 && s.form == Json && (s.json != JsonForm::Current || s.colorsGiven == 3))
-            w->setColor(s.color);
+        if (Component == 2 && (s.json != JsonForm::Current || s.colorsGiven == 3)) w->setColor(s.color);
     }
 
     // Without a name a widget is "default"; so too with an empty one, which
@@ -264,18 +253,16 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
     {"positionType", T::Integer, 0, nullptr,
      [](ui::Widget* w, Common&, const PropertyValue& v) { w->setPositionType((ui::PositionType)v.integer); },
      kNotInOlder},
-    {"sizePercentX", T::Number, 0, nullptr, &coordinate<SizePercent, 0>, kNotInOlder | kCsbStaged},
-    {"sizePercentY", T::Number, 0, nullptr, &coordinate<SizePercent, 1>, kNotInOlder | kCsbStaged},
-    {"positionPercentX", T::Number, 0, nullptr, &coordinate<PositionPercent, 0>, kNotInOlder | kCsbStaged},
-    {"positionPercentY", T::Number, 0, nullptr, &coordinate<PositionPercent, 1>, kNotInOlder | kCsbStaged},
-    // The per-class operations leave the size to the containers' own.
-    {"width", T::Number, 0, nullptr, &coordinate<Size, 0>, kNotInOperations | kCsbStaged},
-    {"height", T::Number, 0, nullptr, &coordinate<Size, 1>, kNotInOperations | kCsbStaged},
-    // The window's size for the widget's: the staged ".csb" form reads it
-    // here, JSON with the containers' keys.
+    {"sizePercentX", T::Number, 0, nullptr, &coordinate<SizePercent, 0>, kNotInOlder},
+    {"sizePercentY", T::Number, 0, nullptr, &coordinate<SizePercent, 1>, kNotInOlder},
+    {"positionPercentX", T::Number, 0, nullptr, &coordinate<PositionPercent, 0>, kNotInOlder},
+    {"positionPercentY", T::Number, 0, nullptr, &coordinate<PositionPercent, 1>, kNotInOlder},
+    {"width", T::Number, 0, nullptr, &coordinate<Size, 0>, 0},
+    {"height", T::Number, 0, nullptr, &coordinate<Size, 1>, 0},
+    // The window's size for the widget's: the staged ".csb" form takes it
+    // at the widget's end, JSON with the containers' keys.
     {"adaptScreen", T::Flag, 0, nullptr,
-     [](ui::Widget*, Common& s, const PropertyValue& v) { s.reader->m_bIsAdaptScreen = v.flag; },
-     kNotInCurrent | kNotInOperations | kNotInOlder | kCsbStaged | kNotInDirectCsb},
+     [](ui::Widget*, Common& s, const PropertyValue& v) { s.values->adaptScreen = v.flag; }, 0},
     {"tag", T::Integer, 0, nullptr, [](ui::Widget* w, Common&, const PropertyValue& v) { w->setTag(v.integer); }, 0},
     {"actiontag", T::Integer, 0, nullptr,
      [](ui::Widget* w, Common&, const PropertyValue& v) { w->setActionTag(v.integer); }, 0},
@@ -286,8 +273,8 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
     {"touchAble", T::Flag, 0, nullptr,
      [](ui::Widget* w, Common&, const PropertyValue& v) { w->setTouchEnabled(v.flag); }, 0},
     {"name", T::Text, 0, "default", &name, kEmptyWhenAbsent},
-    {"x", T::Number, 0, nullptr, &coordinate<Position, 0>, kCsbStaged},
-    {"y", T::Number, 0, nullptr, &coordinate<Position, 1>, kCsbStaged},
+    {"x", T::Number, 0, nullptr, &coordinate<Position, 0>, 0},
+    {"y", T::Number, 0, nullptr, &coordinate<Position, 1>, 0},
     {"scaleX", T::Number, 0, "1", [](ui::Widget* w, Common&, const PropertyValue& v) { w->setScaleX(v.number); },
      kOnlyWhenGiven},
     {"scaleY", T::Number, 0, "1", [](ui::Widget* w, Common&, const PropertyValue& v) { w->setScaleY(v.number); },
@@ -303,26 +290,23 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
          if (s.form == Json) {
              setLayoutParameterFromJson(w, *s.options);
          } else {
-             s.reader->setLayoutParameterFromBinary(w, s.loader, s.child);
+             setLayoutParameterFromBinary(w, s.loader, s.child);
          }
      },
      kNotInOlder},
     // After the class's own keys in JSON.
     {"opacity", T::Integer, 0, "255",
      [](ui::Widget* w, Common& s, const PropertyValue& v) {
-         if (s.form == CsbStaged) {
-             s.reader->m_nOpacity = v.integer;
-         } else {
-             w->setOpacity(low8(v.integer));
-         }
+         s.values->opacity = v.integer;
+         if (s.form != CsbStaged) w->setOpacity(low8(v.integer));
      },
-     kOnlyWhenGiven | kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
+     kOnlyWhenGiven | kAfterOwnKeys | kNotInDirectCsb},
     // The current form reads a given component that is no integer as 0.
-    {"colorR", T::Integer, 255, "0", &colour<0>, kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
-    {"colorG", T::Integer, 255, "0", &colour<1>, kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
-    {"colorB", T::Integer, 255, "0", &colour<2>, kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
-    {"anchorPointX", T::Number, kNoNumber, "0", &anchor<0>, kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
-    {"anchorPointY", T::Number, kNoNumber, "0", &anchor<1>, kAfterOwnKeys | kCsbStaged | kNotInDirectCsb},
+    {"colorR", T::Integer, 255, "0", &colour<0>, kAfterOwnKeys | kNotInDirectCsb},
+    {"colorG", T::Integer, 255, "0", &colour<1>, kAfterOwnKeys | kNotInDirectCsb},
+    {"colorB", T::Integer, 255, "0", &colour<2>, kAfterOwnKeys | kNotInDirectCsb},
+    {"anchorPointX", T::Number, kNoNumber, "0", &anchor<0>, kAfterOwnKeys | kNotInDirectCsb},
+    {"anchorPointY", T::Number, kNoNumber, "0", &anchor<1>, kAfterOwnKeys | kNotInDirectCsb},
     {"flipX", T::Flag, 0, nullptr, [](ui::Widget* w, Common&, const PropertyValue& v) { w->setFlipX(v.flag); },
      kAfterOwnKeys | kNotInDirectCsb},
     {"flipY", T::Flag, 0, nullptr, [](ui::Widget* w, Common&, const PropertyValue& v) { w->setFlipY(v.flag); },
@@ -337,18 +321,20 @@ bool WidgetReader::Common::readCsb(ui::Widget* widget, CsbLoader* csb, CsbNode* 
     return readCsbPropertyUnless(widget, *this, kKeys, skip, csb, node, name, text);
 }
 
-void WidgetReader::readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form)
+void WidgetReader::readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                  CommonValues* common)
 {
     if (!widget) return;
-    Common stage(Common::Json, form, nullptr);
+    Common stage(Common::Json, form, common);
     stage.options = &options;
     readJsonPart(widget, stage, Common::kKeys, options, form, false);
 }
 
-void WidgetReader::readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form)
+void WidgetReader::readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                                  CommonValues* common)
 {
     if (!widget) return;
-    Common stage(Common::Json, form, nullptr);
+    Common stage(Common::Json, form, common);
     readJsonPart(widget, stage, Common::kKeys, options, form, true);
 }
 
@@ -384,57 +370,56 @@ void WidgetReader::setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* l
 void WidgetReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext&)
 {
     if (!widget || !loader || !node) return;
-    Common stage(Common::CsbDirect, JsonForm::Current, this);
+    Common stage(Common::CsbDirect, JsonForm::Current, nullptr);
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         stage.readCsb(widget, loader, child, key, value, kNotInDirectCsb);
     });
 }
 
-void WidgetReader::beginSetBasicProperties(ui::Widget* widget)
+void WidgetReader::beginStaged(ui::Widget* widget, CommonValues& common)
 {
-    if (!widget) return;
     // Each widget starts from the defaults: what the widget read before set
     // is not this one's.
-    m_fSizePercentX = m_fSizePercentY = 0.0f;
-    m_fPositionPercentX = m_fPositionPercentY = 0.0f;
-    m_fWidth = m_fHeight = 0.0f;
-    m_bIsAdaptScreen = false;
-    m_position = widget->getPosition();
-    m_color = ccc3(255, 255, 255);
-    widget->setColor(m_color);
-    m_nOpacity = widget->getOpacity();
-    m_originalAnchorPoint = widget->getAnchorPoint();
+    common = CommonValues();
+    common.position = widget->getPosition();
+    widget->setColor(common.color);
+    common.opacity = widget->getOpacity();
+    common.anchor = widget->getAnchorPoint();
+}
+
+void WidgetReader::endStaged(ui::Widget* widget, const CommonValues& common)
+{
+    widget->setPositionPercent(common.positionPercent);
+    widget->setSizePercent(common.sizePercent);
+    widget->setOpacity((GLubyte)common.opacity);
+    widget->setColor(common.color);
+    widget->setSize(common.adaptScreen ? CCDirector::sharedDirector()->getWinSize() : common.size);
+    widget->setAnchorPoint(common.anchor);
+    widget->setPosition(common.position);
+}
+
+void WidgetReader::beginSetBasicProperties(ui::Widget* widget)
+{
+    if (widget) beginStaged(widget, m_staged);
 }
 
 bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* child)
 {
     if (!widget || !loader || !child) return false;
-    Common stage(Common::CsbStaged, JsonForm::Current, this);
+    Common stage(Common::CsbStaged, JsonForm::Current, &m_staged);
     return stage.readCsb(widget, loader, child, nameOf(child, loader), csbValueText(child, loader), 0);
 }
 
 void WidgetReader::endSetBasicProperties(ui::Widget* widget)
 {
-    if (!widget) return;
-    widget->setPositionPercent(CCPoint(m_fPositionPercentX, m_fPositionPercentY));
-    widget->setSizePercent(CCPoint(m_fSizePercentX, m_fSizePercentY));
-    if (m_bIsAdaptScreen) {
-        CCSize screen = CCDirector::sharedDirector()->getWinSize();
-        m_fWidth = screen.width;
-        m_fHeight = screen.height;
-    }
-    widget->setOpacity((GLubyte)m_nOpacity);
-    widget->setColor(m_color);
-    widget->setSize(CCSize(m_fWidth, m_fHeight));
-    widget->setAnchorPoint(m_originalAnchorPoint);
-    widget->setPosition(m_position);
+    if (widget) endStaged(widget, m_staged);
 }
 
-void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
+void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node, CommonValues& common,
                                       const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
 {
     if (!widget || !loader) return;
-    Common stage(Common::CsbStaged, JsonForm::Current, this);
+    Common stage(Common::CsbStaged, JsonForm::Current, &common);
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         if (!stage.readCsb(widget, loader, child, key, value, 0)) own(child, key, value);
     });

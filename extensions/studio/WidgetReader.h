@@ -34,6 +34,29 @@ namespace extension {
         return getInstance();                                                                                          \
     }
 
+// What the keys every widget carries read for the rest of the widget's
+// reading: the pairs (staged until the end of a ".csb" widget), whether the
+// widget takes the window's size, and its colour and opacity as the file
+// gives them (white and opaque where it does not), which also tint a
+// container's background image. Each key is read once, into here.
+struct CommonValues
+{
+    CCPoint sizePercent;
+    CCPoint positionPercent;
+    CCSize size;
+    CCPoint position;
+    CCPoint anchor;
+    bool adaptScreen = false;
+    ccColor3B color = ccc3(255, 255, 255);
+    int opacity = 255;
+};
+
+// A class's own keys read from a JSON "options" object in a form (the
+// common keys, read before, are the caller's and given as read): a table
+// reader's readOwnJson.
+typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form, const std::string& folder,
+                        const CommonValues& common);
+
 // What a read of one layout file hands down its walk: the folder its
 // images and fonts lie in (ending in "/"), the file's name and its design
 // size (the window's when the file gives none).
@@ -71,9 +94,10 @@ public:
     // The direct form: each attribute applied as it comes.
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 
-    // The staged form used by the per-widget ".csb" readers: begin, one
+    // The staged form one widget at a time: begin, one
     // setBasicPropertyFromBinary per child (false when the name is not one
-    // of the common attributes), end.
+    // of the common attributes), end. The per-widget ".csb" readers stage in
+    // a CommonValues of their own walk instead (beginStaged, endStaged).
     void beginSetBasicProperties(ui::Widget* widget);
     bool setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* child);
     void endSetBasicProperties(ui::Widget* widget);
@@ -93,42 +117,41 @@ public:
     static int clampNonNegative(int value);
 
     // The keys every widget carries, read from a JSON "options" object in
-    // the form: those read before the class's own keys, and the colour keys
-    // (opacity, colour, anchor, flips) read after them.
-    static void readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form);
-    static void readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form);
+    // the form into common (when given): those read before the class's own
+    // keys, and the colour keys (opacity, colour, anchor, flips) read after
+    // them.
+    static void readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                               CommonValues* common = nullptr);
+    static void readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+                               CommonValues* common = nullptr);
+
+    // A ".csb" widget's staged common keys: the values it starts from, and
+    // the values set once its keys are all read.
+    static void beginStaged(ui::Widget* widget, CommonValues& common);
+    static void endStaged(ui::Widget* widget, const CommonValues& common);
 
     // The JSON "layoutParameter" object, attached when its type is 1 or 2.
     static void setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
     // The staged pass over a ".csb" options node: each child in file
-    // order, the common attributes handled here and any other name handed
-    // to own(child, name, value text). Call between begin and end.
-    void readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node,
-                            const std::function<void(CsbNode*, const std::string&, const std::string&)>& own);
+    // order, the common attributes staged in common and any other name
+    // handed to own(child, name, value text). Call between beginStaged and
+    // endStaged.
+    static void readStagedChildren(ui::Widget* widget, CsbLoader* loader, CsbNode* node, CommonValues& common,
+                                   const std::function<void(CsbNode*, const std::string&, const std::string&)>& own);
     // Each child of a ".csb" options node with its name and value text.
     static void forEachChild(CsbLoader* loader, CsbNode* node,
                              const std::function<void(CsbNode*, const std::string&, const std::string&)>& visit);
 
     // The ".csb" "layoutParameter" node, attached when its type is 1 or 2.
-    void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
-
-    // Staged values of the widget being read (see beginSetBasicProperties);
-    // each widget starts from the defaults.
-    float m_fSizePercentX;
-    float m_fSizePercentY;
-    float m_fPositionPercentX;
-    float m_fPositionPercentY;
-    float m_fWidth;
-    float m_fHeight;
-    ccColor3B m_color;
-    int m_nOpacity;
-    CCPoint m_position;
-    bool m_bIsAdaptScreen;
-    CCPoint m_originalAnchorPoint;
+    static void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
 
 private:
+    // What beginSetBasicProperties stages for the widget being read one
+    // child at a time; each widget starts from the defaults.
+    CommonValues m_staged;
+
     // The table of the keys every widget carries and where a form puts
     // them while read (WidgetReader.cpp).
     struct Common;

@@ -66,7 +66,62 @@ public:
     }
 };
 
+// A widget class of the application's own with a reader of its own, which
+// reads the common keys and then "level" into the widget's tag.
+class LevelWidget : public ui::Widget
+{
+public:
+    static CCObject* createInstance()
+    {
+        LevelWidget* widget = new LevelWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+};
+
+// Derived from LevelWidget and registered only by name: read as one.
+class DeepLevelWidget : public LevelWidget
+{
+public:
+    static CCObject* createInstance()
+    {
+        DeepLevelWidget* widget = new DeepLevelWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+};
+
+class LevelReader : public WidgetReader
+{
+public:
+    static CCObject* createInstance()
+    {
+        static LevelReader* instance = new LevelReader();
+        return instance;
+    }
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override
+    {
+        WidgetReader::setPropsFromJson(widget, options, context);
+        widget->setTag(DictionaryHelper::sharedHelper()->getIntValue(options, "level") * 100);
+    }
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override
+    {
+        WidgetReader::setPropsFromCsb(widget, loader, node, context);
+        forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
+            if (key == "level") widget->setTag(valueToInt(value) * 100);
+        });
+    }
+};
+
+bool isLevelWidget(CCObject* object)
+{
+    return dynamic_cast<LevelWidget*>(object) != nullptr;
+}
+
 ObjectFactory::TInfo g_testWidgetType("TestWidget", &TestWidget::createInstance);
+ObjectFactory::TInfo g_deepLevelType("DeepLevelWidget", &DeepLevelWidget::createInstance);
 ObjectFactory::TInfo g_testScrollerType("TestScroller", &TestScroller::createInstance);
 
 // The parse callback an application registers for its custom class.
@@ -420,6 +475,37 @@ TEST_F(LayoutReaderTest, CsbDesignSizeAfterTheTreeIsNotUsed)
     EXPECT_FLOAT_EQ(0, root->getSize().width);
     CCSize window = CCDirector::sharedDirector()->getWinSize();
     EXPECT_FLOAT_EQ(window.width, GUIReader::shareReader()->getFileDesignSize(lastPath.c_str()).width);
+}
+
+// A program's widget class registered with its reader is read by it, found
+// by the class the file names, and so is a class derived from it; a class
+// missing a part is refused with one line.
+TEST_P(LayoutBothEncodings, AProgramsWidgetClassIsReadByItsOwnReader)
+{
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    factory->registerWidgetClass(
+        {"LevelWidget", &LevelWidget::createInstance, &LevelReader::createInstance, &isLevelWidget});
+    EXPECT_EQ(LevelReader::createInstance(), factory->createObject("LevelWidgetReader"));
+    const std::vector<std::string> refused = loggedLines([&] {
+        factory->registerWidgetClass({"HalfWidget", &LevelWidget::createInstance, nullptr, &isLevelWidget});
+    });
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_NE(std::string::npos, refused[0].find("HalfWidget")) << refused[0];
+    EXPECT_EQ(nullptr, factory->createObject("HalfWidget"));
+
+    Doc tree = widgetNode("", "Layout", {},
+                          {widgetNode("", "LevelWidget", {num("level", 3), num("x", 5)}),
+                           widgetNode("", "DeepLevelWidget", {num("level", 4)})});
+    ui::Widget* root = read(layoutDoc(tree), GetParam());
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(2u, root->getChildren()->count());
+    ui::Widget* level = static_cast<ui::Widget*>(root->getChildren()->objectAtIndex(0));
+    ui::Widget* deep = static_cast<ui::Widget*>(root->getChildren()->objectAtIndex(1));
+    ASSERT_NE(nullptr, dynamic_cast<LevelWidget*>(level));
+    EXPECT_EQ(300, level->getTag());
+    EXPECT_FLOAT_EQ(5, level->getPosition().x);
+    ASSERT_NE(nullptr, dynamic_cast<DeepLevelWidget*>(deep));
+    EXPECT_EQ(400, deep->getTag());
 }
 
 TEST_P(LayoutBothEncodings, CustomClassesGetTheNearestReaderAndTheirParseCallback)

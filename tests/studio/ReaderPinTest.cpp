@@ -1,14 +1,20 @@
 // One widget tree holding every widget class the readers know, written in
 // each layout form (current JSON, older JSON, ".csb") and read back, and the
 // per-class JSON operations applied to the same options: every property of
-// every widget is written out as text and its digest compared with the one
-// recorded here, so that a change in how any form reads any property shows
-// as the widget whose text changed (printed in full on a mismatch).
+// every widget is written out as text and compared with the text recorded in
+// fixtures/reader-pin, so that a change in how any form reads any property
+// shows as the lines of the widget that changed, as they were and as they
+// now are. Each recorded text is held to the digest recorded with it, so a
+// text cannot drift from what the readers read when it was recorded.
+//
+// BASALT_RECORD_READER_PIN=<folder> writes the texts there instead of
+// comparing them.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -384,6 +390,74 @@ unsigned long long digest(const std::string& s)
     return h;
 }
 
+// The recorded text of a pin case ("" with a failure when it is missing).
+std::string recordedText(const std::string& name)
+{
+    std::ifstream in(std::string(BASALT_TEST_FIXTURES) + "/reader-pin/" + name + ".txt", std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "no recorded text for " << name;
+        return std::string();
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void recordText(const char* folder, const std::string& name, const std::string& described)
+{
+    std::ofstream out(std::string(folder) + "/" + name + ".txt", std::ios::binary);
+    out << described;
+    EXPECT_TRUE(out.good()) << "cannot write " << folder << "/" << name << ".txt";
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines that differ between the recorded text and the one read now, each
+// under the last "case" line before it: as it was ("-") and as it now is
+// ("+"); at most kShown of them.
+std::string differences(const std::string& was, const std::string& now)
+{
+    const size_t kShown = 40;
+    const std::vector<std::string> before = linesOf(was);
+    const std::vector<std::string> after = linesOf(now);
+    std::ostringstream out;
+    std::string heading;
+    std::string headed;
+    size_t shown = 0;
+    for (size_t i = 0; i < before.size() || i < after.size(); ++i) {
+        const std::string* b = i < before.size() ? &before[i] : nullptr;
+        const std::string* a = i < after.size() ? &after[i] : nullptr;
+        if (b && b->compare(0, 5, "case ") == 0) heading = *b;
+        if (b && a && *b == *a) continue;
+        if (shown++ == kShown) {
+            out << "... (more lines differ)\n";
+            break;
+        }
+        if (!heading.empty() && heading != headed) out << heading << '\n';
+        headed = heading;
+        out << "line " << i + 1 << ":\n";
+        out << "  - " << (b ? *b : std::string("(none)")) << '\n';
+        out << "  + " << (a ? *a : std::string("(none)")) << '\n';
+    }
+    return out.str();
+}
+
+// The text read now against the one recorded under name, which must still
+// have the digest recorded with it.
+void expectRecorded(const std::string& name, unsigned long long recordedDigest, const std::string& described)
+{
+    const std::string recorded = recordedText(name);
+    ASSERT_EQ(recordedDigest, digest(recorded)) << "the recorded text " << name << " is not the one pinned";
+    EXPECT_EQ(recordedDigest, digest(described)) << name << " reads otherwise than recorded:\n"
+                                                 << differences(recorded, described);
+}
+
 // ------------------------------------------------------------ the records
 
 struct Record
@@ -752,7 +826,7 @@ protected:
 
 TEST_F(ReaderPin, EveryPropertyOfEveryWidgetReadsAsRecordedInEveryForm)
 {
-    const bool print = std::getenv("BASALT_PRINT_READER_PIN") != nullptr;
+    const char* recordIn = std::getenv("BASALT_RECORD_READER_PIN");
     for (Form form : {Current, Older, Binary, Operations}) {
         for (bool full : {true, false}) {
             const std::vector<std::string> classes = classesOf(form);
@@ -761,13 +835,10 @@ TEST_F(ReaderPin, EveryPropertyOfEveryWidgetReadsAsRecordedInEveryForm)
             for (size_t i = 0; i < classes.size(); ++i) {
                 ASSERT_NE(nullptr, widgets[i]) << formName(form) << ' ' << classes[i];
                 const std::string described = describe(widgets[i]);
-                const unsigned long long got = digest(described);
-                if (print) {
-                    std::printf("    {%s, %s, \"%s\", 0x%016llxULL},\n",
-                                form == Current
-                                    ? "Current"
-                                    : (form == Older ? "Older" : (form == Binary ? "Binary" : "Operations")),
-                                full ? "true" : "false", classes[i].c_str(), got);
+                const std::string name = std::string("widget-") + formName(form) + (full ? "-full-" : "-bare-") +
+                                         classes[i];
+                if (recordIn) {
+                    recordText(recordIn, name, described);
                     continue;
                 }
                 const Record* record = nullptr;
@@ -775,9 +846,7 @@ TEST_F(ReaderPin, EveryPropertyOfEveryWidgetReadsAsRecordedInEveryForm)
                     if (r.form == form && r.full == full && classes[i] == r.classname) record = &r;
                 }
                 ASSERT_NE(nullptr, record) << formName(form) << ' ' << classes[i];
-                EXPECT_EQ(record->digest, got)
-                    << formName(form) << (full ? " full " : " bare ") << classes[i] << " now reads as:\n"
-                    << described;
+                expectRecorded(name, record->digest, described);
             }
         }
     }
@@ -785,7 +854,7 @@ TEST_F(ReaderPin, EveryPropertyOfEveryWidgetReadsAsRecordedInEveryForm)
 
 TEST_F(ReaderPin, EachContainerKeyAloneOrOddReadsAsRecordedInEveryForm)
 {
-    const bool print = std::getenv("BASALT_PRINT_READER_PIN") != nullptr;
+    const char* recordIn = std::getenv("BASALT_RECORD_READER_PIN");
     for (Form form : {Current, Older, Binary, Operations}) {
         const std::vector<std::string> classes = containerClassesOf(form);
         const size_t cases = containerCases(form).size();
@@ -797,12 +866,9 @@ TEST_F(ReaderPin, EachContainerKeyAloneOrOddReadsAsRecordedInEveryForm)
                 ASSERT_NE(nullptr, widgets[c][i]) << formName(form) << ' ' << classes[c] << " case " << i;
                 described += "case " + std::to_string(i) + '\n' + describe(widgets[c][i]);
             }
-            const unsigned long long got = digest(described);
-            if (print) {
-                std::printf("    {%s, \"%s\", 0x%016llxULL},\n",
-                            form == Current ? "Current"
-                                            : (form == Older ? "Older" : (form == Binary ? "Binary" : "Operations")),
-                            classes[c].c_str(), got);
+            const std::string name = std::string("containers-") + formName(form) + "-" + classes[c];
+            if (recordIn) {
+                recordText(recordIn, name, described);
                 continue;
             }
             const ContainerRecord* record = nullptr;
@@ -810,7 +876,7 @@ TEST_F(ReaderPin, EachContainerKeyAloneOrOddReadsAsRecordedInEveryForm)
                 if (r.form == form && classes[c] == r.classname) record = &r;
             }
             ASSERT_NE(nullptr, record) << formName(form) << ' ' << classes[c];
-            EXPECT_EQ(record->digest, got) << formName(form) << ' ' << classes[c] << " now reads as:\n" << described;
+            expectRecorded(name, record->digest, described);
         }
     }
 }
