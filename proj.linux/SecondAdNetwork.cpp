@@ -28,7 +28,6 @@ std::string secondAdLoadErrorText(SecondAdKind kind, int code)
 void SecondAdNetwork::start(const std::string& appId, const std::string& appSignature,
                             SecondAdNetworkDelegate* delegate)
 {
-    m_appId = appId;
     m_pDelegate = delegate;
     m_bStarted = !appId.empty() && !appSignature.empty();
     if (!m_bStarted) CCLog("second ad network not started: no app id and signature are configured");
