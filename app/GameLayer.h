@@ -2,8 +2,9 @@
 // The layer every game and photo test is built on. It owns what each of them
 // would otherwise write again: the start of init (the random seed, the
 // visible rectangle, its centre, the game id), hearing touches while on
-// screen, the first-play hint and its counter, the score label's number and
-// the result panel at the end of a run.
+// screen, the count of how often a first-play hint was shown, and the result
+// panel at the end of a run. The hint itself and the score labels are drawn
+// by the helpers of GameScene.h.
 
 #include <string>
 

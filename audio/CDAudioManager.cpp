@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <mutex>
-#include <thread>
 
 #include "audio/CDConfig.h"
 #include "audio/CDSoundEngine.h"
@@ -20,11 +19,6 @@ CDAudioManager* s_sharedManager = nullptr;
 tAudioManagerMode s_configuredMode = kAMM_FxPlusMusicIfNoOtherAudio;
 bool s_configured = false;
 tAudioManagerState s_state = kAMStateUninitialised;
-std::thread s_initThread;
-// Set on the thread that creates the manager in the background: the
-// notification is then left to the main thread.
-thread_local bool t_backgroundStart = false;
-bool s_initialisedPending = false;
 
 void sleepSeconds(float seconds)
 {
@@ -40,8 +34,6 @@ constexpr float kSessionRetryWait = 0.5f;
 
 CDAudioManager* CDAudioManager::sharedManager()
 {
-    if (!t_backgroundStart && s_initThread.joinable() && s_initThread.get_id() != std::this_thread::get_id())
-        s_initThread.join();
     bool created = false;
     CDAudioManager* manager;
     {
@@ -53,9 +45,7 @@ CDAudioManager* CDAudioManager::sharedManager()
         }
         manager = s_sharedManager;
     }
-    if (created && t_backgroundStart) s_initialisedPending = true;
-    if ((created && !t_backgroundStart) || (!t_backgroundStart && s_initialisedPending)) {
-        s_initialisedPending = false;
+    if (created) {
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kCDN_AudioManagerInitialised);
     }
     return manager;
@@ -73,23 +63,8 @@ void CDAudioManager::configure(tAudioManagerMode mode)
     s_configured = true;
 }
 
-void CDAudioManager::initAsynchronously(tAudioManagerMode mode)
-{
-    {
-        std::lock_guard<std::mutex> guard(s_managerLock);
-        if (s_state != kAMStateUninitialised) return;
-        s_state = kAMStateInitialising;
-    }
-    configure(mode);
-    s_initThread = std::thread([] {
-        t_backgroundStart = true;
-        sharedManager();
-    });
-}
-
 void CDAudioManager::end()
 {
-    if (s_initThread.joinable()) s_initThread.join();
     CDAudioManager* manager;
     {
         std::lock_guard<std::mutex> guard(s_managerLock);

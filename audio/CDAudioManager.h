@@ -25,7 +25,6 @@ enum tAudioManagerMode : int {
 
 enum tAudioManagerState {
     kAMStateUninitialised = 0,
-    kAMStateInitialising = 1,
     kAMStateInitialised = 2,
 };
 
@@ -47,8 +46,6 @@ public:
     static tAudioManagerState sharedManagerState();
     // The mode the first sharedManager() uses.
     static void configure(tAudioManagerMode mode);
-    // Creates the shared manager on a thread of its own.
-    static void initAsynchronously(tAudioManagerMode mode);
     // Releases the shared manager and forgets it, and closes the effects'
     // and the music's devices; the next sharedManager() opens them again.
     static void end();

@@ -46,7 +46,6 @@ public:
         return widget;
     }
 };
-ObjectFactory::TInfo g_benchWidgetType("BenchWidget", &BenchWidget::createInstance);
 
 const int kWidgets = 500;
 
@@ -135,6 +134,11 @@ struct Files
 {
     Files()
     {
+        // The benchmark's widget class, made by name as a game's own are.
+        ObjectFactory::TInfo type;
+        type.typeName = "BenchWidget";
+        type.creator = &BenchWidget::createInstance;
+        ObjectFactory::getInstance()->registerType(type);
         Doc doc = layout();
         json = toJson(doc);
         csb = CsbWriter().write(doc);

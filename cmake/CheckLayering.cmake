@@ -50,9 +50,10 @@ set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions)
 
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend include outside the backend's
-# rooms. An include is read as the path it names: "a/b.h" and <a/b.h> from
+# rooms. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
 # the source root, or, when it names a file beside the includer (as
-# "../director/x.h" or "x.h" do), that file.
+# "../director/x.h" or "x.h" do), that file; a "." or ".." anywhere in the
+# path is followed before the file is judged.
 function(basalt_check_layering source_root)
   set(violations)
 
@@ -74,7 +75,6 @@ function(basalt_check_layering source_root)
     set(library_floor_${library} ${library_floor})
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
-  list(JOIN BASALT_LIBRARY_FLOORS "|" library_names)
 
   set(backend_rooms "^basalt/(platform|application)/")
   set(backend
@@ -104,18 +104,22 @@ function(basalt_check_layering source_root)
             endif()
           endforeach()
         endif()
-        # The path the include names, from the source root.
+        # The path the include names, from the source root, with every "."
+        # and ".." in it taken away: "basalt/textures/../director/x.h" is
+        # judged as the director's file it reaches, not as a texture file.
+        set(base ${source_root})
         if(line MATCHES "\"([^\"]+)\"")
           set(target "${CMAKE_MATCH_1}")
           if(EXISTS "${src_dir}/${target}")
-            get_filename_component(resolved "${src_dir}/${target}" ABSOLUTE)
-            file(RELATIVE_PATH target ${source_root} ${resolved})
+            set(base ${src_dir})
           endif()
-        elseif(line MATCHES "<((${library_names})/[^>]+)>")
+        elseif(line MATCHES "<([^>]+)>")
           set(target "${CMAKE_MATCH_1}")
         else()
           continue()
         endif()
+        get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
+        file(RELATIVE_PATH target ${source_root} ${resolved})
         if(target MATCHES "^basalt/(platform|application)/linux/" AND library STREQUAL "basalt"
            AND NOT rel MATCHES "${backend_rooms}")
           list(APPEND violations "${rel}: ${line} (the platform backend)")

@@ -18,7 +18,6 @@
 
 #include "FaceAnalysis.h"
 #include "FirstAdNetwork.h"
-#include "RootViewController.h"
 #include "SecondAdNetwork.h"
 #include "app/AppPlatform.h"
 
@@ -161,7 +160,6 @@ public:
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
     void clearAlerts() { m_alerts.clear(); }
-    RootViewController* viewController() { return &m_viewController; }
 
 private:
     AppController();
@@ -173,7 +171,6 @@ private:
     void writeShare(const ShareRecord& share);
 
     std::function<time_t()> m_clock;
-    RootViewController m_viewController;
     std::vector<std::string> m_calls;
     bool m_headless = true;
     std::unique_ptr<BannerView> m_banner;

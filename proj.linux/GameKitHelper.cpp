@@ -136,22 +136,6 @@ void GameKitHelper::reportScore(int64_t score, const std::string& leaderboardId)
     CCLog("上传分数出错.");
 }
 
-void GameKitHelper::retrieveTopXScores(int)
-{
-    CCLog("下载失败");
-}
-
-void GameKitHelper::reportAchievement(const std::string& identifier, float percent)
-{
-    if (!m_bGameCenterAvailable) {
-        CCLog("ERROR: GameCenter is not available currently");
-        return;
-    }
-    GameCenterAchievement achievement;
-    achievement.identifier = identifier;
-    unlockAchievement(&achievement, percent);
-}
-
 void GameKitHelper::unlockAchievement(GameCenterAchievement* achievement, float percent)
 {
     if (!achievement) return;
@@ -192,10 +176,4 @@ void GameKitHelper::clearAchievements()
 {
     if (!m_achievements) return;
     for (auto& entry : *m_achievements) unlockAchievement(entry.second.get(), 0.0f);
-}
-
-void GameKitHelper::setLastError(const std::string& error)
-{
-    m_lastError = error;
-    if (!error.empty()) CCLog("GameKitHelper ERROR: %s", error.c_str());
 }

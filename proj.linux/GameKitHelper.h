@@ -59,19 +59,12 @@ public:
     void achievementViewControllerDidFinish();
 
     void reportScore(int64_t score, const std::string& leaderboardId);
-    void retrieveTopXScores(int count);
 
-    void reportAchievement(const std::string& identifier, float percent);
     void unlockAchievement(GameCenterAchievement* achievement, float percent);
     void displayAchievement(const GameCenterAchievement* achievement);
     void loadAchievement();
     GameCenterAchievement* getAchievementForID(const std::string& identifier);
     void clearAchievements();
-
-    void setLastError(const std::string& error);
-    const std::string& lastError() const { return m_lastError; }
-    const std::string& leaderboardName() const { return m_leaderboardName; }
-    void setLeaderboardName(const std::string& name) { m_leaderboardName = name; }
 
     // What the stand-in saw (tests): leaderboard ids asked for, the views
     // in the window ("leaderboard <id>" or "achievements"), scores sent.
@@ -88,8 +81,6 @@ private:
     bool m_bGameCenterAvailable = false;
     bool m_bUserAuthenticated = false;
     bool m_bGameCenterFeaturesEnabled = false;
-    std::string m_lastError;
-    std::string m_leaderboardName;
     std::unique_ptr<std::map<std::string, std::unique_ptr<GameCenterAchievement>>> m_achievements;
     // The host of the view on screen; empty when none is.
     std::string m_host;

@@ -7,7 +7,6 @@
 #include "AppController.h"
 #include "GameKitHelper.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
 
 using namespace basalt;
 
@@ -66,11 +65,4 @@ void OcUtil::gameCenterReportScoreFloat(const char* name, float score)
         return;
     }
     GameKitHelper::sharedGameKitHelper()->reportScore(value, name);
-}
-
-CCSize OcUtil::screenSize() const
-{
-    // The exchange of width and height for landscape on the oldest systems
-    // never applies here: the window already has the screen's orientation.
-    return CCEGLView::sharedOpenGLView()->getFrameSize();
 }

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "basalt/base/CCGeometry.h"
 
 class OcUtil
 {
@@ -21,11 +18,6 @@ public:
     // The score truncated toward zero; a score that is not a number is
     // refused, and one beyond the 64-bit range is held at its end.
     void gameCenterReportScoreFloat(const char* name, float score);
-    // The screen's size in points: here, the window's.
-    basalt::CCSize screenSize() const;
-
-    const std::vector<std::string>& _products() const { return m_products; }
-    void set_products(const std::vector<std::string>& products) { m_products = products; }
 
     // A float score as reported: truncated toward zero, held inside the
     // 64-bit range; false for a score that is not a number.
@@ -33,5 +25,4 @@ public:
 
 private:
     OcUtil() {}
-    std::vector<std::string> m_products;
 };

@@ -1,7 +1,6 @@
 #pragma once
 // Hosts the GL view. On this platform the window is the view's host; what
-// stays is the orientation set, the hidden status bar, and the background
-// and foreground calls when the view disappears and appears.
+// stays is the orientation set and the hidden status bar.
 
 class RootViewController
 {
@@ -16,6 +15,4 @@ public:
     // The older rotation question: only the two landscapes (3 and 4).
     bool shouldAutorotateToInterfaceOrientation(int orientation) const;
     bool prefersStatusBarHidden() const { return true; }
-    void viewWillAppear();
-    void viewWillDisappear();
 };

@@ -29,7 +29,6 @@ std::string secondAdLoadErrorText(SecondAdKind kind, int code)
 void SecondAdNetwork::start(const std::string& appId, const std::string& appSignature,
                             SecondAdNetworkDelegate* delegate)
 {
-    m_appId = appId;
     m_pDelegate = delegate;
     m_bStarted = !appId.empty() && !appSignature.empty();
     // Nothing wrong for a local player: said when asked for.

@@ -39,7 +39,6 @@ class SecondAdNetwork
 public:
     void start(const std::string& appId, const std::string& appSignature, SecondAdNetworkDelegate* delegate);
     bool isStarted() const { return m_bStarted; }
-    const std::string& appId() const { return m_appId; }
 
     // Asks for an interstitial at the location (counted for tests).
     void cacheInterstitial(const std::string& location);
@@ -59,7 +58,6 @@ public:
 
 private:
     SecondAdNetworkDelegate* m_pDelegate = nullptr;
-    std::string m_appId;
     bool m_bStarted = false;
     int m_nCacheRequests = 0;
     std::set<std::string> m_cached;

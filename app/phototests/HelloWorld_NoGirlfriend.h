@@ -50,7 +50,6 @@ public:
     basalt::CCLayer* getResultPanel() const { return resultPanel; }
     basalt::CCLabelTTF* getCommentLabel() const { return commentLabel; }
     basalt::CCLabelTTF* getFigureLabel() const { return figureLabel; }
-    bool getHasPhoto() const { return hasPhoto; }
 
     static int s_analyses;
 

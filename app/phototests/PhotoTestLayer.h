@@ -74,7 +74,6 @@ public:
     basalt::CCLayer* getWaitingOverlay() const { return waitingOverlay; }
     basalt::CCLayerColor* getIntroHint() const { return introHint; }
     bool isSlotFilled(int slot) const { return slot >= 0 && slot < 3 && slotFilled[slot]; }
-    bool getAnalyseMode() const { return analyseMode; }
     // The file of the last result picture; empty when none was drawn.
     const std::string& lastPicture() const { return m_lastPicture; }
 

@@ -1,4 +1,4 @@
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 
 #include <climits>
 #include <cstdlib>
@@ -28,7 +28,6 @@ CCActionManager::CCActionManager()
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
 {
-    setFaceOf([](CCActionManager* manager) -> CCActionManagerProtocol* { return manager; });
 }
 
 CCActionManager::~CCActionManager()

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCCommon.h"
@@ -400,29 +400,21 @@ void CCDirector::setNextScene()
 {
     // No transition scenes exist: every switch runs the full exit and enter
     // sequences.
-    const bool runningIsTransition = false;
-    const bool newIsTransition = false;
-
-    if (!newIsTransition && m_pRunningScene) {
+    if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
 
         if (m_bSendCleanupToScene) {
             m_pRunningScene->cleanup();
         }
-    }
-
-    if (m_pRunningScene) {
         m_pRunningScene->release();
     }
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();
     m_pNextScene = nullptr;
 
-    if (!runningIsTransition && m_pRunningScene) {
-        m_pRunningScene->onEnter();
-        m_pRunningScene->onEnterTransitionDidFinish();
-    }
+    m_pRunningScene->onEnter();
+    m_pRunningScene->onEnterTransitionDidFinish();
 }
 
 void CCDirector::setProjection(ccDirectorProjection kProjection)

@@ -1,15 +1,14 @@
 #pragma once
-// What a node asks of the manager that runs its actions. The manager stands
-// above the nodes, beside the actions it steps: the node is handed the
-// manager itself and gives it back, knowing its class by name only, and
-// drives it through this face.
+// What a node asks of the manager that runs its actions. The manager's class
+// is declared beside this face (CCActionManager.h), so a node holds and
+// drives the manager itself; its code, which steps the actions, stands above
+// with them (basalt/actions/CCActionManager.cpp).
 
 #include "basalt/base/CCObject.h"
 
 namespace basalt {
 
 class CCAction;
-class CCActionManager;
 class CCNode;
 
 class CCActionManagerProtocol : public CCObject
@@ -28,11 +27,6 @@ public:
     virtual unsigned int numberOfRunningActionsInTarget(CCObject* pTarget) = 0;
     virtual void pauseTarget(CCObject* pTarget) = 0;
     virtual void resumeTarget(CCObject* pTarget) = 0;
-
-    // The face of a manager; NULL for NULL. The manager's constructor says
-    // how to reach it (setFaceOf), so every manager a node is handed has.
-    static CCActionManagerProtocol* faceOf(CCActionManager* manager);
-    static void setFaceOf(CCActionManagerProtocol* (*faceOf)(CCActionManager*));
 };
 
 }  // namespace basalt

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "basalt/nodes/CCActionManagerProtocol.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/nodes/CCCamera.h"
 #include "basalt/nodes/CCGridBase.h"
 #include "basalt/nodes/CCRGBACascade.h"
@@ -80,7 +80,7 @@ CCNode::CCNode(void)
     CCStage* stage = CCStage::current();
     m_pActionManager = stage->getActionManager();
     if (m_pActionManager) {
-        actions()->retain();
+        m_pActionManager->retain();
     }
     m_pScheduler = stage->getScheduler();
     CC_SAFE_RETAIN(m_pScheduler);
@@ -102,7 +102,7 @@ CCNode::~CCNode(void)
     CC_SAFE_DELETE(m_pComponentContainer);
 
     if (m_pActionManager) {
-        actions()->release();
+        m_pActionManager->release();
     }
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pCamera);
@@ -884,36 +884,15 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-namespace {
-
-CCActionManagerProtocol* (*s_actionManagerFace)(CCActionManager*) = nullptr;
-
-}  // namespace
-
-CCActionManagerProtocol* CCActionManagerProtocol::faceOf(CCActionManager* manager)
-{
-    return manager ? s_actionManagerFace(manager) : nullptr;
-}
-
-void CCActionManagerProtocol::setFaceOf(CCActionManagerProtocol* (*faceOf)(CCActionManager*))
-{
-    s_actionManagerFace = faceOf;
-}
-
-CCActionManagerProtocol* CCNode::actions() const
-{
-    return CCActionManagerProtocol::faceOf(m_pActionManager);
-}
-
 void CCNode::setActionManager(CCActionManager* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
         if (actionManager) {
-            CCActionManagerProtocol::faceOf(actionManager)->retain();
+            actionManager->retain();
         }
         if (m_pActionManager) {
-            actions()->release();
+            m_pActionManager->release();
         }
         m_pActionManager = actionManager;
     }
@@ -926,35 +905,35 @@ CCActionManager* CCNode::getActionManager()
 
 CCAction* CCNode::runAction(CCAction* action)
 {
-    actions()->addAction(action, this, !m_bRunning);
+    m_pActionManager->addAction(action, this, !m_bRunning);
     return action;
 }
 
 void CCNode::stopAllActions()
 {
     if (m_pActionManager) {
-        actions()->removeAllActionsFromTarget(this);
+        m_pActionManager->removeAllActionsFromTarget(this);
     }
 }
 
 void CCNode::stopAction(CCAction* action)
 {
-    actions()->removeAction(action);
+    m_pActionManager->removeAction(action);
 }
 
 void CCNode::stopActionByTag(int tag)
 {
-    actions()->removeActionByTag(tag, this);
+    m_pActionManager->removeActionByTag(tag, this);
 }
 
 CCAction* CCNode::getActionByTag(int tag)
 {
-    return actions()->getActionByTag(tag, this);
+    return m_pActionManager->getActionByTag(tag, this);
 }
 
 unsigned int CCNode::numberOfRunningActions()
 {
-    return actions()->numberOfRunningActionsInTarget(this);
+    return m_pActionManager->numberOfRunningActionsInTarget(this);
 }
 
 // ------------------------------------------------------------ scheduling
@@ -1030,13 +1009,13 @@ void CCNode::unscheduleAllSelectors()
 void CCNode::resumeSchedulerAndActions()
 {
     m_pScheduler->resumeTarget(this);
-    actions()->resumeTarget(this);
+    m_pActionManager->resumeTarget(this);
 }
 
 void CCNode::pauseSchedulerAndActions()
 {
     m_pScheduler->pauseTarget(this);
-    actions()->pauseTarget(this);
+    m_pActionManager->pauseTarget(this);
 }
 
 void CCNode::update(float fDelta)

@@ -21,7 +21,6 @@ class CCCamera;
 class CCGridBase;
 class CCGLProgram;
 class CCActionManager;
-class CCActionManagerProtocol;
 class CCAction;
 class CCComponent;
 class CCComponentContainer;
@@ -224,8 +223,6 @@ private:
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
-    // The face of the action manager that the node drives.
-    CCActionManagerProtocol* actions() const;
 
 protected:
     // What nodeToParentTransform() computes, without the virtual call and

@@ -27,8 +27,6 @@
 //   CCStage::setSource()              nodes, textures,     CCDirector::connectStage(): by the director
 //                                     shaders, touch       as it is made, and by ccInstallLinuxBackend()
 //                                                          so that a node made first makes the director
-//   CCActionManagerProtocol::         CCNode               CCActionManager's constructor: every manager
-//     setFaceOf()                                          a node is handed has been made
 //
 // A program that links the engine through basalt::basalt, basalt.pc or the
 // two archives in order (libbasalt_platform.a, then libbasalt.a) gets the

@@ -21,8 +21,6 @@ const ccColor3B kPressedGray = {166, 166, 166};
 
 Button::Button()
     : m_pTitleRenderer(nullptr)
-    , m_bPrevIgnoreSize(true)
-    , m_bScale9Enabled(false)
     , m_bPressedActionEnabled(false)
     , m_titleColor(ccWHITE)
 {
@@ -49,19 +47,11 @@ bool Button::init()
     return true;
 }
 
-CCNode* Button::makeStateRenderer() const
-{
-    if (m_bScale9Enabled) {
-        return CCScale9Sprite::create();
-    }
-    return CCSprite::create();
-}
-
 void Button::initRenderer()
 {
-    m_normal.renderer = makeStateRenderer();
-    m_pressed.renderer = makeStateRenderer();
-    m_disabled.renderer = makeStateRenderer();
+    m_normal.renderer = createImageRenderer();
+    m_pressed.renderer = createImageRenderer();
+    m_disabled.renderer = createImageRenderer();
     m_pTitleRenderer = CCLabelTTF::create();
     CCNode::addChild(m_normal.renderer, kImageZ, kRendererTag);
     CCNode::addChild(m_pressed.renderer, kImageZ, kRendererTag);
@@ -211,17 +201,13 @@ void Button::setStateCapInsets(StateImage& state, const CCRect& capInsets)
     }
 }
 
-void Button::setScale9Enabled(bool enabled)
+void Button::replaceImageRenderers()
 {
-    if (enabled == m_bScale9Enabled) {
-        return;
-    }
     m_nBrightStyle = BRIGHT_NONE;
-    m_bScale9Enabled = enabled;
     StateImage* states[] = {&m_normal, &m_pressed, &m_disabled};
     for (StateImage* s : states) {
         CCNode::removeChild(s->renderer, true);
-        s->renderer = makeStateRenderer();
+        s->renderer = createImageRenderer();
         s->loaded = false;  // the new renderer shows nothing until reloaded
     }
     loadTextureNormal(m_normal.fileName.c_str(), m_normal.texType);
@@ -230,26 +216,14 @@ void Button::setScale9Enabled(bool enabled)
     for (StateImage* s : states) {
         CCNode::addChild(s->renderer, kImageZ, kRendererTag);
     }
-    if (enabled) {
-        bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+}
+
+void Button::imageRenderersReplaced()
+{
     setCapInsetsNormalRenderer(m_normal.capInsets);
     setCapInsetsPressedRenderer(m_pressed.capInsets);
     setCapInsetsDisabledRenderer(m_disabled.capInsets);
     setBright(m_bBright);
-}
-
-void Button::ignoreContentAdaptWithSize(bool ignore)
-{
-    if (m_bScale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    m_bPrevIgnoreSize = ignore;
 }
 
 // ---- state images ----
@@ -466,7 +440,6 @@ void Button::copySpecialProperties(Widget* widget)
     if (!model) {
         return;
     }
-    m_bPrevIgnoreSize = model->m_bPrevIgnoreSize;
     setScale9Enabled(model->m_bScale9Enabled);
     loadTextureNormal(model->m_normal.fileName.c_str(), model->m_normal.texType);
     loadTexturePressed(model->m_pressed.fileName.c_str(), model->m_pressed.texType);

@@ -42,8 +42,8 @@ public:
     const CCRect& getCapInsetsNormalRenderer() const { return m_normal.capInsets; }
     const CCRect& getCapInsetsPressedRenderer() const { return m_pressed.capInsets; }
     const CCRect& getCapInsetsDisabledRenderer() const { return m_disabled.capInsets; }
-    virtual void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return m_bScale9Enabled; }
+    using Widget::isScale9Enabled;
+    using Widget::setScale9Enabled;
     void setPressedActionEnabled(bool enabled) { m_bPressedActionEnabled = enabled; }
     bool isPressedActionEnabled() const { return m_bPressedActionEnabled; }
 
@@ -63,7 +63,6 @@ public:
 
     void setAnchorPoint(const CCPoint& anchor) override;
     const CCSize& getContentSize() const override;
-    void ignoreContentAdaptWithSize(bool ignore) override;
     CCNode* getVirtualRenderer() override;
     const char* getDescription() const override;
 
@@ -93,13 +92,13 @@ protected:
     void updateFlippedY() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
+    void replaceImageRenderers() override;
+    void imageRenderersReplaced() override;
 
     StateImage m_normal;
     StateImage m_pressed;
     StateImage m_disabled;
     CCLabelTTF* m_pTitleRenderer;
-    bool m_bPrevIgnoreSize;
-    bool m_bScale9Enabled;
     bool m_bPressedActionEnabled;
     ccColor3B m_titleColor;
 
@@ -109,7 +108,6 @@ private:
     // Stretches a state's image to the widget size (or, under content
     // adaptation, the widget to the normal image).
     void fitStateImage(StateImage& state, bool keepsFactors, bool adoptsSize);
-    CCNode* makeStateRenderer() const;
     void updateFlipped(bool x);
     // The press zoom: a 0.05 s scale-to action on the renderer.
     static void zoomRenderer(CCNode* renderer, float scaleX, float scaleY);

@@ -10,9 +10,7 @@ namespace ui {
 using extension::CCScale9Sprite;
 
 ImageView::ImageView()
-    : m_bScale9Enabled(false)
-    , m_bPrevIgnoreSize(true)
-    , m_capInsets(CCRectZero)
+    : m_capInsets(CCRectZero)
     , m_pImageRenderer(nullptr)
     , m_eImageTexType(UI_TEX_TYPE_LOCAL)
     , m_imageTextureSize(CCSizeZero)
@@ -68,24 +66,12 @@ void ImageView::imageTextureScaleChangedWithSize()
     }
 }
 
-void ImageView::setScale9Enabled(bool able)
+void ImageView::replaceImageRenderers()
 {
-    if (able == m_bScale9Enabled) {
-        return;
-    }
-    m_bScale9Enabled = able;
     CCNodeRGBA::removeChild(m_pImageRenderer, true);
-    m_pImageRenderer = able ? static_cast<CCNode*>(CCScale9Sprite::create()) : CCSprite::create();
+    m_pImageRenderer = createImageRenderer();
     loadTexture(m_strTextureFile.c_str(), m_eImageTexType);
     CCNodeRGBA::addChild(m_pImageRenderer, kRendererZOrder, kRendererTag);
-    if (able) {
-        bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
-    setCapInsets(m_capInsets);
 }
 
 void ImageView::setCapInsets(const CCRect& capInsets)
@@ -94,15 +80,6 @@ void ImageView::setCapInsets(const CCRect& capInsets)
     if (m_bScale9Enabled) {
         static_cast<CCScale9Sprite*>(m_pImageRenderer)->setCapInsets(capInsets);
     }
-}
-
-void ImageView::ignoreContentAdaptWithSize(bool ignore)
-{
-    if (m_bScale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    m_bPrevIgnoreSize = ignore;
 }
 
 void ImageView::setAnchorPoint(const CCPoint& pt)
@@ -146,7 +123,6 @@ void ImageView::copySpecialProperties(Widget* model)
     if (!image) {
         return;
     }
-    m_bPrevIgnoreSize = image->m_bPrevIgnoreSize;
     setScale9Enabled(image->m_bScale9Enabled);
     loadTexture(image->m_strTextureFile.c_str(), image->m_eImageTexType);
     setCapInsets(image->m_capInsets);

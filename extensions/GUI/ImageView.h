@@ -18,14 +18,13 @@ public:
     static CCObject* createInstance();
 
     void loadTexture(const char* fileName, TextureResType texType = UI_TEX_TYPE_LOCAL);
-    void setScale9Enabled(bool able);
-    bool isScale9Enabled() const { return m_bScale9Enabled; }
+    using Widget::isScale9Enabled;
+    using Widget::setScale9Enabled;
     void setCapInsets(const CCRect& capInsets);
     const CCRect& getCapInsets() const { return m_capInsets; }
 
     void setAnchorPoint(const CCPoint& pt) override;
     const CCSize& getContentSize() const override { return m_imageTextureSize; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
     CCNode* getVirtualRenderer() override { return m_pImageRenderer; }
     const char* getDescription() const override { return "ImageView"; }
 
@@ -39,10 +38,10 @@ protected:
     void updateFlippedY() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
+    void replaceImageRenderers() override;
+    void imageRenderersReplaced() override { setCapInsets(m_capInsets); }
     void imageTextureScaleChangedWithSize();
 
-    bool m_bScale9Enabled;
-    bool m_bPrevIgnoreSize;
     CCRect m_capInsets;
     CCNode* m_pImageRenderer;
     std::string m_strTextureFile;

@@ -17,8 +17,6 @@ LoadingBar::LoadingBar()
     , m_pBarRenderer(nullptr)
     , m_eRenderBarTexType(UI_TEX_TYPE_LOCAL)
     , m_barRendererTextureSize(CCSizeZero)
-    , m_bScale9Enabled(false)
-    , m_bPrevIgnoreSize(true)
     , m_capInsets(CCRectZero)
 {
 }
@@ -132,23 +130,16 @@ void LoadingBar::setPercent(int percent)
     }
 }
 
-void LoadingBar::setScale9Enabled(bool enabled)
+void LoadingBar::replaceImageRenderers()
 {
-    if (enabled == m_bScale9Enabled) {
-        return;
-    }
-    m_bScale9Enabled = enabled;
     CCNodeRGBA::removeChild(m_pBarRenderer, true);
-    m_pBarRenderer = enabled ? static_cast<CCNode*>(CCScale9Sprite::create()) : CCSprite::create();
+    m_pBarRenderer = createImageRenderer();
     loadTexture(m_strTextureFile.c_str(), m_eRenderBarTexType);
     CCNodeRGBA::addChild(m_pBarRenderer, kRendererZOrder, kRendererTag);
-    if (enabled) {
-        bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+}
+
+void LoadingBar::imageRenderersReplaced()
+{
     setCapInsets(m_capInsets);
     setPercent(m_nPercent);
 }
@@ -159,15 +150,6 @@ void LoadingBar::setCapInsets(const CCRect& capInsets)
     if (m_bScale9Enabled) {
         static_cast<CCScale9Sprite*>(m_pBarRenderer)->setCapInsets(capInsets);
     }
-}
-
-void LoadingBar::ignoreContentAdaptWithSize(bool ignore)
-{
-    if (m_bScale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    m_bPrevIgnoreSize = ignore;
 }
 
 void LoadingBar::onSizeChanged()
@@ -187,7 +169,6 @@ void LoadingBar::copySpecialProperties(Widget* model)
     if (!bar) {
         return;
     }
-    m_bPrevIgnoreSize = bar->m_bPrevIgnoreSize;
     setScale9Enabled(bar->m_bScale9Enabled);
     loadTexture(bar->m_strTextureFile.c_str(), bar->m_eRenderBarTexType);
     setCapInsets(bar->m_capInsets);

@@ -25,8 +25,8 @@ public:
     void setDirection(int dir);
     int getDirection() const { return m_nBarType; }
     void loadTexture(const char* file, TextureResType texType = UI_TEX_TYPE_LOCAL);
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return m_bScale9Enabled; }
+    using Widget::isScale9Enabled;
+    using Widget::setScale9Enabled;
     void setCapInsets(const CCRect& capInsets);
     // Values outside 0 to 100, and any value while the bar has no length,
     // are ignored.
@@ -34,7 +34,6 @@ public:
     int getPercent() const { return m_nPercent; }
 
     const CCSize& getContentSize() const override { return m_barRendererTextureSize; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
     CCNode* getVirtualRenderer() override { return m_pBarRenderer; }
     const char* getDescription() const override { return "LoadingBar"; }
 
@@ -46,6 +45,8 @@ protected:
     void updateTextureRGBA() override { updateRGBAToRenderer(m_pBarRenderer); }
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
+    void replaceImageRenderers() override;
+    void imageRenderersReplaced() override;
     void barRendererScaleChangedWithSize();
     void setScale9Scale();
     void applyDirection();
@@ -56,8 +57,6 @@ protected:
     CCNode* m_pBarRenderer;
     TextureResType m_eRenderBarTexType;
     CCSize m_barRendererTextureSize;
-    bool m_bScale9Enabled;
-    bool m_bPrevIgnoreSize;
     CCRect m_capInsets;
     std::string m_strTextureFile;
 };

@@ -27,8 +27,6 @@ Slider::Slider()
     , m_pSlidBallRenderer(nullptr)
     , m_fBarLength(0)
     , m_nPercent(0)
-    , m_bScale9Enabled(false)
-    , m_bPrevIgnoreSize(true)
     , m_capInsetsBarRenderer(CCRectZero)
     , m_capInsetsProgressBarRenderer(CCRectZero)
     , m_pSliderEventListener(nullptr)
@@ -149,32 +147,20 @@ void Slider::loadSlidBallTextureDisabled(const char* file, TextureResType texTyp
     updateRGBAToRenderer(m_pSlidBallDisabledRenderer);
 }
 
-void Slider::setScale9Enabled(bool able)
+void Slider::replaceImageRenderers()
 {
-    if (able == m_bScale9Enabled) {
-        return;
-    }
-    m_bScale9Enabled = able;
     CCNodeRGBA::removeChild(m_pBarRenderer, true);
     CCNodeRGBA::removeChild(m_pProgressBarRenderer, true);
-    if (able) {
-        m_pBarRenderer = CCScale9Sprite::create();
-        m_pProgressBarRenderer = CCScale9Sprite::create();
-    } else {
-        m_pBarRenderer = CCSprite::create();
-        m_pProgressBarRenderer = CCSprite::create();
-    }
+    m_pBarRenderer = createImageRenderer();
+    m_pProgressBarRenderer = createImageRenderer();
     loadBarTexture(m_strTextureFile.c_str(), m_eBarTexType);
     loadProgressBarTexture(m_strProgressBarTextureFile.c_str(), m_eProgressBarTexType);
     CCNodeRGBA::addChild(m_pBarRenderer, kBarZ, kRendererTag);
     CCNodeRGBA::addChild(m_pProgressBarRenderer, kProgressZ, kRendererTag);
-    if (able) {
-        bool ignoreBefore = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+}
+
+void Slider::imageRenderersReplaced()
+{
     setCapInsetsBarRenderer(m_capInsetsBarRenderer);
     setCapInsetsProgressBarRenderer(m_capInsetsProgressBarRenderer);
 }
@@ -255,15 +241,6 @@ void Slider::onTouchMoved(CCTouch* touch, CCEvent*)
 const CCSize& Slider::getContentSize() const
 {
     return m_pBarRenderer->getContentSize();
-}
-
-void Slider::ignoreContentAdaptWithSize(bool ignore)
-{
-    if (m_bScale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    m_bPrevIgnoreSize = ignore;
 }
 
 void Slider::onSizeChanged()
@@ -369,7 +346,6 @@ void Slider::copySpecialProperties(Widget* model)
     if (!slider) {
         return;
     }
-    m_bPrevIgnoreSize = slider->m_bPrevIgnoreSize;
     setScale9Enabled(slider->m_bScale9Enabled);
     loadBarTexture(slider->m_strTextureFile.c_str(), slider->m_eBarTexType);
     loadProgressBarTexture(slider->m_strProgressBarTextureFile.c_str(), slider->m_eProgressBarTexType);

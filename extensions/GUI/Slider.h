@@ -36,8 +36,8 @@ public:
     void loadSlidBallTextureNormal(const char* file, TextureResType texType = UI_TEX_TYPE_LOCAL);
     void loadSlidBallTexturePressed(const char* file, TextureResType texType = UI_TEX_TYPE_LOCAL);
     void loadSlidBallTextureDisabled(const char* file, TextureResType texType = UI_TEX_TYPE_LOCAL);
-    void setScale9Enabled(bool able);
-    bool isScale9Enabled() const { return m_bScale9Enabled; }
+    using Widget::isScale9Enabled;
+    using Widget::setScale9Enabled;
     void setCapInsetsBarRenderer(const CCRect& capInsets);
     void setCapInsetsProgressBarRenderer(const CCRect& capInsets);
     // Clamped to 0..100.
@@ -51,7 +51,6 @@ public:
     void onTouchEnded(CCTouch* touch, CCEvent* event) override { Widget::onTouchEnded(touch, event); }
     void onTouchCancelled(CCTouch* touch, CCEvent* event) override { Widget::onTouchCancelled(touch, event); }
     const CCSize& getContentSize() const override;
-    void ignoreContentAdaptWithSize(bool ignore) override;
     CCNode* getVirtualRenderer() override { return m_pBarRenderer; }
     const char* getDescription() const override { return "Slider"; }
 
@@ -69,6 +68,8 @@ protected:
     void updateTextureRGBA() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
+    void replaceImageRenderers() override;
+    void imageRenderersReplaced() override;
 
     void barRendererScaleChangedWithSize();
     void progressBarRendererScaleChangedWithSize();
@@ -85,8 +86,6 @@ protected:
     CCNode* m_pSlidBallRenderer;
     float m_fBarLength;
     int m_nPercent;
-    bool m_bScale9Enabled;
-    bool m_bPrevIgnoreSize;
     std::string m_strTextureFile;
     std::string m_strProgressBarTextureFile;
     std::string m_strSlidBallNormalTextureFile;

@@ -4,7 +4,9 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
+#include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
+#include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/LayoutParameter.h"
 
@@ -24,6 +26,8 @@ Widget::Widget()
     , m_nWidgetType(WidgetTypeWidget)
     , m_nActionTag(0)
     , m_bIgnoreSize(false)
+    , m_bScale9Enabled(false)
+    , m_bPrevIgnoreSize(true)
     , m_bAffectByClipping(false)
     , m_eSizeType(SIZE_ABSOLUTE)
     , m_ePositionType(POSITION_ABSOLUTE)
@@ -501,12 +505,40 @@ void Widget::setSizePercent(const CCPoint& percent)
 
 void Widget::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (ignore == m_bIgnoreSize) {
+    if (m_bScale9Enabled && ignore) {
         return;
     }
-    m_bIgnoreSize = ignore;
-    m_size = ignore ? getContentSize() : m_customSize;
-    onSizeChanged();
+    if (ignore != m_bIgnoreSize) {
+        m_bIgnoreSize = ignore;
+        m_size = ignore ? getContentSize() : m_customSize;
+        onSizeChanged();
+    }
+    m_bPrevIgnoreSize = ignore;
+}
+
+void Widget::setScale9Enabled(bool enabled)
+{
+    if (enabled == m_bScale9Enabled) {
+        return;
+    }
+    m_bScale9Enabled = enabled;
+    replaceImageRenderers();
+    if (enabled) {
+        bool ignoreBefore = m_bIgnoreSize;
+        ignoreContentAdaptWithSize(false);
+        m_bPrevIgnoreSize = ignoreBefore;
+    } else {
+        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
+    }
+    imageRenderersReplaced();
+}
+
+CCNode* Widget::createImageRenderer() const
+{
+    if (m_bScale9Enabled) {
+        return extension::CCScale9Sprite::create();
+    }
+    return CCSprite::create();
 }
 
 void Widget::onSizeChanged()
@@ -813,6 +845,7 @@ void Widget::copyProperties(Widget* model)
     setName(model->getName());
     setActionTag(model->getActionTag());
     m_bIgnoreSize = model->m_bIgnoreSize;
+    m_bPrevIgnoreSize = model->m_bPrevIgnoreSize;
     m_size = model->m_size;
     m_customSize = model->m_customSize;
     copySpecialProperties(model);

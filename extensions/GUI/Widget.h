@@ -198,6 +198,22 @@ protected:
     static constexpr int kRendererZOrder = -1;
     static constexpr int kRendererTag = -1;
 
+    // Nine-slice drawing of the widget's images, offered by the widgets
+    // that stretch an image (`using` these in their public part). Turning it
+    // on or off makes every image renderer of the widget again, of the new
+    // kind; while it is on, the widget keeps the size it is given rather than
+    // its image's, and turning it off gives back the choice made before.
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return m_bScale9Enabled; }
+    // A renderer of the kind the widget draws its images with now.
+    CCNode* createImageRenderer() const;
+    // The widget's own part of the swap: removes its image renderers, makes
+    // them again (createImageRenderer), loads their images and adds them...
+    virtual void replaceImageRenderers() {}
+    // ...then, once the size rule is set, gives the new renderers their cap
+    // insets and whatever else they show.
+    virtual void imageRenderersReplaced() {}
+
     virtual void onSizeChanged();
     virtual void initRenderer();
     virtual void onPressStateChangedToNormal();
@@ -248,6 +264,10 @@ protected:
     CCSize m_size;
     CCSize m_customSize;
     bool m_bIgnoreSize;
+    bool m_bScale9Enabled;
+    // The content adaptation asked for last, given back when nine-slice
+    // drawing (which never adapts) is turned off.
+    bool m_bPrevIgnoreSize;
     bool m_bAffectByClipping;
     SizeType m_eSizeType;
     CCPoint m_sizePercent;

@@ -194,14 +194,31 @@ TEST_F(BridgeTest, RequestsReachThePlatformOneMessageEach)
               platform.log);
 }
 
+// Requests made while no platform is installed go nowhere: none is kept for
+// a platform installed afterwards, and the interstitial alternation has not
+// moved (its first show is still the first network's).
 TEST(BridgeWithoutPlatform, RequestsAreDropped)
 {
+    resetAppSettings();
+    resetRemoteSwitches();
+    resetInterstitialTurn();
+    AppConfig.storeHost = "store.example";
+    AppConfig.appStoreId = "123456789";
+    AppConfig.admobSwitch = 1;
+    RemoteSwitches.cb = 1;
     ASSERT_EQ(nullptr, appPlatform());
     showBannerAd();
     showInterstitialAd();
     rateApp();
     openShareSheet(1);
-    SUCCEED();
+
+    RecordingPlatform platform;
+    EXPECT_TRUE(platform.log.empty());
+    platform.admobReady = platform.cbReady = true;
+    showInterstitialAd();
+    EXPECT_EQ((std::vector<std::string>{"showInterstitial"}), platform.shows());
+    resetAppSettings();
+    resetRemoteSwitches();
 }
 
 TEST(AppUtils, RandomRangeRotationAndHitTest)

@@ -1,7 +1,8 @@
-// A program whose platform backend did not register (its archive linked
-// without the registration) gets no file utilities: every engine entry that
-// reads or writes files refuses with the line that says so, and none goes on
-// to use the service it did not get.
+// A program that has not installed the platform backend's services (it made
+// no application and did not call ccInstallPlatformBackend with them) gets
+// no file utilities: every engine entry that reads or writes files refuses
+// with the line that says so, and none goes on to use the service it did not
+// get.
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,8 @@ using namespace basalt;
 
 namespace {
 
-// Empties the service hooks (as when the backend's registration of its
-// services was left out of the link; the loop's hooks are registered beside
-// the loop) and drops the file utilities they made; both come back at the
-// end.
+// Installs the hooks without the backend's services (the loop's hooks
+// stay) and drops the file utilities they made; both come back at the end.
 class WithoutBackendHooks : public ::testing::Test
 {
 protected:

@@ -75,8 +75,6 @@ public:
     bool isDead() const { return dead; }
     int getScore() const { return score; }
     int getOperandA() const { return operandA; }
-    int getOperandB() const { return operandB; }
-    int getOperation() const { return operation; }
     float getTimeLeft() const { return timeLeft; }
     basalt::CCSprite* getGaugeFill() const { return gaugeFill; }
     // A keypad key by tag (0 to 9, 10 undo), or null.

@@ -43,14 +43,8 @@ public:
     int getScore() const { return score; }
     bool isStarted() const { return started; }
     bool isDead() const { return dead; }
-    int getEndBlock() const { return endBlock; }
-    float getRowY() const { return rowY; }
-    basalt::CCLayer* getRowLayer() const { return rowLayer; }
-    basalt::CCLabelAtlas* getScoreLabel() const { return scoreLabel; }
     basalt::CCLayerColor* getIntroHint() const { return introHint; }
     basalt::CCParticleSystemQuad* getExplosion(int colour) const;
-    const std::vector<basalt::CCSprite*>& getBlocks() const { return blocks; }
-    const std::list<basalt::CCSprite*>& getPieces() const { return pieces; }
     basalt::CCMotionStreak* getStreak(basalt::CCSprite* piece) const;
     // The colour (0 red, 1 green) of the block under a screen x.
     int colourUnder(float x) const;

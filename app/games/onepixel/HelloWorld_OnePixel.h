@@ -28,14 +28,10 @@ public:
 
     // Read-only views of the run.
     int getGameId() const { return gameId; }
-    int getMode() const { return mode; }
-    int getHits() const { return hits; }
     float getElapsed() const { return elapsed; }
     bool isStarted() const { return started; }
     bool isDead() const { return dead; }
     bool isMissed() const { return missed; }
-    basalt::CCSprite* getDot() const { return dot; }
-    basalt::CCLabelTTF* getScoreLabel() const { return scoreLabel; }
     basalt::CCLayer* getHintLayer() const { return hintLayer; }
 
     // The state of the run, open to the tests.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
