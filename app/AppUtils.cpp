@@ -24,30 +24,6 @@ const char* localizedString(const std::string& key)
     return text ? text->getCString() : "";
 }
 
-namespace {
-bool s_randomAtMaximum = false;
-}  // namespace
-
-float randomFloat(float min, float max)
-{
-    if (s_randomAtMaximum) return max;
-    return min + (max - min) * ((rand() & 0x7fff) / 32767.0f);
-}
-
-int randomIndex(int count)
-{
-    if (count <= 0) return 0;
-    int index = static_cast<int>(randomFloat(0, static_cast<float>(count)));
-    if (index >= count) index = count - 1;
-    if (index < 0) index = 0;
-    return index;
-}
-
-void pinRandomFloatAtMaximum(bool pinned)
-{
-    s_randomAtMaximum = pinned;
-}
-
 bool rateGateOpen()
 {
     return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey) || RemoteSwitches.unlock == 0;

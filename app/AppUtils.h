@@ -1,11 +1,12 @@
 #pragma once
-// Shared helpers of the app: the localised-string lookup, the random range,
-// point rotation, the circle-rectangle hit test, and safe formatting of
-// texts that come from data files.
+// Shared helpers of the app: the localised-string lookup, the games'
+// random draws (from GameRandom.h), point rotation, the circle-rectangle
+// hit test, and safe formatting of texts that come from data files.
 
 #include <cstddef>
 #include <string>
 
+#include "app/GameRandom.h"
 #include "app/SafeText.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/ccTypes.h"
@@ -22,18 +23,6 @@ extern basalt::CCDictionary* localizedStrings;
 // The text under the key, or the empty text when the table (or the key) is
 // missing. Never null.
 const char* localizedString(const std::string& key);
-
-// min + (max - min) x (rand() & 0x7fff) / 32767: both ends reachable.
-float randomFloat(float min, float max);
-
-// An index into a table of count entries drawn as randomFloat(0, count)
-// truncated. The draw can be count itself; that top end counts as the last
-// entry, so the index is always below count. 0 for an empty table.
-int randomIndex(int count);
-
-// Tests only: while pinned, randomFloat returns max without drawing, so the
-// top end of every range can be reached on purpose.
-void pinRandomFloatAtMaximum(bool pinned);
 
 // The rate gate: open once the user has rated the app ("hasrate100"), or
 // while the remote unlock switch is off.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -223,7 +224,7 @@ TEST(BridgeWithoutPlatform, RequestsAreDropped)
 
 TEST(AppUtils, RandomRangeRotationAndHitTest)
 {
-    srand(7);
+    fixGameSeed(7);
     EXPECT_FLOAT_EQ(3, randomFloat(3, 3));
     for (int i = 0; i < 1000; ++i) {
         float r = randomFloat(5, 1);
@@ -246,9 +247,50 @@ TEST(AppUtils, RandomRangeRotationAndHitTest)
     EXPECT_STREQ("startGame", gameEventHook("startGame"));
 }
 
+// The games' engine draws what the C generator drew for the same seed, so
+// a seeded run deals as it did when the games drew from rand(); every draw
+// (whole number, fraction, float, index, shuffle) comes from that one
+// engine, and a game start with a fixed seed goes back to it.
+TEST(GameRandom, OneEngineServesEveryDrawAndAFixedSeedRepeatsIt)
+{
+#ifdef __GLIBC__
+    for (unsigned int seed : {0u, 1u, 5u, 12345u, 0x80000000u, 0xffffffffu}) {
+        GameRandomEngine engine(seed);
+        srand(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(static_cast<uint32_t>(rand()), engine()) << seed << " draw " << i;
+    }
+#endif
+    auto draws = [] {
+        std::vector<double> d;
+        d.push_back(gameRandom());
+        d.push_back(gameRandomFraction());
+        d.push_back(randomFloat(0, 100));
+        d.push_back(randomIndex(6));
+        std::vector<int> cards{1, 2, 3, 4, 5, 6, 7, 8};
+        std::shuffle(cards.begin(), cards.end(), gameRandomEngine());
+        d.insert(d.end(), cards.begin(), cards.end());
+        d.push_back(gameRandom());
+        return d;
+    };
+    fixGameSeed(9);
+    const std::vector<double> first = draws();
+    // The shuffle took its draws from the same engine as the rest.
+    GameRandomEngine alone(9);
+    EXPECT_EQ(alone(), first[0]);
+    seedGameRandom();
+    EXPECT_EQ(first, draws());
+    fixGameSeed(10);
+    EXPECT_NE(first, draws());
+    // Without a fixed seed the engine runs on through game starts.
+    unfixGameSeed();
+    const std::vector<double> unfixed = draws();
+    seedGameRandom();
+    EXPECT_NE(unfixed, draws());
+}
+
 TEST(AppUtils, ADrawnIndexStaysBelowItsTableSizeEvenAtTheTopOfTheRange)
 {
-    srand(3);
+    fixGameSeed(3);
     for (int n : {1, 4, 6}) {
         for (int i = 0; i < 500; ++i) {
             int index = randomIndex(n);
@@ -267,7 +309,7 @@ TEST(AppUtils, ADrawnIndexStaysBelowItsTableSizeEvenAtTheTopOfTheRange)
     EXPECT_EQ(3, randomIndex(4));
     EXPECT_EQ(0, randomIndex(1));
     pinRandomFloatAtMaximum(false);
-    srand(3);
+    fixGameSeed(3);
     bool below = false;
     for (int i = 0; i < 50; ++i) below = below || randomFloat(0, 6) < 6;
     EXPECT_TRUE(below);

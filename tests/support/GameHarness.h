@@ -137,7 +137,7 @@ public:
     // Steps until done() holds, at most maxFrames; true when it held.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60);
 
-    // Fixes the C generator's seed (and seeds it now).
+    // Fixes the games' random seed (and seeds their engine now).
     void fixSeed(unsigned int seed);
     // While pinned, randomFloat returns the top of its range (the test's
     // end unpins it).

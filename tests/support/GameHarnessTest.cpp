@@ -40,7 +40,7 @@ public:
         layer->initWithColor(ccc4(255, 0, 0, 255));
         layer->gameId = id;
         seedGameRandom();
-        layer->firstDraw = rand();
+        layer->firstDraw = static_cast<int>(gameRandom());
         layer->setTouchEnabled(true);
         layer->scheduleUpdate();
         s->addChild(layer);

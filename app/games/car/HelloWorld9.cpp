@@ -36,10 +36,10 @@ const char* const kBackgrounds[4] = {"IMG_9.png", "IMG_5.PNG", "IMG_6.PNG", "blu
 const float kCarY = 300;
 const int kHintLimit = 5;
 
-// rand() as a fraction of 2^31: below 0.5 for half the draws.
+// A fraction of the games' random draw: below 0.5 for half the draws.
 bool coinFlip()
 {
-    return rand() / 2147483648.0 < 0.5;
+    return gameRandomFraction() < 0.5;
 }
 
 // Every skin draws the one car image there is.

@@ -413,7 +413,7 @@ void HelloWorld::spawnDungeon()
 
     int types[kBatchSize];
     for (int i = 0; i < kBatchSize; ++i) types[i] = i + 1;
-    std::shuffle(types, types + kBatchSize, gameShuffleEngine());
+    std::shuffle(types, types + kBatchSize, gameRandomEngine());
     for (int type : types) addDungeon(type);
 }
 

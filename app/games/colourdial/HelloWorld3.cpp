@@ -213,7 +213,7 @@ void HelloWorld3::addPoint()
 
     int old = pointerColour();
     int next = 0;
-    if (mode == 2 && rand() / 2147483648.0 < 0.5) {
+    if (mode == 2 && gameRandomFraction() < 0.5) {
         // The neighbour the pointer meets first once it has turned round.
         next = old + (turnDirection == kClockwise ? 7 : 1);
     } else {

@@ -118,7 +118,7 @@ WireGeometry HelloWorld6::nextSegment(const WireGeometry& last, float low, float
     for (int draw = 0; draw < kMaxWireDraws; ++draw) {
         next.length = randomFloat(200, 300);
         next.angle = randomFloat(gameTuning.wireMinAngle, gameTuning.wireMaxAngle);
-        if (rand() / 2147483648.0 < 0.5) next.angle = -next.angle;
+        if (gameRandomFraction() < 0.5) next.angle = -next.angle;
         if (end.y > kLongDescentFrom) {
             next.length = kLongDescentLength;
             next.angle = gameTuning.wireMaxAngle;

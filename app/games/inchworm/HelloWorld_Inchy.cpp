@@ -153,7 +153,7 @@ void HelloWorld_Inchy::placeNextLog()
         base = lastLogPosition;
         step = randomFloat(30, 60);
         rotation = logs.back()->getRotation() + step;
-        width = logWidthForDraw(rand() / 2147483648.0);
+        width = logWidthForDraw(gameRandomFraction());
     }
     CCPoint target = rotatePointAround(base, wheelCentre, -step);
     lastLogPosition = target;

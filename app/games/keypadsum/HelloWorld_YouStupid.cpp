@@ -199,7 +199,7 @@ ui::Button* HelloWorld_YouStupid::key(int tag) const
 void HelloWorld_YouStupid::newQuestion()
 {
     int a = static_cast<int>(randomFloat(1, 50));
-    if (rand() / 2147483648.0 < 0.5) {
+    if (gameRandomFraction() < 0.5) {
         showSum(a, kAddition, static_cast<int>(randomFloat(1, 50)));
     } else {
         // The second term never exceeds the first: no negative results.

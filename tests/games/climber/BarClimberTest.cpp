@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/GameOverLayer.h"
+#include "app/GameRandom.h"
 #include "app/games/climber/Dungeon.h"
 #include "app/games/climber/HelloWorld.h"
 #include "basalt/base/CCArray.h"
@@ -477,9 +481,8 @@ RunRecord playRun(GameTest& t, int id, int stopAt, int totalBefore)
     return record;
 }
 
-// What a seeded run of each mode gives, tap for tap: the batches' order
-// comes from the shuffle engine the seed fixes, the background and the bird
-// from the C generator.
+// What a seeded run of each mode gives, tap for tap: the batches' order,
+// the background and the bird all come from the engine the seed fixes.
 TEST_F(BarClimberTest, AWholeSeededRunOfEveryModeReplaysToThePanelAndTheTotal)
 {
     struct Case
@@ -493,8 +496,8 @@ TEST_F(BarClimberTest, AWholeSeededRunOfEveryModeReplaysToThePanelAndTheTotal)
         int total;  // from 10 before the run
     };
     const Case cases[] = {
-        {4, 2, 3, 2, 247, 0, 7, false, 12}, {5, 2, 5, 2, 203, 0, 6, false, 12},  {6, 2, 6, 2, 400, 0, 8, false, 12},
-        {7, 2, 7, 2, 281, 0, 7, false, 12}, {27, 3, 27, 3, 295, 4, 9, true, 10}, {28, 2, 28, 2, 244, 4, 6, false, 12},
+        {4, 2, 3, 2, 258, 0, 6, false, 12}, {5, 2, 5, 2, 279, 0, 6, false, 12},  {6, 2, 6, 2, 270, 0, 6, false, 12},
+        {7, 2, 7, 2, 279, 0, 6, false, 12}, {27, 3, 27, 3, 308, 5, 9, true, 10}, {28, 2, 28, 2, 310, 5, 7, false, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -538,7 +541,10 @@ std::vector<int> groupTypes(HelloWorld* game)
     return types;
 }
 
-TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
+// One engine deals the batches, the background and the bird: a fixed seed
+// gives the same deal at every start of the game; without one, each start
+// runs on from where the last left the engine.
+TEST_F(BarClimberTest, TheSeedFixesTheDealAtEveryStartAndWithoutOneStartsRunOn)
 {
     struct Draws
     {
@@ -568,16 +574,65 @@ TEST_F(BarClimberTest, TheSeedFixesTheShuffleWhichTheGamesOwnSeedingLeavesAlone)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), sorted);
     }
-    // The game seeds the C generator again at its start; the shuffle runs on.
-    const Draws unfixed = draws(9, false);
-    EXPECT_EQ(first.background, unfixed.background);
-    EXPECT_EQ(first.bird, unfixed.bird);
+    // The game's own start goes back to the fixed seed.
+    const Draws restarted = draws(9, false);
+    EXPECT_EQ(first.types, restarted.types);
+    EXPECT_EQ(first.background, restarted.background);
+    EXPECT_EQ(first.bird, restarted.bird);
+    // Without a fixed seed, each start deals anew.
+    unfixGameSeed();
+    const Draws unfixed = draws(0, false);
     EXPECT_NE(first.types, unfixed.types);
-    // Fixing the seed again replays both.
+    EXPECT_NE(unfixed.types, draws(0, false).types);
+    // Fixing the seed again replays all three.
     const Draws again = draws(9, true);
     EXPECT_EQ(first.types, again.types);
     EXPECT_EQ(first.background, again.background);
     EXPECT_EQ(first.bird, again.bird);
+}
+
+// The first batch a launch of this program deals, printed for the test
+// below, which starts the program again to run it; on its own it is left
+// out (disabled).
+TEST_F(BarClimberTest, DISABLED_PrintTheFirstDealOfALaunch)
+{
+    // As a launch without --seed: the engine goes by the clock.
+    unfixGameSeed();
+    HelloWorld* game = startClimber(4);
+    ASSERT_NE(nullptr, game);
+    std::string deal;
+    for (int type : groupTypes(game)) deal += " " + std::to_string(type);
+    printf("first deal:%s\n", deal.c_str());
+    fflush(stdout);
+}
+
+// Two launches without a seed deal their batches in different orders (the
+// chance of two equal orders of eight is 1 in 40320).
+TEST_F(BarClimberTest, TwoLaunchesWithoutASeedDealDifferentOrders)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    auto launch = [&self] {
+        const std::string command = std::string("'") + self +
+                                    "' --gtest_also_run_disabled_tests"
+                                    " --gtest_filter=BarClimberTest.DISABLED_PrintTheFirstDealOfALaunch 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        std::string said, deal;
+        if (!out) return deal;
+        char line[1024];
+        while (fgets(line, sizeof line, out)) said += line;
+        pclose(out);
+        const size_t at = said.find("first deal:");
+        if (at != std::string::npos) deal = said.substr(at, said.find('\n', at) - at);
+        EXPECT_FALSE(deal.empty()) << said;
+        return deal;
+    };
+    const std::string first = launch();
+    const std::string second = launch();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
 }
 
 // The time and its caption read on the dark background of the timed modes.

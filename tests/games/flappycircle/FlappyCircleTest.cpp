@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRandom.h"
 #include "app/GameRegistry.h"
 #include "app/GameTuning.h"
 #include "app/games/flappycircle/HelloWorld6.h"
@@ -117,7 +118,7 @@ void expectSharedInnerCorner(const WireGeometry& last, const WireGeometry& next)
 
 TEST(FlappyCircleRules, EveryNewSegmentKeepsTheRules)
 {
-    srand(5);
+    fixGameSeed(5);
     // The first segment: flat, from the left edge at the ring's height.
     WireGeometry last;
     last.position = CCPoint(0, 580);
@@ -172,7 +173,7 @@ TEST(FlappyCircleRules, AWindowNoRandomSegmentReachesStillGetsAnEndInsideIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lastY << " in (" << c.low << ", " << c.high << ")");
-        srand(3);
+        fixGameSeed(3);
         WireGeometry last;
         last.length = 300;
         last.angle = c.angle;
@@ -189,7 +190,7 @@ TEST(FlappyCircleRules, AWindowNoRandomSegmentReachesStillGetsAnEndInsideIt)
         }
     }
     // No window at all: a finite segment, ending where the window would be.
-    srand(3);
+    fixGameSeed(3);
     WireGeometry last;
     last.position = CCPoint(0, 400);
     last.length = 250;

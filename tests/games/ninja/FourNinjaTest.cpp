@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRandom.h"
 #include "app/GameOverLayer.h"
 #include "app/games/ninja/HelloWorld_FourNinja.h"
 #include "basalt/base/CCArray.h"
@@ -61,7 +62,7 @@ TEST(FourNinjaRules, WavesHoldOneThenTwoThenOneToFourBlocksInDistinctQuadrants)
     std::set<int> sizes;
     std::set<int> quadrants;
     for (unsigned int seed = 1; seed <= 200; ++seed) {
-        srand(seed);
+        fixGameSeed(seed);
         EXPECT_EQ(1, HelloWorld_FourNinja::waveSize(0));
         EXPECT_EQ(2, HelloWorld_FourNinja::waveSize(1));
         EXPECT_EQ(2, HelloWorld_FourNinja::waveSize(2));
