@@ -159,6 +159,8 @@ CCSprite* addTimeGauge(CCNode* gameLayer, const CCPoint& at, const CCPoint& anch
     if (!frame) return nullptr;
     frame->setAnchorPoint(anchor);
     frame->setPosition(at);
+    // Part of the game's top bar: hidden, fill and all, with the score.
+    frame->setTag(kGameScoreTag);
     gameLayer->addChild(frame, z);
     CCSprite* fill = CCSprite::create("inside_gauge.png");
     if (!fill) return nullptr;

@@ -51,8 +51,10 @@ inline void fitToWidth(basalt::CCNode* line, float room)
     if (width > room && room > 0) line->setScale(room / width);
 }
 
-// The tag of a game's score: the result panel shows the score itself, and
-// the game's own would show through its dimmed backdrop under the title.
+// The tag of a game's score and the rest of its top bar (a time gauge, a
+// line of rules, a counter): the result panel shows the score itself, and
+// the game's own bar would show through its dimmed backdrop around the
+// panel's title.
 const int kGameScoreTag = 7301;
 
 // Hides every node under the node that carries the score tag.
@@ -65,7 +67,7 @@ void hideGameScores(basalt::CCNode* node);
 void centreTitleInk(basalt::ui::Button* button);
 
 // Adds the result panel of a run to the game layer at z and returns it; the
-// game's score is hidden while it is up.
+// game's score and top bar are hidden while it is up.
 inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)
 {
     GameOverLayer* panel = new GameOverLayer();
@@ -99,9 +101,9 @@ basalt::CCLabelAtlas* makeDigitScoreLabel();
 basalt::CCLabelBMFont* makeStageScoreLabel();
 
 // The time gauge of a run against the clock: its frame at the point (by
-// the anchor) in the game layer at z, and inside it the fill, flipped and
-// half full, which the game scales as time runs out. Returns the fill;
-// null when either picture is missing.
+// the anchor) in the game layer at z, tagged as part of the top bar, and
+// inside it the fill, flipped and half full, which the game scales as time
+// runs out. Returns the fill; null when either picture is missing.
 basalt::CCSprite* addTimeGauge(basalt::CCNode* gameLayer, const basalt::CCPoint& at, const basalt::CCPoint& anchor,
                                int z);
 

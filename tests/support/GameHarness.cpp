@@ -421,6 +421,30 @@ bool GameHarness::savePicture(const std::string& path) const
     return m_gl->savePNG(path);
 }
 
+int GameHarness::pixelsDrawnBy(CCNode* node)
+{
+    drawFrame();
+    const std::vector<uint8_t> with = m_gl->readAll();
+    const bool visible = node->isVisible();
+    node->setVisible(false);
+    m_director->renderScene();
+    const std::vector<uint8_t> without = m_gl->readAll();
+    node->setVisible(visible);
+    m_director->renderScene();
+    const CCRect box = worldBox(node);
+    const CCPoint low = toFramePixel(box.origin), high = toFramePixel(CCPoint(box.getMaxX(), box.getMaxY()));
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(low.y)); y < std::min(m_gl->height(), static_cast<int>(high.y) + 1);
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(low.x)); x < std::min(m_gl->width(), static_cast<int>(high.x) + 1);
+             ++x) {
+            const size_t i = (static_cast<size_t>(y) * m_gl->width() + x) * 4;
+            if (with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2]) ++changed;
+        }
+    }
+    return changed;
+}
+
 CCRect worldBox(CCNode* node)
 {
     const CCSize& size = node->getContentSize();

@@ -202,6 +202,10 @@ public:
     // as a PNG (for looking at; the path's folder must exist).
     basalt::test::Pixel pixelAt(const basalt::CCPoint& design) const;
     bool savePicture(const std::string& path) const;
+    // What the node adds to the frame as it stands: the pixels inside its
+    // box that change when the scene is drawn again without it (0 for a
+    // node hidden, or covered by what is drawn over it).
+    int pixelsDrawnBy(basalt::CCNode* node);
 
     basalt::CCScene* menuScene() const { return m_menu; }
     basalt::CCScene* runningScene() const;

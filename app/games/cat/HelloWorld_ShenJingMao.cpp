@@ -111,19 +111,22 @@ void HelloWorld_ShenJingMao::addBackground()
 
 void HelloWorld_ShenJingMao::addTexts()
 {
-    // The rule under the top edge, the steps made under it.
+    // The rule under the top edge, the steps made under it: the game's top
+    // bar, hidden with the score while the result panel is up.
     float descY = visibleTop() - kDescriptionDrop;
     CCLabelTTF* desc = CCLabelTTF::create(localizedString("shenjingmao_desc"), "Verdana-Bold", kDescriptionFontSize);
     if (desc) {
         // Dark grey: it reads on the light green background.
         desc->setColor(ccc3(70, 70, 70));
         desc->setPosition(CCPoint(screenCenter.x, descY));
+        desc->setTag(kGameScoreTag);
         addChild(desc);
     }
     stepsLabel = CCLabelTTF::create("", "Arial", kStepsFontSize);
     if (stepsLabel) {
         stepsLabel->setColor(ccc3(255, 127, 0));
         stepsLabel->setPosition(CCPoint(screenCenter.x, descY - kStepsBelowDescription));
+        stepsLabel->setTag(kGameScoreTag);
         addChild(stepsLabel);
     }
 }
