@@ -100,6 +100,24 @@ bool inkBoxOf(const char* text, const char* font, int size, InkBox* out)
 
 }  // namespace
 
+CCPoint inkCentreOffset(CCLabelTTF* line)
+{
+    const char* text = line ? line->getString() : nullptr;
+    if (!text || !*text) return CCPoint(0, 0);
+    // Where the ink lies in the line as its texture was drawn.
+    InkBox ink;
+    if (!inkBoxOf(text, line->getFontName(), static_cast<int>(line->getFontSize()), &ink) || ink.right < 0) {
+        return CCPoint(0, 0);
+    }
+    const int w = ink.width, h = ink.height;
+    const int left = ink.left, right = ink.right, top = ink.top, bottom = ink.bottom;
+    // Image rows grow downward, points upward.
+    const CCSize& shown = line->getContentSize();
+    float inkX = (left + right + 1) / 2.0f * shown.width / w;
+    float inkY = (top + bottom + 1) / 2.0f * shown.height / h;
+    return CCPoint((shown.width / 2 - inkX) * line->getScaleX(), -(shown.height / 2 - inkY) * line->getScaleY());
+}
+
 void centreTitleInk(ui::Button* button)
 {
     CCLabelTTF* title = button ? button->getTitleRenderer() : nullptr;
@@ -107,21 +125,7 @@ void centreTitleInk(ui::Button* button)
     const CCSize& size = button->getSize();
     const CCPoint& anchor = button->getAnchorPoint();
     CCPoint centre(size.width * (0.5f - anchor.x), size.height * (0.5f - anchor.y));
-    title->setPosition(centre);
-    const char* text = title->getString();
-    if (!text || !*text) return;
-    // The title drawn again as its texture was: the rows and columns that
-    // hold ink.
-    InkBox ink;
-    if (!inkBoxOf(text, title->getFontName(), static_cast<int>(title->getFontSize()), &ink) || ink.right < 0) return;
-    const int w = ink.width, h = ink.height;
-    const int left = ink.left, right = ink.right, top = ink.top, bottom = ink.bottom;
-    // Image rows grow downward, points upward.
-    const CCSize& shown = title->getContentSize();
-    float inkX = (left + right + 1) / 2.0f * shown.width / w;
-    float inkY = (top + bottom + 1) / 2.0f * shown.height / h;
-    title->setPosition(CCPoint(centre.x + (shown.width / 2 - inkX) * title->getScaleX(),
-                               centre.y - (shown.height / 2 - inkY) * title->getScaleY()));
+    title->setPosition(centre + inkCentreOffset(title));
 }
 
 void hideGameScores(CCNode* node)

@@ -66,6 +66,10 @@ void hideGameScores(basalt::CCNode* node);
 // after each change of the title.
 void centreTitleInk(basalt::ui::Button* button);
 
+// How far to move a line of text (scaled as it is) for its drawn pixels to
+// sit where its centre is; nothing for an empty line.
+basalt::CCPoint inkCentreOffset(basalt::CCLabelTTF* line);
+
 // Adds the result panel of a run to the game layer at z and returns it; the
 // game's score and top bar are hidden while it is up.
 inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, bool failed, float score, int z)

@@ -217,6 +217,9 @@ void HelloWorld_Duet::showIntroHint()
     addHand(hintLayer, "clockwise-arrow.png", visibleRight() - 100, bottom);
     addHintLine(hintLayer, "duethint2", CCPoint(cx, bottom + 400), visibleSize.width, ccWHITE, 30);
     addHand(hintLayer, "counterclockwise-arrow.png", visibleLeft() + 100, bottom);
+    // Over the hint's dimming, not under it, where its yellow would read
+    // dark on dark.
+    if (tapToStart) reorderChild(tapToStart, hintLayer->getZOrder() + 1);
 }
 
 void HelloWorld_Duet::ccTouchesBegan(CCSet* touches, CCEvent*)

@@ -124,7 +124,8 @@ void HelloWorld_ShenJingMao::addTexts()
     }
     stepsLabel = CCLabelTTF::create("", "Arial", kStepsFontSize);
     if (stepsLabel) {
-        stepsLabel->setColor(ccc3(255, 127, 0));
+        // A deep orange: a bright one would not read on the pale green.
+        stepsLabel->setColor(ccc3(160, 64, 0));
         stepsLabel->setPosition(CCPoint(screenCenter.x, descY - kStepsBelowDescription));
         stepsLabel->setTag(kGameScoreTag);
         addChild(stepsLabel);

@@ -101,6 +101,35 @@ TEST_F(OrbitingBubblesTest, WaitsForTheFirstTouchWhichStartsAndAlreadySteers)
     touchEnd(right(), 1);
 }
 
+// "TAP TO START" reads over the first-play hint's dimming: its brightest
+// drawn pixel against the backdrop beside it, as drawn.
+TEST_F(OrbitingBubblesTest, TapToStartReadsOverTheFirstPlayHint)
+{
+    for (int hintTimes : {0, 2}) {
+        SCOPED_TRACE(hintTimes);
+        HelloWorld_Duet* game = startBubbles(hintTimes);
+        ASSERT_NE(nullptr, game);
+        ASSERT_EQ(hintTimes == 0, game->hintLayer != nullptr);
+        step(1);
+        const CCRect box = worldBox(game->tapToStart);
+        const basalt::test::Pixel background = pixelAt(
+            CCPoint(box.getMinX() - 10, (box.getMinY() + box.getMaxY()) / 2));
+        const std::vector<uint8_t> frame = basalt::test::HeadlessGL::instance().readAll();
+        const int width = basalt::test::HeadlessGL::instance().width();
+        const CCPoint low = toFramePixel(box.origin), high = toFramePixel(CCPoint(box.getMaxX(), box.getMaxY()));
+        basalt::test::Pixel ink = background;
+        for (int y = static_cast<int>(low.y) + 1; y < static_cast<int>(high.y); ++y) {
+            for (int x = static_cast<int>(low.x) + 1; x < static_cast<int>(high.x); ++x) {
+                const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                if (p[0] + p[1] + p[2] > ink.r + ink.g + ink.b) ink = basalt::test::Pixel{p[0], p[1], p[2], 255};
+            }
+        }
+        EXPECT_GE(contrastRatio(background, ink), 4.5)
+            << basalt::test::toString(ink) << " on " << basalt::test::toString(background);
+        leave();
+    }
+}
+
 TEST_F(OrbitingBubblesTest, TheFingerDownLastSteersAndALiftedOrCancelledOneHandsBack)
 {
     HelloWorld_Duet* game = startBubbles();

@@ -310,8 +310,9 @@ TEST_F(TrapTheCatTest, WholeRunTrappedByScriptedTouches)
     EXPECT_EQ(4, stored());
 }
 
-// The rule over the board reads on the light background it is drawn on.
-TEST_F(TrapTheCatTest, RuleTextStandsOutFromItsBackground)
+// The rule over the board and the steps counter under it read on the light
+// background they are drawn on.
+TEST_F(TrapTheCatTest, RuleAndStepsStandOutFromTheirBackground)
 {
     auto* game = start<HelloWorld_ShenJingMao>(22);
     ASSERT_NE(nullptr, game);
@@ -321,11 +322,16 @@ TEST_F(TrapTheCatTest, RuleTextStandsOutFromItsBackground)
         return label && std::string(label->getString()) == localizedString("shenjingmao_desc");
     }));
     ASSERT_NE(nullptr, rule);
-    const CCRect box = worldBox(rule);
-    const basalt::test::Pixel background = pixelAt(CCPoint(box.getMinX() - 10, (box.getMinY() + box.getMaxY()) / 2));
-    const ccColor3B c = rule->getColor();
-    EXPECT_GE(contrastRatio(background, basalt::test::Pixel{c.r, c.g, c.b, 255}), 4.5)
-        << basalt::test::toString(background);
+    for (CCLabelTTF* text : {rule, game->getStepsLabel()}) {
+        ASSERT_NE(nullptr, text);
+        SCOPED_TRACE(text->getString());
+        const CCRect box = worldBox(text);
+        const basalt::test::Pixel background = pixelAt(
+            CCPoint(box.getMinX() - 10, (box.getMinY() + box.getMaxY()) / 2));
+        const ccColor3B c = text->getColor();
+        EXPECT_GE(contrastRatio(background, basalt::test::Pixel{c.r, c.g, c.b, 255}), 4.5)
+            << basalt::test::toString(background);
+    }
 }
 
 }  // namespace

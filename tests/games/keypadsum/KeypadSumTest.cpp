@@ -144,6 +144,30 @@ TEST_F(KeypadSumTest, SumGlyphsSitAtTheCentresOfTheirBoxes)
             EXPECT_NEAR((low.x + high.x) / 2, inkX, 2.0f);
             EXPECT_NEAR((low.y + high.y) / 2, inkY, 2.0f);
         }
+        // The "=" between the second operand and the answer: its ink on
+        // the row's middle, and in its column.
+        {
+            CCRect b = worldBox(game->getOperandBButton()), answer = worldBox(game->getAnswerButton());
+            CCPoint low = toFramePixel(CCPoint(b.getMaxX(), answer.getMinY()));
+            CCPoint high = toFramePixel(CCPoint(answer.getMinX(), answer.getMaxY()));
+            int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
+            for (int y = static_cast<int>(low.y) + 1; y < static_cast<int>(high.y); ++y) {
+                for (int x = static_cast<int>(low.x) + 1; x < static_cast<int>(high.x); ++x) {
+                    const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                    if (p[0] < 180 || p[1] > 100 || p[2] > 100) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+            }
+            ASSERT_LE(left, right) << "no ink of the \"=\"";
+            // Its column lies halfway between the boxes either side.
+            const float column =
+                toFramePixel(CCPoint((b.getMinX() + b.getMaxX() + answer.getMinX() + answer.getMaxX()) / 4, 0)).x;
+            EXPECT_NEAR((low.y + high.y) / 2, (bottom + top + 1) / 2.0f, 2.0f) << "\"=\"";
+            EXPECT_NEAR(column, (left + right + 1) / 2.0f, 2.0f) << "\"=\"";
+        }
         step(15);
     }
 }
