@@ -78,12 +78,14 @@ bool HelloWorld_Howold::init(int id)
 
 void HelloWorld_Howold::addPictures()
 {
-    const char* pictures[2] = {"howoldbg.png", "facebg2.png"};
-    for (const char* name : pictures) {
-        if (CCSprite* s = CCSprite::create(name)) {
-            s->setPosition(screenCenter);
-            addChild(s);
-        }
+    if (CCSprite* background = CCSprite::create("howoldbg.png")) {
+        background->setPosition(screenCenter);
+        addChild(background);
+    }
+    portraitFrame = CCSprite::create("facebg2.png");
+    if (portraitFrame) {
+        portraitFrame->setPosition(screenCenter);
+        addChild(portraitFrame);
     }
 }
 
@@ -164,6 +166,9 @@ void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
 
 void HelloWorld_Howold::showWaiting()
 {
+    // A photo is coming into the frame: the placeholder figure goes, or a
+    // photo that does not fill the frame would leave its body showing.
+    coverFramePlaceholder(portraitFrame, kPortraitFrameInside, kPortraitFrameCorner);
     waitingOverlay->setVisible(true);
     if (maleMarker) maleMarker->setVisible(false);
     if (femaleMarker) femaleMarker->setVisible(false);

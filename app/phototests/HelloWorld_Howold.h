@@ -24,6 +24,8 @@ public:
     basalt::CCSprite* getMaleMarker() const { return maleMarker; }
     basalt::CCSprite* getFemaleMarker() const { return femaleMarker; }
     basalt::CCLayer* getPhotoFrame() const { return photoFrame; }
+    // The frame picture the photo is shown over.
+    basalt::CCSprite* getPortraitFrame() const { return portraitFrame; }
 
     // Results drawn since launch.
     static int s_analyses;
@@ -36,4 +38,5 @@ private:
 
     basalt::CCSprite* maleMarker = nullptr;
     basalt::CCSprite* femaleMarker = nullptr;
+    basalt::CCSprite* portraitFrame = nullptr;
 };

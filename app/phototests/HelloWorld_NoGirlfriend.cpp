@@ -215,6 +215,13 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
     photo->setPosition(screenCenter + CCPoint(0, 50));
     if (CCNode* old = getChildByTag(100)) old->removeFromParent();
     addChild(photo, 3, 100);
+    // The placeholder figure goes: a photo that does not fill the frame
+    // would leave its body showing.
+    if (ui::Button* frame = button(20)) {
+        for (CCNode* look : {frame->getNormalRenderer(), frame->getPressedRenderer()}) {
+            coverFramePlaceholder(dynamic_cast<CCSprite*>(look), kPortraitFrameInside, kPortraitFrameCorner);
+        }
+    }
     resultPanel->setVisible(false);
     hasPhoto = true;
 }

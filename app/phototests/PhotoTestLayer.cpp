@@ -109,6 +109,37 @@ void addPhotoTestTitle(GameLayer* screen, float fontSize)
     screen->addChild(title);
 }
 
+void coverFramePlaceholder(CCSprite* frame, float border, float cornerRadius)
+{
+    const int kCoverTag = 7401;
+    if (!frame || !frame->getTexture() || frame->getChildByTag(kCoverTag)) return;
+    const CCSize& size = frame->getContentSize();
+    const float inset = border + cornerRadius;
+    if (!(cornerRadius > 0) || size.width <= 2 * inset || size.height <= 2 * inset) return;
+    // The cover is cut from the picture itself, so it is the inside's own
+    // colour: a patch inside the top left corner's curve, where nothing is
+    // drawn (texture rows run from the top).
+    const CCRect& shown = frame->getTextureRect();
+    const float half = cornerRadius / 2;
+    const CCRect patch(shown.origin.x + border + half, shown.origin.y + border + half, half, half);
+    CCNode* cover = CCNode::create();
+    // Two bands, across and down, leave the four corners as drawn.
+    const CCRect bands[2] = {
+        CCRect(border, inset, size.width - 2 * border, size.height - 2 * inset),
+        CCRect(inset, border, size.width - 2 * inset, size.height - 2 * border),
+    };
+    for (const CCRect& band : bands) {
+        CCSprite* piece = CCSprite::createWithTexture(frame->getTexture(), patch);
+        if (!piece) return;
+        piece->setAnchorPoint(CCPoint(0, 0));
+        piece->setPosition(band.origin);
+        piece->setScaleX(band.size.width / half);
+        piece->setScaleY(band.size.height / half);
+        cover->addChild(piece);
+    }
+    frame->addChild(cover, 0, kCoverTag);
+}
+
 int PhotoTestLayer::pictureIndex(float draw, int n)
 {
     return std::max(0, std::min(static_cast<int>(draw), n - 1));
@@ -169,6 +200,7 @@ void PhotoTestLayer::addFrameLabels()
             label->setColor(ccc3(0, 0, 0));
             label->setPosition(at[i]);
             addChild(label, 1);
+            frameNames[i] = label;
         }
         const char* arrows[2] = {"dad_arrow1.png", "dad_arrow2.png"};
         CCPoint arrowAt[2] = {CCPoint(frameLeftX - kArrowGap, cy), CCPoint(frameRightX + kArrowGap, cy)};
@@ -394,24 +426,31 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
         return;
     }
     const bool two = rules().photos >= 2;
-    CCPoint at;
-    int tag;
-    if (currentSlot == 0) {
-        at = CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY);
-        tag = 100;
-    } else if (currentSlot == 1) {
-        at = CCPoint(frameRightX, frameUpperY);
-        tag = 101;
+    const int slot = std::max(0, std::min(currentSlot, 2));
+    if (slot == 0) {
+        photo->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY));
+    } else if (slot == 1) {
+        photo->setPosition(CCPoint(frameRightX, frameUpperY));
     } else {
-        at = CCPoint(screenCenter.x, frameLowerY);
-        tag = 102;
+        photo->setPosition(CCPoint(screenCenter.x, frameLowerY));
     }
-    photo->setPosition(at);
-    fitInFrame(photo, 20 + (tag - 100));
-    if (CCNode* old = getChildByTag(tag)) old->removeFromParent();
-    addChild(photo, 3, tag);
-    slotFilled[std::max(0, std::min(currentSlot, 2))] = true;
+    showInFrame(photo, slot);
+    slotFilled[slot] = true;
     pickerGroup->setVisible(false);
+}
+
+void PhotoTestLayer::showInFrame(CCSprite* picture, int slot)
+{
+    fitInFrame(picture, 20 + slot);
+    if (CCNode* old = getChildByTag(100 + slot)) old->removeFromParent();
+    addChild(picture, 3, 100 + slot);
+    if (ui::Button* frame = button(20 + slot)) {
+        for (CCNode* look : {frame->getNormalRenderer(), frame->getPressedRenderer()}) {
+            coverFramePlaceholder(dynamic_cast<CCSprite*>(look), kSlotFrameInside, kSlotFrameCorner);
+        }
+    }
+    if (slot == 0 && captionLabel) captionLabel->setVisible(false);
+    if (frameNames[slot]) frameNames[slot]->setVisible(false);
 }
 
 void PhotoTestLayer::fitInFrame(CCSprite* picture, int frameTag) const
@@ -447,9 +486,7 @@ void PhotoTestLayer::showResult(float)
     float longer = std::max(size.width, size.height);
     if (longer > 0) picture->setScale(200 / longer);
     picture->setPosition(CCPoint(screenCenter.x, frameLowerY));
-    fitInFrame(picture, 22);
-    if (CCNode* old = getChildByTag(102)) old->removeFromParent();
-    addChild(picture, 3, 102);
+    showInFrame(picture, 2);
 }
 
 void PhotoTestLayer::onMessageBoxOk(CCObject* sender)

@@ -19,6 +19,7 @@ namespace basalt {
 class CCLabelTTF;
 class CCLayerColor;
 class CCScene;
+class CCSprite;
 namespace ui {
 class Button;
 class TouchGroup;
@@ -84,6 +85,10 @@ protected:
     // Shrinks a photo or result picture to the inside of the frame button
     // with the tag, within its white border (a smaller one keeps its scale).
     void fitInFrame(basalt::CCSprite* picture, int frameTag) const;
+    // Shows a photo or result picture in the frame of the slot (0 upper or
+    // upper left, 1 upper right, 2 lower), fitted, in place of the one there:
+    // the frame's placeholder marks and its caption go.
+    void showInFrame(basalt::CCSprite* picture, int slot);
     // Buttons of this screen, calling onButton.
     basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
     basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);
@@ -99,6 +104,7 @@ protected:
     basalt::CCLabelTTF* resultLabelLeft = nullptr;
     basalt::CCLabelTTF* resultLabelRight = nullptr;
     basalt::CCLabelTTF* captionLabel = nullptr;
+    basalt::CCLabelTTF* frameNames[3] = {};
     basalt::CCLayerColor* introHint = nullptr;
     std::string m_lastPicture;
 
@@ -133,6 +139,21 @@ const float kPhotoButtonSpread = 150;
 const int kWaitingOverlayZ = 200;
 // The layer a picked photo's frame is drawn in, under everything.
 const int kPhotoFrameTag = 110;
+
+// The plain inside of a photo frame's picture laid over the placeholder
+// marks drawn in it (the figure, the "+"), for a photo or result picture
+// that stands in the frame without filling it. Added to the frame's sprite
+// (once), so under whatever is drawn over the frame. The border and the
+// corners' radius are the picture's; the cover keeps off the corners.
+void coverFramePlaceholder(basalt::CCSprite* frame, float border, float cornerRadius);
+// The frame pictures as drawn: the slot frame ("facebg3.png") plain inside
+// a white border of 10, corners of radius 16; the portrait frame
+// ("facebg2.png") inside a border of 14 and the inner outline on its edge,
+// 3 wide, corners of radius 20.
+const float kSlotFrameInside = 10;
+const float kSlotFrameCorner = 16;
+const float kPortraitFrameInside = 14 + 1.5f;
+const float kPortraitFrameCorner = 20;
 
 // The scene of a photo test: a new layer of the test, initialised with the
 // id whatever that returns, tagged 10 in a new scene. The id is the current

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -362,6 +363,121 @@ TEST_F(PhotoFrameTest, PlaceholderFigureStaysInsideItsFrame)
         ASSERT_NE(nullptr, frame);
         expectWhiteBorder(worldBox(frame), 14 * frame->getScale());
         leave();
+    }
+}
+
+// Around a photo (or result picture) that does not fill its frame, the
+// frame shows only its plain inside, read off the drawn frame: none of the
+// placeholder figure, the "+", the caption or the frame's name.
+TEST_F(PhotoFrameTest, AroundAPhotoTheFrameShowsOnlyItsPlainInside)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    struct Shown
+    {
+        CCRect frame;
+        float border, corner;  // of the frame picture, scaled as shown
+        CCNode* picture;
+    };
+    const struct
+    {
+        int id;
+        std::vector<int> frames;  // slot frames given a photo
+        int analyse;
+    } cases[] = {{25, {}, 0}, {29, {}, 0}, {30, {20, 21, 22}, 0}, {32, {20}, 0}, {35, {20, 21}, 3}};
+    // A portrait and a landscape photo, painted red, as the picker scales them.
+    const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
+    for (const auto& c : cases) {
+        for (const CCSize& shape : shapes) {
+            SCOPED_TRACE(c.id);
+            SCOPED_TRACE(shape.width);
+            currentGameId = c.id;
+            auto photo = [&] {
+                CCSprite* p = CCSprite::create("facebg3.png");
+                p->setTextureRect(CCRect(0, 0, shape.width, shape.height));
+                p->setColor(ccc3(255, 0, 0));
+                p->setScale(pickedPhotoScale(c.id, shape.width, shape.height));
+                return p;
+            };
+            std::vector<Shown> shown;
+            if (c.id == 25) {
+                HelloWorld_Howold* test = start<HelloWorld_Howold>(25);
+                ASSERT_NE(nullptr, test);
+                ASSERT_NE(nullptr, test->getPortraitFrame());
+                CCSprite* p = photo();
+                p->setPosition(test->screenCenter);
+                ASSERT_TRUE(handOverPhoto(p, 25));
+                // As when the analysis has answered: no overlay over the frame.
+                test->getWaitingOverlay()->setVisible(false);
+                shown.push_back({worldBox(test->getPortraitFrame()), 15.5f, 20, p});
+            } else if (c.id == 29) {
+                HelloWorld_NoGirlfriend* test = start<HelloWorld_NoGirlfriend>(29);
+                ASSERT_NE(nullptr, test);
+                CCSprite* p = photo();
+                ASSERT_TRUE(handOverPhoto(p, 29));
+                ui::Button* frame = test->button(20);
+                ASSERT_NE(nullptr, frame);
+                shown.push_back({worldBox(frame), 15.5f * frame->getScale(), 20 * frame->getScale(), p});
+            } else {
+                PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+                ASSERT_NE(nullptr, test);
+                for (int frame : c.frames) {
+                    press(test, frame);
+                    press(test, 1);
+                    CCSprite* p = photo();
+                    ASSERT_TRUE(handOverPhoto(p, c.id));
+                    shown.push_back({worldBox(test->button(frame)), 10, 16, p});
+                }
+                if (c.analyse) {
+                    press(test, c.analyse);
+                    stepSeconds(2.1);
+                    ASSERT_FALSE(test->lastPicture().empty());
+                    shown.push_back({worldBox(test->button(22)), 10, 16, test->getChildByTag(102)});
+                }
+            }
+            step(1);
+            pixelAt(CCPoint(0, 0));  // draws the frame
+            const std::vector<uint8_t> drawn = basalt::test::HeadlessGL::instance().readAll();
+            const int width = basalt::test::HeadlessGL::instance().width();
+            const int height = basalt::test::HeadlessGL::instance().height();
+            auto at = [&](float x, float y) {
+                const CCPoint f = toFramePixel(CCPoint(x, y));
+                const int px = std::max(0, std::min(width - 1, static_cast<int>(f.x)));
+                const int py = std::max(0, std::min(height - 1, static_cast<int>(f.y)));
+                const uint8_t* p = &drawn[(static_cast<size_t>(py) * width + px) * 4];
+                return basalt::test::Pixel{p[0], p[1], p[2], 255};
+            };
+            for (const Shown& s : shown) {
+                ASSERT_NE(nullptr, s.picture);
+                const CCRect& f = s.frame;
+                // The plain inside, just inside the top left corner's curve.
+                const basalt::test::Pixel inside = at(f.getMinX() + s.border + s.corner / 2,
+                                                      f.getMaxY() - s.border - s.corner / 2);
+                CCRect picture = worldBox(s.picture);
+                picture = CCRect(picture.getMinX() - 2, picture.getMinY() - 2, picture.size.width + 4,
+                                 picture.size.height + 4);
+                int marks = 0;
+                std::string first;
+                // Across the inside, clear of the border and the corners.
+                for (float y = f.getMinY() + s.border + 2; y < f.getMaxY() - s.border - 2; y += 1) {
+                    for (float x = f.getMinX() + s.border + s.corner; x < f.getMaxX() - s.border - s.corner; x += 1) {
+                        if (picture.containsPoint(CCPoint(x, y))) continue;
+                        const basalt::test::Pixel p = at(x, y);
+                        if (std::abs(p.r - inside.r) <= 4 && std::abs(p.g - inside.g) <= 4 &&
+                            std::abs(p.b - inside.b) <= 4) {
+                            continue;
+                        }
+                        if (marks++ == 0) {
+                            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                                    basalt::test::toString(p) + " on " + basalt::test::toString(inside);
+                        }
+                    }
+                }
+                EXPECT_EQ(0, marks) << "first at " << first;
+            }
+            leave();
+        }
     }
 }
 
