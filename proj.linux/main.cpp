@@ -3,6 +3,7 @@
 // options and exit codes are those printed by --help (kHelp below).
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <zlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -33,7 +35,9 @@
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
+#include "basalt/support/ZipUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 
 using namespace basalt;
@@ -66,11 +70,12 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
                      "\n"
                      "Exit codes: 0 done (also after Ctrl+C or a closed window)\n"
-                     "  1 the resource folder is missing or lacks a file the app loads; the launch\n"
-                     "    failed on a file it cannot read (no frame runs); another kelmor uses the\n"
-                     "    same home folder, or its lock (.kelmor-lock) is not a plain file kelmor can\n"
-                     "    lock; the view could not be opened; the screenshot could not be written;\n"
-                     "    --game was given and the menu never showed\n"
+                     "  1 the resource folder is missing, lacks a file the app loads or holds a\n"
+                     "    damaged one the launch reads; the launch failed on a file it cannot read\n"
+                     "    (no frame runs); another kelmor uses the same home folder, or its lock\n"
+                     "    (.kelmor-lock) is not a plain file kelmor can lock; the view could not be\n"
+                     "    opened; the screenshot could not be written; --game was given and the\n"
+                     "    menu never showed\n"
                      "  2 an unknown option; an option without its value or with a value out of\n"
                      "    range; a screenshot name or folder that is refused; a game ID that is not\n"
                      "    built (nothing was started)\n";
@@ -368,10 +373,89 @@ void watchForLostWindow()
     // The library stays loaded: SDL uses it for as long as the window is open.
 }
 
+// Whether the bytes are a whole PNG file: the signature, then chunks each
+// within the file and matching its checksum, up to the closing chunk. A
+// file cut short or with bytes changed fails; the pixels are not decoded
+// (the launch decodes them once, later), so the check costs a checksum.
+bool wholePng(const std::string& data)
+{
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 8 || memcmp(data.data(), kSignature, 8) != 0) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    size_t at = 8;
+    while (data.size() - at >= 12) {
+        const uint32_t length = (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                                (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
+        if (length > data.size() - at - 12) return false;
+        const unsigned char* type = bytes + at + 4;
+        const size_t end = at + 8 + length;
+        const uint32_t stored = (uint32_t(bytes[end]) << 24) | (uint32_t(bytes[end + 1]) << 16) |
+                                (uint32_t(bytes[end + 2]) << 8) | uint32_t(bytes[end + 3]);
+        if (crc32(crc32(0, nullptr, 0), type, length + 4) != stored) return false;
+        if (memcmp(type, "IEND", 4) == 0) return true;
+        at = end + 4;
+    }
+    return false;
+}
+
+// Why a file the launch reads whole is of no use, found by reading it (a
+// PNG's chunks and checksums, a JPEG's start and end markers, a property
+// list parsed, a compressed texture inflated; anything else read to its
+// end); empty when it is sound. Says nothing itself: the caller names the
+// file in one line. The launch's files are small: one past
+// kMaxLaunchFileBytes is refused unread.
+const long kMaxLaunchFileBytes = 64L << 20;
+std::string damage(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return strerror(errno);
+    std::string data;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || info.st_size > kMaxLaunchFileBytes) {
+        fclose(file);
+        return "larger than a launch file can be";
+    }
+    data.resize(static_cast<size_t>(info.st_size));
+    const size_t got = data.empty() ? 0 : fread(&data[0], 1, data.size(), file);
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed || got != data.size()) return "cannot be read to its end";
+    if (data.empty()) return "empty";
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto endsWith = [&lower](const char* suffix) {
+        const size_t n = strlen(suffix);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
+    };
+    if (endsWith(".png")) {
+        if (!wholePng(data)) return "not a whole PNG picture";
+    } else if (endsWith(".jpg") || endsWith(".jpeg")) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        const size_t n = data.size();
+        if (n < 4 || bytes[0] != 0xff || bytes[1] != 0xd8 || bytes[n - 2] != 0xff || bytes[n - 1] != 0xd9) {
+            return "not a whole JPEG picture";
+        }
+    } else if (endsWith(".plist")) {
+        std::string reason;
+        plist_t root = ccPropertyListFromMemory(data.data(), data.size(), &reason);
+        if (!root) return "not a property list: " + reason;
+        plist_free(root);
+    } else if (endsWith(".ccz")) {
+        unsigned char* inflated = nullptr;
+        const int length = ZipUtils::ccInflateCCZFile(path.c_str(), &inflated);
+        free(inflated);
+        if (length < 0) return "its compressed picture does not inflate";
+    }
+    return std::string();
+}
+
 // The resource folder (KELMOR_RESOURCES or the built-in one) must be a
-// folder holding every file the app loads, the games' own included: one
-// line names the setting and the folder, or the first missing file. A file
-// missing later would leave a picture or a sound out without a word.
+// folder holding every file the app loads, the games' own included, and
+// the files the launch, the menu and the shared panel read must be whole:
+// one line names the setting and the folder, or the first missing or
+// damaged file. A file missing later would leave a picture or a sound out
+// without a word; a game's own damaged picture is named by its loader when
+// the game opens.
 bool checkResources()
 {
     std::string resources = CCFileUtilsLinux::resourceRootPath();
@@ -395,6 +479,14 @@ bool checkResources()
         }
         if (why) {
             fprintf(stderr, "kelmor: %s (%s) lacks %s (%s); cannot start\n", setting, resources.c_str(), name, why);
+            return false;
+        }
+    }
+    for (const char* name : kLaunchReadResourceFiles) {
+        const std::string why = damage(resources + "/" + name);
+        if (!why.empty()) {
+            fprintf(stderr, "kelmor: %s (%s) holds a damaged %s (%s); cannot start\n", setting, resources.c_str(), name,
+                    why.c_str());
             return false;
         }
     }

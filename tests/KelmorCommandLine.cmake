@@ -240,20 +240,35 @@ if(can_run_there)
 endif()
 file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# A picture that does not load is said once, however often the app asks for
-# it (the menu's buttons share one, the backdrop is shown by three scenes);
-# a screenshot that cannot be written once the frames ran is said in one
-# line, and the exit code is 1.
+# A game's own picture that does not load is said once, when the game
+# opens (an empty one, and one cut short); a screenshot that cannot be
+# written once the frames ran is said in one line, and the exit code is 1.
 set(damaged ${WORK}/damaged-resources)
 link_resources(${damaged})
-foreach(name mybg2.png button_bg2.png)
-  file(REMOVE ${damaged}/${name})
-  file(WRITE ${damaged}/${name} "")
-endforeach()
+file(REMOVE ${damaged}/grass_front_layer.png ${damaged}/tree_foot.png)
+file(WRITE ${damaged}/grass_front_layer.png "")
+execute_process(COMMAND head -c 300 ${RESOURCES}/tree_foot.png OUTPUT_FILE ${damaged}/tree_foot.png)
 file(MAKE_DIRECTORY ${WORK}/shot-folder.png)
-kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --game 1 --frames 2
+kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --game 8 --frames 2
   --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
-  STDERR_ONCE "mybg2.png" "button_bg2.png" "shot-folder.png")
+  STDERR_ONCE "grass_front_layer.png" "tree_foot.png" "shot-folder.png")
+
+# A file the launch reads, or one the menu or the shared panel shows, that
+# is there but damaged (a picture or a compressed texture cut short, a
+# property list garbled) fails the launch as a missing one does: one line
+# names it, the exit code is 1, and no frame runs.
+foreach(name mybg2.png kuang.png nhanzo-ipadhd.plist nhanzo-ipadhd.pvr.ccz)
+  set(folder ${WORK}/cut-${name})
+  link_resources(${folder})
+  file(REMOVE ${folder}/${name})
+  execute_process(COMMAND head -c 300 ${RESOURCES}/${name} OUTPUT_FILE ${folder}/${name})
+  kelmor_case(NAME launch-file-cut-${name} ARGS --headless --frames 2 --screenshot ${WORK}/cut-${name}.png
+    ENV KELMOR_RESOURCES=${folder} CODE 1
+    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*cut-${name}\\) holds a damaged ${name} \\([^\n]*\\); cannot start\n$")
+  if(EXISTS ${WORK}/cut-${name}.png)
+    message(SEND_ERROR "launch-file-cut-${name}: a screenshot was written")
+  endif()
+endforeach()
 
 # A display that cannot be reached is no display either, and looking for
 # one says nothing of its own (the display libraries' errors, such as one

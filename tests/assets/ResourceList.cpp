@@ -69,6 +69,12 @@ ResourceList parseResourceList(const std::string& text)
         };
         if (kind == "file") {
             if (expect(2)) list.files.push_back(w[1]);
+        } else if (kind == "read") {
+            if (!expect(2)) continue;
+            if (std::find(list.files.begin(), list.files.end(), w[1]) == list.files.end()) {
+                bad("read at launch but not listed as a file before it");
+            }
+            list.launchRead.push_back(w[1]);
         } else if (kind == "sheet") {
             if (expect(3)) list.sheets.push_back(Sheet{w[1], w[2], {}});
         } else if (kind == "frame") {

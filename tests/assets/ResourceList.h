@@ -30,6 +30,8 @@ struct Sheet
 struct ResourceList
 {
     std::vector<std::string> files;
+    // Files the launch reads whole before its first frame.
+    std::vector<std::string> launchRead;
     std::vector<Sheet> sheets;
     std::string atlasImage, atlasText;
     int atlasSize = 0;

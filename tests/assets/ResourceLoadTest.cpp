@@ -134,6 +134,7 @@ TEST(ResourceList, NamesSomethingOfEveryKind)
     const ResourceList& l = list();
     for (const std::string& problem : l.problems) ADD_FAILURE() << resourceListPath() << ": " << problem;
     EXPECT_FALSE(l.files.empty());
+    EXPECT_FALSE(l.launchRead.empty());
     EXPECT_FALSE(l.sheets.empty());
     for (const Sheet& sheet : l.sheets) EXPECT_FALSE(sheet.frames.empty()) << sheet.plist << ": no frames listed";
     EXPECT_GT(l.atlasSize, 0);

@@ -38,6 +38,12 @@ SHARED = [
     "particle-car-green-explode.plist",
 ]
 
+# What the launch check reads whole (decodes) before the first frame, beyond
+# finding it: the data and the launch-time sheets and textures, and what the
+# menu and the shared panel show. A damaged one of these stops the launch
+# in one line; a game's own art is named when the game loads it.
+LAUNCH_READ = DATA + LAUNCH + SHARED
+
 GAMES = {
     "car": ["IMG_9.png", "IMG_5.PNG", "IMG_6.PNG", "blue2.png", "line.png", "wan.png",
             "vorkesh108.png", "bomb108.png"],
@@ -156,6 +162,8 @@ def engine_lines():
     """The lists as lines of space-separated words, one fact a line.
 
     file NAME                    a file the app loads
+    read NAME                    a file the launch check reads whole (a
+                                 picture decoded, a property list parsed)
     sheet PLIST TEXTURE          a sprite sheet and the texture it names
     frame PLIST NAME W H         a frame the app asks the sheet for; W H its
                                  untrimmed size in pixels, 0 0 when not fixed
@@ -169,6 +177,7 @@ def engine_lines():
     sound NAME                   a sound effect
     """
     lines = ["file %s" % n for n in required_files()]
+    lines.extend("read %s" % n for n in LAUNCH_READ)
     for plist, (texture, frames) in sorted(SHEETS.items()):
         lines.append("sheet %s %s" % (plist, texture))
         size = RUNNER_FRAME if plist.startswith("rolePlist") else (0, 0)
