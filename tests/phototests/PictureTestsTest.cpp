@@ -274,6 +274,19 @@ TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecon
 class PhotoFrameTest : public GameTest
 {
 protected:
+    // A portrait and a landscape photo, painted red, as the picker scales
+    // them for the test.
+    static CCSprite* redPhoto(int id, const CCSize& shape)
+    {
+        CCSprite* photo = CCSprite::create("facebg3.png");
+        if (!photo) return nullptr;
+        photo->setTextureRect(CCRect(0, 0, shape.width, shape.height));
+        photo->setColor(ccc3(255, 0, 0));
+        photo->setScale(pickedPhotoScale(id, shape.width, shape.height));
+        return photo;
+    }
+    const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
+
     void expectWhiteBorder(const CCRect& frame, float border)
     {
         const float in = border / 2;
@@ -304,8 +317,6 @@ TEST_F(PhotoFrameTest, PhotosStayInsideTheFramesWhiteBorder)
         std::vector<int> frames;
         int analyse;
     } cases[] = {{30, {20, 21, 22}, 0}, {35, {20, 21}, 3}, {31, {20}, 0}};
-    // A portrait and a landscape photo, painted red, as the picker scales them.
-    const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
     for (const auto& c : cases) {
         for (const CCSize& shape : shapes) {
             SCOPED_TRACE(c.id);
@@ -316,11 +327,8 @@ TEST_F(PhotoFrameTest, PhotosStayInsideTheFramesWhiteBorder)
             for (int frame : c.frames) {
                 press(test, frame);
                 press(test, 1);
-                CCSprite* photo = CCSprite::create("facebg3.png");
+                CCSprite* photo = redPhoto(c.id, shape);
                 ASSERT_NE(nullptr, photo);
-                photo->setTextureRect(CCRect(0, 0, shape.width, shape.height));
-                photo->setColor(ccc3(255, 0, 0));
-                photo->setScale(pickedPhotoScale(c.id, shape.width, shape.height));
                 ASSERT_TRUE(handOverPhoto(photo, c.id));
             }
             std::vector<int> checked = c.frames;
@@ -386,26 +394,19 @@ TEST_F(PhotoFrameTest, AroundAPhotoTheFrameShowsOnlyItsPlainInside)
         std::vector<int> frames;  // slot frames given a photo
         int analyse;
     } cases[] = {{25, {}, 0}, {29, {}, 0}, {30, {20, 21, 22}, 0}, {32, {20}, 0}, {35, {20, 21}, 3}};
-    // A portrait and a landscape photo, painted red, as the picker scales them.
-    const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
     for (const auto& c : cases) {
         for (const CCSize& shape : shapes) {
             SCOPED_TRACE(c.id);
             SCOPED_TRACE(shape.width);
             currentGameId = c.id;
-            auto photo = [&] {
-                CCSprite* p = CCSprite::create("facebg3.png");
-                p->setTextureRect(CCRect(0, 0, shape.width, shape.height));
-                p->setColor(ccc3(255, 0, 0));
-                p->setScale(pickedPhotoScale(c.id, shape.width, shape.height));
-                return p;
-            };
+            auto photo = [&] { return redPhoto(c.id, shape); };
             std::vector<Shown> shown;
             if (c.id == 25) {
                 HelloWorld_Howold* test = start<HelloWorld_Howold>(25);
                 ASSERT_NE(nullptr, test);
                 ASSERT_NE(nullptr, test->getPortraitFrame());
                 CCSprite* p = photo();
+                ASSERT_NE(nullptr, p);
                 p->setPosition(test->screenCenter);
                 ASSERT_TRUE(handOverPhoto(p, 25));
                 // As when the analysis has answered: no overlay over the frame.

@@ -108,8 +108,9 @@ TEST_F(KeypadSumTest, TitlesFitInsideTheirKeysAndBoxes)
 }
 
 // The sum as the player reads it off a frame: the red ink of each operand,
-// the sign and a typed answer centred in its box or circle. A line of text
-// leaves room for tails below, so a title placed by its line rides high.
+// the sign and a typed answer centred in its box or circle, and the "=" in
+// its column on the row's middle. A line of text leaves room for tails
+// below, so a title placed by its line rides high.
 TEST_F(KeypadSumTest, SumGlyphsSitAtTheCentresOfTheirBoxes)
 {
     HelloWorld_YouStupid* game = startGame();
@@ -121,13 +122,33 @@ TEST_F(KeypadSumTest, SumGlyphsSitAtTheCentresOfTheirBoxes)
         pixelAt(CCPoint(0, 0));  // draws the frame
         const std::vector<uint8_t> frame = basalt::test::HeadlessGL::instance().readAll();
         const int width = basalt::test::HeadlessGL::instance().width();
+        // Where each glyph is looked for and where its ink's middle belongs:
+        // the boxes' titles at their centres; the "=" between the second
+        // operand and the answer, in its column halfway between them, on the
+        // row's middle.
+        struct Place
+        {
+            std::string name;
+            CCRect area;
+            CCPoint centre;
+        };
+        std::vector<Place> places;
         for (ui::Button* box :
              {game->getOperandAButton(), game->getSignButton(), game->getOperandBButton(), game->getAnswerButton()}) {
-            SCOPED_TRACE(box->getTitleText());
-            CCRect r = worldBox(box);
-            CCPoint low = toFramePixel(r.origin);
-            CCPoint high = toFramePixel(CCPoint(r.getMaxX(), r.getMaxY()));
-            // The red ink inside the box, in frame pixels.
+            const CCRect r = worldBox(box);
+            places.push_back(
+                {box->getTitleText(), r, CCPoint((r.getMinX() + r.getMaxX()) / 2, (r.getMinY() + r.getMaxY()) / 2)});
+        }
+        const CCRect b = worldBox(game->getOperandBButton()), answer = worldBox(game->getAnswerButton());
+        places.push_back({"=",
+                          CCRect(b.getMaxX(), answer.getMinY(), answer.getMinX() - b.getMaxX(), answer.size.height),
+                          CCPoint((b.getMinX() + b.getMaxX() + answer.getMinX() + answer.getMaxX()) / 4,
+                                  (answer.getMinY() + answer.getMaxY()) / 2)});
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.name);
+            const CCPoint low = toFramePixel(place.area.origin);
+            const CCPoint high = toFramePixel(CCPoint(place.area.getMaxX(), place.area.getMaxY()));
+            // The red ink inside the area, in frame pixels.
             int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
             for (int y = static_cast<int>(low.y) + 1; y < static_cast<int>(high.y); ++y) {
                 for (int x = static_cast<int>(low.x) + 1; x < static_cast<int>(high.x); ++x) {
@@ -140,33 +161,9 @@ TEST_F(KeypadSumTest, SumGlyphsSitAtTheCentresOfTheirBoxes)
                 }
             }
             ASSERT_LE(left, right) << "no ink";
-            const float inkX = (left + right + 1) / 2.0f, inkY = (bottom + top + 1) / 2.0f;
-            EXPECT_NEAR((low.x + high.x) / 2, inkX, 2.0f);
-            EXPECT_NEAR((low.y + high.y) / 2, inkY, 2.0f);
-        }
-        // The "=" between the second operand and the answer: its ink on
-        // the row's middle, and in its column.
-        {
-            CCRect b = worldBox(game->getOperandBButton()), answer = worldBox(game->getAnswerButton());
-            CCPoint low = toFramePixel(CCPoint(b.getMaxX(), answer.getMinY()));
-            CCPoint high = toFramePixel(CCPoint(answer.getMinX(), answer.getMaxY()));
-            int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
-            for (int y = static_cast<int>(low.y) + 1; y < static_cast<int>(high.y); ++y) {
-                for (int x = static_cast<int>(low.x) + 1; x < static_cast<int>(high.x); ++x) {
-                    const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
-                    if (p[0] < 180 || p[1] > 100 || p[2] > 100) continue;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    bottom = std::min(bottom, y);
-                    top = std::max(top, y);
-                }
-            }
-            ASSERT_LE(left, right) << "no ink of the \"=\"";
-            // Its column lies halfway between the boxes either side.
-            const float column =
-                toFramePixel(CCPoint((b.getMinX() + b.getMaxX() + answer.getMinX() + answer.getMaxX()) / 4, 0)).x;
-            EXPECT_NEAR((low.y + high.y) / 2, (bottom + top + 1) / 2.0f, 2.0f) << "\"=\"";
-            EXPECT_NEAR(column, (left + right + 1) / 2.0f, 2.0f) << "\"=\"";
+            const CCPoint centre = toFramePixel(place.centre);
+            EXPECT_NEAR(centre.x, (left + right + 1) / 2.0f, 2.0f);
+            EXPECT_NEAR(centre.y, (bottom + top + 1) / 2.0f, 2.0f);
         }
         step(15);
     }
