@@ -8,7 +8,7 @@ TEST_ENV = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 # up when a recipe runs, so after `deps` has installed it.)
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
 
-.PHONY: all deps build run test test-release test-tsan bench assets clean
+.PHONY: all deps build run test test-release test-tsan bench bench-compile assets clean
 
 all: build
 
@@ -53,6 +53,14 @@ bench: deps
 	cmake -S . -B build/bench $(call generator,build/bench) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS) --target benchmarks
 	@echo "benchmarks: build/bench/bench/bench_* (README: Benchmarks)"
+
+# The benchmarks compiled, not run (CI's check that they still build), in
+# the Release test build's folder, whose libraries they link: only their
+# own files are compiled. (They are left out of that folder's default
+# build, so `make test-release` does not build them.)
+bench-compile: deps
+	cmake -S . -B build/release-tests $(call generator,build/release-tests) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build/release-tests -j $(JOBS) --target benchmarks
 
 assets: deps
 	python3 tools/assets/generate.py
