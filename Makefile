@@ -8,7 +8,7 @@ TEST_ENV = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 # up when a recipe runs, so after `deps` has installed it.)
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
 
-.PHONY: all deps build run test test-release test-tsan bench assets clean
+.PHONY: all deps build run test test-release test-tsan bench bench-compile assets clean
 
 all: build
 
@@ -36,12 +36,12 @@ test-release: deps
 	cd build/release-tests && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test programs that start threads (sound loading, HTTP, the
-# accelerometer receiver, face analysis, the scheduler's hand-off, the
-# loopback server), under ThreadSanitizer. The sprites program (its pool
+# accelerometer receiver and its simulation, face analysis, the scheduler's
+# hand-off, the loopback server), under ThreadSanitizer. The sprites program (its pool
 # test starts threads) is left out: its allocation counter needs the address
 # sanitizer's allocator or the C library's, and under this sanitizer has
 # neither.
-TSAN_TESTS = audio network platform proj.linux scheduler studio support app
+TSAN_TESTS = application audio network platform proj.linux scheduler studio support app
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
 	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
@@ -53,6 +53,14 @@ bench: deps
 	cmake -S . -B build/bench $(call generator,build/bench) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS) --target benchmarks
 	@echo "benchmarks: build/bench/bench/bench_* (README: Benchmarks)"
+
+# The benchmarks compiled, not run (CI's check that they still build), in
+# the Release test build's folder, whose libraries they link: only their
+# own files are compiled. (They are left out of that folder's default
+# build, so `make test-release` does not build them.)
+bench-compile: deps
+	cmake -S . -B build/release-tests $(call generator,build/release-tests) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build/release-tests -j $(JOBS) --target benchmarks
 
 assets: deps
 	python3 tools/assets/generate.py

@@ -229,12 +229,13 @@ struct SimpleVertex
 class RawScene
 {
 public:
-    RawScene(CCTexture2D* texture, const EngineScene& engine, int side, GLenum blendSrc, GLenum blendDst, bool simple)
-        : texture(texture->getName())
-        , side((float)side)
-        , blendSrc(blendSrc)
-        , blendDst(blendDst)
-        , simple(simple)
+    RawScene(CCTexture2D* sheet, const EngineScene& engine, int spriteSide, GLenum srcFactor, GLenum dstFactor,
+             bool simpleFormat)
+        : texture(sheet->getName())
+        , side((float)spriteSide)
+        , blendSrc(srcFactor)
+        , blendDst(dstFactor)
+        , simple(simpleFormat)
     {
         int n = (int)engine.sprites.size();
         positions = startPositions(n);

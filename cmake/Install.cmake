@@ -41,6 +41,13 @@ if(BASALT_INSTALLED_LINK_OPTIONS)
   target_link_options(basalt_engine INTERFACE $<INSTALL_INTERFACE:${BASALT_INSTALLED_LINK_OPTIONS}>)
 endif()
 
+# A game that builds the engine from its source tree (add_subdirectory) links
+# it into its own program and installs that alone, unless it asks for the
+# engine's files too (BASALT_INSTALL, on for the tree built by itself).
+if(NOT BASALT_INSTALL)
+  return()
+endif()
+
 # The pkg-config modules a target links, as PREFIX=module pairs: the prefix
 # names its imported target (PkgConfig::SDL2), the module is what pkg-config
 # knows (sdl2). Read from the link libraries, so the package follows them.

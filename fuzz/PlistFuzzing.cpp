@@ -84,8 +84,13 @@ void checkXmlDepth(const uint8_t* data, size_t size)
             std::free(it);
         }
     }
+    // libplist takes the values written after an empty top-level array
+    // ("<array/><array/>") as that array's items: the tree is one level
+    // deeper than the text, at the top only. One level more is no risk to
+    // the recursion the count guards.
+    const bool rootIsArray = plist_get_node_type(root) == PLIST_ARRAY;
     plist_free(root);
-    if (deepest > counted) {
+    if (deepest > counted + (rootIsArray ? 1 : 0)) {
         __builtin_trap();
     }
 }

@@ -46,13 +46,6 @@ void check(void* pcm, ALsizei size, ALenum format, ALsizei rate)
 
 }  // namespace
 
-// The decoder library leaks its Vorbis state when a damaged Ogg file fails
-// to open; that leak is not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:vorbis_info_init\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const int fd = memoryFile();

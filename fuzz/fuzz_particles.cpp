@@ -7,12 +7,8 @@
 // Needs a GL context for the textures: a hidden offscreen window of the
 // platform view, made once. Seeds: the particle plists in resources/.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -25,21 +21,9 @@ using namespace basalt;
 
 namespace {
 
-const std::string& inputPath()
-{
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string folder = tmp && *tmp ? tmp : "/tmp";
-        return folder + "/particle_fuzzer_" + std::to_string((long)getpid()) + ".plist";
-    }();
-    return path;
-}
-
 bool prepare()
 {
-    if (!fuzz::makeOffscreenContext("particle_fuzzer")) return false;
-    std::atexit([] { std::remove(inputPath().c_str()); });
-    return true;
+    return fuzz::makeOffscreenContext("particle_fuzzer");
 }
 
 }  // namespace
@@ -49,12 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = prepare();
     if (!ready) return 0;
 
-    FILE* file = std::fopen(inputPath().c_str(), "wb");
-    if (!file) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) return 0;
+    // In the run's private folder, which goes at exit.
+    const std::string path = fuzz::writeScratchFile("particles.plist", data, size);
+    if (path.empty()) return 0;
 
-    CCParticleSystemQuad* system = CCParticleSystemQuad::create(inputPath().c_str());
+    CCParticleSystemQuad* system = CCParticleSystemQuad::create(path.c_str());
     if (system) {
         for (int frame = 0; frame < 60; ++frame) {
             system->update(1.0f / 60);

@@ -24,22 +24,44 @@ max_len() {
         *) echo 0 ;;
     esac
 }
+# One line per target: its executions and any finding, or why it did not
+# run. The status is non-zero when a target did not run or found something.
 run_one() {
     name=$1
     work=$out/$name
+    if [ ! -x "$bin/$name" ]; then
+        printf '%s: did not run: no program %s (build the targets first: fuzz/README.md, Building)\n' "$name" "$bin/$name"
+        return 1
+    fi
     mkdir -p "$work/corpus"
     cp -n "$here/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
     "$bin/$name" "$work/corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -rss_limit_mb=2048 -timeout=10 \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1 || true
-    printf '%s: %s\n' "$name" "$(grep -E 'stat::number_of_executed_units|^==.*ERROR|deadly signal' "$work/log" | tr '\n' ' ')"
+    findings=$(grep -E '^==.*ERROR|deadly signal|^SUMMARY: ' "$work/log" | tr '\n' ' ')
+    executions=$(grep -E 'stat::number_of_executed_units' "$work/log" | tr '\n' ' ')
+    if [ -n "$findings" ]; then
+        printf '%s: %s%s(log: %s)\n' "$name" "$executions" "$findings" "$work/log"
+        return 1
+    fi
+    if [ -z "$executions" ]; then
+        printf '%s: did not run: it stopped before fuzzing: %s (log: %s)\n' "$name" \
+            "$(grep -v '^$' "$work/log" | tail -n 1)" "$work/log"
+        return 1
+    fi
+    printf '%s: %s\n' "$name" "$executions"
 }
+status=0
 running=0
 for name in $targets; do
     run_one "$name" &
     running=$((running + 1))
     if [ "$running" -ge 3 ]; then
-        wait -n 2>/dev/null || wait
+        wait -n || status=1
         running=$((running - 1))
     fi
 done
-wait
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+done
+exit "$status"

@@ -25,8 +25,9 @@ struct CCBaseHooks
 
 CCBaseHooks& ccBaseHooks();
 
-// Logs that what the named hook serves is refused because no platform
-// backend was installed in this program.
+// Logs that what the named hook serves cannot be used because no platform
+// backend was installed in this program; the first such line of the process
+// also says how to mend the program.
 void ccMissingBackend(const char* hook);
 
 }  // namespace basalt

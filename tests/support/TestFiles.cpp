@@ -304,8 +304,9 @@ std::vector<size_t> truncationPoints(size_t size)
 
 // Allocations the system's graphics, font and audio libraries keep for the
 // life of the process, which the leak checker cannot attribute. Built into
-// every test program, so the result does not depend on how it is started.
-// Our own code is never listed here.
+// every test program and every fuzz target (which must not define their
+// own), so the result does not depend on how it is started. Our own code is
+// never listed here.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libEGL_mesa\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -29,6 +30,27 @@ template <typename Call> std::string outputOf(Call call)
 }
 
 }  // namespace
+
+// The first refusal of the process says how to mend the program, in a
+// sentence that reads the same for any service; later refusals give the
+// reason alone. (First in this file, so that no other case has refused
+// anything before it.)
+TEST(CoreWithoutBackend, TheFirstRefusalSaysHowToMendTheProgramOnce)
+{
+    const std::string first = outputOf([] { EXPECT_EQ(CCFileUtils::sharedFileUtils(), nullptr); });
+    EXPECT_NE(first.find("no platform backend in this program: the file utilities cannot be used"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("make the application first, or call ccInstallLinuxBackend()"), std::string::npos) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    for (int i = 0; i < 2; ++i) {
+        const std::string again = outputOf([] { EXPECT_EQ(CCFileUtils::sharedFileUtils(), nullptr); });
+        EXPECT_NE(again.find("no platform backend in this program: the file utilities cannot be used"),
+                  std::string::npos)
+            << again;
+        EXPECT_EQ(again.find("ccInstallLinuxBackend"), std::string::npos) << again;
+        EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 1) << again;
+    }
+}
 
 TEST(CoreWithoutBackend, NoHookIsFilled)
 {
