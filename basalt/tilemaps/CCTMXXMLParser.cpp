@@ -38,6 +38,9 @@ constexpr long long kMaxMapCells = 1ll << 20;
 constexpr unsigned int kMaxMapLayers = 256;
 // External tilesets nested deeper than this are refused.
 constexpr size_t kMaxFileDepth = 8;
+// Tilesets of a map, inline or external: a real map uses a handful, a few
+// dozen at most. Each costs its record and an external one a file read.
+constexpr unsigned int kMaxMapTilesets = 1024;
 
 typedef std::map<std::string, std::string> Attributes;
 
@@ -377,6 +380,16 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_tTileSize = CCSize((float)tw, (float)th);
         m_nParentElement = TMXPropertyMap;
     } else if (elementName == "tileset") {
+        // An external tileset's file holds the tileset element that is
+        // counted; its reference is checked too, so that no file is read
+        // past the bound.
+        if (m_pTilesets->count() >= kMaxMapTilesets) {
+            char reason[120];
+            std::snprintf(reason, sizeof(reason), "\" is one more than the %u tilesets a map may hold",
+                          kMaxMapTilesets);
+            fail("tileset \"" + valueForKey(attributeDict, "name") + reason);
+            return;
+        }
         const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
         if (!externalTilesetFilename.empty()) {
             CCFileUtils* files = CCFileUtils::sharedFileUtils();

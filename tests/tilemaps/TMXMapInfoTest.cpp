@@ -367,6 +367,45 @@ TEST_F(TMXMapInfoTest, MapsPastTheLayerOrCellBoundAreRefused)
     }
 }
 
+// A map holds at most 1024 tilesets; one more, inline or named as a file,
+// is refused with one line naming the file and the bound, before the file
+// is read.
+TEST_F(TMXMapInfoTest, MapsPastTheTilesetBoundAreRefused)
+{
+    auto tilesets = [](int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i) body += tilesetElement("t" + std::to_string(i), 1 + 4 * i, 8, 8, "t.png");
+        return body;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* bound;  // nullptr: the map loads
+    };
+    const Case cases[] = {
+        {"1024 tilesets", tilesets(1024), nullptr},
+        {"1025 tilesets", tilesets(1025), "1024 tilesets"},
+        {"1024 tilesets and a tileset file", tilesets(1024) + "<tileset firstgid=\"9999\" source=\"more.tsx\"/>",
+         "1024 tilesets"},
+    };
+    ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), tilesetElement("more", 1, 8, 8, "t.png")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = load("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body)); });
+        EXPECT_EQ(info != nullptr, c.bound == nullptr);
+        if (c.bound) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(dir.file("many.tmx")), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
 {
     ASSERT_TRUE(basalt::test::writeText(dir.file("self.tsx"), "<tileset firstgid=\"1\" source=\"self.tsx\"/>"));
