@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCCommon.h"
@@ -11,19 +12,37 @@ namespace basalt {
 
 namespace {
 
-// Pairs a list of actions to the left, ((a, b), c), d, through T's
-// createWithTwoActions; a single action is paired with an ExtraAction.
-// next() hands out the actions after the first, then NULL.
+// Pairs a list of actions through T's createWithTwoActions, neighbours
+// first and then the pairs, level by level: (a, b, c, d, e) becomes
+// (((a, b), (c, d)), e), in order, and a list of n actions nests about
+// log2(n) deep, so that freeing, copying, reversing or playing a chain of
+// thousands of steps never recurses once per step. Lists of up to three
+// come out as pairing to the left would make them. A single action is
+// paired with an ExtraAction. next() hands out the actions after the first,
+// then NULL.
 template <class T, class Next> T* ccChainActions(CCFiniteTimeAction* pFirst, Next next)
 {
     if (!pFirst) {
         return nullptr;
     }
-    T* pChain = nullptr;
+    std::vector<CCFiniteTimeAction*> level(1, pFirst);
     while (CCFiniteTimeAction* pNow = next()) {
-        pChain = T::createWithTwoActions(pChain ? pChain : pFirst, pNow);
+        level.push_back(pNow);
     }
-    return pChain ? pChain : T::createWithTwoActions(pFirst, ExtraAction::create());
+    if (level.size() == 1) {
+        return T::createWithTwoActions(pFirst, ExtraAction::create());
+    }
+    while (level.size() > 1) {
+        size_t paired = 0;
+        for (size_t i = 0; i + 1 < level.size(); i += 2) {
+            level[paired++] = T::createWithTwoActions(level[i], level[i + 1]);
+        }
+        if (level.size() % 2 != 0) {
+            level[paired++] = level.back();
+        }
+        level.resize(paired);
+    }
+    return static_cast<T*>(level[0]);
 }
 
 template <class T> T* ccChainVariableList(CCFiniteTimeAction* pFirst, va_list args)

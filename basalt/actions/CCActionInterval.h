@@ -50,9 +50,11 @@ public:
     ExtraAction* reverse() override;
 };
 
-// Two actions one after the other; longer lists nest to the left, so
-// (a, b, c) is ((a, b), c). The inner actions are driven only through
-// update(): their own elapsed time is not used.
+// Two actions one after the other; longer lists pair neighbours, then the
+// pairs, so (a, b, c) is ((a, b), c) and (a, b, c, d) is ((a, b), (c, d)):
+// a list of n actions nests about log2(n) deep, however long it is. The
+// inner actions are driven only through update(): their own elapsed time
+// is not used.
 class CCSequence : public CCActionInterval
 {
 public:
@@ -85,7 +87,8 @@ protected:
 };
 
 // Two actions at the same time; the shorter one is padded with a delay, so
-// both last as long as the longer one.
+// both last as long as the longer one. Longer lists pair as a sequence's
+// do.
 class CCSpawn : public CCActionInterval
 {
 public:

@@ -14,6 +14,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCPlatformBackend.h"
@@ -28,6 +29,11 @@ bool s_popupNotify = true;
 
 // zlib never expands data by more than about 1032 to 1.
 constexpr unsigned long long kMaxInflateRatio = 1032;
+// A zip member is held whole in memory: it takes the bound of every
+// inflation in memory for a caller that names none (64 MiB, as
+// ZipUtils::kDefaultMaxInflatedLength, which stands above this code: a tile
+// layer at the map reader's cell limit; packed game data stays far below).
+constexpr unsigned long long kMaxMemberBytes = 64ull << 20;
 
 }  // namespace
 
@@ -152,10 +158,16 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {
             break;
         }
-        // The directory's sizes are claims of the archive: refuse sizes that
-        // no member of this file could have before allocating for them.
+        // The directory's sizes are claims of the archive, checked before
+        // the buffer is allocated: past the bound, and then sizes that no
+        // member of this file could have, are refused.
         unsigned long long compressed = info.compressed_size;
         unsigned long long size = info.uncompressed_size;
+        if (size > kMaxMemberBytes) {
+            CCLog("zip member %s of %s refused: it states %llu bytes, past the %llu bytes a member may hold",
+                  pszFileName, pszZipFilePath, size, kMaxMemberBytes);
+            break;
+        }
         if (compressed > static_cast<unsigned long long>(st.st_size) || size > (compressed + 1) * kMaxInflateRatio) {
             break;
         }

@@ -146,20 +146,28 @@ CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTM
 {
     CCArray* tilesets = mapInfo->getTilesets();
     if (!tilesets || !layerInfo->m_pTiles) return nullptr;
-    const unsigned int width = (unsigned int)layerInfo->m_tLayerSize.width;
-    const unsigned int height = (unsigned int)layerInfo->m_tLayerSize.height;
+    // The layer's tileset is the last one whose first GID some tile of the
+    // layer reaches: one pass over the cells finds the highest GID, then one
+    // over the tilesets, however many of each the map has.
+    const unsigned long long cells = (unsigned long long)layerInfo->m_tLayerSize.width *
+                                     (unsigned long long)layerInfo->m_tLayerSize.height;
+    bool anyTile = false;
+    uint32_t highest = 0;
+    for (unsigned long long i = 0; i < cells; ++i) {
+        const uint32_t gid = layerInfo->m_pTiles[i];
+        if (gid != 0) {
+            anyTile = true;
+            highest = std::max(highest, gid & kCCFlippedMask);
+        }
+    }
+    if (!anyTile) return nullptr;
     CCObject* pObj = nullptr;
     CCARRAY_FOREACH_REVERSE(tilesets, pObj)
     {
         CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(pObj);
         if (!tileset) break;
-        for (unsigned int y = 0; y < height; y++) {
-            for (unsigned int x = 0; x < width; x++) {
-                uint32_t gid = layerInfo->m_pTiles[x + width * y];
-                if (gid != 0 && (gid & kCCFlippedMask) >= tileset->m_uFirstGid) {
-                    return tileset;
-                }
-            }
+        if (highest >= tileset->m_uFirstGid) {
+            return tileset;
         }
     }
     return nullptr;

@@ -38,6 +38,17 @@ constexpr long long kMaxMapCells = 1ll << 20;
 constexpr unsigned int kMaxMapLayers = 256;
 // External tilesets nested deeper than this are refused.
 constexpr size_t kMaxFileDepth = 8;
+// Tilesets of a map, inline or external: a real map uses a handful, a few
+// dozen at most. Each costs its record and an external one a file read.
+constexpr unsigned int kMaxMapTilesets = 1024;
+// Objects over all object groups, and points over all polygons: a real map
+// places a few hundred objects, a polygon has tens of points. Each object is
+// a dictionary of seven strings, about 4 KB once read, and each point one of
+// two, about 1.7 KB: at the bounds a map's objects take under 64 MB and its
+// polygons about 110 MB, where a few megabytes of text could ask for
+// gigabytes.
+constexpr unsigned int kMaxMapObjects = 16384;
+constexpr unsigned long long kMaxMapPolygonPoints = 65536;
 
 typedef std::map<std::string, std::string> Attributes;
 
@@ -162,6 +173,8 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_pProperties(nullptr)
     , m_pTileProperties(nullptr)
     , m_uCurrentFirstGID(0)
+    , m_uObjectCount(0)
+    , m_uPolygonPoints(0)
     , m_bSawMap(false)
 {
 }
@@ -221,6 +234,8 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_nLayerAttribs = TMXLayerAttribNone;
     m_nParentElement = TMXPropertyNone;
     m_uCurrentFirstGID = 0;
+    m_uObjectCount = 0;
+    m_uPolygonPoints = 0;
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
@@ -377,6 +392,16 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_tTileSize = CCSize((float)tw, (float)th);
         m_nParentElement = TMXPropertyMap;
     } else if (elementName == "tileset") {
+        // An external tileset's file holds the tileset element that is
+        // counted; its reference is checked too, so that no file is read
+        // past the bound.
+        if (m_pTilesets->count() >= kMaxMapTilesets) {
+            char reason[120];
+            std::snprintf(reason, sizeof(reason), "\" is one more than the %u tilesets a map may hold",
+                          kMaxMapTilesets);
+            fail("tileset \"" + valueForKey(attributeDict, "name") + reason);
+            return;
+        }
         const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
         if (!externalTilesetFilename.empty()) {
             CCFileUtils* files = CCFileUtils::sharedFileUtils();
@@ -521,6 +546,13 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     } else if (elementName == "object") {
         CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
         if (!objectGroup) return;
+        if (m_uObjectCount >= kMaxMapObjects) {
+            char reason[120];
+            std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", kMaxMapObjects);
+            fail("object \"" + valueForKey(attributeDict, "name") + reason);
+            return;
+        }
+        ++m_uObjectCount;
         CCDictionary* dict = new CCDictionary();
         static const char* const kStringKeys[] = {"name", "type", "width", "height", "gid"};
         for (const char* key : kStringKeys) {
@@ -570,9 +602,20 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject())
                                          : nullptr;
         if (!dict) return;
+        const std::string& points = valueForKey(attributeDict, "points");
+        // Counted before any is read: one point a space-separated pair.
+        const unsigned long long count = (unsigned long long)std::count(points.begin(), points.end(), ' ') + 1;
+        if (count > kMaxMapPolygonPoints - m_uPolygonPoints) {
+            char reason[160];
+            std::snprintf(reason, sizeof(reason),
+                          "a polygon of %llu points brings the map past the %llu polygon points it may hold", count,
+                          kMaxMapPolygonPoints);
+            fail(reason);
+            return;
+        }
+        m_uPolygonPoints += count;
         const CCPoint& offset = objectGroup->getPositionOffset();
         CCArray* pointsArray = CCArray::create();
-        const std::string& points = valueForKey(attributeDict, "points");
         size_t start = 0;
         while (start <= points.size()) {
             size_t end = points.find(' ', start);

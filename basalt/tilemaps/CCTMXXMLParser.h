@@ -169,6 +169,9 @@ protected:
     std::string m_sCurrentString;
     CCDictionary* m_pTileProperties;
     uint32_t m_uCurrentFirstGID;
+    // Objects and polygon points read so far over the whole map.
+    unsigned int m_uObjectCount;
+    unsigned long long m_uPolygonPoints;
 
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open.

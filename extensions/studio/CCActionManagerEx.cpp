@@ -40,11 +40,16 @@ void ActionManager::initWithDictionary(const char* jsonName, const rapidjson::Va
     std::string key = fileKey(jsonName);
     CCArray* actions = CCArray::create();
     int count = helper->getArrayCount(dic, "actionlist");
+    int emptied = 0;
     for (int i = 0; i < count; ++i) {
         ActionObject* action = new ActionObject();
         action->autorelease();
-        action->initWithDictionary(helper->getDictionaryFromArray(dic, "actionlist", i), root);
+        emptied += action->initWithDictionary(helper->getDictionaryFromArray(dic, "actionlist", i), root);
         actions->addObject(action);
+    }
+    if (emptied > 0) {
+        CCLog("layout %s: %d action track(s) of more than %d frames left empty", jsonName ? jsonName : "(null)",
+              emptied, ActionNode::kMaxTrackFrames);
     }
     m_pActionDic->setObject(actions, key);
 }

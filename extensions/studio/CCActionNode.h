@@ -20,6 +20,12 @@ struct CsbNode;
 class ActionNode : public CCObject
 {
 public:
+    // Frame records a track may hold. The editor keys at most one frame a
+    // unit of time and real tracks hold tens; this is over four minutes
+    // keyed at every frame of 60 a second. Each record makes up to five
+    // frames and their actions.
+    static constexpr int kMaxTrackFrames = 16384;
+
     ActionNode();
     ~ActionNode() override;
 
@@ -29,8 +35,12 @@ public:
     virtual void playAction();
     virtual void stopAction();
     // One track object of a layout's JSON animation; the target is looked up
-    // in the tree under root.
-    virtual void initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // in the tree under root. A track of more than kMaxTrackFrames frame
+    // records is left empty, and false returned for the caller, who knows
+    // the file, to say so.
+    virtual bool initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // A ".csb" node counts its children in a byte: its tracks stay far
+    // below the bound.
     virtual void initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root);
     virtual bool isActionDone();
     virtual CCNode* getTargetNode();

@@ -67,7 +67,7 @@ void ActionObject::removeActionNode(ActionNode* node)
     if (node) m_ActionNodeList->removeObject(node);
 }
 
-void ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
+int ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     // An action without a name is filed under the empty name.
@@ -75,12 +75,14 @@ void ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* roo
     setLoop(helper->getBooleanValue(dic, "loop"));
     setUnitTime(helper->getFloatValue(dic, "unittime"));
     int count = helper->getArrayCount(dic, "actionnodelist");
+    int emptied = 0;
     for (int i = 0; i < count; ++i) {
         ActionNode* node = new ActionNode();
         node->autorelease();
-        node->initWithDictionary(helper->getDictionaryFromArray(dic, "actionnodelist", i), root);
+        if (!node->initWithDictionary(helper->getDictionaryFromArray(dic, "actionnodelist", i), root)) ++emptied;
         addActionNode(node);
     }
+    return emptied;
 }
 
 void ActionObject::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root)

@@ -33,7 +33,9 @@ public:
     float getTotalTime() const;
     bool isPlaying() const { return m_bPlaying; }
 
-    void initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // Returns how many tracks were left empty for holding more than
+    // ActionNode::kMaxTrackFrames frame records.
+    int initWithDictionary(const rapidjson::Value& dic, CCObject* root);
     void initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root);
 
     void addActionNode(ActionNode* node);

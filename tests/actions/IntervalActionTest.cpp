@@ -174,7 +174,7 @@ TEST_F(IntervalActionTest, ASequenceWhoseDurationIsSetToZeroStillSplits)
     EXPECT_EQ(log, (Log{"a:start", "a:0.5", "a:1", "a:stop", "b:start", "b:1"}));
 }
 
-TEST_F(IntervalActionTest, ListsNestToTheLeftAndPadASingleAction)
+TEST_F(IntervalActionTest, ListsChainInOrderAndPadASingleAction)
 {
     Probe* a = Probe::create(0.5f, "a", &log);
     CCSequence* single = CCSequence::create(a, nullptr);
@@ -200,6 +200,48 @@ TEST_F(IntervalActionTest, ListsNestToTheLeftAndPadASingleAction)
     for (const std::string& e : seen)
         if (e.find(":start") != std::string::npos) starts.push_back(e);
     EXPECT_EQ(starts, (Log{"x:start", "y:start", "z:start"}));
+}
+
+// A list of a hundred thousand steps (a layout's long action track) is
+// made, copied, reversed, played to its end and freed: the pairs nest about
+// 17 deep, where pairing to the left nested one level a step and each of
+// these recursed that deep, past the end of the stack.
+TEST_F(IntervalActionTest, AHundredThousandStepsPlayCopyAndFreeWithoutNestingPerStep)
+{
+    Listener* l = Listener::create();
+    l->retain();
+    const int n = 100000;
+    CCArray* steps = CCArray::createWithCapacity(n);
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0)
+            steps->addObject(l->callFunc());
+        else
+            steps->addObject(CCDelayTime::create(1.0f / 64));
+    }
+    CCSequence* s = CCSequence::create(steps);
+    ASSERT_NE(s, nullptr);
+    const float length = (n / 2) / 64.0f;  // 781.25 s, exact in binary
+    EXPECT_EQ(s->getDuration(), length);
+    CCSequence* copy = static_cast<CCSequence*>(s->copy()->autorelease());
+    EXPECT_EQ(copy->getDuration(), length);
+    CCActionInterval* back = s->reverse();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getDuration(), length);
+    CCSpawn* spawn = CCSpawn::create(steps);
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->getDuration(), 1.0f / 64);
+
+    // Played at a frame a second: each call-back once, the last of them
+    // only when the time reaches its step.
+    run(copy);
+    tick(1);  // starts it
+    ticks(780, 1);
+    EXPECT_LT(l->calls, n / 2);
+    EXPECT_GE(l->calls, n / 2 - 100);  // those up to 780 s: 49,921
+    ticks(2, 1);
+    EXPECT_EQ(l->calls, n / 2);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+    l->release();
 }
 
 TEST_F(IntervalActionTest, TwoInstantActionsRunOnceOnTheFirstFrame)

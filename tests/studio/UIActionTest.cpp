@@ -25,6 +25,7 @@
 #include "extensions/studio/CCActionObject.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCEaseExtraActions.h"
+#include "support/LoggedLines.h"
 #include "textures/TextureTestSupport.h"
 
 using namespace basalt;
@@ -278,6 +279,46 @@ TEST_F(UIActionTest, JsonTrackPlaysFromItsFirstFrameAtOnce)
     step(31, 1.0f / 60);
     EXPECT_FLOAT_EQ(200, target->getPosition().x);
     EXPECT_TRUE(track->isActionDone());
+}
+
+// A track holds at most ActionNode::kMaxTrackFrames frame records: one at
+// the bound reads and plays through (its steps pair about 14 deep), one
+// past it is left empty with one line naming the file and the bound. (A
+// ".csb" node counts its children in a byte: its tracks stay far below.)
+TEST_F(UIActionTest, TracksPastTheFrameBoundAreLeftEmptyInOneLine)
+{
+    const int bound = ActionNode::kMaxTrackFrames;
+    for (int count : {bound, bound + 1}) {
+        SCOPED_TRACE(count);
+        std::string frames;
+        for (int i = 0; i < count; ++i) {
+            frames += std::string(i ? "," : "") + "{\"frameid\":" + std::to_string(i) +
+                      ",\"positionx\":" + std::to_string(i) + ",\"positiony\":0}";
+        }
+        const rapidjson::Value& animation = json(R"({"actionlist":[{"name":"long","unittime":0.001,
+            "actionnodelist":[{"ActionTag":77,"actionframelist":[)" +
+                                                 frames + "]}]}]}");
+        const std::vector<std::string> lines = loggedLines(
+            [&] { ActionManager::shareManager()->initWithDictionary("ui/long.json", animation, root); });
+        ActionObject* read = ActionManager::shareManager()->getActionByName("long.json", "long");
+        ASSERT_NE(nullptr, read);
+        ActionNode* node = static_cast<ActionNode*>(read->getActionNodes()->objectAtIndex(0));
+        if (count > bound) {
+            EXPECT_EQ(0u, node->getFrames(kKeyframeMove)->count());
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos, lines[0].find("ui/long.json")) << lines[0];
+            EXPECT_NE(std::string::npos, lines[0].find(std::to_string(bound))) << lines[0];
+            continue;
+        }
+        EXPECT_TRUE(lines.empty());
+        ASSERT_EQ((unsigned)count, node->getFrames(kKeyframeMove)->count());
+        target->setPosition(CCPointZero);
+        node->playAction();
+        step(2, 0.001f);
+        step(3, 8.0f);  // past the last frame, 16.383 s in
+        EXPECT_FLOAT_EQ((float)(count - 1), target->getPosition().x);
+        EXPECT_TRUE(node->isActionDone());
+    }
 }
 
 TEST_F(UIActionTest, JsonFrameObjectsFileOneFramePerPropertyPresent)

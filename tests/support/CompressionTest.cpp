@@ -494,3 +494,39 @@ TEST(FileDataFromZip, DamagedArchivesAndMembersGiveNull)
         EXPECT_TRUE(readMember(path, "data.bin", &size).empty());
     }
 }
+
+// A member is read whole into memory: one whose directory states more than
+// the default inflation bound is refused with one line naming the archive
+// and the bound, before anything is allocated for it. (A member of
+// 70,000 bytes that the archive says holds 64 MiB and one byte would
+// otherwise get a buffer of that size.)
+TEST(FileDataFromZip, AStatedSizePastTheInflationBoundIsRefusedInOneLine)
+{
+    TempDir dir;
+    const std::vector<unsigned char> content = sampleBytes(70000, 5);
+    const unsigned int limit = ZipUtils::kDefaultMaxInflatedLength;
+    struct Case
+    {
+        unsigned int stated;
+        bool past;
+    };
+    const Case cases[] = {{limit, false}, {limit + 1, true}, {0xFFFFFFF0u, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stated);
+        const std::string path = dir.file("stated.zip");
+        writeZip(path, {{"data.bin", content}}, Z_DEFLATED);
+        std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+        putLittle32(bytes, findBytes(bytes, "PK\x01\x02") + 24, c.stated);
+        putLittle32(bytes, findBytes(bytes, "PK\x03\x04") + 22, c.stated);
+        ASSERT_TRUE(basalt::test::writeBytes(path, bytes));
+        unsigned long size = 0;
+        std::vector<std::string> lines;
+        lines = basalt::test::loggedLines([&] { EXPECT_TRUE(readMember(path, "data.bin", &size).empty()); });
+        const bool named = lines.size() == 1 && lines[0].find(path) != std::string::npos &&
+                           lines[0].find(std::to_string(limit)) != std::string::npos;
+        EXPECT_EQ(c.past, named) << (lines.empty() ? "no line" : lines[0]);
+        if (!c.past) {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}

@@ -367,6 +367,66 @@ TEST_F(TMXMapInfoTest, MapsPastTheLayerOrCellBoundAreRefused)
     }
 }
 
+// A map holds at most 1024 tilesets, 16 Ki objects over its object groups
+// and 64 Ki points over its polygons; one past any bound is refused with one
+// line naming the file and the bound, as soon as the reader meets it (a few
+// megabytes of objects or points would otherwise take gigabytes).
+TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
+{
+    auto tilesets = [](int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i) body += tilesetElement("t" + std::to_string(i), 1 + 4 * i, 8, 8, "t.png");
+        return body;
+    };
+    auto objects = [](int count) {
+        std::string body = "<objectgroup name=\"g\">";
+        for (int i = 0; i < count; ++i) body += "<object x=\"1\" y=\"2\"/>";
+        return body + "</objectgroup>\n";
+    };
+    // Polygons of the given numbers of points, one object each.
+    auto polygons = [](std::vector<int> counts) {
+        std::string body = "<objectgroup name=\"p\">";
+        for (int count : counts) {
+            std::string points = "0,0";
+            for (int i = 1; i < count; ++i) points += " " + std::to_string(i) + ",1";
+            body += "<object x=\"0\" y=\"0\"><polygon points=\"" + points + "\"/></object>";
+        }
+        return body + "</objectgroup>\n";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* bound;  // nullptr: the map loads
+    };
+    const Case cases[] = {
+        {"1024 tilesets", tilesets(1024), nullptr},
+        {"1025 tilesets", tilesets(1025), "1024 tilesets"},
+        {"1024 tilesets and a tileset file", tilesets(1024) + "<tileset firstgid=\"9999\" source=\"more.tsx\"/>",
+         "1024 tilesets"},
+        {"16 Ki objects", objects(8192) + objects(8192), nullptr},
+        {"16 Ki objects and one more", objects(8192) + objects(8193), "16384 objects"},
+        {"a polygon of 64 Ki points", polygons({65536}), nullptr},
+        {"a polygon of 64 Ki points and one more", polygons({65537}), "65536 polygon points"},
+        {"polygons of 64 Ki points and one more in all", polygons({3, 65530, 4}), "65536 polygon points"},
+    };
+    ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), tilesetElement("more", 1, 8, 8, "t.png")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = load("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body)); });
+        EXPECT_EQ(info != nullptr, c.bound == nullptr);
+        if (c.bound) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(dir.file("many.tmx")), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
 {
     ASSERT_TRUE(basalt::test::writeText(dir.file("self.tsx"), "<tileset firstgid=\"1\" source=\"self.tsx\"/>"));

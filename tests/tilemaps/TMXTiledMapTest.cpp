@@ -255,6 +255,35 @@ TEST_F(TMXTiledMapTest, SeveralTilesetsAndAnExternalOneDrawTheirLayers)
     EXPECT_TRUE(basalt::test::near(at(20, 12), palette()[7])) << toString(at(20, 12));
 }
 
+// A layer takes the last tileset whose first GID one of its tiles reaches,
+// flip flags aside, found in one pass over the cells: a map at the tileset
+// bound with a layer at the cell bound builds at once.
+TEST_F(TMXTiledMapTest, ALayerFindsItsTilesetAmongManyInOnePass)
+{
+    std::string tilesets;
+    for (int i = 0; i < 1024; ++i) tilesets += tilesetElement("t" + std::to_string(i), 1 + 4 * i, 8, 8, "solid.png");
+    struct Case
+    {
+        uint32_t gid;
+        const char* tileset;
+    };
+    // t700 holds GIDs 2801 to 2804.
+    const Case cases[] = {{2801, "t700"}, {2804 | kCCTMXTileHorizontalFlag, "t700"}, {4, "t0"}, {4096, "t1023"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gid);
+        std::vector<uint32_t> gids(1024 * 1024, 0);
+        gids[1024 * 1000 + 3] = c.gid;
+        CCTMXTiledMap* map = load("many.tmx",
+                                  mapDocument("orthogonal", 1024, 1024, 8, 8,
+                                              tilesets + layerElement("L", 1024, 1024, gids, Encoding::Zlib)));
+        ASSERT_NE(map, nullptr);
+        CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTileSet()->m_sName, c.tileset);
+        EXPECT_EQ(layer->getTiles()[1024 * 1000 + 3], c.gid);
+    }
+}
+
 TEST_F(TMXTiledMapTest, OpacityVertexZAndProperties)
 {
     std::string props = "<properties><property name=\"cc_vertexz\" value=\"automatic\"/>"

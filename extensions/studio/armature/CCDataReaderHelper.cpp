@@ -134,6 +134,25 @@ int armatureClampToInt(double value)
     return (int)value;
 }
 
+int armatureClampFrames(double value, _DataInfo* dataInfo)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= -kMaxArmatureFrames && value <= kMaxArmatureFrames) return (int)value;
+    if (dataInfo && !dataInfo->framesClamped) {
+        dataInfo->framesClamped = true;
+        CCLog("armature file %s: a duration or frame index of %.0f is held at the %d frames a movement may last",
+              dataInfo->filename.c_str(), value, kMaxArmatureFrames);
+    }
+    return value < 0 ? -kMaxArmatureFrames : kMaxArmatureFrames;
+}
+
+void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo)
+{
+    movement->duration = armatureClampFrames(movement->duration, dataInfo);
+    movement->durationTo = armatureClampFrames(movement->durationTo, dataInfo);
+    movement->durationTween = armatureClampFrames(movement->durationTween, dataInfo);
+}
+
 CCDataReaderHelper* CCDataReaderHelper::sharedDataReaderHelper()
 {
     static CCDataReaderHelper* s_reader = new CCDataReaderHelper();
@@ -273,7 +292,7 @@ void CCDataReaderHelper::addFrame(CCMovementBoneData* movBoneData, CCFrameData* 
     frame->release();
     if (dataInfo->dataVersion < VERSION_COMBINED) {
         frame->frameIndex = armatureClampToInt(movBoneData->duration);
-        movBoneData->duration += frame->duration;
+        movBoneData->duration = (float)armatureClampFrames((double)movBoneData->duration + frame->duration, dataInfo);
     }
 }
 
@@ -394,6 +413,7 @@ CCMovementData* CCDataReaderHelper::decodeMovement(XMLElement* movementXML, CCAr
     queryInt(movementXML, A_DURATION, &movement->duration);
     queryInt(movementXML, A_DURATION_TO, &movement->durationTo);
     queryInt(movementXML, A_DURATION_TWEEN, &movement->durationTween);
+    armatureClampDurations(movement, dataInfo);
     int loop = 0;
     if (movementXML->QueryIntAttribute(A_LOOP, &loop) == tinyxml2::XML_SUCCESS) movement->loop = loop != 0;
     movement->tweenEasing = readEasing(movementXML, movement->tweenEasing);
@@ -463,9 +483,9 @@ CCMovementBoneData* CCDataReaderHelper::decodeMovementBone(XMLElement* movBoneXm
         CCFrameData* frame = decodeFrame(f, parentFrame, dataInfo);
         movBone->addFrameData(frame);
         frame->release();
-        frame->frameIndex = armatureClampToInt((double)total);
+        frame->frameIndex = armatureClampFrames((double)total, dataInfo);
         total += frame->duration;
-        movBone->duration = (float)total;
+        movBone->duration = (float)armatureClampFrames((double)total, dataInfo);
     }
     sortFrames(movBone);
     unwrapSkews(movBone);
@@ -494,6 +514,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
     if (frameXML->QueryFloatAttribute(A_SKEW_X, &value) == tinyxml2::XML_SUCCESS) frame->skewX = value * kDegToRad;
     if (frameXML->QueryFloatAttribute(A_SKEW_Y, &value) == tinyxml2::XML_SUCCESS) frame->skewY = -value * kDegToRad;
     queryInt(frameXML, A_DURATION, &frame->duration);
+    frame->duration = armatureClampFrames(frame->duration, dataInfo);
     queryInt(frameXML, A_DISPLAY_INDEX, &frame->displayIndex);
     queryInt(frameXML, A_Z, &frame->zOrder);
     queryFloat(frameXML, A_TWEEN_ROTATE, &frame->tweenRotate);

@@ -52,6 +52,9 @@ struct _DataInfo
     float contentScale;
     float xmlVersion;
     float dataVersion;
+    // Set once a duration or frame index past kMaxArmatureFrames was held
+    // at it, so that the file is named in one line only.
+    bool framesClamped = false;
 };
 
 class CCDataReaderHelper : public CCObject
@@ -134,6 +137,18 @@ private:
 
 // A float from a file, as an int without overflow (saturating; NaN gives 0).
 int armatureClampToInt(double value);
+
+// Durations and frame indexes are counted in frames: 2^24 of them, three
+// days at 60 frames a second, where a real movement lasts a few seconds.
+// Every whole number up to it is exact as the float the tween keeps a
+// track's length in, and differences of two stay within an int.
+constexpr int kMaxArmatureFrames = 1 << 24;
+
+// A duration or frame index from a file, held within +-kMaxArmatureFrames
+// (NaN gives 0); the first value held in a file is named in one line.
+int armatureClampFrames(double value, _DataInfo* dataInfo);
+// The same for a movement's duration, blend-in and tween durations.
+void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo);
 
 }  // namespace extension
 }  // namespace basalt

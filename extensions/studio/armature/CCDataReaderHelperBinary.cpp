@@ -295,6 +295,7 @@ CCMovementData* CCDataReaderHelper::decodeMovement(CsbLoader* loader, CsbNode* n
         else if (is(key, "twE"))
             movement->tweenEasing = toInt(value);
     }
+    armatureClampDurations(movement, dataInfo);
     return movement;
 }
 
@@ -352,9 +353,9 @@ CCFrameData* CCDataReaderHelper::decodeFrame(CsbLoader* loader, CsbNode* node, _
         else if (is(key, "evt"))
             frame->eventName = value;
         else if (is(key, "dr") && dataInfo->dataVersion < VERSION_COMBINED)
-            frame->duration = toInt(value);
+            frame->duration = armatureClampFrames(toInt(value), dataInfo);
         else if (is(key, "fi") && dataInfo->dataVersion >= VERSION_COMBINED)
-            frame->frameIndex = toInt(value);
+            frame->frameIndex = armatureClampFrames(toInt(value), dataInfo);
     }
     return frame;
 }

@@ -237,6 +237,7 @@ CCMovementData* CCDataReaderHelper::decodeMovement(const rapidjson::Value& json,
     movement->durationTween = dic()->getIntValue(json, A_DURATION_TWEEN);
     movement->durationTo = dic()->getIntValue(json, A_DURATION_TO);
     movement->duration = dic()->getIntValue(json, A_DURATION);
+    armatureClampDurations(movement, dataInfo);
     movement->scale = dic()->getFloatValue(json, A_MOVEMENT_SCALE, 1.0f);
     movement->tweenEasing = dic()->getIntValue(json, A_TWEEN_EASING);
     if (const char* name = dic()->getStringValue(json, A_NAME)) movement->name = name;
@@ -275,9 +276,9 @@ CCFrameData* CCDataReaderHelper::decodeFrame(const rapidjson::Value& json, _Data
     frame->isTween = dic()->getBooleanValue(json, A_TWEEN_FRAME, true);
     if (const char* event = dic()->getStringValue(json, A_EVENT)) frame->eventName = event;
     if (dataInfo->dataVersion < VERSION_COMBINED) {
-        frame->duration = dic()->getIntValue(json, A_DURATION, 1);
+        frame->duration = armatureClampFrames(dic()->getIntValue(json, A_DURATION, 1), dataInfo);
     } else {
-        frame->frameIndex = dic()->getIntValue(json, A_FRAME_INDEX);
+        frame->frameIndex = armatureClampFrames(dic()->getIntValue(json, A_FRAME_INDEX), dataInfo);
     }
     int count = dic()->getArrayCount(json, A_EASING_PARAM);
     if (count > 0) {

@@ -5,6 +5,7 @@
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCBone.h"
+#include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCTransformHelp.h"
@@ -102,7 +103,8 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
             setBetween(m_pTweenData, nextKeyFrame, true);
         m_eFrameTweenEasing = kEaseLinear;
     } else if (m_pMovementBoneData->frameList.count() > 1) {
-        m_iDurationTween = (int)(durationTween * m_pMovementBoneData->scale);
+        // The track's scale comes from the file: the product is held in range.
+        m_iDurationTween = armatureClampToInt((double)durationTween * m_pMovementBoneData->scale);
         if (loop && m_pMovementBoneData->delay != 0) {
             // A delayed looping track blends towards its pose at the delay
             // point.

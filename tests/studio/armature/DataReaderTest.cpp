@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArmatureTestSupport.h"
+#include "support/LoggedLines.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
@@ -225,6 +226,68 @@ TEST_F(DataReaderTest, OneArmatureInThreeEncodingsGivesTheSameRecords)
                        " contour (1,2) (3,4) (5,6)\n");
 }
 
+namespace {
+
+// Sets every number of the tree stored under key to text.
+void setNumbers(Doc& doc, const std::string& key, const std::string& text)
+{
+    if (doc.kind == Doc::Number && doc.key == key) doc.text = text;
+    for (Doc& item : doc.items) setNumbers(item, key, text);
+}
+
+}  // namespace
+
+// Durations and frame indexes count frames, and the tween keeps a track's
+// length as a float and casts it back: values past 2^24 frames are held at
+// it when read, in every encoding, with one line naming the file and the
+// bound. (2147483647 frames would become 2^31 as a float, out of the int
+// range.) Values within the bound read as they are (see above).
+TEST_F(DataReaderTest, DurationsPastTheFrameBoundAreHeldAtItInOneLine)
+{
+    const std::string big = "2147483647", low = "-2147483648";
+    std::string xml = kHeroXml;
+    auto swap = [&xml](const std::string& from, const std::string& to) {
+        ASSERT_NE(xml.find(from), std::string::npos) << from;
+        xml.replace(xml.find(from), from.size(), to);
+    };
+    swap("dr=\"9\" to=\"2\" drTW=\"12\"", "dr=\"" + big + "\" to=\"" + big + "\" drTW=\"" + low + "\"");
+    swap("<b name=\"body\"><f dr=\"9\"/>", "<b name=\"body\"><f dr=\"" + big + "\"/>");
+    Doc doc = heroDoc(Options());
+    Doc& movement = doc.items[2].items[0].items[1].items[0];
+    setNumbers(movement, "to", big);
+    setNumbers(movement, "drTW", low);
+    for (Doc& member : movement.items) {
+        if (member.key == "dr") member.text = big;
+    }
+    setNumbers(movement.items.back().items[1], "dr", big);  // the body's one frame
+
+    const std::string bound = std::to_string(kMaxArmatureFrames);
+    struct Case
+    {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"XML", writeFile(dir, "long.xml", xml)},
+        {"JSON", writeFile(dir, "long.json", toJson(doc))},
+        {".csb", writeCsb(dir, "long.csb", doc, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dump;
+        const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(c.path); });
+        EXPECT_NE(dump.find(" movement walk dr" + bound + " to" + bound + " drTW-" + bound + " "), std::string::npos)
+            << dump;
+        // The body's frame lasts the bound; the arm's track is untouched.
+        EXPECT_NE(dump.find("  bone body dl0 sc1 dr1.678e+07\n   frame fi0 dr" + bound + " "), std::string::npos)
+            << dump;
+        EXPECT_NE(dump.find("   frame fi5 dr4 twE0 tw1 dI0"), std::string::npos) << dump;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(bound), std::string::npos) << lines[0];
+    }
+}
+
 // JSON and ".csb" carry more than XML: bone transforms, skins, particles,
 // easing parameters, sizes and, from 1.1 on, colours. Across the data
 // versions both give the same records, and the version rules show.
@@ -409,7 +472,7 @@ TEST_F(DataReaderTest, HostileJsonFiles)
          "  display t7 "},
         {"absurd values",
          R"({"animation_data": [{"name": "a", "mov_data": [{"name": "m", "dr": 1e300, "mov_bone_data": [{"name": "b", "frame_data": [{"dr": 2147483647}, {"dr": 2147483647}, {"dr": -5}]}]}]}]})",
-         "  bone b dl0 sc1 dr4.295e+09"},
+         "  bone b dl0 sc1 dr1.678e+07"},
         {"key frames out of order",
          R"({"armature_data": [{"name": "a", "version": 0.5}], "animation_data": [{"name": "a", "mov_data": [{"name": "m", "mov_bone_data": [{"name": "b", "frame_data": [{"fi": 8, "x": 3}, {"fi": 2, "x": 1}, {"fi": 5, "x": 2}]}]}]}]})",
          "   frame fi2 dr1 twE0 tw1 dI0 bd1,771 evt= x1 y0 z0 k0,0 s1,1 twR0\n"
@@ -451,7 +514,7 @@ TEST_F(DataReaderTest, HostileXmlFiles)
         {"absurd durations",
          "<skeleton><animations><animation name=\"a\"><mov name=\"m\"><b name=\"b\"><f dr=\"2147483647\"/><f "
          "dr=\"2147483647\"/><f dr=\"2147483647\"/></b></mov></animation></animations></skeleton>",
-         "  bone b dl0 sc1 dr6.442e+09"},
+         "  bone b dl0 sc1 dr1.678e+07"},
         {"a deep nest",
          "<skeleton>" +
              [] {
