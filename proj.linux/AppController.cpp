@@ -112,12 +112,12 @@ const SizeWords kScreenshotSizeWords = {"larger than a screenshot can be", "at m
 
 // The file's size when it is a plain file, rounded up to whole MB so that it
 // never reads as the bound itself.
-std::string tooLargeReason(FILE* file, const SizeWords& words, long maxBytes)
+std::string tooLargeReason(const std::string& path, const SizeWords& words, long maxBytes)
 {
     const long mb = 1L << 20;
     const std::string bound = std::to_string(maxBytes / mb) + " MB";
     struct stat info;
-    std::string size = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)
+    std::string size = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
                            ? std::to_string((static_cast<long long>(info.st_size) + mb - 1) / mb) + " MB"
                            : "> " + bound;
     return words.tooLarge + ": " + size + ", " + words.atMost + " " + bound;
@@ -127,27 +127,10 @@ std::string tooLargeReason(FILE* file, const SizeWords& words, long maxBytes)
 // maxBytes.
 bool readFile(const std::string& path, long maxBytes, const SizeWords& words, std::string* out, std::string* why)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) {
-        *why = strerror(errno);
-        return false;
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (static_cast<long>(bytes.size() + n) > maxBytes) {
-            *why = tooLargeReason(file, words, maxBytes);
-            fclose(file);
-            return false;
-        }
-        bytes.append(buffer, n);
-    }
-    bool failed = ferror(file) != 0;
-    int error = errno;
-    fclose(file);
-    if (failed) {
-        *why = error ? strerror(error) : "read error";
+    if (!ccReadRegularFile(path, static_cast<size_t>(maxBytes), bytes, why)) return false;
+    if (bytes.size() > static_cast<size_t>(maxBytes)) {
+        *why = tooLargeReason(path, words, maxBytes);
         return false;
     }
     out->swap(bytes);

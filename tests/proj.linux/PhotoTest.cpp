@@ -231,6 +231,9 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
     std::string huge = temp.file("huge.jpg");
     ASSERT_TRUE(basalt::test::writeText(huge, ""));
     ASSERT_EQ(0, truncate(huge.c_str(), (64L << 20) + 1));
+    // Read at once as not a file, never waited on for a writer.
+    std::string pipe = temp.file("pipe.png");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     struct Case
     {
         const char* file;
@@ -238,6 +241,7 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
         const char* why;
     } cases[] = {{"missing.png", temp.file("missing.png"), "No such file or directory"},
                  {"folder.png", folder, "Is a directory"},
+                 {"pipe.png", pipe, "not a regular file but a FIFO"},
                  {"junk.png", junk, "not a picture this app reads"},
                  {"huge.jpg", huge, "larger than a photo can be: 65 MB, at most 64 MB"}};
     const int cx = gl->width() / 2, cy = gl->height() / 2;
