@@ -175,7 +175,7 @@ std::vector<unsigned char> refinementOnlyJpeg(int width, int height, int scans)
 }
 
 std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height, bool withAlpha,
-                                     const std::string& scratch)
+                                     const std::string& scratch, uint16_t compression = COMPRESSION_NONE)
 {
     TIFF* tiff = TIFFOpen(scratch.c_str(), "w");
     EXPECT_NE(nullptr, tiff);
@@ -186,7 +186,9 @@ std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    // A JPEG strip holds whole blocks: one strip of every row.
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_NONE ? 1 : height);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     if (withAlpha) {
         uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -421,6 +423,46 @@ TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find("cannot load image " + path), std::string::npos) << lines[0];
             EXPECT_EQ(image.getData(), nullptr);
+        }
+    }
+}
+
+// libtiff's own JPEG codec allows 99 progressive scans a strip and keeps
+// damaged-data warnings quiet, so the JPEG bounds cannot hold inside a TIFF:
+// a TIFF of JPEG-compressed data is refused in one line, whatever its
+// strips hold; the same picture stored otherwise loads.
+TEST(ImageDecoding, ATiffOfJpegCompressedDataIsRefusedInOneLine)
+{
+    TempDir dir;
+    const int w = 16, h = 8;
+    std::vector<unsigned char> opaque = samplePixels(w, h, false);
+    struct Case
+    {
+        const char* what;
+        uint16_t compression;
+        bool loads;
+    } cases[] = {{"JPEG", COMPRESSION_JPEG, false},
+                 {"deflate", COMPRESSION_ADOBE_DEFLATE, true},
+                 {"none", COMPRESSION_NONE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(std::string(c.what) + ".tif");
+        std::vector<unsigned char> bytes = tiffBytes(opaque, w, h, false, dir.file("scratch.tif"), c.compression);
+        ASSERT_TRUE(basalt::test::writeBytes(path, bytes));
+        CCImage image;
+        bool loaded = false;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { loaded = image.initWithImageFile(path.c_str()); });
+        EXPECT_EQ(c.loads, loaded);
+        if (c.loads) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(w, image.getWidth());
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ("Basalt: cannot load image " + path +
+                          ": the file is a TIFF of JPEG-compressed data, which is refused",
+                      lines[0]);
+            EXPECT_EQ(nullptr, image.getData());
         }
     }
 }

@@ -447,6 +447,19 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
         return false;
     }
 
+    // libtiff decodes JPEG-compressed strips with its own JPEG codec, which
+    // allows 99 progressive scans a strip and keeps damaged-data warnings
+    // quiet: none of the JPEG bounds above can be set on it, and a 2.4 KB
+    // file of such strips at the pixel limit cost 12 s and 550 MB. Cameras
+    // and scanners hand out JPEG as JPEG, so such a TIFF is refused.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) {
+        TIFFClose(tiff);
+        out.refusal = kTiffJpegRefusal;
+        return false;
+    }
+
     char message[1024];
     if (!TIFFRGBAImageOK(tiff, message)) {
         TIFFClose(tiff);

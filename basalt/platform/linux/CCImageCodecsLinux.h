@@ -28,7 +28,9 @@ bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBi
 
 bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out);
 bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+// A TIFF whose data is JPEG-compressed is refused, with this refusal.
 bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+constexpr const char* kTiffJpegRefusal = "is a TIFF of JPEG-compressed data, which is refused";
 // WebP keeps straight (not premultiplied) alpha.
 bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out);
 
