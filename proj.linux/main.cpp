@@ -24,6 +24,7 @@
 #include "RequiredResourceFiles.h"
 #include "AppController.h"
 #include "FaceAnalysis.h"
+#include "PhotoLoading.h"
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
@@ -554,9 +555,10 @@ int main(int argc, char** argv)
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.
-        // A face analysis under way is abandoned: nothing it would report
-        // may reach a director that has ended.
+        // A face analysis or a photo read under way is abandoned: nothing
+        // they would report may reach a director that has ended.
         FaceAnalysis::shared().stopAll();
+        PhotoLoading::shared().stop();
         CCApplication::endDirector();
         AppDelegate::releaseSharedResources();
         // The effects' and the music's devices are closed, not left to the

@@ -467,6 +467,58 @@ TEST(ImageDecoding, ATiffOfJpegCompressedDataIsRefusedInOneLine)
     }
 }
 
+// What a picked photo is read with: the size from a header, without
+// decoding, and a JPEG decoded at the smallest of libjpeg's eighths that
+// still reaches a box's width or height.
+TEST(ImageDecoding, HeadersGiveTheSizeAndJpegsDecodeAtTheScaleThatReachesABox)
+{
+    TempDir dir;
+    const int w = 100, h = 80;
+    std::vector<unsigned char> pixels = samplePixels(w, h, true);
+    const std::vector<unsigned char> png = pngBytes(pixels, w, h, PNG_FORMAT_RGBA);
+    struct SizeCase
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool read;
+    } sizes[] = {
+        {"png", png, true},
+        {"tiff", tiffBytes(pixels, w, h, true, dir.file("s.tif")), true},
+        {"webp", webpBytes(pixels, w, h), true},
+        {"jpeg", jpegBytes(pixels, w, h), false},
+        {"png cut in its header", std::vector<unsigned char>(png.begin(), png.begin() + 20), false},
+    };
+    for (const SizeCase& c : sizes) {
+        SCOPED_TRACE(c.what);
+        int width = -1, height = -1;
+        EXPECT_EQ(c.read, ccReadImageSize(c.bytes.data(), c.bytes.size(), width, height));
+        if (c.read) {
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, height);
+        }
+    }
+
+    const std::vector<unsigned char> jpeg = jpegBytes(pixels, w, h);
+    struct BoxCase
+    {
+        int boxWidth, boxHeight;
+        int width, height;
+    } boxes[] = {
+        {30, 200, 38, 30},    // 3/8: 38 reaches 30 (2/8 gives 25)
+        {200, 30, 38, 30},    // 3/8: 30 reaches 30
+        {13, 10, 13, 10},     // 1/8
+        {500, 500, 100, 80},  // never larger than the picture
+        {0, 0, 100, 80},      // no box
+    };
+    for (const BoxCase& c : boxes) {
+        SCOPED_TRACE(std::to_string(c.boxWidth) + " x " + std::to_string(c.boxHeight));
+        CCDecodedBitmap bitmap;
+        ASSERT_TRUE(ccDecodeJpeg(jpeg.data(), jpeg.size(), bitmap, c.boxWidth, c.boxHeight));
+        EXPECT_EQ(c.width, bitmap.width);
+        EXPECT_EQ(c.height, bitmap.height);
+    }
+}
+
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
 {
     std::vector<unsigned char> pixels(2 * 3 * 4, 0xAB);
