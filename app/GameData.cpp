@@ -1,5 +1,8 @@
 #include "app/GameData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,9 +127,12 @@ bool loadAtlasInfo(const char* fileName)
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return false;  // no platform backend: said
     std::string path = files->fullPathForFilename(fileName ? fileName : "");
-    FILE* file = fopen(path.c_str(), "r");
+    std::string why;
+    int fd = ccOpenRegularFile(path, O_RDONLY, &why);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "r");
     if (!file) {
-        CCLog("%s: cannot be read: %s", path.c_str(), strerror(errno));
+        if (fd >= 0) close(fd);
+        CCLog("%s: cannot be read: %s", path.c_str(), why.empty() ? strerror(errno) : why.c_str());
         return false;
     }
     char line[1024];

@@ -80,12 +80,15 @@ int exifOrientation(const unsigned char* data, size_t size)
 }
 
 bool turnUpright(const unsigned char* rgba, int width, int height, int orientation, std::vector<unsigned char>& out,
-                 int& outWidth, int& outHeight)
+                 int& outWidth, int& outHeight, int shrink)
 {
-    if (!rgba || width <= 0 || height <= 0) return false;
+    if (!rgba || width <= 0 || height <= 0 || shrink < 1 || shrink > width || shrink > height) return false;
     if (size_t(width) > std::numeric_limits<size_t>::max() / 4 / size_t(height)) return false;
     if (orientation < 1 || orientation > 8) orientation = 1;
-    const size_t w = size_t(width), h = size_t(height);
+    // Sizes in squares of shrink x shrink source pixels.
+    const size_t n = size_t(shrink);
+    const size_t w = size_t(width) / n, h = size_t(height) / n;
+    const size_t stride = size_t(width) * 4;
     const bool swaps = orientation >= 5;
     const size_t W = swaps ? h : w, H = swaps ? w : h;
     std::vector<unsigned char> turned(w * h * 4);
@@ -117,8 +120,24 @@ bool turnUpright(const unsigned char* rgba, int width, int height, int orientati
                 break;  // turned left
             default: break;
             }
-            const unsigned char* from = rgba + (sy * w + sx) * 4;
-            std::copy(from, from + 4, turned.begin() + (y * W + x) * 4);
+            unsigned char* to = &turned[(y * W + x) * 4];
+            const unsigned char* from = rgba + sy * n * stride + sx * n * 4;
+            if (n == 1) {
+                std::copy(from, from + 4, to);
+                continue;
+            }
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (size_t j = 0; j < n; ++j) {
+                const unsigned char* p = from + j * stride;
+                for (size_t i = 0; i < n * 4; i += 4) {
+                    sum[0] += p[i];
+                    sum[1] += p[i + 1];
+                    sum[2] += p[i + 2];
+                    sum[3] += p[i + 3];
+                }
+            }
+            const uint64_t area = uint64_t(n) * n;
+            for (int c = 0; c < 4; ++c) to[c] = static_cast<unsigned char>((sum[c] + area / 2) / area);
         }
     }
     out.swap(turned);

@@ -17,10 +17,13 @@ int exifOrientation(const unsigned char* data, size_t size);
 
 // Redraws an RGBA picture of width x height stored with the given Exif
 // orientation so that it stands upright: orientations 5 to 8 swap width
-// and height. An unknown orientation counts as upright. False (out
-// untouched) when the picture has no pixels or the sizes overflow.
+// and height. An unknown orientation counts as upright. With shrink n > 1
+// the redrawing is also n times smaller each way, every pixel the average
+// of an n x n square (a last part row or column under n is left out).
+// False (out untouched) when the picture has no pixels, the sizes overflow
+// or shrink is not below both sides.
 bool turnUpright(const unsigned char* rgba, int width, int height, int orientation, std::vector<unsigned char>& out,
-                 int& outWidth, int& outHeight);
+                 int& outWidth, int& outHeight, int shrink = 1);
 
 enum class FaceReply {
     Faces,      // one face or more, all well formed

@@ -56,7 +56,7 @@ float pickedPhotoScale(int gameId, float width, float height)
     case PhotoTestKind::NoGirlfriend: k = 0.8f; break;
     default: break;
     }
-    return k * std::min(388.8f / width, 405.0f / height);
+    return k * std::min(kPhotoFrameWidth / width, kPhotoFrameHeight / height);
 }
 
 bool isPhotoTestId(int gameId)

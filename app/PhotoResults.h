@@ -64,6 +64,11 @@ enum class PhotoTestKind {
 };
 PhotoTestKind photoTestKind(int gameId);
 
+// The inside of a photo frame, within its white border: a picked photo is
+// shown fitted in it, never larger.
+constexpr float kPhotoFrameWidth = 388.8f;
+constexpr float kPhotoFrameHeight = 405.0f;
+
 // The scale a picked photo of the given size is handed over with:
 // k x min(388.8 / width, 405 / height), k = 0.5 for ids 30 to 35, 0.8 for
 // id 29, 1 otherwise. A photo without area gets 0.

@@ -1,13 +1,16 @@
 #include "audio/CDAudioFileLoader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
 
 namespace basalt {
 
@@ -20,7 +23,9 @@ public:
     explicit SoundFile(const char* path)
     {
         std::memset(&m_info, 0, sizeof(m_info));
-        m_file = path ? sf_open(path, SFM_READ, &m_info) : nullptr;
+        int fd = path ? ccOpenRegularFile(path, O_RDONLY, &m_why) : -1;
+        // The decoder closes the descriptor with the file.
+        m_file = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &m_info, SF_TRUE);
     }
     ~SoundFile()
     {
@@ -31,8 +36,11 @@ public:
 
     SNDFILE* get() const { return m_file; }
     const SF_INFO& info() const { return m_info; }
+    // Why the file could not be opened, before the decoder saw it.
+    const std::string& why() const { return m_why; }
 
 private:
+    std::string m_why;
     SNDFILE* m_file;
     SF_INFO m_info;
 };
@@ -52,7 +60,7 @@ bool openChecked(SoundFile& file, const char* path)
         return false;
     }
     if (!file.get()) {
-        CCLog("sound file %s not loaded: %s", path, sf_strerror(nullptr));
+        CCLog("sound file %s not loaded: %s", path, file.why().empty() ? sf_strerror(nullptr) : file.why().c_str());
         return false;
     }
     const SF_INFO& info = file.info();

@@ -15,6 +15,7 @@
 #include "DelayedCall.h"
 #include "GameKitHelper.h"
 #include "OcUtil.h"
+#include "PhotoLoading.h"
 #include "app/AlertBox.h"
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
@@ -112,12 +113,12 @@ const SizeWords kScreenshotSizeWords = {"larger than a screenshot can be", "at m
 
 // The file's size when it is a plain file, rounded up to whole MB so that it
 // never reads as the bound itself.
-std::string tooLargeReason(FILE* file, const SizeWords& words, long maxBytes)
+std::string tooLargeReason(const std::string& path, const SizeWords& words, long maxBytes)
 {
     const long mb = 1L << 20;
     const std::string bound = std::to_string(maxBytes / mb) + " MB";
     struct stat info;
-    std::string size = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)
+    std::string size = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
                            ? std::to_string((static_cast<long long>(info.st_size) + mb - 1) / mb) + " MB"
                            : "> " + bound;
     return words.tooLarge + ": " + size + ", " + words.atMost + " " + bound;
@@ -127,27 +128,10 @@ std::string tooLargeReason(FILE* file, const SizeWords& words, long maxBytes)
 // maxBytes.
 bool readFile(const std::string& path, long maxBytes, const SizeWords& words, std::string* out, std::string* why)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) {
-        *why = strerror(errno);
-        return false;
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (static_cast<long>(bytes.size() + n) > maxBytes) {
-            *why = tooLargeReason(file, words, maxBytes);
-            fclose(file);
-            return false;
-        }
-        bytes.append(buffer, n);
-    }
-    bool failed = ferror(file) != 0;
-    int error = errno;
-    fclose(file);
-    if (failed) {
-        *why = error ? strerror(error) : "read error";
+    if (!ccReadRegularFile(path, static_cast<size_t>(maxBytes), bytes, why)) return false;
+    if (bytes.size() > static_cast<size_t>(maxBytes)) {
+        *why = tooLargeReason(path, words, maxBytes);
         return false;
     }
     out->swap(bytes);
@@ -623,8 +607,6 @@ bool chooseWithZenity(std::string* chosen)
     return true;
 }
 
-const long kMaxPhotoBytes = 64L << 20;
-
 }  // namespace
 
 // A chosen file that gives no photo is the album failing as far as the
@@ -679,55 +661,38 @@ void AppController::imagePickerControllerDidCancel()
 void AppController::didPickPhotoFile(const std::string& path)
 {
     record("photoPicked");
-    std::string bytes, why;
-    if (!readFile(path, kMaxPhotoBytes, photoSizeWords(), &bytes, &why)) {
-        photoNotTaken(path, why);
+    // Read off the main thread; the scene goes on being drawn meanwhile.
+    const int gameId = currentGameId;
+    std::string stored = CCFileUtils::sharedFileUtils()->getWritablePath() + "test.png";
+    PhotoLoading::shared().start(path, stored, gameId == 25, CCDirector::sharedDirector()->getScheduler(),
+                                 [this, path, gameId](LoadedPhoto photo) { showPickedPhoto(path, gameId, photo); });
+}
+
+void AppController::showPickedPhoto(const std::string& path, int gameId, const LoadedPhoto& photo)
+{
+    switch (photo.refusal) {
+    case LoadedPhoto::Refusal::NotRefused: break;
+    case LoadedPhoto::Refusal::Unreadable: photoNotTaken(path, photo.why); return;
+    case LoadedPhoto::Refusal::FileTooLarge:
+        photoNotTaken(path, tooLargeReason(path, photoSizeWords(), kMaxPhotoBytes));
+        return;
+    case LoadedPhoto::Refusal::NotAPicture: photoNotTaken(path, localizedString("photonotpicture")); return;
+    case LoadedPhoto::Refusal::TooManyPixels:
+        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +
+                                std::to_string(photo.height) + ", " + localizedString("atmost") + " " +
+                                std::to_string(kMaxPhotoPixels) + " px");
         return;
     }
-    CCImage* decoded = new (std::nothrow) CCImage();
-    if (!decoded) {
-        photoNotTaken(path, localizedString("photonomemory"));
-        return;
-    }
-    bool readable = decoded->initWithImageData(bytes.data(), static_cast<int>(bytes.size()));
-    std::vector<unsigned char> pixels;
-    int width = 0, height = 0;
-    int orientation = exifOrientation(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    bool turned = readable && turnUpright(decoded->getData(), decoded->getWidth(), decoded->getHeight(), orientation,
-                                          pixels, width, height);
-    decoded->release();
-    if (!turned) {
-        photoNotTaken(path, localizedString("photonotpicture"));
-        return;
+    if (gameId == 25) {
+        FaceAnalysis::shared().start(photo.faceJpeg, m_faceService, CCDirector::sharedDirector()->getScheduler());
     }
     CCImage* upright = new (std::nothrow) CCImage();
-    if (!upright || !upright->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData,
-                                                width, height, 8)) {
-        photoNotTaken(path, localizedString("phototoobig"));
-        if (upright) upright->release();
-        return;
-    }
-    std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
-    const int gameId = currentGameId;
-    if (gameId == 25) {
-        // The service takes JPEG; the scratch file goes as soon as it is read.
-        std::string scratch = documents + "face-upload.jpg";
-        std::string jpeg;
-        if (!upright->saveToFile(scratch.c_str()) || !readFile(scratch, kMaxPhotoBytes, photoSizeWords(), &jpeg, &why))
-            jpeg.clear();
-        remove(scratch.c_str());
-        FaceAnalysis::shared().start(std::vector<unsigned char>(jpeg.begin(), jpeg.end()), m_faceService,
-                                     CCDirector::sharedDirector()->getScheduler());
-    }
-    // Replaced only by a complete new file; when it cannot be written, the
-    // picture in memory is still the one shown.
-    std::string stored = documents + "test.png";
-    if (!upright->saveToFile(stored.c_str()))
-        CCLog("photo not stored in %s: the file cannot be written", stored.c_str());
-
     CCTexture2D* texture = new (std::nothrow) CCTexture2D();
-    bool made = texture && texture->initWithImage(upright);
-    upright->release();
+    bool made = upright && texture &&
+                upright->initWithImageData(photo.rgba.data(), static_cast<int>(photo.rgba.size()), CCImage::kFmtRawData,
+                                           photo.width, photo.height, 8) &&
+                texture->initWithImage(upright);
+    if (upright) upright->release();
     if (!made) {
         photoNotTaken(path, localizedString("photonotexture"));
         if (texture) texture->release();

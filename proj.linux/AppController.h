@@ -22,6 +22,7 @@
 #include "app/AppPlatform.h"
 
 class DelayedCall;
+struct LoadedPhoto;
 
 // The one location every second-network call names.
 extern const char* const kSecondAdLocation;
@@ -134,11 +135,15 @@ public:
 
     // Photos. The album is the file named by $KELMOR_PHOTO when set, else
     // a file chooser (zenity) when a display exists, else unavailable; the
-    // camera is unavailable. A chosen file is turned upright, written to
-    // Documents/test.png and handed to the running photo test; for the age
-    // test it is also sent to the face service.
+    // camera is unavailable. A chosen file is read at the size it is shown
+    // at, turned upright, written to Documents/test.png and handed to the
+    // running photo test; for the age test it is also sent to the face
+    // service.
     // A file that gives no photo (missing, unreadable, not a picture) shows
     // the album's failure alert with the file's name and the reason.
+    // The file is read on a thread of its own (PhotoLoading.h says what
+    // one photo may cost); the photo reaches the test on screen at a later
+    // frame.
     void didPickPhotoFile(const std::string& path);
     void imagePickerControllerDidCancel();
     // The face service the age test's photos go to (read from the
@@ -168,6 +173,9 @@ private:
     // alertViewClickedButtonAtIndex.
     void presentAlert(const AlertRecord& alert, const std::string& recordedAs);
     void photoNotTaken(const std::string& path, const std::string& why);
+    // Main thread: the photo read from path, made a texture and handed to
+    // the test on screen, or its failure's alert.
+    void showPickedPhoto(const std::string& path, int gameId, const LoadedPhoto& photo);
     void writeShare(const ShareRecord& share);
 
     std::function<time_t()> m_clock;

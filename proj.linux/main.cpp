@@ -26,6 +26,7 @@
 #include "RequiredResourceFiles.h"
 #include "AppController.h"
 #include "FaceAnalysis.h"
+#include "PhotoLoading.h"
 #include "app/AppConfig.h"
 #include "app/AppDelegate.h"
 #include "app/GameModeSelect.h"
@@ -518,19 +519,15 @@ std::string unwritable(const std::string& folder)
 std::string takeLock(const std::string& path, bool& busy)
 {
     busy = false;
-    struct stat st;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string why;
+    int fd = ccOpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, &why, 0600);
     if (fd < 0) {
         int error = errno;
+        struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return "it is a symbolic link";
-        return error == EISDIR ? "it is a folder" : strerror(error);
+        return error == EISDIR ? "it is a folder" : why;
     }
-    std::string why;
-    if (fstat(fd, &st) != 0) {
-        why = strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        why = "it is not a plain file";
-    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy = errno == EWOULDBLOCK;
         why = strerror(errno);
     } else {
@@ -649,9 +646,10 @@ int main(int argc, char** argv)
         }
 
         // Ends the director (scenes, caches, display link, window) cleanly.
-        // A face analysis under way is abandoned: nothing it would report
-        // may reach a director that has ended.
+        // A face analysis or a photo read under way is abandoned: nothing
+        // they would report may reach a director that has ended.
         FaceAnalysis::shared().stopAll();
+        PhotoLoading::shared().stop();
         CCApplication::endDirector();
         AppDelegate::releaseSharedResources();
         // The effects' and the music's devices are closed, not left to the

@@ -1,11 +1,15 @@
 #include "audio/platform/AudioStreamPlayer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "audio/NoSoundDevice.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/platform/CCFileUtils.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {
@@ -109,9 +113,12 @@ AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
-    SNDFILE* file = path.empty() ? nullptr : sf_open(path.c_str(), SFM_READ, &info);
+    std::string why;
+    int fd = path.empty() ? -1 : ccOpenRegularFile(path, O_RDONLY, &why);
+    // The decoder closes the descriptor with the file.
+    SNDFILE* file = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {
-        CCLog("music %s not opened: %s", path.c_str(), sf_strerror(nullptr));
+        CCLog("music %s not opened: %s", path.c_str(), why.empty() ? sf_strerror(nullptr) : why.c_str());
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {

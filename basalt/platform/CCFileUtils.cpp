@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -98,14 +100,20 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         return nullptr;
     }
     std::string fullPath = fullPathForFilename(pszFileName);
-    FILE* fp = std::fopen(fullPath.c_str(), pszMode);
-    if (!fp) {
+    // Only a regular file has a length to learn and is read: a folder opens
+    // but cannot be read, and a FIFO would block until a writer came.
+    std::string why;
+    int fd = ccOpenRegularFile(fullPath, O_RDONLY, &why);
+    if (fd < 0) {
+        // A folder stays the caller's to report, as a missing file is.
+        if (errno == EINVAL) {
+            CCLog("cannot read %s: %s", fullPath.c_str(), why.c_str());
+        }
         return nullptr;
     }
-    // Only regular files have a length to learn; a folder opens but cannot be read.
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(fp);
+    FILE* fp = fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
         return nullptr;
     }
     std::fseek(fp, 0, SEEK_END);
@@ -138,7 +146,7 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         return nullptr;
     }
     struct stat st;
-    if (stat(pszZipFilePath, &st) != 0) {
+    if (stat(pszZipFilePath, &st) != 0 || !S_ISREG(st.st_mode)) {
         return nullptr;
     }
     unzFile zip = unzOpen(pszZipFilePath);
@@ -519,6 +527,79 @@ bool ccWriteFileAtomically(const std::string& path, const void* data, size_t len
         fsync(dirFd);
         ::close(dirFd);
     }
+    return true;
+}
+
+int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode)
+{
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) {
+        if (why) {
+            *why = std::strerror(errno);
+        }
+        return -1;
+    }
+    struct stat st;
+    const char* kind = nullptr;
+    if (fstat(fd, &st) != 0) {
+        kind = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        kind = std::strerror(EISDIR);
+    } else if (S_ISFIFO(st.st_mode)) {
+        kind = "not a regular file but a FIFO";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        kind = "not a regular file but a device";
+    } else if (S_ISSOCK(st.st_mode)) {
+        kind = "not a regular file but a socket";
+    } else if (!S_ISREG(st.st_mode)) {
+        kind = "not a regular file";
+    }
+    if (kind) {
+        if (why) {
+            *why = kind;
+        }
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // A regular file never blocks; later reads need not see the flag.
+    int status = fcntl(fd, F_GETFL);
+    if (status != -1) {
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why)
+{
+    out.clear();
+    int fd = ccOpenRegularFile(path, O_RDONLY, why);
+    if (fd < 0) {
+        return false;
+    }
+    const size_t room = limit < SIZE_MAX ? limit + 1 : limit;
+    char buffer[65536];
+    while (out.size() < room) {
+        ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, room - out.size()));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            ::close(fd);
+            if (why) {
+                *why = std::strerror(error);
+            }
+            out.clear();
+            errno = error;
+            return false;
+        }
+        out.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
     return true;
 }
 

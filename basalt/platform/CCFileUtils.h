@@ -119,4 +119,20 @@ private:
 // when not, errno says why (0 for an empty path or no data).
 bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length);
 
+// Opens a file the engine or the app is to read (flags O_RDONLY; the home
+// lock passes O_RDWR | O_CREAT | O_NOFOLLOW) without ever waiting: with
+// O_NONBLOCK, so that a FIFO in the file's place does not block until a
+// writer comes, and checked with fstat to be a regular file. Returns the
+// descriptor (close-on-exec, blocking again) or -1 with why set: the
+// system's reason (errno kept), or "not a regular file but a FIFO" (a
+// device, a socket) for anything else in the path (errno EINVAL; a folder
+// gives EISDIR and its usual text). The one rule every file reader opens by.
+int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode = 0600);
+
+// Reads a regular file, opened as above, into out: at most limit + 1
+// bytes, so that out holding more than limit says the file is larger than
+// the caller takes (and a file past it is never read whole). False with why
+// set (and errno, as above) when it cannot be opened or read.
+bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why);
+
 }  // namespace basalt

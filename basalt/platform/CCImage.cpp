@@ -60,6 +60,7 @@ CCImage::CCImage()
     , m_pData(nullptr)
     , m_bHasAlpha(false)
     , m_bPreMulti(false)
+    , m_pRefusal(nullptr)
 {
 }
 
@@ -92,7 +93,7 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     } else if (size > static_cast<unsigned long>(INT_MAX)) {
         reason = "is too large";
     } else if (!initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8)) {
-        reason = "is not an image this build can decode, or is damaged";
+        reason = m_pRefusal ? m_pRefusal : "is not an image this build can decode, or is damaged";
     }
     delete[] buffer;
     if (reason) {
@@ -122,6 +123,7 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
     m_nHeight = 0;
     m_nBitsPerComponent = 0;
     m_bHasAlpha = false;
+    m_pRefusal = nullptr;
 
     if (!pData || nDataLen <= 0) {
         return false;
@@ -143,6 +145,7 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
     if (!ccPlatformBackend().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
                                          bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
+        m_pRefusal = bitmap.refusal;
         return false;
     }
     m_nWidth = static_cast<unsigned short>(bitmap.width);

@@ -83,6 +83,9 @@ protected:
     unsigned char* m_pData;
     bool m_bHasAlpha;
     bool m_bPreMulti;
+    // Why the last decoding was refused, when the decoder said (a fixed
+    // text, "the file ..." reads on with it); null otherwise.
+    const char* m_pRefusal;
 
 private:
     CCImage(const CCImage&) = delete;

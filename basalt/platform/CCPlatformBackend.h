@@ -61,6 +61,9 @@ struct CCDecodedBitmap
     // Colour components are multiplied by alpha (sources with alpha only).
     bool premultiplied = false;
     std::unique_ptr<unsigned char[]> pixels;
+    // Why the decoder refused the bytes, when it knows better than
+    // "damaged" (a fixed text); null otherwise.
+    const char* refusal = nullptr;
 };
 
 // How the text is drawn; colours are 0 to 1.

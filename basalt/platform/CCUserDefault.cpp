@@ -72,12 +72,9 @@ const std::string& CCUserDefault::getXMLFilePath()
 
 bool CCUserDefault::isXMLFileExist()
 {
-    FILE* fp = std::fopen(getXMLFilePath().c_str(), "r");
-    if (!fp) {
-        return false;
-    }
-    std::fclose(fp);
-    return true;
+    // Looked at, never opened: a FIFO in its place would block an open.
+    struct stat st;
+    return stat(getXMLFilePath().c_str(), &st) == 0;
 }
 
 tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
@@ -99,31 +96,29 @@ tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
               static_cast<long long>(st.st_size), kMaxPreferencesFileBytes);
         return nullptr;
     }
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    if (!files) {
-        return nullptr;  // no platform backend: said
+    // A file growing meanwhile is never read whole.
+    std::string why;
+    std::string data;
+    if (!ccReadRegularFile(path, kMaxPreferencesFileBytes, data, &why)) {
+        CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
+        return nullptr;
     }
-    unsigned long size = 0;
-    unsigned char* data = files->getFileData(path.c_str(), "rb", &size);
-    if (!data || size == 0) {
-        delete[] data;
+    if (data.empty()) {
         CCLog("can not read xml file");
         return nullptr;
     }
-    std::string why;
+    const size_t size = data.size();
     if (size > kMaxPreferencesFileBytes) {
         why = "grew past " + std::to_string(kMaxPreferencesFileBytes) + " bytes while read";
     } else {
-        ccXmlWithinLimits(reinterpret_cast<const char*>(data), size, &why);
+        ccXmlWithinLimits(data.data(), size, &why);
     }
     if (!why.empty()) {
         CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
-        delete[] data;
         return nullptr;
     }
     tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
-    document->Parse(reinterpret_cast<const char*>(data), size);
-    delete[] data;
+    document->Parse(data.data(), size);
     if (!document->RootElement()) {
         CCLog("read root node error");
         delete document;

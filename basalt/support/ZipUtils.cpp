@@ -1,12 +1,16 @@
 #include "basalt/support/ZipUtils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
@@ -181,8 +185,17 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
     if (!path) {
         return -1;
     }
-    gzFile file = gzopen(path, "rb");
+    std::string why;
+    int fd = ccOpenRegularFile(path, O_RDONLY, &why);
+    if (fd < 0) {
+        if (errno == EINVAL) {
+            CCLog("cannot read %s: %s", path, why.c_str());
+        }
+        return -1;
+    }
+    gzFile file = gzdopen(fd, "rb");
     if (!file) {
+        close(fd);
         return -1;
     }
 

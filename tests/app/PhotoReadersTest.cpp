@@ -84,6 +84,19 @@ TEST(PhotoOrientationTest, EachOrientationIsRedrawnUpright)
         {0, 3, 2, "ABC/DEF"},  {9, 3, 2, "ABC/DEF"},
     };
     const std::vector<unsigned char> source = letters();
+    // The same picture three times larger each way, with a part row and
+    // column (of zeros) past the last whole squares, and the letters'
+    // squares varied around their letter so that only their average is it.
+    const int n = 3, bigW = 3 * n + 1, bigH = 2 * n + 2;
+    std::vector<unsigned char> big(size_t(bigW * bigH) * 4, 0);
+    for (int y = 0; y < 2 * n; ++y) {
+        for (int x = 0; x < 3 * n; ++x) {
+            unsigned char* p = &big[size_t(y * bigW + x) * 4];
+            const int offset = (x % n) - (y % n);  // sums to 0 over a square
+            p[0] = static_cast<unsigned char>(source[size_t((y / n) * 3 + x / n) * 4] + offset);
+            p[3] = 255;
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         std::vector<unsigned char> out;
@@ -92,11 +105,18 @@ TEST(PhotoOrientationTest, EachOrientationIsRedrawnUpright)
         EXPECT_EQ(c.width, w);
         EXPECT_EQ(c.height, h);
         EXPECT_EQ(c.expected, rows(out, w, h));
+        ASSERT_TRUE(turnUpright(big.data(), bigW, bigH, c.orientation, out, w, h, n));
+        EXPECT_EQ(c.width, w);
+        EXPECT_EQ(c.height, h);
+        EXPECT_EQ(c.expected, rows(out, w, h));
+        EXPECT_EQ(255, out[3]);
     }
     std::vector<unsigned char> out = {1};
     int w = 7, h = 7;
     EXPECT_FALSE(turnUpright(source.data(), 0, 2, 6, out, w, h));
     EXPECT_FALSE(turnUpright(nullptr, 3, 2, 6, out, w, h));
+    EXPECT_FALSE(turnUpright(source.data(), 3, 2, 1, out, w, h, 3));  // larger than a side
+    EXPECT_FALSE(turnUpright(source.data(), 3, 2, 1, out, w, h, 0));
     EXPECT_EQ(1u, out.size());
     EXPECT_EQ(7, w);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
@@ -308,6 +309,17 @@ TEST_F(FileUtilsTest, WholeFilesReadWithTheirExactSize)
         EXPECT_EQ(0u, size);
     }
     EXPECT_EQ(nullptr, files()->getFileData(nullptr, "rb", &size));
+
+    // A FIFO is refused at once, in one line, rather than waited on for a
+    // writer; a missing file says nothing (its caller does).
+    const std::string pipe = dir.file("pipe.bin");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::vector<std::string> lines = basalt::test::loggedLines([&] {
+        EXPECT_EQ(nullptr, files()->getFileData(pipe.c_str(), "rb", &size));
+        EXPECT_EQ(nullptr, files()->getFileData(dir.file("missing.bin").c_str(), "rb", &size));
+    });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Basalt: cannot read " + pipe + ": not a regular file but a FIFO", lines[0]);
 }
 
 TEST_F(FileUtilsTest, TheWritableFolderIsTheHomeDocumentsFolder)

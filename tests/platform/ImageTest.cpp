@@ -175,7 +175,7 @@ std::vector<unsigned char> refinementOnlyJpeg(int width, int height, int scans)
 }
 
 std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height, bool withAlpha,
-                                     const std::string& scratch)
+                                     const std::string& scratch, uint16_t compression = COMPRESSION_NONE)
 {
     TIFF* tiff = TIFFOpen(scratch.c_str(), "w");
     EXPECT_NE(nullptr, tiff);
@@ -186,7 +186,9 @@ std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    // A JPEG strip holds whole blocks: one strip of every row.
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_NONE ? 1 : height);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     if (withAlpha) {
         uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -422,6 +424,98 @@ TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
             EXPECT_NE(lines[0].find("cannot load image " + path), std::string::npos) << lines[0];
             EXPECT_EQ(image.getData(), nullptr);
         }
+    }
+}
+
+// libtiff's own JPEG codec allows 99 progressive scans a strip and keeps
+// damaged-data warnings quiet, so the JPEG bounds cannot hold inside a TIFF:
+// a TIFF of JPEG-compressed data is refused in one line, whatever its
+// strips hold; the same picture stored otherwise loads.
+TEST(ImageDecoding, ATiffOfJpegCompressedDataIsRefusedInOneLine)
+{
+    TempDir dir;
+    const int w = 16, h = 8;
+    std::vector<unsigned char> opaque = samplePixels(w, h, false);
+    struct Case
+    {
+        const char* what;
+        uint16_t compression;
+        bool loads;
+    } cases[] = {{"JPEG", COMPRESSION_JPEG, false},
+                 {"deflate", COMPRESSION_ADOBE_DEFLATE, true},
+                 {"none", COMPRESSION_NONE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(std::string(c.what) + ".tif");
+        std::vector<unsigned char> bytes = tiffBytes(opaque, w, h, false, dir.file("scratch.tif"), c.compression);
+        ASSERT_TRUE(basalt::test::writeBytes(path, bytes));
+        CCImage image;
+        bool loaded = false;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { loaded = image.initWithImageFile(path.c_str()); });
+        EXPECT_EQ(c.loads, loaded);
+        if (c.loads) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(w, image.getWidth());
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ("Basalt: cannot load image " + path +
+                          ": the file is a TIFF of JPEG-compressed data, which is refused",
+                      lines[0]);
+            EXPECT_EQ(nullptr, image.getData());
+        }
+    }
+}
+
+// What a picked photo is read with: the size from a header, without
+// decoding, and a JPEG decoded at the smallest of libjpeg's eighths that
+// still reaches a box's width or height.
+TEST(ImageDecoding, HeadersGiveTheSizeAndJpegsDecodeAtTheScaleThatReachesABox)
+{
+    TempDir dir;
+    const int w = 100, h = 80;
+    std::vector<unsigned char> pixels = samplePixels(w, h, true);
+    const std::vector<unsigned char> png = pngBytes(pixels, w, h, PNG_FORMAT_RGBA);
+    struct SizeCase
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool read;
+    } sizes[] = {
+        {"png", png, true},
+        {"tiff", tiffBytes(pixels, w, h, true, dir.file("s.tif")), true},
+        {"webp", webpBytes(pixels, w, h), true},
+        {"jpeg", jpegBytes(pixels, w, h), false},
+        {"png cut in its header", std::vector<unsigned char>(png.begin(), png.begin() + 20), false},
+    };
+    for (const SizeCase& c : sizes) {
+        SCOPED_TRACE(c.what);
+        int width = -1, height = -1;
+        EXPECT_EQ(c.read, ccReadImageSize(c.bytes.data(), c.bytes.size(), width, height));
+        if (c.read) {
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, height);
+        }
+    }
+
+    const std::vector<unsigned char> jpeg = jpegBytes(pixels, w, h);
+    struct BoxCase
+    {
+        int boxWidth, boxHeight;
+        int width, height;
+    } boxes[] = {
+        {30, 200, 38, 30},    // 3/8: 38 reaches 30 (2/8 gives 25)
+        {200, 30, 38, 30},    // 3/8: 30 reaches 30
+        {13, 10, 13, 10},     // 1/8
+        {500, 500, 100, 80},  // never larger than the picture
+        {0, 0, 100, 80},      // no box
+    };
+    for (const BoxCase& c : boxes) {
+        SCOPED_TRACE(std::to_string(c.boxWidth) + " x " + std::to_string(c.boxHeight));
+        CCDecodedBitmap bitmap;
+        ASSERT_TRUE(ccDecodeJpeg(jpeg.data(), jpeg.size(), bitmap, c.boxWidth, c.boxHeight));
+        EXPECT_EQ(c.width, bitmap.width);
+        EXPECT_EQ(c.height, bitmap.height);
     }
 }
 

@@ -3,6 +3,7 @@
 // XML values migrate key by key.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,6 +348,32 @@ TEST_F(UserDefaultTest, ALegacyFileLargerThanAnyPreferencesIsRefusedInOneLine)
     EXPECT_EQ(legacy(body), fileText(xml));
     EXPECT_EQ(4, CCPreferencesStoreLinux(storePath()).integerForKey("kept", -1));
     EXPECT_EQ(1, CCPreferencesStoreLinux(storePath()).integerForKey("other", -1));
+}
+
+// A FIFO in place of the store or of the legacy file: nothing blocks
+// waiting for a writer; the reader says so in one line and the preferences
+// work from the store. (Before, the first read hung in open for ever.)
+TEST_F(UserDefaultTest, AFifoInPlaceOfAPreferencesFileIsRefusedInOneLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string path;
+    } cases[] = {{"store", storePath()}, {"legacy file", CCUserDefault::getXMLFilePath()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_EQ(0, mkfifo(c.path.c_str(), 0600)) << c.path;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { EXPECT_EQ(-1, prefs()->getIntegerForKey("kept", -1)); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.path)) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("not a regular file but a FIFO")) << lines[0];
+        prefs()->setIntegerForKey("fresh", 3);
+        CCUserDefault::purgeSharedUserDefault();
+        EXPECT_EQ(3, prefs()->getIntegerForKey("fresh"));
+    }
+    reset();
 }
 
 namespace {

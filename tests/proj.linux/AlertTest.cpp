@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FaceAnalysis.h"
+#include "PhotoLoading.h"
 #include "ShellFixture.h"
 #include "app/AlertBox.h"
 #include "app/AppBridge.h"
@@ -164,6 +165,8 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
              basalt::test::writeText(documents + "junk.jpg", "not a picture");
              setenv("KELMOR_PHOTO", (documents + "junk.jpg").c_str(), 1);
              pickPhotoFromAlbum();
+             // Read on its own thread; its alert comes at the next frame.
+             PhotoLoading::shared().wait();
              unsetenv("KELMOR_PHOTO");
              remove((documents + "junk.jpg").c_str());
          },

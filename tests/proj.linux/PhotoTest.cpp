@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FaceAnalysis.h"
+#include "PhotoLoading.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "ShellFixture.h"
@@ -26,6 +27,7 @@
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
+#include "support/BlankPng.h"
 #include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 
@@ -46,10 +48,19 @@ public:
         frame->autorelease();
         addChild(frame, 0, 110);
     }
+    ~ReceivingLayer() override { keep(nullptr); }
+    // The photo is held: it comes at a frame, after which the frame's pool
+    // would free it.
     void setPickedPhoto(CCSprite* photo) override
     {
-        received = photo;
+        keep(photo);
         order += "photo;";
+    }
+    void keep(CCSprite* photo)
+    {
+        if (photo) photo->retain();
+        if (received) received->release();
+        received = photo;
     }
     void showWaiting() override { order += "waiting;"; }
     CCSprite* received = nullptr;
@@ -99,17 +110,22 @@ protected:
     }
     void TearDown() override
     {
+        PhotoLoading::shared().stop();
         FaceAnalysis::shared().stopAll();
         unsetenv("KELMOR_PHOTO");
         resetPhotoState();
         currentGameId = 0;
         ShellFixture::TearDown();
     }
+    // Picks the file as the album would, then lets the reading thread end
+    // and the next frame take what it read.
     void pick(const std::string& path, int gameId)
     {
         currentGameId = gameId;
         setenv("KELMOR_PHOTO", path.c_str(), 1);
         pickPhotoFromAlbum();
+        PhotoLoading::shared().wait();
+        step();
     }
     CCSprite* photoInFrame()
     {
@@ -172,6 +188,93 @@ TEST_F(PhotoTest, ACameraPhotoTakenTurnedRightIsStoredUpright)
     EXPECT_GT(stored.getData()[4], 128);
 }
 
+// A photo is read on a thread of its own: the pick returns at once, the
+// scene goes on being drawn, and the photo reaches the test at a frame
+// after the reading ended.
+TEST_F(PhotoTest, APhotoIsReadOffTheMainThreadWhileTheSceneIsDrawn)
+{
+    std::string path = temp.file("p.png");
+    ASSERT_TRUE(writePicture(path, 30, 20));
+    currentGameId = 31;
+    setenv("KELMOR_PHOTO", path.c_str(), 1);
+    pickPhotoFromAlbum();
+    EXPECT_EQ(nullptr, layer->received);
+    step();
+    PhotoLoading::shared().wait();
+    EXPECT_FALSE(PhotoLoading::shared().isRunning());
+    EXPECT_EQ(nullptr, layer->received);  // read, not yet taken
+    step();
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_FLOAT_EQ(30, layer->received->getContentSize().width);
+}
+
+// A photo is decoded at the size it is shown at: a JPEG at the smallest of
+// libjpeg's scales that still fills the frame (388.8 x 405) one way, any
+// other picture shrunk by the largest whole factor that does; the stored
+// copy has that size too. A smaller one keeps its size.
+TEST_F(PhotoTest, APhotoIsDecodedAtTheSizeItIsShownAt)
+{
+    std::string plainJpeg = temp.file("camera.jpg");
+    ASSERT_TRUE(writePicture(plainJpeg, 1600, 1200));
+    std::string turnedJpeg = temp.file("turned.jpg");
+    ASSERT_TRUE(basalt::test::writeBytes(turnedJpeg, withOrientationSix(basalt::test::readBytes(plainJpeg))));
+    std::string png = temp.file("large.png");
+    ASSERT_TRUE(writePicture(png, 2000, 1000));
+    std::string small = temp.file("small.png");
+    ASSERT_TRUE(writePicture(small, 300, 100));
+    struct Case
+    {
+        std::string path;
+        float width, height;
+    } cases[] = {
+        {plainJpeg, 400, 300},   // 2/8: 400 wide fills the frame's 389; 1/8 would not
+        {turnedJpeg, 450, 600},  // 3/8 of 1600 x 1200 (600 x 450) fills 405 x 389, then turned
+        {png, 400, 200},         // a fifth: 2000 / 389 is 5
+        {small, 300, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        layer->keep(nullptr);
+        pick(c.path, 31);
+        ASSERT_NE(nullptr, layer->received);
+        EXPECT_FLOAT_EQ(c.width, layer->received->getContentSize().width);
+        EXPECT_FLOAT_EQ(c.height, layer->received->getContentSize().height);
+        CCImage stored;
+        ASSERT_TRUE(stored.initWithImageFile((documents + "test.png").c_str()));
+        EXPECT_EQ(c.width, stored.getWidth());
+        EXPECT_EQ(c.height, stored.getHeight());
+    }
+}
+
+// A PNG (or TIFF, WebP: no scaled decoding) past 2^24 pixels is refused
+// from its header, with the album's alert: here a 522 KB PNG at the pixel
+// limit, which once cost 15 s and 1.7 GB on the main thread.
+TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
+{
+    std::string huge = temp.file("huge.png");
+    ASSERT_TRUE(basalt::test::writeBytes(huge, basalt::test::blankPng(8192, 16384)));
+    std::string larger = temp.file("larger.png");
+    ASSERT_TRUE(basalt::test::writeBytes(larger, basalt::test::blankPng(4097, 4096)));
+    std::string largest = temp.file("largest.png");
+    ASSERT_TRUE(basalt::test::writeBytes(largest, basalt::test::blankPng(4096, 4096)));
+    for (const std::string& path : {huge, larger}) {
+        SCOPED_TRACE(path);
+        photoPickerUnavailable = 0;
+        pick(path, 29);
+        EXPECT_EQ(nullptr, layer->received);
+        EXPECT_EQ(1, photoPickerUnavailable);
+        ASSERT_NE(nullptr, AlertBox::topmost());
+        EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
+        EXPECT_EQ(path.substr(path.rfind('/') + 1) + ": the picture is too large: " +
+                      (path == huge ? "8192 x 16384" : "4097 x 4096") + ", at most 16777216 px",
+                  AlertBox::topmost()->message());
+        EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    }
+    pick(largest, 29);
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_FLOAT_EQ(409, layer->received->getContentSize().width);  // a tenth
+}
+
 TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
 {
     pickPhotoFromAlbum();
@@ -231,6 +334,9 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
     std::string huge = temp.file("huge.jpg");
     ASSERT_TRUE(basalt::test::writeText(huge, ""));
     ASSERT_EQ(0, truncate(huge.c_str(), (64L << 20) + 1));
+    // Read at once as not a file, never waited on for a writer.
+    std::string pipe = temp.file("pipe.png");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     struct Case
     {
         const char* file;
@@ -238,6 +344,7 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
         const char* why;
     } cases[] = {{"missing.png", temp.file("missing.png"), "No such file or directory"},
                  {"folder.png", folder, "Is a directory"},
+                 {"pipe.png", pipe, "not a regular file but a FIFO"},
                  {"junk.png", junk, "not a picture this app reads"},
                  {"huge.jpg", huge, "larger than a photo can be: 65 MB, at most 64 MB"}};
     const int cx = gl->width() / 2, cy = gl->height() / 2;

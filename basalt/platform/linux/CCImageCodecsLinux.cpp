@@ -4,6 +4,7 @@
 #include <tiffio.h>
 #include <webp/decode.h>
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +213,23 @@ int tiffQuiet(TIFF*, void*, const char*, const char*, va_list)
     return 1;  // handled: nothing reaches standard error
 }
 
+// libtiff on the bytes, quiet, never allocating more at once than a whole
+// picture at the pixel limit; null when they are no TIFF it can open.
+TIFF* openTiff(TiffSource& source)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        return nullptr;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImagePixels) * 4);
+    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                   tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
 }  // namespace
 
 CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
@@ -336,7 +354,7 @@ bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out)
     return handOver(out, pixels, width, height, hasAlpha);
 }
 
-bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth, int boxHeight)
 {
     if (!data || length < 3) {
         return false;
@@ -372,6 +390,16 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     // it stops with an error instead.
     info.mem->max_memory_to_use = static_cast<long>(
         static_cast<long long>(info.image_width) * info.image_height * kJpegBytesPerPixel + kJpegWorkingSlack);
+    if (boxWidth > 0 && boxHeight > 0) {
+        // The output is the size rounded up: ceil(side * n / 8).
+        auto scaled = [](long long side, int n) { return (side * n + 7) / 8; };
+        int n = 1;
+        while (n < 8 && scaled(info.image_width, n) < boxWidth && scaled(info.image_height, n) < boxHeight) {
+            ++n;
+        }
+        info.scale_num = static_cast<unsigned int>(n);
+        info.scale_denom = 8;
+    }
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
@@ -421,16 +449,7 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
         return false;
     }
     TiffSource source{data, static_cast<toff_t>(length), 0};
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) {
-        return false;
-    }
-    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImagePixels) * 4);
-    TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
-                                   tiffUnmap, options);
-    TIFFOpenOptionsFree(options);
+    TIFF* tiff = openTiff(source);
     if (!tiff) {
         return false;
     }
@@ -444,6 +463,19 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
     TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &sampleInfo);
     if (!sizeAllowed(width, height)) {
         TIFFClose(tiff);
+        return false;
+    }
+
+    // libtiff decodes JPEG-compressed strips with its own JPEG codec, which
+    // allows 99 progressive scans a strip and keeps damaged-data warnings
+    // quiet: none of the JPEG bounds above can be set on it, and a 2.4 KB
+    // file of such strips at the pixel limit cost 12 s and 550 MB. Cameras
+    // and scanners hand out JPEG as JPEG, so such a TIFF is refused.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) {
+        TIFFClose(tiff);
+        out.refusal = kTiffJpegRefusal;
         return false;
     }
 
@@ -476,6 +508,59 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
     }
     bool hasAlpha = extraSamples > 0;
     return handOver(out, pixels, static_cast<int>(width), static_cast<int>(height), hasAlpha);
+}
+
+bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height)
+{
+    long long w = 0;
+    long long h = 0;
+    switch (ccDetectImageKind(data, length)) {
+    case CCImageKind::Png: {
+        // The signature, then the IHDR chunk's length and type, then its
+        // width and height.
+        if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+            return false;
+        }
+        auto u32 = [&](size_t at) {
+            return (static_cast<long long>(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
+        };
+        w = u32(16);
+        h = u32(20);
+        break;
+    }
+    case CCImageKind::Tiff: {
+        TiffSource source{data, static_cast<toff_t>(length), 0};
+        TIFF* tiff = openTiff(source);
+        if (!tiff) {
+            return false;
+        }
+        uint32_t tw = 0;
+        uint32_t th = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &tw);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &th);
+        TIFFClose(tiff);
+        w = tw;
+        h = th;
+        break;
+    }
+    case CCImageKind::Webp: {
+        int ww = 0;
+        int wh = 0;
+        if (!WebPGetInfo(data, length, &ww, &wh)) {
+            return false;
+        }
+        w = ww;
+        h = wh;
+        break;
+    }
+    default: return false;
+    }
+    if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out)

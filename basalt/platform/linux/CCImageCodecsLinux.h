@@ -27,10 +27,21 @@ CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
 bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out);
 
 bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out);
-bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+// With a box (both sides positive), the picture is decoded at the smallest
+// of libjpeg's scales (1/8 to 8/8) at which it still reaches the box's width
+// or its height: shown fitted in the box it is never enlarged, and a large
+// photo costs the decoder an eighth of its size in each direction.
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth = 0, int boxHeight = 0);
+// A TIFF whose data is JPEG-compressed is refused, with this refusal.
 bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+constexpr const char* kTiffJpegRefusal = "is a TIFF of JPEG-compressed data, which is refused";
 // WebP keeps straight (not premultiplied) alpha.
 bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+
+// The size a PNG, TIFF or WebP file's header gives, without decoding it;
+// false when the header cannot be read or the bytes are none of these (a
+// JPEG is decoded at a scale instead: see ccDecodeJpeg).
+bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height);
 
 // Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -94,15 +93,11 @@ std::string CCPreferencesStoreLinux::defaultPath()
 void CCPreferencesStoreLinux::load()
 {
     m_root = nullptr;
-    std::ifstream in(m_path, std::ios::binary);
-    if (in) {
-        // One byte past the bound, so that a file too large for any store
-        // (or growing meanwhile) is never read whole.
-        std::vector<char> bytes(kMaxPreferencesFileBytes + 1);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        in.close();
-        std::string reason;
+    std::string reason;
+    // A file too large for any store (or growing meanwhile) is never read
+    // whole.
+    std::string bytes;
+    if (ccReadRegularFile(m_path, kMaxPreferencesFileBytes, bytes, &reason)) {
         plist_t parsed = nullptr;
         if (bytes.size() > kMaxPreferencesFileBytes) {
             reason = "larger than " + std::to_string(kMaxPreferencesFileBytes >> 20) + " MiB, far beyond any store";
@@ -116,8 +111,9 @@ void CCPreferencesStoreLinux::load()
             setAside(parsed ? "not a dictionary" : reason);
         }
     } else if (pathExists(m_path)) {
-        // There but not readable: never let the next write replace it.
-        setAside(std::strerror(errno));
+        // There but not readable, or not a regular file: never let the next
+        // write replace it.
+        setAside(reason);
     }
     if (!m_root) {
         m_root = plist_new_dict();
