@@ -214,8 +214,9 @@ int tiffQuiet(TIFF*, void*, const char*, const char*, va_list)
 }
 
 // libtiff on the bytes, quiet, never allocating more at once than a whole
-// picture at the pixel limit; null when they are no TIFF it can open.
-TIFF* openTiff(TiffSource& source)
+// picture at the pixel limit, with the width and height its first directory
+// states; null when they are no TIFF it can open.
+TIFF* openTiff(TiffSource& source, uint32_t& width, uint32_t& height)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) {
@@ -227,6 +228,12 @@ TIFF* openTiff(TiffSource& source)
     TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                                    tiffUnmap, options);
     TIFFOpenOptionsFree(options);
+    width = 0;
+    height = 0;
+    if (tiff) {
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    }
     return tiff;
 }
 
@@ -449,17 +456,15 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
         return false;
     }
     TiffSource source{data, static_cast<toff_t>(length), 0};
-    TIFF* tiff = openTiff(source);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TIFF* tiff = openTiff(source, width, height);
     if (!tiff) {
         return false;
     }
 
-    uint32_t width = 0;
-    uint32_t height = 0;
     uint16_t extraSamples = 0;
     uint16_t* sampleInfo = nullptr;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &sampleInfo);
     if (!sizeAllowed(width, height)) {
         TIFFClose(tiff);
@@ -530,14 +535,12 @@ bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& 
     }
     case CCImageKind::Tiff: {
         TiffSource source{data, static_cast<toff_t>(length), 0};
-        TIFF* tiff = openTiff(source);
+        uint32_t tw = 0;
+        uint32_t th = 0;
+        TIFF* tiff = openTiff(source, tw, th);
         if (!tiff) {
             return false;
         }
-        uint32_t tw = 0;
-        uint32_t th = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &tw);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &th);
         TIFFClose(tiff);
         w = tw;
         h = th;
