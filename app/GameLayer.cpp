@@ -23,15 +23,34 @@ bool GameLayer::initGame(int id)
 void GameLayer::onEnter()
 {
     CCLayer::onEnter();
-    CCTouchDispatcher* touches = CCDirector::sharedDirector()->getTouchDispatcher();
-    if (m_touches == Touches::Targeted) touches->addTargetedDelegate(this, 0, true);
-    if (m_touches == Touches::Standard) touches->addStandardDelegate(this, 0);
+    registerTouches();
 }
 
 void GameLayer::onExit()
 {
-    if (m_touches != Touches::None) CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    unregisterTouches();
     CCLayer::onExit();
+}
+
+void GameLayer::hearTouches(Touches touches, int priority, bool swallows)
+{
+    if (isRunning()) unregisterTouches();
+    m_touches = touches;
+    m_touchPriority = priority;
+    m_swallowsTouches = swallows;
+    if (isRunning()) registerTouches();
+}
+
+void GameLayer::registerTouches()
+{
+    CCTouchDispatcher* touches = CCDirector::sharedDirector()->getTouchDispatcher();
+    if (m_touches == Touches::Targeted) touches->addTargetedDelegate(this, m_touchPriority, m_swallowsTouches);
+    if (m_touches == Touches::Standard) touches->addStandardDelegate(this, m_touchPriority);
+}
+
+void GameLayer::unregisterTouches()
+{
+    if (m_touches != Touches::None) CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
 }
 
 bool GameLayer::ccTouchBegan(CCTouch*, CCEvent*)

@@ -19,8 +19,8 @@ class GameLayer : public basalt::CCLayer
 {
 public:
     // How the layer hears touches while it is on screen: one touch at a
-    // time, claimed by ccTouchBegan and swallowed (targeted), every touch of
-    // an event at once (standard), or not at all.
+    // time, claimed by ccTouchBegan (targeted), every touch of an event at
+    // once (standard), or not at all.
     enum class Touches {
         None,
         Targeted,
@@ -58,10 +58,19 @@ public:
     basalt::CCPoint screenCenter;
 
 protected:
+    // A targeted layer is asked at priority 0 (handlers of lower numbers
+    // first) and swallows what it claims, unless hearTouches says otherwise.
     explicit GameLayer(Touches touches = Touches::Targeted)
         : m_touches(touches)
     {
     }
+
+    // How the layer hears touches from now on: the kind, and for a targeted
+    // layer its priority and whether a touch it claims is kept from the
+    // handlers after it. A layer on screen is registered again at once.
+    // Only the layer's own registration is ever taken away, so a handler of
+    // the screen that comes next (or of the app) is never dropped with it.
+    void hearTouches(Touches touches, int priority = 0, bool swallows = true);
 
     // The start of every game's init: the layer itself, a new random seed,
     // the visible rectangle and its centre, the id. False only when the
@@ -77,5 +86,10 @@ protected:
     GameOverLayer* showRunResult(bool failed, float score, int z = 100);
 
 private:
+    void registerTouches();
+    void unregisterTouches();
+
     Touches m_touches;
+    int m_touchPriority = 0;
+    bool m_swallowsTouches = true;
 };

@@ -10,7 +10,6 @@
 #include "app/MyMessageBox.h"
 #include "app/RemoteSwitches.h"
 #include "app/SafeText.h"
-#include "app/phototests/PhotoTestLayer.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/director/CCDirector.h"
@@ -20,7 +19,6 @@
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
-#include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/TouchGroup.h"
 
 using namespace basalt;
@@ -57,6 +55,14 @@ CCScene* HelloWorld_NoGirlfriend::scene(int gameId)
     return photoTestScene<HelloWorld_NoGirlfriend>(gameId);
 }
 
+const PhotoTestRules& HelloWorld_NoGirlfriend::rules() const
+{
+    // One photo; no rate box, no hint: the verdict is drawn here, not
+    // picked from a set of pictures.
+    static const PhotoTestRules r;
+    return r;
+}
+
 const char* HelloWorld_NoGirlfriend::comment(bool chinese, int k)
 {
     if (chinese) return kChineseComments[std::max(0, std::min(k, 11))];
@@ -79,11 +85,6 @@ bool HelloWorld_NoGirlfriend::init(int id)
     addPhotoLayers();
     showBannerAd();
     return true;
-}
-
-ui::Button* HelloWorld_NoGirlfriend::makeButton(const char* image, int tag, const CCPoint& at)
-{
-    return makePhotoButton(this, toucheventselector(HelloWorld_NoGirlfriend::onButton), image, tag, at);
 }
 
 void HelloWorld_NoGirlfriend::addBackground()
@@ -145,26 +146,10 @@ void HelloWorld_NoGirlfriend::addTextButtons()
                  {4, "rateus", CCPoint(right, lowerRow)},
                  {5, "backhome", CCPoint(left, lowerRow)}};
     for (const auto& t : texts) {
-        ui::Button* b = makePhotoTextButton(this, toucheventselector(HelloWorld_NoGirlfriend::onButton), t.tag, t.key,
-                                            t.at);
+        ui::Button* b = makeTextButton(t.tag, t.key, t.at);
         mainGroup->addWidget(b);
         if (t.tag == 3) shareButton = b;
     }
-}
-
-void HelloWorld_NoGirlfriend::addPhotoLayers()
-{
-    photoFrame = CCLayer::create();
-    addChild(photoFrame, 0, kPhotoFrameTag);
-    hasPhoto = false;
-    waitingOverlay = makeWaitingOverlay(screenCenter);
-    addChild(waitingOverlay, kWaitingOverlayZ);
-}
-
-ui::Button* HelloWorld_NoGirlfriend::button(int tag) const
-{
-    ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
-    return dynamic_cast<ui::Button*>(group->getRootWidget()->getChildByTag(tag));
 }
 
 void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type)
@@ -179,11 +164,10 @@ void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type
         photoPickerUnavailable = 0;
         faceDetectFailed = 0;
         faceResultReady = 0;
-        if (s_analyses == 2 && CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey) == 0 &&
+        if (analysisCount() == 2 && CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey) == 0 &&
             RemoteSwitches.hintShare != 0) {
-            MyMessageBox::show(localizedString("hintshare_howold"), this,
-                               menu_selector(HelloWorld_NoGirlfriend::onMessageBoxOk),
-                               menu_selector(HelloWorld_NoGirlfriend::onMessageBoxCancel), kMessageBoxShareHint);
+            MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
+                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
         } else if (widget->getTag() == 1) {
             pickPhotoFromAlbum();
         } else {
@@ -197,10 +181,9 @@ void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type
     case 4: rateApp(); break;
     case 5: CCDirector::sharedDirector()->popScene(); break;
     case 6:
-        if (resultPanel->isVisible() || !hasPhoto) break;
-        s_analyses += 1;
-        waitingOverlay->setVisible(true);
-        scheduleOnce(schedule_selector(HelloWorld_NoGirlfriend::showResult), 2.0f);
+        // Only a new photo is analysed.
+        if (resultPanel->isVisible() || !slotFilled[0]) break;
+        startAnalysis();
         break;
     default: break;
     }
@@ -223,7 +206,7 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
         }
     }
     resultPanel->setVisible(false);
-    hasPhoto = true;
+    slotFilled[0] = true;
 }
 
 void HelloWorld_NoGirlfriend::showResult(float)
@@ -252,14 +235,4 @@ void HelloWorld_NoGirlfriend::showResult(float)
     resultPanel->setVisible(true);
     shareButton->runAction(CCSequence::create(CCScaleTo::create(2, 1.2f), CCScaleTo::create(2, 1.0f),
                                               CCScaleTo::create(2, 1.2f), CCScaleTo::create(2, 1.0f), nullptr));
-}
-
-void HelloWorld_NoGirlfriend::onMessageBoxOk(CCObject* sender)
-{
-    MyMessageBox::handleButton(sender, true, gameId);
-}
-
-void HelloWorld_NoGirlfriend::onMessageBoxCancel(CCObject* sender)
-{
-    MyMessageBox::handleButton(sender, false, gameId);
 }

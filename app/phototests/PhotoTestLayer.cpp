@@ -17,7 +17,6 @@
 #include "basalt/application/CCApplication.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
-#include "basalt/touch/CCTouchDispatcher.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/TouchGroup.h"
@@ -30,6 +29,7 @@ namespace {
 // upper frames' centres.
 const int kHintLimit = 2;
 const float kHintRise = 160;
+const int kHintTouchPriority = 1;
 // The three-photo screen looks for the face analysis's answer this often.
 const float kFacePollInterval = 1.0f;
 
@@ -312,20 +312,10 @@ void PhotoTestLayer::showIntroHint()
     text->setPosition(CCPoint(screenCenter.x, frameUpperY + kHintRise));
     introHint->addChild(text);
     addChild(introHint, 20);
-}
-
-void PhotoTestLayer::onEnter()
-{
-    CCLayer::onEnter();
-    if (!rules().hintKey) return;
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 1, false);
-    setTouchEnabled(true);
-}
-
-void PhotoTestLayer::onExit()
-{
-    if (rules().hintKey) CCDirector::sharedDirector()->getTouchDispatcher()->removeAllDelegates();
-    CCLayer::onExit();
+    // Any touch takes the hint away: heard after the button groups (at 0),
+    // which keep the touches on their buttons, and left to whatever comes
+    // after.
+    hearTouches(Touches::Targeted, kHintTouchPriority, false);
 }
 
 bool PhotoTestLayer::ccTouchBegan(CCTouch*, CCEvent*)

@@ -41,7 +41,8 @@ struct PhotoTestRules
 class PhotoTestLayer : public GameLayer, public PhotoReceiver
 {
 public:
-    // The layer hears touches itself only while a hint is up (onEnter).
+    // The layer hears touches itself only when its hint shows
+    // (showIntroHint).
     PhotoTestLayer()
         : GameLayer(Touches::None)
     {
@@ -59,8 +60,6 @@ public:
     // Takes the overlay down when an analysis flag comes (three-photo screen).
     void pollFaceResult(float dt);
 
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
     // The index into a set of n pictures for a draw of randomFloat(0, n - 0.01).
@@ -92,6 +91,9 @@ protected:
     // Buttons of this screen, calling onButton.
     basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
     basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);
+    // The layer of picked photos under everything and the waiting overlay
+    // over everything, no photo given yet.
+    void addPhotoLayers();
 
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
     int currentSlot = 0;
@@ -117,7 +119,6 @@ private:
     void addResultLabels();
     void addTitle();
     void addActionButtons();
-    void addPhotoLayers();
 };
 
 // Pieces every photo test screen is made of: a button with one image for

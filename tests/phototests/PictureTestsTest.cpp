@@ -23,8 +23,11 @@
 #include "app/phototests/HelloWorld_NoGirlfriend.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
+#include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/touch/CCTouchDispatcher.h"
+#include "basalt/touch/CCTouchHandler.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -240,6 +243,62 @@ TEST_F(PictureTestsTest, HintsShowOnTwoVisitsAndAncestorAndFatterShareOneCounter
         leave();
     }
     EXPECT_EQ(2, intPreference("kelmorhintTimes105"));
+}
+
+// A handler of something that outlives the photo test (the app's, or the
+// next screen's when it enters before the test has gone), counting the
+// touches it is handed.
+class OtherListener : public CCLayer
+{
+public:
+    bool ccTouchBegan(CCTouch*, CCEvent*) override
+    {
+        ++touches;
+        return false;
+    }
+    int touches = 0;
+};
+
+// While its hint is up the screen hears touches after the handlers at
+// priority 0 and leaves them to the handlers after it (the hint goes at any
+// touch, a button's press still counts); leaving takes its own handler away
+// and no one else's.
+TEST_F(PictureTestsTest, HintHearsTouchesWithoutKeepingThemAndLeavingRemovesOnlyItsOwnHandler)
+{
+    setIntPreference("youchildhintTimes105", 0);
+    CCTouchDispatcher* dispatcher = director()->getTouchDispatcher();
+    OtherListener* other = new OtherListener();
+    dispatcher->addTargetedDelegate(other, 2, false);
+
+    PhotoTestLayer* test = startTest(32);
+    ASSERT_NE(nullptr, test);
+    test->retain();
+    ASSERT_NE(nullptr, test->getIntroHint());
+    auto* own = dynamic_cast<CCTargetedTouchHandler*>(dispatcher->findHandler(dispatcher->getTargetedHandlers(), test));
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(1, own->getPriority());
+    EXPECT_FALSE(own->isSwallowsTouches());
+    EXPECT_EQ(nullptr, dispatcher->findHandler(dispatcher->getStandardHandlers(), test));
+    tap(CCPoint(test->screenCenter.x, test->visibleOrigin.y + 40));  // clear of every button
+    EXPECT_EQ(nullptr, test->getIntroHint());
+    EXPECT_EQ(1, other->touches);
+
+    leave();
+    EXPECT_EQ(nullptr, dispatcher->findHandler(dispatcher->getTargetedHandlers(), test));
+    test->release();
+    EXPECT_NE(nullptr, dispatcher->findHandler(dispatcher->getTargetedHandlers(), other));
+    tap(CCPoint(320, 480));
+    EXPECT_EQ(2, other->touches);
+    dispatcher->removeDelegate(other);
+    other->release();
+
+    // Without a hint due the screen hears no touch of its own.
+    setIntPreference("youchildhintTimes105", 2);
+    PhotoTestLayer* hintless = startTest(32);
+    ASSERT_NE(nullptr, hintless);
+    EXPECT_EQ(nullptr, hintless->getIntroHint());
+    EXPECT_EQ(nullptr, dispatcher->findHandler(dispatcher->getTargetedHandlers(), hintless));
+    leave();
 }
 
 TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecondAnalysis)
