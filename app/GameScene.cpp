@@ -39,7 +39,7 @@ CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, fl
     if (!line) return nullptr;
     line->setColor(colour);
     line->setPosition(at);
-    fitToWidth(line, width - 20);
+    if (width != kHintLineKeepsSize) fitToWidth(line, width - 20);
     hint->addChild(line);
     return line;
 }

@@ -85,8 +85,9 @@ inline GameOverLayer* showResultPanel(basalt::CCNode* gameLayer, int gameId, boo
 // The first-play hint of a game: a dark layer (black at 200) over the game
 // at z 20, holding one red line of the localised text (Arial, 35 unless
 // given) centred at the point and shrunk to fit the width less 10 on each
-// side. A sentence too long for one line at its size is wrapped at
-// wrapWidth instead (when above 0). Null when no layer can be made.
+// side (kept at its size for a width of kHintLineKeepsSize). A sentence too
+// long for one line at its size is wrapped at wrapWidth instead (when above
+// 0). Null when no layer can be made.
 basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKey, const basalt::CCPoint& at,
                                    float width, float fontSize = 35, float wrapWidth = 0);
 
@@ -97,6 +98,10 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 basalt::CCLayerColor* addHintBackdrop(basalt::CCNode* gameLayer);
 basalt::CCLabelTTF* addHintLine(basalt::CCNode* hint, const char* textKey, const basalt::CCPoint& at, float width,
                                 const basalt::ccColor3B& colour, float fontSize = 35, float wrapWidth = 0);
+// The width that keeps a hint line at its font size however far it runs:
+// for a game whose screen was laid out around the line at full size,
+// nearly edge to edge.
+const float kHintLineKeepsSize = 0;
 
 // The two looks of a score, reading "0", for the game to place and add:
 // digits cut from the number strip, or the stage font at half size, tagged

@@ -304,14 +304,12 @@ ui::Button* PhotoTestLayer::button(int tag) const
 void PhotoTestLayer::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(rules().hintKey ? rules().hintKey : ""), kHintLimit)) return;
-    introHint = CCLayerColor::create(ccc4(0, 0, 0, 200));
-    introHint->setPosition(CCPoint(0, 0));
-    CCLabelTTF* text = CCLabelTTF::create(localizedString("youchildhint"), "Arial", 30);
+    introHint = addHintBackdrop(this);
+    if (!introHint) return;
     // Above the upper frames, where the album and camera buttons come:
-    // between the frames it would touch them.
-    text->setPosition(CCPoint(screenCenter.x, frameUpperY + kHintRise));
-    introHint->addChild(text);
-    addChild(introHint, 20);
+    // between the frames it would touch them. It keeps its size.
+    addHintLine(introHint, "youchildhint", CCPoint(screenCenter.x, frameUpperY + kHintRise), kHintLineKeepsSize,
+                ccWHITE, 30);
     // Any touch takes the hint away: heard after the button groups (at 0),
     // which keep the touches on their buttons, and left to whatever comes
     // after.

@@ -10,11 +10,14 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "app/AppUtils.h"
+#include "app/RemoteSwitches.h"
 #include "app/games/bubbles/HelloWorld_Duet.h"
+#include "app/games/car/HelloWorld9.h"
 #include "app/games/chop/HelloWorld_Timberman.h"
 #include "app/games/climber/HelloWorld.h"
 #include "app/games/colourdial/HelloWorld3.h"
@@ -24,6 +27,7 @@
 #include "app/games/inchworm/Player2.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "app/games/ninja/HelloWorld_FourNinja.h"
+#include "app/games/pins/HelloWorld_AA.h"
 #include "app/games/pong/HelloWorld8.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "basalt/base/CCArray.h"
@@ -31,6 +35,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/sprites/CCSprite.h"
+#include "games/pins/PinsGameFixture.h"
 #include "support/GameHarness.h"
 
 using namespace basalt;
@@ -85,11 +90,15 @@ std::function<void(GameHarness&, CCNode*, More...)> onGame(const std::function<v
     return [f](GameHarness& h, CCNode* game, More... more) { f(h, static_cast<Game*>(game), more...); };
 }
 
+// How a row finds its game's hint layer: a member or a getter. (The game's
+// class is taken from the row's steps, not from this.)
+template <class Game> using HintOf = std::function<CCLayerColor*(typename std::common_type<Game>::type*)>;
+
 // The row of a game started through the registry, as the menu starts it,
 // its hint layer the member given.
 template <class Game>
-HintedGame hinted(const char* name, int gameId, const char* counterKey, int showings, std::vector<int> counts,
-                  Taken taken, const Steps<Game>& steps, CCLayerColor* Game::*hint = &Game::hintLayer)
+HintedGame hinted(const char* name, int gameId, const std::string& counterKey, int showings, std::vector<int> counts,
+                  Taken taken, const Steps<Game>& steps, HintOf<Game> hint = &Game::hintLayer)
 {
     return {name,
             gameId,
@@ -98,7 +107,7 @@ HintedGame hinted(const char* name, int gameId, const char* counterKey, int show
             std::move(counts),
             taken,
             [gameId](GameHarness& h) -> CCNode* { return h.start<Game>(gameId); },
-            [hint](CCNode* game) { return static_cast<Game*>(game)->*hint; },
+            [hint](CCNode* game) { return hint(static_cast<Game*>(game)); },
             {onGame(steps.underHint), onGame(steps.hintTap), onGame(steps.play)}};
 }
 
@@ -119,6 +128,15 @@ HintedGame swingCopter()
 {
     const CCPoint anywhere(216, 500);
     Steps<HelloWorld_SwingCopter> s;
+    s.underHint = [](GameHarness&, HelloWorld_SwingCopter* game) {
+        // Its one red line keeps its size, though it runs nearly edge to edge.
+        auto* line = dynamic_cast<CCLabelTTF*>(game->hintLayer->getChildren()->objectAtIndex(0));
+        ASSERT_NE(nullptr, line);
+        EXPECT_EQ(255, line->getColor().r);
+        EXPECT_STREQ(localizedString("swingcoptershint1"), line->getString());
+        EXPECT_EQ(1, line->getScale());
+        EXPECT_GT(line->getContentSize().width, game->visibleSize.width - 20);
+    };
     s.hintTap = [=](GameHarness& h, HelloWorld_SwingCopter* game) {
         h.tap(anywhere);
         EXPECT_FALSE(game->started);
@@ -450,6 +468,74 @@ HintedGame matchColour()
                   &HelloWorld_MatchColor::introHint);
 }
 
+// On a level of two pins, the first tap shoots one, whether or not it also
+// takes the hint away.
+HintedGame pinCircle()
+{
+    auto firstTap = [](GameHarness& h, HelloWorld_AA* game) {
+        h.tap(CCPoint(320, 300));
+        EXPECT_EQ(1u, game->waitingPins().size());
+    };
+    Steps<HelloWorld_AA> s;
+    s.hintTap = firstTap;
+    s.play = [=](GameHarness& h, HelloWorld_AA* game, bool hintShown) {
+        if (!hintShown) firstTap(h, game);
+    };
+    HintedGame row = hinted("PinCircle", 18, "aaintro11hintTimes105", 2, {0, 1, 2}, Taken::Removed, s,
+                            &HelloWorld_AA::getHintLayer);
+    row.start = [](GameHarness& h) -> CCNode* {
+        setLevels({{0, 2, 0, 0, 0}});
+        return h.start<HelloWorld_AA>(18, 1);
+    };
+    return row;
+}
+
+// The car game's hint shows on the first five runs of each mode: lines
+// (the third left out in review mode) and a hand per car. Nothing falls
+// under it; its tap hides it and already switches the first car's lane.
+// From there the first item falls once the fallen distance first passes
+// the spawn distance (0.8 s for one car, 0.5 s for two, a second for
+// three).
+HintedGame cars(const char* name, int carCount, std::vector<int> counts, bool review)
+{
+    Steps<HelloWorld9> s;
+    s.underHint = [=](GameHarness& h, HelloWorld9* game) {
+        int hands = 0, labels = 0;
+        CCArray* children = game->hintLayer->getChildren();
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            CCObject* child = children->objectAtIndex(i);
+            if (dynamic_cast<CCLabelTTF*>(child))
+                ++labels;
+            else if (dynamic_cast<CCSprite*>(child))
+                ++hands;
+        }
+        EXPECT_EQ(carCount, hands);
+        EXPECT_EQ(review ? 2 : 3, labels);
+        h.stepSeconds(3);
+        EXPECT_TRUE(game->fallingItems[0].empty());
+    };
+    s.hintTap = [](GameHarness& h, HelloWorld9* game) {
+        int before = game->cars[0]->getTag();
+        h.tap(CCPoint(game->pairCenterX[0], 200));
+        EXPECT_EQ(1 - before, game->cars[0]->getTag());
+    };
+    s.play = [=](GameHarness& h, HelloWorld9* game, bool) {
+        float seconds = carCount == 1 ? 0.8f : carCount == 2 ? 0.5f : 1.0f;
+        int frames = static_cast<int>(seconds * 60);
+        h.step(frames - 2);
+        EXPECT_TRUE(game->fallingItems[0].empty());
+        h.step(3);
+        EXPECT_EQ(1u, game->fallingItems[0].size());
+    };
+    HintedGame row = hinted(name, carCount, "twocars_" + std::to_string(carCount) + "intro11hintTimes105", 5,
+                            std::move(counts), Taken::Hidden, s);
+    row.start = [=](GameHarness& h) -> CCNode* {
+        RemoteSwitches.forReview = review ? 1 : 0;
+        return h.start<HelloWorld9>(carCount);
+    };
+    return row;
+}
+
 std::vector<HintedGame> hintedGames()
 {
     return {
@@ -467,6 +553,10 @@ std::vector<HintedGame> hintedGames()
         hinted("ColourDial12", 12, "dial1intro11hintTimes105", 2, {0, 1, 2}, Taken::Removed, colourDialSteps()),
         hinted("ColourDial13", 13, "dail2intro11hintTimes105", 2, {0, 1, 2}, Taken::Removed, colourDialSteps()),
         matchColour(),
+        pinCircle(),
+        cars("Car1", 1, {0, 5}, false),
+        cars("Car2", 2, {4, 9}, false),
+        cars("Car3InReview", 3, {2}, true),
     };
 }
 

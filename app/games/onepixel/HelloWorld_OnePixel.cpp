@@ -105,19 +105,13 @@ void HelloWorld_OnePixel::showIntroHint()
         firstLine = "onepixelhintb";
     }
     if (!takeHintTurn(hintCounterKey("", modeKey), kHintLimit)) return;
+    // Not the dimmed backdrop: two lines over the game as it stands, at
+    // their full size.
     hintLayer = CCLayer::create();
-    CCLabelTTF* first = CCLabelTTF::create(localizedString(firstLine), "Arial", 30);
-    if (first) {
-        first->setColor(ccc3(0, 255, 0));
-        first->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 700));
-        hintLayer->addChild(first);
-    }
-    CCLabelTTF* second = CCLabelTTF::create(localizedString("onepixelhint1"), "Arial", 30);
-    if (second) {
-        second->setColor(ccc3(255, 0, 0));
-        second->setPosition(CCPoint(screenCenter.x, visibleOrigin.y + 600));
-        hintLayer->addChild(second);
-    }
+    addHintLine(hintLayer, firstLine, CCPoint(screenCenter.x, visibleOrigin.y + 700), kHintLineKeepsSize,
+                ccc3(0, 255, 0), 30);
+    addHintLine(hintLayer, "onepixelhint1", CCPoint(screenCenter.x, visibleOrigin.y + 600), kHintLineKeepsSize,
+                ccc3(255, 0, 0), 30);
     hintLayer->setPosition(CCPoint(0, 0));
     addChild(hintLayer, 20);
 }

@@ -16,7 +16,6 @@
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/actions/CCRotateTo.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCUserDefault.h"
@@ -289,17 +288,10 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 void HelloWorld_SwingCopter::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
-    // The line is built here rather than by addHintLine: it is drawn at full
-    // size though it runs nearly edge to edge, where the shared line would
-    // shrink it.
+    // Its line is drawn at full size though it runs nearly edge to edge.
     hintLayer = addHintBackdrop(this);
-    if (!hintLayer) return;
-    CCLabelTTF* label = CCLabelTTF::create(localizedString("swingcoptershint1"), "Arial", 35);
-    if (label) {
-        label->setColor(ccc3(255, 0, 0));
-        label->setPosition(CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 300));
-        hintLayer->addChild(label);
-    }
+    addHintLine(hintLayer, "swingcoptershint1", CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 300),
+                kHintLineKeepsSize, ccc3(255, 0, 0));
 }
 
 bool HelloWorld_SwingCopter::ccTouchBegan(CCTouch*, CCEvent*)

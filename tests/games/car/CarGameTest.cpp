@@ -1,8 +1,8 @@
 // The car game: catches, misses and bomb hits at their edges in every
 // mode, caught packets never counted as missed, the lane switch and its
-// timing, the touch zones, the speed rule, the spawn heights, the hint
-// counter, and whole seeded runs from the menu to the result panel, retry
-// and back.
+// timing, the touch zones, the speed rule, the spawn heights, and whole
+// seeded runs from the menu to the result panel, retry and back (its
+// first-play hint is a row of the games' hint table, HintTest.cpp).
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "app/GameOverLayer.h"
-#include "app/RemoteSwitches.h"
 #include "app/games/car/HelloWorld9.h"
-#include "basalt/base/CCArray.h"
 #include "basalt/labels/CCLabelBMFont.h"
-#include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/sprites/CCSprite.h"
@@ -359,61 +356,6 @@ TEST_F(CarTest, SpawnsKeepTheirDistanceAboveTheScreen)
         }
         leave();
     }
-}
-
-TEST_F(CarTest, HintShowsUntilItsCounterReachesFive)
-{
-    struct Case
-    {
-        int id;
-        int stored;
-        bool review;
-        int hands;  // 0 when no hint shows
-        int labels;
-    };
-    const Case cases[] = {
-        {1, 0, false, 1, 3}, {2, 4, false, 2, 3}, {3, 2, true, 3, 2}, {1, 5, false, 0, 0}, {2, 9, false, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "id " << c.id << " stored " << c.stored);
-        RemoteSwitches.forReview = c.review ? 1 : 0;
-        HelloWorld9* game = startCar(c.id, c.stored);
-        ASSERT_NE(nullptr, game);
-        bool shown = c.hands > 0;
-        EXPECT_EQ(shown ? c.stored + 1 : c.stored, intPreference(hintKey(c.id).c_str()));
-        ASSERT_EQ(shown, game->hintLayer != nullptr);
-        if (shown) {
-            int hands = 0, labels = 0;
-            CCArray* children = game->hintLayer->getChildren();
-            for (unsigned int i = 0; children && i < children->count(); ++i) {
-                CCObject* child = children->objectAtIndex(i);
-                if (dynamic_cast<CCLabelTTF*>(child))
-                    ++labels;
-                else if (dynamic_cast<CCSprite*>(child))
-                    ++hands;
-            }
-            EXPECT_EQ(c.hands, hands);
-            EXPECT_EQ(c.labels, labels);
-            // Nothing falls until the first touch, which also switches.
-            stepSeconds(3);
-            EXPECT_TRUE(game->fallingItems[0].empty());
-            int before = lane(game, 0);
-            tap(zone(game, 0));
-            EXPECT_FALSE(game->hintLayer->isVisible());
-            EXPECT_EQ(game, game->hintLayer->getParent());
-            EXPECT_EQ(1 - before, lane(game, 0));
-        }
-        // Running: the first spawn comes once the fallen distance first
-        // passes the spawn distance (0.8 s for one car, 0.5 s for two, one
-        // second for three).
-        float seconds = c.id == 1 ? 0.8f : c.id == 2 ? 0.5f : 1.0f;
-        int frames = static_cast<int>(seconds * 60);
-        step(frames - 2);
-        EXPECT_TRUE(game->fallingItems[0].empty());
-        step(3);
-        EXPECT_EQ(1u, game->fallingItems[0].size());
-        leave();
-    }
-    RemoteSwitches.forReview = 0;
 }
 
 // Taps toward the lowest item still coming at each car: under a packet,

@@ -1,12 +1,12 @@
 // The pin-circle game: the ring and the queue built from the level's
 // record, the overlap rule, the slow and reverse toggles, the level's end
-// and the panel it opens, the first-play hint, levels that the game cannot
-// play as they stand, and a whole run of level 1 into level 2.
+// and the panel it opens, levels that the game cannot play as they stand,
+// and a whole run of level 1 into level 2 (its first-play hint is a row of
+// the games' hint table, HintTest.cpp).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,16 +35,6 @@ protected:
     {
         GameFixture::SetUp();
         CCUserDefault::sharedUserDefault()->setIntegerForKey(kPinsHintKey, 2);
-    }
-    void setLevels(std::initializer_list<AAInfo> levels)
-    {
-        freeAll();
-        for (const AAInfo& info : levels) aaLevels.push_back(new AAInfo(info));
-    }
-    static void freeAll()
-    {
-        for (AAInfo* info : aaLevels) delete info;
-        aaLevels.clear();
     }
     PinGame* startRecorded(int level)
     {
@@ -304,8 +294,7 @@ TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freeAll();
-        for (const AAInfo& info : c.table) aaLevels.push_back(new AAInfo(info));
+        setLevels(c.table);
         PinGame* game = startRecorded(c.level);
         const AAInfo& played = game->levelRecord();
         EXPECT_EQ(c.playedLevel, game->getLevel());
@@ -316,26 +305,6 @@ TEST_F(PinCircleTest, UnplayableLevelDataIsClamped)
         EXPECT_FLOAT_EQ(c.reverseInterval, game->reverseInterval());
         EXPECT_EQ(static_cast<size_t>(played.pinsToShoot), game->waitingPins().size());
         stepSeconds(0.1);
-        leave();
-    }
-}
-
-TEST_F(PinCircleTest, FirstPlayHintShowsTwiceAndTheFirstTapShoots)
-{
-    setLevels({{0, 2, 0, 0, 0}});
-    CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    defaults->setIntegerForKey(kPinsHintKey, 0);
-    for (int shown = 1; shown <= 3; ++shown) {
-        SCOPED_TRACE(shown);
-        PinGame* game = startRecorded(1);
-        EXPECT_EQ(shown <= 2, game->getHintLayer() != nullptr);
-        EXPECT_EQ(shown <= 2 ? shown : 2, defaults->getIntegerForKey(kPinsHintKey));
-        if (game->getHintLayer()) {
-            EXPECT_EQ(20, game->getHintLayer()->getZOrder());
-            game->ccTouchBegan(nullptr, nullptr);
-            EXPECT_EQ(nullptr, game->getHintLayer());
-            EXPECT_EQ(1u, game->waitingPins().size());
-        }
         leave();
     }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/GameData.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
 #include "basalt/base/CCArray.h"
@@ -13,6 +16,15 @@
 #include "support/RecordedSounds.h"
 
 namespace kelmor_test {
+
+// The pin-circle's level table replaced by these levels (each harness
+// loads the app's own table again).
+inline void setLevels(const std::vector<AAInfo>& levels)
+{
+    for (AAInfo* info : aaLevels) delete info;
+    aaLevels.clear();
+    for (const AAInfo& info : levels) aaLevels.push_back(new AAInfo(info));
+}
 
 class GameFixture : public GameTest
 {
