@@ -129,9 +129,8 @@ std::string tooLargeReason(const std::string& path, const SizeWords& words, long
 bool readFile(const std::string& path, long maxBytes, const SizeWords& words, std::string* out, std::string* why)
 {
     std::string bytes;
-    if (!ccReadRegularFile(path, static_cast<size_t>(maxBytes), bytes, why)) return false;
-    if (bytes.size() > static_cast<size_t>(maxBytes)) {
-        *why = tooLargeReason(path, words, maxBytes);
+    if (!ccReadRegularFile(path, static_cast<size_t>(maxBytes), bytes, why)) {
+        if (errno == EFBIG) *why = tooLargeReason(path, words, maxBytes);
         return false;
     }
     out->swap(bytes);

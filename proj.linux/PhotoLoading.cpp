@@ -1,6 +1,7 @@
 #include "PhotoLoading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -28,11 +29,11 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
 {
     std::string bytes, why;
     if (!ccReadRegularFile(path, static_cast<size_t>(kMaxPhotoBytes), bytes, &why)) {
+        if (errno == EFBIG) return refused(LoadedPhoto::Refusal::FileTooLarge);
         LoadedPhoto photo = refused(LoadedPhoto::Refusal::Unreadable);
         photo.why = why;
         return photo;
     }
-    if (bytes.size() > static_cast<size_t>(kMaxPhotoBytes)) return refused(LoadedPhoto::Refusal::FileTooLarge);
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int orientation = exifOrientation(data, bytes.size());
     // The frame in the picture's own orientation, before it is turned.

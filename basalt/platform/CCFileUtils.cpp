@@ -577,6 +577,22 @@ bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, 
     if (fd < 0) {
         return false;
     }
+    auto tooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        if (why) {
+            *why = "larger than the " + std::to_string(limit) + " bytes taken";
+        }
+        errno = EFBIG;
+        return false;
+    };
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<unsigned long long>(st.st_size) > limit) {
+            return tooLarge();
+        }
+        out.reserve(static_cast<size_t>(st.st_size));
+    }
     const size_t room = limit < SIZE_MAX ? limit + 1 : limit;
     char buffer[65536];
     while (out.size() < room) {
@@ -598,6 +614,9 @@ bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, 
             return false;
         }
         out.append(buffer, static_cast<size_t>(got));
+    }
+    if (out.size() > limit) {
+        return tooLarge();
     }
     ::close(fd);
     return true;

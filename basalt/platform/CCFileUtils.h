@@ -129,10 +129,11 @@ bool ccWriteFileAtomically(const std::string& path, const void* data, size_t len
 // gives EISDIR and its usual text). The one rule every file reader opens by.
 int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode = 0600);
 
-// Reads a regular file, opened as above, into out: at most limit + 1
-// bytes, so that out holding more than limit says the file is larger than
-// the caller takes (and a file past it is never read whole). False with why
-// set (and errno, as above) when it cannot be opened or read.
+// Reads a regular file, opened as above, into out. False with why set (and
+// errno, as above) when it cannot be opened or read, and with errno EFBIG
+// when it holds more than limit bytes: its size past the limit is refused
+// before any byte is read, and one growing past it meanwhile as soon as it
+// does, so a file past the limit is never read whole.
 bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why);
 
 }  // namespace basalt

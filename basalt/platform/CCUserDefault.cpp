@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <tinyxml2.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,9 @@ tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
     std::string why;
     std::string data;
     if (!ccReadRegularFile(path, kMaxPreferencesFileBytes, data, &why)) {
+        if (errno == EFBIG) {
+            why = "grew past " + std::to_string(kMaxPreferencesFileBytes) + " bytes while read";
+        }
         CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
         return nullptr;
     }
@@ -108,11 +112,7 @@ tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
         return nullptr;
     }
     const size_t size = data.size();
-    if (size > kMaxPreferencesFileBytes) {
-        why = "grew past " + std::to_string(kMaxPreferencesFileBytes) + " bytes while read";
-    } else {
-        ccXmlWithinLimits(data.data(), size, &why);
-    }
+    ccXmlWithinLimits(data.data(), size, &why);
     if (!why.empty()) {
         CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
         return nullptr;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -320,6 +322,48 @@ TEST_F(FileUtilsTest, WholeFilesReadWithTheirExactSize)
     });
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("Basalt: cannot read " + pipe + ": not a regular file but a FIFO", lines[0]);
+}
+
+// A bounded read takes a file of up to its limit whole and refuses a larger
+// one with EFBIG, by its size before any byte is read: a sparse file of a
+// terabyte is refused at once (read, it would take hours).
+TEST_F(FileUtilsTest, ABoundedReadTakesUpToItsLimitAndRefusesALargerFileUnread)
+{
+    const std::string content = "0123456789";
+    const std::string file = make("ten.bin", content);
+    const std::string sparse = make("sparse.bin", "");
+    ASSERT_EQ(0, truncate(sparse.c_str(), 1LL << 40));
+    struct Case
+    {
+        std::string path;
+        size_t limit;
+        bool read;
+        const char* text;
+    } cases[] = {
+        {file, 10, true, "0123456789"},
+        {file, 100, true, "0123456789"},
+        {file, 9, false, "larger than the 9 bytes taken"},
+        {file, 0, false, "larger than the 0 bytes taken"},
+        {sparse, size_t(64) << 20, false, "larger than the 67108864 bytes taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        std::string out = "left over", why;
+        errno = 0;
+        EXPECT_EQ(c.read, basalt::ccReadRegularFile(c.path, c.limit, out, &why));
+        if (c.read) {
+            EXPECT_EQ(c.text, out);
+            EXPECT_EQ("", why);
+        } else {
+            EXPECT_EQ(EFBIG, errno);
+            EXPECT_EQ(c.text, why);
+            EXPECT_EQ("", out);
+        }
+    }
+    std::string out, why;
+    EXPECT_FALSE(basalt::ccReadRegularFile(dir.file("missing.bin"), 10, out, &why));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ("No such file or directory", why);
 }
 
 TEST_F(FileUtilsTest, TheWritableFolderIsTheHomeDocumentsFolder)

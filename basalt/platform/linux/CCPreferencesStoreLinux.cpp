@@ -98,18 +98,15 @@ void CCPreferencesStoreLinux::load()
     // whole.
     std::string bytes;
     if (ccReadRegularFile(m_path, kMaxPreferencesFileBytes, bytes, &reason)) {
-        plist_t parsed = nullptr;
-        if (bytes.size() > kMaxPreferencesFileBytes) {
-            reason = "larger than " + std::to_string(kMaxPreferencesFileBytes >> 20) + " MiB, far beyond any store";
-        } else {
-            parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
-        }
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
         } else {
             plist_free(parsed);
             setAside(parsed ? "not a dictionary" : reason);
         }
+    } else if (errno == EFBIG) {
+        setAside("larger than " + std::to_string(kMaxPreferencesFileBytes >> 20) + " MiB, far beyond any store");
     } else if (pathExists(m_path)) {
         // There but not readable, or not a regular file: never let the next
         // write replace it.
