@@ -11,9 +11,10 @@ using basalt::CCImage;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The first byte picks the call: detection by content (PNG, JPEG, TIFF),
-    // WebP, or raw RGBA of a width and height taken from the next bytes.
-    const int mode = basalt::fuzz::takeChoice(data, size, 3);
+    // The first byte picks the call: a file's bytes (PNG, JPEG, TIFF, WebP,
+    // told apart by their content), or raw RGBA of a width and height taken
+    // from the next bytes.
+    const int mode = basalt::fuzz::takeChoice(data, size, 2);
     if (mode < 0) {
         return -1;
     }
@@ -21,8 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool ok = false;
     if (mode == 0) {
         ok = image->initWithImageData(data, static_cast<int>(size), CCImage::kFmtUnknown);
-    } else if (mode == 1) {
-        ok = image->initWithImageData(data, static_cast<int>(size), CCImage::kFmtWebp);
     } else if (size >= 2) {
         ok = image->initWithImageData(data + 2, static_cast<int>(size - 2), CCImage::kFmtRawData, data[0], data[1], 8);
     }

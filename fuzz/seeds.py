@@ -187,8 +187,8 @@ def images(extra):
         name = os.path.basename(path)
         with open(path, "rb") as f:
             data = f.read()
-        put("fuzz_image", name, (b"\x01" if name.endswith(".webp") else b"\x00") + data)
-    put("fuzz_image", "raw-2x2", b"\x02\x02\x02" + bytes(range(16)))
+        put("fuzz_image", name, b"\x00" + data)
+    put("fuzz_image", "raw-2x2", b"\x01\x02\x02" + bytes(range(16)))
 
 
 def nested_armatures():

@@ -123,16 +123,16 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
     m_nHeight = 0;
     m_nBitsPerComponent = 0;
     m_bHasAlpha = false;
+    m_bPreMulti = false;
     m_pRefusal = nullptr;
 
     if (!pData || nDataLen <= 0) {
         return false;
     }
-    switch (eFmt) {
-    case kFmtWebp: return _initWithWebpData(pData, nDataLen);
-    case kFmtRawData: return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent);
-    default: return _initWithPlatformData(pData, nDataLen);
+    if (eFmt == kFmtRawData) {
+        return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent);
     }
+    return _initWithPlatformData(pData, nDataLen);
 }
 
 bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
@@ -153,27 +153,6 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
     m_nBitsPerComponent = 8;
     m_bHasAlpha = true;
     m_bPreMulti = bitmap.premultiplied;
-    m_pData = bitmap.pixels.release();
-    return true;
-}
-
-bool CCImage::_initWithWebpData(const void* pData, int nDataLen)
-{
-    CCDecodedBitmap bitmap;
-    if (!ccPlatformBackend().decodeWebp) {
-        ccMissingBackend("WebP decoding");
-        return false;
-    }
-    if (!ccPlatformBackend().decodeWebp(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
-                                        bitmap) ||
-        !storableSize(bitmap.width, bitmap.height)) {
-        return false;
-    }
-    m_nWidth = static_cast<unsigned short>(bitmap.width);
-    m_nHeight = static_cast<unsigned short>(bitmap.height);
-    m_nBitsPerComponent = 8;
-    m_bHasAlpha = true;
-    m_bPreMulti = false;
     m_pData = bitmap.pixels.release();
     return true;
 }

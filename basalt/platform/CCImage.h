@@ -14,6 +14,9 @@ public:
     CCImage();
     ~CCImage() override;
 
+    // What initWithImageData is handed: raw pixels, or a file's bytes. The
+    // file formats do not choose a decoder (the bytes do); they stay for
+    // the callers that name what they expect.
     typedef enum {
         kFmtJpg = 0,
         kFmtPng,
@@ -40,10 +43,11 @@ public:
     // Reads the file (resolved through the file utilities) and decodes it.
     bool initWithImageFile(const char* strPath, EImageFormat imageType = kFmtPng);
 
-    // Decodes nDataLen bytes. WebP goes to libwebp, raw data is copied
-    // (nWidth x nHeight x 4 bytes, which nDataLen must cover), every other
-    // format to the platform decoder, which recognises PNG, JPEG and TIFF by
-    // their content.
+    // Decodes nDataLen bytes. Raw data is copied (nWidth x nHeight x 4
+    // bytes, which nDataLen must cover); any other format names no more than
+    // "a file's bytes": the platform decoder tells PNG, JPEG, TIFF and WebP
+    // apart by their content and gives every one in the same form
+    // (premultiplied when the source has alpha).
     bool initWithImageData(const void* pData, int nDataLen, EImageFormat eFmt = kFmtUnknown, int nWidth = 0,
                            int nHeight = 0, int nBitsPerComponent = 8);
 
@@ -73,7 +77,6 @@ public:
     int getBitsPerComponent() const { return m_nBitsPerComponent; }
 
 protected:
-    bool _initWithWebpData(const void* pData, int nDataLen);
     bool _initWithRawData(const void* pData, int nDataLen, int nWidth, int nHeight, int nBitsPerComponent);
     bool _initWithPlatformData(const void* pData, int nDataLen);
 

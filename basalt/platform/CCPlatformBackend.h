@@ -118,9 +118,10 @@ struct CCPlatformBackend
     // An entry point of the current GL, NULL when it has none.
     void* (*glProcAddress)(const char* name) = nullptr;
 
-    // Images: decoding by content, WebP, and encoding.
+    // Images: one decoder, which tells the format by the bytes and hands
+    // every picture back in the one form CCDecodedBitmap describes; and
+    // encoding.
     bool (*decodeImage)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
-    bool (*decodeWebp)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
     bool (*encodePng)(const unsigned char* pixels, int width, int height, int channels,
                       std::vector<unsigned char>& out) = nullptr;
     bool (*encodeJpeg)(const unsigned char* rgb, int width, int height, int quality,

@@ -88,23 +88,14 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     if (contains(lower, ".pvr")) return addPVRImage(key.c_str());
     if (contains(lower, ".pkm")) return addETCImage(key.c_str());
 
-    CCImage::EImageFormat format = CCImage::kFmtUnknown;
-    if (contains(lower, ".png"))
-        format = CCImage::kFmtPng;
-    else if (contains(lower, ".jpg") || contains(lower, ".jpeg"))
-        format = CCImage::kFmtJpg;
-    else if (contains(lower, ".tif") || contains(lower, ".tiff"))
-        format = CCImage::kFmtTiff;
-    else if (contains(lower, ".webp"))
-        format = CCImage::kFmtWebp;
-
     CCImage* image = new (std::nothrow) CCImage();
     if (!image) {
         CCLog("cannot load texture %s: out of memory", key.c_str());
         return nullptr;
     }
-    // A file that cannot be read or decoded is reported by the image itself.
-    if (image->initWithImageFile(key.c_str(), format)) {
+    // The decoder tells the format by the bytes, whatever the name says. A
+    // file that cannot be read or decoded is reported by the image itself.
+    if (image->initWithImageFile(key.c_str(), CCImage::kFmtUnknown)) {
         texture = new (std::nothrow) CCTexture2D();
         if (texture && texture->initWithImage(image)) {
             m_pTextures->setObject(texture, key);

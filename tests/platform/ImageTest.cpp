@@ -270,7 +270,7 @@ TEST(ImageDecoding, EachFormatGivesRgbaWithTheRightAlphaRules)
         {"jpeg", jpegBytes(opaque, w, h), CCImage::kFmtJpg, &opaque, false, 5},
         {"tiff rgba", tiffBytes(straight, w, h, true, dir.file("a.tif")), CCImage::kFmtTiff, &straight, true, 1},
         {"tiff rgb", tiffBytes(opaque, w, h, false, dir.file("b.tif")), CCImage::kFmtTiff, &opaque, false, 0},
-        {"webp keeps straight alpha", webpBytes(straight, w, h), CCImage::kFmtWebp, &straight, false, 0},
+        {"webp rgba", webpBytes(straight, w, h), CCImage::kFmtWebp, &straight, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -48,7 +48,6 @@ protected:
         hooks.createPreferencesStore = empty.createPreferencesStore;
         hooks.glProcAddress = empty.glProcAddress;
         hooks.decodeImage = empty.decodeImage;
-        hooks.decodeWebp = empty.decodeWebp;
         hooks.encodePng = empty.encodePng;
         hooks.encodeJpeg = empty.encodeJpeg;
         hooks.text = empty.text;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <webp/encode.h>
 
 #include <fstream>
 #include <string>
@@ -93,6 +94,46 @@ TEST_F(TextureCacheTest, LoaderChosenByTheFileName)
         }
     }
     EXPECT_EQ(cache->addETCImage(pkm.c_str()), nullptr);
+}
+
+// The bytes decide how a picture is decoded, never its name: a WebP named
+// ".png" and a PNG named ".webp" load as they do correctly named, in the
+// one form every picture with alpha takes (premultiplied, and flagged so).
+TEST_F(TextureCacheTest, TheBytesNotTheNameChooseTheDecoder)
+{
+    const uint8_t r = 200, g = 100, b = 50, a = 128;
+    const std::vector<uint8_t> straight = solid(4, 2, r, g, b, a);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(ccEncodePng(straight.data(), 4, 2, 4, png));
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(straight.data(), 4, 2, 4 * 4, &encoded);
+    ASSERT_GT(size, 0u);
+    const std::vector<unsigned char> webp(encoded, encoded + size);
+    WebPFree(encoded);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<unsigned char>* bytes;
+    } cases[] = {
+        {"png.png", &png},    {"png.webp", &png},  {"png.jpg", &png},    {"png-unnamed", &png},
+        {"webp.webp", &webp}, {"webp.png", &webp}, {"webp.tiff", &webp}, {"webp-unnamed", &webp},
+    };
+    auto premultiplied = [&](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+    const Pixel expected{premultiplied(r), premultiplied(g), premultiplied(b), a};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(scratchPath(c.name), *c.bytes);
+        CCTexture2D* texture = cache->addImage(scratchPath(c.name).c_str());
+        EXPECT_NE(texture, nullptr);
+        if (!texture) continue;
+        EXPECT_EQ(texture->getPixelsWide(), 4u);
+        EXPECT_EQ(texture->getPixelsHigh(), 2u);
+        EXPECT_TRUE(texture->hasPremultipliedAlpha());
+        drawTexture(texture, 0, 0, 8, 8);
+        const Pixel drawn = HeadlessGL::instance().readPixel(4, 4);
+        EXPECT_TRUE(near(drawn, expected, 1)) << toString(drawn);
+    }
 }
 
 TEST_F(TextureCacheTest, MissingAndCorruptFilesGiveNullAndAreTriedAgain)

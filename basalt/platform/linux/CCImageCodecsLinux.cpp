@@ -30,14 +30,22 @@ unsigned char* allocatePixels(int width, int height)
 }
 
 // Gives the decoded pixels to the caller's bitmap, which then owns them.
-bool handOver(CCDecodedBitmap& out, unsigned char* pixels, int width, int height, bool premultiplied)
+bool handOver(CCDecodedBitmap& out, unsigned char* pixels, int width, int height)
 {
     out.width = width;
     out.height = height;
-    out.premultiplied = premultiplied;
+    out.premultiplied = false;
     out.pixels.reset(pixels);
     return true;
 }
+
+// What a format's decoder gives about alpha: none (every alpha byte is
+// 255), straight, or already multiplied into the colours (libtiff's raster).
+enum class SourceAlpha {
+    None,
+    Straight,
+    Multiplied
+};
 
 void premultiply(unsigned char* pixels, size_t count)
 {
@@ -261,26 +269,9 @@ CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
     return CCImageKind::Unknown;
 }
 
-bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out)
-{
-    switch (ccDetectImageKind(data, length)) {
-    case CCImageKind::Png: return ccDecodePng(data, length, out);
-    case CCImageKind::Jpeg: return ccDecodeJpeg(data, length, out);
-    case CCImageKind::Tiff: return ccDecodeTiff(data, length, out);
-    case CCImageKind::Webp: {
-        if (!ccDecodeWebp(data, length, out)) {
-            return false;
-        }
-        // Every source with alpha comes out of this path premultiplied.
-        premultiply(out.pixels.get(), static_cast<size_t>(out.width) * out.height);
-        out.premultiplied = true;
-        return true;
-    }
-    default: return false;
-    }
-}
+namespace {
 
-bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+bool decodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
 {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
         return false;
@@ -355,11 +346,11 @@ bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out)
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
 
-    if (hasAlpha) {
-        premultiply(pixels, static_cast<size_t>(width) * height);
-    }
-    return handOver(out, pixels, width, height, hasAlpha);
+    alpha = hasAlpha ? SourceAlpha::Straight : SourceAlpha::None;
+    return handOver(out, pixels, width, height);
 }
+
+}  // namespace
 
 bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth, int boxHeight)
 {
@@ -447,10 +438,12 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
         delete[] pixels;
         return false;
     }
-    return handOver(out, pixels, width, height, false);
+    return handOver(out, pixels, width, height);
 }
 
-bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+namespace {
+
+bool decodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
 {
     if (!data || length < 8) {
         return false;
@@ -511,8 +504,69 @@ bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out
         p[2] = static_cast<unsigned char>(TIFFGetB(px));
         p[3] = static_cast<unsigned char>(TIFFGetA(px));
     }
-    bool hasAlpha = extraSamples > 0;
-    return handOver(out, pixels, static_cast<int>(width), static_cast<int>(height), hasAlpha);
+    alpha = extraSamples > 0 ? SourceAlpha::Multiplied : SourceAlpha::None;
+    return handOver(out, pixels, static_cast<int>(width), static_cast<int>(height));
+}
+
+bool decodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
+{
+    if (!data || length == 0) {
+        return false;
+    }
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) {
+        return false;
+    }
+    if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK) {
+        return false;
+    }
+    int width = config.input.width;
+    int height = config.input.height;
+    if (!sizeAllowed(width, height)) {
+        return false;
+    }
+    unsigned char* pixels = allocatePixels(width, height);
+    if (!pixels) {
+        return false;
+    }
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels;
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
+    if (WebPDecode(data, length, &config) != VP8_STATUS_OK) {
+        WebPFreeDecBuffer(&config.output);
+        delete[] pixels;
+        return false;
+    }
+    WebPFreeDecBuffer(&config.output);
+    alpha = config.input.has_alpha ? SourceAlpha::Straight : SourceAlpha::None;
+    return handOver(out, pixels, width, height);
+}
+
+}  // namespace
+
+bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+{
+    SourceAlpha alpha = SourceAlpha::None;
+    bool decoded = false;
+    switch (ccDetectImageKind(data, length)) {
+    case CCImageKind::Png: decoded = decodePng(data, length, out, alpha); break;
+    case CCImageKind::Jpeg: decoded = ccDecodeJpeg(data, length, out); break;
+    case CCImageKind::Tiff: decoded = decodeTiff(data, length, out, alpha); break;
+    case CCImageKind::Webp: decoded = decodeWebp(data, length, out, alpha); break;
+    case CCImageKind::Unknown: break;
+    }
+    if (!decoded) {
+        return false;
+    }
+    // The one form every picture leaves in, whatever its format: colours
+    // multiplied by alpha, and flagged so, when the source has alpha.
+    if (alpha == SourceAlpha::Straight) {
+        premultiply(out.pixels.get(), static_cast<size_t>(out.width) * out.height);
+    }
+    out.premultiplied = alpha != SourceAlpha::None;
+    return true;
 }
 
 bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height)
@@ -564,41 +618,6 @@ bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& 
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
-}
-
-bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out)
-{
-    if (!data || length == 0) {
-        return false;
-    }
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) {
-        return false;
-    }
-    if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK) {
-        return false;
-    }
-    int width = config.input.width;
-    int height = config.input.height;
-    if (!sizeAllowed(width, height)) {
-        return false;
-    }
-    unsigned char* pixels = allocatePixels(width, height);
-    if (!pixels) {
-        return false;
-    }
-    config.output.colorspace = MODE_RGBA;
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels;
-    config.output.u.RGBA.stride = width * 4;
-    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
-    if (WebPDecode(data, length, &config) != VP8_STATUS_OK) {
-        WebPFreeDecBuffer(&config.output);
-        delete[] pixels;
-        return false;
-    }
-    WebPFreeDecBuffer(&config.output);
-    return handOver(out, pixels, width, height, false);
 }
 
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out)

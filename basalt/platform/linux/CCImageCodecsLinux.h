@@ -22,21 +22,20 @@ enum class CCImageKind {
 // Recognises the format from the leading bytes.
 CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
 
-// The platform decoder: PNG, JPEG and TIFF (and WebP) by their content.
-// Sources with alpha come out premultiplied; others get an opaque alpha byte.
+// The backend's one image decoder: PNG, JPEG, TIFF and WebP, told apart by
+// their leading bytes, never by a file name. Every picture comes out in one
+// form: RGBA with colours multiplied by alpha, flagged premultiplied, when
+// the source has alpha; an opaque alpha byte and no flag otherwise. A TIFF
+// whose data is JPEG-compressed is refused, with kTiffJpegRefusal.
 bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out);
-
-bool ccDecodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out);
-// With a box (both sides positive), the picture is decoded at the smallest
-// of libjpeg's scales (1/8 to 8/8) at which it still reaches the box's width
-// or its height: shown fitted in the box it is never enlarged, and a large
-// photo costs the decoder an eighth of its size in each direction.
-bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth = 0, int boxHeight = 0);
-// A TIFF whose data is JPEG-compressed is refused, with this refusal.
-bool ccDecodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out);
 constexpr const char* kTiffJpegRefusal = "is a TIFF of JPEG-compressed data, which is refused";
-// WebP keeps straight (not premultiplied) alpha.
-bool ccDecodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+
+// A JPEG alone (opaque, so in that same form). With a box (both sides
+// positive), the picture is decoded at the smallest of libjpeg's scales
+// (1/8 to 8/8) at which it still reaches the box's width or its height:
+// shown fitted in the box it is never enlarged, and a large photo costs the
+// decoder an eighth of its size in each direction.
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth = 0, int boxHeight = 0);
 
 // The size a PNG, TIFF or WebP file's header gives, without decoding it;
 // false when the header cannot be read or the bytes are none of these (a

@@ -24,7 +24,6 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
     backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
 
     backend.decodeImage = &ccDecodePlatformImage;
-    backend.decodeWebp = &ccDecodeWebp;
     backend.encodePng = &ccEncodePng;
     backend.encodeJpeg = &ccEncodeJpeg;
     backend.text.hasFont = [](const char* fontName, int fontSize) {

@@ -98,7 +98,8 @@ TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)
              CCImage image;
              return image.initWithImageData(kPngSignature, sizeof(kPngSignature));
          }},
-        {"WebP decoding",
+        // A WebP asks the same decoder.
+        {"image decoding",
          [] {
              CCImage image;
              return image.initWithImageData(kPngSignature, sizeof(kPngSignature), CCImage::kFmtWebp);
