@@ -75,7 +75,11 @@ void ccProgramLog(const char* format, ...)
     char line[kMaxLogLen + 1];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(line, sizeof(line), format ? format : "", ap);
+    if (format) {
+        vsnprintf(line, sizeof(line), format, ap);
+    } else {
+        line[0] = '\0';
+    }
     va_end(ap);
     // One write per line, as CCLog does, so that threads' lines stay whole.
     fprintf(stderr, "%s: %s\n", ccProgramName().c_str(), line);
