@@ -84,12 +84,12 @@ const ButtonProperty kButtonProperties[] = {
 };
 
 // The staged keys, once all are read. A nine-slice button takes its size
-// from JSON only when both sides are given; ".csb" sets it in any case.
-void finishButton(ui::Button* button, const ButtonStage& stage, bool sizeOnlyWhenGiven)
+// only when both sides are given, unless the form sets keys as they come.
+void finishButton(ui::Button* button, const ButtonStage& stage, const FormRules& rules)
 {
     if (button->isScale9Enabled()) {
         button->setCapInsets(stage.capInsets);
-        if (!sizeOnlyWhenGiven || (stage.scale9WidthGiven && stage.scale9HeightGiven)) {
+        if (rules.keysAsTheyCome || (stage.scale9WidthGiven && stage.scale9HeightGiven)) {
             button->setSize(stage.scale9Size);
         }
     }
@@ -120,12 +120,12 @@ const CheckBoxProperty kCheckBoxProperties[] = {
 
 BASALT_WIDGET_READER_INSTANCE(ButtonReader)
 
-void ButtonReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void ButtonReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                const std::string& folder, const CommonValues&)
 {
     ButtonStage stage;
-    ui::Button* button = readOwnTable(widget, kButtonProperties, stage, options, form, folder);
-    if (button) finishButton(button, stage, true);
+    ui::Button* button = readOwnTable(widget, kButtonProperties, stage, options, rules, folder);
+    if (button) finishButton(button, stage, rules);
 }
 
 void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -141,18 +141,18 @@ void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
                                        DirectThenStaged);
     if (!button) return;
     endStaged(widget, common);
-    finishButton(button, stage, false);
+    finishButton(button, stage, rulesOf(LayoutForm::Csb));
 }
 
 // ---------------------------------------------------------- CheckBoxReader
 
 BASALT_WIDGET_READER_INSTANCE(CheckBoxReader)
 
-void CheckBoxReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void CheckBoxReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                  const std::string& folder, const CommonValues&)
 {
     int none = 0;
-    readOwnTable(widget, kCheckBoxProperties, none, options, form, folder);
+    readOwnTable(widget, kCheckBoxProperties, none, options, rules, folder);
 }
 
 void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)

@@ -172,15 +172,16 @@ public:
     virtual void setPropsForScrollViewFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
-    explicit ClassOperationsReader(JsonForm form)
-        : m_form(form)
+    explicit ClassOperationsReader(const FormRules& rules)
+        : m_rules(rules)
     {
     }
 
+    // The version's form.
+    const FormRules& m_rules;
+
 private:
     template <class W> void readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own);
-
-    JsonForm m_form;
 };
 
 // Older layout files (version below 250, or none): JSON only, a fixed set
@@ -190,7 +191,7 @@ class WidgetPropertiesReader0250 : public ClassOperationsReader
 {
 public:
     WidgetPropertiesReader0250()
-        : ClassOperationsReader(JsonForm::Older)
+        : ClassOperationsReader(rulesOf(LayoutForm::Older))
     {
     }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;
@@ -202,7 +203,7 @@ class WidgetPropertiesReader0300 : public ClassOperationsReader
 {
 public:
     WidgetPropertiesReader0300()
-        : ClassOperationsReader(JsonForm::Operations)
+        : ClassOperationsReader(rulesOf(LayoutForm::Operations))
     {
     }
     ui::Widget* createWidget(const rapidjson::Value& dic, const char* fullPath, const char* fileName) override;

@@ -42,9 +42,6 @@ struct ImageStage
     CCSize scale9Size;
     bool widthGiven = false;
     bool heightGiven = false;
-    // ".csb" sets each nine-slice side as it comes (the common size set at
-    // the end of the widget then wins); JSON sets both once read.
-    bool binary = false;
 };
 
 typedef Property<ui::ImageView, ImageStage> ImageProperty;
@@ -54,16 +51,19 @@ const ImageProperty kImageViewProperties[] = {
      0},
     {"scale9Enable", T::Flag, 0, nullptr,
      [](ui::ImageView* i, ImageStage&, const PropertyValue& v) { i->setScale9Enabled(v.flag); }, 0},
+    // A form that sets keys as they come sets each nine-slice side so
+    // (".csb": the common size set at the end of the widget then wins); else
+    // both are set once read.
     {"scale9Width", T::Number, 0, "80",
      [](ui::ImageView* i, ImageStage& s, const PropertyValue& v) {
-         if (s.binary) i->setSize(CCSize(v.number, i->getSize().height));
+         if (v.rules->keysAsTheyCome) i->setSize(CCSize(v.number, i->getSize().height));
          s.scale9Size.width = v.number;
          s.widthGiven = v.given;
      },
      0},
     {"scale9Height", T::Number, 0, "80",
      [](ui::ImageView* i, ImageStage& s, const PropertyValue& v) {
-         if (s.binary) i->setSize(CCSize(i->getSize().width, v.number));
+         if (v.rules->keysAsTheyCome) i->setSize(CCSize(i->getSize().width, v.number));
          s.scale9Size.height = v.number;
          s.heightGiven = v.given;
      },
@@ -104,11 +104,11 @@ const BarProperty kLoadingBarProperties[] = {
 
 BASALT_WIDGET_READER_INSTANCE(ImageViewReader)
 
-void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void ImageViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                   const std::string& folder, const CommonValues&)
 {
     ImageStage stage;
-    ui::ImageView* image = readOwnTable(widget, kImageViewProperties, stage, options, form, folder);
+    ui::ImageView* image = readOwnTable(widget, kImageViewProperties, stage, options, rules, folder);
     if (!image || !image->isScale9Enabled()) return;
     // A nine-slice image takes its size only when both sides are given.
     if (stage.widthGiven && stage.heightGiven) image->setSize(stage.scale9Size);
@@ -124,7 +124,6 @@ void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
 {
     CommonValues common;
     ImageStage stage;
-    stage.binary = true;
     ui::ImageView* image = readStagedCsb(widget, loader, node, context, kImageViewProperties, stage, common,
                                          DirectThenStaged);
     if (!image) return;
@@ -136,11 +135,11 @@ void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
 
 BASALT_WIDGET_READER_INSTANCE(LoadingBarReader)
 
-void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void LoadingBarReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                    const std::string& folder, const CommonValues& common)
 {
     BarStage stage;
-    ui::LoadingBar* bar = readOwnTable(widget, kLoadingBarProperties, stage, options, form, folder);
+    ui::LoadingBar* bar = readOwnTable(widget, kLoadingBarProperties, stage, options, rules, folder);
     if (!bar) return;
     if (bar->isScale9Enabled()) {
         bar->setCapInsets(stage.capInsets);

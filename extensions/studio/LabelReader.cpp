@@ -31,21 +31,10 @@ typedef PropertyType T;
 
 // ------------------------------------------------------------ font label
 
-// Where a label's font name lies: the current JSON form puts a TrueType
-// file beside the layout, ".csb" any font, and the per-class operations and
-// older files take the name as given.
-enum class FontPlace {
-    TrueTypeBesideFile,
-    BesideFile,
-    AsGiven
-};
-
 struct LabelStage
 {
-    std::string folder;
-    FontPlace place = FontPlace::AsGiven;
     static constexpr bool kAreaSideBySide = true;
-    bool binary = false;
+    std::string folder;
     float areaWidth = 0.0f;
     bool areaWidthGiven = false;
 };
@@ -63,8 +52,9 @@ const LabelProperty kLabelProperties[] = {
      kOnlyWhenGiven},
     {"fontName", T::Text, 0, "微软雅黑",
      [](ui::Label* l, LabelStage& s, const PropertyValue& v) {
-         const bool beside = s.place == FontPlace::BesideFile ||
-                             (s.place == FontPlace::TrueTypeBesideFile && isTrueTypeFile(v.text));
+         const FontPlace place = v.rules->fonts;
+         const bool beside = place == FontPlace::BesideFile ||
+                             (place == FontPlace::TrueTypeBesideFile && isTrueTypeFile(v.text));
          l->setFontName(beside ? s.folder + v.text : v.text);
      },
      kOnlyWhenGiven},
@@ -136,13 +126,12 @@ const BMFontProperty kLabelBMFontProperties[] = {
 
 BASALT_WIDGET_READER_INSTANCE(LabelReader)
 
-void LabelReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void LabelReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                               const std::string& folder, const CommonValues&)
 {
     LabelStage stage;
     stage.folder = folder;
-    stage.place = form == JsonForm::Current ? FontPlace::TrueTypeBesideFile : FontPlace::AsGiven;
-    readOwnTable(widget, kLabelProperties, stage, options, form, folder);
+    readOwnTable(widget, kLabelProperties, stage, options, rules, folder);
 }
 
 void LabelReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -155,8 +144,6 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
     CommonValues common;
     LabelStage stage;
     stage.folder = context.folder;
-    stage.place = FontPlace::BesideFile;
-    stage.binary = true;
     if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, common, StagedOnly)) {
         endStaged(widget, common);
     }
@@ -166,11 +153,11 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
 
 BASALT_WIDGET_READER_INSTANCE(LabelAtlasReader)
 
-void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                    const std::string& folder, const CommonValues&)
 {
     AtlasStage stage;
-    ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, form, folder);
+    ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, rules, folder);
     if (!label) return;
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     auto given = [&](std::initializer_list<const char*> keys) {
@@ -179,30 +166,22 @@ void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& o
         }
         return true;
     };
-    switch (form) {
-    case JsonForm::Current:
-        if (stage.charMapGiven) finishAtlas(label, stage);
-        break;
-    case JsonForm::Operations:
-        // Every key given, the character map by both its names.
-        if (stage.charMapGiven && given({"stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"})) {
-            finishAtlas(label, stage);
-        }
-        break;
-    case JsonForm::Older: {
+    if (!stage.charMapGiven) return;
+    // Every key given (a character map named by a reference, under its bare
+    // key too).
+    if (rules.closingNeedsKeys && !given({"stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"})) {
+        return;
+    }
+    // A bare name that is empty names nothing: a character map named, not
+    // only its folder.
+    if (rules.bareImageNames && stage.charMapFile.size() <= folder.size()) return;
+    if (rules.pixelSizes) {
         float scale = CCDirector::sharedDirector()->getContentScaleFactor();
         if (!(scale > 0)) scale = 1;
-        // A character map named, not only its folder.
-        if (stage.charMapFile.size() > folder.size() &&
-            given({"stringValue", "itemWidth", "itemHeight", "startCharMap"})) {
-            // Older files give the item size in pixels of the content scale.
-            stage.itemWidth = truncateToInt(stage.itemWidth / scale);
-            stage.itemHeight = truncateToInt(stage.itemHeight / scale);
-            finishAtlas(label, stage);
-        }
-        break;
+        stage.itemWidth = truncateToInt(stage.itemWidth / scale);
+        stage.itemHeight = truncateToInt(stage.itemHeight / scale);
     }
-    }
+    finishAtlas(label, stage);
 }
 
 void LabelAtlasReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -226,11 +205,11 @@ void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
 
 BASALT_WIDGET_READER_INSTANCE(LabelBMFontReader)
 
-void LabelBMFontReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void LabelBMFontReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                     const std::string& folder, const CommonValues&)
 {
     int none = 0;
-    readOwnTable(widget, kLabelBMFontProperties, none, options, form, folder);
+    readOwnTable(widget, kLabelBMFontProperties, none, options, rules, folder);
 }
 
 void LabelBMFontReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options,

@@ -41,16 +41,10 @@ struct LayoutStage
     float capInsets[4] = {0, 0, 0, 0};
     int layoutType = 0;
     bool layoutTypeRead = false;
-    // ".csb" sets the colour block once the walk is over; JSON as soon as
-    // its last key is read.
-    bool binary = false;
-    // The per-class operations and older files leave a scroll area's
-    // clipping to the scroll area.
-    bool setsClipping = true;
 };
 
-// The background colours the current JSON form gives a container of each
-// class where the file gives none.
+// The background colours the editor gives a container of each class where
+// the file gives none.
 void stageClassColours(ui::Layout* layout, LayoutStage& s)
 {
     // A page's, a list's, a scroll area's and any other container's.
@@ -102,21 +96,21 @@ typedef Property<ui::Layout, LayoutStage> LayoutProperty;
 
 const LayoutProperty kLayoutProperties[] = {
     {"clipAble", T::Flag, 0, nullptr,
-     [](ui::Layout* l, LayoutStage& s, const PropertyValue& v) {
-         if (s.setsClipping) l->setClippingEnabled(v.flag);
+     [](ui::Layout* l, LayoutStage&, const PropertyValue& v) {
+         if (v.rules->clipsScrollAreas || !dynamic_cast<ui::ScrollView*>(l)) l->setClippingEnabled(v.flag);
      },
      0},
     {"backGroundScale9Enable", T::Flag, 0, nullptr,
      [](ui::Layout* l, LayoutStage&, const PropertyValue& v) { l->setBackGroundImageScale9Enabled(v.flag); }, 0},
-    {"bgColorR", T::Integer, 0, nullptr, &stageColour<0, 0>, kStageGivesDefault},
-    {"bgColorG", T::Integer, 0, nullptr, &stageColour<0, 1>, kStageGivesDefault},
-    {"bgColorB", T::Integer, 0, nullptr, &stageColour<0, 2>, kStageGivesDefault},
-    {"bgStartColorR", T::Integer, 0, nullptr, &stageColour<1, 0>, kStageGivesDefault},
-    {"bgStartColorG", T::Integer, 0, nullptr, &stageColour<1, 1>, kStageGivesDefault},
-    {"bgStartColorB", T::Integer, 0, nullptr, &stageColour<1, 2>, kStageGivesDefault},
-    {"bgEndColorR", T::Integer, 0, nullptr, &stageColour<2, 0>, kStageGivesDefault},
-    {"bgEndColorG", T::Integer, 0, nullptr, &stageColour<2, 1>, kStageGivesDefault},
-    {"bgEndColorB", T::Integer, 0, nullptr, &stageColour<2, 2>, kStageGivesDefault},
+    {"bgColorR", T::Integer, 0, kStageDefault, &stageColour<0, 0>, 0},
+    {"bgColorG", T::Integer, 0, kStageDefault, &stageColour<0, 1>, 0},
+    {"bgColorB", T::Integer, 0, kStageDefault, &stageColour<0, 2>, 0},
+    {"bgStartColorR", T::Integer, 0, kStageDefault, &stageColour<1, 0>, 0},
+    {"bgStartColorG", T::Integer, 0, kStageDefault, &stageColour<1, 1>, 0},
+    {"bgStartColorB", T::Integer, 0, kStageDefault, &stageColour<1, 2>, 0},
+    {"bgEndColorR", T::Integer, 0, kStageDefault, &stageColour<2, 0>, 0},
+    {"bgEndColorG", T::Integer, 0, kStageDefault, &stageColour<2, 1>, 0},
+    {"bgEndColorB", T::Integer, 0, kStageDefault, &stageColour<2, 2>, 0},
     {"vectorX", T::Number, 0, nullptr,
      [](ui::Layout*, LayoutStage& s, const PropertyValue& v) { s.vector.x = v.number; }, 0},
     {"vectorY", T::Number, 0, "-0.5",
@@ -127,7 +121,7 @@ const LayoutProperty kLayoutProperties[] = {
     {"colorType", T::Integer, 0, "1",
      [](ui::Layout* l, LayoutStage& s, const PropertyValue& v) {
          s.colorType = v.integer;
-         if (!s.binary) setBackGroundColours(l, s);
+         if (!v.rules->blocksAtEnd) setBackGroundColours(l, s);
      },
      0},
     {"backGroundImage", T::Image, 0, nullptr,
@@ -152,51 +146,74 @@ const LayoutProperty kLayoutProperties[] = {
 struct ScrollStage
 {
     CCSize inner;
-    // ".csb" sets the inner size once the walk is over; JSON as soon as both
-    // sides are read.
-    bool binary = false;
-    bool current = false;
-    // A list's own keys hold its direction, save in a scroll view's
-    // per-class operation; a list's per-class operation leaves its bounce.
-    bool readsDirection = true;
-    bool readsBounce = true;
 };
 
-// A direction out of range is refused: JSON then takes the key's default
-// (the class's in the current form, 0 in the others), ".csb" keeps the
-// view's own.
-template <class W, int currentDefault> void readDirection(W* view, ScrollStage& s, const PropertyValue& v)
+// A direction out of range is refused and read as absent: JSON then takes
+// the key's default (the class's in the current form, 0 in the others),
+// ".csb" keeps the view's own.
+template <class W> void readDirection(W* view, ScrollStage&, const PropertyValue& v)
 {
-    ScrollViewReader::setDirectionFromFile(view, v.integer, s.binary ? -1 : (s.current ? currentDefault : 0));
+    ScrollViewReader::setDirectionFromFile(view, v.integer, v.readsAbsent ? truncateToInt(v.absent) : -1);
 }
 
 typedef Property<ui::ScrollView, ScrollStage> ScrollProperty;
 
+// The scroll area's keys, each once; the tables below pick those a class
+// reads.
+constexpr ScrollProperty kInnerWidth = {
+    "innerWidth",
+    T::Number,
+    0,
+    "200",
+    [](ui::ScrollView*, ScrollStage& s, const PropertyValue& v) { s.inner.width = v.number; },
+    0};
+// The inner size's last key.
+constexpr ScrollProperty kInnerHeight = {"innerHeight",
+                                         T::Number,
+                                         0,
+                                         "200",
+                                         [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
+                                             s.inner.height = v.number;
+                                             if (!v.rules->blocksAtEnd) view->setInnerContainerSize(s.inner);
+                                         },
+                                         0};
+constexpr ScrollProperty kBounce = {
+    "bounceEnable",
+    T::Flag,
+    0,
+    nullptr,
+    [](ui::ScrollView* view, ScrollStage&, const PropertyValue& v) { view->setBounceEnabled(v.flag); },
+    0};
+
 const ScrollProperty kScrollViewProperties[] = {
-    {"innerWidth", T::Number, 0, "200",
-     [](ui::ScrollView*, ScrollStage& s, const PropertyValue& v) { s.inner.width = v.number; }, 0},
-    {"innerHeight", T::Number, 0, "200",
-     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
-         s.inner.height = v.number;
-         if (!s.binary) view->setInnerContainerSize(s.inner);
-     },
-     0},
-    {"direction", T::Integer, 0, "1",
-     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
-         if (s.readsDirection) readDirection<ui::ScrollView, 1>(view, s, v);
-     },
-     kJsonReadsNumber},
-    {"bounceEnable", T::Flag, 0, nullptr,
-     [](ui::ScrollView* view, ScrollStage& s, const PropertyValue& v) {
-         if (s.readsBounce) view->setBounceEnabled(v.flag);
-     },
-     0},
+    kInnerWidth,
+    kInnerHeight,
+    {"direction", T::Integer, 0, "1", &readDirection<ui::ScrollView>, kJsonReadsNumber},
+    kBounce,
 };
+
+// A list's scroll area: a list's own keys hold its direction.
+const ScrollProperty kListScrollProperties[] = {kInnerWidth, kInnerHeight, kBounce};
+
+// A list's per-class operation reads its scroll area's inner size with its
+// own keys, and no bounce.
+const ScrollProperty kListOperationScrollProperties[] = {kInnerWidth, kInnerHeight};
+
+// The scroll area's keys the view's class reads, read by read(table): a
+// list's own keys hold its direction.
+template <class Read> void readScrollArea(ui::ScrollView* scroll, Read read)
+{
+    if (dynamic_cast<ui::ListView*>(scroll)) {
+        read(kListScrollProperties);
+    } else {
+        read(kScrollViewProperties);
+    }
+}
 
 typedef Property<ui::ListView, ScrollStage> ListProperty;
 
 const ListProperty kListViewProperties[] = {
-    {"direction", T::Integer, 0, "2", &readDirection<ui::ListView, 2>, kJsonReadsNumber},
+    {"direction", T::Integer, 0, "2", &readDirection<ui::ListView>, kJsonReadsNumber},
     {"gravity", T::Integer, 0, "3",
      [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setGravity((ui::ListViewGravity)v.integer); },
      0},
@@ -210,19 +227,17 @@ const ListProperty kListViewProperties[] = {
 
 BASALT_WIDGET_READER_INSTANCE(LayoutReader)
 
-void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                const std::string& folder, const CommonValues& common)
 {
     ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
     if (!layout) return;
-    // Older files size every widget with its common keys.
-    if (form != JsonForm::Older) {
+    if (rules.containerKeysSize) {
         layout->setSize(common.adaptScreen ? CCDirector::sharedDirector()->getWinSize() : common.size);
     }
     LayoutStage stage;
-    stage.setsClipping = form == JsonForm::Current || !dynamic_cast<ui::ScrollView*>(layout);
-    if (form == JsonForm::Current) stageClassColours(layout, stage);
-    readJsonProperties(layout, stage, kLayoutProperties, options, form, folder);
+    if (rules.editorDefaults) stageClassColours(layout, stage);
+    readJsonProperties(layout, stage, kLayoutProperties, options, rules, folder);
     insetBackGroundImage(layout, stage);
     if (stage.layoutTypeRead) layout->setLayoutType((ui::LayoutType)stage.layoutType);
 }
@@ -240,7 +255,6 @@ void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
     CommonValues common;
     // No class defaults in this form.
     LayoutStage stage;
-    stage.binary = true;
     ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, common,
                                        DirectThenStaged);
     if (!layout) return;
@@ -267,22 +281,22 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
     view->setDirection((ui::SCROLLVIEW_DIR)direction);
 }
 
-void ScrollViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void ScrollViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                    const std::string& folder, const CommonValues&)
 {
-    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
-    if (!scroll) return;
     ScrollStage stage;
-    stage.current = form == JsonForm::Current;
-    stage.readsDirection = form != JsonForm::Current || !dynamic_cast<ui::ListView*>(scroll);
-    readJsonProperties(scroll, stage, kScrollViewProperties, options, form, folder);
+    readOwnTable(widget, kScrollViewProperties, stage, options, rules, folder);
 }
 
 void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::ScrollView*>(widget)) return;
+    ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scroll) return;
     LayoutReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder, CommonValues());
+    ScrollStage stage;
+    readScrollArea(scroll, [&](const auto& table) {
+        readJsonProperties(scroll, stage, table, options, rulesOf(LayoutForm::Current), context.folder);
+    });
 }
 
 void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
@@ -291,10 +305,10 @@ void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
     if (!scroll || !loader || !node) return;
     LayoutReader::setPropsFromCsb(widget, loader, node, context);
     ScrollStage stage;
-    stage.binary = true;
-    stage.readsDirection = !dynamic_cast<ui::ListView*>(scroll);
-    forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        readCsbProperty(scroll, stage, kScrollViewProperties, loader, child, key, value, context.folder);
+    readScrollArea(scroll, [&](const auto& table) {
+        forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
+            readCsbProperty(scroll, stage, table, loader, child, key, value, context.folder);
+        });
     });
     scroll->setInnerContainerSize(stage.inner);
 }
@@ -303,29 +317,24 @@ void ScrollViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
 
 BASALT_WIDGET_READER_INSTANCE(ListViewReader)
 
-void ListViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void ListViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                  const std::string& folder, const CommonValues&)
 {
     ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
     if (!list) return;
+    // Read by a list's per-class operation, with its scroll area.
     ScrollStage stage;
-    stage.current = form == JsonForm::Current;
-    if (!stage.current) {
-        // A list's per-class operation reads the scroll area here: its inner
-        // size (the direction follows with the list's keys; no bounce).
-        ScrollStage area = stage;
-        area.readsDirection = false;
-        area.readsBounce = false;
-        readJsonProperties<ui::ScrollView>(list, area, kScrollViewProperties, options, form, folder);
-    }
-    readJsonProperties(list, stage, kListViewProperties, options, form, folder);
+    readJsonProperties<ui::ScrollView>(list, stage, kListOperationScrollProperties, options, rules, folder);
+    readJsonProperties(list, stage, kListViewProperties, options, rules, folder);
 }
 
 void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
 {
-    if (!dynamic_cast<ui::ListView*>(widget)) return;
+    ui::ListView* list = dynamic_cast<ui::ListView*>(widget);
+    if (!list) return;
     ScrollViewReader::setPropsFromJson(widget, options, context);
-    readOwnJson(widget, options, JsonForm::Current, context.folder, CommonValues());
+    ScrollStage stage;
+    readJsonProperties(list, stage, kListViewProperties, options, rulesOf(LayoutForm::Current), context.folder);
 }
 
 void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context)
@@ -334,7 +343,6 @@ void ListViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbN
     if (!list || !loader || !node) return;
     ScrollViewReader::setPropsFromCsb(widget, loader, node, context);
     ScrollStage stage;
-    stage.binary = true;
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
         readCsbProperty(list, stage, kListViewProperties, loader, child, key, value, context.folder);
     });

@@ -1,5 +1,6 @@
 #include "extensions/studio/PropertyTable.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "extensions/studio/CsbLoader.h"
@@ -98,47 +99,82 @@ bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folde
     return (*type == 0 || *type == 1) && !name->empty();
 }
 
-namespace {
+const char kStageDefault[] = "";
 
-const FormRules kJsonRules[] = {
-    // The current form: an absent key takes the editor's default.
-    {kNotInCurrent, kOnlyWhenGivenInCurrent, 0, 0, kStageGivesDefault, kJsonReadsNumber, 0, 0, true, false},
-    // The per-class operations: an absent key leaves the widget.
-    {kNotInOperations, kOnlyWhenGiven | kOperationsNeedBareKey, kOnlyWhenGiven, kEmptyWhenAbsent, 0, kJsonReadsNumber,
-     0, 0, false, false},
-    // Older files: as the operations, with images named bare.
-    {kNotInOlder, kOnlyWhenGiven, kOnlyWhenGiven, kEmptyWhenAbsent | kOlderEmptyWhenAbsent, 0, kJsonReadsNumber,
-     kOlderReadsInteger, kOlderNamesFileName, false, true},
-};
-
-}  // namespace
-
-const FormRules kCsbRules = {kNotInCsb, 0, 0, 0, 0, kCsbReadsNumber, 0, 0, false, false};
-
-const FormRules& jsonRules(JsonForm form)
+// Every form's rules, side by side, made once.
+const FormRules& rulesOf(LayoutForm form)
 {
-    switch (form) {
-    case JsonForm::Current: break;
-    case JsonForm::Operations: return kJsonRules[1];
-    case JsonForm::Older: return kJsonRules[2];
-    }
-    return kJsonRules[0];
+    static const std::array<FormRules, kLayoutForms> rows = [] {
+        std::array<FormRules, kLayoutForms> r;
+        FormRules& current = r[(size_t)LayoutForm::Current];
+        current.lacks = kNotInCurrent;
+        current.absentLeaves = kOnlyWhenGivenInCurrent;
+        current.integerAsNumber = kJsonReadsNumber;
+        current.editorDefaults = true;
+        current.commonKeysSize = true;
+        current.containerKeysSize = true;
+        current.colourWhenAllGiven = true;
+        current.clipsScrollAreas = true;
+        current.fonts = FontPlace::TrueTypeBesideFile;
+
+        FormRules& operations = r[(size_t)LayoutForm::Operations];
+        operations.lacks = kNotInOperations;
+        operations.absentLeaves = kOnlyWhenGiven | kOperationsNeedBareKey;
+        operations.givenTextEmpty = kOnlyWhenGiven;
+        operations.absentTextEmpty = kEmptyWhenAbsent;
+        operations.integerAsNumber = kJsonReadsNumber;
+        operations.containerKeysSize = true;
+        operations.keepsEmptyName = true;
+        operations.closingNeedsKeys = true;
+
+        // Older files: as the operations, with images named bare, every
+        // widget sized with its common keys and item sizes in pixels.
+        FormRules& older = r[(size_t)LayoutForm::Older] = operations;
+        older.lacks = kNotInOlder;
+        older.absentLeaves = kOnlyWhenGiven;
+        older.absentTextEmpty = kEmptyWhenAbsent | kOlderEmptyWhenAbsent;
+        older.numberAsInteger = kOlderReadsInteger;
+        older.imageAsFileName = kOlderNamesFileName;
+        older.bareImageNames = true;
+        older.commonKeysSize = true;
+        older.containerKeysSize = false;
+        older.pixelSizes = true;
+
+        FormRules& csb = r[(size_t)LayoutForm::Csb];
+        csb.lacks = kNotInCsb;
+        csb.integerAsNumber = kCsbReadsNumber;
+        csb.blocksAtEnd = true;
+        csb.keysAsTheyCome = true;
+        csb.commonKeysSize = true;
+        csb.clipsScrollAreas = true;
+        csb.fonts = FontPlace::BesideFile;
+
+        // The direct pass sets what it reads at once, and no colour key.
+        FormRules& direct = r[(size_t)LayoutForm::CsbDirect] = csb;
+        direct.lacks = kNotInCsb | kColourKey;
+        direct.blocksAtEnd = false;
+        return r;
+    }();
+    return rows[(size_t)form];
 }
 
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
-                       const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
-                       PropertyValue* value)
+                       const char* editorDefault, unsigned differences, const FormRules& rules,
+                       const std::string& folder, PropertyValue* value)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    const FormRules& rules = jsonRules(form);
+    value->rules = &rules;
     if (differences & rules.lacks) return false;
     const rapidjson::Value* found = findKey(options, key);
     const bool given = found != nullptr;
     value->held = type == PropertyType::Text ? holdsType(found, type) : given;
     value->typed = holdsType(found, type);
     if (!given && (differences & rules.absentLeaves)) return false;
+    if (editorDefault == kStageDefault) {
+        if (rules.editorDefaults && !value->typed) return false;
+        editorDefault = nullptr;
+    }
     const bool useDefault = editorDefault && rules.editorDefaults;
-    if ((differences & rules.onlyTyped) && !jsonGivesType(options, key, type)) return false;
     if (type == PropertyType::Image) {
         if (rules.bareImageNames) {
             const std::string bare = (differences & rules.imageAsFileName) ? std::string(key) + "FileName" : key;
@@ -175,6 +211,8 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
         return true;
     }
     const float absent = useDefault ? (float)std::atof(editorDefault) : fallback;
+    value->readsAbsent = true;
+    value->absent = absent;
     const bool number = holdsType(found, PropertyType::Number);
     if (type == PropertyType::Integer && (differences & rules.integerAsNumber)) {
         value->integer = truncateToInt(number ? (float)found->GetDouble() : absent);
@@ -190,8 +228,9 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
 }
 
 bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
-                      unsigned differences, const std::string& folder, PropertyValue* value)
+                      unsigned differences, const FormRules& rules, const std::string& folder, PropertyValue* value)
 {
+    value->rules = &rules;
     switch (type) {
     case PropertyType::File: {
         // A file that cannot be read still gives its type.
@@ -203,7 +242,7 @@ bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text
     case PropertyType::Image: return csbResource(loader, child, folder, &value->text, &value->imageType);
     case PropertyType::Flag: value->flag = csbFlag(text); break;
     case PropertyType::Integer:
-        value->integer = (differences & kCsbRules.integerAsNumber) ? truncateToInt(csbNumber(text)) : csbInteger(text);
+        value->integer = (differences & rules.integerAsNumber) ? truncateToInt(csbNumber(text)) : csbInteger(text);
         break;
     case PropertyType::Number: value->number = csbNumber(text); break;
     case PropertyType::Text: value->text = text; break;
@@ -224,19 +263,14 @@ std::string olderImageName(const rapidjson::Value& options, const char* key, con
 }
 
 bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
-                            const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value)
+                            const char* editorDefault, unsigned differences, const FormRules& rules,
+                            PropertyValue* value)
 {
     static const std::string kNoFolder;
-    if (!jsonPropertyValue(options, key, type, fallback, editorDefault, differences, form, kNoFolder, value))
+    if (!jsonPropertyValue(options, key, type, fallback, editorDefault, differences, rules, kNoFolder, value))
         return false;
     value->given = value->held;
     return true;
-}
-
-bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type)
-{
-    const bool image = type == PropertyType::Image || type == PropertyType::File;
-    return holdsType(findKey(options, image ? (std::string(key) + "Data").c_str() : key), type);
 }
 
 }  // namespace extension

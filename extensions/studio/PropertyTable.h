@@ -3,7 +3,8 @@
 // every form of layout file walks: the current JSON form key by key in the
 // table's order, the per-class JSON operations and older files likewise with
 // their own defaults, and ".csb" child by child in the file's order. Where
-// the forms truly read a key differently, the entry names the difference.
+// the forms truly read a key differently, the entry names the difference;
+// what a form does to every key is its rules (FormRules), one row a form.
 
 #include <cstddef>
 #include <string>
@@ -21,19 +22,6 @@ namespace extension {
 class CsbLoader;
 struct CsbNode;
 
-// The JSON forms a widget's own keys are read in.
-enum class JsonForm {
-    // The current format's readers: an absent key takes the editor's
-    // default.
-    Current,
-    // The current reader's per-class operations: an absent key that has an
-    // editor's default leaves the widget as it is.
-    Operations,
-    // Older files: as Operations, with images named bare ("normal", not
-    // "normalData"), beside the file or, with "useMergedTexture", frames.
-    Older,
-};
-
 enum class PropertyType {
     Flag,
     Integer,
@@ -45,7 +33,9 @@ enum class PropertyType {
     File
 };
 
-// Named differences between the forms, per entry.
+// Named differences between the forms, per entry: what only this key reads
+// otherwise (a rename, a key one form lacks, a value of another type). Which
+// form follows which difference is the form's rules' (FormRules).
 enum PropertyDifference : unsigned {
     // Older files give the number as an integer (a fraction is dropped).
     kOlderReadsInteger = 1u << 0,
@@ -72,54 +62,104 @@ enum PropertyDifference : unsigned {
     kOperationsNeedBareKey = 1u << 9,
     // Older files name the image "<key>FileName".
     kOlderNamesFileName = 1u << 10,
-    // The current JSON form reads the key only where the file gives it as a
-    // value of its type; elsewhere the stage keeps what it holds (a default
-    // that depends on the widget's class).
-    kStageGivesDefault = 1u << 11,
     // JSON gives the integer as a number whose fraction is dropped (toward
     // zero); ".csb" gives it as an integer.
-    kJsonReadsNumber = 1u << 12,
+    kJsonReadsNumber = 1u << 11,
     // Absent, it leaves the widget as it is in the current JSON form too.
-    kOnlyWhenGivenInCurrent = 1u << 13,
-    // The direct ".csb" form does not read this key.
-    kNotInDirectCsb = 1u << 14,
-    // JSON reads it after the class's own keys (with the colour).
-    kAfterOwnKeys = 1u << 15,
+    kOnlyWhenGivenInCurrent = 1u << 12,
+    // One of the colour keys (opacity, colour, anchor, flips): JSON reads
+    // them after the class's own keys, the direct ".csb" pass not at all.
+    kColourKey = 1u << 13,
 };
 
-// The rules of one form of layout file, decided once for the form: which
-// keys it lacks, what an absent key does, how it names an image and how it
-// reads an integer or a number. Each rule is a set of the differences
-// above: the form follows the rule for an entry that names one of them.
+// Where a label's font lies: beside the layout file when it is a TrueType
+// file, beside it whatever it is, or as the file names it.
+enum class FontPlace {
+    TrueTypeBesideFile,
+    BesideFile,
+    AsGiven
+};
+
+// The rules of one form of layout file, decided once for the form and
+// handed down its walk: every key's value carries them (PropertyValue), and
+// a reader's closing steps ask them, instead of a test of the form. The
+// sets name differences above: the form follows the rule for an entry that
+// names one of them.
 struct FormRules
 {
     // The entries the form does not read.
-    unsigned lacks;
+    unsigned lacks = 0;
     // Absent, the entry leaves the widget as it is.
-    unsigned absentLeaves;
+    unsigned absentLeaves = 0;
     // Given but not of its type, a text entry is set as empty.
-    unsigned givenTextEmpty;
+    unsigned givenTextEmpty = 0;
     // Absent or not a text, a text entry is set as empty.
-    unsigned absentTextEmpty;
-    // Read only where the file gives a value of its type.
-    unsigned onlyTyped;
+    unsigned absentTextEmpty = 0;
     // An integer entry given as a number, its fraction dropped.
-    unsigned integerAsNumber;
+    unsigned integerAsNumber = 0;
     // A number entry given as an integer.
-    unsigned numberAsInteger;
+    unsigned numberAsInteger = 0;
     // An image entry named "<key>FileName".
-    unsigned imageAsFileName;
-    // An absent key takes the editor's default.
-    bool editorDefaults;
+    unsigned imageAsFileName = 0;
+    // An absent key takes the editor's default (a container's background
+    // colours: its class's).
+    bool editorDefaults = false;
     // Images are named by their bare key, beside the file or, with
-    // "useMergedTexture", frames; else by a "<key>Data" reference.
-    bool bareImageNames;
+    // "useMergedTexture", frames; else by a "<key>Data" reference. A bare
+    // name that is empty names nothing.
+    bool bareImageNames = false;
+    // A block of keys set together (the common pairs, opacity and colour, a
+    // container's background colours, a scroll area's inner size, a
+    // slider's percent) waits for the end of the widget's walk; else it is
+    // set once its last key is read.
+    bool blocksAtEnd = false;
+    // Each key is set as it comes, whatever the keys it goes with: one side
+    // of a size (the common pairs, a label's text area, a nine-slice image's
+    // size, a field's touch area), a nine-slice button's size, a field's
+    // limit or password style whatever its switch. Else a size is set once
+    // both sides are given, a switched key only when switched on.
+    bool keysAsTheyCome = false;
+    // A widget's width and height size it with the common keys; a
+    // container's own keys size it (from the common keys' values).
+    bool commonKeysSize = false;
+    bool containerKeysSize = false;
+    // The widget's colour is set only when all three components are given.
+    bool colourWhenAllGiven = false;
+    // A name given empty is kept (else the widget is "default").
+    bool keepsEmptyName = false;
+    // A scroll area's clipping is read with the container's keys (else it
+    // is left to the scroll area, which does not read it).
+    bool clipsScrollAreas = false;
+    // Where a label's font lies.
+    FontPlace fonts = FontPlace::AsGiven;
+    // A closing step is taken only when the keys it uses are given: a
+    // character map's every key, a slider's bar (named under its bare key)
+    // for its length to be fitted.
+    bool closingNeedsKeys = false;
+    // A character map's item size is given in pixels of the content scale.
+    bool pixelSizes = false;
 };
 
-// The rules of a JSON form, and of ".csb" (whose own keys are named as the
-// current JSON form's, given as texts).
-const FormRules& jsonRules(JsonForm form);
-extern const FormRules kCsbRules;
+// The forms of layout file: the current JSON form, the current reader's
+// per-class operations, older files, and ".csb" (whose own keys are named as
+// the current JSON form's, given as texts) in its staged walk and in the
+// direct pass of the keys every widget carries.
+enum class LayoutForm {
+    Current,
+    Operations,
+    Older,
+    Csb,
+    CsbDirect
+};
+const size_t kLayoutForms = (size_t)LayoutForm::CsbDirect + 1;
+
+// The rules of the form.
+const FormRules& rulesOf(LayoutForm form);
+
+// The editor's default of a key whose default depends on the widget's class
+// and is held by the stage (a container's background colours): the current
+// JSON form reads the key only where the file gives a value of its type.
+extern const char kStageDefault[];
 
 // A key's value as read from a file.
 struct PropertyValue
@@ -133,6 +173,12 @@ struct PropertyValue
                         // a file that is read
     bool held = false;  // JSON: the options hold the key (a text: as a text)
     bool typed = true;  // JSON: the options hold the key as a value of its type
+    // What the form takes for the key when absent, when it reads an absent
+    // key (a refused value reads as absent): JSON, not ".csb".
+    bool readsAbsent = false;
+    float absent = 0.0f;
+    // The rules of the form the value was read in.
+    const FormRules* rules = nullptr;
 };
 
 template <class W, class Stage> struct Property
@@ -145,7 +191,7 @@ template <class W, class Stage> struct Property
     // number or flag (and the current form, without an editor's default).
     float fallback;
     // What the current JSON form takes for an absent key, as text (a number
-    // as its digits); null for none.
+    // as its digits); null for none; kStageDefault for the stage's.
     const char* editorDefault;
     void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
     unsigned differences;
@@ -180,12 +226,12 @@ bool csbResource(CsbLoader* loader, CsbNode* reference, const std::string& folde
 // The value of one key of a JSON "options" object in the form; false when
 // the form applies nothing for it.
 bool jsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
-                       const char* editorDefault, unsigned differences, JsonForm form, const std::string& folder,
-                       PropertyValue* value);
-// The value of one ".csb" child of the type; false for an image that names
-// nothing.
+                       const char* editorDefault, unsigned differences, const FormRules& rules,
+                       const std::string& folder, PropertyValue* value);
+// The value of one ".csb" child of the type, read in the form; false for an
+// image that names nothing.
 bool csbPropertyValue(CsbLoader* loader, CsbNode* child, const std::string& text, PropertyType type,
-                      unsigned differences, const std::string& folder, PropertyValue* value);
+                      unsigned differences, const FormRules& rules, const std::string& folder, PropertyValue* value);
 // An older file's image name under key: beside the file, or a frame name
 // with "useMergedTexture"; empty for none.
 std::string olderImageName(const rapidjson::Value& options, const char* key, const std::string& folder, int* type);
@@ -201,15 +247,15 @@ inline bool csbNameIs(const std::string& name, const char* key, bool image)
     return !image || name.compare(length, 4, "Data") == 0;
 }
 
-// Each entry of the table read from a JSON "options" object, in the table's
-// order.
+// Each entry of the table read from a JSON "options" object in the form, in
+// the table's order.
 template <class W, class Stage, size_t N>
 void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
-                        JsonForm form, const std::string& folder)
+                        const FormRules& rules, const std::string& folder)
 {
     for (const Property<W, Stage>& p : table) {
         PropertyValue value;
-        if (jsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, form, folder,
+        if (jsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, rules, folder,
                               &value)) {
             p.apply(widget, stage, value);
         }
@@ -217,28 +263,34 @@ void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&tabl
     }
 }
 
-// One ".csb" child by its name: false when no entry of the table has it.
+// One ".csb" child by its name, read in the form (the staged walk's unless
+// named): false when no entry of the table the form reads has it.
 template <class W, class Stage, size_t N>
 bool readCsbProperty(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], CsbLoader* loader, CsbNode* child,
-                     const std::string& name, const std::string& text, const std::string& folder)
+                     const std::string& name, const std::string& text, const std::string& folder,
+                     const FormRules& rules = rulesOf(LayoutForm::Csb))
 {
     for (const Property<W, Stage>& p : table) {
         const bool image = p.type == PropertyType::Image || p.type == PropertyType::File;
-        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, image)) continue;
+        if ((p.differences & rules.lacks) || !csbNameIs(name, p.key, image)) continue;
         PropertyValue value;
-        if (csbPropertyValue(loader, child, text, p.type, p.differences, folder, &value)) p.apply(widget, stage, value);
+        if (csbPropertyValue(loader, child, text, p.type, p.differences, rules, folder, &value)) {
+            p.apply(widget, stage, value);
+        }
         return true;
     }
     return false;
 }
 
-// The keys of a text area both text widgets read. JSON sets the area once
-// both sides are given; a stage whose kAreaSideBySide is true sets each side
-// as it comes when read from ".csb". An alignment is set only when given.
+// The keys of a text area both text widgets read. A form that sets keys as
+// they come sets each side so, where the widget can (its stage's
+// kAreaSideBySide: a label can, a field's area is read only in the current
+// form); else the area is set once both sides are given. An alignment is
+// set only when given.
 template <class W, class Stage> void readAreaWidth(W* widget, Stage& s, const PropertyValue& v)
 {
     if constexpr (Stage::kAreaSideBySide) {
-        if (s.binary) widget->setTextAreaSize(CCSize(v.number, widget->getTextAreaSize().height));
+        if (v.rules->keysAsTheyCome) widget->setTextAreaSize(CCSize(v.number, widget->getTextAreaSize().height));
     }
     s.areaWidth = v.number;
     s.areaWidthGiven = v.given;
@@ -247,7 +299,7 @@ template <class W, class Stage> void readAreaWidth(W* widget, Stage& s, const Pr
 template <class W, class Stage> void readAreaHeight(W* widget, Stage& s, const PropertyValue& v)
 {
     if constexpr (Stage::kAreaSideBySide) {
-        if (s.binary) {
+        if (v.rules->keysAsTheyCome) {
             widget->setTextAreaSize(CCSize(widget->getTextAreaSize().width, v.number));
             return;
         }
@@ -268,42 +320,23 @@ template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, co
 // As jsonPropertyValue, for a key that names no image; value->given says
 // whether the options hold the key (a text: hold a text under it).
 bool givenJsonPropertyValue(const rapidjson::Value& options, const char* key, PropertyType type, float fallback,
-                            const char* editorDefault, unsigned differences, JsonForm form, PropertyValue* value);
+                            const char* editorDefault, unsigned differences, const FormRules& rules,
+                            PropertyValue* value);
 
 // The entries of a table of keys that name no image, read from a JSON
-// "options" object in the table's order: those JSON reads before the
-// class's own keys, or (afterOwnKeys) those with kAfterOwnKeys.
+// "options" object in the form in the table's order: those JSON reads
+// before the class's own keys, or (colourKeys) those with kColourKey.
 template <class W, class Stage, size_t N>
 void readJsonPart(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
-                  JsonForm form, bool afterOwnKeys)
+                  const FormRules& rules, bool colourKeys)
 {
     for (const Property<W, Stage>& p : table) {
-        if (((p.differences & kAfterOwnKeys) != 0) != afterOwnKeys) continue;
+        if (((p.differences & kColourKey) != 0) != colourKeys) continue;
         PropertyValue value;
-        if (givenJsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, form, &value))
+        if (givenJsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, rules, &value))
             p.apply(widget, stage, value);
     }
 }
-
-// As readCsbProperty, for a table of keys that name no image: false too for
-// an entry with any of the differences in skip, which is left unread.
-template <class W, class Stage, size_t N>
-bool readCsbPropertyUnless(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], unsigned skip,
-                           CsbLoader* loader, CsbNode* child, const std::string& name, const std::string& text)
-{
-    for (const Property<W, Stage>& p : table) {
-        if ((p.differences & kCsbRules.lacks) || !csbNameIs(name, p.key, false)) continue;
-        if (p.differences & skip) return false;
-        PropertyValue value;
-        csbPropertyValue(loader, child, text, p.type, p.differences, std::string(), &value);
-        p.apply(widget, stage, value);
-        return true;
-    }
-    return false;
-}
-// Whether a current-form JSON "options" object gives the key as a value of
-// the type (an image or file as its "<key>Data" reference).
-bool jsonGivesType(const rapidjson::Value& options, const char* key, PropertyType type);
 
 }  // namespace extension
 }  // namespace basalt

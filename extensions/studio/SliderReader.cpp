@@ -17,9 +17,6 @@ struct SliderStage
 {
     float length = 0.0f;
     int percent = 0;
-    // ".csb" sets the percent once the widget's keys are read; JSON as it
-    // comes.
-    bool binary = false;
     // JSON: the options name a bar under its bare key.
     bool barNamed = false;
 };
@@ -52,7 +49,7 @@ const SliderProperty kSliderProperties[] = {
     {"percent", T::Integer, 0, nullptr,
      [](ui::Slider* slider, SliderStage& s, const PropertyValue& v) {
          s.percent = v.integer;
-         if (!s.binary) slider->setPercent(v.integer);
+         if (!v.rules->blocksAtEnd) slider->setPercent(v.integer);
      },
      0},
     {"progressBar", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadProgressBarTexture>, kOlderNamesFileName},
@@ -66,12 +63,12 @@ void fitSliderLength(ui::Slider* slider, const SliderStage& stage)
 
 // -------------------------------------------------------------- text field
 
+// A form that sets keys as they come sets each side of the touch size so,
+// and a limit and a password style whatever their switch; else the touch
+// size once both sides are given, and a limit only when it is enabled.
 struct FieldStage
 {
     static constexpr bool kAreaSideBySide = false;
-    // ".csb" sets each key as it comes; JSON sets the touch size once both
-    // sides are given and a limit only when it is enabled.
-    bool binary = false;
     float touchWidth = 0.0f;
     bool touchWidthGiven = false;
     float areaWidth = 0.0f;
@@ -99,14 +96,14 @@ const FieldProperty kTextFieldProperties[] = {
      [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setFontName(v.text); }, kOnlyWhenGiven},
     {"touchSizeWidth", T::Number, 0, nullptr,
      [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
-         if (s.binary) f->setTouchSize(CCSize(v.number, f->getTouchSize().height));
+         if (v.rules->keysAsTheyCome) f->setTouchSize(CCSize(v.number, f->getTouchSize().height));
          s.touchWidth = v.number;
          s.touchWidthGiven = v.given;
      },
      0},
     {"touchSizeHeight", T::Number, 0, nullptr,
      [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
-         if (s.binary) {
+         if (v.rules->keysAsTheyCome) {
              f->setTouchSize(CCSize(f->getTouchSize().width, v.number));
          } else if (s.touchWidthGiven && v.given) {
              f->setTouchSize(CCSize(s.touchWidth, v.number));
@@ -121,7 +118,7 @@ const FieldProperty kTextFieldProperties[] = {
      0},
     {"maxLength", T::Integer, 0, "10",
      [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
-         if (s.binary || s.limited) f->setMaxLength(WidgetReader::clampNonNegative(v.integer));
+         if (v.rules->keysAsTheyCome || s.limited) f->setMaxLength(WidgetReader::clampNonNegative(v.integer));
      },
      0},
     {"passwordEnable", T::Flag, 0, nullptr,
@@ -132,7 +129,7 @@ const FieldProperty kTextFieldProperties[] = {
      0},
     {"passwordStyleText", T::Text, 0, "*",
      [](ui::TextField* f, FieldStage& s, const PropertyValue& v) {
-         if (s.binary || s.password) f->setPasswordStyleText(v.text.c_str());
+         if (v.rules->keysAsTheyCome || s.password) f->setPasswordStyleText(v.text.c_str());
      },
      kEmptyWhenAbsent},
     // Only the current JSON form reads a field's text area and alignments.
@@ -148,14 +145,12 @@ const FieldProperty kTextFieldProperties[] = {
 
 BASALT_WIDGET_READER_INSTANCE(SliderReader)
 
-void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                const std::string& folder, const CommonValues&)
 {
     SliderStage stage;
-    ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, form, folder);
-    // The per-class operations and older files fit the length only with a
-    // bar named.
-    if (slider && (form == JsonForm::Current || stage.barNamed)) fitSliderLength(slider, stage);
+    ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, rules, folder);
+    if (slider && (!rules.closingNeedsKeys || stage.barNamed)) fitSliderLength(slider, stage);
 }
 
 void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -167,7 +162,6 @@ void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 {
     CommonValues common;
     SliderStage stage;
-    stage.binary = true;
     ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, common, StagedOnly);
     if (!slider) return;
     endStaged(widget, common);
@@ -179,11 +173,11 @@ void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 
 BASALT_WIDGET_READER_INSTANCE(TextFieldReader)
 
-void TextFieldReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void TextFieldReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                   const std::string& folder, const CommonValues&)
 {
     FieldStage stage;
-    readOwnTable(widget, kTextFieldProperties, stage, options, form, folder);
+    readOwnTable(widget, kTextFieldProperties, stage, options, rules, folder);
 }
 
 void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -195,7 +189,6 @@ void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
 {
     CommonValues common;
     FieldStage stage;
-    stage.binary = true;
     if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, common, StagedOnly)) {
         endStaged(widget, common);
     }

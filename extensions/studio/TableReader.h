@@ -23,7 +23,7 @@ namespace extension {
     ~Class() override;                                                                                                 \
     static Class* getInstance();                                                                                       \
     static CCObject* createInstance();                                                                                 \
-    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,                        \
+    static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,               \
                             const std::string& folder, const CommonValues& common);                                    \
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;   \
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
@@ -32,10 +32,10 @@ namespace extension {
 // widget, or null (nothing read) for a widget of another class.
 template <class W, class Stage, size_t N>
 W* readOwnTable(ui::Widget* widget, const Property<W, Stage> (&table)[N], Stage& stage, const rapidjson::Value& options,
-                JsonForm form, const std::string& folder)
+                const FormRules& rules, const std::string& folder)
 {
     W* own = dynamic_cast<W*>(widget);
-    if (own) readJsonProperties(own, stage, table, options, form, folder);
+    if (own) readJsonProperties(own, stage, table, options, rules, folder);
     return own;
 }
 
@@ -58,9 +58,10 @@ protected:
                                 OwnJson own, CommonValues& common)
     {
         if (!dynamic_cast<W*>(widget)) return false;
-        readCommonJson(widget, options, JsonForm::Current, &common);
-        own(widget, options, JsonForm::Current, context.folder, common);
-        readColourJson(widget, options, JsonForm::Current, &common);
+        const FormRules& rules = rulesOf(LayoutForm::Current);
+        readCommonJson(widget, options, rules, &common);
+        own(widget, options, rules, context.folder, common);
+        readColourJson(widget, options, rules, &common);
         return true;
     }
 

@@ -45,21 +45,21 @@ void ClassOperationsReader::readClass(ui::Widget* widget, const rapidjson::Value
 {
     if (!dynamic_cast<W*>(widget)) return;
     CommonValues common;
-    WidgetReader::readCommonJson(widget, options, m_form, &common);
-    own(widget, options, m_form, m_context.folder, common);
+    WidgetReader::readCommonJson(widget, options, m_rules, &common);
+    own(widget, options, m_rules, m_context.folder, common);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
 void ClassOperationsReader::setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    WidgetReader::readCommonJson(widget, options, m_form);
+    WidgetReader::readCommonJson(widget, options, m_rules);
 }
 
 void ClassOperationsReader::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
     // Older files read them as the current reader's operations do.
-    WidgetReader::readColourJson(widget, options, JsonForm::Operations);
+    WidgetReader::readColourJson(widget, options, rulesOf(LayoutForm::Operations));
 }
 
 void ClassOperationsReader::setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -117,7 +117,7 @@ void ClassOperationsReader::setPropsForScrollViewFromJsonDictionary(ui::Widget* 
 {
     if (!dynamic_cast<ui::ScrollView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    ScrollViewReader::readOwnJson(widget, options, m_form, m_context.folder, CommonValues());
+    ScrollViewReader::readOwnJson(widget, options, m_rules, m_context.folder, CommonValues());
 }
 
 // ------------------------------------------------ WidgetPropertiesReader0300
@@ -133,7 +133,7 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
 {
     if (!dynamic_cast<ui::ListView*>(widget)) return;
     setPropsForLayoutFromJsonDictionary(widget, options);
-    ListViewReader::readOwnJson(widget, options, JsonForm::Operations, m_context.folder, CommonValues());
+    ListViewReader::readOwnJson(widget, options, m_rules, m_context.folder, CommonValues());
 }
 
 // ----------------------------------------------- WidgetPropertiesReader0250

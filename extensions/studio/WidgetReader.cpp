@@ -103,17 +103,6 @@ void attachParameter(ui::Widget* widget, const ParameterStage& s)
 
 struct WidgetReader::Common
 {
-    enum Form {
-        // JSON: a pair (percentages, size, position, anchor) is set once its
-        // second coordinate is read, the colour once its last component is.
-        Json,
-        // ".csb" read directly: a pair's coordinate is set as it comes, the
-        // other kept.
-        CsbDirect,
-        // ".csb" staged: pairs, opacity, colour and the window's size wait
-        // in the values until endStaged.
-        CsbStaged
-    };
     enum Pair {
         SizePercent,
         PositionPercent,
@@ -122,15 +111,14 @@ struct WidgetReader::Common
         Anchor
     };
 
-    Common(Form readForm, JsonForm jsonForm, CommonValues* read)
-        : form(readForm)
-        , json(jsonForm)
+    // The keys read in the form into read (or values of this walk's own).
+    Common(const FormRules& form, CommonValues* read)
+        : rules(&form)
         , values(read ? read : &own)
     {
     }
 
-    Form form;
-    JsonForm json;
+    const FormRules* rules;
     CommonValues own;
     CommonValues* values;                       // where the keys are read into
     const rapidjson::Value* options = nullptr;  // JSON: for the layout parameter
@@ -141,9 +129,8 @@ struct WidgetReader::Common
 
     static const Property<ui::Widget, Common> kKeys[];
 
-    // One ".csb" child, unless its entry has a difference in skip.
-    bool readCsb(ui::Widget* widget, CsbLoader* csb, CsbNode* node, const std::string& name, const std::string& text,
-                 unsigned skip);
+    // One ".csb" child: false when the form reads no entry of that name.
+    bool readCsb(ui::Widget* widget, CsbLoader* csb, CsbNode* node, const std::string& name, const std::string& text);
 
     static CCPoint pairOf(ui::Widget* w, Pair pair)
     {
@@ -181,23 +168,20 @@ struct WidgetReader::Common
         return axis ? v.anchor.y : v.anchor.x;
     }
 
+    // A pair waits in the values for the widget's end, or is set a
+    // coordinate at a time (the other kept), or once its second coordinate
+    // is read; the size only where the common keys size the widget (else
+    // a container's own keys take it from here).
     void readCoordinate(ui::Widget* w, Pair pair, int axis, float value)
     {
         read(pair, axis) = value;
-        switch (form) {
-        case CsbStaged: return;
-        case CsbDirect: {
+        if (rules->blocksAtEnd) return;
+        if (rules->keysAsTheyCome) {
             CCPoint point = pairOf(w, pair);
             (axis ? point.y : point.x) = value;
             setPair(w, pair, point);
-            return;
-        }
-        case Json:
-            // The per-class operations leave the size to the containers'
-            // own keys, which take it from here.
-            if (axis == 1 && !(pair == Size && json == JsonForm::Operations))
-                setPair(w, pair, CCPoint(read(pair, 0), value));
-            return;
+        } else if (axis == 1 && (pair != Size || rules->commonKeysSize)) {
+            setPair(w, pair, CCPoint(read(pair, 0), value));
         }
     }
 
@@ -206,14 +190,15 @@ struct WidgetReader::Common
         s.readCoordinate(w, P, Axis, v.number);
     }
 
-    // JSON: without a number of its own a plain widget is anchored at its
-    // centre, a container at its lower-left corner (the current form reads
-    // a given key that is no number as 0).
+    // Without a number of its own a plain widget is anchored at its centre,
+    // a container at its lower-left corner (the current JSON form reads a
+    // given key that is no number as 0; ".csb" gives every value as its
+    // type).
     template <int Axis> static void anchor(ui::Widget* w, Common& s, const PropertyValue& v)
     {
-        const bool number = v.given && v.number == v.number;
+        const bool number = v.typed || (v.given && v.number == v.number);
         const float fallback = w->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
-        s.readCoordinate(w, Anchor, Axis, s.form != Json || number ? v.number : fallback);
+        s.readCoordinate(w, Anchor, Axis, number ? v.number : fallback);
     }
 
     // The current JSON form sets the colour only when all three components
@@ -224,19 +209,18 @@ struct WidgetReader::Common
     {
         GLubyte* const given[] = {&s.values->color.r, &s.values->color.g, &s.values->color.b};
         *given[Component] = v.typed ? low8(v.integer) : 255;
-        if (s.form != Json) return;
+        if (s.rules->blocksAtEnd) return;
         GLubyte* const components[] = {&s.color.r, &s.color.g, &s.color.b};
         *components[Component] = low8(v.integer);
         s.colorsGiven += v.given;
-        if (Component == 2 && (s.json != JsonForm::Current || s.colorsGiven == 3)) w->setColor(s.color);
+        if (Component == 2 && (!s.rules->colourWhenAllGiven || s.colorsGiven == 3)) w->setColor(s.color);
     }
 
-    // Without a name a widget is "default"; so too with an empty one, which
-    // the per-class operations and older files keep.
+    // Without a name a widget is "default"; so too with an empty one, unless
+    // the form keeps it.
     static void name(ui::Widget* w, Common& s, const PropertyValue& v)
     {
-        const bool keepsEmpty = s.form == Json && s.json != JsonForm::Current;
-        w->setName(v.given && (keepsEmpty || !v.text.empty()) ? v.text.c_str() : "default");
+        w->setName(v.given && (s.rules->keepsEmptyName || !v.text.empty()) ? v.text.c_str() : "default");
     }
 };
 
@@ -287,7 +271,7 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
      0},
     {"layoutParameter", T::Flag, 0, nullptr,
      [](ui::Widget* w, Common& s, const PropertyValue&) {
-         if (s.form == Json) {
+         if (s.options) {
              setLayoutParameterFromJson(w, *s.options);
          } else {
              setLayoutParameterFromBinary(w, s.loader, s.child);
@@ -298,54 +282,55 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
     {"opacity", T::Integer, 0, "255",
      [](ui::Widget* w, Common& s, const PropertyValue& v) {
          s.values->opacity = v.integer;
-         if (s.form != CsbStaged) w->setOpacity(low8(v.integer));
+         if (!s.rules->blocksAtEnd) w->setOpacity(low8(v.integer));
      },
-     kOnlyWhenGiven | kAfterOwnKeys | kNotInDirectCsb},
+     kOnlyWhenGiven | kColourKey},
     // The current form reads a given component that is no integer as 0.
-    {"colorR", T::Integer, 255, "0", &colour<0>, kAfterOwnKeys | kNotInDirectCsb},
-    {"colorG", T::Integer, 255, "0", &colour<1>, kAfterOwnKeys | kNotInDirectCsb},
-    {"colorB", T::Integer, 255, "0", &colour<2>, kAfterOwnKeys | kNotInDirectCsb},
-    {"anchorPointX", T::Number, kNoNumber, "0", &anchor<0>, kAfterOwnKeys | kNotInDirectCsb},
-    {"anchorPointY", T::Number, kNoNumber, "0", &anchor<1>, kAfterOwnKeys | kNotInDirectCsb},
+    {"colorR", T::Integer, 255, "0", &colour<0>, kColourKey},
+    {"colorG", T::Integer, 255, "0", &colour<1>, kColourKey},
+    {"colorB", T::Integer, 255, "0", &colour<2>, kColourKey},
+    {"anchorPointX", T::Number, kNoNumber, "0", &anchor<0>, kColourKey},
+    {"anchorPointY", T::Number, kNoNumber, "0", &anchor<1>, kColourKey},
     {"flipX", T::Flag, 0, nullptr, [](ui::Widget* w, Common&, const PropertyValue& v) { w->setFlipX(v.flag); },
-     kAfterOwnKeys | kNotInDirectCsb},
+     kColourKey},
     {"flipY", T::Flag, 0, nullptr, [](ui::Widget* w, Common&, const PropertyValue& v) { w->setFlipY(v.flag); },
-     kAfterOwnKeys | kNotInDirectCsb},
+     kColourKey},
 };
 
 bool WidgetReader::Common::readCsb(ui::Widget* widget, CsbLoader* csb, CsbNode* node, const std::string& name,
-                                   const std::string& text, unsigned skip)
+                                   const std::string& text)
 {
+    static const std::string kNoFolder;
     loader = csb;
     child = node;
-    return readCsbPropertyUnless(widget, *this, kKeys, skip, csb, node, name, text);
+    return readCsbProperty(widget, *this, kKeys, csb, node, name, text, kNoFolder, *rules);
 }
 
-void WidgetReader::readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void WidgetReader::readCommonJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                   CommonValues* common)
 {
     if (!widget) return;
-    Common stage(Common::Json, form, common);
+    Common stage(rules, common);
     stage.options = &options;
-    readJsonPart(widget, stage, Common::kKeys, options, form, false);
+    readJsonPart(widget, stage, Common::kKeys, options, rules, false);
 }
 
-void WidgetReader::readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+void WidgetReader::readColourJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                   CommonValues* common)
 {
     if (!widget) return;
-    Common stage(Common::Json, form, common);
-    readJsonPart(widget, stage, Common::kKeys, options, form, true);
+    Common stage(rules, common);
+    readJsonPart(widget, stage, Common::kKeys, options, rules, true);
 }
 
 void WidgetReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext&)
 {
-    readCommonJson(widget, options, JsonForm::Current);
+    readCommonJson(widget, options, rulesOf(LayoutForm::Current));
 }
 
 void WidgetReader::setColorPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
 {
-    readColourJson(widget, options, JsonForm::Current);
+    readColourJson(widget, options, rulesOf(LayoutForm::Current));
 }
 
 void WidgetReader::setLayoutParameterFromJson(ui::Widget* widget, const rapidjson::Value& options)
@@ -354,7 +339,7 @@ void WidgetReader::setLayoutParameterFromJson(ui::Widget* widget, const rapidjso
     if (!helper->checkMemberExist(options, "layoutParameter")) return;
     ParameterStage stage;
     readJsonProperties(widget, stage, kParameterKeys, helper->getSubDictionary(options, "layoutParameter"),
-                       JsonForm::Current, std::string());
+                       rulesOf(LayoutForm::Current), std::string());
     attachParameter(widget, stage);
 }
 
@@ -370,9 +355,9 @@ void WidgetReader::setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* l
 void WidgetReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext&)
 {
     if (!widget || !loader || !node) return;
-    Common stage(Common::CsbDirect, JsonForm::Current, nullptr);
+    Common stage(rulesOf(LayoutForm::CsbDirect), nullptr);
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        stage.readCsb(widget, loader, child, key, value, kNotInDirectCsb);
+        stage.readCsb(widget, loader, child, key, value);
     });
 }
 
@@ -406,8 +391,8 @@ void WidgetReader::beginSetBasicProperties(ui::Widget* widget)
 bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* child)
 {
     if (!widget || !loader || !child) return false;
-    Common stage(Common::CsbStaged, JsonForm::Current, &m_staged);
-    return stage.readCsb(widget, loader, child, nameOf(child, loader), csbValueText(child, loader), 0);
+    Common stage(rulesOf(LayoutForm::Csb), &m_staged);
+    return stage.readCsb(widget, loader, child, nameOf(child, loader), csbValueText(child, loader));
 }
 
 void WidgetReader::endSetBasicProperties(ui::Widget* widget)
@@ -419,9 +404,9 @@ void WidgetReader::readStagedChildren(ui::Widget* widget, CsbLoader* loader, Csb
                                       const std::function<void(CsbNode*, const std::string&, const std::string&)>& own)
 {
     if (!widget || !loader) return;
-    Common stage(Common::CsbStaged, JsonForm::Current, &common);
+    Common stage(rulesOf(LayoutForm::Csb), &common);
     forEachChild(loader, node, [&](CsbNode* child, const std::string& key, const std::string& value) {
-        if (!stage.readCsb(widget, loader, child, key, value, 0)) own(child, key, value);
+        if (!stage.readCsb(widget, loader, child, key, value)) own(child, key, value);
     });
 }
 

@@ -54,8 +54,8 @@ struct CommonValues
 // A class's own keys read from a JSON "options" object in a form (the
 // common keys, read before, are the caller's and given as read): a table
 // reader's readOwnJson.
-typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, JsonForm form, const std::string& folder,
-                        const CommonValues& common);
+typedef void (*OwnJson)(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
+                        const std::string& folder, const CommonValues& common);
 
 // What a read of one layout file hands down its walk: the folder its
 // images and fonts lie in (ending in "/"), the file's name and its design
@@ -120,9 +120,9 @@ public:
     // the form into common (when given): those read before the class's own
     // keys, and the colour keys (opacity, colour, anchor, flips) read after
     // them.
-    static void readCommonJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+    static void readCommonJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                CommonValues* common = nullptr);
-    static void readColourJson(ui::Widget* widget, const rapidjson::Value& options, JsonForm form,
+    static void readColourJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
                                CommonValues* common = nullptr);
 
     // A ".csb" widget's staged common keys: the values it starts from, and
