@@ -192,16 +192,8 @@ endif()
 # two and quit share launches: each condition a case sets up leaves the
 # others' lines and files alone, and each line is still looked for once.
 
-# No usable display: said once, with how to stop it; the app still runs.
-# A home folder that cannot be used is said in one line and the app still
-# runs; the preferences it cannot keep, written at every change, say nothing
-# more.
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
-kelmor_case(NAME no-display-and-unusable-home ARGS --game 1 --frames 2
-  ENV ${no_display} KELMOR_HOME=${WORK}/a-file/home CODE 0
-  STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
-  STDERR_NOT "preferences: cannot write")
 
 # A home folder kelmor may not write in: it runs, says so once, and leaves
 # the folder as it was. Run by root, kelmor runs as nobody, for whom the
@@ -321,11 +313,26 @@ endif()
 # The same runs show the sound devices closed at exit, with a game shown:
 # the sound library, asked to report errors, finds none left open. Without
 # --verbose, a run with no deployment settings says nothing of them.
+# The first run of game 1 is also the one with no usable display and a home
+# folder that cannot be used (neither changes what is drawn): no usable
+# display is said once, with how to stop it, and the app still runs; the
+# home folder is said in one line and the app still runs; the preferences it
+# cannot keep, written at every change, say nothing more.
 foreach(game 1 9)
   foreach(run 1 2)
-    kelmor_case(NAME fixed-game-${game}-run-${run} ARGS --headless --seed 5 --fixed-step --game ${game} --frames 40
-      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ALSOFT_LOGLEVEL=1 CODE 0
-      STDERR_NOT "alc_cleanup|second ad network|remote configuration")
+    set(name fixed-game-${game}-run-${run})
+    set(headless --headless)
+    set(env ALSOFT_LOGLEVEL=1)
+    set(expect STDERR_NOT "alc_cleanup|second ad network|remote configuration")
+    if(game EQUAL 1 AND run EQUAL 1)
+      set(name ${name}-no-display-and-unusable-home)
+      set(headless "")
+      list(APPEND env ${no_display} KELMOR_HOME=${WORK}/a-file/home)
+      set(expect STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
+        STDERR_NOT "alc_cleanup|second ad network|remote configuration|preferences: cannot write")
+    endif()
+    kelmor_case(NAME ${name} ARGS ${headless} --seed 5 --fixed-step --game ${game} --frames 40
+      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ${env} CODE 0 ${expect})
   endforeach()
   if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
     file(SHA256 ${WORK}/fixed-${game}-1.png first)
