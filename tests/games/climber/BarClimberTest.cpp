@@ -37,6 +37,7 @@ class BarClimberTest : public GameTest
 {
 protected:
     void TearDown() override { climbTuning = kClimbTuningAtStart; }
+    std::string firstDealOfALaunch();
 
     static void setHints(GameHarness& h, int times)
     {
@@ -591,23 +592,33 @@ TEST_F(BarClimberTest, TheSeedFixesTheDealAtEveryStartAndWithoutOneStartsRunOn)
     EXPECT_EQ(first.bird, again.bird);
 }
 
+// The first batch a game deals, seeded as a launch without --seed seeds
+// it: by the clock. Empty when the game does not start.
+std::string BarClimberTest::firstDealOfALaunch()
+{
+    unfixGameSeed();
+    HelloWorld* game = startClimber(4);
+    if (!game) return std::string();
+    std::string deal = "first deal:";
+    for (int type : groupTypes(game)) deal += " " + std::to_string(type);
+    return deal;
+}
+
 // The first batch a launch of this program deals, printed for the test
 // below, which starts the program again to run it; on its own it is left
 // out (disabled).
 TEST_F(BarClimberTest, DISABLED_PrintTheFirstDealOfALaunch)
 {
-    // As a launch without --seed: the engine goes by the clock.
-    unfixGameSeed();
-    HelloWorld* game = startClimber(4);
-    ASSERT_NE(nullptr, game);
-    std::string deal;
-    for (int type : groupTypes(game)) deal += " " + std::to_string(type);
-    printf("first deal:%s\n", deal.c_str());
+    const std::string deal = firstDealOfALaunch();
+    ASSERT_FALSE(deal.empty());
+    printf("%s\n", deal.c_str());
     fflush(stdout);
 }
 
 // Two launches without a seed deal their batches in different orders (the
-// chance of two equal orders of eight is 1 in 40320).
+// chance of two equal orders of eight is 1 in 40320). This process is one
+// launch, the program started again the other: each seeds from the clock
+// at its own moment.
 TEST_F(BarClimberTest, TwoLaunchesWithoutASeedDealDifferentOrders)
 {
     char self[4096];
@@ -630,8 +641,9 @@ TEST_F(BarClimberTest, TwoLaunchesWithoutASeedDealDifferentOrders)
         return deal;
     };
     const std::string first = launch();
-    const std::string second = launch();
+    const std::string second = firstDealOfALaunch();
     ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
 }
 
