@@ -31,9 +31,10 @@ function(run_step name)
   message(STATUS "${name}: ok")
 endfunction()
 
-# Runs a game headless for two frames and checks that its last frame is a
-# PNG and that it found every resource it asked for: the launch and the first
-# scene ask for all the files a run of a few seconds does.
+# Runs a game headless for two frames (or for the arguments given after the
+# program) and checks that its last frame is a PNG and that it found every
+# resource it asked for: the launch and the first scene ask for all the
+# files a run of a few seconds does. What the game said is left in step_err.
 unset(ENV{KELMOR_RESOURCES})
 unset(ENV{HELLO_RESOURCES})
 set(ENV{KELMOR_HOME} ${WORK}/home)
@@ -41,7 +42,12 @@ set(ENV{KELMOR_HOME} ${WORK}/home)
 set(ENV{HELLO_HOME} ${WORK}/hello-home)
 function(run_game name program)
   set(shot ${WORK}/${name}.png)
-  run_step(${name} ${program} --headless --frames 2 --screenshot ${shot})
+  set(arguments ${ARGN})
+  if(NOT arguments)
+    set(arguments --frames 2)
+  endif()
+  run_step(${name} ${program} --headless ${arguments} --screenshot ${shot})
+  set(step_err "${step_err}" PARENT_SCOPE)
   if(step_err MATCHES "resource folder|no such file|is missing|cannot load")
     message(FATAL_ERROR "${name}: resources not found\n--- stderr:\n${step_err}")
   endif()
@@ -91,12 +97,12 @@ run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello
          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
 run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
-run_game(hello ${WORK}/hello/hello)
-
 # The guide's touch: the engine hands the game its --touch option, the
 # scripted touch reaches the layer's handler (exit 0, the handler's line),
 # one beside the ball does not (exit 3), an option neither knows is refused.
-run_step(hello-touch ${WORK}/hello/hello --headless --frames 3 --touch 240,160 --screenshot ${WORK}/touched.png)
+# The touched run is also the example's first run, whose frame and
+# resources run_game looks at: the touch plays on the third frame.
+run_game(hello ${WORK}/hello/hello --frames 3 --touch 240,160)
 if(NOT step_err MATCHES "hello: The ball was touched 1 time")
   message(FATAL_ERROR "hello-touch: the handler did not report the touch\n--- stderr:\n${step_err}")
 endif()
@@ -126,13 +132,19 @@ endfunction()
 expect_said(4 stderr "^hello: the scripted touch at 240,160 never played: [^\n]*\n$"
             ${WORK}/hello/hello --headless --frames 2 --touch 240,160)
 expect_said(0 stdout "^usage: hello .*--touch X,Y.*third frame" ${WORK}/hello/hello --help)
-# A picture missing from the game's resource folder: the line names the
-# folder searched and the setting that chose it.
+# A game whose launch fails (here: its image is missing from the resource
+# folder) ends with exit code 1 and the line that says why, naming the
+# folder searched and the setting that chose it, and draws and writes no
+# frame.
 file(MAKE_DIRECTORY ${WORK}/empty-resources)
 set(ENV{HELLO_RESOURCES} ${WORK}/empty-resources)
 expect_said(1 stderr "cannot load image [^\n]*ball.png: the file does not exist in HELLO_RESOURCES \\(${WORK}/empty-resources\\)\n"
-            ${WORK}/hello/hello --headless --frames 2)
+            ${WORK}/hello/hello --headless --frames 2 --screenshot ${WORK}/not-launched.png)
 unset(ENV{HELLO_RESOURCES})
+if(EXISTS ${WORK}/not-launched.png)
+  message(FATAL_ERROR "failed-launch: a screenshot was written")
+endif()
+message(STATUS "failed-launch: ok")
 message(STATUS "hello-touch: ok")
 run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
 
@@ -163,18 +175,6 @@ separate_arguments(system_libs UNIX_COMMAND "${system_libs} ${other}")
 run_step(archives-link ${CXX} ${WORK}/hello-pc.o ${prefix}/lib/libbasalt_platform.a ${prefix}/lib/libbasalt.a
          ${system_libs} -o ${WORK}/hello-archives)
 run_game(hello-archives ${WORK}/hello-archives)
-
-# A game whose launch fails (here: its image is missing) ends with exit
-# code 1 and the line that says why, and draws and writes no frame.
-file(REMOVE ${WORK}/resources)
-file(MAKE_DIRECTORY ${WORK}/resources)
-execute_process(COMMAND ${WORK}/hello-pc --headless --frames 2 --screenshot ${WORK}/not-launched.png
-  RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 600)
-if(NOT code EQUAL 1 OR NOT err MATCHES "ball.png" OR EXISTS ${WORK}/not-launched.png)
-  message(FATAL_ERROR "failed-launch: exit code ${code}, expected 1 with a line naming ball.png and no "
-                      "screenshot\n--- stderr:\n${err}")
-endif()
-message(STATUS "failed-launch: ok")
 
 # The prefix elsewhere, the first one gone: nothing may point back.
 file(RENAME ${prefix} ${WORK}/moved)
