@@ -1,9 +1,9 @@
 # Runs the kelmor executable as a person would and checks what it says and
 # the exit code it ends with. Run by CTest:
-#   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs>
+#   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs|repeats>
 #         -DRESOURCES=<the source tree's resources> -P KelmorCommandLine.cmake
-# "arguments" never starts the engine and takes a moment; "runs" starts it a
-# few times, each start paying for the GL driver.
+# "arguments" never starts the engine and takes a moment; "runs" and
+# "repeats" start it a few times, each start paying for the GL driver.
 
 if(NOT KELMOR OR NOT WORK OR NOT GROUP OR NOT RESOURCES)
   message(FATAL_ERROR "KELMOR, WORK, GROUP and RESOURCES must be set")
@@ -183,7 +183,7 @@ kelmor_case(NAME lock-is-a-folder ARGS --headless --frames 2 ENV KELMOR_HOME=${W
   STDERR "^kelmor: the home folder's lock [^\n]*folder-home/.kelmor-lock cannot be taken \\(it is a folder\\)[^\n]*\n$")
 
 endif()
-if(NOT GROUP STREQUAL "runs")
+if(NOT GROUP STREQUAL "runs" AND NOT GROUP STREQUAL "repeats")
   return()
 endif()
 
@@ -194,6 +194,50 @@ endif()
 
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
+
+# "repeats" holds the runs that are made twice to be compared, the longest
+# ones; "runs" the rest. Two entries, so that CTest can run them side by
+# side.
+if(GROUP STREQUAL "repeats")
+# A fixed seed and a fixed step make a run repeat frame for frame: two runs
+# write the same picture, for a game that deals from the random generator
+# (1) and for one whose pictures follow the clock (9).
+# The same runs show the sound devices closed at exit, with a game shown:
+# the sound library, asked to report errors, finds none left open. Without
+# --verbose, a run with no deployment settings says nothing of them.
+# The first run of game 1 is also the one with no usable display and a home
+# folder that cannot be used (neither changes what is drawn): no usable
+# display is said once, with how to stop it, and the app still runs; the
+# home folder is said in one line and the app still runs; the preferences it
+# cannot keep, written at every change, say nothing more.
+foreach(game 1 9)
+  foreach(run 1 2)
+    set(name fixed-game-${game}-run-${run})
+    set(headless --headless)
+    set(env ALSOFT_LOGLEVEL=1)
+    set(expect STDERR_NOT "alc_cleanup|second ad network|remote configuration")
+    if(game EQUAL 1 AND run EQUAL 1)
+      set(name ${name}-no-display-and-unusable-home)
+      set(headless "")
+      list(APPEND env ${no_display} KELMOR_HOME=${WORK}/a-file/home)
+      set(expect STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
+        STDERR_NOT "alc_cleanup|second ad network|remote configuration|preferences: cannot write")
+    endif()
+    kelmor_case(NAME ${name} ARGS ${headless} --seed 5 --fixed-step --game ${game} --frames 40
+      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ${env} CODE 0 ${expect})
+  endforeach()
+  if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
+    file(SHA256 ${WORK}/fixed-${game}-1.png first)
+    file(SHA256 ${WORK}/fixed-${game}-2.png second)
+    if(NOT first STREQUAL second)
+      message(SEND_ERROR "fixed-game-${game}: two runs with --seed 5 --fixed-step drew different frames")
+    endif()
+  else()
+    message(SEND_ERROR "fixed-game-${game}: a screenshot is missing")
+  endif()
+endforeach()
+  return()
+endif()
 
 # A home folder kelmor may not write in: it runs, says so once, and leaves
 # the folder as it was. Run by root, kelmor runs as nobody, for whom the
@@ -306,44 +350,6 @@ kelmor_case(NAME launch-file-damaged ARGS --headless --frames 2 --screenshot ${W
 if(EXISTS ${WORK}/not-launched.png)
   message(SEND_ERROR "launch-file-damaged: a screenshot was written")
 endif()
-
-# A fixed seed and a fixed step make a run repeat frame for frame: two runs
-# write the same picture, for a game that deals from the random generator
-# (1) and for one whose pictures follow the clock (9).
-# The same runs show the sound devices closed at exit, with a game shown:
-# the sound library, asked to report errors, finds none left open. Without
-# --verbose, a run with no deployment settings says nothing of them.
-# The first run of game 1 is also the one with no usable display and a home
-# folder that cannot be used (neither changes what is drawn): no usable
-# display is said once, with how to stop it, and the app still runs; the
-# home folder is said in one line and the app still runs; the preferences it
-# cannot keep, written at every change, say nothing more.
-foreach(game 1 9)
-  foreach(run 1 2)
-    set(name fixed-game-${game}-run-${run})
-    set(headless --headless)
-    set(env ALSOFT_LOGLEVEL=1)
-    set(expect STDERR_NOT "alc_cleanup|second ad network|remote configuration")
-    if(game EQUAL 1 AND run EQUAL 1)
-      set(name ${name}-no-display-and-unusable-home)
-      set(headless "")
-      list(APPEND env ${no_display} KELMOR_HOME=${WORK}/a-file/home)
-      set(expect STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
-        STDERR_NOT "alc_cleanup|second ad network|remote configuration|preferences: cannot write")
-    endif()
-    kelmor_case(NAME ${name} ARGS ${headless} --seed 5 --fixed-step --game ${game} --frames 40
-      --screenshot ${WORK}/fixed-${game}-${run}.png ENV ${env} CODE 0 ${expect})
-  endforeach()
-  if(EXISTS ${WORK}/fixed-${game}-1.png AND EXISTS ${WORK}/fixed-${game}-2.png)
-    file(SHA256 ${WORK}/fixed-${game}-1.png first)
-    file(SHA256 ${WORK}/fixed-${game}-2.png second)
-    if(NOT first STREQUAL second)
-      message(SEND_ERROR "fixed-game-${game}: two runs with --seed 5 --fixed-step drew different frames")
-    endif()
-  else()
-    message(SEND_ERROR "fixed-game-${game}: a screenshot is missing")
-  endif()
-endforeach()
 
 # Ctrl+C is a person quitting, at any moment: while the app starts (the
 # line that it runs headless comes before the video is up) and during the
