@@ -568,8 +568,10 @@ Home claimHome()
 
 // Runs frames until the game-selection menu is the running scene (the
 // splash lasts three seconds), then presses the button of the id on it.
+// Headless, nobody sees those frames and none is the picture: they move the
+// splash on without being drawn, which spares the renderer 180 full frames.
 // Returns false when the app ended first.
-bool pressMenuButton(CCApplication& app, int gameId)
+bool pressMenuButton(CCApplication& app, int gameId, bool draw)
 {
     const long kLimit = 60 * 30;
     for (long i = 0; i < kLimit; ++i) {
@@ -578,7 +580,7 @@ bool pressMenuButton(CCApplication& app, int gameId)
             menu->pressModeButton(gameId);
             return true;
         }
-        if (app.runMainLoop(1) != 1 || app.isQuitRequested()) return false;
+        if (app.runMainLoop(1, draw) != 1 || app.isQuitRequested()) return false;
     }
     fprintf(stderr, "kelmor: the menu did not show within %ld frames\n", kLimit);
     return false;
@@ -639,7 +641,7 @@ int main(int argc, char** argv)
             status = 1;
         } else {
             // Ctrl+C or a closed window during the splash is a person quitting.
-            if (opt.gameGiven && !pressMenuButton(app, opt.game) && !app.isQuitRequested()) status = 1;
+            if (opt.gameGiven && !pressMenuButton(app, opt.game, !opt.headless) && !app.isQuitRequested()) status = 1;
 
             // A screenshot that cannot be written was said by the engine.
             if (!app.runFrames(opt.frames, opt.screenshot)) status = 1;

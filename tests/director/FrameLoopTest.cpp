@@ -232,6 +232,14 @@ TEST_F(DirectorTest, DisplayLinkRunsFramesAtTheAnimationInterval)
     EXPECT_EQ(a->updates, 4);
     EXPECT_NEAR(a->lastDt, 1.0 / 60, 1e-5);
     EXPECT_NEAR(clock->seconds() - start, 5 / 60.0, 1e-5);
+
+    // Undrawn ticks keep the same pace and move the scene on as drawn ones
+    // do, and draw nothing.
+    EXPECT_EQ(app->runMainLoop(3, false), 3);
+    EXPECT_EQ(director->getTotalFrames(), 5u);
+    EXPECT_EQ(a->updates, 7);
+    EXPECT_NEAR(a->lastDt, 1.0 / 60, 1e-5);
+    EXPECT_NEAR(clock->seconds() - start, 8 / 60.0, 1e-5);
 }
 
 TEST_F(DirectorTest, IntervalShorterThanARefreshStillDrawsEveryRefresh)

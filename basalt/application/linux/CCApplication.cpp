@@ -356,7 +356,7 @@ bool CCApplication::pumpEvents()
     return !m_bQuitRequested;
 }
 
-long CCApplication::runMainLoop(long maxFrames)
+long CCApplication::runMainLoop(long maxFrames, bool draw)
 {
     long frames = 0;
     while (maxFrames < 0 || frames < maxFrames) {
@@ -369,7 +369,7 @@ long CCApplication::runMainLoop(long maxFrames)
         }
         if (pCaller->isDue()) {
             // The tick may end the director and with it the display link.
-            pCaller->doCaller();
+            pCaller->doCaller(draw);
             ++frames;
         } else {
             pCaller->waitForNextTick(kMaxEventWait);

@@ -81,8 +81,10 @@ public:
     // ------------------------------------------------------- run loop
     // Runs display-link ticks until the app quits, the display link stops, or
     // maxFrames ticks have run (no limit when negative). Returns the number
-    // of ticks run.
-    long runMainLoop(long maxFrames = -1);
+    // of ticks run. Ticks that do not draw move time and scenes on as drawn
+    // ones do, for frames nobody sees (a headless run's way to its first
+    // picture).
+    long runMainLoop(long maxFrames = -1, bool draw = true);
     // Delivers the pending window events; false once the app should quit.
     bool pumpEvents();
     // Handles one event: input goes to the GL view; minimising or hiding the

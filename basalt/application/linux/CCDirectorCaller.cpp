@@ -138,7 +138,7 @@ void CCDirectorCaller::waitForNextTick(double maxWaitSeconds)
     }
 }
 
-void CCDirectorCaller::doCaller()
+void CCDirectorCaller::doCaller(bool draw)
 {
     // The next tick is one period after this one's due time; a loop that fell
     // more than a period behind starts afresh instead of catching up.
@@ -155,7 +155,11 @@ void CCDirectorCaller::doCaller()
     if (pView) {
         pView->makeCurrent();
     }
-    pDirector->mainLoop();
+    if (draw) {
+        pDirector->mainLoop();
+    } else {
+        pDirector->mainLoopWithoutDrawing();
+    }
     --m_nCallDepth;
 
     if (m_bDestroyPending && m_nCallDepth == 0) {

@@ -27,8 +27,10 @@ public:
     // Stops the link.
     void invalidate();
 
-    // One tick: makes the GL context current and runs the director's main loop.
-    void doCaller();
+    // One tick: makes the GL context current and runs the director's main
+    // loop; without drawing, the frame's updates, scene switch and pool run
+    // and nothing is drawn or presented.
+    void doCaller(bool draw = true);
 
     int getInterval() const { return m_nInterval; }
     void setInterval(int interval);
