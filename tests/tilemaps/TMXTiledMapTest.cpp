@@ -269,9 +269,10 @@ TEST_F(TMXTiledMapTest, ALayerFindsItsTilesetAmongManyInOnePass)
     };
     // t700 holds GIDs 2801 to 2804.
     const Case cases[] = {{2801, "t700"}, {2804 | kCCTMXTileHorizontalFlag, "t700"}, {4, "t0"}, {4096, "t1023"}};
+    // One empty layer for every case, only its one tile set anew.
+    std::vector<uint32_t> gids(1024 * 1024, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gid);
-        std::vector<uint32_t> gids(1024 * 1024, 0);
         gids[1024 * 1000 + 3] = c.gid;
         CCTMXTiledMap* map = load("many.tmx",
                                   mapDocument("orthogonal", 1024, 1024, 8, 8,

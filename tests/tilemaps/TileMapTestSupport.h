@@ -49,11 +49,19 @@ inline bool writeSolidTileset(const std::string& path, int columns, int rows, in
     return basalt::test::writePNG(path, w, h, px);
 }
 
+// Little-endian, four bytes a GID. Sized once: a layer at the cell bound
+// is millions of bytes, which a byte-by-byte append makes slow to build.
 inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids)
 {
-    std::vector<unsigned char> out;
-    for (uint32_t g : gids)
-        for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(g >> (8 * i)));
+    std::vector<unsigned char> out(gids.size() * 4);
+    unsigned char* b = out.data();
+    for (uint32_t g : gids) {
+        b[0] = (unsigned char)g;
+        b[1] = (unsigned char)(g >> 8);
+        b[2] = (unsigned char)(g >> 16);
+        b[3] = (unsigned char)(g >> 24);
+        b += 4;
+    }
     return out;
 }
 
