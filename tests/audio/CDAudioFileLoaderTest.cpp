@@ -1,7 +1,9 @@
 // Sound files to PCM: which reader a name goes to, what each accepts, and
 // damaged, truncated or missing files failing cleanly.
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -205,19 +207,27 @@ TEST(AudioFileLoader, DamagedOggVorbisFailsCleanly)
     const std::vector<unsigned char> whole = readBytes(source);
     ASSERT_GT(whole.size(), 100u);
     const std::string path = dir.file("damaged.ogg");
+    ASSERT_TRUE(writeBytes(path, whole));
+    // The file is written whole once; each case then changes its one byte in
+    // place and puts it back, which costs two small writes, not a new file.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << path;
+    auto putByte = [&](size_t offset, unsigned char byte) {
+        return ::pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+    };
     for (size_t offset = 0; offset < whole.size(); offset += 11) {
         for (int delta : {-1, 1, 0x80}) {
-            std::vector<unsigned char> bytes = whole;
-            bytes[offset] = (unsigned char)(bytes[offset] + delta);
-            ASSERT_TRUE(writeBytes(path, bytes));
+            ASSERT_TRUE(putByte(offset, (unsigned char)(whole[offset] + delta))) << offset;
             Pcm pcm;
             load(cdLoadAudioFile, path, pcm);
+            ASSERT_TRUE(putByte(offset, whole[offset])) << offset;
             if (!pcm.data) continue;
             EXPECT_EQ(pcm.format, AL_FORMAT_MONO16) << offset;
             EXPECT_EQ(pcm.size % 2, 0) << offset;
             EXPECT_GT(pcm.size, 0) << offset;
         }
     }
+    ::close(fd);
 }
 
 // A header that claims far more data than the file holds does not make the
