@@ -217,15 +217,8 @@ namespace {
 
 std::string nestedXml(unsigned levels)
 {
-    std::string xml = "<plist version=\"1.0\"><dict><key>a</key>";
-    for (unsigned i = 0; i < levels; ++i) {
-        xml += "<array>";
-    }
-    xml += "<string>ok</string>";
-    for (unsigned i = 0; i < levels; ++i) {
-        xml += "</array>";
-    }
-    return xml + "</dict></plist>";
+    return "<plist version=\"1.0\"><dict><key>a</key>" + basalt::test::repeated("<array>", levels) +
+           "<string>ok</string>" + basalt::test::repeated("</array>", levels) + "</dict></plist>";
 }
 
 // Levels of arrays below the value, following first items.
@@ -255,17 +248,10 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
     auto bytesOf = [](const std::string& xml) { return std::vector<unsigned char>(xml.begin(), xml.end()); };
     auto xmlBytes = [&](unsigned levels) { return bytesOf(nestedXml(levels)); };
     auto unclosed = [&](unsigned levels) {
-        std::string xml = "<plist version=\"1.0\"><dict><key>a</key>";
-        for (unsigned i = 0; i < levels; ++i) {
-            xml += "<dict>";
-        }
-        return bytesOf(xml);
+        return bytesOf("<plist version=\"1.0\"><dict><key>a</key>" + basalt::test::repeated("<dict>", levels));
     };
     auto commented = [&](unsigned levels) {
-        std::string hidden;
-        for (unsigned i = 0; i < levels; ++i) {
-            hidden += "<array>";
-        }
+        const std::string hidden = basalt::test::repeated("<array>", levels);
         return bytesOf("<?xml version=\"1.0\" note=\"?><array>\"?><plist version=\"1.0\"><dict>"
                        "<!-- " +
                        hidden + " --><key>a</key><string>ok<![CDATA[" + hidden + "]]></string></dict></plist>");

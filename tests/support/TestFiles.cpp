@@ -243,6 +243,16 @@ std::string base64Encode(const std::vector<unsigned char>& bytes)
     return out;
 }
 
+std::string repeated(const std::string& unit, size_t count)
+{
+    const size_t total = unit.size() * count;
+    std::string out;
+    out.reserve(total);
+    if (count > 0) out = unit;
+    while (out.size() < total) out.append(out, 0, std::min(out.size(), total - out.size()));
+    return out;
+}
+
 std::vector<unsigned char> deflatedZeros(size_t count, int windowBits)
 {
     // A full flush forgets the history, so every further chunk of zeros

@@ -57,6 +57,11 @@ std::string base64Encode(const std::vector<unsigned char>& bytes);
 // hundreds of megabytes from a few hundred kilobytes.
 std::vector<unsigned char> deflatedZeros(size_t count, int windowBits);
 
+// `unit` written `count` times, built by doubling: hostile documents of
+// hundreds of thousands of repeated tags cost a few copies, not one append
+// per tag.
+std::string repeated(const std::string& unit, size_t count);
+
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
 std::vector<size_t> truncationPoints(size_t size);
