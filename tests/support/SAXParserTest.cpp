@@ -141,8 +141,8 @@ std::string attributes(int n, char quote = '"')
 // before it sees them, however the attributes hide from a plain scan.
 TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
 {
-    std::string manyElements;
-    for (int i = 0; i < 4097; ++i) manyElements += "<e" + attributes(256) + "/>";
+    // The same element each time: built once, then repeated.
+    const std::string manyElements = basalt::test::repeated("<e" + attributes(256) + "/>", 4097);
     struct Case
     {
         const char* what;
