@@ -197,31 +197,44 @@ void closedUnderAPlayingSong(const std::string& path)
 class StreamPlayerOnLoopback : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    // Each song is written when a case first asks for it. The cases play in
+    // a child process that runs the case anew, so asking inside the played
+    // statement writes the song there only, and only the one it plays: the
+    // four-second Ogg costs its encoding once per case that plays it.
+    const std::string& shortSong()
     {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        shortSong = dir.file("short.wav");
-        longSong = dir.file("long.ogg");
-        ASSERT_TRUE(writeWav(shortSong, 1, kRate, 1000));
-        ASSERT_TRUE(writeTone(longSong, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, kRate * 4));
+        if (shortPath.empty()) {
+            shortPath = dir.file("short.wav");
+            EXPECT_TRUE(writeWav(shortPath, 1, kRate, 1000)) << shortPath;
+        }
+        return shortPath;
+    }
+    const std::string& longSong()
+    {
+        if (longPath.empty()) {
+            longPath = dir.file("long.ogg");
+            EXPECT_TRUE(writeTone(longPath, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, kRate * 4)) << longPath;
+        }
+        return longPath;
     }
     TempDir dir;
-    std::string shortSong, longSong;
+    std::string shortPath, longPath;
 };
 
 TEST_F(StreamPlayerOnLoopback, LoopsTheAskedNumberOfTimesThenEndsOnce)
 {
-    EXPECT_EXIT(loopsThenEnds(shortSong), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(loopsThenEnds(shortSong()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StreamPlayerOnLoopback, StreamsAFewBuffersAheadFromTheScheduler)
 {
-    EXPECT_EXIT(streamsThroughTheScheduler(longSong), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(streamsThroughTheScheduler(longSong()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StreamPlayerOnLoopback, ClosedOutputIsOpenedAgainByTheNextPlay)
 {
-    EXPECT_EXIT(closedUnderAPlayingSong(longSong), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(closedUnderAPlayingSong(longSong()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
