@@ -46,13 +46,19 @@ void removeScratchFiles(const std::string& name)
 
 bool makeOffscreenContext(const char* title)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    if (!view->createWindow(title, 64, 64, true)) return false;
-    view->makeCurrent();
-    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
-    CCDirector::sharedDirector()->setOpenGLView(view);
-    return true;
+    // Once per process: the replay program runs every target in one, and a
+    // second window would delete the context that the shaders, the director
+    // and the first target's GL objects were made in.
+    static const bool made = [title] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        if (!view->createWindow(title, 64, 64, true)) return false;
+        view->makeCurrent();
+        CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+        CCDirector::sharedDirector()->setOpenGLView(view);
+        return true;
+    }();
+    return made;
 }
 
 }  // namespace fuzz

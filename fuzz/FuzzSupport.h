@@ -25,8 +25,9 @@ std::string writeScratchFile(const std::string& name, const uint8_t* data, size_
 void removeScratchFiles(const std::string& name);
 
 // A GL context for targets that draw: a hidden 64 x 64 offscreen window of
-// the platform view, made current and handed to the director. False when
-// no window can be made.
+// the platform view, made current and handed to the director, the first
+// time (later calls return the first call's answer). False when no window
+// can be made.
 bool makeOffscreenContext(const char* title);
 
 }  // namespace fuzz
