@@ -94,71 +94,19 @@ function(link_resources folder)
 endfunction()
 
 if(GROUP STREQUAL "arguments")
+# Every refused argument, setting, resource folder and home folder, with
+# its line and exit code, is checked in the shell's test program
+# (tests/proj.linux/LaunchChecksTest.cpp), which calls the checks main
+# makes before anything starts. Here the executable itself, once for each
+# way a start ends before the window: --help on standard output, a refused
+# argument, a resource folder it cannot use, a home folder another process
+# holds.
 kelmor_case(NAME help ARGS --help CODE 0
   STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done; 1 .* 2 bad arguments")
-
-# Bad arguments: refused before anything starts, with the reason.
-kelmor_case(NAME negative-frames ARGS --frames -1 CODE 2 STDERR "--frames takes a whole number from 1 to 1000000000, not '-1'")
-kelmor_case(NAME zero-frames ARGS --frames 0 CODE 2 STDERR "not '0'")
-kelmor_case(NAME word-frames ARGS --frames abc CODE 2 STDERR "not 'abc'")
-kelmor_case(NAME huge-frames ARGS --frames 99999999999999999999 CODE 2 STDERR "not '99999999999999999999'")
-kelmor_case(NAME trailing-junk-frames ARGS --frames 5x CODE 2 STDERR "not '5x'")
-kelmor_case(NAME missing-frames ARGS --frames CODE 2 STDERR "--frames needs a value")
-kelmor_case(NAME gif-screenshot ARGS --screenshot ${WORK}/shot.gif CODE 2 STDERR "must end in .png, .jpg or .jpeg")
-# A screenshot that could not be kept is refused before the first frame.
-kelmor_case(NAME screenshot-folder-missing ARGS --frames 1000000 --screenshot ${WORK}/no/such/folder/shot.png CODE 2
-  STDERR "--screenshot .*shot.png: the folder .*no/such/folder cannot take it \\(No such file or directory\\)")
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
-
-# --game: an id whose game is not built says so before anything starts.
-# Every id out of range gets the same message.
-foreach(id 37 150 0 -1)
-  kelmor_case(NAME game-not-an-id-${id} ARGS --headless --game ${id} CODE 2
-    STDERR "game ${id} is not built: game ids are 1 to 36")
-endforeach()
-kelmor_case(NAME game-word ARGS --game car CODE 2 STDERR "--game takes a game id")
-
-# A store or ad setting without its form is refused in one line that says
-# the form expected (a secret's value is not shown); the run goes on.
-kelmor_case(NAME refused-store-setting ARGS --game 99 ENV KELMOR_APP_STORE_ID=12x CODE 2
-  STDERR_ONCE "KELMOR_APP_STORE_ID=12x refused: expected a numeric store id of 1 to 12 digits")
-kelmor_case(NAME refused-secret-setting ARGS --game 99 ENV KELMOR_SECOND_AD_SIGNATURE=hunter2 CODE 2
-  STDERR "KELMOR_SECOND_AD_SIGNATURE refused \\(the value is not shown\\): expected 40 hexadecimal digits"
-  STDERR_NOT "hunter2")
-kelmor_case(NAME game-missing ARGS --game CODE 2 STDERR "--game needs a value")
-
-# --seed: a whole number that fits the generator's seed, nothing else.
-foreach(seed -1 4294967296 abc 7x " 7")
-  kelmor_case(NAME seed-refused-${seed} ARGS --headless --seed "${seed}" CODE 2
-    STDERR "--seed takes a whole number from 0 to 4294967295, not '${seed}'")
-endforeach()
-kelmor_case(NAME seed-missing ARGS --seed CODE 2 STDERR "--seed needs a value")
-
-
-# Resources that the app cannot find: one line naming the setting and the
-# folder, or the first missing file, exit code 1, before any window.
-file(MAKE_DIRECTORY ${WORK}/empty-resources)
 kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
   STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) cannot be read \\(No such file or directory\\)[^\n]*\n$"
   STDERR_NOT "localstr")
-file(WRITE ${WORK}/resources-file "")
-kelmor_case(NAME resources-not-a-folder ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/resources-file CODE 1
-  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*resources-file\\) cannot be read \\(not a folder\\)[^\n]*\n$")
-kelmor_case(NAME resources-empty ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/empty-resources CODE 1
-  STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*empty-resources\\) lacks localstr.plist [^\n]*\n$")
-
-# A full resource folder but one file, whichever part of the app loads it:
-# the launch, the menu, the preloaded sounds, the sprite sheets, the font
-# pages, a game's own art. The folder holds links to the source tree's
-# files; each case takes one away for its run.
-set(partial ${WORK}/partial-resources)
-link_resources(${partial})
-foreach(name mybg2.png button_bg2.png nhanzo-ipadhd.plist tap_1.mp3 aa_bigCircle.png stagelabel.png)
-  file(REMOVE ${partial}/${name})
-  kelmor_case(NAME resources-without-${name} ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${partial} CODE 1
-    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*partial-resources\\) lacks ${name} \\(No such file or directory\\); cannot start\n$")
-  file(CREATE_LINK ${RESOURCES}/${name} ${partial}/${name} SYMBOLIC)
-endforeach()
 
 # A second kelmor on a home folder in use says so and ends; flock holds the
 # home's lock while it runs the second one.
@@ -168,19 +116,6 @@ if(FLOCK)
   kelmor_case(NAME home-in-use ARGS --headless --frames 2 THROUGH ${FLOCK} ${WORK}/home/.kelmor-lock CODE 1
     STDERR "^kelmor: another kelmor is using the home folder [^\n]*KELMOR_HOME[^\n]*\n$")
 endif()
-
-# Only a plain file is the home's lock; anything else there refuses the
-# start in one line. A link is not followed: its target is not created
-# outside the home. A folder does not switch the lock off.
-file(MAKE_DIRECTORY ${WORK}/link-home ${WORK}/folder-home/.kelmor-lock)
-file(CREATE_LINK ${WORK}/outside-the-home ${WORK}/link-home/.kelmor-lock SYMBOLIC)
-kelmor_case(NAME lock-is-a-link ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/link-home CODE 1
-  STDERR "^kelmor: the home folder's lock [^\n]*link-home/.kelmor-lock cannot be taken \\(it is a symbolic link\\)[^\n]*\n$")
-if(EXISTS ${WORK}/outside-the-home)
-  message(SEND_ERROR "lock-is-a-link: the link's target was created")
-endif()
-kelmor_case(NAME lock-is-a-folder ARGS --headless --frames 2 ENV KELMOR_HOME=${WORK}/folder-home CODE 1
-  STDERR "^kelmor: the home folder's lock [^\n]*folder-home/.kelmor-lock cannot be taken \\(it is a folder\\)[^\n]*\n$")
 
 endif()
 if(NOT GROUP STREQUAL "runs" AND NOT GROUP STREQUAL "repeats")
@@ -289,23 +224,6 @@ kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --gam
   --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
   STDERR_ONCE "grass_front_layer.png" "tree_foot.png" "shot-folder.png")
 
-# A file the launch reads, or one the menu or the shared panel shows, that
-# is there but damaged (a picture or a compressed texture cut short, a
-# property list garbled) fails the launch as a missing one does: one line
-# names it, the exit code is 1, and no frame runs.
-foreach(name mybg2.png kuang.png nhanzo-ipadhd.plist nhanzo-ipadhd.pvr.ccz)
-  set(folder ${WORK}/cut-${name})
-  link_resources(${folder})
-  file(REMOVE ${folder}/${name})
-  execute_process(COMMAND head -c 300 ${RESOURCES}/${name} OUTPUT_FILE ${folder}/${name})
-  kelmor_case(NAME launch-file-cut-${name} ARGS --headless --frames 2 --screenshot ${WORK}/cut-${name}.png
-    ENV KELMOR_RESOURCES=${folder} CODE 1
-    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*cut-${name}\\) holds a damaged ${name} \\([^\n]*\\); cannot start\n$")
-  if(EXISTS ${WORK}/cut-${name}.png)
-    message(SEND_ERROR "launch-file-cut-${name}: a screenshot was written")
-  endif()
-endforeach()
-
 # A display that cannot be reached is no display either, and looking for
 # one says nothing of its own (the display libraries' errors, such as one
 # about XDG_RUNTIME_DIR unset, are kept quiet). No sound device is said
@@ -337,7 +255,9 @@ kelmor_case(NAME view-cannot-open ARGS --headless --frames 2 ENV LIBGL_DRIVERS_P
   STDERR "^Basalt: cannot open a window: [^\n]*\n$")
 
 # A launch file that is there but cannot be read fails the launch: the line
-# that says which, exit code 1, and no frame or screenshot.
+# that says which, exit code 1, and no frame or screenshot. (The shell's
+# test program checks the other launch files found damaged, each cut short,
+# in its own process: LaunchChecksTest.cpp.)
 file(MAKE_DIRECTORY ${WORK}/damaged-resources)
 file(GLOB resources RELATIVE $ENV{KELMOR_RESOURCES} $ENV{KELMOR_RESOURCES}/*)
 foreach(name ${resources})
