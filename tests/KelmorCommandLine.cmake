@@ -15,6 +15,8 @@ set(failures 0)
 # kelmor_case(NAME <name> ARGS <args...> [ENV <NAME=value or --unset=NAME...>] CODE <n>
 #             [STDOUT <regex>] [STDERR <regex>] [STDERR_ONCE <text>...] [STDERR_NOT <regex>]
 #             [THROUGH <program and arguments that start kelmor>])
+# A ';' in a value splits it in two (CMake's list separator): a regex
+# writes '.' in its place.
 # The environment is changed in this process around the one launch, rather
 # than through `cmake -E env`: a process start is much of what a refused
 # argument costs.
@@ -102,7 +104,7 @@ if(GROUP STREQUAL "arguments")
 # argument, a resource folder it cannot use, a home folder another process
 # holds.
 kelmor_case(NAME help ARGS --help CODE 0
-  STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done; 1 .* 2 bad arguments")
+  STDOUT "--frames N.*--screenshot FILE.*--game ID.*Exit codes: 0 done .*\n  1 the resource folder .*\n  2 an unknown option")
 kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argument '--fullscreen'")
 kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
   STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) cannot be read \\(No such file or directory\\)[^\n]*\n$"
