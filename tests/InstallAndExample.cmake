@@ -1,17 +1,18 @@
 # The engine as another game project meets it. Run by CTest:
 #   cmake -DBUILD=<build folder> -DSOURCE=<source tree> -DWORK=<scratch folder>
-#         -DCXX=<C++ compiler> -P InstallAndExample.cmake
+#         -DCXX=<C++ compiler> [-DLINKER=<the engine's linker>] -P InstallAndExample.cmake
 # Installs the build into a prefix; checks that every header an installed
 # header includes is installed; builds examples/hello against the CMake
 # package, against the pkg-config file and against the archives listed in
-# dependency order, and runs each headless, the first also with a scripted
-# touch on its ball and one beside it; then moves
-# the prefix (installed hello and kelmor included) and runs the programs from
-# there, so that they find their resources relative to themselves.
+# dependency order, and runs each headless: the first with a scripted touch
+# on its ball, the second with one beside it, the third with one its run
+# ends before; then moves the prefix (installed hello and kelmor included)
+# and runs the programs from there, so that they find their resources
+# relative to themselves.
 # The example is built without a build type (no optimising, no debug
 # information: the check is that it builds and runs, and the engine's
-# headers are the same in every build type) and through ccache when there is
-# one, as the engine itself is.
+# headers are the same in every build type), through ccache when there is
+# one and with the linker LINKER, as the engine itself is.
 
 foreach(var BUILD SOURCE WORK CXX)
   if(NOT ${var})
@@ -22,19 +23,30 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
 set(prefix ${WORK}/prefix)
 
+# run_step(<name> [EXIT <code>] <program and arguments...>): the step must
+# end with that exit code (0 unless given).
 function(run_step name)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${name}: exit code ${code}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+  set(command ${ARGN})
+  set(expected 0)
+  list(GET command 0 first)
+  if(first STREQUAL "EXIT")
+    list(GET command 1 expected)
+    list(REMOVE_AT command 0 1)
+  endif()
+  execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+  if(NOT code EQUAL expected)
+    message(FATAL_ERROR "${name}: exit code ${code} (expected ${expected})\n--- stdout:\n${out}\n--- stderr:\n${err}")
   endif()
   set(step_err "${err}" PARENT_SCOPE)
   message(STATUS "${name}: ok")
 endfunction()
 
-# Runs a game headless for two frames (or for the arguments given after the
-# program) and checks that its last frame is a PNG and that it found every
-# resource it asked for: the launch and the first scene ask for all the
-# files a run of a few seconds does. What the game said is left in step_err.
+# run_game(<name> <program> [EXIT <code>] [arguments...]) runs a game
+# headless for two frames (or for the arguments given) and checks its exit
+# code (0 unless given), that its last frame is a PNG and that it found
+# every resource it asked for: the launch and the first scene ask for all
+# the files a run of a few seconds does. What the game said is left in
+# step_err.
 unset(ENV{KELMOR_RESOURCES})
 unset(ENV{HELLO_RESOURCES})
 set(ENV{KELMOR_HOME} ${WORK}/home)
@@ -43,10 +55,15 @@ set(ENV{HELLO_HOME} ${WORK}/hello-home)
 function(run_game name program)
   set(shot ${WORK}/${name}.png)
   set(arguments ${ARGN})
+  set(exit)
+  if(arguments MATCHES "^EXIT;")
+    list(SUBLIST arguments 0 2 exit)
+    list(REMOVE_AT arguments 0 1)
+  endif()
   if(NOT arguments)
     set(arguments --frames 2)
   endif()
-  run_step(${name} ${program} --headless ${arguments} --screenshot ${shot})
+  run_step(${name} ${exit} ${program} --headless ${arguments} --screenshot ${shot})
   set(step_err "${step_err}" PARENT_SCOPE)
   if(step_err MATCHES "resource folder|no such file|is missing|cannot load")
     message(FATAL_ERROR "${name}: resources not found\n--- stderr:\n${step_err}")
@@ -92,14 +109,56 @@ if(NOT CCACHE)
   set(CCACHE "")
 endif()
 
-# The CMake package.
+# The linker: lld takes archives in any order, where the default linker
+# needs each archive after those that use it. Told to warn of a use that
+# reaches back to an archive named earlier, it fails the link as the default
+# linker would (check_link below), so the order a game's link line gets
+# from the package, the pkg-config file and the guide is still checked.
+# mold has no such warning: with it, or with no LINKER, the default linker.
+set(link_flags)
+if(LINKER STREQUAL "lld")
+  set(link_flags -fuse-ld=lld -Wl,--warn-backrefs)
+endif()
+function(check_link name)
+  if(step_err MATCHES "backward reference detected")
+    message(FATAL_ERROR "${name}: an archive comes before one it uses; the default linker fails here\n"
+                        "--- stderr:\n${step_err}")
+  endif()
+endfunction()
+
+# The CMake package. The example is a new project, but what CMake finds out
+# about the compiler at a first configure (its identity, its features, its
+# tools, the thread library: test programs compiled and linked, most of
+# what configuring this small project costs) the engine's own configure
+# found out about the same compiler: its findings are copied from the
+# engine's build folder, when it holds them for this CMake version and this
+# compiler, and taken as done. (The engine's cache holds what the search
+# for the tools and for the thread library found; the folder named after
+# the version holds the compiler's facts, read instead of found again when
+# the cache says so.)
+set(found ${BUILD}/CMakeFiles/${CMAKE_VERSION})
+if(EXISTS ${found}/CMakeCXXCompiler.cmake AND EXISTS ${found}/CMakeSystem.cmake)
+  file(STRINGS ${found}/CMakeCXXCompiler.cmake compiler REGEX "^set\\(CMAKE_CXX_COMPILER \"")
+  if(compiler STREQUAL "set(CMAKE_CXX_COMPILER \"${CXX}\")")
+    file(COPY ${found}/CMakeSystem.cmake ${found}/CMakeCXXCompiler.cmake
+         DESTINATION ${WORK}/hello/CMakeFiles/${CMAKE_VERSION})
+    file(STRINGS ${BUILD}/CMakeCache.txt findings REGEX
+         "^CMAKE_(HAVE_[A-Z_]+|EXECUTABLE_FORMAT|UNAME|ADDR2LINE|AR|DLLTOOL|LINKER|NM|OBJCOPY|OBJDUMP|RANLIB|READELF|STRIP|CXX_COMPILER_AR|CXX_COMPILER_RANLIB):[A-Z]+=")
+    list(JOIN findings "\n" findings)
+    file(WRITE ${WORK}/hello/CMakeCache.txt "CMAKE_PLATFORM_INFO_INITIALIZED:INTERNAL=1\n${findings}\n")
+  endif()
+endif()
+list(JOIN link_flags " " exe_linker_flags)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=
          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
+         "-DCMAKE_EXE_LINKER_FLAGS=${exe_linker_flags}"
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
 run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
+check_link(build)
 # The guide's touch: the engine hands the game its --touch option, the
 # scripted touch reaches the layer's handler (exit 0, the handler's line),
-# one beside the ball does not (exit 3), an option neither knows is refused.
+# one beside the ball does not (exit 3: the pkg-config build's run below),
+# an option neither knows is refused.
 # The touched run is also the example's first run, whose frame and
 # resources run_game looks at: the touch plays on the third frame.
 run_game(hello ${WORK}/hello/hello --frames 3 --touch 240,160)
@@ -112,7 +171,6 @@ function(expect_exit expected)
     message(FATAL_ERROR "${ARGN}: exit code ${code}, not ${expected}\n--- stderr:\n${err}")
   endif()
 endfunction()
-expect_exit(3 ${WORK}/hello/hello --headless --frames 3 --touch 20,20)
 expect_exit(2 ${WORK}/hello/hello --headless --bogus)
 # expect_said(<code> <stdout or stderr> <regex> <program and arguments...>)
 function(expect_said expected stream regex)
@@ -127,10 +185,6 @@ function(expect_said expected stream regex)
                         "--- stdout:\n${out}\n--- stderr:\n${err}")
   endif()
 endfunction()
-# A run that ends before the touch plays (it plays on the third frame) is
-# told apart from a miss.
-expect_said(4 stderr "^hello: the scripted touch at 240,160 never played: [^\n]*\n$"
-            ${WORK}/hello/hello --headless --frames 2 --touch 240,160)
 expect_said(0 stdout "^usage: hello .*--touch X,Y.*third frame" ${WORK}/hello/hello --help)
 # A game whose launch fails (here: its image is missing from the resource
 # folder) ends with exit code 1 and the line that says why, naming the
@@ -158,9 +212,12 @@ foreach(part cflags libs)
 endforeach()
 run_step(pkg-config-compile ${CCACHE} ${CXX} -std=c++17 -c ${SOURCE}/examples/hello/main.cpp ${cflags}
          -o ${WORK}/hello-pc.o)
-run_step(pkg-config-link ${CXX} ${WORK}/hello-pc.o ${libs} -o ${WORK}/hello-pc)
+run_step(pkg-config-link ${CXX} ${link_flags} ${WORK}/hello-pc.o ${libs} -o ${WORK}/hello-pc)
+check_link(pkg-config-link)
 file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
-run_game(hello-pkg-config ${WORK}/hello-pc)
+# Its run is the one whose scripted touch lands beside the ball: the run
+# itself ends well (the game says 3 only then) and draws its frame.
+run_game(hello-pkg-config ${WORK}/hello-pc EXIT 3 --frames 3 --touch 20,20)
 
 # The archives by hand, in dependency order (the backend, then the core),
 # then the system libraries they use: no flag keeps the backend in, the
@@ -172,9 +229,17 @@ string(REPLACE "\n" ";" requires "${requires}")
 execute_process(COMMAND ${PKG_CONFIG} --libs ${requires} OUTPUT_VARIABLE system_libs OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND ${PKG_CONFIG} --libs-only-other basalt OUTPUT_VARIABLE other OUTPUT_STRIP_TRAILING_WHITESPACE)
 separate_arguments(system_libs UNIX_COMMAND "${system_libs} ${other}")
-run_step(archives-link ${CXX} ${WORK}/hello-pc.o ${prefix}/lib/libbasalt_platform.a ${prefix}/lib/libbasalt.a
-         ${system_libs} -o ${WORK}/hello-archives)
-run_game(hello-archives ${WORK}/hello-archives)
+run_step(archives-link ${CXX} ${link_flags} ${WORK}/hello-pc.o ${prefix}/lib/libbasalt_platform.a
+         ${prefix}/lib/libbasalt.a ${system_libs} -o ${WORK}/hello-archives)
+check_link(archives-link)
+# Its run ends before its scripted touch plays (on the third frame), which
+# is told apart from a miss: exit 4 and one line, after a run that ended
+# well and drew its frame.
+run_game(hello-archives ${WORK}/hello-archives EXIT 4 --frames 2 --touch 240,160)
+if(NOT step_err MATCHES "^hello: the scripted touch at 240,160 never played: [^\n]*\n$")
+  message(FATAL_ERROR "hello-archives: stderr should be the one line of a touch never played\n"
+                      "--- stderr:\n${step_err}")
+endif()
 
 # The prefix elsewhere, the first one gone: nothing may point back.
 file(RENAME ${prefix} ${WORK}/moved)
