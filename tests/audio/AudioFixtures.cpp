@@ -24,9 +24,11 @@ bool writeTone(const std::string& path, int format, int channels, int rate, long
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return false;
     std::vector<short> samples((size_t)frames * (size_t)channels);
-    for (long i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            samples[(size_t)(i * channels + c)] = (short)(8000.0 * std::sin(2.0 * kCCPi * 440.0 * (double)i / rate));
+    // Every channel carries the same sample: reckoned once a frame.
+    for (long i = 0; i < frames; ++i) {
+        const short sample = (short)(8000.0 * std::sin(2.0 * kCCPi * 440.0 * (double)i / rate));
+        for (int c = 0; c < channels; ++c) samples[(size_t)(i * channels + c)] = sample;
+    }
     const sf_count_t written = sf_writef_short(file, samples.data(), frames);
     sf_close(file);
     return written == frames;
@@ -90,16 +92,31 @@ bool CallOnAnotherThread::returns()
     return m_future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
+TempDir* EffectEngineTest::s_toneDir = nullptr;
+bool EffectEngineTest::s_tonesWritten = false;
+
+void EffectEngineTest::SetUpTestSuite()
+{
+    s_toneDir = new TempDir();
+    s_tonesWritten = writeWav(s_toneDir->file("short.wav"), 1, 22050, 2205) &&
+                     writeWav(s_toneDir->file("long.wav"), 1, 22050, 22050 * 20);
+}
+
+void EffectEngineTest::TearDownTestSuite()
+{
+    delete s_toneDir;
+    s_toneDir = nullptr;
+}
+
 void EffectEngineTest::SetUp()
 {
     previousContext = alcGetCurrentContext();
     engine = new CDSoundEngine();
     ASSERT_TRUE(engine->functioning());
     ASSERT_EQ(engine->sourceTotal(), CD_SOURCE_LIMIT);
-    shortTone = dir.file("short.wav");
-    longTone = dir.file("long.wav");
-    ASSERT_TRUE(writeWav(shortTone, 1, 22050, 2205));
-    ASSERT_TRUE(writeWav(longTone, 1, 22050, 22050 * 20));
+    ASSERT_TRUE(s_tonesWritten) << "the suite's tones were not written in " << s_toneDir->path();
+    shortTone = s_toneDir->file("short.wav");
+    longTone = s_toneDir->file("long.wav");
     ASSERT_TRUE(engine->loadBuffer(0, shortTone));
     ASSERT_TRUE(engine->loadBuffer(1, longTone));
 }

@@ -65,10 +65,14 @@ private:
 
 // A fresh effect engine (on the null output device) with a short mono
 // tone loaded as sound 0 and a long one as sound 1. Whatever engine was
-// current before gets its context back afterwards.
+// current before gets its context back afterwards. The two tone files are
+// written once for the suite (the long one is twenty seconds of sound) and
+// only read by its cases.
 class EffectEngineTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -78,6 +82,10 @@ protected:
     ALCcontext* previousContext = nullptr;
     TempDir dir;
     std::string shortTone, longTone;
+
+private:
+    static TempDir* s_toneDir;
+    static bool s_tonesWritten;
 };
 
 }  // namespace test
