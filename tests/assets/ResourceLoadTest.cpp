@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -114,7 +115,51 @@ protected:
 };
 
 using ResourceFiles = ResourceTest;
-using ResourceImages = ResourceTest;
+
+// What the texture cache made of a picture: its size in pixels, or nothing.
+struct PictureTexture
+{
+    bool loaded = false;
+    unsigned int wide = 0, high = 0;
+};
+
+// Pictures are decoded and uploaded once for the suite: each case that
+// loads one notes what its texture was, and a later case that needs the
+// same picture (the atlas, the character map) reads the note instead of
+// decoding it again. A case run alone loads what it needs itself.
+class ResourceImages : public ResourceTest
+{
+protected:
+    static void SetUpTestSuite() { noted().clear(); }
+    static void TearDownTestSuite() { noted().clear(); }
+
+    // Loads the picture through the texture cache and notes its texture.
+    CCTexture2D* load(const std::string& name)
+    {
+        CCTexture2D* texture = textures()->addImage(name.c_str());
+        PictureTexture& note = noted()[name];
+        note.loaded = texture != nullptr;
+        note.wide = texture ? texture->getPixelsWide() : 0;
+        note.high = texture ? texture->getPixelsHigh() : 0;
+        return texture;
+    }
+    // The picture's texture as noted, loading it when no case has yet.
+    PictureTexture loaded(const std::string& name)
+    {
+        auto found = noted().find(name);
+        if (found != noted().end()) return found->second;
+        load(name);
+        return noted()[name];
+    }
+
+private:
+    static std::map<std::string, PictureTexture>& noted()
+    {
+        static std::map<std::string, PictureTexture> pictures;
+        return pictures;
+    }
+};
+
 using ResourceSheets = ResourceTest;
 using ResourceTextures = ResourceTest;
 using ResourcePlists = ResourceTest;
@@ -197,7 +242,7 @@ TEST_F(ResourceImages, EveryPictureDecodesAndUploadsAsATexture)
     const std::vector<std::string> pictures = resourceFilesEndingIn({".png", ".jpg", ".jpeg"});
     ASSERT_FALSE(pictures.empty()) << "no pictures in " << resourceFolder();
     for (const std::string& name : pictures) {
-        CCTexture2D* texture = textures()->addImage(name.c_str());
+        CCTexture2D* texture = load(name);
         if (!texture) {
             // Tell a picture the decoder rejects from one that fails later.
             CCImage image;
@@ -220,18 +265,18 @@ TEST_F(ResourceImages, FixedSizesHoldAsTextures)
 {
     const ResourceList& l = list();
 
-    CCTexture2D* atlas = textures()->addImage(l.atlasImage.c_str());
-    ASSERT_NE(atlas, nullptr) << l.atlasImage;
-    EXPECT_EQ(atlas->getPixelsWide(), (unsigned)l.atlasSize) << l.atlasImage;
-    EXPECT_EQ(atlas->getPixelsHigh(), (unsigned)l.atlasSize) << l.atlasImage;
+    const PictureTexture atlas = loaded(l.atlasImage);
+    ASSERT_TRUE(atlas.loaded) << l.atlasImage;
+    EXPECT_EQ(atlas.wide, (unsigned)l.atlasSize) << l.atlasImage;
+    EXPECT_EQ(atlas.high, (unsigned)l.atlasSize) << l.atlasImage;
 
     // The character map is one row of equal cells from its first character.
-    CCTexture2D* charmap = textures()->addImage(l.charmapImage.c_str());
-    ASSERT_NE(charmap, nullptr) << l.charmapImage;
-    EXPECT_EQ(charmap->getPixelsHigh(), (unsigned)l.glyphHeight) << l.charmapImage << ": cell height";
-    EXPECT_EQ(charmap->getPixelsWide() % l.glyphWidth, 0u)
-        << l.charmapImage << ": width " << charmap->getPixelsWide() << " is not whole cells of " << l.glyphWidth;
-    EXPECT_GE(charmap->getPixelsWide(), (unsigned)(l.glyphWidth * l.glyphCount))
+    const PictureTexture charmap = loaded(l.charmapImage);
+    ASSERT_TRUE(charmap.loaded) << l.charmapImage;
+    EXPECT_EQ(charmap.high, (unsigned)l.glyphHeight) << l.charmapImage << ": cell height";
+    EXPECT_EQ(charmap.wide % l.glyphWidth, 0u)
+        << l.charmapImage << ": width " << charmap.wide << " is not whole cells of " << l.glyphWidth;
+    EXPECT_GE(charmap.wide, (unsigned)(l.glyphWidth * l.glyphCount))
         << l.charmapImage << ": fewer than " << l.glyphCount << " cells";
 }
 
