@@ -247,8 +247,8 @@ TEST_F(PhotoTest, APhotoIsDecodedAtTheSizeItIsShownAt)
 }
 
 // A PNG (or TIFF, WebP: no scaled decoding) past 2^24 pixels is refused
-// from its header, with the album's alert: here a 522 KB PNG at the pixel
-// limit, which once cost 15 s and 1.7 GB on the main thread.
+// from its header, with the album's alert: here a 166 KB PNG of 8192 x 16384
+// pixels, which once cost 15 s and 1.7 GB on the main thread.
 TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
 {
     std::string huge = temp.file("huge.png");
