@@ -40,7 +40,9 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
             if (*p == quote) quote = 0;
         } else if (opensQuote(*p, quotes)) {
             quote = *p;
-        } else if (startsWith(p, end, what)) {
+        } else if ((n == 0 || *p == what[0]) && startsWith(p, end, what)) {
+            // The first byte decides for nearly every position: the whole
+            // comparison runs only where it may match.
             return p + n;
         } else if (*p == '=' && equals) {
             ++*equals;

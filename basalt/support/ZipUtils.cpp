@@ -1,6 +1,7 @@
 #include "basalt/support/ZipUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -54,6 +55,24 @@ int inflateIntoSpace(z_stream& stream)
         return Z_DATA_ERROR;
     }
     return Z_OK;
+}
+
+// The content size a gzip file's trailer states, held to what its
+// compressed length could inflate to; false when the file is too short to
+// have a trailer or cannot be read. The file offset does not move.
+bool gzipSizeHint(int fd, unsigned long long* stated)
+{
+    struct stat st;
+    unsigned char trailer[4];
+    constexpr off_t kShortestGzip = 18;  // header, empty body, trailer
+    if (fstat(fd, &st) != 0 || st.st_size < kShortestGzip ||
+        pread(fd, trailer, sizeof(trailer), st.st_size - 4) != static_cast<ssize_t>(sizeof(trailer))) {
+        return false;
+    }
+    const unsigned long long size = static_cast<unsigned long long>(trailer[0]) | (trailer[1] << 8) |
+                                    (trailer[2] << 16) | (static_cast<unsigned long long>(trailer[3]) << 24);
+    *stated = std::min(size, static_cast<unsigned long long>(st.st_size) * kMaxInflateRatio);
+    return true;
 }
 
 }  // namespace
@@ -205,7 +224,14 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
     constexpr unsigned int kLargestChunk = 1u << 30;  // gzread counts in int
     const size_t room = static_cast<size_t>(std::min(maxLength, static_cast<unsigned int>(INT_MAX - 1))) + 1;
     unsigned int chunk = kFirstChunk;
-    size_t total = std::min<size_t>(kFirstChunk, room);
+    // The first buffer takes the size the gzip trailer gives, and one byte
+    // more to see the end: a file read whole at once is not copied from
+    // buffer to growing buffer. The trailer is only a hint (it may lie, or
+    // count modulo 4 GiB): a larger content grows on from there, and no file
+    // can claim more than zlib could inflate it to.
+    unsigned long long stated = 0;
+    const unsigned long long first = gzipSizeHint(fd, &stated) ? stated + 1 : kFirstChunk;
+    size_t total = static_cast<size_t>(std::min<unsigned long long>(first, room));
     size_t offset = 0;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(total));
     if (!buffer) {

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -70,14 +72,14 @@ public:
 // Writes a w x h picture whose top-left pixel is red and the rest blue.
 bool writePicture(const std::string& path, int w, int h)
 {
+    // One blue pixel copied over the picture in doubling runs, then the
+    // red one.
+    const unsigned char blue[4] = {0, 0, 255, 255}, red[4] = {255, 0, 0, 255};
     std::vector<unsigned char> rgba(size_t(w * h) * 4);
-    for (int i = 0; i < w * h; ++i) {
-        unsigned char* p = &rgba[size_t(i) * 4];
-        p[0] = i == 0 ? 255 : 0;
-        p[1] = 0;
-        p[2] = i == 0 ? 0 : 255;
-        p[3] = 255;
-    }
+    std::memcpy(rgba.data(), blue, 4);
+    for (size_t done = 4; done < rgba.size(); done *= 2)
+        std::memcpy(rgba.data() + done, rgba.data(), std::min(done, rgba.size() - done));
+    std::memcpy(rgba.data(), red, 4);
     CCImage image;
     return image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, w, h, 8) &&
            image.saveToFile(path.c_str());
@@ -247,8 +249,8 @@ TEST_F(PhotoTest, APhotoIsDecodedAtTheSizeItIsShownAt)
 }
 
 // A PNG (or TIFF, WebP: no scaled decoding) past 2^24 pixels is refused
-// from its header, with the album's alert: here a 522 KB PNG at the pixel
-// limit, which once cost 15 s and 1.7 GB on the main thread.
+// from its header, with the album's alert: here a 166 KB PNG of 8192 x 16384
+// pixels, which once cost 15 s and 1.7 GB on the main thread.
 TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
 {
     std::string huge = temp.file("huge.png");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/TestFiles.h"
+
 namespace basalt {
 namespace test {
 
@@ -29,22 +31,9 @@ std::vector<unsigned char> blankPng(uint32_t width, uint32_t height)
     header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
     chunk("IHDR", header);
 
-    z_stream z{};
-    if (deflateInit(&z, 9) != Z_OK) return {};
-    std::vector<unsigned char> row(static_cast<size_t>(width) + 1, 0);  // filter byte, pixels
-    std::vector<unsigned char> out(1 << 16);
-    std::vector<unsigned char> data;
-    for (uint32_t y = 0; y <= height; ++y) {
-        z.next_in = row.data();
-        z.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
-            data.insert(data.end(), out.begin(), out.end() - z.avail_out);
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
+    // Every row is its filter byte and its pixels, all zero: the image data
+    // is one run of zeros, deflated once per chunk and the chunk repeated.
+    const std::vector<unsigned char> data = deflatedZeros((static_cast<size_t>(width) + 1) * height, 15);
     chunk("IDAT", data);
     chunk("IEND", {});
     return png;

@@ -198,6 +198,19 @@ TEST(InflateGZipFile, EveryByteIsReadWhateverTheFileSize)
         EXPECT_TRUE(std::vector<unsigned char>(out, out + size) == original);
         std::free(out);
     }
+    // Members one after another read as one content, though the trailer at
+    // the end states only the last member's size.
+    const std::vector<unsigned char> first = sampleBytes(700 * 1024, 1), last = sampleBytes(1000, 2);
+    std::vector<unsigned char> members = deflateBytes(first, 31);
+    const std::vector<unsigned char> lastMember = deflateBytes(last, 31);
+    members.insert(members.end(), lastMember.begin(), lastMember.end());
+    const std::string path = dir.file("members.gz");
+    ASSERT_TRUE(basalt::test::writeBytes(path, members));
+    unsigned char* out = nullptr;
+    ASSERT_EQ(static_cast<int>(first.size() + last.size()), ZipUtils::ccInflateGZipFile(path.c_str(), &out));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), out));
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), out + first.size()));
+    std::free(out);
 }
 
 TEST(InflateGZipFile, MissingTruncatedDamagedAndPlainFilesFail)
@@ -216,6 +229,14 @@ TEST(InflateGZipFile, MissingTruncatedDamagedAndPlainFilesFail)
     std::vector<unsigned char> badBody = good;
     badBody[good.size() / 2] ^= 0xFF;
     bad.push_back(badBody);
+    // A trailer that states a size other than the content's, below or far
+    // beyond it.
+    for (unsigned char top : {0x00, 0x7F}) {
+        std::vector<unsigned char> badSize = good;
+        badSize[badSize.size() - 1] = top;
+        badSize[badSize.size() - 3] ^= 0x01;
+        bad.push_back(badSize);
+    }
     // Not gzip at all: zlib would pass it through unchanged.
     bad.push_back(sampleBytes(3000));
 

@@ -164,22 +164,39 @@ const std::string& testHome()
     return home().path;
 }
 
-bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+namespace {
+
+bool writeAll(const std::string& path, const char* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(data, static_cast<std::streamsize>(size));
     return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    return writeAll(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool writeText(const std::string& path, const std::string& text)
 {
-    return writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+    return writeAll(path, text.data(), text.size());
 }
 
 std::vector<unsigned char> readBytes(const std::string& path)
 {
+    // Read in large pieces into room taken once for a regular file's size
+    // (a file of megabytes, read a byte at a time, took most of some cases);
+    // whatever else, a pipe or a file still growing, is read to its end.
     std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.insert(bytes.end(), piece, piece + in.gcount());
+    return bytes;
 }
 
 bool fileExists(const std::string& path)

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,10 +51,16 @@ inline bool writeSolidTileset(const std::string& path, int columns, int rows, in
 }
 
 // Little-endian, four bytes a GID. Sized once: a layer at the cell bound
-// is millions of bytes, which a byte-by-byte append makes slow to build.
+// is millions of bytes, which a byte-by-byte append makes slow to build. A
+// little-endian machine holds the GIDs in memory as the file does: one copy.
 inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids)
 {
     std::vector<unsigned char> out(gids.size() * 4);
+    const uint32_t probe = 1;
+    if (!out.empty() && *reinterpret_cast<const unsigned char*>(&probe) == 1) {
+        std::memcpy(out.data(), gids.data(), out.size());
+        return out;
+    }
     unsigned char* b = out.data();
     for (uint32_t g : gids) {
         b[0] = (unsigned char)g;
