@@ -780,23 +780,30 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
     const float fr = clamp01(style.fillR), fg = clamp01(style.fillG), fb = clamp01(style.fillB);
     const float sr = clamp01(style.strokeR), sg = clamp01(style.strokeG), sb = clamp01(style.strokeB);
     // Most of a label's box is bare: a pixel no layer touches is left as it
-    // is without being read, so the cost follows the ink, not the box.
+    // is without being read, so the cost follows the ink, not the box. The
+    // layers are read through plain pointers, a missing one as null: the
+    // scan over the bare pixels is the loop every label pays for, and the
+    // unoptimised builds would otherwise call into the vectors per pixel.
+    const unsigned char* const fillAt = fill.data();
+    const unsigned char* const outlineAt = stroked ? outline.data() : nullptr;
+    const float* const shadowAt = shadow.empty() ? nullptr : shadow.data();
     for (size_t i = 0; i < pixelCount; ++i) {
-        const bool shaded = !shadow.empty() && shadow[i] > 0;
-        const bool outlined = stroked && outline[i] > 0;
-        if (!shaded && fill[i] == 0 && !outlined) {
+        const bool shaded = shadowAt && shadowAt[i] > 0;
+        const unsigned char ink = fillAt[i];
+        const unsigned char edge = outlineAt ? outlineAt[i] : 0;
+        if (!shaded && ink == 0 && edge == 0) {
             continue;
         }
         unsigned char* out = rgba + i * 4;
         float pixel[4] = {out[0] / 255.0f, out[1] / 255.0f, out[2] / 255.0f, out[3] / 255.0f};
         if (shaded) {
-            over(pixel, 0, 0, 0, shadow[i] / 3.0f);
+            over(pixel, 0, 0, 0, shadowAt[i] / 3.0f);
         }
-        if (fill[i] > 0) {
-            over(pixel, fr, fg, fb, fill[i] / 255.0f);
+        if (ink > 0) {
+            over(pixel, fr, fg, fb, ink / 255.0f);
         }
-        if (outlined) {
-            over(pixel, sr, sg, sb, outline[i] / 255.0f);
+        if (edge > 0) {
+            over(pixel, sr, sg, sb, edge / 255.0f);
         }
         for (int c = 0; c < 4; ++c) {
             out[c] = static_cast<unsigned char>(std::lround(clamp01(pixel[c]) * 255.0f));
