@@ -1,5 +1,6 @@
 #include "support/GameHarness.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -197,12 +198,21 @@ void GameHarness::step(int frames, double dt)
 {
     for (int i = 0; i < frames; ++i) {
         m_clock->advance(dt);
-        m_frameDrawn = ++m_ticks % kDrawnFrameEvery == 0;
-        if (m_frameDrawn) {
+        if (++m_ticks % kDrawnFrameEvery == 0) {
+            // Every node draws as on screen, but the driver, which the
+            // sanitizers do not look into, fills one pixel of the frame
+            // instead of all of them: the frame is not read.
+            GLint box[4] = {0, 0, 0, 0};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            glScissor(0, 0, 1, 1);
+            glEnable(GL_SCISSOR_TEST);
             m_director->mainLoop();
+            glDisable(GL_SCISSOR_TEST);
+            glScissor(box[0], box[1], box[2], box[3]);
         } else {
             m_director->mainLoopWithoutDrawing();
         }
+        m_frameDrawn = false;
     }
 }
 

@@ -128,8 +128,11 @@ public:
     // one frame in kDrawnFrameEvery, a second of play, is drawn, and
     // the scene a case ends in is drawn once more when its harness goes:
     // every game's drawing still runs, under the sanitizers, as it plays
-    // and where it stops. pixelAt() and savePicture() draw the scene as it
-    // stands when the last frame was not drawn.
+    // and where it stops. The frames drawn in play are not read, so the
+    // driver fills only one pixel of them (a scissor box): every node's
+    // drawing runs as before, the driver's filling of the frame, which
+    // the sanitizers do not see into, is left out. pixelAt() and
+    // savePicture() draw the whole scene as it stands.
     void step(int frames = 1, double dt = kFrameTime);
     static constexpr int kDrawnFrameEvery = 60;
     // Whole frames of kFrameTime covering the seconds.

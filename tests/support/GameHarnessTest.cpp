@@ -181,20 +181,24 @@ TEST_F(GameHarnessTest, OneFrameInAFewIsDrawnAndAReadDrawsTheSceneAsItStands)
     EXPECT_EQ(read, director()->getTotalFrames()) << "a second read of the same frame drew it again";
 }
 
-// A case that stops between drawn frames still has its scene drawn, once,
-// as its harness goes; one that stops on a drawn frame is not drawn again.
+// A case that stops between drawn frames, or on a frame drawn in play
+// (which fills one pixel), still has its scene drawn whole, once, as its
+// harness goes; one whose last frame was drawn whole to be read is not
+// drawn again.
 TEST(GameHarnessEnd, TheSceneACaseEndsInIsDrawnOnce)
 {
     struct Case
     {
         const char* name;
         int frames;  // stepped after the start
+        bool read;   // a pixel read after them
         unsigned int drawnAtTheEnd;
     };
     // The harness's first frame and the start's are its first two.
     const Case cases[] = {
-        {"stops between drawn frames", 1, 1},
-        {"stops on a drawn frame", GameHarness::kDrawnFrameEvery - 2, 0},
+        {"stops between drawn frames", 1, false, 1},
+        {"stops on a frame drawn in play", GameHarness::kDrawnFrameEvery - 2, false, 1},
+        {"stops on a frame read", 1, true, 0},
     };
     for (const Case& c : cases) {
         unsigned int framesBefore = 0;
@@ -206,6 +210,7 @@ TEST(GameHarnessEnd, TheSceneACaseEndsInIsDrawnOnce)
             ASSERT_NE(nullptr, game) << c.name;
             game->setColor(ccc3(0, 255, 0));
             harness.step(c.frames);
+            if (c.read) harness.pixelAt(CCPoint(10, 10));
             framesBefore = harness.director()->getTotalFrames();
             pixel = harness.toFramePixel(CCPoint(216, 384));
         }
