@@ -128,6 +128,10 @@ endif()
 # preloading, so the cases that only need the app to start, draw a frame or
 # two and quit share launches: each condition a case sets up leaves the
 # others' lines and files alone, and each line is still looked for once.
+# A run through the menu to a game waits out the splash's frames (three
+# seconds at the frame rate) with the processor idle: the cases whose
+# checks do not depend on the pace take --fixed-step, so that those frames
+# follow each other at once.
 
 file(WRITE ${WORK}/a-file "")
 set(no_display --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER)
@@ -202,7 +206,7 @@ else()
   file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_EXECUTE)
 endif()
 if(can_run_there)
-  kelmor_case(NAME read-only-home ARGS --headless --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
+  kelmor_case(NAME read-only-home ARGS --headless --fixed-step --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
     THROUGH ${as_another_user}
     STDERR_ONCE "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept")
   file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
@@ -222,7 +226,7 @@ file(REMOVE ${damaged}/grass_front_layer.png ${damaged}/tree_foot.png)
 file(WRITE ${damaged}/grass_front_layer.png "")
 execute_process(COMMAND head -c 300 ${RESOURCES}/tree_foot.png OUTPUT_FILE ${damaged}/tree_foot.png)
 file(MAKE_DIRECTORY ${WORK}/shot-folder.png)
-kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --game 8 --frames 2
+kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --fixed-step --game 8 --frames 2
   --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
   STDERR_ONCE "grass_front_layer.png" "tree_foot.png" "shot-folder.png")
 
