@@ -1,5 +1,7 @@
 #include "basalt/shaders/CCShaderCache.h"
 
+#include <cstring>
+
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/shaders/CCGLProgram.h"
@@ -123,8 +125,11 @@ void CCShaderCache::purgeSharedShaderCache()
 
 CCShaderCache::CCShaderCache()
     : m_pPrograms(nullptr)
-    , m_bDefaultsCompiled(false)
 {
+    static_assert(kCCShaderType_MAX == kDefaultProgramCount, "one pending flag per built-in program");
+    for (bool& pending : m_bPending) {
+        pending = false;
+    }
 }
 
 CCShaderCache::~CCShaderCache()
@@ -141,20 +146,20 @@ bool CCShaderCache::init()
 
 void CCShaderCache::loadDefaultShaders()
 {
-    // Nothing compiles before the view has made its GL context: each key
-    // then holds a refused program (what takes it draws nothing), said once,
-    // and the first request made with a context compiles them all.
-    m_bDefaultsCompiled = ccGLContextIsCurrent();
-    if (!m_bDefaultsCompiled) {
+    // Each key holds a program that is not compiled yet; the first request
+    // for it made with a GL context compiles it in its place. A process
+    // pays only for the programs its nodes ask for, and a cache made again
+    // after a purge only for those asked again. Before the view has made
+    // its GL context nothing can compile: what takes a program then gets
+    // the refused one (it draws nothing), said once here.
+    if (!ccGLContextIsCurrent()) {
         CCLog("built-in shader programs refused: no GL context yet: create the view first");
     }
     for (int type = 0; type < kCCShaderType_MAX; type++) {
         CCGLProgram* program = new CCGLProgram();
-        if (m_bDefaultsCompiled) {
-            loadDefaultShader(program, type);
-        }
         m_pPrograms->setObject(program, kDefaultPrograms[type].key);
         program->release();
+        m_bPending[type] = true;
     }
 }
 
@@ -177,13 +182,31 @@ void CCShaderCache::loadDefaultShader(CCGLProgram* program, int type)
     program->updateUniforms();
 }
 
+namespace {
+int defaultProgramType(const char* key)
+{
+    for (int type = 0; type < kCCShaderType_MAX; type++) {
+        if (std::strcmp(key, kDefaultPrograms[type].key) == 0) {
+            return type;
+        }
+    }
+    return -1;
+}
+}  // namespace
+
 CCGLProgram* CCShaderCache::programForKey(const char* key)
 {
     if (!key || !m_pPrograms) {
         return nullptr;
     }
-    if (!m_bDefaultsCompiled && ccGLContextIsCurrent()) {
-        loadDefaultShaders();
+    const int type = defaultProgramType(key);
+    if (type >= 0 && m_bPending[type] && ccGLContextIsCurrent()) {
+        // A new object: one handed out before the context stays refused.
+        m_bPending[type] = false;
+        CCGLProgram* program = new CCGLProgram();
+        loadDefaultShader(program, type);
+        m_pPrograms->setObject(program, key);
+        program->release();
     }
     return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(key));
 }
@@ -192,6 +215,11 @@ void CCShaderCache::addProgram(CCGLProgram* program, const char* key)
 {
     if (!program || !key) {
         return;
+    }
+    const int type = defaultProgramType(key);
+    if (type >= 0) {
+        // The caller's program replaces the built-in one for good.
+        m_bPending[type] = false;
     }
     m_pPrograms->setObject(program, key);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The nine built-in shader programs, compiled once on first use and handed
-// out by key to every drawing node.
+// The nine built-in shader programs, each compiled on its first request and
+// handed out by key to every drawing node.
 
 #include "basalt/base/CCObject.h"
 
@@ -15,15 +15,19 @@ public:
     CCShaderCache();
     ~CCShaderCache() override;
 
-    // The process-wide cache; the first call compiles the built-in programs.
+    // The process-wide cache. A built-in program is compiled on the first
+    // programForKey() for it made with a GL context.
     static CCShaderCache* sharedShaderCache();
     // Drops the cache and its programs; the next sharedShaderCache() compiles
     // everything again.
     static void purgeSharedShaderCache();
 
+    // Puts a new, not yet compiled program under every built-in key.
     void loadDefaultShaders();
     // The program stored under the key, or NULL. Before the GL context
-    // exists the built-in keys hold refused programs, which draw nothing.
+    // exists the built-in keys hold refused programs, which draw nothing;
+    // the first request with a context compiles the key's program (a new
+    // object: one handed out before stays refused).
     CCGLProgram* programForKey(const char* key);
     // Stores (and retains) a program under a key, replacing any earlier one.
     void addProgram(CCGLProgram* program, const char* key);
@@ -33,8 +37,10 @@ private:
     void loadDefaultShader(CCGLProgram* program, int type);
 
     CCDictionary* m_pPrograms;
-    // False while the built-in programs wait for a GL context.
-    bool m_bDefaultsCompiled;
+    static constexpr int kDefaultProgramCount = 9;
+    // True while a built-in key holds the program made for it and not yet
+    // compiled: no request with a GL context has come for it.
+    bool m_bPending[kDefaultProgramCount];
 };
 
 }  // namespace basalt

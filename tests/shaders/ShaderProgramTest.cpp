@@ -111,6 +111,28 @@ TEST_F(ShaderProgramTest, CacheHandsOutOneProgramPerKeyUntilPurged)
     first->release();
 }
 
+// A program stored under a built-in key before anything asked for that key
+// is the one handed out: the built-in program does not take its place.
+TEST_F(ShaderProgramTest, AProgramStoredUnderABuiltInKeyStays)
+{
+    CCShaderCache::purgeSharedShaderCache();
+    CCShaderCache* cache = CCShaderCache::sharedShaderCache();
+    CCGLProgram* own = new CCGLProgram();
+    ASSERT_TRUE(own->initWithVertexShaderByteArray(kPlainVert, kPlainFrag));
+    own->addAttribute(kCCAttributeNamePosition, kCCVertexAttrib_Position);
+    ASSERT_TRUE(own->link());
+    cache->addProgram(own, kCCShader_PositionColor);
+    EXPECT_EQ(cache->programForKey(kCCShader_PositionColor), own);
+    EXPECT_EQ(cache->programForKey(kCCShader_PositionColor), own);
+    // The other keys still get their built-in programs.
+    CCGLProgram* textured = cache->programForKey(kCCShader_PositionTexture);
+    ASSERT_NE(textured, nullptr);
+    EXPECT_NE(textured->getProgram(), 0u);
+    own->release();
+    CCShaderCache::purgeSharedShaderCache();
+    ccGLInvalidateStateCache();
+}
+
 // Stages that compile but cannot link together (the fragment stage reads a
 // varying no vertex stage writes) must report failure.
 TEST_F(ShaderProgramTest, LinkFailureIsReported)
