@@ -119,6 +119,8 @@ public:
     // target replayed nothing.
     bool run(const Target& target, const std::vector<Input>& inputs)
     {
+        // Once per target, before its first input, as libFuzzer does.
+        if (target.initialize) target.initialize(&m_argc, &m_argv);
         int replayed = 0;
         for (const Input& input : inputs) {
             if (!exists(input.path)) {
@@ -152,11 +154,6 @@ private:
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // A target's set-up runs once, before its first input, as
         // libFuzzer runs it before the first.
-        if (target.initialize &&
-            std::find(m_initialized.begin(), m_initialized.end(), &target) == m_initialized.end()) {
-            m_initialized.push_back(&target);
-            target.initialize(&m_argc, &m_argv);
-        }
         // Named before it runs, so that a crash's report follows its input's name.
         std::printf("%s: %s (%zu bytes)\n", target.name, path.c_str(), bytes.size());
         std::fflush(stdout);
@@ -170,7 +167,6 @@ private:
 
     int m_argc;
     char** m_argv;
-    std::vector<const Target*> m_initialized;
 };
 
 const Target* targetNamed(const char* name)

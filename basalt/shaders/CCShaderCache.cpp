@@ -127,9 +127,6 @@ CCShaderCache::CCShaderCache()
     : m_pPrograms(nullptr)
 {
     static_assert(kCCShaderType_MAX == kDefaultProgramCount, "one pending flag per built-in program");
-    for (bool& pending : m_bPending) {
-        pending = false;
-    }
 }
 
 CCShaderCache::~CCShaderCache()

@@ -18,8 +18,8 @@ public:
     // The process-wide cache. A built-in program is compiled on the first
     // programForKey() for it made with a GL context.
     static CCShaderCache* sharedShaderCache();
-    // Drops the cache and its programs; the next sharedShaderCache() compiles
-    // everything again.
+    // Drops the cache and its programs; the next sharedShaderCache() puts
+    // new built-in programs in place, each compiled on its next request.
     static void purgeSharedShaderCache();
 
     // Puts a new, not yet compiled program under every built-in key.
@@ -40,7 +40,7 @@ private:
     static constexpr int kDefaultProgramCount = 9;
     // True while a built-in key holds the program made for it and not yet
     // compiled: no request with a GL context has come for it.
-    bool m_bPending[kDefaultProgramCount];
+    bool m_bPending[kDefaultProgramCount] = {};
 };
 
 }  // namespace basalt

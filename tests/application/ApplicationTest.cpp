@@ -9,6 +9,7 @@
 #include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "support/HeadlessGL.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
@@ -30,38 +31,6 @@ public:
     }
     void applicationDidEnterBackground() override { ++backgrounds; }
     void applicationWillEnterForeground() override { ++foregrounds; }
-};
-
-// Sets environment variables for the scope and puts the old values back.
-class ScopedEnv
-{
-public:
-    void set(const char* name, const char* value)
-    {
-        const char* old = getenv(name);
-        saved.push_back({name, old ? old : "", old != nullptr});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved
-    {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved;
 };
 
 TEST(Application, LanguageFromTheLocaleCodeAlone)
@@ -113,7 +82,7 @@ TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet)
         {nullptr, nullptr, nullptr, nullptr, kLanguageEnglish},
     };
     for (const Case& c : cases) {
-        ScopedEnv env;
+        basalt::test::ScopedEnvironment env;
         env.set("LANGUAGE", c.language);
         env.set("LC_ALL", c.lcAll);
         env.set("LC_MESSAGES", c.lcMessages);

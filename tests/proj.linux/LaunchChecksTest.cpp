@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "LaunchChecks.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 #include "app/AppConfig.h"
 
 namespace {
 
+using basalt::test::ScopedEnvironment;
 using basalt::test::TempDir;
 
 // One refused start. "@" in an argument or a setting's value stands for the
@@ -249,36 +251,6 @@ std::vector<Refusal> refusals()
     out.push_back(inUse);
     return out;
 }
-
-// The variables a case sets, put back as they were after it.
-class ScopedEnvironment
-{
-public:
-    void set(const std::string& name, const std::string& value)
-    {
-        const char* before = getenv(name.c_str());
-        m_saved.push_back({name, before != nullptr, before ? before : ""});
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->wasSet)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved
-    {
-        std::string name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // A folder of links to everything in the resource folder.
 void linkResources(const std::string& from, const std::string& folder)

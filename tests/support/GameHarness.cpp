@@ -204,10 +204,11 @@ void GameHarness::step(int frames, double dt)
             // instead of all of them: the frame is not read.
             GLint box[4] = {0, 0, 0, 0};
             glGetIntegerv(GL_SCISSOR_BOX, box);
+            const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
             glScissor(0, 0, 1, 1);
             glEnable(GL_SCISSOR_TEST);
             m_director->mainLoop();
-            glDisable(GL_SCISSOR_TEST);
+            if (!scissored) glDisable(GL_SCISSOR_TEST);
             glScissor(box[0], box[1], box[2], box[3]);
         } else {
             m_director->mainLoopWithoutDrawing();
