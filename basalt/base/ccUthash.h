@@ -9,3 +9,12 @@
 #define uthash_fatal(msg) ::basalt::ccOutOfMemory("a hash table", 0)
 #endif
 #include <uthash.h>
+
+// Most tables the engine makes are small (an object's few attributes, a
+// point's two coordinates): they start with 4 buckets instead of the macros'
+// 32, and grow as usual when a chain gets long. A table remembers its own
+// bucket count, so tables made elsewhere with the default mix freely.
+#undef HASH_INITIAL_NUM_BUCKETS
+#undef HASH_INITIAL_NUM_BUCKETS_LOG2
+#define HASH_INITIAL_NUM_BUCKETS 4U
+#define HASH_INITIAL_NUM_BUCKETS_LOG2 2U

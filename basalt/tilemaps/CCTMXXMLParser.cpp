@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include <zlib.h>
 
@@ -50,13 +49,24 @@ constexpr unsigned int kMaxMapTilesets = 1024;
 constexpr unsigned int kMaxMapObjects = 16384;
 constexpr unsigned long long kMaxMapPolygonPoints = 65536;
 
-typedef std::map<std::string, std::string> Attributes;
-
-const std::string& valueForKey(const Attributes& atts, const char* key)
+// One element's attributes as the SAX parser hands them: name and value
+// pairs, ended by a null. An element has a handful, so they are looked up in
+// place (the first of a repeated name counts) rather than copied into a map
+// per element, which for a map of thousands of objects was most of the cost
+// of reading them.
+struct Attributes
 {
-    static const std::string empty;
-    Attributes::const_iterator it = atts.find(key);
-    return it == atts.end() ? empty : it->second;
+    const char** atts;
+};
+
+std::string valueForKey(const Attributes& attributes, const char* key)
+{
+    if (attributes.atts) {
+        for (const char** a = attributes.atts; a[0] && a[1]; a += 2) {
+            if (std::strcmp(a[0], key) == 0) return a[1];
+        }
+    }
+    return std::string();
 }
 
 // The leading decimal integer of the text, 0 when there is none, held within
@@ -359,12 +369,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     (void)ctx;
     if (!m_sError.empty() || !name) return;
 
-    Attributes attributeDict;
-    if (atts) {
-        for (int i = 0; atts[i] && atts[i + 1]; i += 2) {
-            attributeDict.insert(std::make_pair(std::string(atts[i]), std::string(atts[i + 1])));
-        }
-    }
+    const Attributes attributeDict{atts};
     const std::string elementName = name;
 
     if (elementName == "map") {

@@ -73,17 +73,24 @@ inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids)
 }
 
 // windowBits 15: zlib stream, 31: gzip stream.
-inline std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& in, int windowBits)
+inline std::vector<unsigned char> deflateBytes(const unsigned char* in, size_t size, int windowBits)
 {
     z_stream s{};
     deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::vector<unsigned char> out(deflateBound(&s, (uLong)in.size()) + 32);
-    s.next_in = const_cast<unsigned char*>(in.data());
-    s.avail_in = (uInt)in.size();
-    s.next_out = out.data();
-    s.avail_out = (uInt)out.size();
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
+    s.next_in = const_cast<unsigned char*>(in);
+    s.avail_in = (uInt)size;
+    // Taken out a piece at a time: a layer of millions of empty cells packs
+    // into a few kilobytes, and a buffer of the worst case would be as large
+    // as the cells, zeroed for nothing.
+    std::vector<unsigned char> out;
+    unsigned char piece[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        s.next_out = piece;
+        s.avail_out = sizeof(piece);
+        rc = deflate(&s, Z_FINISH);
+        out.insert(out.end(), piece, piece + (sizeof(piece) - s.avail_out));
+    }
     deflateEnd(&s);
     return out;
 }
@@ -97,14 +104,19 @@ enum class Encoding {
 // A <data> element holding the GIDs in the given encoding.
 inline std::string dataElement(const std::vector<uint32_t>& gids, Encoding enc)
 {
-    std::vector<unsigned char> raw = gidBytes(gids);
-    switch (enc) {
-    case Encoding::Zlib:
-        return "<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(deflateBytes(raw, 15)) + "</data>";
-    case Encoding::Gzip:
-        return "<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(deflateBytes(raw, 31)) + "</data>";
-    default: return "<data encoding=\"base64\">\n   " + base64Encode(raw) + "\n</data>";
+    if (enc == Encoding::Base64) return "<data encoding=\"base64\">\n   " + base64Encode(gidBytes(gids)) + "\n</data>";
+    // Packed straight from the GIDs where the machine holds them as the file
+    // does (little-endian), without a copy of millions of bytes first.
+    const uint32_t probe = 1;
+    std::vector<unsigned char> copy;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(gids.data());
+    if (*reinterpret_cast<const unsigned char*>(&probe) != 1) {
+        copy = gidBytes(gids);
+        bytes = copy.data();
     }
+    const bool zlib = enc == Encoding::Zlib;
+    return std::string("<data encoding=\"base64\" compression=\"") + (zlib ? "zlib" : "gzip") + "\">" +
+           base64Encode(deflateBytes(bytes, gids.size() * 4, zlib ? 15 : 31)) + "</data>";
 }
 
 inline std::string layerElement(const std::string& name, int w, int h, const std::vector<uint32_t>& gids,
