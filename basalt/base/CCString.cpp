@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace basalt {
 
@@ -24,6 +25,11 @@ CCString::CCString(const char* str)
 
 CCString::CCString(const std::string& str)
     : m_sString(str)
+{
+}
+
+CCString::CCString(std::string&& str)
+    : m_sString(std::move(str))
 {
 }
 

@@ -19,6 +19,9 @@ public:
     // NULL gives the empty text.
     CCString(const char* str);
     CCString(const std::string& str);
+    // Takes the text over: readers that build a string for each value (a
+    // property list's thousands of them) need not copy it a second time.
+    CCString(std::string&& str);
     // A new object (count 1) with the same text; the reference count and id
     // are never copied.
     CCString(const CCString& str);
