@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -115,16 +116,25 @@ int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned int inLeng
         return err;
     }
 
-    // More than the hint: measure the whole output through a small scratch
-    // space, stopping as soon as it passes the bound, so that data inflating
-    // to gigabytes costs no memory and no more time than the bound allows.
+    // More than the hint: measure the whole output through a scratch space,
+    // stopping as soon as it passes the bound, so that data inflating to
+    // gigabytes costs no memory and no more time than the bound allows. The
+    // space is several times zlib's 32 KB window: inflate copies the last
+    // window of every call's output aside, which for a smaller space is all
+    // of it, once more.
     unsigned long long total = first;
-    unsigned char scratch[16384];
+    constexpr size_t kScratch = 256 * 1024;
+    std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[kScratch]);
+    if (!scratch) {
+        delete[] buffer;
+        inflateEnd(&stream);
+        return Z_MEM_ERROR;
+    }
     do {
-        stream.next_out = scratch;
-        stream.avail_out = sizeof(scratch);
+        stream.next_out = scratch.get();
+        stream.avail_out = kScratch;
         err = inflateIntoSpace(stream);
-        total += sizeof(scratch) - stream.avail_out;
+        total += kScratch - stream.avail_out;
         if (total > maxLength) {
             err = Z_BUF_ERROR;
         }
