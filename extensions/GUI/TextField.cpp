@@ -219,7 +219,10 @@ void TextField::setText(const std::string& text)
         value.resize((size_t)UICCTextField::bytesOfChars(value.data(), (int)value.size(), getMaxLength()));
     }
     if (isPasswordEnabled()) {
-        m_pTextFieldRenderer->setPasswordText(value.c_str());
+        // Emptied, then typed in: the insert shows the mask (or, when nothing
+        // goes in, the placeholder shows). A mask drawn before the emptying
+        // would only be drawn over, and a label at a large font size takes
+        // megabytes to draw.
         m_pTextFieldRenderer->setString("");
         m_pTextFieldRenderer->insertText(value.data(), (int)value.size());
     } else {
