@@ -52,8 +52,7 @@ constexpr unsigned long long kMaxMapPolygonPoints = 65536;
 // One element's attributes as the SAX parser hands them: name and value
 // pairs, ended by a null. An element has a handful, so they are looked up in
 // place (the first of a repeated name counts) rather than copied into a map
-// per element, which for a map of thousands of objects was most of the cost
-// of reading them.
+// for every element: a map of thousands of objects paid that copy for each.
 struct Attributes
 {
     const char** atts;
