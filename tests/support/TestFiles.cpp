@@ -91,6 +91,12 @@ struct TestHome
         // Headless and silent however the program is started.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // Mesa's software rasterizer draws on the calling thread, as kelmor's
+        // test runs have it: for the small frames the tests draw, its worker
+        // threads cost more CPU in hand-offs than they save, and the pixels
+        // are the same at any thread count. A death test's fork then copies
+        // a process of one thread.
+        setenv("LP_NUM_THREADS", "0", 0);
         // The tests check the committed resources file by file (names, sizes,
         // pixels), so they always read the source tree's copy: a
         // KELMOR_RESOURCES the user exported for running the app (an older
