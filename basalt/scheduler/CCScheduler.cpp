@@ -1,5 +1,7 @@
 #include "basalt/scheduler/CCScheduler.h"
 
+#include <chrono>
+
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
@@ -177,6 +179,15 @@ void CCScheduler::performFunctionInMainThread(std::function<void()> fn)
     }
     std::lock_guard<std::mutex> lock(m_performMutex);
     m_performQueue.push_back(std::move(fn));
+    // Under the lock: the scheduler may be gone once it is let go.
+    m_performQueued.notify_all();
+}
+
+bool CCScheduler::waitForFunctionsInMainThread(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_performMutex);
+    return m_performQueued.wait_for(lock, std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0),
+                                    [this] { return !m_performQueue.empty(); });
 }
 
 void CCScheduler::removeHashElement(tHashTimerEntry* pElement)

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -110,6 +111,12 @@ public:
     // scheduler is destroyed are dropped without running. An empty fn is
     // refused.
     void performFunctionInMainThread(std::function<void()> fn);
+    // Blocks the calling thread until a function is queued by
+    // performFunctionInMainThread (at once when one already is) or until the
+    // milliseconds pass; true when one is queued. For a loop that has
+    // nothing to do until another thread hands it work, instead of ticking
+    // through empty frames.
+    bool waitForFunctionsInMainThread(int milliseconds);
 
 private:
     void setTargetPaused(CCObject* pTarget, bool bPaused);
@@ -132,8 +139,10 @@ protected:
     bool m_bCurrentTargetSalvaged;
     bool m_bUpdateHashLocked;
 
-    // Functions queued by performFunctionInMainThread, guarded by the mutex.
+    // Functions queued by performFunctionInMainThread, guarded by the mutex;
+    // the condition is signalled at each.
     std::mutex m_performMutex;
+    std::condition_variable m_performQueued;
     std::vector<std::function<void()>> m_performQueue;
 };
 

@@ -94,7 +94,10 @@ TEST(Application, CurrentLanguageTakesTheFirstVariableThatIsSet)
 
 TEST(Application, OneApplicationObjectPerProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child that dies is a fork of this process, not the program
+    // started anew (loading its libraries again): it only has to reach the
+    // assertion, on the one thread the tests run.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EQ(CCApplication::currentApplication(), nullptr);
     {
         TestApp app;

@@ -431,7 +431,10 @@ TEST(EGLViewWindow, OwnWindowFollowsResizesUnderItsPolicy)
 
 TEST(EGLViewWindow, ContentScaleFactorOnlyBeforeADesignResolution)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child that dies is a fork of this process, not the program
+    // started anew (loading its libraries again): it only has to reach the
+    // assertion, on the one thread the tests run.
+    GTEST_FLAG_SET(death_test_style, "fast");
     CCEGLView view;
     EXPECT_TRUE(view.setContentScaleFactor(2.0f));
     EXPECT_FLOAT_EQ(view.getScaleX(), 2.0f);

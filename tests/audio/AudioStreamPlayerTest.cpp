@@ -1,15 +1,12 @@
 // The streaming music player played on a loopback output that the test
 // renders by hand, so that time advances in fixed steps: songs stream a few
 // buffers ahead, loop the asked number of times and end with one call to
-// the delegate. Each case runs in a fresh child process, because the music
-// output is opened once per process.
+// the delegate.
 
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <sndfile.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 
 #include "audio/AudioFixtures.h"
 #include "audio/platform/AudioStreamPlayer.h"
+#include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
 
@@ -55,27 +53,6 @@ struct Delegate : AudioStreamPlayerDelegate
     void audioPlayerEndInterruption(AudioStreamPlayer*) override {}
 };
 
-int s_failures = 0;
-void check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "failed: %s\n", what);
-    ++s_failures;
-}
-
-AudioStreamPlayer* openPlayer(const std::string& path, Delegate* delegate)
-{
-    AudioStreamPlayer::setOutputDevice(openLoopback, kLoopbackFormat);
-    AudioStreamPlayer* player = AudioStreamPlayer::create(path);
-    if (!player) {
-        std::fprintf(stderr, "failed: no player\n");
-        std::exit(1);
-    }
-    player->retain();
-    player->setDelegate(delegate);
-    return player;
-}
-
 // Renders in steps of 512 frames, refilling after each, until the song
 // ends; answers the frames rendered, or -1 when it does not end in time.
 long playToTheEnd(AudioStreamPlayer* player, Delegate& delegate, long limit, bool throughScheduler)
@@ -92,45 +69,110 @@ long playToTheEnd(AudioStreamPlayer* player, Delegate& delegate, long limit, boo
     return delegate.finished ? rendered : -1;
 }
 
-void loopsThenEnds(const std::string& path)
+class StreamPlayerOnLoopback : public ::testing::Test
 {
+protected:
+    // The music output is the process's: whatever a case before opened is
+    // closed, so that the next play opens the loopback device, and the
+    // case closes that again and puts back the default device for the
+    // cases after it.
+    void SetUp() override
+    {
+        AudioStreamPlayer::closeOutput();
+        AudioStreamPlayer::setOutputDevice(openLoopback, kLoopbackFormat);
+    }
+    void TearDown() override
+    {
+        if (player) {
+            player->setDelegate(nullptr);
+            player->release();
+        }
+        player = nullptr;
+        // The player create() handed out autoreleased goes here.
+        CCPoolManager::sharedPoolManager()->pop();
+        AudioStreamPlayer::closeOutput();
+        AudioStreamPlayer::setOutputDevice(nullptr, nullptr);
+    }
+
+    void openPlayer(const std::string& path)
+    {
+        player = AudioStreamPlayer::create(path);
+        ASSERT_NE(player, nullptr) << path;
+        player->retain();
+        player->setDelegate(&delegate);
+    }
+
+    // Each song is written once for the suite, when a case first asks for
+    // it, and only read by the cases: the four-second Ogg costs its
+    // encoding once.
+    static void TearDownTestSuite()
+    {
+        delete s_songs;
+        s_songs = nullptr;
+        s_shortPath.clear();
+        s_longPath.clear();
+    }
+    static const std::string& song(std::string& path, const char* name, int format, int channels, long frames)
+    {
+        if (path.empty()) {
+            if (!s_songs) s_songs = new TempDir();
+            const std::string file = s_songs->file(name);
+            if (writeTone(file, format, channels, kRate, frames)) path = file;
+        }
+        EXPECT_FALSE(path.empty()) << name << " was not written";
+        return path;
+    }
+    static const std::string& shortSong()
+    {
+        return song(s_shortPath, "short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1000);
+    }
+    static const std::string& longSong()
+    {
+        return song(s_longPath, "long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate * 4);
+    }
+    static TempDir* s_songs;
+    static std::string s_shortPath, s_longPath;
     Delegate delegate;
-    AudioStreamPlayer* player = openPlayer(path, &delegate);
+    AudioStreamPlayer* player = nullptr;
+};
+
+TempDir* StreamPlayerOnLoopback::s_songs = nullptr;
+std::string StreamPlayerOnLoopback::s_shortPath, StreamPlayerOnLoopback::s_longPath;
+
+TEST_F(StreamPlayerOnLoopback, LoopsTheAskedNumberOfTimesThenEndsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openPlayer(shortSong()));
     player->setNumberOfLoops(2);
-    check(player->play(), "plays");
+    EXPECT_TRUE(player->play()) << "plays";
     // Three passes of 1000 frames: the end comes after 3000 frames, within
     // one rendering step.
     const long rendered = playToTheEnd(player, delegate, 20000, false);
-    check(rendered >= 3000 && rendered <= 3000 + 512 + 1, "ends after three passes");
-    check(delegate.finished == 1, "one end");
-    check(!player->isPlaying(), "not playing after the end");
-    check(player->currentTime() == 0.0, "back at the start");
+    EXPECT_TRUE(rendered >= 3000 && rendered <= 3000 + 512 + 1) << "ends after three passes: " << rendered;
+    EXPECT_EQ(delegate.finished, 1) << "one end";
+    EXPECT_FALSE(player->isPlaying()) << "not playing after the end";
+    EXPECT_EQ(player->currentTime(), 0.0) << "back at the start";
     player->update(0.0f);
-    check(delegate.finished == 1, "no second end");
+    EXPECT_EQ(delegate.finished, 1) << "no second end";
 
     // Played again, it starts from the beginning and loops as asked.
     delegate.finished = 0;
-    check(player->play(), "plays again");
+    EXPECT_TRUE(player->play()) << "plays again";
     const long again = playToTheEnd(player, delegate, 20000, false);
-    check(again >= 3000 && again <= 3000 + 512 + 1, "loops again");
+    EXPECT_TRUE(again >= 3000 && again <= 3000 + 512 + 1) << "loops again: " << again;
 
     // Moved past the end while playing, the song ends there.
     delegate.finished = 0;
     player->setNumberOfLoops(0);
-    check(player->play(), "plays a third time");
+    EXPECT_TRUE(player->play()) << "plays a third time";
     player->setCurrentTime(10.0);
-    check(delegate.finished == 1, "seeking past the end ends it");
-    check(!player->isPlaying(), "not playing past the end");
-    player->release();
-    AudioStreamPlayer::closeOutput();
-    std::exit(s_failures);
+    EXPECT_EQ(delegate.finished, 1) << "seeking past the end ends it";
+    EXPECT_FALSE(player->isPlaying()) << "not playing past the end";
 }
 
-void streamsThroughTheScheduler(const std::string& path)
+TEST_F(StreamPlayerOnLoopback, StreamsAFewBuffersAheadFromTheScheduler)
 {
-    Delegate delegate;
-    AudioStreamPlayer* player = openPlayer(path, &delegate);
-    check(player->play(), "plays");
+    ASSERT_NO_FATAL_FAILURE(openPlayer(longSong()));
+    EXPECT_TRUE(player->play()) << "plays";
     const long ahead = AudioStreamPlayer::kBufferCount * AudioStreamPlayer::kFramesPerBuffer;
     long rendered = 0;
     while (rendered < kRate) {
@@ -138,103 +180,55 @@ void streamsThroughTheScheduler(const std::string& path)
         rendered += 512;
         CCDirector::sharedDirector()->getScheduler()->update(512.0f / kRate);
         if (player->framesDecoded() > rendered + ahead) {
-            check(false, "decodes no further than its buffers ahead");
+            ADD_FAILURE() << "decodes no further than its buffers ahead: " << player->framesDecoded() << " at "
+                          << rendered;
             break;
         }
     }
-    check(player->isPlaying(), "still playing");
-    check(player->currentTime() > 0.9 && player->currentTime() < 1.1, "a second in");
-    check(player->framesDecoded() > kRate, "refilled while playing");
+    EXPECT_TRUE(player->isPlaying()) << "still playing";
+    EXPECT_TRUE(player->currentTime() > 0.9 && player->currentTime() < 1.1) << "a second in: " << player->currentTime();
+    EXPECT_GT(player->framesDecoded(), kRate) << "refilled while playing";
     // Paused, rendering does not move it on.
     player->pause();
     const double at = player->currentTime();
     render(4096);
     CCDirector::sharedDirector()->getScheduler()->update(0.1f);
-    check(player->currentTime() == at, "paused holds its place");
+    EXPECT_EQ(player->currentTime(), at) << "paused holds its place";
     player->play();
     const long rest = playToTheEnd(player, delegate, 10 * kRate, true);
-    check(rest > 0, "ends through the scheduler");
-    check(delegate.finished == 1, "one end");
-    player->release();
-    AudioStreamPlayer::closeOutput();
-    std::exit(s_failures);
+    EXPECT_GT(rest, 0) << "ends through the scheduler";
+    EXPECT_EQ(delegate.finished, 1) << "one end";
 }
 
 // The output closed under a playing song: the device goes, the player stops
 // where it was, and playing again opens a new output and carries on from
 // there to the end.
-void closedUnderAPlayingSong(const std::string& path)
+TEST_F(StreamPlayerOnLoopback, ClosedOutputIsOpenedAgainByTheNextPlay)
 {
-    Delegate delegate;
-    AudioStreamPlayer* player = openPlayer(path, &delegate);
-    check(player->play(), "plays");
+    ASSERT_NO_FATAL_FAILURE(openPlayer(longSong()));
+    EXPECT_TRUE(player->play()) << "plays";
     for (int i = 0; i < 20; ++i) {
         render(512);
         player->update(512.0f / kRate);
     }
     const double at = player->currentTime();
-    check(at > 0.4, "played a while");
+    EXPECT_GT(at, 0.4) << "played a while";
 
     AudioStreamPlayer::closeOutput();
-    check(AudioStreamPlayer::outputDevice() == nullptr, "the device is closed");
-    check(!player->isPlaying(), "stopped by the close");
-    check(player->framesQueued() == 0, "nothing queued on a closed output");
-    check(player->currentTime() >= at && player->currentTime() < at + 0.1, "keeps its place");
-    check(delegate.finished == 0, "a close is not the song's end");
+    EXPECT_EQ(AudioStreamPlayer::outputDevice(), nullptr) << "the device is closed";
+    EXPECT_FALSE(player->isPlaying()) << "stopped by the close";
+    EXPECT_EQ(player->framesQueued(), 0) << "nothing queued on a closed output";
+    EXPECT_TRUE(player->currentTime() >= at && player->currentTime() < at + 0.1) << "keeps its place";
+    EXPECT_EQ(delegate.finished, 0) << "a close is not the song's end";
 
-    check(player->play(), "plays again");
-    check(AudioStreamPlayer::outputDevice() != nullptr, "a new device");
-    check(player->currentTime() >= at && player->currentTime() < at + 0.1, "from where it was");
+    EXPECT_TRUE(player->play()) << "plays again";
+    EXPECT_NE(AudioStreamPlayer::outputDevice(), nullptr) << "a new device";
+    EXPECT_TRUE(player->currentTime() >= at && player->currentTime() < at + 0.1) << "from where it was";
     const long rest = playToTheEnd(player, delegate, 10 * kRate, false);
     const long restFrames = (long)((player->duration() - at) * kRate);
-    check(rest >= restFrames - 512 && rest <= restFrames + 2 * 512, "plays the rest, not the whole song");
-    check(delegate.finished == 1, "one end");
-    player->release();
-    AudioStreamPlayer::closeOutput();
-    std::exit(s_failures);
-}
-
-class StreamPlayerOnLoopback : public ::testing::Test
-{
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    // Each song is written when a case first asks for it. The cases play in
-    // a child process that runs the case anew, so asking inside the played
-    // statement writes the song there only, and only the one it plays: the
-    // four-second Ogg costs its encoding once per case that plays it.
-    const std::string& shortSong()
-    {
-        if (shortPath.empty()) {
-            shortPath = dir.file("short.wav");
-            EXPECT_TRUE(writeWav(shortPath, 1, kRate, 1000)) << shortPath;
-        }
-        return shortPath;
-    }
-    const std::string& longSong()
-    {
-        if (longPath.empty()) {
-            longPath = dir.file("long.ogg");
-            EXPECT_TRUE(writeTone(longPath, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, kRate * 4)) << longPath;
-        }
-        return longPath;
-    }
-    TempDir dir;
-    std::string shortPath, longPath;
-};
-
-TEST_F(StreamPlayerOnLoopback, LoopsTheAskedNumberOfTimesThenEndsOnce)
-{
-    EXPECT_EXIT(loopsThenEnds(shortSong()), ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(StreamPlayerOnLoopback, StreamsAFewBuffersAheadFromTheScheduler)
-{
-    EXPECT_EXIT(streamsThroughTheScheduler(longSong()), ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(StreamPlayerOnLoopback, ClosedOutputIsOpenedAgainByTheNextPlay)
-{
-    EXPECT_EXIT(closedUnderAPlayingSong(longSong()), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(rest >= restFrames - 512 && rest <= restFrames + 2 * 512)
+        << "plays the rest, not the whole song: " << rest << " of " << restFrames;
+    EXPECT_EQ(delegate.finished, 1) << "one end";
 }
 
 }  // namespace

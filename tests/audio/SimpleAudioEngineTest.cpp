@@ -310,10 +310,14 @@ void playEndAndPlayAgain(const std::string& effectPath, const std::string& songP
 
 // An observer of the manager's start that asks for the engine (to preload
 // its effects, say) gets the one engine being made, from any thread and
-// without waiting for the start to end.
-void askForTheEngineWhileTheManagerStarts()
+// without waiting for the start to end. The sound another case started is
+// ended first, so that the manager starts under the test's eyes, and ended
+// again afterwards: the next use starts it anew.
+TEST(AudioStart, ObserversOfTheStartMayAskForTheEngine)
 {
-    ChildChecks check;
+    basalt::SimpleAudioEngine::end();
+    CCPoolManager::sharedPoolManager()->pop();
+    ASSERT_EQ(CDAudioManager::sharedManagerState(), kAMStateUninitialised);
     {
         basalt::SimpleAudioEngine* fromObserver = nullptr;
         bool answered = false;
@@ -324,20 +328,12 @@ void askForTheEngineWhileTheManagerStarts()
         });
         basalt::SimpleAudioEngine* engine = basalt::SimpleAudioEngine::sharedEngine();
         ask.reset();
-        check(started.heard == 1, "the start is posted once");
-        check(answered, "the engine is given while the start is posted");
-        check(fromObserver == engine, "one engine");
+        EXPECT_EQ(started.heard, 1) << "the start is posted once";
+        EXPECT_TRUE(answered) << "the engine is given while the start is posted";
+        EXPECT_EQ(fromObserver, engine) << "one engine";
     }
     basalt::SimpleAudioEngine::end();
     CCPoolManager::sharedPoolManager()->pop();
-    exit(check.failures);
-}
-
-// A fresh process: the manager must start under the test's eyes.
-TEST(AudioStart, ObserversOfTheStartMayAskForTheEngine)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(askForTheEngineWhileTheManagerStarts(), ::testing::ExitedWithCode(0), "");
 }
 
 // Matches an output that does not contain the text.

@@ -122,7 +122,11 @@ protected:
     }
 
     // Ticks frames until done() holds. The worker's real network round
-    // trips set the pace, so the only bound is a generous deadline.
+    // trips set the pace, so the only bound is a generous deadline. A frame
+    // that delivered nothing waits for the worker's next hand-off instead of
+    // spinning through empty frames (a read time-out would spin for its
+    // whole second); the wait is short, so that progress the log does not
+    // show (a request let go without a callback) is seen soon.
     bool tickUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -130,8 +134,11 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
+            const size_t delivered = log.size();
             tick();
-            std::this_thread::yield();
+            if (log.size() == delivered && !done()) {
+                CCDirector::sharedDirector()->getScheduler()->waitForFunctionsInMainThread(20);
+            }
         }
         return true;
     }

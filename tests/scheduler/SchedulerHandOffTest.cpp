@@ -110,6 +110,34 @@ TEST_F(SchedulerTest, WorkerThreadsHandOverWhileTheMainThreadTicks)
     }
 }
 
+// A loop with nothing to do waits for the next hand-off: the wait ends when
+// another thread queues a function (or at once when one is queued), and
+// runs out with false when none comes.
+TEST_F(SchedulerTest, WaitingForAHandOffEndsWhenOneIsQueued)
+{
+    EXPECT_FALSE(sched->waitForFunctionsInMainThread(0));
+    EXPECT_FALSE(sched->waitForFunctionsInMainThread(1));
+
+    std::atomic<bool> waiting{false};
+    std::thread worker([&] {
+        while (!waiting.load()) {
+            std::this_thread::yield();
+        }
+        sched->performFunctionInMainThread([this] { log.add("handed", 0); });
+    });
+    waiting = true;
+    // Far beyond what the worker needs: a wait that missed the hand-off
+    // would run out and answer false.
+    EXPECT_TRUE(sched->waitForFunctionsInMainThread(30000));
+    worker.join();
+    EXPECT_TRUE(sched->waitForFunctionsInMainThread(0)) << "still queued: the wait runs nothing";
+    EXPECT_TRUE(log.calls.empty());
+
+    run(1, 0.1f);
+    EXPECT_EQ(std::vector<std::string>({"handed"}), log.namesInTick(0));
+    EXPECT_FALSE(sched->waitForFunctionsInMainThread(0)) << "the tick took the queue";
+}
+
 TEST_F(SchedulerTest, SchedulingWithoutATargetOrSelectorIsRefused)
 {
     Probe* p = probe("p");

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "SpriteTestSupport.h"
+#include "support/ScopedEnvironment.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/sprites/CCSpritePool.h"
 
@@ -148,10 +151,18 @@ TEST_F(SpritePoolSpriteTest, PlainSpritesComeFromThePool)
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sprite used after its release is still reported: its slot stays
-// poisoned until it is handed out again.
-TEST_F(SpritePoolSpriteTest, UseAfterReleaseIsReported)
+// poisoned until it is handed out again. The sprite needs no GL context to
+// be made and released, so the child that runs the case anew makes none.
+TEST(SpritePoolSpriteDeathTest, UseAfterReleaseIsReported)
 {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    // The case needs the report's kind, not its stacks: the child leaves
+    // them unsymbolized, which spares it reading the debug information of
+    // every library it loaded (most of what the child costs).
+    ScopedEnvironment environment;
+    const char* options = getenv("ASAN_OPTIONS");
+    environment.set("ASAN_OPTIONS",
+                    std::string(options && *options ? options : "") + (options && *options ? ":" : "") + "symbolize=0");
     EXPECT_DEATH(
         {
             CCSprite* sprite = new CCSprite();

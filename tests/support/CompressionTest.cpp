@@ -34,12 +34,14 @@ std::vector<unsigned char> sampleBytes(size_t size, unsigned seed = 7)
     return bytes;
 }
 
-// windowBits 15: zlib wrapper; 31: gzip wrapper.
+// windowBits 15: zlib wrapper; 31: gzip wrapper. The quickest level: the
+// readers take any level alike, and the slowest one spent more time on the
+// test's megabytes than the reading under test.
 std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& input, int windowBits)
 {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
-    EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY));
+    EXPECT_EQ(Z_OK, deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY));
     std::vector<unsigned char> out(deflateBound(&stream, input.size()) + 64);
     stream.next_in = const_cast<Bytef*>(input.data());
     stream.avail_in = static_cast<uInt>(input.size());

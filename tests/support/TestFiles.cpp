@@ -54,24 +54,9 @@ const char kScratchVariable[] = "BASALT_TEST_SCRATCH";
 // before any test.
 void checkTestResources(const char* folder)
 {
-    struct stat st;
-    std::string why;
-    if (stat(folder, &st) != 0) {
-        why = std::string("it cannot be read (") + std::strerror(errno) + ")";
-    } else if (!S_ISDIR(st.st_mode)) {
-        why = "it is not a folder";
-    } else {
-        std::ifstream manifest(std::string(BASALT_SOURCE_RESOURCES) + "/../tools/assets/required.txt");
-        std::string line;
-        while (why.empty() && std::getline(manifest, line)) {
-            if (line.compare(0, 5, "file ") != 0) continue;
-            std::string path = std::string(folder) + "/" + line.substr(5);
-            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) why = "it lacks " + line.substr(5);
-        }
-    }
-    if (!why.empty()) {
-        std::fprintf(stderr, "BASALT_TEST_RESOURCES (%s) is not a resource folder: %s; no test was run\n", folder,
-                     why.c_str());
+    const std::string line = notAResourceFolder(folder);
+    if (!line.empty()) {
+        std::fputs(line.c_str(), stderr);
         std::exit(1);
     }
 }
@@ -106,6 +91,12 @@ struct TestHome
         // Headless and silent however the program is started.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // Mesa's software rasterizer draws on the calling thread, as kelmor's
+        // test runs have it: for the small frames the tests draw, its worker
+        // threads cost more CPU in hand-offs than they save, and the pixels
+        // are the same at any thread count. A death test's fork then copies
+        // a process of one thread.
+        setenv("LP_NUM_THREADS", "0", 0);
         // The tests check the committed resources file by file (names, sizes,
         // pixels), so they always read the source tree's copy: a
         // KELMOR_RESOURCES the user exported for running the app (an older
@@ -141,6 +132,28 @@ const bool s_homeReady = !home().path.empty();
 const bool s_backendReady = (ccInstallLinuxBackend(), true);
 
 }  // namespace
+
+std::string notAResourceFolder(const char* folder)
+{
+    struct stat st;
+    std::string why;
+    if (stat(folder, &st) != 0) {
+        why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+    } else if (!S_ISDIR(st.st_mode)) {
+        why = "it is not a folder";
+    } else {
+        std::ifstream manifest(std::string(BASALT_SOURCE_RESOURCES) + "/../tools/assets/required.txt");
+        std::string line;
+        while (why.empty() && std::getline(manifest, line)) {
+            if (line.compare(0, 5, "file ") != 0) continue;
+            std::string path = std::string(folder) + "/" + line.substr(5);
+            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) why = "it lacks " + line.substr(5);
+        }
+    }
+    if (why.empty()) return "";
+    return "BASALT_TEST_RESOURCES (" + std::string(folder) + ") is not a resource folder: " + why +
+           "; no test was run\n";
+}
 
 TempDir::TempDir()
     : m_path(makeTempFolder(home().scratch, "files-"))

@@ -32,6 +32,11 @@ private:
 // runs, so that no test touches the user's real preferences or documents.
 const std::string& testHome();
 
+// The line that stops a test program at its start when BASALT_TEST_RESOURCES
+// names this folder (one that lacks a file the asset manifest lists, or no
+// folder at all), or empty for a whole resource folder.
+std::string notAResourceFolder(const char* folder);
+
 #ifdef BASALT_TEST_FIXTURES
 // A file of the test program's own fixtures (tests/<folder>/fixtures).
 inline std::string fixtureFile(const std::string& name)

@@ -1,6 +1,7 @@
 // The harness's start-up: a BASALT_TEST_RESOURCES that is not a resource
 // folder stops a test program at once with one line, before any test could
-// fail for the folder.
+// fail for the folder. The line is checked for each reason in this process,
+// and the stop once in a run of the program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,11 +48,18 @@ TEST(TestFilesTest, AFolderThatIsNotAResourceFolderStopsTheProgramInOneLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
+        const std::string line = "BASALT_TEST_RESOURCES (" + c.folder + ") is not a resource folder: " + c.why +
+                                 "; no test was run\n";
+        EXPECT_EQ(basalt::test::notAResourceFolder(c.folder.c_str()), line);
+        // The program's start stops on the line: each reason takes the same
+        // way out, so one run of the program (the first reason) shows it.
+        if (&c != &cases[0]) continue;
         std::string said;
         EXPECT_EQ(runWithTestResources(c.folder, &said), 1);
-        EXPECT_EQ(said, "BASALT_TEST_RESOURCES (" + c.folder + ") is not a resource folder: " + c.why +
-                            "; no test was run\n");
+        EXPECT_EQ(said, line);
     }
+    // The source tree's folder is one.
+    EXPECT_EQ(basalt::test::notAResourceFolder(BASALT_SOURCE_RESOURCES), "");
 }
 
 }  // namespace
