@@ -301,9 +301,18 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
     bool ok = false;
 
     if (png && !bIsToRGB) {
-        // PNG stores straight alpha: undo the premultiplication.
-        std::vector<unsigned char> straight(m_pData, m_pData + count * 4);
-        if (m_bPreMulti) {
+        // PNG stores straight alpha: undo the premultiplication, in a copy.
+        // Pixels that are straight already (or wholly opaque or clear,
+        // where both are the same) are encoded as they are: a photo or a
+        // screenshot is megabytes, and copying it costs as much again.
+        bool partial = false;
+        for (size_t i = 0; m_bPreMulti && i < count && !partial; ++i) {
+            partial = m_pData[i * 4 + 3] != 0 && m_pData[i * 4 + 3] != 255;
+        }
+        if (!partial) {
+            ok = backend.encodePng(m_pData, m_nWidth, m_nHeight, 4, encoded);
+        } else {
+            std::vector<unsigned char> straight(m_pData, m_pData + count * 4);
             for (size_t i = 0; i < count; ++i) {
                 unsigned char* p = &straight[i * 4];
                 unsigned int a = p[3];
@@ -314,8 +323,8 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
                     }
                 }
             }
+            ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
         }
-        ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
     } else {
         std::vector<unsigned char> rgb(count * 3);
         for (size_t i = 0; i < count; ++i) {
