@@ -43,16 +43,6 @@ protected:
         controller->clearAlerts();
     }
     void step(double seconds = 1.0 / 60) { frame(seconds); }
-    // One display tick whose picture no one looks at: the scheduler runs
-    // (the delayed calls, what other threads handed to the main thread,
-    // the scene switches) and the frame's autoreleased objects go, but
-    // nothing is drawn. A drawn frame of an alert over the scene costs
-    // several times a case's other work in the software rasterizer.
-    void tick(double seconds = 1.0 / 60)
-    {
-        clock->advance(seconds);
-        director->mainLoopWithoutDrawing();
-    }
     // Frames of a quarter second (exact in binary, so the times add up
     // exactly) until the given seconds have passed. Only the last one is
     // drawn: the delayed calls run on the scheduler, and the picture
