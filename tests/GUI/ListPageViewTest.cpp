@@ -53,10 +53,7 @@ protected:
     // picture, so only the last tick is drawn.
     void frames(int n)
     {
-        for (int i = 0; i + 1 < n; ++i) {
-            clock->advance(kStep);
-            director->mainLoopWithoutDrawing();
-        }
+        for (int i = 0; i + 1 < n; ++i) tick();
         if (n > 0) frame(kStep);
     }
     ListView* listOf(float w, float h)

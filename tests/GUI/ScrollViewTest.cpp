@@ -67,12 +67,6 @@ protected:
         for (int i = 0; i + 1 < n; ++i) tick();
         if (n > 0) frame(kStep);
     }
-    // One display tick, not drawn.
-    void tick()
-    {
-        clock->advance(kStep);
-        director->mainLoopWithoutDrawing();
-    }
     ScrollEvents* events = nullptr;
     ScrollView* view = nullptr;
 };
