@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -326,14 +327,21 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
             ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
         }
     } else {
-        std::vector<unsigned char> rgb(count * 3);
-        for (size_t i = 0; i < count; ++i) {
-            rgb[i * 3] = m_pData[i * 4];
-            rgb[i * 3 + 1] = m_pData[i * 4 + 1];
-            rgb[i * 3 + 2] = m_pData[i * 4 + 2];
+        // Every byte is written below: no zero-fill first.
+        std::unique_ptr<unsigned char[]> rgb(new (std::nothrow) unsigned char[count * 3]);
+        if (!rgb) {
+            CCLog("CCImage::saveToFile refused: no memory for %u x %u pixels", (unsigned)m_nWidth, (unsigned)m_nHeight);
+            return false;
         }
-        ok = png ? backend.encodePng(rgb.data(), m_nWidth, m_nHeight, 3, encoded)
-                 : backend.encodeJpeg(rgb.data(), m_nWidth, m_nHeight, 100, encoded);
+        unsigned char* to = rgb.get();
+        const unsigned char* from = m_pData;
+        for (size_t i = 0; i < count; ++i, to += 3, from += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+        ok = png ? backend.encodePng(rgb.get(), m_nWidth, m_nHeight, 3, encoded)
+                 : backend.encodeJpeg(rgb.get(), m_nWidth, m_nHeight, 100, encoded);
     }
     if (!ok) {
         return false;
