@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -301,9 +302,18 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
     bool ok = false;
 
     if (png && !bIsToRGB) {
-        // PNG stores straight alpha: undo the premultiplication.
-        std::vector<unsigned char> straight(m_pData, m_pData + count * 4);
-        if (m_bPreMulti) {
+        // PNG stores straight alpha: undo the premultiplication, in a copy.
+        // Pixels that are straight already (or wholly opaque or clear,
+        // where both are the same) are encoded as they are: a photo or a
+        // screenshot is megabytes, and copying it costs as much again.
+        bool partial = false;
+        for (size_t i = 0; m_bPreMulti && i < count && !partial; ++i) {
+            partial = m_pData[i * 4 + 3] != 0 && m_pData[i * 4 + 3] != 255;
+        }
+        if (!partial) {
+            ok = backend.encodePng(m_pData, m_nWidth, m_nHeight, 4, encoded);
+        } else {
+            std::vector<unsigned char> straight(m_pData, m_pData + count * 4);
             for (size_t i = 0; i < count; ++i) {
                 unsigned char* p = &straight[i * 4];
                 unsigned int a = p[3];
@@ -314,17 +324,24 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
                     }
                 }
             }
+            ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
         }
-        ok = backend.encodePng(straight.data(), m_nWidth, m_nHeight, 4, encoded);
     } else {
-        std::vector<unsigned char> rgb(count * 3);
-        for (size_t i = 0; i < count; ++i) {
-            rgb[i * 3] = m_pData[i * 4];
-            rgb[i * 3 + 1] = m_pData[i * 4 + 1];
-            rgb[i * 3 + 2] = m_pData[i * 4 + 2];
+        // Every byte is written below: no zero-fill first.
+        std::unique_ptr<unsigned char[]> rgb(new (std::nothrow) unsigned char[count * 3]);
+        if (!rgb) {
+            CCLog("CCImage::saveToFile refused: no memory for %u x %u pixels", (unsigned)m_nWidth, (unsigned)m_nHeight);
+            return false;
         }
-        ok = png ? backend.encodePng(rgb.data(), m_nWidth, m_nHeight, 3, encoded)
-                 : backend.encodeJpeg(rgb.data(), m_nWidth, m_nHeight, 100, encoded);
+        unsigned char* to = rgb.get();
+        const unsigned char* from = m_pData;
+        for (size_t i = 0; i < count; ++i, to += 3, from += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+        ok = png ? backend.encodePng(rgb.get(), m_nWidth, m_nHeight, 3, encoded)
+                 : backend.encodeJpeg(rgb.get(), m_nWidth, m_nHeight, 100, encoded);
     }
     if (!ok) {
         return false;

@@ -234,10 +234,10 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
 
     const size_t rowBytes = (size_t)w * 4;
     GLubyte* buffer = static_cast<GLubyte*>(std::malloc(rowBytes * h));
-    GLubyte* flipped = static_cast<GLubyte*>(std::malloc(rowBytes * h));
-    if (!buffer || !flipped) {
+    GLubyte* row = static_cast<GLubyte*>(std::malloc(rowBytes));
+    if (!buffer || !row) {
         std::free(buffer);
-        std::free(flipped);
+        std::free(row);
         CCLog("CCRenderTexture::newCCImage refused: no memory for %d x %d pixels", w, h);
         return nullptr;
     }
@@ -247,17 +247,22 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
     end();
 
-    const GLubyte* pixels = buffer;
     if (flipImage) {
-        // GL reads the bottom row first; images start with the top row.
-        for (int i = 0; i < h; ++i)
-            std::memcpy(flipped + i * rowBytes, buffer + (size_t)(h - 1 - i) * rowBytes, rowBytes);
-        pixels = flipped;
+        // GL reads the bottom row first; images start with the top row. The
+        // rows trade places in the one buffer, through a row's room: a second
+        // buffer of the whole picture would be fresh memory to fault in.
+        for (int i = 0, j = h - 1; i < j; ++i, --j) {
+            GLubyte* top = buffer + (size_t)i * rowBytes;
+            GLubyte* bottom = buffer + (size_t)j * rowBytes;
+            std::memcpy(row, top, rowBytes);
+            std::memcpy(top, bottom, rowBytes);
+            std::memcpy(bottom, row, rowBytes);
+        }
     }
     CCImage* image = new CCImage();
-    const bool made = image->initWithImageData(pixels, (int)(rowBytes * h), CCImage::kFmtRawData, w, h, 8);
+    const bool made = image->initWithImageData(buffer, (int)(rowBytes * h), CCImage::kFmtRawData, w, h, 8);
     std::free(buffer);
-    std::free(flipped);
+    std::free(row);
     if (!made) {
         image->release();
         return nullptr;

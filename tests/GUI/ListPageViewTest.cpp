@@ -48,9 +48,13 @@ protected:
         turns->release();
         TouchGroupTest::TearDown();
     }
+    // n display ticks. The views move and release what was removed in the
+    // scheduler's update and at the frame's end, and no case looks at the
+    // picture, so only the last tick is drawn.
     void frames(int n)
     {
-        for (int i = 0; i < n; ++i) frame(kStep);
+        for (int i = 0; i + 1 < n; ++i) tick();
+        if (n > 0) frame(kStep);
     }
     ListView* listOf(float w, float h)
     {

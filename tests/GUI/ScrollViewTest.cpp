@@ -55,14 +55,17 @@ protected:
     {
         begin(from);
         for (int i = 1; i <= frames; ++i) {
-            frame(kStep);
+            tick();
             move(ccp(from.x, from.y + dy * i / frames));
         }
         end(ccp(from.x, from.y + dy));
     }
+    // n display ticks. The view moves in the scheduler's update and no
+    // case looks at the picture, so only the last tick is drawn.
     void frames(int n)
     {
-        for (int i = 0; i < n; ++i) frame(kStep);
+        for (int i = 0; i + 1 < n; ++i) tick();
+        if (n > 0) frame(kStep);
     }
     ScrollEvents* events = nullptr;
     ScrollView* view = nullptr;

@@ -36,8 +36,9 @@ protected:
         field->setPosition(ccp(320, 480));
         field->addEventListenerTextField(events, textfieldeventselector(FieldEvents::onEvent));
         group->addWidget(field);
-        frame();
+        tick();
         ASSERT_TRUE(field->getTextFieldRenderer()->attachWithIME());
+        // Drawn once, with the IME attached, as the field shows on screen.
         frame();
         events->events.clear();
     }
@@ -83,12 +84,12 @@ TEST_F(TextFieldTest, LengthLimitKeepsWholeCharacters)
         SCOPED_TRACE(c.what);
         field->setMaxLength(c.limit);
         field->setText(c.start);
-        frame();
+        tick();
         events->events.clear();
         type(c.typed.c_str());
         EXPECT_EQ(value(), c.result);
         EXPECT_TRUE(events->events.empty()) << "reported on the next frame";
-        frame();
+        tick();
         EXPECT_EQ(events->events, (std::vector<int>{TEXTFIELD_EVENT_INSERT_TEXT}));
     }
 }
@@ -98,14 +99,14 @@ TEST_F(TextFieldTest, FullFieldReportsNoInsert)
     field->setMaxLengthEnabled(true);
     field->setMaxLength(3);
     field->setText("abc");
-    frame();
+    tick();
     events->events.clear();
     type("d");
-    frame();
+    tick();
     EXPECT_EQ(value(), "abc");
     EXPECT_TRUE(events->events.empty());
     backspace();
-    frame();
+    tick();
     EXPECT_EQ(value(), "ab");
     EXPECT_EQ(events->events, (std::vector<int>{TEXTFIELD_EVENT_DELETE_BACKWARD}));
 }
@@ -136,16 +137,16 @@ TEST_F(TextFieldTest, PasswordMaskAndPlaceholder)
 TEST_F(TextFieldTest, TouchAttachesAndReturnDetaches)
 {
     field->getTextFieldRenderer()->detachWithIME();
-    frame();
+    tick();
     events->events.clear();
     field->setPlaceHolder("touch me");
     CCSize size = field->getSize();
     run({{'b', ccp(320, 480)}, {'e', ccp(320, 480)}});
-    frame();
+    tick();
     EXPECT_EQ(events->events, (std::vector<int>{TEXTFIELD_EVENT_ATTACH_WITH_IME}));
     events->events.clear();
     type("\n");
-    frame();
+    tick();
     EXPECT_EQ(events->events, (std::vector<int>{TEXTFIELD_EVENT_DETACH_WITH_IME}));
 
     field->setTouchAreaEnabled(true);

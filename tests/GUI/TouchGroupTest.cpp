@@ -108,7 +108,7 @@ TEST_F(TouchGroupTest, TheTopmostWidgetHitTakesTheTouch)
     // drawing.
     recorder->events.clear();
     group->getRootWidget()->getChildByName("a")->setZOrder(5);
-    frame();
+    frame();  // drawn: drawing sorts the children
     run({{'b', ccp(230, 200)}, {'e', ccp(230, 200)}});
     EXPECT_EQ(recorder->events, (Events{"a:began", "a:ended"}));
 }
@@ -216,10 +216,10 @@ TEST_F(TouchGroupTest, WidgetRemovedDuringItsTouchGetsTheEnd)
         recorder->events.clear();
         Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), recorder);
         group->addWidget(a);
-        frame();  // the pool lets go: the tree alone holds the widget
+        tick();  // the pool lets go: the tree alone holds the widget
         begin(ccp(200, 200));
         group->clear();  // now only the selection holds it
-        frame();
+        tick();
         if (phase == 'e') {
             end(ccp(200, 200));
             EXPECT_EQ(recorder->events, (Events{"a:began", "a:ended"}));
@@ -249,7 +249,7 @@ TEST_F(TouchGroupTest, WidgetRemovedByItsOwnListenerAsTheTouchBegins)
     Widget* a = pad("a", ccp(200, 200), CCSizeMake(100, 100), &remover);
     a->addTouchEventListener(&remover, toucheventselector(Remover::onTouchRemoving));
     group->addWidget(a);
-    frame();  // the tree alone holds the widget
+    tick();  // the tree alone holds the widget
     begin(ccp(200, 200));
     EXPECT_EQ(group->getRootWidget()->getChildrenCount(), 0u);
     EXPECT_EQ(below->began, 0) << "the touch was claimed";

@@ -121,6 +121,17 @@ protected:
     {
         for (int i = 0; i < n; ++i) frame();
     }
+    // One display tick whose picture no one looks at: the scheduler runs
+    // (the delayed calls, what other threads handed to the main thread,
+    // the scene switches) and the frame's autoreleased objects go, but
+    // nothing is drawn. A drawn frame of the app's scenes or of a box over
+    // them costs several times a case's other work in the software
+    // rasterizer.
+    void tick(double seconds = 1.0 / 60)
+    {
+        clock->advance(seconds);
+        director->mainLoopWithoutDrawing();
+    }
     // A touch that begins and ends on the centre of a node, through the view.
     void tapNode(basalt::CCNode* node)
     {

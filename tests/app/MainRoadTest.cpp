@@ -100,13 +100,14 @@ protected:
         ASSERT_TRUE(app->applicationDidFinishLaunching());
         frame();
     }
-    // From launch to the menu: the splash lasts three seconds. Frames of a
+    // From launch to the menu: the splash lasts three seconds. Ticks of a
     // quarter second (exact in binary, so the splash's one-second timer
-    // fires on whole seconds), as a sixtieth would only draw more of them.
+    // fires on whole seconds), as a sixtieth would only run more of them;
+    // the splash's pictures are not looked at here, so they are not drawn.
     GameModeSelect* toMenu()
     {
         launch();
-        for (int i = 0; i < 4 * 4 && !GameModeSelect::running(); ++i) frame(0.25);
+        for (int i = 0; i < 4 * 4 && !GameModeSelect::running(); ++i) tick(0.25);
         return GameModeSelect::running();
     }
     bool designIs(float w, float h)

@@ -42,7 +42,7 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(app->applicationDidFinishLaunching());
-        frame();
+        tick();
         scene = director->getRunningScene();
         // Kept across the retries that replace it.
         scene->retain();
@@ -166,10 +166,10 @@ TEST_F(ResultPanelTest, ButtonsUnderTouchesBackRateAndRetry)
     AppConfig.appStoreId = "3000003";
     CCScene* below = CCScene::create();
     director->pushScene(below);
-    frame();
+    tick();
     CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", true);
     GameOverLayer* panel = gameOver(3, false, 10);
-    frame();
+    tick();
 
     // The redeem button is hidden in English and inert.
     ui::Button* redeem = panel->buttonWithTag(5);
@@ -182,15 +182,15 @@ TEST_F(ResultPanelTest, ButtonsUnderTouchesBackRateAndRetry)
     EXPECT_EQ(1u, platform->starting("openURL").size());
 
     tapNode(panel->buttonWithTag(4));
-    frame();
+    tick();
     EXPECT_EQ(3, g_startedId);
     EXPECT_NE(below, director->getRunningScene());
 
     // Back from a panel pops to the scene below the game.
     GameOverLayer* again = gameOver(3, false, 1);
-    frame();
+    tick();
     tapNode(again->buttonWithTag(1));
-    frame();
+    tick();
     EXPECT_EQ(scene, director->getRunningScene());
 }
 
@@ -217,9 +217,9 @@ TEST_F(ResultPanelTest, PinCircleRetryGatesLevelTenAndReplaysTheLast)
         panel->onButton(panel->buttonWithTag(4), ui::TOUCH_EVENT_BEGAN);
         EXPECT_EQ(c.gate, scene->getChildByTag(kMessageBoxRateGate) != nullptr);
         EXPECT_EQ(c.next, g_startedLevel);
-        frame();
+        tick();
         director->replaceScene(scene);
-        frame();
+        tick();
         clear();
     }
     clearGameData();
@@ -243,7 +243,7 @@ TEST_F(ResultPanelTest, RedeemNoticeNeverTrustsTheTableAsAFormat)
     EXPECT_TRUE(redeem->isVisible());
     panel->onButton(redeem, ui::TOUCH_EVENT_BEGAN);
     EXPECT_NE(nullptr, scene->getChildByTag(kMessageBoxRedeemNotice));
-    frame();
+    tick();
 
     // With the real table's format the number is filled in.
     localizedStrings = saved;
@@ -266,14 +266,14 @@ TEST_F(ResultPanelTest, TheRedeemNoticesGoRateRates)
         CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", false);
         AppConfig.storeHost.clear();
         GameOverLayer* panel = gameOver(2, true, 0);
-        frame();
+        tick();
         ASSERT_TRUE(panel->buttonWithTag(5)->isVisible());
         tapNode(panel->buttonWithTag(5));
-        frame();
+        tick();
         MyMessageBox* box = dynamic_cast<MyMessageBox*>(scene->getChildByTag(kMessageBoxRedeemNotice));
         ASSERT_NE(nullptr, box);
         tapNode(ok ? box->okItem() : box->cancelItem());
-        frame();
+        tick();
         EXPECT_EQ(nullptr, scene->getChildByTag(kMessageBoxRedeemNotice));
         EXPECT_EQ(ok, CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
         AlertBox* notice = AlertBox::topmost();

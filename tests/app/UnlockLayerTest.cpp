@@ -53,7 +53,7 @@ protected:
         below = TouchCounter::create();
         scene->addChild(below);
         director->replaceScene(scene);
-        frame();
+        tick();
         AppConfig.appStoreId = "123123123";
     }
     CCScene* scene = nullptr;
@@ -63,12 +63,12 @@ protected:
 TEST_F(UnlockLayerTest, ItStandsOverTheSceneAndTakesEveryTouchFromBelow)
 {
     tapWorld(CCPoint(320, 480));
-    frame();
+    tick();
     ASSERT_EQ(1, below->touches);
 
     UnlockLayer* dialog = UnlockLayer::show("test", nullptr, nullptr, nullptr, kUnlockLayerTag);
     ASSERT_NE(nullptr, dialog);
-    frame();
+    tick();
     EXPECT_EQ(dialog, scene->getChildByTag(1000));
     EXPECT_EQ(200, dialog->getZOrder());
     EXPECT_EQ(1000, dialog->getTag());
@@ -85,7 +85,7 @@ TEST_F(UnlockLayerTest, ItStandsOverTheSceneAndTakesEveryTouchFromBelow)
 
     for (CCPoint p : {CCPoint(320, 480), CCPoint(20, 20), CCPoint(620, 940)}) {
         tapWorld(p);
-        frame();
+        tick();
     }
     EXPECT_EQ(1, below->touches);
     EXPECT_EQ(dialog, scene->getChildByTag(1000));
@@ -97,18 +97,18 @@ TEST_F(UnlockLayerTest, GoRatesAndClosesCancelOnlyCloses)
     CCUserDefault::sharedUserDefault()->setBoolForKey("hasrate100", false);
     UnlockLayer* dialog = UnlockLayer::show("test", nullptr, nullptr, nullptr, kUnlockLayerTag);
     ASSERT_NE(nullptr, dialog);
-    frame();
+    tick();
     tapNode(dialog->cancelItem());
-    frame();
+    tick();
     EXPECT_EQ(nullptr, scene->getChildByTag(1000));
     EXPECT_FALSE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
     EXPECT_TRUE(platform->starting("openURL").empty());
 
     dialog = UnlockLayer::show("test", nullptr, nullptr, nullptr, kUnlockLayerTag);
     ASSERT_NE(nullptr, dialog);
-    frame();
+    tick();
     tapNode(dialog->goItem());
-    frame();
+    tick();
     EXPECT_EQ(nullptr, scene->getChildByTag(1000));
     ASSERT_EQ(1u, platform->starting("openURL").size());
     EXPECT_NE(std::string::npos,
@@ -119,7 +119,7 @@ TEST_F(UnlockLayerTest, GoRatesAndClosesCancelOnlyCloses)
     EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
     // The touches below work again.
     tapWorld(CCPoint(320, 480));
-    frame();
+    tick();
     EXPECT_EQ(1, below->touches);
 }
 

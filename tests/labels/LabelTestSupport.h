@@ -44,12 +44,16 @@ inline InkBox inkBounds(int threshold = 40)
 {
     HeadlessGL& gl = HeadlessGL::instance();
     std::vector<uint8_t> px = gl.readAll();
+    // The whole window is scanned: the size and the pixels are read once,
+    // not per pixel (which an unoptimised build would call for).
+    const int width = gl.width(), height = gl.height();
+    const uint8_t* const pixels = px.data();
     InkBox box;
-    box.left = gl.width();
-    box.bottom = gl.height();
-    for (int y = 0; y < gl.height(); ++y)
-        for (int x = 0; x < gl.width(); ++x) {
-            const uint8_t* p = &px[((size_t)y * gl.width() + x) * 4];
+    box.left = width;
+    box.bottom = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = pixels + ((size_t)y * width + x) * 4;
             if (p[0] > threshold || p[1] > threshold || p[2] > threshold) {
                 if (x < box.left) box.left = x;
                 if (x > box.right) box.right = x;

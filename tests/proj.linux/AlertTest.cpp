@@ -85,11 +85,11 @@ TEST_F(AlertTest, AnAlertIsDrawnOverTheSceneWithItsTextsAndButtonsAndLoggedOnce)
     EXPECT_EQ(2u, alertBoxesInScene());
     EXPECT_EQ("failed to camera", AlertBox::topmost()->title());
     tapNode(AlertBox::topmost()->buttons().at(0));
-    step();
+    tick();
     ASSERT_EQ(1u, alertBoxesInScene());
     EXPECT_EQ("Fail", AlertBox::topmost()->title());
     tapNode(AlertBox::topmost()->buttons().at(0));
-    step();
+    tick();
     EXPECT_EQ(0u, alertBoxesInScene());
     EXPECT_EQ((std::vector<std::string>{"alertButton 0", "alertButton 0"}), calls("alertButton"));
 }
@@ -185,7 +185,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(table) + ": " + c.what);
             c.raise();
-            step();
+            tick();
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
             EXPECT_FALSE(box->title().empty());
@@ -197,7 +197,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
             for (const char* key : c.captions) expected.push_back(localizedString(key));
             EXPECT_EQ(expected, captions(box));
             tapNode(box->buttons().at(0));
-            step();
+            tick();
             EXPECT_EQ(nullptr, AlertBox::topmost());
         }
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
 #include "basalt/sprites/CCSprite.h"
 #include "support/BlankPng.h"
 #include "support/LoopbackServer.h"
@@ -69,20 +71,28 @@ public:
     std::string order;
 };
 
-// Writes a w x h picture whose top-left pixel is red and the rest blue.
+// Writes a w x h picture whose top-left pixel is red and the rest blue: a
+// PNG with alpha, or a JPEG of the colours alone at full quality, as
+// CCImage::saveToFile writes them. Encoded straight from one buffer in the
+// file's own layout: the large pictures are megabytes, and a zero-fill or a
+// copy of them costs more than the encoding.
 bool writePicture(const std::string& path, int w, int h)
 {
+    const bool png = path.find(".png") != std::string::npos;
+    const size_t channels = png ? 4 : 3;
+    const size_t size = size_t(w) * size_t(h) * channels;
     // One blue pixel copied over the picture in doubling runs, then the
-    // red one.
+    // red one: every byte is written, so the buffer starts unfilled.
     const unsigned char blue[4] = {0, 0, 255, 255}, red[4] = {255, 0, 0, 255};
-    std::vector<unsigned char> rgba(size_t(w * h) * 4);
-    std::memcpy(rgba.data(), blue, 4);
-    for (size_t done = 4; done < rgba.size(); done *= 2)
-        std::memcpy(rgba.data() + done, rgba.data(), std::min(done, rgba.size() - done));
-    std::memcpy(rgba.data(), red, 4);
-    CCImage image;
-    return image.initWithImageData(rgba.data(), int(rgba.size()), CCImage::kFmtRawData, w, h, 8) &&
-           image.saveToFile(path.c_str());
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size]);
+    std::memcpy(pixels.get(), blue, channels);
+    for (size_t done = channels; done < size; done *= 2)
+        std::memcpy(pixels.get() + done, pixels.get(), std::min(done, size - done));
+    std::memcpy(pixels.get(), red, channels);
+    std::vector<unsigned char> encoded;
+    return (png ? ccEncodePng(pixels.get(), w, h, int(channels), encoded)
+                : ccEncodeJpeg(pixels.get(), w, h, 100, encoded)) &&
+           basalt::test::writeBytes(path, encoded);
 }
 
 // A JPEG whose Exif block says it was taken turned right (6).
@@ -127,7 +137,7 @@ protected:
         setenv("KELMOR_PHOTO", path.c_str(), 1);
         pickPhotoFromAlbum();
         PhotoLoading::shared().wait();
-        step();
+        tick();
     }
     CCSprite* photoInFrame()
     {
@@ -371,7 +381,7 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
             EXPECT_GT(after.r + after.g + after.b, before.r + before.g + before.b + 150)
                 << basalt::test::toString(before) << " then " << basalt::test::toString(after);
             tapNode(box->buttons().at(0));
-            step();
+            tick();
             EXPECT_EQ(nullptr, AlertBox::topmost());
         }
     }
@@ -432,7 +442,7 @@ protected:
     {
         pick(photoPath, 25);
         FaceAnalysis::shared().waitAll();
-        step();
+        tick();
     }
     std::string photoPath;
 };
@@ -569,7 +579,7 @@ TEST_F(FaceAnalysisTest, QuittingMidAnalysisIsClean)
     EXPECT_TRUE(FaceAnalysis::shared().isRunning());
     FaceAnalysis::shared().stopAll();
     EXPECT_FALSE(FaceAnalysis::shared().isRunning());
-    step();
+    tick();
     EXPECT_EQ(0u, alertsTitled("Fail"));
     EXPECT_EQ(0, faceResultReady);
     EXPECT_EQ(0, faceDetectFailed);

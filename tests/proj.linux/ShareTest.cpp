@@ -151,7 +151,7 @@ TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
         basalt::test::Pixel after = gl->readPixel(cx, cy);
         EXPECT_GT(after.r + after.g + after.b, before.r + before.g + before.b + 150);
         tapNode(box->buttons().at(0));
-        step();
+        tick();
         EXPECT_EQ(nullptr, AlertBox::topmost());
         if (c.sharedIsAFile) {
             remove((documents + "shared").c_str());
