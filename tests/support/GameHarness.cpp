@@ -404,9 +404,14 @@ int GameHarness::intPreference(const char* key) const
     return CCUserDefault::sharedUserDefault()->getIntegerForKey(key);
 }
 
+// Every write replaces and syncs the whole store: a key that is there and
+// already reads as the value (whatever default the reader gives) is left
+// alone.
 void GameHarness::setIntPreference(const char* key, int value)
 {
-    CCUserDefault::sharedUserDefault()->setIntegerForKey(key, value);
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    if (d->getIntegerForKey(key, value) == value && d->getIntegerForKey(key, ~value) == value) return;
+    d->setIntegerForKey(key, value);
 }
 
 bool GameHarness::boolPreference(const char* key) const
@@ -416,7 +421,9 @@ bool GameHarness::boolPreference(const char* key) const
 
 void GameHarness::setBoolPreference(const char* key, bool value)
 {
-    CCUserDefault::sharedUserDefault()->setBoolForKey(key, value);
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    if (d->getBoolForKey(key, !value) == value) return;
+    d->setBoolForKey(key, value);
 }
 
 test::Pixel GameHarness::pixelAt(const CCPoint& design) const
