@@ -404,9 +404,14 @@ int GameHarness::intPreference(const char* key) const
     return CCUserDefault::sharedUserDefault()->getIntegerForKey(key);
 }
 
+// Every write replaces and syncs the whole store: a key that is there and
+// already reads as the value (whatever default the reader gives) is left
+// alone.
 void GameHarness::setIntPreference(const char* key, int value)
 {
-    CCUserDefault::sharedUserDefault()->setIntegerForKey(key, value);
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    if (d->getIntegerForKey(key, value) == value && d->getIntegerForKey(key, ~value) == value) return;
+    d->setIntegerForKey(key, value);
 }
 
 bool GameHarness::boolPreference(const char* key) const
@@ -416,7 +421,9 @@ bool GameHarness::boolPreference(const char* key) const
 
 void GameHarness::setBoolPreference(const char* key, bool value)
 {
-    CCUserDefault::sharedUserDefault()->setBoolForKey(key, value);
+    CCUserDefault* d = CCUserDefault::sharedUserDefault();
+    if (d->getBoolForKey(key, !value) == value) return;
+    d->setBoolForKey(key, value);
 }
 
 test::Pixel GameHarness::pixelAt(const CCPoint& design) const
@@ -435,23 +442,41 @@ bool GameHarness::savePicture(const std::string& path) const
 int GameHarness::pixelsDrawnBy(CCNode* node)
 {
     drawFrame();
-    const std::vector<uint8_t> with = m_gl->readAll();
-    const bool visible = node->isVisible();
-    node->setVisible(false);
-    m_director->renderScene();
-    const std::vector<uint8_t> without = m_gl->readAll();
-    node->setVisible(visible);
-    m_director->renderScene();
     const CCRect box = worldBox(node);
     const CCPoint low = toFramePixel(box.origin), high = toFramePixel(CCPoint(box.getMaxX(), box.getMaxY()));
+    const int left = std::max(0, static_cast<int>(low.x)), bottom = std::max(0, static_cast<int>(low.y));
+    const int right = std::min(m_gl->width(), static_cast<int>(high.x) + 1);
+    const int top = std::min(m_gl->height(), static_cast<int>(high.y) + 1);
+    if (left >= right || bottom >= top) return 0;
+    const int width = right - left, height = top - bottom;
+    // Only the node's box is read, and the scene without the node is drawn
+    // into that box alone (a scissor box): what lands inside it is what a
+    // whole frame would hold there.
+    auto readBox = [&] {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> with = readBox();
+    const bool visible = node->isVisible();
+    node->setVisible(false);
+    GLint scissor[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glScissor(left, bottom, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    m_director->renderScene();
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    const std::vector<uint8_t> without = readBox();
+    node->setVisible(visible);
+    // The frame holds the scene without the node in its box: the next read
+    // draws it whole again.
+    m_frameDrawn = false;
     int changed = 0;
-    for (int y = std::max(0, static_cast<int>(low.y)); y < std::min(m_gl->height(), static_cast<int>(high.y) + 1);
-         ++y) {
-        for (int x = std::max(0, static_cast<int>(low.x)); x < std::min(m_gl->width(), static_cast<int>(high.x) + 1);
-             ++x) {
-            const size_t i = (static_cast<size_t>(y) * m_gl->width() + x) * 4;
-            if (with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2]) ++changed;
-        }
+    for (size_t i = 0; i < with.size(); i += 4) {
+        if (with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2]) ++changed;
     }
     return changed;
 }

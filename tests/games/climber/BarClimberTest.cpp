@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -604,43 +601,16 @@ std::string BarClimberTest::firstDealOfALaunch()
     return deal;
 }
 
-// The first batch a launch of this program deals, printed for the test
-// below, which starts the program again to run it; on its own it is left
-// out (disabled).
-TEST_F(BarClimberTest, DISABLED_PrintTheFirstDealOfALaunch)
-{
-    const std::string deal = firstDealOfALaunch();
-    ASSERT_FALSE(deal.empty());
-    printf("%s\n", deal.c_str());
-    fflush(stdout);
-}
-
 // Two launches without a seed deal their batches in different orders (the
-// chance of two equal orders of eight is 1 in 40320). This process is one
-// launch, the program started again the other: each seeds from the clock
-// at its own moment.
+// chance of two equal orders of eight is 1 in 40320). Each launch seeds
+// from the clock at its own moment. Both start from the engine as the
+// harness leaves it (seed 1), so that only the clock can set them apart:
+// an engine not seeded again would deal the same order twice.
 TEST_F(BarClimberTest, TwoLaunchesWithoutASeedDealDifferentOrders)
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    auto launch = [&self] {
-        const std::string command = std::string("'") + self +
-                                    "' --gtest_also_run_disabled_tests"
-                                    " --gtest_filter=BarClimberTest.DISABLED_PrintTheFirstDealOfALaunch 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        std::string said, deal;
-        if (!out) return deal;
-        char line[1024];
-        while (fgets(line, sizeof line, out)) said += line;
-        pclose(out);
-        const size_t at = said.find("first deal:");
-        if (at != std::string::npos) deal = said.substr(at, said.find('\n', at) - at);
-        EXPECT_FALSE(deal.empty()) << said;
-        return deal;
-    };
-    const std::string first = launch();
+    const std::string first = firstDealOfALaunch();
+    leave();
+    fixSeed(1);
     const std::string second = firstDealOfALaunch();
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
