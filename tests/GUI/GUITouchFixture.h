@@ -62,15 +62,6 @@ protected:
         recorder->release();
         DirectorTest::TearDown();
     }
-    // One display tick of a fixed step, not drawn: the scheduler, the
-    // scene switch and the frame's autoreleased objects as in a drawn
-    // frame. No case of these fixtures reads a pixel, and each drawn frame
-    // of the window goes through the software rasterizer.
-    void tick()
-    {
-        clock->advance(kStep);
-        director->mainLoopWithoutDrawing();
-    }
     // GL coordinates in, view coordinates (top-left origin) out.
     void begin(CCPoint p, int id = 0) { touches->begin(id, p.x, 960 - p.y); }
     void move(CCPoint p, int id = 0) { touches->move(id, p.x, 960 - p.y); }

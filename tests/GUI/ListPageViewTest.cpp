@@ -53,7 +53,7 @@ protected:
     // picture, so only the last tick is drawn.
     void frames(int n)
     {
-        for (int i = 0; i + 1 < n; ++i) tick();
+        for (int i = 0; i + 1 < n; ++i) tick(kStep);
         if (n > 0) frame(kStep);
     }
     ListView* listOf(float w, float h)

@@ -55,7 +55,7 @@ protected:
     {
         begin(from);
         for (int i = 1; i <= frames; ++i) {
-            tick();
+            tick(kStep);
             move(ccp(from.x, from.y + dy * i / frames));
         }
         end(ccp(from.x, from.y + dy));
@@ -64,7 +64,7 @@ protected:
     // case looks at the picture, so only the last tick is drawn.
     void frames(int n)
     {
-        for (int i = 0; i + 1 < n; ++i) tick();
+        for (int i = 0; i + 1 < n; ++i) tick(kStep);
         if (n > 0) frame(kStep);
     }
     ScrollEvents* events = nullptr;

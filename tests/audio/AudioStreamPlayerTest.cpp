@@ -78,6 +78,7 @@ protected:
     // cases after it.
     void SetUp() override
     {
+        ASSERT_TRUE(s_songsWritten) << "the suite's songs were not written in " << s_songs->path();
         AudioStreamPlayer::closeOutput();
         AudioStreamPlayer::setOutputDevice(openLoopback, kLoopbackFormat);
     }
@@ -102,42 +103,29 @@ protected:
         player->setDelegate(&delegate);
     }
 
-    // Each song is written once for the suite, when a case first asks for
-    // it, and only read by the cases: the four-second Ogg costs its
-    // encoding once.
+    // The two songs are written once for the suite and only read by its
+    // cases: the four-second Ogg costs its encoding once.
+    static void SetUpTestSuite()
+    {
+        s_songs = new TempDir();
+        s_songsWritten = writeTone(shortSong(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, 1000) &&
+                         writeTone(longSong(), SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, kRate * 4);
+    }
     static void TearDownTestSuite()
     {
         delete s_songs;
         s_songs = nullptr;
-        s_shortPath.clear();
-        s_longPath.clear();
     }
-    static const std::string& song(std::string& path, const char* name, int format, int channels, long frames)
-    {
-        if (path.empty()) {
-            if (!s_songs) s_songs = new TempDir();
-            const std::string file = s_songs->file(name);
-            if (writeTone(file, format, channels, kRate, frames)) path = file;
-        }
-        EXPECT_FALSE(path.empty()) << name << " was not written";
-        return path;
-    }
-    static const std::string& shortSong()
-    {
-        return song(s_shortPath, "short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1000);
-    }
-    static const std::string& longSong()
-    {
-        return song(s_longPath, "long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate * 4);
-    }
+    static std::string shortSong() { return s_songs->file("short.wav"); }
+    static std::string longSong() { return s_songs->file("long.ogg"); }
     static TempDir* s_songs;
-    static std::string s_shortPath, s_longPath;
+    static bool s_songsWritten;
     Delegate delegate;
     AudioStreamPlayer* player = nullptr;
 };
 
 TempDir* StreamPlayerOnLoopback::s_songs = nullptr;
-std::string StreamPlayerOnLoopback::s_shortPath, StreamPlayerOnLoopback::s_longPath;
+bool StreamPlayerOnLoopback::s_songsWritten = false;
 
 TEST_F(StreamPlayerOnLoopback, LoopsTheAskedNumberOfTimesThenEndsOnce)
 {

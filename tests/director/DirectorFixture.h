@@ -131,6 +131,15 @@ protected:
         clock->advance(seconds);
         director->mainLoop();
     }
+    // The same tick, not drawn: the scheduler, the scene switch and the
+    // frame's autoreleased objects run as in a drawn frame. For the ticks
+    // whose picture a case does not read: a drawn frame goes through the
+    // software rasterizer.
+    void tick(double seconds = 1.0 / 60)
+    {
+        clock->advance(seconds);
+        director->mainLoopWithoutDrawing();
+    }
     LogScene* scene(const std::string& name) { return LogScene::make(name, &log); }
 
     HeadlessGL* gl = nullptr;

@@ -50,10 +50,7 @@ protected:
     void stepSeconds(double seconds)
     {
         const int n = static_cast<int>(seconds * 4 + 0.5);
-        for (int i = 0; i + 1 < n; ++i) {
-            clock->advance(0.25);
-            director->mainLoopWithoutDrawing();
-        }
+        for (int i = 0; i + 1 < n; ++i) tick(0.25);
         if (n > 0) step(0.25);
     }
     // The recorded calls that begin with the prefix.

@@ -58,6 +58,20 @@ CCNode* search(CCNode* node, const std::function<bool(CCNode*)>& match)
     return nullptr;
 }
 
+// Runs draw with the frame's writes held to one box (a scissor box), and
+// leaves the scissor test as it found it.
+template <typename Draw> void drawInsideBox(int x, int y, int width, int height, Draw draw)
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    draw();
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
+}
+
 }  // namespace
 
 GameHarness::GameHarness(unsigned int seed)
@@ -202,14 +216,7 @@ void GameHarness::step(int frames, double dt)
             // Every node draws as on screen, but the driver, which the
             // sanitizers do not look into, fills one pixel of the frame
             // instead of all of them: the frame is not read.
-            GLint box[4] = {0, 0, 0, 0};
-            glGetIntegerv(GL_SCISSOR_BOX, box);
-            const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
-            glEnable(GL_SCISSOR_TEST);
-            m_director->mainLoop();
-            if (!scissored) glDisable(GL_SCISSOR_TEST);
-            glScissor(box[0], box[1], box[2], box[3]);
+            drawInsideBox(0, 0, 1, 1, [this] { m_director->mainLoop(); });
         } else {
             m_director->mainLoopWithoutDrawing();
         }
@@ -461,14 +468,7 @@ int GameHarness::pixelsDrawnBy(CCNode* node)
     const std::vector<uint8_t> with = readBox();
     const bool visible = node->isVisible();
     node->setVisible(false);
-    GLint scissor[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-    glScissor(left, bottom, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    m_director->renderScene();
-    if (!scissored) glDisable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    drawInsideBox(left, bottom, width, height, [this] { m_director->renderScene(); });
     const std::vector<uint8_t> without = readBox();
     node->setVisible(visible);
     // The frame holds the scene without the node in its box: the next read
