@@ -25,6 +25,9 @@ const int kDefaultTimeoutForRead = 60;
 // Far above anything the app fetches (a configuration file, an analysis
 // result), far below what would exhaust memory.
 const size_t kDefaultMaxResponseSize = 16u * 1024u * 1024u;
+// Redirects one GET or DELETE may follow: a moved page takes one or two, a
+// loop would otherwise run until libcurl's own header cap, over a minute.
+const int kMaxRedirects = 5;
 
 CCHttpClient* s_pHttpClient = nullptr;
 
@@ -221,7 +224,8 @@ private:
                // One connection per request, closed when it is done, as if
                // each had a libcurl handle of its own: the shared multi
                // handle would otherwise keep idle connections open.
-               && setOption(CURLOPT_FORBID_REUSE, true)
+               && setOption(CURLOPT_FORBID_REUSE, true) &&
+               setOption(CURLOPT_MAXREDIRS, kMaxRedirects)
                // An announced length above the limit is refused before any
                // byte arrives; writeBytes catches the rest.
                &&
@@ -280,6 +284,8 @@ void processTask(HttpTask& task, CURLM* multi, const std::atomic<bool>& quit)
     task.succeed = false;
     if (body.refused || header.refused || result == CURLE_FILESIZE_EXCEEDED) {
         task.error = "the answer is larger than " + std::to_string(task.maxResponseSize) + " bytes";
+    } else if (result == CURLE_TOO_MANY_REDIRECTS) {
+        task.error = "more than " + std::to_string(kMaxRedirects) + " redirects (a redirect loop?)";
     } else if (curl.errorBuffer()[0] != '\0') {
         task.error = curl.errorBuffer();
     } else {

@@ -308,6 +308,39 @@ TEST_F(HttpClientTest, RedirectsFollowedForGetAndDeleteOnly)
     }
 }
 
+// A GET follows at most five redirects: a chain of five reaches its page,
+// a sixth hop and a page that redirects to itself fail at once with the
+// bound in the error, instead of running until libcurl's header cap.
+TEST_F(HttpClientTest, RedirectsStopAfterFiveHops)
+{
+    LoopbackServer server;
+    server.on("GET", R"(/hop/(\d+))", [&server](const httplib::Request& req, httplib::Response& res) {
+        const int left = std::stoi(req.matches[1]);
+        if (left == 0) {
+            res.set_content("arrived", "text/plain");
+        } else {
+            res.set_redirect(server.url("/hop/" + std::to_string(left - 1)), 302);
+        }
+    });
+    server.on("DELETE", "/loop", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(server.url("/loop"), 301);
+    });
+    ASSERT_TRUE(server.start());
+
+    send(kHttpGet, server.url("/hop/5"), "five");
+    send(kHttpGet, server.url("/hop/6"), "six");
+    send(kHttpDelete, server.url("/loop"), "loop");
+    ASSERT_TRUE(deliveredCount(3));
+
+    EXPECT_TRUE(log[0].succeed);
+    EXPECT_EQ("arrived", log[0].body);
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(log[i].tag);
+        EXPECT_FALSE(log[i].succeed);
+        EXPECT_EQ("more than 5 redirects (a redirect loop?)", log[i].error);
+    }
+}
+
 TEST_F(HttpClientTest, ConnectionRefusedFailsWithoutCode)
 {
     basalt::test::RefusingPort refusing;

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs the CI script against stand-in make, cmake and format check, and
+# checks that a failed phase does not stop the later ones: every phase runs
+# and prints its result, and the run fails at the end naming every phase
+# that failed. A failed install stops the run at once.
+#   tests/ci-phases.sh SOURCE_DIR
+set -uo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+mkdir -p "$work/.ci" "$work/scripts" "$work/bin" "$work/build/hello-subdir"
+cp "$source_dir/.ci/run" "$work/.ci/run"
+# Each stand-in fails when its first argument is listed in $FAIL.
+for tool in make cmake; do
+  cat >"$work/bin/$tool" <<'STUB'
+#!/usr/bin/env bash
+for f in $FAIL; do [[ "$1" == "$f" ]] && exit 3; done
+exit 0
+STUB
+done
+printf '#!/usr/bin/env bash\nexit 0\n' >"$work/scripts/check-format"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$work/build/hello-subdir/hello"
+chmod +x "$work/bin/"* "$work/scripts/check-format" "$work/build/hello-subdir/hello"
+
+# expect NAME FAIL EXIT_CODE PATTERN...: runs CI with the stand-ins failing
+# on FAIL and checks the exit code and that each pattern is a line of the
+# output.
+expect() {
+  local name=$1 fail=$2 code=$3
+  shift 3
+  local out
+  out=$(PATH="$work/bin:$PATH" FAIL="$fail" bash "$work/.ci/run" 2>&1)
+  local got=$?
+  if [[ $got -ne $code ]]; then
+    echo "$name: exit $got, expected $code"
+    echo "$out"
+    status=1
+  fi
+  for line in "$@"; do
+    if ! grep -qxE -- "$line" <<<"$out"; then
+      echo "$name: no line matching '$line' in:"
+      echo "$out"
+      status=1
+    fi
+  done
+}
+
+expect "all pass" "" 0 \
+  '== ci: example game from the source tree: passed \([0-9]+ s\)' \
+  '== ci: done: every phase passed'
+expect "two phases fail" "test test-tsan" 1 \
+  '== ci: tests, sanitizer build: FAILED \(exit 3, [0-9]+ s\)' \
+  '== ci: tests, Release build: passed \([0-9]+ s\)' \
+  '== ci: tests under ThreadSanitizer: FAILED \(exit 3, [0-9]+ s\)' \
+  '== ci: benchmarks compile: passed \([0-9]+ s\)' \
+  '== ci: example game from the source tree: passed \([0-9]+ s\)' \
+  '== ci: failed: tests, sanitizer build; tests under ThreadSanitizer'
+expect "the example fails" "--build" 1 \
+  '== ci: example game from the source tree: FAILED \(exit 3, [0-9]+ s\)' \
+  '== ci: failed: example game from the source tree'
+expect "install fails" "deps" 1 \
+  '== ci: dependencies: FAILED \(exit 3, [0-9]+ s\)' \
+  '== ci: failed: dependencies \(nothing else can run without them\)'
+if PATH="$work/bin:$PATH" FAIL="deps" bash "$work/.ci/run" 2>&1 | grep -q 'format check'; then
+  echo "install fails: a later phase ran"
+  status=1
+fi
+exit $status
