@@ -246,7 +246,7 @@ int main(int argc, char** argv)
 
     // Both before the launch: the splash, the menu and every game then run
     // on them from their first frame.
-    if (opt.seedGiven) fixGameSeed(opt.seed);
+    seedLaunchRandom(opt.seedGiven, opt.seed);
     static CCSettableClock s_fixedClock(ccTimevalFromSeconds(1000.0));
     if (opt.fixedStep) CCTime::setClock(&s_fixedClock);
 
