@@ -68,5 +68,41 @@ inline std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, b
     return bytes;
 }
 
+// A preferences store in binary form: a dictionary holding "score" (a small
+// integer) and "big", a chain of `levels` arrays of `refs` references each,
+// ending at one string of `length` bytes. Read, it is a store of
+// refs^levels copies of that string. References are one byte, offsets two.
+inline std::vector<unsigned char> storeWithSharedString(unsigned levels, unsigned refs, size_t length, int score)
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0xD2, 1, 2, 3, 4});  // {score: 3, big: 4}
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x55, 's', 'c', 'o', 'r', 'e'});
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x53, 'b', 'i', 'g'});
+    offsets.push_back(bytes.size());
+    bytes.push_back(0x11);  // a two-byte integer
+    appendBigEndian(bytes, static_cast<unsigned>(score), 2);
+    for (unsigned i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        appendMarker(bytes, 0xA, refs);
+        bytes.insert(bytes.end(), refs, static_cast<unsigned char>(5 + i));
+    }
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0x5, length);
+    bytes.insert(bytes.end(), length, 'x');
+    unsigned long long table = bytes.size();
+    for (unsigned long long offset : offsets) {
+        appendBigEndian(bytes, offset, 2);
+    }
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 2, 1});
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
 }  // namespace test
 }  // namespace basalt
