@@ -76,6 +76,19 @@ def plists():
     put("fuzz_plist_binary", "shared-strings.bplist", shared_strings())
 
 
+def binary_plist(objects, offset_format, ref_size):
+    """The encoded objects in order, the first one the top, then their
+    offset table (each offset packed as offset_format) and the trailer."""
+    data, offsets = b"bplist00", []
+    for body in objects:
+        offsets.append(len(data))
+        data += body
+    table = len(data)
+    data += b"".join(struct.pack(offset_format, offset) for offset in offsets)
+    trailer_sizes = bytes([struct.calcsize(offset_format), ref_size])
+    return data + bytes(6) + trailer_sizes + struct.pack(">QQQ", len(objects), 0, table)
+
+
 def shared_strings(levels=3, refs=150, length=1000):
     """A binary property list of `levels` arrays, each holding `refs`
     references to the next one, the last ones to one string of `length`
@@ -84,13 +97,7 @@ def shared_strings(levels=3, refs=150, length=1000):
     for level in range(levels):
         objects.append(b"\xaf\x12" + struct.pack(">I", refs) + struct.pack(">I", level + 1) * refs)
     objects.append(b"\x5f\x12" + struct.pack(">I", length) + b"x" * length)
-    data, offsets = b"bplist00", []
-    for body in objects:
-        offsets.append(len(data))
-        data += body
-    table = len(data)
-    data += b"".join(struct.pack(">I", offset) for offset in offsets)
-    return data + bytes(6) + b"\x04\x04" + struct.pack(">QQQ", len(objects), 0, table)
+    return binary_plist(objects, ">I", 4)
 
 
 def store_with_shared_string(levels=3, refs=38, length=1000, score=4242):
@@ -102,13 +109,7 @@ def store_with_shared_string(levels=3, refs=38, length=1000, score=4242):
     for level in range(levels):
         objects.append(b"\xaf\x10" + bytes([refs]) + bytes([5 + level]) * refs)
     objects.append(b"\x5f\x11" + struct.pack(">H", length) + b"x" * length)
-    data, offsets = b"bplist00", []
-    for body in objects:
-        offsets.append(len(data))
-        data += body
-    table = len(data)
-    data += b"".join(struct.pack(">H", offset) for offset in offsets)
-    return data + bytes(6) + b"\x02\x01" + struct.pack(">QQQ", len(objects), 0, table)
+    return binary_plist(objects, ">H", 1)
 
 
 def preferences():

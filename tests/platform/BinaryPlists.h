@@ -17,6 +17,24 @@ inline void appendBigEndian(std::vector<unsigned char>& bytes, unsigned long lon
     }
 }
 
+// The objects' offset table and the trailer after them; the first object
+// is the top one.
+inline std::vector<unsigned char> withTrailer(std::vector<unsigned char> bytes,
+                                              const std::vector<unsigned long long>& offsets, int offsetSize,
+                                              int refSize)
+{
+    unsigned long long table = bytes.size();
+    for (unsigned long long offset : offsets) {
+        appendBigEndian(bytes, offset, offsetSize);
+    }
+    bytes.insert(bytes.end(),
+                 {0, 0, 0, 0, 0, 0, static_cast<unsigned char>(offsetSize), static_cast<unsigned char>(refSize)});
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
 // An object's marker: its type, and its count in the marker below 15, else
 // as a four-byte integer object after it.
 inline void appendMarker(std::vector<unsigned char>& bytes, unsigned char type, unsigned long long count)
@@ -57,15 +75,7 @@ inline std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, b
     offsets.push_back(bytes.size());
     appendMarker(bytes, leaf.type, leaf.length);
     bytes.insert(bytes.end(), leaf.length, 'x');
-    unsigned long long table = bytes.size();
-    for (unsigned long long offset : offsets) {
-        appendBigEndian(bytes, offset, 4);
-    }
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 4});
-    appendBigEndian(bytes, offsets.size(), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
-    return bytes;
+    return withTrailer(bytes, offsets, 4, 4);
 }
 
 // A preferences store in binary form: a dictionary holding "score" (a small
@@ -93,15 +103,7 @@ inline std::vector<unsigned char> storeWithSharedString(unsigned levels, unsigne
     offsets.push_back(bytes.size());
     appendMarker(bytes, 0x5, length);
     bytes.insert(bytes.end(), length, 'x');
-    unsigned long long table = bytes.size();
-    for (unsigned long long offset : offsets) {
-        appendBigEndian(bytes, offset, 2);
-    }
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 2, 1});
-    appendBigEndian(bytes, offsets.size(), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
-    return bytes;
+    return withTrailer(bytes, offsets, 2, 1);
 }
 
 }  // namespace test
