@@ -1,6 +1,7 @@
 #include "app/GameRandom.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -116,4 +117,14 @@ void unfixGameSeed()
     s_fixed = false;
     engine().seed(seedFromClock());
     s_seeded = true;
+}
+
+void seedLaunchRandom(bool seedGiven, unsigned int seed)
+{
+    if (seedGiven) {
+        fixGameSeed(seed);
+        std::srand(seed);
+    } else {
+        std::srand(seedFromClock());
+    }
 }

@@ -4,8 +4,9 @@
 // and serving every draw a game makes (whole numbers, fractions, floats in
 // a range, indices into a table, shuffles). A fixed seed (--seed, the
 // tests) takes its place: every game start goes back to it, so that a run
-// repeats draw for draw. The engine's own sources of chance (particles)
-// keep the C generator and take nothing from this one.
+// repeats draw for draw. The engine's own sources of chance (the particle
+// systems, the shaders' random value) keep the C generator and take nothing
+// from this one; the launch seeds that one too (seedLaunchRandom).
 
 #include <cstdint>
 
@@ -61,6 +62,12 @@ void pinRandomFloatAtMaximum(bool pinned);
 
 // Fixes the seed every later seedGameRandom uses (and seeds at once).
 void fixGameSeed(unsigned int seed);
+// The launch, before its first frame: with a seed given (--seed) the games
+// start from it and the C generator is seeded with it, so that a seeded run
+// sprays the same particles every time; without one the C generator is
+// seeded from the clock, so that every launch sprays differently (nothing
+// else seeds it, and unseeded it gives every process the same numbers).
+void seedLaunchRandom(bool seedGiven, unsigned int seed);
 // Back to the clock, as a launch without a fixed seed: the engine is seeded
 // from it at once and runs on through later game starts.
 void unfixGameSeed();

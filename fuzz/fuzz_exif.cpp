@@ -1,6 +1,7 @@
 // libFuzzer entry for a photo's Exif orientation: any bytes are read as a
 // JPEG header, and the orientation found turns a small picture upright,
-// shrinking it by a factor the input picks.
+// shrinking it by a factor the input picks. The same header gives the
+// picture's size (ccReadJpegSize), which a picked JPEG is checked by first.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +9,17 @@
 #include <vector>
 
 #include "app/PhotoReaders.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     int orientation = exifOrientation(data, size);
     if (orientation < 1 || orientation > 8) abort();
+    int jpegWidth = 0, jpegHeight = 0;
+    if (basalt::ccReadJpegSize(data, size, jpegWidth, jpegHeight) &&
+        (jpegWidth < 1 || jpegWidth > 65535 || jpegHeight < 1 || jpegHeight > 65535)) {
+        abort();
+    }
     // The last two bytes give the picture's size (1 to 16 each way) and a
     // shrink factor that fits it; a plain picture stays plain whatever the
     // orientation and the averaging.

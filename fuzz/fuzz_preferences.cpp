@@ -2,6 +2,8 @@
 // damaged), read and written through; and the legacy "UserDefault.xml"
 // whose keys move into the store one by one.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,11 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 store.boolForKey(key, false);
                 store.integerForKey(key, 0);
             }
-            store.setInteger("score", 5);
-            if (store.integerForKey("score", 0) != 5) {
+            // Refused only when the store written out would pass the
+            // bound: then the value read is the one before.
+            const int before = store.integerForKey("score", 0);
+            const bool set = store.setInteger("score", 5);
+            const int after = store.integerForKey("score", 0);
+            if (after != 5 && (set || after != before)) {
                 __builtin_trap();
             }
             store.removeKey("level");
+        }
+        // The store never writes a file its reader would refuse.
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > kMaxPreferencesFileBytes) {
+            __builtin_trap();
         }
         fuzz::removeScratchFiles("preferences.plist");
         return 0;

@@ -76,6 +76,19 @@ def plists():
     put("fuzz_plist_binary", "shared-strings.bplist", shared_strings())
 
 
+def binary_plist(objects, offset_format, ref_size):
+    """The encoded objects in order, the first one the top, then their
+    offset table (each offset packed as offset_format) and the trailer."""
+    data, offsets = b"bplist00", []
+    for body in objects:
+        offsets.append(len(data))
+        data += body
+    table = len(data)
+    data += b"".join(struct.pack(offset_format, offset) for offset in offsets)
+    trailer_sizes = bytes([struct.calcsize(offset_format), ref_size])
+    return data + bytes(6) + trailer_sizes + struct.pack(">QQQ", len(objects), 0, table)
+
+
 def shared_strings(levels=3, refs=150, length=1000):
     """A binary property list of `levels` arrays, each holding `refs`
     references to the next one, the last ones to one string of `length`
@@ -84,13 +97,19 @@ def shared_strings(levels=3, refs=150, length=1000):
     for level in range(levels):
         objects.append(b"\xaf\x12" + struct.pack(">I", refs) + struct.pack(">I", level + 1) * refs)
     objects.append(b"\x5f\x12" + struct.pack(">I", length) + b"x" * length)
-    data, offsets = b"bplist00", []
-    for body in objects:
-        offsets.append(len(data))
-        data += body
-    table = len(data)
-    data += b"".join(struct.pack(">I", offset) for offset in offsets)
-    return data + bytes(6) + b"\x04\x04" + struct.pack(">QQQ", len(objects), 0, table)
+    return binary_plist(objects, ">I", 4)
+
+
+def store_with_shared_string(levels=3, refs=38, length=1000, score=4242):
+    """A preferences store in binary form holding "score" and "big", a
+    chain of `levels` arrays of `refs` references ending at one string of
+    `length` bytes: 1.3 KB read within the parser's bound, but 56 MB
+    written out, past what any preferences file may take."""
+    objects = [b"\xd2\x01\x02\x03\x04", b"\x55score", b"\x53big", b"\x11" + struct.pack(">H", score)]
+    for level in range(levels):
+        objects.append(b"\xaf\x10" + bytes([refs]) + bytes([5 + level]) * refs)
+    objects.append(b"\x5f\x11" + struct.pack(">H", length) + b"x" * length)
+    return binary_plist(objects, ">H", 1)
 
 
 def preferences():
@@ -101,6 +120,7 @@ def preferences():
         b"\x01<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot><level>3</level>"
         b"<sound>true</sound><score>12</score><score>4</score></userDefaultRoot>\n")
     put("fuzz_preferences", "store-shared-strings.bplist", b"\x00" + shared_strings())
+    put("fuzz_preferences", "store-written-past-the-bound.bplist", b"\x00" + store_with_shared_string())
 
 
 def compression():

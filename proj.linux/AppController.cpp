@@ -23,6 +23,7 @@
 #include "app/GameRegistry.h"
 #include "app/PhotoReaders.h"
 #include "app/PhotoResults.h"
+#include "basalt/platform/linux/CCImageCodecsLinux.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/application/CCApplication.h"
@@ -680,6 +681,11 @@ void AppController::showPickedPhoto(const std::string& path, int gameId, const L
         photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +
                                 std::to_string(photo.height) + ", " + localizedString("atmost") + " " +
                                 std::to_string(kMaxPhotoPixels) + " px");
+        return;
+    case LoadedPhoto::Refusal::SideTooLong:
+        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +
+                                std::to_string(photo.height) + ", " + localizedString("atmost") + " " +
+                                std::to_string(kMaxJpegSide) + " px a side");
         return;
     }
     if (gameId == 25) {

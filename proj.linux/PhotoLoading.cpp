@@ -45,6 +45,15 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     bool decoded = false;
     int shrink = 1;
     if (ccDetectImageKind(data, bytes.size()) == CCImageKind::Jpeg) {
+        // Within the image pixel limit a JPEG can still be wider or taller
+        // than libjpeg goes: said as such, not as no picture.
+        int width = 0, height = 0;
+        if (ccReadJpegSize(data, bytes.size(), width, height) && (width > kMaxJpegSide || height > kMaxJpegSide)) {
+            LoadedPhoto photo = refused(LoadedPhoto::Refusal::SideTooLong);
+            photo.width = width;
+            photo.height = height;
+            return photo;
+        }
         decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight);
     } else {
         int width = 0, height = 0;

@@ -40,6 +40,7 @@ struct LoadedPhoto
         FileTooLarge,   // more than kMaxPhotoBytes
         NotAPicture,    // not one the decoders take, or damaged
         TooManyPixels,  // width x height: the picture's size
+        SideTooLong,    // width x height: a JPEG wider or taller than libjpeg decodes
     };
     Refusal refusal = Refusal::NotRefused;
     std::string why;

@@ -25,6 +25,7 @@
 #include "app/GameRandom.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/application/linux/CCDisplayOpening.h"
 #include "basalt/platform/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 
@@ -45,9 +46,10 @@ void windowSize(bool headless, int* w, int* h)
     }
 }
 
-// Starts SDL's video, on the display when one is usable. Without one (none
-// named, or named but out of reach) the app runs offscreen and says so once,
-// with how to stop it: nothing else would tell a person why no window opens.
+// Starts SDL's video, on the display when one is usable (tried twice).
+// Without one (none named, or named but out of reach) the app runs offscreen
+// and says so once, with SDL's reason and how to stop it: nothing else would
+// tell a person why no window opens.
 bool startVideo(launch::Options& opt)
 {
     const char* driver = getenv("SDL_VIDEODRIVER");
@@ -56,18 +58,13 @@ bool startVideo(launch::Options& opt)
     if (!opt.headless) {
         if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
             why = "DISPLAY and WAYLAND_DISPLAY are unset";
-        } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = std::string("the display cannot be reached: ") + SDL_GetError();
+        } else if (ccOpenDisplay(&why)) {
+            return true;
         } else {
-            // SDL falls back to a driver without a screen by itself when the
-            // named display does not answer: that is no display either.
-            const char* current = SDL_GetCurrentVideoDriver();
-            if (current && strcmp(current, "offscreen") != 0 && strcmp(current, "dummy") != 0) return true;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             const char* x11 = getenv("DISPLAY");
             const char* wayland = getenv("WAYLAND_DISPLAY");
             why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
-                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)");
+                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
         }
         fprintf(stderr,
                 "kelmor: no usable display (%s); running headless, with no window. "
@@ -246,7 +243,7 @@ int main(int argc, char** argv)
 
     // Both before the launch: the splash, the menu and every game then run
     // on them from their first frame.
-    if (opt.seedGiven) fixGameSeed(opt.seed);
+    seedLaunchRandom(opt.seedGiven, opt.seed);
     static CCSettableClock s_fixedClock(ccTimevalFromSeconds(1000.0));
     if (opt.fixedStep) CCTime::setClock(&s_fixedClock);
 

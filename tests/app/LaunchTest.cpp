@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/AppFixture.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
+#include "app/GameRandom.h"
 #include "app/GameStart.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
@@ -44,6 +48,33 @@ TEST_F(LaunchTest, StringTableFollowsTheLanguage)
         AppDelegate::loadSharedResources();
         EXPECT_STREQ(c.appname, localizedString("appname"));
     }
+}
+
+// The particle systems draw from the C generator, which a process starts
+// in the same state every time: each launch seeds it, from the clock or from
+// the seed given. Here a launch is that fresh state and the launch's
+// seeding, then the cars' explosion sprayed for a few frames: the quads it
+// draws differ between two launches without a seed and are the same, to
+// the byte, between two launches with one.
+TEST_F(LaunchTest, EachLaunchSpraysItsOwnParticlesAndASeedRepeatsThem)
+{
+    auto spray = [](bool seedGiven, unsigned int seed) {
+        std::srand(1);  // as a new process starts
+        seedLaunchRandom(seedGiven, seed);
+        CCParticleSystemQuad* burst = CCParticleSystemQuad::create("particle-car-red-explode.plist");
+        EXPECT_NE(nullptr, burst);
+        std::vector<unsigned char> drawn;
+        if (!burst) return drawn;
+        for (int i = 0; i < 6; ++i) burst->update(1.0f / 60);
+        EXPECT_GT(burst->getParticleCount(), 0u);
+        const unsigned char* quads = reinterpret_cast<const unsigned char*>(burst->getQuads());
+        drawn.assign(quads, quads + burst->getParticleCount() * sizeof(ccV3F_C4B_T2F_Quad));
+        return drawn;
+    };
+    EXPECT_NE(spray(false, 0), spray(false, 0));
+    EXPECT_EQ(spray(true, 20260101), spray(true, 20260101));
+    EXPECT_NE(spray(true, 20260101), spray(true, 20260102));
+    unfixGameSeed();
 }
 
 TEST_F(LaunchTest, CachesTablesAndTheSplash)

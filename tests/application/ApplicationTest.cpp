@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "basalt/application/CCApplication.h"
 #include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/application/linux/CCDisplayOpening.h"
 #include "support/HeadlessGL.h"
+#include "support/LoggedLines.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -31,6 +34,46 @@ public:
     }
     void applicationDidEnterBackground() override { ++backgrounds; }
     void applicationWillEnterForeground() override { ++foregrounds; }
+};
+
+// A display that answers or refuses each attempt as a test scripts it: "ok"
+// starts SDL's video (already running offscreen for the test's own view:
+// this only counts one more start), anything else is
+// the reason SDL gives for refusing.
+std::vector<std::string> s_answers;
+size_t s_attempts = 0;
+int s_pauses = 0;
+
+bool scriptedAttempt(std::string* why)
+{
+    const std::string answer = s_attempts < s_answers.size() ? s_answers[s_attempts] : "out of answers";
+    ++s_attempts;
+    if (answer == "ok") return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    *why = answer;
+    return false;
+}
+
+void countedPause()
+{
+    ++s_pauses;
+}
+
+const CCDisplayOpening kScriptedDisplay = {scriptedAttempt, countedPause};
+
+class DisplayOpening : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_attempts = 0;
+        s_pauses = 0;
+        ccSetDisplayOpening(&kScriptedDisplay);
+    }
+    void TearDown() override
+    {
+        ccSetDisplayOpening(nullptr);
+        basalt::test::HeadlessGL::instance().makeCurrent();
+    }
 };
 
 TEST(Application, LanguageFromTheLocaleCodeAlone)
@@ -203,6 +246,84 @@ TEST(RunSettings, CommandLineHandsTheGameItsOwnOptions)
         if (c.ok) {
             EXPECT_EQ(settings.frames, c.frames);
         }
+    }
+}
+
+// A display that refuses a connection now and then (one launch in about
+// ninety once ran headless on a working display) is tried once more after a
+// pause; the second answer counts. The first refusal is logged with SDL's
+// reason, and when both fail the caller gets both reasons.
+TEST_F(DisplayOpening, ARefusedAttemptIsTriedOnceMoreAndItsReasonKept)
+{
+    struct Case
+    {
+        std::vector<std::string> answers;
+        bool opened;
+        int pauses;
+        std::vector<std::string> logged;
+        std::string why;
+    } cases[] = {
+        {{"ok"}, true, 0, {}, ""},
+        {{"SDL: X connection refused", "ok"},
+         true,
+         1,
+         {"Basalt: the display refused the first attempt to open it (SDL: X connection refused); the second went "
+          "through"},
+         ""},
+        {{"SDL: X connection refused", "SDL: X connection refused"}, false, 1, {}, "SDL: X connection refused, twice"},
+        {{"SDL: X connection refused", "SDL: No available video device"},
+         false,
+         1,
+         {},
+         "SDL: X connection refused; then SDL: No available video device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.front());
+        s_answers = c.answers;
+        s_attempts = 0;
+        s_pauses = 0;
+        std::string why;
+        bool opened = false;
+        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { opened = ccOpenDisplay(&why); }));
+        EXPECT_EQ(c.opened, opened);
+        EXPECT_EQ(c.answers.size(), s_attempts);
+        EXPECT_EQ(c.pauses, s_pauses);
+        EXPECT_EQ(c.why, why);
+    }
+}
+
+// A run asked for a window where the display refuses both attempts runs
+// headless and says why, in SDL's words, in its one line; one refusal alone
+// still gets the window.
+TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyAfterTwoRefusalsAndSaysSDLsReason)
+{
+    basalt::test::ScopedEnvironment environment;
+    environment.set("SDL_VIDEODRIVER", nullptr);
+    environment.set("DISPLAY", ":7");
+    struct Case
+    {
+        std::vector<std::string> answers;
+        std::string line;
+    } cases[] = {
+        {{"SDL: Authorization required", "SDL: Authorization required"},
+         "Basalt: no usable display (SDL: Authorization required, twice): running headless, with no window"},
+        {{"SDL: Authorization required", "ok"},
+         "Basalt: the display refused the first attempt to open it (SDL: Authorization required); the second went "
+         "through"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        s_answers = c.answers;
+        s_attempts = 0;
+        TestApp app;
+        CCRunSettings settings;
+        settings.frames = 1;
+        std::vector<std::string> lines = basalt::test::loggedLines([&] { EXPECT_EQ(0, app.run(settings)); });
+        EXPECT_EQ(std::vector<std::string>{c.line}, lines);
+        EXPECT_EQ(1, app.launches);
+        CCDirectorCaller::destroy();
+        CCEGLView::sharedOpenGLView()->closeWindow();
+        environment.set("SDL_VIDEODRIVER", nullptr);
     }
 }
 

@@ -17,6 +17,24 @@ inline void appendBigEndian(std::vector<unsigned char>& bytes, unsigned long lon
     }
 }
 
+// The objects' offset table and the trailer after them; the first object
+// is the top one.
+inline std::vector<unsigned char> withTrailer(std::vector<unsigned char> bytes,
+                                              const std::vector<unsigned long long>& offsets, int offsetSize,
+                                              int refSize)
+{
+    unsigned long long table = bytes.size();
+    for (unsigned long long offset : offsets) {
+        appendBigEndian(bytes, offset, offsetSize);
+    }
+    bytes.insert(bytes.end(),
+                 {0, 0, 0, 0, 0, 0, static_cast<unsigned char>(offsetSize), static_cast<unsigned char>(refSize)});
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
 // An object's marker: its type, and its count in the marker below 15, else
 // as a four-byte integer object after it.
 inline void appendMarker(std::vector<unsigned char>& bytes, unsigned char type, unsigned long long count)
@@ -57,15 +75,35 @@ inline std::vector<unsigned char> nestedBinary(unsigned levels, unsigned refs, b
     offsets.push_back(bytes.size());
     appendMarker(bytes, leaf.type, leaf.length);
     bytes.insert(bytes.end(), leaf.length, 'x');
-    unsigned long long table = bytes.size();
-    for (unsigned long long offset : offsets) {
-        appendBigEndian(bytes, offset, 4);
+    return withTrailer(bytes, offsets, 4, 4);
+}
+
+// A preferences store in binary form: a dictionary holding "score" (a small
+// integer) and "big", a chain of `levels` arrays of `refs` references each,
+// ending at one string of `length` bytes. Read, it is a store of
+// refs^levels copies of that string. References are one byte, offsets two.
+inline std::vector<unsigned char> storeWithSharedString(unsigned levels, unsigned refs, size_t length, int score)
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0xD2, 1, 2, 3, 4});  // {score: 3, big: 4}
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x55, 's', 'c', 'o', 'r', 'e'});
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x53, 'b', 'i', 'g'});
+    offsets.push_back(bytes.size());
+    bytes.push_back(0x11);  // a two-byte integer
+    appendBigEndian(bytes, static_cast<unsigned>(score), 2);
+    for (unsigned i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        appendMarker(bytes, 0xA, refs);
+        bytes.insert(bytes.end(), refs, static_cast<unsigned char>(5 + i));
     }
-    bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 4, 4});
-    appendBigEndian(bytes, offsets.size(), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
-    return bytes;
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0x5, length);
+    bytes.insert(bytes.end(), length, 'x');
+    return withTrailer(bytes, offsets, 2, 1);
 }
 
 }  // namespace test

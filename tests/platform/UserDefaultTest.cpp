@@ -33,7 +33,7 @@ protected:
         CCUserDefault::purgeSharedUserDefault();
         basalt::test::removeTree(storePath());
         basalt::test::removeTree(CCUserDefault::getXMLFilePath());
-        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused", ".refused.1"}) {
             basalt::test::removeTree(storePath() + suffix);
         }
     }
@@ -225,6 +225,70 @@ std::string fileText(const std::string& path)
 }
 
 }  // namespace
+
+// The store never writes what its reader would refuse. A 1.3 KB binary
+// store whose "big" value shares one 1,000-byte string 38^3 times (within
+// the parser's 64 MiB) would be written back at the next preference as a
+// 56 MB file, past the 1 MiB any preferences file may take, and the launch
+// after that would set the whole store aside, the player's score with it.
+// The value is refused as the store is read, in one line naming the file
+// and the bound; the score and what is set later survive the relaunch, and
+// the file as read is kept beside the store.
+TEST_F(UserDefaultTest, AValueThatWouldBeWrittenPastTheBoundIsRefusedAndTheRestKept)
+{
+    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
+    ASSERT_LT(store.size(), 1400u);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
+    int score = 0;
+    std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
+    EXPECT_NE(std::string::npos, lines[0].find("1048576 bytes"));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("big", -1));
+    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+
+    prefs()->setIntegerForKey("coins", 17);
+    struct stat st;
+    ASSERT_EQ(0, stat(storePath().c_str(), &st));
+    EXPECT_LE(static_cast<size_t>(st.st_size), kMaxPreferencesFileBytes);
+    CCUserDefault::purgeSharedUserDefault();  // the relaunch
+    lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
+
+// A value set that would take the store written out past the bound (here a
+// key of a megabyte) is refused in one line; the store in memory and the
+// file on disk stay as they were, and the next launch reads them whole.
+TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
+{
+    prefs()->setIntegerForKey("score", 4242);
+    const std::vector<unsigned char> before = basalt::test::readBytes(storePath());
+    const std::string longKey(kMaxPreferencesFileBytes, 'k');
+    for (bool asBool : {false, true}) {
+        SCOPED_TRACE(asBool ? "bool" : "integer");
+        std::vector<std::string> lines = basalt::test::loggedLines([&] {
+            if (asBool) {
+                prefs()->setBoolForKey(longKey.c_str(), true);
+            } else {
+                prefs()->setIntegerForKey(longKey.c_str(), 1);
+            }
+        });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos,
+                  lines[0].find("refused: written out " + storePath() + " would pass 1048576 bytes"));
+        EXPECT_EQ(-1, prefs()->getIntegerForKey(longKey.c_str(), -1));
+        EXPECT_EQ(before, basalt::test::readBytes(storePath()));
+    }
+    prefs()->setIntegerForKey("coins", 17);
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(4242, prefs()->getIntegerForKey("score"));
+    EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
+    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
 
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
 {

@@ -20,6 +20,7 @@
 #include "PhotoLoading.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
+#include "ProgressiveJpeg.h"
 #include "ShellFixture.h"
 #include "app/AlertBox.h"
 #include "app/AppUtils.h"
@@ -285,6 +286,32 @@ TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
     pick(largest, 29);
     ASSERT_NE(nullptr, layer->received);
     EXPECT_FLOAT_EQ(409, layer->received->getContentSize().width);  // a tenth
+}
+
+// Progressive JPEGs at the image limits, sent in 64 scans. One 65535 pixels
+// wide and 2048 tall (a 270 KB file) is within the image pixel limit, but
+// libjpeg decodes at most 65500 pixels a side: it is refused with that
+// reason, not as something that is no picture. One 65500 wide is shown,
+// decoded at 1/8.
+TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
+{
+    std::string wide = temp.file("wide.jpg");
+    ASSERT_TRUE(basalt::test::writeBytes(wide, progressiveGreyJpeg(65535, 2048)));
+    std::string widest = temp.file("widest.jpg");
+    ASSERT_TRUE(basalt::test::writeBytes(widest, progressiveGreyJpeg(65500, 16)));
+
+    pick(wide, 29);
+    EXPECT_EQ(nullptr, layer->received);
+    EXPECT_EQ(1, photoPickerUnavailable);
+    ASSERT_NE(nullptr, AlertBox::topmost());
+    EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
+    EXPECT_EQ("wide.jpg: the picture is too large: 65535 x 2048, at most 65500 px a side",
+              AlertBox::topmost()->message());
+
+    pick(widest, 31);
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_FLOAT_EQ(8188, layer->received->getContentSize().width);
+    EXPECT_FLOAT_EQ(2, layer->received->getContentSize().height);
 }
 
 TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)

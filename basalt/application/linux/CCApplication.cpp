@@ -13,6 +13,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
 #include "basalt/application/linux/CCDirectorCaller.h"
+#include "basalt/application/linux/CCDisplayOpening.h"
 #include "basalt/application/linux/CCEGLView.h"
 #include "basalt/application/linux/CCLinuxBackend.h"
 
@@ -49,9 +50,9 @@ bool parseFrameCount(const char* text, long* out)
     return true;
 }
 
-// Starts SDL's video: on the display when one answers, else (or when
-// *headless is set, or SDL_VIDEODRIVER=offscreen) with the offscreen driver,
-// setting *headless. False when not even that starts.
+// Starts SDL's video: on the display when one answers (tried twice), else
+// (or when *headless is set, or SDL_VIDEODRIVER=offscreen) with the
+// offscreen driver, setting *headless. False when not even that starts.
 bool startVideo(bool* headless)
 {
     const char* named = getenv("SDL_VIDEODRIVER");
@@ -59,16 +60,11 @@ bool startVideo(bool* headless)
         *headless = true;
     }
     if (!*headless) {
-        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            // SDL itself falls back to a driver without a screen when the
-            // named display does not answer.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) {
-                return true;
-            }
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::string why = "DISPLAY and WAYLAND_DISPLAY are unset";
+        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && ccOpenDisplay(&why)) {
+            return true;
         }
-        CCLog("no usable display: running headless, with no window");
+        CCLog("no usable display (%s): running headless, with no window", why.c_str());
         *headless = true;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

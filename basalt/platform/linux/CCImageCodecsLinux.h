@@ -42,6 +42,16 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
 // JPEG is decoded at a scale instead: see ccDecodeJpeg).
 bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height);
 
+// The widest and tallest JPEG libjpeg decodes (its JPEG_MAX_DIMENSION):
+// below the engine's own side limit (kMaxImageSide), so a JPEG within the
+// pixel limit can still be one the decoder refuses.
+constexpr int kMaxJpegSide = 65500;
+
+// The size a JPEG's frame header gives, read without libjpeg (which refuses
+// a side past kMaxJpegSide without saying the size); false when no frame
+// header is found within the file.
+bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height);
+
 // Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out);
 bool ccEncodeJpeg(const unsigned char* rgb, int width, int height, int quality, std::vector<unsigned char>& out);

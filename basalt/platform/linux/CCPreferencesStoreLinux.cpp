@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -68,6 +70,73 @@ std::string textOf(plist_t node)
     return ccPropertyListString(node);
 }
 
+// Fewer bytes than the node and everything under it take written out:
+// every node at least 8 (its tags and line break), plus its key's and its
+// text's or data's own bytes. The walk stops once past limit, so it costs
+// little whatever a shared object expanded to.
+size_t writtenAtLeast(plist_t root, size_t limit)
+{
+    size_t total = 0;
+    std::vector<plist_t> pending{root};
+    while (!pending.empty() && total <= limit) {
+        plist_t node = pending.back();
+        pending.pop_back();
+        total += 8;
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            plist_get_string_ptr(node, &length);
+            total += static_cast<size_t>(std::min<uint64_t>(length, limit + 1));
+            break;
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            plist_get_data_ptr(node, &length);
+            total += static_cast<size_t>(std::min<uint64_t>(length, limit + 1));
+            break;
+        }
+        case PLIST_ARRAY: {
+            for (uint32_t i = 0, n = plist_array_get_size(node); i < n && total <= limit; ++i) {
+                pending.push_back(plist_array_get_item(node, i));
+            }
+            break;
+        }
+        case PLIST_DICT: {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            while (it && total <= limit) {
+                plist_t value = nullptr;
+                char* key = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    break;
+                }
+                total += 8 + (key ? std::strlen(key) : 0);
+                std::free(key);
+                pending.push_back(value);
+            }
+            std::free(it);
+            break;
+        }
+        default: break;
+        }
+    }
+    return total;
+}
+
+// The store's bytes written out (0 when it cannot be written at all).
+size_t writtenBytes(plist_t root)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    if (!xml) {
+        return 0;
+    }
+    plist_to_xml_free(xml);
+    return length;
+}
+
 }  // namespace
 
 CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
@@ -101,6 +170,7 @@ void CCPreferencesStoreLinux::load()
         plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
+            refuseValuesPastTheBound(bytes);
         } else {
             plist_free(parsed);
             setAside(parsed ? "not a dictionary" : reason);
@@ -117,14 +187,76 @@ void CCPreferencesStoreLinux::load()
     }
 }
 
+std::string CCPreferencesStoreLinux::asidePath(const char* suffix) const
+{
+    // Never over an earlier copy.
+    std::string target = m_path + suffix;
+    for (int n = 1; pathExists(target) && n < 1000; ++n) {
+        target = m_path + suffix + "." + std::to_string(n);
+    }
+    return target;
+}
+
+void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
+{
+    const size_t bound = kMaxPreferencesFileBytes;
+    // Each top-level value's least written size; the sum of what is kept
+    // must stay within the bound, and so must the exact size, measured once
+    // the least sizes allow it (what that costs is then bounded too).
+    std::vector<std::pair<size_t, std::string>> sizes;
+    size_t total = 0;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(m_root, &it);
+    while (it) {
+        plist_t value = nullptr;
+        char* key = nullptr;
+        plist_dict_next_item(m_root, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        if (key) {
+            const size_t size = 8 + std::strlen(key) + writtenAtLeast(value, bound);
+            sizes.emplace_back(size, key);
+            total += size;
+        }
+        std::free(key);
+    }
+    std::free(it);
+    std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> refused;
+    size_t next = 0;
+    for (; total > bound && next < sizes.size(); ++next) {
+        refused.push_back(sizes[next].second);
+        total -= sizes[next].first;
+        plist_dict_remove_item(m_root, sizes[next].second.c_str());
+    }
+    while (next < sizes.size() && writtenBytes(m_root) > bound) {
+        refused.push_back(sizes[next].second);
+        plist_dict_remove_item(m_root, sizes[next++].second.c_str());
+    }
+    if (refused.empty()) {
+        return;
+    }
+    // The file as it was stays beside the store, which is written at once
+    // without the refused values, so that the next launch reads it whole.
+    const std::string kept = asidePath(".refused");
+    const bool copied = ccWriteFileAtomically(kept, read.data(), read.size());
+    for (const std::string& key : refused) {
+        CCLog("preferences: value \"%s\" in %s refused: written out it would take the file past %zu bytes, the most "
+              "the store reads; the other values are kept, and the file as read %s",
+              key.c_str(), m_path.c_str(), bound,
+              copied ? ("is kept as " + kept).c_str() : "could not be copied aside");
+    }
+    if (copied) {
+        m_dirty = true;
+        write();
+    }
+}
+
 void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
-    // Keep what we could not read for whoever wants to look at it; never
-    // overwrite an earlier damaged copy.
-    std::string target = m_path + ".damaged";
-    for (int n = 1; pathExists(target) && n < 1000; ++n) {
-        target = m_path + ".damaged." + std::to_string(n);
-    }
+    // Keep what we could not read for whoever wants to look at it.
+    const std::string target = asidePath(".damaged");
     if (std::rename(m_path.c_str(), target.c_str()) != 0) {
         CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(), std::strerror(errno));
     } else {
@@ -187,22 +319,12 @@ int CCPreferencesStoreLinux::integerForKey(const char* key, int defaultValue) co
 
 bool CCPreferencesStoreLinux::setBool(const char* key, bool value)
 {
-    if (!key) {
-        return false;
-    }
-    plist_dict_set_item(m_root, key, plist_new_bool(value ? 1 : 0));
-    m_dirty = true;
-    return write();
+    return key && setNode(key, plist_new_bool(value ? 1 : 0));
 }
 
 bool CCPreferencesStoreLinux::setInteger(const char* key, int value)
 {
-    if (!key) {
-        return false;
-    }
-    plist_dict_set_item(m_root, key, plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value))));
-    m_dirty = true;
-    return write();
+    return key && setNode(key, plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value))));
 }
 
 bool CCPreferencesStoreLinux::removeKey(const char* key)
@@ -210,9 +332,35 @@ bool CCPreferencesStoreLinux::removeKey(const char* key)
     if (!hasKey(key)) {
         return true;
     }
-    plist_dict_remove_item(m_root, key);
+    return setNode(key, nullptr);
+}
+
+bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
+{
+    plist_t previous = nodeForKey(key);
+    previous = previous ? plist_copy(previous) : nullptr;
+    if (node) {
+        plist_dict_set_item(m_root, key, node);
+    } else {
+        plist_dict_remove_item(m_root, key);
+    }
+    const bool wasDirty = m_dirty;
     m_dirty = true;
-    return write();
+    const Written written = write();
+    if (written != Written::PastBound) {
+        plist_free(previous);
+        return written == Written::Yes;
+    }
+    if (previous) {
+        plist_dict_set_item(m_root, key, previous);
+    } else {
+        plist_dict_remove_item(m_root, key);
+    }
+    m_dirty = wasDirty;
+    CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store reads; "
+          "the store and the file are kept as they were",
+          key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), kMaxPreferencesFileBytes);
+    return false;
 }
 
 void CCPreferencesStoreLinux::homeUnwritableSaid()
@@ -222,16 +370,21 @@ void CCPreferencesStoreLinux::homeUnwritableSaid()
 
 bool CCPreferencesStoreLinux::synchronize()
 {
-    return m_dirty ? write() : true;
+    return m_dirty ? write() == Written::Yes : true;
 }
 
-bool CCPreferencesStoreLinux::write()
+CCPreferencesStoreLinux::Written CCPreferencesStoreLinux::write()
 {
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(m_root, &xml, &length);
     if (!xml) {
-        return false;
+        return Written::No;
+    }
+    // What the next launch would refuse is never written.
+    if (length > kMaxPreferencesFileBytes) {
+        plist_to_xml_free(xml);
+        return Written::PastBound;
     }
     errno = 0;
     bool written = ccWriteFileAtomically(m_path, xml, length);
@@ -246,7 +399,7 @@ bool CCPreferencesStoreLinux::write()
         CCLog("preferences: cannot write %s (%s); changes are kept in memory only", m_path.c_str(),
               errno ? strerror(errno) : "unknown error");
     }
-    return written;
+    return written ? Written::Yes : Written::No;
 }
 
 }  // namespace basalt

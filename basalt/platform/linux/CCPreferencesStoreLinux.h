@@ -3,7 +3,13 @@
 // the program's home folder (preferences.plist there). Every change is written
 // through at once (temporary file, fsync, rename), so that a value set
 // before a crash is still there afterwards. A damaged or empty file is kept
-// aside under a ".damaged" name and the store starts empty. Main thread only.
+// aside under a ".damaged" name and the store starts empty. The store never
+// writes a file its own reader would refuse: written out it stays within
+// kMaxPreferencesFileBytes. A value that would take it past that (a binary
+// file's shared string, written once per reference; a key megabytes long)
+// is refused where it comes in, when the file is read or the value set, in
+// one line naming the file and the bound, and everything else is kept.
+// Main thread only.
 
 #include <plist/plist.h>
 
@@ -33,7 +39,8 @@ public:
 
     // Store the value and write the file; false when it could not be written
     // (the value is kept in memory and written again by the next change or
-    // synchronize).
+    // synchronize), or when the store written out would pass the bound (the
+    // store and the file are then left as they were).
     bool setBool(const char* key, bool value) override;
     bool setInteger(const char* key, int value) override;
     bool removeKey(const char* key);
@@ -52,9 +59,22 @@ private:
 
     void load();
     void setAside(const std::string& reason);
+    // A free name beside the file: path + suffix, else numbered.
+    std::string asidePath(const char* suffix) const;
+    // Refuses the values read that take the store written out past the
+    // bound, largest first; the file as read is kept beside it.
+    void refuseValuesPastTheBound(const std::string& read);
+    // Puts node under key (null: removes the key), keeping the store within
+    // the bound; false, with the store as it was, when it would not be.
+    bool setNode(const char* key, plist_t node);
     // The stored node for the key; NULL for no key or none stored.
     plist_t nodeForKey(const char* key) const;
-    bool write();
+    enum class Written {
+        Yes,
+        No,         // the file could not be written
+        PastBound,  // written out the store would pass the bound: not tried
+    };
+    Written write();
 
     std::string m_path;
     plist_t m_root;
