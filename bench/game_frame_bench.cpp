@@ -43,7 +43,7 @@ __attribute__((constructor(101))) void rasteriserThreads()
 }
 
 const int kGameFrames = 300;
-const int kEmptyFrames = 60;
+const int kEmptyFrames = 300;
 const double kFrameTime = 1.0 / 60;
 
 double processCpuSeconds()
