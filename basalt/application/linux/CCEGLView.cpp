@@ -1,5 +1,7 @@
 #include "basalt/application/linux/CCEGLView.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -72,6 +74,53 @@ CCEGLViewTextInput* imeTextInput()
     return &s_input;
 }
 
+// True when the current video driver shows nothing on a screen.
+bool videoDriverHasNoScreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
+
+// The fence calls of an EGL display; all null when it has no fences.
+struct FenceCalls
+{
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+
+bool hasExtension(const char* list, const char* name)
+{
+    const size_t n = strlen(name);
+    for (const char* p = list; (p = strstr(p, name)) != nullptr; p += n) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Looked up once per display (a process has one).
+const FenceCalls& fenceCallsFor(EGLDisplay display)
+{
+    static EGLDisplay s_display = EGL_NO_DISPLAY;
+    static FenceCalls s_calls;
+    if (display != s_display) {
+        s_display = display;
+        s_calls = FenceCalls();
+        const char* extensions = display != EGL_NO_DISPLAY ? eglQueryString(display, EGL_EXTENSIONS) : nullptr;
+        if (extensions && hasExtension(extensions, "EGL_KHR_fence_sync")) {
+            s_calls.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            s_calls.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            s_calls.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+            if (!s_calls.create || !s_calls.wait || !s_calls.destroy) {
+                s_calls = FenceCalls();
+            }
+        }
+    }
+    return s_calls;
+}
+
 }  // namespace
 
 struct CCEGLView::TouchBatch
@@ -87,6 +136,9 @@ CCEGLView::CCEGLView()
     : m_pWindow(nullptr)
     , m_pContext(nullptr)
     , m_bOwnsWindow(false)
+    , m_bNoScreen(false)
+    , m_pFrameFence(nullptr)
+    , m_pFenceDisplay(nullptr)
     , m_bMouseDown(false)
     , m_fMouseX(0)
     , m_fMouseY(0)
@@ -139,6 +191,7 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
     m_pWindow = window;
     m_pContext = context;
     m_bOwnsWindow = true;
+    m_bNoScreen = videoDriverHasNoScreen();
     makeCurrent();
 
     GLenum glError = glGetError();
@@ -163,6 +216,7 @@ bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
     m_pWindow = window;
     m_pContext = context;
     m_bOwnsWindow = false;
+    m_bNoScreen = videoDriverHasNoScreen();
     makeCurrent();
     updateFrameSize();
     return true;
@@ -170,6 +224,11 @@ bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
 
 void CCEGLView::closeWindow()
 {
+    // An unsignalled fence may go; its context must still be there.
+    if (m_pFrameFence) {
+        fenceCallsFor(m_pFenceDisplay).destroy(m_pFenceDisplay, m_pFrameFence);
+        m_pFrameFence = nullptr;
+    }
     if (m_bOwnsWindow && SDL_WasInit(SDL_INIT_VIDEO)) {
         if (m_pContext) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_pContext));
@@ -181,6 +240,7 @@ void CCEGLView::closeWindow()
     m_pWindow = nullptr;
     m_pContext = nullptr;
     m_bOwnsWindow = false;
+    m_bNoScreen = false;
     m_bMouseDown = false;
     m_vFingers.clear();
 }
@@ -217,7 +277,13 @@ void CCEGLView::updateFrameSize()
 void CCEGLView::end()
 {
     // The display link stops and the window leaves the screen; the window
-    // and its context stay until closeWindow() or the view goes.
+    // and its context stay until closeWindow() or the view goes. The frames
+    // already handed over are drawn first, so that the run's time counts
+    // every frame it drew and none is still being drawn as the app ends.
+    if (m_bNoScreen && isOpenGLReady() && SDL_GL_GetCurrentContext() == m_pContext) {
+        glFinish();
+        waitForDrawnFrames();
+    }
     CCDirectorCaller::destroy();
     if (m_bOwnsWindow && m_pWindow) {
         SDL_HideWindow(m_pWindow);
@@ -251,7 +317,42 @@ void CCEGLView::swapBuffers()
         // frame over; on a real screen the swap flushes anyway.
         glFlush();
         SDL_GL_SwapWindow(m_pWindow);
+        if (m_bNoScreen) {
+            boundFramesAhead();
+        }
     }
+}
+
+void CCEGLView::boundFramesAhead()
+{
+    // On a screen the swap waits until the frame is shown. Without one
+    // nothing waits: the main thread would run on up to a hundred frames
+    // ahead of the software rasteriser, whose queued frames hold their
+    // memory. So the next frame starts only once the one before this was
+    // drawn: the rasteriser draws this frame while the next one is made.
+    // Without fences each frame is waited for whole.
+    EGLDisplay display = eglGetCurrentDisplay();
+    const FenceCalls& calls = fenceCallsFor(display);
+    EGLSyncKHR fence = calls.create ? calls.create(display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+    if (fence == EGL_NO_SYNC_KHR) {
+        glFinish();
+    }
+    waitForDrawnFrames();
+    if (fence != EGL_NO_SYNC_KHR) {
+        m_pFrameFence = fence;
+        m_pFenceDisplay = display;
+    }
+}
+
+void CCEGLView::waitForDrawnFrames()
+{
+    if (!m_pFrameFence) {
+        return;
+    }
+    const FenceCalls& calls = fenceCallsFor(m_pFenceDisplay);
+    calls.wait(m_pFenceDisplay, m_pFrameFence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+    calls.destroy(m_pFenceDisplay, m_pFrameFence);
+    m_pFrameFence = nullptr;
 }
 
 void CCEGLView::setIMEKeyboardState(bool bOpen)

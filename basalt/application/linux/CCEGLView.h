@@ -98,10 +98,20 @@ private:
     int idForFinger(long long touchId, long long fingerId, bool create, float x, float y);
     void releaseFinger(long long touchId, long long fingerId);
     bool isOwnWindow(unsigned int windowId) const;
+    // A window without a screen: see swapBuffers.
+    void boundFramesAhead();
+    void waitForDrawnFrames();
 
     SDL_Window* m_pWindow;
     void* m_pContext;
     bool m_bOwnsWindow;
+    // The video driver shows nothing (offscreen): a swap then waits for no
+    // frame, and swapBuffers bounds how far drawing runs ahead.
+    bool m_bNoScreen;
+    // The fence after the previous frame's commands, while one is pending
+    // (an EGLSyncKHR), and the display it belongs to.
+    void* m_pFrameFence;
+    void* m_pFenceDisplay;
     bool m_bMouseDown;
     // Last position of the pressed mouse, in frame pixels.
     float m_fMouseX;

@@ -1,0 +1,186 @@
+// Runs kelmor headless on every game id this build has, a few at a time,
+// and reads each run's peak resident memory from the kernel's account of
+// the ended process (wait4). Fails when a run fails or when its peak passes
+// the budget, naming the id and its figure.
+//   game_peak_memory KELMOR BUDGET_MIB FRAMES PARALLEL
+// Each run has a fresh home folder under $TMPDIR (removed afterwards), one
+// random seed and the fixed clock step, so that a run draws the same frames
+// every time: what it holds then depends on the build, not on the run.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/GameRegistry.h"
+
+namespace {
+
+struct Run
+{
+    int id;
+    std::string home;
+    std::string log;
+};
+
+bool parsePositive(const char* text, long* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno || !end || *end || value < 1) return false;
+    *out = value;
+    return true;
+}
+
+std::string tmpFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Starts kelmor on the id with its output in the run's log; 0 when it
+// could not start.
+pid_t start(const std::string& kelmor, long frames, Run& run)
+{
+    std::string pattern = tmpFolder() + "/kelmor-memory-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data())) {
+        std::fprintf(stderr, "game %d: cannot make a home folder in %s: %s\n", run.id, tmpFolder().c_str(),
+                     std::strerror(errno));
+        return 0;
+    }
+    run.home = folder.data();
+    run.log = run.home + ".log";
+    const std::string id = std::to_string(run.id);
+    const std::string count = std::to_string(frames);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KELMOR_HOME", run.home.c_str(), 1);
+        if (!std::freopen(run.log.c_str(), "w", stdout) || !std::freopen(run.log.c_str(), "a", stderr)) _exit(126);
+        execl(kelmor.c_str(), kelmor.c_str(), "--headless", "--game", id.c_str(), "--frames", count.c_str(), "--seed",
+              "1", "--fixed-step", static_cast<char*>(nullptr));
+        std::fprintf(stderr, "cannot start %s: %s\n", kelmor.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    if (pid < 0) {
+        std::fprintf(stderr, "game %d: cannot start a process: %s\n", run.id, std::strerror(errno));
+        return 0;
+    }
+    return pid;
+}
+
+void printLog(const Run& run)
+{
+    FILE* file = std::fopen(run.log.c_str(), "r");
+    if (!file) return;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) std::fprintf(stdout, "    %s", line);
+    std::fclose(file);
+}
+
+void removeRun(const Run& run)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(run.home, ignored);
+    std::filesystem::remove(run.log, ignored);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long budget = 0, frames = 0, parallel = 0;
+    if (argc != 5 || !parsePositive(argv[2], &budget) || !parsePositive(argv[3], &frames) ||
+        !parsePositive(argv[4], &parallel)) {
+        std::fprintf(stderr, "usage: %s KELMOR BUDGET_MIB FRAMES PARALLEL\n", argv[0]);
+        return 2;
+    }
+    const std::string kelmor = argv[1];
+    registerBuiltGames();
+    std::vector<int> ids;
+    for (int id = 1; id < kGameIdCount; ++id) {
+        if (isGameBuilt(id)) ids.push_back(id);
+    }
+    if (ids.empty()) {
+        std::fprintf(stderr, "this build has no game\n");
+        return 1;
+    }
+    std::printf("peak memory of %zu game ids, %ld frames each, headless (budget %ld MiB)\n", ids.size(), frames,
+                budget);
+    std::fflush(stdout);
+
+    const auto began = std::chrono::steady_clock::now();
+    std::map<pid_t, Run> running;
+    std::vector<std::string> over, failed;
+    size_t next = 0;
+    while (next < ids.size() || !running.empty()) {
+        while (next < ids.size() && static_cast<long>(running.size()) < parallel) {
+            Run run{ids[next++], std::string(), std::string()};
+            pid_t pid = start(kelmor, frames, run);
+            if (pid == 0) {
+                failed.push_back(std::to_string(run.id));
+                removeRun(run);
+                continue;
+            }
+            running[pid] = run;
+        }
+        if (running.empty()) break;
+        int status = 0;
+        struct rusage usage;
+        pid_t pid = wait4(-1, &status, 0, &usage);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            std::fprintf(stderr, "waiting for the runs failed: %s\n", std::strerror(errno));
+            return 1;
+        }
+        auto found = running.find(pid);
+        if (found == running.end()) continue;
+        const Run run = found->second;
+        running.erase(found);
+        // ru_maxrss is in KiB on Linux.
+        const double mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::printf("game %2d: %6.1f MiB peak, %5.2f s CPU%s\n", run.id, mib, cpu,
+                    !ok                                 ? "  FAILED"
+                    : mib > static_cast<double>(budget) ? "  OVER BUDGET"
+                                                        : "");
+        if (!ok) {
+            if (WIFEXITED(status)) {
+                std::printf("  exit code %d; its output:\n", WEXITSTATUS(status));
+            } else {
+                std::printf("  ended by signal %d; its output:\n", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            }
+            printLog(run);
+            failed.push_back(std::to_string(run.id));
+        } else if (mib > static_cast<double>(budget)) {
+            char figure[64];
+            std::snprintf(figure, sizeof figure, "%d (%.1f MiB)", run.id, mib);
+            over.push_back(figure);
+        }
+        std::fflush(stdout);
+        removeRun(run);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("%.1f s for every id\n", seconds);
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    if (!failed.empty()) std::printf("runs that failed: game %s\n", list(failed).c_str());
+    if (!over.empty()) std::printf("over the budget of %ld MiB: game %s\n", budget, list(over).c_str());
+    return failed.empty() && over.empty() ? 0 : 1;
+}
