@@ -17,19 +17,35 @@
 //
 // Paths after --optional may be missing (a target without reproducers yet);
 // any other missing path, or a target that replays nothing, fails.
+//
+// Each input is held to what a reader may cost (fuzz/README.md, Limits):
+// 10 s of the process's CPU time and 512 MiB of growth of its resident
+// memory, peak over the input against the start; past either, the replay
+// fails with one line naming the target, the file and the figure. A
+// watchdog thread stops an input still running past a limit; the peak is
+// checked again when the input returns. --max-cpu-seconds S and
+// --max-memory-mib M, before the target, set other limits.
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "support/TestFiles.h"
 
 // Each target's entry points, under the names its compile gave them. A
 // target without set-up leaves its Initialize undefined: a null address.
@@ -105,12 +121,136 @@ std::vector<Input> inputsOf(int argc, char** argv, int first)
     return inputs;
 }
 
+// What one input may cost: far above what the readers' bounds let an input
+// take (the largest bound in memory is 64 MiB of inflated data), with room
+// for the sanitizer build on two busy cores, whose slowest input takes
+// under 2 s of CPU time and 90 MiB, and whose resident memory also holds
+// the address sanitizer's shadow and its quarantine of freed blocks.
+struct Limits
+{
+    double cpuSeconds = 10;
+    long memoryMiB = 512;
+};
+
+double processCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when unreadable.
+long statusKiB(const char* field)
+{
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file) return 0;
+    char line[256];
+    long value = 0;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            value = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(file);
+    return value;
+}
+
+// Starts the peak resident size (VmHWM) afresh at the current size.
+void resetPeakResident()
+{
+    if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", file);
+        std::fclose(file);
+    }
+}
+
+// Watches the input that runs and stops the process, with one line, once it
+// passes a limit: an input that loops or grows for ever never returns to be
+// measured. Polls every 20 ms; growth faster than that shows in the peak,
+// read when the input returns.
+class Watchdog
+{
+public:
+    explicit Watchdog(const Limits& limits)
+        : m_limits(limits)
+        , m_thread([this] { watch(); })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_thread.join();
+    }
+
+    void start(const Target& target, const std::string& file, double cpu, long residentKiB)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_target = target.name;
+        m_file = file;
+        m_startCpu = cpu;
+        m_startKiB = residentKiB;
+        m_running = true;
+    }
+
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = false;
+    }
+
+private:
+    void watch()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_quit) return;
+            if (!m_running) continue;
+            const double cpu = processCpuSeconds() - m_startCpu;
+            const long grownMiB = (statusKiB("VmRSS") - m_startKiB) / 1024;
+            if (cpu > m_limits.cpuSeconds) {
+                std::fprintf(stderr, "%s: %s: still running after %.1f s of CPU time, past the limit of %g s\n",
+                             m_target.c_str(), m_file.c_str(), cpu, m_limits.cpuSeconds);
+            } else if (grownMiB > m_limits.memoryMiB) {
+                std::fprintf(stderr,
+                             "%s: %s: still running with %ld MiB more resident memory, past the limit of %ld MiB\n",
+                             m_target.c_str(), m_file.c_str(), grownMiB, m_limits.memoryMiB);
+            } else {
+                continue;
+            }
+            std::fflush(stderr);
+            // The main thread is inside the reader: no clean-up can run
+            // beside it but the removal of the run's private folder.
+            basalt::test::removeTestHome();
+            _exit(1);
+        }
+    }
+
+    Limits m_limits;
+    std::mutex m_mutex;
+    std::string m_target;
+    std::string m_file;
+    double m_startCpu = 0;
+    long m_startKiB = 0;
+    bool m_running = false;
+    bool m_quit = false;
+    std::thread m_thread;  // last: it starts watching once the rest is made
+};
+
 class Replayer
 {
 public:
-    Replayer(int argc, char** argv)
+    Replayer(int argc, char** argv, const Limits& limits)
         : m_argc(argc)
         , m_argv(argv)
+        , m_limits(limits)
+        , m_watchdog(limits)
     {
     }
 
@@ -161,12 +301,35 @@ private:
         // that the address sanitizer sees a read past its end.
         std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
         std::copy(bytes.begin(), bytes.end(), data.get());
+        resetPeakResident();
+        const long startKiB = statusKiB("VmRSS");
+        const double startCpu = processCpuSeconds();
+        m_watchdog.start(target, path, startCpu, startKiB);
         target.testOneInput(data.get(), bytes.size());
+        m_watchdog.stop();
+        const double cpu = processCpuSeconds() - startCpu;
+        const long grownMiB = (statusKiB("VmHWM") - startKiB) / 1024;
+        if (std::getenv("FUZZ_REPLAY_COSTS")) {
+            std::printf("%s: %s: %.3f s of CPU time, %ld MiB of resident growth at peak\n", target.name, path.c_str(),
+                        cpu, grownMiB);
+        }
+        if (cpu > m_limits.cpuSeconds) {
+            std::fprintf(stderr, "%s: %s: took %.1f s of CPU time, past the limit of %g s\n", target.name, path.c_str(),
+                         cpu, m_limits.cpuSeconds);
+            return false;
+        }
+        if (grownMiB > m_limits.memoryMiB) {
+            std::fprintf(stderr, "%s: %s: took %ld MiB more resident memory at its peak, past the limit of %ld MiB\n",
+                         target.name, path.c_str(), grownMiB, m_limits.memoryMiB);
+            return false;
+        }
         return true;
     }
 
     int m_argc;
     char** m_argv;
+    Limits m_limits;
+    Watchdog m_watchdog;
 };
 
 const Target* targetNamed(const char* name)
@@ -181,9 +344,10 @@ int usage(const char* why)
 {
     std::fprintf(stderr,
                  "fuzz_replay: %s\n"
-                 "usage: fuzz_replay TARGET PATH... [--optional PATH...]\n"
-                 "       fuzz_replay --every-target FOLDER... [--optional FOLDER...]\n"
-                 "       fuzz_replay --list\n",
+                 "usage: fuzz_replay [LIMITS] TARGET PATH... [--optional PATH...]\n"
+                 "       fuzz_replay [LIMITS] --every-target FOLDER... [--optional FOLDER...]\n"
+                 "       fuzz_replay --list\n"
+                 "LIMITS: --max-cpu-seconds S (10), --max-memory-mib M (512), per input\n",
                  why);
     return 1;
 }
@@ -192,8 +356,28 @@ int usage(const char* why)
 
 int main(int argc, char** argv)
 {
+    // Other limits, before anything else.
+    Limits limits;
+    int next = 1;
+    while (next + 1 < argc) {
+        const std::string option = argv[next];
+        char* end = nullptr;
+        if (option == "--max-cpu-seconds") {
+            limits.cpuSeconds = std::strtod(argv[next + 1], &end);
+        } else if (option == "--max-memory-mib") {
+            limits.memoryMiB = std::strtol(argv[next + 1], &end, 10);
+        } else {
+            break;
+        }
+        if (end == argv[next + 1] || *end != '\0' || limits.cpuSeconds < 0 || limits.memoryMiB < 0) {
+            return usage((option + " takes a number, not " + argv[next + 1]).c_str());
+        }
+        next += 2;
+    }
+    argc -= next - 1;
+    argv += next - 1;
     if (argc < 2) return usage("no target named");
-    Replayer replayer(argc, argv);
+    Replayer replayer(argc, argv, limits);
     const std::string first = argv[1];
     if (first == "--list") {
         for (const Target& target : kTargets) std::printf("%s\n", target.name);

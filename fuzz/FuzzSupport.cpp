@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -52,13 +53,25 @@ bool makeOffscreenContext(const char* title)
     static const bool made = [title] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         CCEGLView* view = CCEGLView::sharedOpenGLView();
-        if (!view->createWindow(title, 64, 64, true)) return false;
+        if (!view->createWindow(title, 64, 64, true)) {
+            std::fprintf(stderr, "fuzz: no GL context: no window could be made with SDL_VIDEODRIVER=%s\n",
+                         std::getenv("SDL_VIDEODRIVER"));
+            return false;
+        }
         view->makeCurrent();
         CCConfiguration::sharedConfiguration()->gatherGPUInfo();
         CCDirector::sharedDirector()->setOpenGLView(view);
         return true;
     }();
     return made;
+}
+
+void setUpOrStop(const char* target, bool (*setUp)())
+{
+    if (setUp()) return;
+    std::fprintf(stderr, "%s: did not run: its set-up failed, so its reader cannot run\n", target);
+    std::fflush(stderr);
+    std::exit(1);
 }
 
 }  // namespace fuzz

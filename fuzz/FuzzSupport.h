@@ -26,9 +26,16 @@ void removeScratchFiles(const std::string& name);
 
 // A GL context for targets that draw: a hidden 64 x 64 offscreen window of
 // the platform view, made current and handed to the director, the first
-// time (later calls return the first call's answer). False when no window
-// can be made.
+// time (later calls return the first call's answer). False, with one line
+// naming the video driver, when no window can be made. SDL_VIDEODRIVER
+// picks the driver when set; "offscreen" otherwise.
 bool makeOffscreenContext(const char* title);
+
+// Runs a target's one-time set-up, from its LLVMFuzzerInitialize. A target
+// whose set-up failed would return at once from every input, and a run of
+// it would pass while its reader never ran: the process stops here
+// instead, with one line naming the target and status 1.
+void setUpOrStop(const char* target, bool (*setUp)());
 
 }  // namespace fuzz
 }  // namespace basalt

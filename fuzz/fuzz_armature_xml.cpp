@@ -19,10 +19,14 @@
 using namespace basalt;
 using namespace basalt::extension;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_armature_xml", [] { return fuzz::makeOffscreenContext("fuzz_armature_xml"); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzz::makeOffscreenContext("armature_xml_fuzzer");
-    if (!ready) return 0;
     std::string path = fuzz::writeScratchFile("armature.xml", data, size);
     if (path.empty()) return 0;
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();

@@ -15,12 +15,17 @@
 
 using namespace basalt;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_bmfont_label", [] {
+        return fuzz::makeOffscreenContext("fuzz_bmfont_label") &&
+               test::writePNG(fuzz::scratchFolder() + "/page.png", 16, 16, test::solid(16, 16, 255, 255, 255, 255));
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzz::makeOffscreenContext("bmfont_label_fuzzer") &&
-                              test::writePNG(fuzz::scratchFolder() + "/page.png", 16, 16,
-                                             test::solid(16, 16, 255, 255, 255, 255));
-    if (!ready) return 0;
     std::string path = fuzz::writeScratchFile("font.fnt", data, size);
     if (path.empty()) return 0;
     CCPoolManager::sharedPoolManager()->push();

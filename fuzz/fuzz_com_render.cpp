@@ -27,10 +27,14 @@
 using namespace basalt;
 using namespace basalt::extension;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_com_render", [] { return fuzz::makeOffscreenContext("fuzz_com_render"); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzz::makeOffscreenContext("com_render_fuzzer");
-    if (!ready) return 0;
     int encoding = fuzz::takeChoice(data, size, 2);
     if (encoding < 0) return 0;
     const std::string name = encoding == 0 ? "armature.csb" : "armature.ExportJson";

@@ -37,7 +37,7 @@ bool prepare()
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     fuzz::scratchFolder();  // the process's home folder, before anything reads it
-    return fuzz::makeOffscreenContext("component_fuzzer");
+    return fuzz::makeOffscreenContext("fuzz_component");
 }
 
 CCComponent* makeComponent(int kind)
@@ -63,10 +63,14 @@ void use(CCComponent* component, ComponentSerializeData& record)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_component", prepare);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = prepare();
-    if (!ready) return 0;
     int encoding = fuzz::takeChoice(data, size, 2);
     int kind = fuzz::takeChoice(data, size, 4);
     if (encoding < 0 || kind < 0) return 0;

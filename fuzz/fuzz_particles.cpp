@@ -23,16 +23,19 @@ namespace {
 
 bool prepare()
 {
-    return fuzz::makeOffscreenContext("particle_fuzzer");
+    return fuzz::makeOffscreenContext("fuzz_particles");
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_particles", prepare);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = prepare();
-    if (!ready) return 0;
-
     // In the run's private folder, which goes at exit.
     const std::string path = fuzz::writeScratchFile("particles.plist", data, size);
     if (path.empty()) return 0;

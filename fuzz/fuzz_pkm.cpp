@@ -14,10 +14,14 @@
 
 using namespace basalt;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_pkm", [] { return fuzz::makeOffscreenContext("fuzz_pkm"); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzz::makeOffscreenContext("pkm_fuzzer");
-    if (!ready) return 0;
     std::string path = fuzz::writeScratchFile("image.pkm", data, size);
     if (path.empty()) return 0;
     CCTextureETC* texture = new CCTextureETC();

@@ -40,7 +40,7 @@ const std::string& folder()
 
 bool prepare()
 {
-    if (!fuzz::makeOffscreenContext("tmx_fuzzer")) return false;
+    if (!fuzz::makeOffscreenContext("fuzz_tmx")) return false;
 
     mkdir(folder().c_str(), 0700);
     std::vector<unsigned char> px(16 * 16 * 4, 255);
@@ -58,11 +58,14 @@ bool prepare()
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::setUpOrStop("fuzz_tmx", prepare);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = prepare();
-    if (!ready) return 0;
-
     // The document as text (it stops at a NUL byte, as a C string does),
     // and as a file so that external tilesets resolve beside it.
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -108,7 +108,9 @@ struct TestHome
         // port: each takes one the system picks.
         setenv("KELMOR_ACCEL_PORT", "0", 0);
     }
-    ~TestHome()
+    ~TestHome() { remove(); }
+
+    void remove()
     {
         // Forked children leave it to the process that made it; a child
         // that ran the program again removes only its own home.
@@ -175,6 +177,11 @@ const std::string& testHome()
     (void)s_homeReady;
     (void)s_backendReady;
     return home().path;
+}
+
+void removeTestHome()
+{
+    home().remove();
 }
 
 namespace {

@@ -32,6 +32,10 @@ private:
 // runs, so that no test touches the user's real preferences or documents.
 const std::string& testHome();
 
+// Removes what this process made for its home folder, as its exit does: for
+// a process that must end at once with _exit, where no destructor runs.
+void removeTestHome();
+
 // The line that stops a test program at its start when BASALT_TEST_RESOURCES
 // names this folder (one that lacks a file the asset manifest lists, or no
 // folder at all), or empty for a whole resource folder.
