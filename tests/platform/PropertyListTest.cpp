@@ -317,7 +317,9 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
 // The parser builds every element before the values' own bounds apply:
 // 4 M empty elements (16 MB) once took 600 MB. Past 256 Ki elements a list
 // is refused before it is parsed, and past 16 MiB a file before it is read,
-// each in one line naming the file and the bound.
+// each in one line naming the file and the bound. (The scan's count at the
+// bound is the SAX parser's test; a list that long takes seconds to map
+// under the sanitizers.)
 TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
 {
     // <plist>, <array> and n values.
@@ -331,13 +333,11 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
     {
         const char* what;
         std::string text;
-        size_t count;         // values read back
-        const char* refusal;  // nullptr: the list loads
+        const char* refusal;
     };
     const Case cases[] = {
-        {"256 Ki elements", values(kMaxXmlElements - 2), kMaxXmlElements - 2, nullptr},
-        {"256 Ki elements and one more", values(kMaxXmlElements - 1), 0, "more than 262144 elements"},
-        {"16 MiB and one byte", padded + "\n", 0, "larger than the 16777216 bytes taken"},
+        {"256 Ki elements and one more", values(kMaxXmlElements - 1), "more than 262144 elements"},
+        {"16 MiB and one byte", padded + "\n", "larger than the 16777216 bytes taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,15 +347,11 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
         const std::vector<std::string> lines = basalt::test::loggedLines(
             [&] { array = files()->createCCArrayWithContentsOfFile(path); });
         ASSERT_NE(nullptr, array);
-        EXPECT_EQ(c.count, array->count());
+        EXPECT_EQ(0u, array->count());
         array->release();
-        if (c.refusal) {
-            ASSERT_EQ(1u, lines.size());
-            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
-        } else {
-            EXPECT_TRUE(lines.empty());
-        }
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
     }
 }
 
