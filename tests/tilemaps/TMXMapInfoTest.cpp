@@ -502,6 +502,9 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 32767) + "</t>"));
     const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
+    // 6 MiB of text in one tileset: read once, parsed at every reference.
+    ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(6 << 20, 'x') + "--></t>"));
+    const std::string wideReference = "<tileset firstgid=\"1\" source=\"wide.tsx\"/>";
     struct Case
     {
         const char* what;
@@ -518,7 +521,12 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         {"a tileset file of 32 Ki elements named twice",
          mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "65536 elements"},
         {"16 MiB", bytes(16 << 20), nullptr},
-        {"16 MiB and one byte", bytes((16 << 20) + 1), "16777216 bytes"},
+        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes"},
+        {"a tileset file of 6 MiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
+         nullptr},
+        {"a tileset file of 6 MiB named three times",
+         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference),
+         "past the 16777216 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
