@@ -54,7 +54,7 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
 }  // namespace
 
 XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
-                    size_t attributesLimit)
+                    size_t attributesLimit, size_t elementsLimit)
 {
     XmlShape shape;
     const char* p = data;
@@ -106,11 +106,12 @@ XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depth
             shape.depth = std::max(shape.depth, depth + 1);
             shape.mostAttributes = std::max(shape.mostAttributes, attributes);
             shape.attributes += attributes;
+            ++shape.elements;
             if (!empty) {
                 ++depth;
             }
             if (shape.depth > depthLimit || shape.mostAttributes > attributesPerElementLimit ||
-                shape.attributes > attributesLimit) {
+                shape.attributes > attributesLimit || shape.elements > elementsLimit) {
                 break;
             }
         }
@@ -120,22 +121,31 @@ XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depth
 
 int ccXmlElementDepth(const char* data, size_t length, int limit)
 {
-    return ccXmlShape(data, length, XmlQuotes::Double, limit, SIZE_MAX, SIZE_MAX).depth;
+    return ccXmlShape(data, length, XmlQuotes::Double, limit, SIZE_MAX, SIZE_MAX, SIZE_MAX).depth;
+}
+
+std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
+{
+    if (shape.depth > depthLimit) {
+        return "elements nested deeper than " + std::to_string(depthLimit) + " levels";
+    }
+    if (shape.mostAttributes > kMaxXmlAttributesPerElement) {
+        return "an element with more than " + std::to_string(kMaxXmlAttributesPerElement) + " attributes";
+    }
+    if (shape.attributes > kMaxXmlAttributes) {
+        return "more than " + std::to_string(kMaxXmlAttributes) + " attributes";
+    }
+    if (shape.elements > kMaxXmlElements) {
+        return "more than " + std::to_string(kMaxXmlElements) + " elements";
+    }
+    return std::string();
 }
 
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why)
 {
-    XmlShape shape = ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth);
-    std::string reason;
-    if (shape.depth > kMaxXmlDepth) {
-        reason = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
-    } else if (shape.mostAttributes > kMaxXmlAttributesPerElement) {
-        reason = "an element with more than " + std::to_string(kMaxXmlAttributesPerElement) + " attributes";
-    } else if (shape.attributes > kMaxXmlAttributes) {
-        reason = "more than " + std::to_string(kMaxXmlAttributes) + " attributes";
-    } else {
-        return true;
-    }
+    std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth),
+                                                kMaxXmlDepth);
+    if (reason.empty()) return true;
     if (why) *why = reason;
     return false;
 }

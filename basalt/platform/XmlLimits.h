@@ -3,7 +3,10 @@
 // by recursion (freeing a deep tree, after an error too) and look for a
 // repeated attribute name by walking the element's attributes, so too deep
 // a text exhausts the stack and an element of tens of thousands of
-// attributes takes quadratic time. One scan of the text finds both.
+// attributes takes quadratic time. And every parser builds the whole
+// document before its reader's own bounds apply: each element is a node of
+// the tree (about 100 bytes in either parser) whatever the reader then
+// makes of it. One scan of the text finds all three.
 
 #include <cstddef>
 #include <string>
@@ -18,6 +21,15 @@ constexpr size_t kMaxXmlAttributes = size_t(1) << 20;
 // Deepest element nesting of a document (the parser refuses deeper text
 // itself well before this).
 constexpr int kMaxXmlDepth = 256;
+// Most elements of one text, empty ones included: 256 Ki, a tree of about
+// 30 MB. The largest real content files (a sprite sheet of a few thousand
+// frames, an armature's key frames, a map's objects) hold tens of
+// thousands.
+constexpr size_t kMaxXmlElements = size_t(1) << 18;
+// Largest XML content file read (maps, tilesets, property lists, armature
+// files), refused unread past it: real ones take well under 1 MiB, a map at
+// its cell bound with its layers in uncompressed base64 under 6 MiB.
+constexpr size_t kMaxXmlFileBytes = size_t(16) << 20;
 
 // How the parser skips quoted text. Double: double quotes guard tags,
 // instructions and document types (the property-list parser).
@@ -36,6 +48,7 @@ struct XmlShape
     int depth = 0;              // deepest element nesting
     size_t mostAttributes = 0;  // most attributes of one element
     size_t attributes = 0;      // attributes of the whole text
+    size_t elements = 0;        // elements of the whole text
 };
 
 // Scans the text the way the parser reads it: comments, CDATA sections,
@@ -44,11 +57,16 @@ struct XmlShape
 // closes one. Elements of every kind count, empty ones too.
 XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                     size_t attributesPerElementLimit = kMaxXmlAttributesPerElement,
-                    size_t attributesLimit = kMaxXmlAttributes);
+                    size_t attributesLimit = kMaxXmlAttributes, size_t elementsLimit = kMaxXmlElements);
 
 // The deepest element nesting, counted up to limit + 1 (the count stops
 // there), of a text whose parser quotes with double quotes only.
 int ccXmlElementDepth(const char* data, size_t length, int limit);
+
+// Why a scanned shape passes the depth limit given or the other limits
+// above ("elements nested deeper than 256 levels", "more than 262144
+// elements", ...); empty when it stays within them.
+std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit = kMaxXmlDepth);
 
 // True when a document stays within the limits above, read with single or
 // double quotes; else false with the reason in *why when given.

@@ -1,6 +1,8 @@
 #include "basalt/support/CCSAXParser.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -129,17 +131,19 @@ bool CCSAXParser::parse(const char* pszFile)
         CCLog("CCSAXParser::parse refused: NULL file name");
         return false;
     }
-    unsigned long size = 0;
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    unsigned char* data = files ? files->getFileData(pszFile, "rt", &size) : nullptr;
-    if (!data || size == 0) {
-        delete[] data;
+    std::string data;
+    std::string why;
+    if (!files || !ccReadRegularFile(files->fullPathForFilename(pszFile), kMaxXmlFileBytes, data, &why)) {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "%s",
+                      files && errno == EFBIG ? why.c_str() : "cannot read the file");
+        return false;
+    }
+    if (data.empty()) {
         std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");
         return false;
     }
-    bool ok = size <= 0xFFFFFFFFul && parse(reinterpret_cast<const char*>(data), static_cast<unsigned int>(size));
-    delete[] data;
-    return ok;
+    return parse(data.data(), static_cast<unsigned int>(data.size()));
 }
 
 }  // namespace basalt

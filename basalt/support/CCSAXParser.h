@@ -33,8 +33,9 @@ public:
     CCSAXDelegator* getDelegator() const { return m_pDelegator; }
 
     // Reads the file (name resolved through the file utilities) and parses
-    // it. False when it cannot be read, is empty or is not well-formed;
-    // getLastError() then tells why, for the caller to report.
+    // it. False when it cannot be read, is empty, holds more than
+    // kMaxXmlFileBytes (refused unread) or is not well-formed; getLastError()
+    // then tells why, for the caller to report.
     bool parse(const char* pszFile);
     // Parses exactly len bytes. False when they are not well-formed XML;
     // getLastError() then tells why.

@@ -15,6 +15,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/XmlLimits.h"
 #include "basalt/support/ZipUtils.h"
 #include "basalt/support/base64.h"
 #include "basalt/tilemaps/CCTMXObjectGroup.h"
@@ -37,8 +38,10 @@ constexpr long long kMaxMapCells = 1ll << 20;
 constexpr unsigned int kMaxMapLayers = 256;
 // External tilesets nested deeper than this are refused.
 constexpr size_t kMaxFileDepth = 8;
-// Tilesets of a map, inline or external: a real map uses a handful, a few
-// dozen at most. Each costs its record and an external one a file read.
+// Tileset references of a map, inline or external, in the map or in its
+// tileset files, each counted every time it is met: a real map uses a
+// handful, a few dozen at most. Each costs its record, and an external one
+// a parse of its file (read once per map).
 constexpr unsigned int kMaxMapTilesets = 1024;
 // Objects over all object groups, and points over all polygons: a real map
 // places a few hundred objects, a polygon has tens of points. Each object is
@@ -47,6 +50,13 @@ constexpr unsigned int kMaxMapTilesets = 1024;
 // polygons about 110 MB, where a few megabytes of text could ask for
 // gigabytes.
 constexpr unsigned int kMaxMapObjects = 16384;
+// Elements of a map and its tileset files together, each file counted every
+// time it is read, and bytes of their text: a real map holds a few thousand
+// elements in well under a megabyte. Counted before each text is parsed,
+// they bound the parser's document (about 100 bytes an element) and what
+// the reader makes of its elements: a record of about 1 KB at most (an
+// object group, a tile's or an object's properties), so under 100 MB.
+constexpr size_t kMaxMapElements = size_t(1) << 16;
 constexpr unsigned long long kMaxMapPolygonPoints = 65536;
 
 // One element's attributes as the SAX parser hands them: name and value
@@ -185,6 +195,10 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uObjectCount(0)
     , m_uPolygonPoints(0)
     , m_bSawMap(false)
+    , m_uTilesetReferences(0)
+    , m_bTilesetReferenced(false)
+    , m_uBytesParsed(0)
+    , m_uElementsParsed(0)
 {
 }
 
@@ -248,6 +262,11 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
+    m_tilesetFiles.clear();
+    m_uTilesetReferences = 0;
+    m_bTilesetReferenced = false;
+    m_uBytesParsed = 0;
+    m_uElementsParsed = 0;
 }
 
 bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -288,31 +307,73 @@ bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
 
 bool CCTMXMapInfo::parseXMLString(const char* xmlString)
 {
+    return parseText("the document", xmlString, std::strlen(xmlString));
+}
+
+bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t length)
+{
+    // The map and every tileset file it reads, each time it is read, count
+    // against one budget of bytes and one of elements, before the parser
+    // builds a document of them.
+    if (length > kMaxXmlFileBytes - m_uBytesParsed) {
+        fail(name + ": past the " + std::to_string(kMaxXmlFileBytes) + " bytes a map and its tileset files may hold");
+        return false;
+    }
+    m_uBytesParsed += length;
+    const XmlShape shape = ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                      kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                      kMaxMapElements - m_uElementsParsed);
+    if (shape.elements > kMaxMapElements - m_uElementsParsed) {
+        fail(name + ": past the " + std::to_string(kMaxMapElements) + " elements a map and its tileset files may hold");
+        return false;
+    }
+    m_uElementsParsed += shape.elements;
     CCSAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
-    if (!parser.parse(xmlString, (unsigned int)std::strlen(xmlString))) {
-        if (m_sError.empty()) fail(parser.getLastError());
-        return false;
+    const bool ok = parser.parse(data, (unsigned int)length);
+    if (!ok && m_sError.empty()) {
+        fail(name + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
     }
-    return m_sError.empty();
+    return ok && m_sError.empty();
 }
 
 bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return false;  // no platform backend: said
-    CCSAXParser parser;
-    if (!parser.init("UTF-8")) return false;
-    parser.setDelegator(this);
     std::string path = files->fullPathForFilename(xmlFilename);
-    m_vFileStack.push_back(path);
-    bool ok = parser.parse(path.c_str());
-    m_vFileStack.pop_back();
-    if (!ok && m_sError.empty()) {
-        fail(path + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
+    // A tileset file is read once per map, however often the map and its
+    // tileset files name it: its text is kept for the map's other
+    // references (each still counts against the map's bounds).
+    const bool map = m_vFileStack.empty();
+    auto cached = m_tilesetFiles.find(path);
+    if (cached == m_tilesetFiles.end()) {
+        std::string text;
+        std::string why;
+        if (!ccReadRegularFile(path, kMaxXmlFileBytes, text, &why)) {
+            fail(path + ": " +
+                 (errno == EFBIG ? "larger than the " + std::to_string(kMaxXmlFileBytes) +
+                                       " bytes a map and its tileset files may hold"
+                                 : why));
+            return false;
+        }
+        if (text.empty()) {
+            fail(path + ": empty");
+            return false;
+        }
+        if (map) {
+            m_vFileStack.push_back(path);
+            const bool ok = parseText("the map", text.data(), text.size());
+            m_vFileStack.pop_back();
+            return ok;
+        }
+        cached = m_tilesetFiles.emplace(path, std::move(text)).first;
     }
-    return ok && m_sError.empty();
+    m_vFileStack.push_back(path);
+    const bool ok = parseText("tileset file " + path, cached->second.data(), cached->second.size());
+    m_vFileStack.pop_back();
+    return ok;
 }
 
 void CCTMXMapInfo::fail(const std::string& reason)
@@ -396,17 +457,23 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         m_tTileSize = CCSize((float)tw, (float)th);
         m_nParentElement = TMXPropertyMap;
     } else if (elementName == "tileset") {
-        // An external tileset's file holds the tileset element that is
-        // counted; its reference is checked too, so that no file is read
-        // past the bound.
-        if (m_pTilesets->count() >= kMaxMapTilesets) {
+        // Every reference counts, external or inline, in the map or in a
+        // tileset file, each time it is met: a tileset file naming others
+        // would otherwise fan out into millions of reads within the bound.
+        // The tileset a file holds for the reference that read it is that
+        // reference's own.
+        const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
+        const bool brought = m_bTilesetReferenced && externalTilesetFilename.empty();
+        m_bTilesetReferenced = false;
+        if (!brought && m_uTilesetReferences >= kMaxMapTilesets) {
             char reason[120];
-            std::snprintf(reason, sizeof(reason), "\" is one more than the %u tilesets a map may hold",
-                          kMaxMapTilesets);
-            fail("tileset \"" + valueForKey(attributeDict, "name") + reason);
+            std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", kMaxMapTilesets);
+            fail((externalTilesetFilename.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
+                                                  : "tileset file " + externalTilesetFilename) +
+                 reason);
             return;
         }
-        const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
+        if (!brought) ++m_uTilesetReferences;
         if (!externalTilesetFilename.empty()) {
             CCFileUtils* files = CCFileUtils::sharedFileUtils();
             if (!files) {
@@ -424,8 +491,10 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
                 return;
             }
             m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+            m_bTilesetReferenced = true;
             parseXMLFile(path.c_str());
             m_uCurrentFirstGID = 0;
+            m_bTilesetReferenced = false;
         } else {
             CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
             tileset->m_sName = valueForKey(attributeDict, "name");

@@ -5,7 +5,9 @@
 // and properties. The reader is the SAX delegator of the map file and of
 // every external tileset it names.
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,9 @@ protected:
     // path of name taken relative to the file being read now.
     std::string pathRelativeToCurrentFile(const std::string& name) const;
     void endLayerData();
+    // Parses a text of the map (the map, a tileset file or a document in
+    // memory) named so in the reasons, within the map's budgets.
+    bool parseText(const std::string& name, const char* data, size_t length);
 
     int m_nOrientation;
     CCSize m_tMapSize;
@@ -176,6 +181,15 @@ protected:
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open.
     std::vector<std::string> m_vFileStack;
+    // The text of every tileset file read for this map, by full path.
+    std::map<std::string, std::string> m_tilesetFiles;
+    // Tileset references met so far (inline or external), and whether the
+    // next inline tileset is the one an external reference just read.
+    unsigned int m_uTilesetReferences;
+    bool m_bTilesetReferenced;
+    // Bytes and elements parsed so far over the map and its tileset files.
+    size_t m_uBytesParsed;
+    size_t m_uElementsParsed;
     bool m_bSawMap;
     std::string m_sError;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"
@@ -16,6 +17,7 @@
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/XmlLimits.h"
 
 using namespace basalt;
 using basalt::test::nestedBinary;
@@ -309,6 +311,47 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
             dict->release();
         }
         array->release();
+    }
+}
+
+// The parser builds every element before the values' own bounds apply:
+// 4 M empty elements (16 MB) once took 600 MB. Past 256 Ki elements a list
+// is refused before it is parsed, and past 16 MiB a file before it is read,
+// each in one line naming the file and the bound. (The scan's count at the
+// bound is the SAX parser's test; a list that long takes seconds to map
+// under the sanitizers.)
+TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
+{
+    // <plist>, <array> and n values.
+    auto values = [](size_t n) {
+        return "<plist version=\"1.0\"><array>" + basalt::test::repeated("<true/>", n) + "</array></plist>";
+    };
+    const std::string padded = "<plist version=\"1.0\"><array><string>" + std::string(kMaxXmlFileBytes - 61, 'x') +
+                               "</string></array></plist>";
+    ASSERT_EQ(padded.size(), kMaxXmlFileBytes);
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"256 Ki elements and one more", values(kMaxXmlElements - 1), "more than 262144 elements"},
+        {"16 MiB and one byte", padded + "\n", "larger than the 16777216 bytes taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("many.plist");
+        ASSERT_TRUE(basalt::test::writeText(path, c.text));
+        CCArray* array = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { array = files()->createCCArrayWithContentsOfFile(path); });
+        ASSERT_NE(nullptr, array);
+        EXPECT_EQ(0u, array->count());
+        array->release();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
     }
 }
 

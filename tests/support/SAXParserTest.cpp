@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/platform/XmlLimits.h"
 #include "basalt/support/CCSAXParser.h"
 #include "support/TestFiles.h"
 
@@ -170,6 +171,48 @@ TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
                 << c.what << ": " << parser.getLastError();
         }
     }
+}
+
+// The parser builds every element before its reader sees one: a text of
+// more than 256 Ki elements (each a node of about 100 bytes, empty or not)
+// is refused before it is built, and a file past 16 MiB before it is read.
+TEST(SAXParser, DocumentsOfTooManyElementsOrTooLargeFilesAreRefused)
+{
+    ASSERT_EQ(kMaxXmlElements, size_t(1) << 18);
+    const std::string body = test::repeated("<e/>", kMaxXmlElements - 1);
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        const char* refusal;  // nullptr: it parses
+    };
+    const Case cases[] = {
+        {"256 Ki elements", "<r>" + body + "</r>", nullptr},
+        {"256 Ki elements and one more", "<r>" + body + "<e/></r>", "more than 262144 elements"},
+        {"256 Ki elements and one more, nested", "<r>" + body + "<e></e></r>", "more than 262144 elements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder rec;
+        CCSAXParser parser;
+        parser.setDelegator(&rec);
+        EXPECT_EQ(c.refusal == nullptr, parseText(parser, c.xml));
+        if (c.refusal) {
+            EXPECT_TRUE(rec.events.empty());
+            EXPECT_STREQ(parser.getLastError(), c.refusal);
+        } else {
+            EXPECT_EQ(rec.events.size(), 2 * kMaxXmlElements);
+        }
+    }
+
+    test::TempDir dir;
+    ASSERT_TRUE(test::writeText(dir.file("past.xml"), "<r><!--" + std::string(kMaxXmlFileBytes - 13, 'x') + "--></r>"));
+    Recorder rec;
+    CCSAXParser parser;
+    parser.setDelegator(&rec);
+    EXPECT_FALSE(parser.parse(dir.file("past.xml").c_str()));
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_STREQ(parser.getLastError(), "larger than the 16777216 bytes taken");
 }
 
 }  // namespace

@@ -31,6 +31,23 @@ protected:
         EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
         return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str());
     }
+    // Loads the map; with a bound, it must be refused in one line naming
+    // the file and the bound, else load without a line.
+    CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound)
+    {
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text); });
+        EXPECT_EQ(info != nullptr, bound == nullptr);
+        if (!bound) {
+            EXPECT_TRUE(lines.empty());
+        } else if (lines.size() != 1u) {
+            ADD_FAILURE() << lines.size() << " lines";
+        } else {
+            EXPECT_NE(lines[0].find(dir.file(name)), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(bound), std::string::npos) << lines[0];
+        }
+        return info;
+    }
     TempDir dir;
 };
 
@@ -413,18 +430,114 @@ TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
     ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), tilesetElement("more", 1, 8, 8, "t.png")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines(
-            [&] { info = load("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body)); });
-        EXPECT_EQ(info != nullptr, c.bound == nullptr);
-        if (c.bound) {
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find(dir.file("many.tmx")), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
-        } else {
-            EXPECT_TRUE(lines.empty());
-        }
+        loadWithinBound("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
     }
+}
+
+// Every tileset reference counts against the map's tileset bound, each time
+// it is met: tileset files naming one another fan out (eight references a
+// file, four levels deep, is 4,096 reads of the last from 2 KB of files).
+// A file named twice is read once and still gives both tilesets, and the
+// tileset a file holds for its reference is not counted a second time.
+TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
+{
+    auto references = [](const std::string& file, int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+            body += "<tileset firstgid=\"" + std::to_string(1 + i) + "\" source=\"" + file + "\"/>";
+        return body;
+    };
+    for (int level = 1; level <= 4; ++level)
+        ASSERT_TRUE(
+            basalt::test::writeText(dir.file("fan" + std::to_string(level) + ".tsx"),
+                                    "<t>" + references("fan" + std::to_string(level + 1) + ".tsx", 8) + "</t>"));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("fan5.tsx"), "<t/>"));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("one.tsx"), tilesetElement("one", 1, 8, 8, "t.png")));
+    std::string inline1023;
+    for (int i = 0; i < 1023; ++i) inline1023 += tilesetElement("t" + std::to_string(i), 100 + i, 8, 8, "t.png");
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        size_t tilesets;    // when the map loads
+        const char* bound;  // nullptr: the map loads
+    };
+    const Case cases[] = {
+        {"tileset files fanning out", references("fan1.tsx", 1), 0, "1024 tilesets"},
+        {"one tileset file named twice", references("one.tsx", 2), 2, nullptr},
+        {"one tileset file named 1024 times", references("one.tsx", 1024), 1024, nullptr},
+        {"one tileset file named 1025 times", references("one.tsx", 1025), 0, "1024 tilesets"},
+        {"1023 inline tilesets and a tileset file", inline1023 + references("one.tsx", 1), 1024, nullptr},
+        {"1023 inline tilesets and two tileset files", inline1023 + references("one.tsx", 2), 0, "1024 tilesets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXMapInfo* info = loadWithinBound("fan.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
+        if (!info) continue;
+        ASSERT_EQ(info->getTilesets()->count(), c.tilesets);
+        // Each reference gives its own first GID to the tileset it reads.
+        CCTMXTilesetInfo* last = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->lastObject());
+        EXPECT_EQ(last->m_sName, "one");
+        EXPECT_EQ(last->m_sSourceImage, dir.file("t.png"));
+    }
+    CCTMXMapInfo* twice = load("twice.tmx", mapDocument("orthogonal", 1, 1, 8, 8, references("one.tsx", 2)));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(twice->getTilesets()->objectAtIndex(0))->m_uFirstGid, 1u);
+    EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(twice->getTilesets()->objectAtIndex(1))->m_uFirstGid, 2u);
+}
+
+// A map and its tileset files hold at most 64 Ki elements and 16 MiB of
+// text together, each tileset file counted every time it is read, checked
+// before the parser builds a document of them: 300,000 empty object groups
+// (4.2 MB) once took 295 MB. A file past 16 MiB is refused unread.
+TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParsed)
+{
+    // The map element and its newline-separated body: n elements in all.
+    auto elements = [](size_t n, const std::string& unit) { return basalt::test::repeated(unit, n - 1); };
+    const std::string header = mapDocument("orthogonal", 1, 1, 8, 8, "");
+    const size_t headerBytes = header.size();
+    // Padding in a comment, which holds no element: a map of exactly n bytes.
+    auto bytes = [&](size_t n) {
+        return mapDocument("orthogonal", 1, 1, 8, 8, "<!--" + std::string(n - headerBytes - 7, 'x') + "-->");
+    };
+    ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 32767) + "</t>"));
+    const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
+    // 6 MiB of text in one tileset: read once, parsed at every reference.
+    ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(6 << 20, 'x') + "--></t>"));
+    const std::string wideReference = "<tileset firstgid=\"1\" source=\"wide.tsx\"/>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* bound;  // nullptr: the map loads
+    };
+    const Case cases[] = {
+        {"64 Ki elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(65536, "<a/>")), nullptr},
+        {"64 Ki elements and one more", mapDocument("orthogonal", 1, 1, 8, 8, elements(65537, "<a/>")),
+         "65536 elements"},
+        {"300,000 empty object groups", mapDocument("orthogonal", 1, 1, 8, 8, elements(300000, "<objectgroup/>")),
+         "65536 elements"},
+        // 3 + 32,768 + 32,768 elements, the second time the file is reused.
+        {"a tileset file of 32 Ki elements named twice",
+         mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "65536 elements"},
+        {"16 MiB", bytes(16 << 20), nullptr},
+        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes"},
+        {"a tileset file of 6 MiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
+         nullptr},
+        {"a tileset file of 6 MiB named three times",
+         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference),
+         "past the 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadWithinBound("big.tmx", c.text, c.bound);
+    }
+    // In memory, the document alone counts.
+    const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(65537, "<a/>"));
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { EXPECT_EQ(CCTMXMapInfo::formatWithXML(many.c_str(), ""), nullptr); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("65536 elements"), std::string::npos) << lines[0];
 }
 
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)

@@ -1,6 +1,7 @@
 #include "basalt/platform/linux/CCPropertyListLinux.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -462,10 +463,18 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
         } else {
             why = "binary form: " + why;
         }
-    } else if (ccXmlElementDepth(data, length, kMaxPropertyListDepth + 1) > kMaxPropertyListDepth + 1) {
-        why = "elements nested beyond the limit";
     } else {
-        plist_from_memory(data, static_cast<uint32_t>(length), &root);
+        // The parser builds every element into its tree before the values'
+        // own bounds are checked, so both are counted first.
+        const XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX,
+                                          SIZE_MAX, kMaxXmlElements);
+        if (shape.depth > kMaxPropertyListDepth + 1) {
+            why = "elements nested beyond the limit";
+        } else if (shape.elements > kMaxXmlElements) {
+            why = "more than " + std::to_string(kMaxXmlElements) + " elements";
+        } else {
+            plist_from_memory(data, static_cast<uint32_t>(length), &root);
+        }
     }
     if (root && !treeWithinLimits(root)) {
         plist_free(root);
@@ -482,22 +491,23 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
 
 plist_t ccPropertyListFromFile(const std::string& path)
 {
-    unsigned long size = 0;
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     if (!fileUtils) {
         return nullptr;  // no platform backend: said
     }
-    unsigned char* data = fileUtils->getFileData(path.c_str(), "rb", &size);
-    if (!data) {
+    std::string data;
+    std::string why;
+    if (!ccReadRegularFile(fileUtils->fullPathForFilename(path.c_str()), kMaxXmlFileBytes, data, &why)) {
         // The one report of an unreadable property list: the loaders above
         // (dictionaries, sprite sheets, animations...) add nothing to it.
         CCLog("property list %s refused: %s", path.c_str(),
-              fileUtils->isFileExist(path) ? "cannot be read" : "no such file");
+              errno == EFBIG                 ? why.c_str()
+              : fileUtils->isFileExist(path) ? "cannot be read"
+                                             : "no such file");
         return nullptr;
     }
     std::string reason;
-    plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(data), size, &reason);
-    delete[] data;
+    plist_t root = ccPropertyListFromMemory(data.data(), data.size(), &reason);
     if (!root) {
         CCLog("property list %s refused: %s", path.c_str(), reason.c_str());
     }

@@ -1,6 +1,7 @@
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,25 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     std::string extension = dot != std::string::npos ? path.substr(dot) : std::string();
 
     std::string fullPath = files->fullPathForFilename(filePath);
+    if (extension == ".xml") {
+        // The XML parser builds the whole document before any bound of the
+        // records applies: the file's size is bounded first, unread past it.
+        std::string text;
+        std::string why;
+        if (!ccReadRegularFile(fullPath, kMaxXmlFileBytes, text, &why)) {
+            if (errno == EFBIG) {
+                CCLog("armature file %s not loaded: %s", filePath, why.c_str());
+                return;
+            }
+            CCLog("armature file %s not loaded: it cannot be read", filePath);
+            text.clear();
+        }
+        _DataInfo dataInfo;
+        dataInfo.filename = filePath;
+        dataInfo.baseFilePath = basePath;
+        addDataFromCache(text.c_str(), &dataInfo);
+        return;
+    }
     unsigned long size = 0;
     const char* mode = extension == ".csb" ? "rb" : "r";
     unsigned char* bytes = files->getFileData(fullPath.c_str(), mode, &size);
@@ -207,9 +227,7 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     std::string content(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? size : 0);
     delete[] bytes;
 
-    if (extension == ".xml") {
-        addDataFromCache(content.c_str(), &dataInfo);
-    } else if (extension == ".json" || extension == ".ExportJson") {
+    if (extension == ".json" || extension == ".ExportJson") {
         addDataFromJsonCache(content.c_str(), &dataInfo);
     } else if (extension == ".csb") {
         addDataFromBinaryCache(content.data(), content.size(), &dataInfo);

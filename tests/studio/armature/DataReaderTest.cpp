@@ -10,6 +10,7 @@
 #include "support/LoggedLines.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
+#include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 
 using namespace basalt;
@@ -427,6 +428,52 @@ TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
     m->addArmatureFileInfo(path.c_str());
     EXPECT_EQ(m->getArmatureData("wide"), nullptr);
     m->removeArmatureFileInfo(path.c_str());
+}
+
+// The XML parser builds the whole document before the records' bounds
+// apply: past 256 Ki elements the file is refused before it is parsed, past
+// 16 MiB before it is read, in one line naming the file and the bound.
+TEST_F(DataReaderTest, XmlFilesOfTooManyElementsOrTooManyBytesAreRefused)
+{
+    const std::string hero = kHeroXml;
+    const size_t end = hero.rfind("</skeleton>");
+    // Empty elements the decoders skip, up to n elements in all.
+    auto withElements = [&](size_t n) {
+        const std::string extra = "<x/>";
+        size_t present = 0;
+        for (size_t at = hero.find('<'); at != std::string::npos; at = hero.find('<', at + 1))
+            if (hero[at + 1] != '/' && hero[at + 1] != '?' && hero[at + 1] != '!') ++present;
+        return hero.substr(0, end) + basalt::test::repeated(extra, n - present) + hero.substr(end);
+    };
+    auto withBytes = [&](size_t n) {
+        return hero.substr(0, end) + "<!--" + std::string(n - hero.size() - 7, 'x') + "-->" + hero.substr(end);
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* refusal;  // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"256 Ki elements", withElements(kMaxXmlElements), nullptr},
+        {"256 Ki elements and one more", withElements(kMaxXmlElements + 1), "more than 262144 elements"},
+        {"16 MiB and one byte", withBytes(kMaxXmlFileBytes + 1), "larger than the 16777216 bytes taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = writeFile(dir, "big.xml", c.text);
+        std::string dump;
+        const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(path); });
+        if (c.refusal) {
+            EXPECT_EQ(dump, "");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("big.xml"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
+        } else {
+            EXPECT_NE(dump.find("armature hero"), std::string::npos) << dump.substr(0, 200);
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 TEST_F(DataReaderTest, PathIsReadOncePerProcessUntilRemoved)
