@@ -1,7 +1,10 @@
 // libFuzzer entry for an armature built from an XML armature file: the
 // bytes are the file, loaded through the data manager as the app loads it.
-// Every armature it describes is made, plays its first movement for a few
-// frames and is drawn; then the file is unloaded.
+// The first and the last armature it describes are made, play their first
+// movement for a few frames and are drawn; then the file is unloaded. Only
+// those two: a file may describe thousands of armatures, each making the
+// next as its display, and making every one would fuzz the clock instead of
+// the reader (each creation stays within CCDisplayFactory's bounds).
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CCDictElement* element = nullptr;
     CCDICT_FOREACH(manager->getArmatureDatas(), element)
     {
+        if (names.size() == 2) names.pop_back();
         names.push_back(element->getStrKey());
     }
     for (const std::string& name : names) {

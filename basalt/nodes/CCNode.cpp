@@ -10,6 +10,7 @@
 #include "basalt/stage/CCStage.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccStableSort.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/components/CCComponentContainer.h"
 
@@ -682,24 +683,12 @@ void CCNode::sortAllChildren()
 
 void CCNode::sortByZOrderAndArrival(CCArray* nodes)
 {
-    // Stable insertion sort by z order, then arrival: cheap for the
-    // nearly sorted arrays that a few reorders leave.
-    int length = static_cast<int>(nodes->data->num);
-    CCObject** x = nodes->data->arr;
-    for (int i = 1; i < length; i++) {
-        CCNode* tempItem = static_cast<CCNode*>(x[i]);
-        int j = i - 1;
-        while (j >= 0) {
-            CCNode* prev = static_cast<CCNode*>(x[j]);
-            bool before = tempItem->m_nZOrder < prev->m_nZOrder ||
-                          (tempItem->m_nZOrder == prev->m_nZOrder &&
-                           tempItem->m_uOrderOfArrival < prev->m_uOrderOfArrival);
-            if (!before) break;
-            x[j + 1] = x[j];
-            j = j - 1;
-        }
-        x[j + 1] = tempItem;
-    }
+    ccStableSort(nodes->data->arr, nodes->data->arr + nodes->data->num, [](CCObject* a, CCObject* b) {
+        const CCNode* x = static_cast<CCNode*>(a);
+        const CCNode* y = static_cast<CCNode*>(b);
+        return x->m_nZOrder < y->m_nZOrder ||
+               (x->m_nZOrder == y->m_nZOrder && x->m_uOrderOfArrival < y->m_uOrderOfArrival);
+    });
 }
 
 // ------------------------------------------------------------ life cycle

@@ -238,8 +238,9 @@ protected:
     // before their own bookkeeping.
     bool acceptsChild(CCNode* child, const char* who) const;
 
-    // Orders nodes by z order, ties by order of arrival; stable, and cheap
-    // on nearly sorted arrays. Shared by every node that sorts its children.
+    // Orders nodes by z order, ties by order of arrival; stable, n log n at
+    // worst, and cheap on nearly sorted arrays (ccStableSort). Shared by
+    // every node that sorts its children.
     static void sortByZOrderAndArrival(CCArray* nodes);
 
     // What a moving node touches every frame comes first, through

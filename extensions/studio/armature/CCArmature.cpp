@@ -36,15 +36,25 @@ bool isDefaultBlend(const ccBlendFunc& b)
     return b.src == CC_BLEND_SRC && b.dst == CC_BLEND_DST;
 }
 
-// Whether the bone's ancestors are all described and end at a top bone.
-bool parentChainEnds(CCArmatureData* data, const char* name)
+// Makes the bone and those of its ancestors not made yet, each parent
+// before its children, without recursing: a chain may be as long as the
+// armature has bones. A bone whose chain of parents does not end at a top
+// bone (a parent not described, or a loop) is made a top bone.
+CCBone* makeBoneAndAncestors(CCArmature* armature, CCBoneData* data, CCBoneChains& chains)
 {
-    CCBoneData* bone = data->getBoneData(name);
-    for (unsigned int steps = 0; bone && steps <= data->boneDataDict.count(); ++steps) {
-        if (bone->parentName.empty()) return true;
-        bone = data->getBoneData(bone->parentName.c_str());
+    std::vector<CCBoneData*> unmade{data};
+    for (CCBoneData* parent = chains.parentOf(data); parent && !armature->getBone(parent->name.c_str());
+         parent = chains.parentOf(parent))
+        unmade.push_back(parent);
+    CCBone* bone = nullptr;
+    for (auto at = unmade.rbegin(); at != unmade.rend(); ++at) {
+        CCBoneData* parent = chains.parentOf(*at);
+        bone = CCBone::create((*at)->name.c_str());
+        armature->addBone(bone, parent ? parent->name.c_str() : "");
+        bone->setBoneData(*at);
+        bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     }
-    return false;
+    return bone;
 }
 }  // namespace
 
@@ -157,10 +167,12 @@ bool CCArmature::init(const char* name)
             CCMovementData* movement = animationData->movementNames.empty()
                                            ? nullptr
                                            : animationData->getMovement(animationData->movementNames[0].c_str());
+            CCBoneChains chains(m_pArmatureData);
             CCDictElement* element = nullptr;
             CCDICT_FOREACH(&m_pArmatureData->boneDataDict, element)
             {
-                CCBone* bone = createBone(element->getStrKey());
+                CCBone* bone = getBone(element->getStrKey());
+                if (!bone) bone = makeBoneAndAncestors(this, static_cast<CCBoneData*>(element->getObject()), chains);
                 if (!bone || !movement) continue;
                 CCMovementBoneData* movementBoneData = movement->getMovementBoneData(bone->getName().c_str());
                 CCFrameData* frame = movementBoneData ? movementBoneData->getFrameData(0) : nullptr;
@@ -196,21 +208,8 @@ CCBone* CCArmature::createBone(const char* name)
         CCLog("CCArmature::createBone: no bone data named \"%s\" in \"%s\"", name ? name : "", m_strName.c_str());
         return nullptr;
     }
-    std::string parentName = boneData->parentName;
-    CCBone* bone = nullptr;
-    // A parent named but not described (or a loop of parents) makes the bone
-    // a top bone instead of recursing without end.
-    if (!parentName.empty() && parentChainEnds(m_pArmatureData, name)) {
-        createBone(parentName.c_str());
-        bone = CCBone::create(name);
-        addBone(bone, parentName.c_str());
-    } else {
-        bone = CCBone::create(name);
-        addBone(bone, "");
-    }
-    bone->setBoneData(boneData);
-    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
-    return bone;
+    CCBoneChains chains(m_pArmatureData);
+    return makeBoneAndAncestors(this, boneData, chains);
 }
 
 void CCArmature::addBone(CCBone* bone, const char* parentName)

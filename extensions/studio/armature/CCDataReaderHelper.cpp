@@ -147,6 +147,14 @@ int armatureClampFrames(double value, _DataInfo* dataInfo)
     return value < 0 ? -kMaxArmatureFrames : kMaxArmatureFrames;
 }
 
+bool armatureBonesWithinBound(long bones, const std::string& armature, const _DataInfo* dataInfo)
+{
+    if (bones <= kMaxArmatureBones) return true;
+    CCLog("armature file %s: armature \"%s\" not loaded: it has more than the %d bones an armature may have",
+          dataInfo ? dataInfo->filename.c_str() : "", armature.c_str(), kMaxArmatureBones);
+    return false;
+}
+
 void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo)
 {
     movement->duration = armatureClampFrames(movement->duration, dataInfo);
@@ -349,6 +357,7 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
     for (XMLElement* e = armatures ? armatures->FirstChildElement(ARMATURE) : nullptr; e;
          e = e->NextSiblingElement(ARMATURE)) {
         CCArmatureData* armature = decodeArmature(e, dataInfo);
+        if (!armature) continue;
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
@@ -370,6 +379,11 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
 
 CCArmatureData* CCDataReaderHelper::decodeArmature(XMLElement* armatureXML, _DataInfo* dataInfo)
 {
+    long bones = 0;
+    for (XMLElement* e = armatureXML->FirstChildElement(BONE); e && bones <= kMaxArmatureBones;
+         e = e->NextSiblingElement(BONE))
+        ++bones;
+    if (!armatureBonesWithinBound(bones, text(armatureXML->Attribute(A_NAME)), dataInfo)) return nullptr;
     CCArmatureData* armature = new CCArmatureData();
     armature->init();
     armature->name = text(armatureXML->Attribute(A_NAME));

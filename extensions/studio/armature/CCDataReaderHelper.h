@@ -144,6 +144,18 @@ int armatureClampToInt(double value);
 // track's length in, and differences of two stay within an int.
 constexpr int kMaxArmatureFrames = 1 << 24;
 
+// The bones of one armature: real ones have dozens. Each bone is a node
+// of the armature, updated every frame, and a bone updates its children
+// from its own update, as deep as its chain of parents is long; nested
+// armatures add their chains below a bone's (CCDisplayFactory bounds them
+// to 16 levels and 16,384 bones).
+constexpr int kMaxArmatureBones = 1024;
+
+// Whether an armature of this many bones may be read; past kMaxArmatureBones
+// one line names the file, the armature and the bound, and the armature is
+// not kept.
+bool armatureBonesWithinBound(long bones, const std::string& armature, const _DataInfo* dataInfo);
+
 // A duration or frame index from a file, held within +-kMaxArmatureFrames
 // (NaN gives 0); the first value held in a file is named in one line.
 int armatureClampFrames(double value, _DataInfo* dataInfo);

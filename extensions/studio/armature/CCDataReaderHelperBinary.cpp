@@ -122,6 +122,8 @@ CCArmatureData* CCDataReaderHelper::decodeArmature(CsbLoader* loader, CsbNode* n
         dataInfo->dataVersion = armature->dataVersion;
     }
     if (CsbNode* name = child(loader, node, 2)) armature->name = name->GetValue(loader);
+    // A ".csb" node counts its children in a byte: 255 bones at most, within
+    // kMaxArmatureBones.
     if (CsbNode* bones = child(loader, node, 3)) {
         for (int i = 0; i < bones->GetChildNum(); ++i) {
             CCBoneData* bone = decodeBone(loader, child(loader, bones, i), dataInfo);

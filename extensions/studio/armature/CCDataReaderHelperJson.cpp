@@ -91,6 +91,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
     int count = dic()->getArrayCount(json, ARMATURE_DATA);
     for (int i = 0; i < count; ++i) {
         CCArmatureData* armature = decodeArmature(dic()->getDictionaryFromArray(json, ARMATURE_DATA, i), dataInfo);
+        if (!armature) continue;
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
@@ -118,12 +119,14 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
 
 CCArmatureData* CCDataReaderHelper::decodeArmature(const rapidjson::Value& json, _DataInfo* dataInfo)
 {
+    const char* name = dic()->getStringValue(json, A_NAME);
+    int count = dic()->getArrayCount(json, BONE_DATA);
+    if (!armatureBonesWithinBound(count, name ? name : "", dataInfo)) return nullptr;
     CCArmatureData* armature = new CCArmatureData();
     armature->init();
-    if (const char* name = dic()->getStringValue(json, A_NAME)) armature->name = name;
+    if (name) armature->name = name;
     dataInfo->dataVersion = dic()->getFloatValue(json, A_VERSION, 0.1f);
     armature->dataVersion = dataInfo->dataVersion;
-    int count = dic()->getArrayCount(json, BONE_DATA);
     for (int i = 0; i < count; ++i) {
         CCBoneData* bone = decodeBone(dic()->getDictionaryFromArray(json, BONE_DATA, i), dataInfo);
         armature->addBoneData(bone);

@@ -231,6 +231,48 @@ CCBoneData* CCArmatureData::getBoneData(const char* boneName)
     return static_cast<CCBoneData*>(boneDataDict.objectForKey(std::string(boneName)));
 }
 
+// ------------------------------------------------------------- bone chains
+
+CCBoneChains::CCBoneChains(CCArmatureData* armature)
+    : m_armature(armature)
+{
+}
+
+CCBoneData* CCBoneChains::parentOf(CCBoneData* bone)
+{
+    if (!bone) return nullptr;
+    auto found = m_marks.find(bone);
+    if (found == m_marks.end()) {
+        // Up the chain until a top bone, a missing parent, a bone settled
+        // before, or one on this walk (a loop); then settle the whole walk
+        // with what ended it.
+        bool ends = false;
+        for (CCBoneData* at = bone;;) {
+            auto mark = m_marks.find(at);
+            if (mark != m_marks.end()) {
+                ends = mark->second.chain == Chain::Ends;
+                break;
+            }
+            m_walk.push_back(at);
+            Mark& own = m_marks[at];
+            own.chain = Chain::Walking;
+            own.parent = nullptr;
+            if (at->parentName.empty()) {
+                ends = true;
+                break;
+            }
+            ++m_lookups;
+            own.parent = m_armature ? m_armature->getBoneData(at->parentName.c_str()) : nullptr;
+            if (!own.parent) break;
+            at = own.parent;
+        }
+        for (CCBoneData* walked : m_walk) m_marks[walked].chain = ends ? Chain::Ends : Chain::Broken;
+        m_walk.clear();
+        found = m_marks.find(bone);
+    }
+    return found->second.chain == Chain::Ends ? found->second.parent : nullptr;
+}
+
 // -------------------------------------------------------------- frame data
 
 CCFrameData::CCFrameData()

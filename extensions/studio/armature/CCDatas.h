@@ -4,7 +4,9 @@
 // movements with the key frames of every bone, and the sub-textures of the
 // atlas with their collision contours. Shared read-only after loading.
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basalt/base/CCArray.h"
@@ -122,6 +124,39 @@ public:
     std::string name;
     CCDictionary boneDataDict;
     float dataVersion;
+};
+
+// The parent each bone of an armature hangs from, found by following every
+// bone's chain of parents once for all the bones: a bone's chain is walked
+// until it meets a bone already settled, so that an armature settles its n
+// bones in about n steps, whatever the shape of its tree.
+class CCBoneChains
+{
+public:
+    explicit CCBoneChains(CCArmatureData* armature);
+
+    // The described parent of a bone of the armature, or null for a top
+    // bone: one that names no parent, or whose chain of parents does not end
+    // at a top bone (a parent that is not described, or a loop of parents).
+    CCBoneData* parentOf(CCBoneData* bone);
+    // Parent names looked up so far: once per bone at most.
+    std::size_t lookups() const { return m_lookups; }
+
+private:
+    enum class Chain : unsigned char {
+        Walking,
+        Ends,
+        Broken
+    };
+    struct Mark
+    {
+        Chain chain;
+        CCBoneData* parent;
+    };
+    CCArmatureData* m_armature;
+    std::unordered_map<const CCBoneData*, Mark> m_marks;
+    std::vector<CCBoneData*> m_walk;
+    std::size_t m_lookups = 0;
 };
 
 class CCFrameData : public CCBaseData

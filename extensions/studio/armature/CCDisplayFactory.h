@@ -25,8 +25,8 @@ public:
     static constexpr int kMaxArmatureNesting = 16;
     // Armatures made inside it, all levels together.
     static constexpr unsigned kMaxNestedArmatures = 256;
-    // Bones of those armatures: 256 armatures of 64 bones (one file's
-    // armature may hold many thousand bones, each copy costs them all).
+    // Bones of those armatures: 256 armatures of 64 bones (one armature
+    // may hold 1024 bones, kMaxArmatureBones, and each copy costs them all).
     static constexpr unsigned kMaxNestedBones = 16384;
 
     // Held while an armature is made and while a bone makes an armature

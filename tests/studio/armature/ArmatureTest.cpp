@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ArmatureNodeTestSupport.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDisplayManager.h"
 #include "extensions/studio/armature/CCSkin.h"
 #include "extensions/studio/armature/CCTween.h"
@@ -62,6 +65,53 @@ TEST_F(ArmatureTest, CreatedByNameWithBonesParentsFirst)
     EXPECT_NE(a->getTextureAtlas(), nullptr);
     EXPECT_EQ(a->getTextureAtlas(), b->getTextureAtlas());
     EXPECT_EQ(armature->getTextureAtlasWithTexture(a->getTexture()), a->getTextureAtlas());
+}
+
+// Each bone is made after its parent, in the order the bones are listed
+// otherwise; a bone whose chain of parents does not end at a top bone (a
+// parent not described, a loop) is a top bone. A chain as long as an
+// armature may be (kMaxArmatureBones), listed from its end, is made, played
+// and drawn without making or updating it recursing past what a thread has.
+TEST_F(ArmatureTest, BonesAreMadeParentsFirstAndBrokenChainsMakeTopBones)
+{
+    registerArmature("tree",
+                     {{"hand", "arm", {}},
+                      {"arm", "chest", {}},
+                      {"hip", "", {}},
+                      {"chest", "hip", {}},
+                      {"lost", "ghost", {}},
+                      {"x", "y", {}},
+                      {"y", "x", {}}},
+                     {});
+    CCArmature* tree = CCArmature::create("tree");
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> made, tops;
+    for (unsigned i = 0; i < tree->getChildrenCount(); ++i)
+        made.push_back(static_cast<CCBone*>(tree->getChildren()->objectAtIndex(i))->getName());
+    for (unsigned i = 0; i < tree->getTopBoneList()->count(); ++i)
+        tops.push_back(static_cast<CCBone*>(tree->getTopBoneList()->objectAtIndex(i))->getName());
+    EXPECT_EQ(made, (std::vector<std::string>{"hip", "chest", "arm", "hand", "lost", "x", "y"}));
+    EXPECT_EQ(tops, (std::vector<std::string>{"hip", "lost", "x", "y"}));
+    EXPECT_EQ(tree->getBone("hand")->getParentBone(), tree->getBone("arm"));
+    EXPECT_EQ(tree->getBone("chest")->getParentBone(), tree->getBone("hip"));
+
+    std::vector<BoneSpec> chain;
+    for (int i = kMaxArmatureBones - 1; i >= 0; --i)
+        chain.push_back({"b" + std::to_string(i), i ? "b" + std::to_string(i - 1) : "", {}});
+    registerArmature("chain", chain, {{"still", 2, 0, 0, true, {{"b0", {{0, 50, 50}}}}}});
+    CCArmature* armature = CCArmature::create("chain");
+    ASSERT_NE(armature, nullptr);
+    ASSERT_EQ(armature->getChildrenCount(), (unsigned)kMaxArmatureBones);
+    EXPECT_EQ(armature->getTopBoneList()->count(), 1u);
+    int depth = 0;
+    for (CCBone* bone = armature->getBone(("b" + std::to_string(kMaxArmatureBones - 1)).c_str()); bone->getParentBone();
+         bone = bone->getParentBone())
+        ++depth;
+    EXPECT_EQ(depth, kMaxArmatureBones - 1);
+    armature->getAnimation()->play("still");
+    armature->update(kStep);
+    armature->visit();
+    EXPECT_FLOAT_EQ(armature->getBone("b1")->getWorldInfo()->x, 50);
 }
 
 TEST_F(ArmatureTest, UnnamedArmatureIsEmptyAndUnknownNameIsHarmless)

@@ -289,6 +289,66 @@ TEST_F(DataReaderTest, DurationsPastTheFrameBoundAreHeldAtItInOneLine)
     }
 }
 
+// An armature's bones are bounded (real ones have dozens): one past
+// kMaxArmatureBones, in XML or JSON, and the armature is not kept, with one
+// line naming the file, the armature and the bound; the file's other
+// records still load. At the bound, a chain of every bone reads whole. (A
+// ".csb" node counts its children in a byte: 255 bones at most.)
+TEST_F(DataReaderTest, ArmatureOfMoreBonesThanTheBoundIsRefusedInOneLine)
+{
+    const std::string bound = std::to_string(kMaxArmatureBones);
+    for (int bones : {kMaxArmatureBones, kMaxArmatureBones + 1}) {
+        const bool past = bones > kMaxArmatureBones;
+        std::string xmlBones;
+        std::vector<Doc> docBones;
+        for (int i = 0; i < bones; ++i) {
+            const std::string name = "b" + std::to_string(i), parent = i ? "b" + std::to_string(i - 1) : "";
+            xmlBones += "<b name=\"" + name + "\"" + (i ? " parent=\"" + parent + "\"" : "") + "/>";
+            docBones.push_back(obj("", {str("name", name), str("parent", parent)}));
+        }
+        const std::string xml = "<skeleton><armatures><armature name=\"chain\">" + xmlBones +
+                                "</armature><armature name=\"small\"><b name=\"one\"/></armature></armatures>"
+                                "<TextureAtlas><SubTexture name=\"t\"/></TextureAtlas></skeleton>";
+        auto armature = [](const std::string& name, std::vector<Doc> bones) {
+            return obj("", {str("__type", "ArmatureData"), num("version", 0.3), str("name", name),
+                            arr("bone_data", std::move(bones))});
+        };
+        Doc doc = obj("", {num("content_scale", 1),
+                           arr("armature_data",
+                               {armature("chain", docBones), armature("small", {obj("", {str("name", "one")})})}),
+                           arr("texture_data", {obj("", {str("name", "t")})})});
+        struct Case
+        {
+            const char* what;
+            std::string path;
+        };
+        const std::string tag = std::to_string(bones);
+        const Case cases[] = {
+            {"XML", writeFile(dir, "chain" + tag + ".xml", xml)},
+            {"JSON", writeFile(dir, "chain" + tag + ".json", toJson(doc))},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + tag + " bones");
+            std::string dump;
+            const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(c.path); });
+            EXPECT_NE(dump.find("armature small "), std::string::npos) << dump;
+            EXPECT_NE(dump.find("texture t "), std::string::npos) << dump;
+            EXPECT_EQ(dump.find("armature chain "), past ? std::string::npos : 0u) << dump.substr(0, 200);
+            if (!past) {
+                EXPECT_NE(
+                    dump.find(" bone b" + std::to_string(bones - 1) + " parent=b" + std::to_string(bones - 2) + " "),
+                    std::string::npos);
+                EXPECT_TRUE(lines.empty()) << lines[0];
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("\"chain\""), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(bound), std::string::npos) << lines[0];
+        }
+    }
+}
+
 // JSON and ".csb" carry more than XML: bone transforms, skins, particles,
 // easing parameters, sizes and, from 1.1 on, colours. Across the data
 // versions both give the same records, and the version rules show.

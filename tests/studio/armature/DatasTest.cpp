@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "extensions/studio/armature/CCDatas.h"
@@ -142,4 +145,59 @@ TEST(ArmatureDatasTest, ColourKeepsTheLowEightBits)
     d.setColor(ccc4(1, 2, 3, 4));
     EXPECT_EQ(d.a, 4);
     EXPECT_FALSE(d.useColorInfo);
+}
+
+// Each bone's parent, settled for all the bones of an armature in one walk
+// of each chain: a bone whose chain of parents does not end at a top bone
+// (a parent not described, a loop, a bone its own parent) hangs from no
+// parent, whatever the order the bones are listed in. Parent names are
+// looked up once per bone, so a long chain costs its length, not its
+// square (a walk from every bone to the top would look up n^2 / 2).
+TEST(ArmatureDatasTest, BoneChainsSettleEachBoneOnce)
+{
+    typedef std::vector<std::pair<std::string, std::string>> Bones;  // name, parent
+    Bones longChain, longChainChildFirst;
+    const int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        longChain.push_back({"b" + std::to_string(i), i ? "b" + std::to_string(i - 1) : ""});
+        longChainChildFirst.insert(longChainChildFirst.begin(), longChain.back());
+    }
+    struct Case
+    {
+        const char* title;
+        Bones bones;
+        // The parent each bone ends with, "" for a top bone; empty: the bone's
+        // own parent, in a long chain.
+        std::vector<std::string> parents;
+    } cases[] = {
+        {"a tree", {{"hip", ""}, {"arm", "chest"}, {"chest", "hip"}, {"hand", "arm"}}, {"", "chest", "hip", "arm"}},
+        {"a missing parent breaks the chain below it",
+         {{"a", "ghost"}, {"b", "a"}, {"c", "b"}, {"top", ""}, {"d", "top"}},
+         {"", "", "", "", "top"}},
+        {"a loop and a bone hanging from it", {{"d", "a"}, {"a", "c"}, {"b", "a"}, {"c", "b"}}, {"", "", "", ""}},
+        {"a bone its own parent, and its child", {{"s", "s"}, {"t", "s"}}, {"", ""}},
+        {"a long chain", longChain, {}},
+        {"a long chain listed from its end", longChainChildFirst, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CCArmatureData armature;
+        std::vector<CCBoneData*> records;
+        for (const auto& bone : c.bones) {
+            CCBoneData* record = new CCBoneData();
+            record->name = bone.first;
+            record->parentName = bone.second;
+            armature.addBoneData(record);
+            records.push_back(record);
+            record->release();
+        }
+        CCBoneChains chains(&armature);
+        for (size_t i = 0; i < records.size(); ++i) {
+            CCBoneData* parent = chains.parentOf(records[i]);
+            const std::string expected = c.parents.empty() ? records[i]->parentName : c.parents[i];
+            ASSERT_EQ(parent ? parent->name : "", expected) << records[i]->name;
+            if (parent) EXPECT_EQ(parent, armature.getBoneData(expected.c_str()));
+        }
+        EXPECT_LE(chains.lookups(), records.size());
+    }
 }
