@@ -42,7 +42,8 @@ const float kArrowGap = 50;
 const float kArrowScale = 0.7f;
 const float kFrameNameFontSize = 40;
 const float kCaptionFontSize = 35;
-const float kReadingFontSize = 30;
+const float kReadingFontSize = 26;
+const float kReadingMargin = 10;
 // The two result lines sit under the lower frame, either side of it.
 const float kResultFontSize = 30;
 const float kResultLabelSpread = 200;
@@ -416,8 +417,9 @@ void PhotoTestLayer::showReading(float)
     ui::Button* frame = button(20 + slot);
     if (reading && frame) {
         readingLine->setPosition(frame->getPosition());
-        // Inside the frame's white border, on as many lines as it takes.
-        const float inner = frame->getSize().width * frame->getScaleX() - 4 * kFrameBorder;
+        // Inside the frame's white border, with room to spare on both
+        // sides, on as many lines as it takes.
+        const float inner = frame->getSize().width * frame->getScaleX() - 2 * kFrameBorder - kReadingMargin;
         readingLine->setDimensions(CCSize(std::max(inner, 1.0f), 0));
     }
     readingLine->setVisible(reading);

@@ -93,7 +93,7 @@ EN = {
     "reasonnonetwork": "the face service cannot be reached",
     "reasonbadreply": "the face service gave no answer that can be used",
     "reasonnotsent": "the photo could not be sent",
-    "readingphoto": "Reading the photo...",
+    "readingphoto": "Reading photo...",
 }
 
 CH = {
@@ -186,7 +186,7 @@ CH = {
     "reasonnonetwork": "无法连接人脸分析服务",
     "reasonbadreply": "人脸分析服务没有给出可用的结果",
     "reasonnotsent": "照片无法发送",
-    "readingphoto": "正在读取照片……",
+    "readingphoto": "读取照片……",
 }
 
 
