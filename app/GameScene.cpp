@@ -1,6 +1,7 @@
 #include "app/GameScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,6 +29,58 @@ CCLayerColor* addHintBackdrop(CCNode* gameLayer)
     return hint;
 }
 
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them: 1 (the same) to 21 (black on white).
+double luminance(const ccColor3B& c)
+{
+    auto linear = [](GLubyte v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(const ccColor3B& a, const ccColor3B& b)
+{
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The least contrast of a hint line, with room for the rounding of a drawn
+// frame over the 4.5 that text needs to read easily.
+const double kHintContrast = 4.6;
+
+// The brightest a hint's line may stand on: white under the hint's own
+// colour layer (the dark backdrop lets grey 55 through at most), or white
+// itself for a hint that leaves the game undimmed.
+ccColor3B brightestBehind(CCNode* hint)
+{
+    CCLayerColor* layer = dynamic_cast<CCLayerColor*>(hint);
+    if (!layer) return ccc3(255, 255, 255);
+    const float a = layer->getOpacity() / 255.0f;
+    const ccColor3B& c = layer->getColor();
+    auto over = [a](GLubyte v) { return static_cast<GLubyte>(std::lround(v * a + 255 * (1 - a))); };
+    return ccc3(over(c.r), over(c.g), over(c.b));
+}
+
+}  // namespace
+
+ccColor3B readableOn(const ccColor3B& colour, const ccColor3B& backdrop)
+{
+    // Towards white over a dark backdrop, towards black over a light one:
+    // mixing with either keeps the colour's hue.
+    const bool lighten = luminance(backdrop) < 0.18;
+    const GLubyte end = lighten ? 255 : 0;
+    for (int step = 0; step <= 255; ++step) {
+        auto mix = [step, end](GLubyte v) { return static_cast<GLubyte>(std::lround(v + (end - v) * step / 255.0)); };
+        ccColor3B shade = ccc3(mix(colour.r), mix(colour.g), mix(colour.b));
+        if (contrast(shade, backdrop) >= kHintContrast) return shade;
+    }
+    return ccc3(end, end, end);
+}
+
 CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, float width, const ccColor3B& colour,
                         float fontSize, float wrapWidth)
 {
@@ -37,7 +90,7 @@ CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, fl
                                                 kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter)
                            : CCLabelTTF::create(localizedString(textKey), "Arial", fontSize);
     if (!line) return nullptr;
-    line->setColor(colour);
+    line->setColor(readableOn(colour, brightestBehind(hint)));
     line->setPosition(at);
     if (width != kHintLineKeepsSize) fitToWidth(line, width - 20);
     hint->addChild(line);

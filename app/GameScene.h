@@ -94,7 +94,9 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 // The parts of that hint, for a game whose hint holds more (lines of other
 // colours, pictures): the empty dark layer added over the game at z 20 (null
 // when none can be made), and a line of localised text added to it as
-// above, in the colour (null when no label can be made).
+// above, in the colour as it reads on the hint (readableOn the brightest
+// that can stand behind the line: grey 55 through the dark layer, white
+// under a hint without one) (null when no label can be made).
 basalt::CCLayerColor* addHintBackdrop(basalt::CCNode* gameLayer);
 basalt::CCLabelTTF* addHintLine(basalt::CCNode* hint, const char* textKey, const basalt::CCPoint& at, float width,
                                 const basalt::ccColor3B& colour, float fontSize = 35, float wrapWidth = 0);
@@ -102,6 +104,11 @@ basalt::CCLabelTTF* addHintLine(basalt::CCNode* hint, const char* textKey, const
 // for a game whose screen was laid out around the line at full size,
 // nearly edge to edge.
 const float kHintLineKeepsSize = 0;
+
+// The colour, in its own hue, lightened over a dark backdrop or darkened
+// over a light one just enough to read at least 4.5:1 against it (a colour
+// that already does is kept).
+basalt::ccColor3B readableOn(const basalt::ccColor3B& colour, const basalt::ccColor3B& backdrop);
 
 // The two looks of a score, reading "0", for the game to place and add:
 // digits cut from the number strip, or the stage font at half size, tagged

@@ -14,6 +14,7 @@ std::vector<MyFaceResult> faceResults;
 int faceResultReady = 0;
 int faceDetectFailed = 0;
 int photoPickerUnavailable = 0;
+int photoBeingRead = 0;
 
 void publishFaceResults(std::vector<MyFaceResult> faces)
 {
@@ -37,6 +38,7 @@ void resetPhotoState()
     faceResultReady = 0;
     faceDetectFailed = 0;
     photoPickerUnavailable = 0;
+    photoBeingRead = 0;
 }
 
 PhotoTestKind photoTestKind(int gameId)

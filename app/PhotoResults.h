@@ -44,13 +44,16 @@ extern int faceResultReady;
 extern int faceDetectFailed;
 // 1: the last pick or shot could not start (no such source).
 extern int photoPickerUnavailable;
+// 1: a picked photo is being read, from the pick until the photo is handed
+// over or its alert shows; the photo tests say so in the frame meanwhile.
+extern int photoBeingRead;
 
 // Main thread: a successful analysis. Replaces the list, stores its size
 // under "num", then clears faceDetectFailed and raises faceResultReady.
 void publishFaceResults(std::vector<MyFaceResult> faces);
 // Main thread: a failed analysis. The list keeps its content.
 void markFaceAnalysisFailed();
-// Clears the list and the three flags (a fresh launch; tests).
+// Clears the list and the four flags (a fresh launch; tests).
 void resetPhotoState();
 
 // Which photo test a game id runs: 25 the age test, 29 the no-girlfriend

@@ -105,6 +105,21 @@ struct SizeWords
     std::string atMost;
 };
 
+// A number and its unit as one word: the space between them is a no-break
+// space, so that a wrapped message never leaves the unit alone on a line.
+const char kNoBreakSpace[] = "\xC2\xA0";
+
+std::string withUnit(long long number, const char* unit)
+{
+    return std::to_string(number) + kNoBreakSpace + unit;
+}
+
+// A picture's size as a person reads it, "4096 x 4096", in one piece.
+std::string pictureSize(long long width, long long height)
+{
+    return std::to_string(width) + kNoBreakSpace + "x" + kNoBreakSpace + std::to_string(height);
+}
+
 SizeWords photoSizeWords()
 {
     return {localizedString("phototoolarge"), localizedString("atmost")};
@@ -117,11 +132,11 @@ const SizeWords kScreenshotSizeWords = {"larger than a screenshot can be", "at m
 std::string tooLargeReason(const std::string& path, const SizeWords& words, long maxBytes)
 {
     const long mb = 1L << 20;
-    const std::string bound = std::to_string(maxBytes / mb) + " MB";
+    const std::string bound = withUnit(maxBytes / mb, "MB");
     struct stat info;
     std::string size = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
-                           ? std::to_string((static_cast<long long>(info.st_size) + mb - 1) / mb) + " MB"
-                           : "> " + bound;
+                           ? withUnit((static_cast<long long>(info.st_size) + mb - 1) / mb, "MB")
+                           : ">" + std::string(kNoBreakSpace) + bound;
     return words.tooLarge + ": " + size + ", " + words.atMost + " " + bound;
 }
 
@@ -424,8 +439,9 @@ void AppController::displayShare(int gameId)
     share.gameId = gameId;
     share.message = shareText(gameId);
     std::string link = shareLinkUrl(AppConfig.appStoreId);
+    std::string note;
     if (link.empty()) {
-        CCLog("share of game %d goes without a store link: no store host or store id is configured", gameId);
+        note = "without a store link: no store host or store id is configured";
     } else {
         share.message += " " + link;
     }
@@ -433,14 +449,14 @@ void AppController::displayShare(int gameId)
     share.targets.assign(kShareTargets, kShareTargets + 6);
     share.withKey = !AppConfig.shareKey.empty();
     m_lastShare = share;
-    writeShare(share);
+    writeShare(share, note);
 }
 
 // The stand-in's sheet: the message (with the targets) and the picture go
 // to Documents/shared/share-<id>.txt and .png. A share without a picture
 // removes the picture of an earlier share of the id. With no sheet to see,
 // a notice over the scene says where the share went, or why it did not.
-void AppController::writeShare(const ShareRecord& share)
+void AppController::writeShare(const ShareRecord& share, const std::string& logNote)
 {
     std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath() + "shared";
     std::string base = folder + "/share-" + std::to_string(share.gameId);
@@ -461,15 +477,19 @@ void AppController::writeShare(const ShareRecord& share)
     }
     if (failed.empty() && !writeFile(base + ".txt", text, &why)) failed = base + ".txt";
     if (!failed.empty()) {
-        showAlert(localizedString("sharenotsaved"), printable(shownPath(failed) + ": " + why),
-                  {localizedString("alertok")});
+        // The player reads the reason in their language; the log keeps the
+        // system's.
+        std::string note = failed + ": " + why + (logNote.empty() ? "" : "; " + logNote);
+        showAlert(localizedString("sharenotsaved"),
+                  printable(shownPath(failed)) + ": " + localizedString("reasonnotwritable"),
+                  {localizedString("alertok")}, printable(note));
         return;
     }
     // The name and the folder on lines of their own: a long path then
     // breaks at the folder, not inside the name.
     std::string name = "share-" + std::to_string(share.gameId) + (share.imagePng.empty() ? ".txt" : ".png");
     showAlert(localizedString("shared"), name + " " + localizedString("savedin") + "\n" + printable(shownPath(folder)),
-              {localizedString("alertok")});
+              {localizedString("alertok")}, logNote);
 }
 
 bool AppController::handleOpenURL(const std::string& url)
@@ -543,12 +563,13 @@ void AppController::openURL(const std::string& url)
 }
 
 void AppController::showAlert(const std::string& title, const std::string& message,
-                              const std::vector<std::string>& buttons)
+                              const std::vector<std::string>& buttons, const std::string& logNote)
 {
     AlertRecord alert;
     alert.title = title;
     alert.message = message;
     alert.buttons = buttons;
+    alert.logNote = logNote;
     presentAlert(alert, title);
 }
 
@@ -561,10 +582,12 @@ void AppController::presentAlert(const AlertRecord& alert, const std::string& re
     // One line however many the message shows: its line breaks are spaces
     // here.
     std::string message = alert.message.empty() ? std::string() : ": " + alert.message;
+    message += shown;
+    if (!alert.logNote.empty()) message += " (" + alert.logNote + ")";
     for (char& c : message) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    CCLog("alert \"%s\"%s%s", alert.title.c_str(), message.c_str(), shown.c_str());
+    CCLog("alert \"%s\"%s", alert.title.c_str(), message.c_str());
     // Drawn over whatever runs, without blocking the frame loop; an alert
     // with a delegate hears which button closed it.
     AlertBox::show(alert.title, alert.message, alert.buttons, [this, alert](int buttonIndex) {
@@ -613,11 +636,12 @@ bool chooseWithZenity(std::string* chosen)
 // player can tell: its alert, naming the file and the reason (the alert's
 // log line is the one report), and the flag on which the photo tests stop
 // waiting.
-void AppController::photoNotTaken(const std::string& path, const std::string& why)
+void AppController::photoNotTaken(const std::string& path, const std::string& reason, const std::string& systemWhy)
 {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    showAlert(localizedString("failalbum"), printable(name + ": " + why), {localizedString("alertok")});
+    showAlert(localizedString("failalbum"), printable(name) + ": " + reason, {localizedString("alertok")},
+              printable(systemWhy.empty() ? path : path + ": " + systemWhy));
     photoPickerUnavailable = 1;
 }
 
@@ -664,23 +688,29 @@ void AppController::didPickPhotoFile(const std::string& path)
     // Read off the main thread; the scene goes on being drawn meanwhile.
     const int gameId = currentGameId;
     std::string stored = CCFileUtils::sharedFileUtils()->getWritablePath() + "test.png";
-    PhotoLoading::shared().start(path, stored, gameId == 25, CCDirector::sharedDirector()->getScheduler(),
-                                 [this, path, gameId](LoadedPhoto photo) { showPickedPhoto(path, gameId, photo); });
+    if (PhotoLoading::shared().start(
+            path, stored, gameId == 25, CCDirector::sharedDirector()->getScheduler(),
+            [this, path, gameId](LoadedPhoto photo) { showPickedPhoto(path, gameId, photo); })) {
+        photoBeingRead = 1;
+    }
 }
 
 void AppController::showPickedPhoto(const std::string& path, int gameId, const LoadedPhoto& photo)
 {
+    photoBeingRead = 0;
     switch (photo.refusal) {
     case LoadedPhoto::Refusal::NotRefused: break;
-    case LoadedPhoto::Refusal::Unreadable: photoNotTaken(path, photo.why); return;
+    case LoadedPhoto::Refusal::Missing: photoNotTaken(path, localizedString("reasonmissing"), photo.why); return;
+    case LoadedPhoto::Refusal::NotAFile: photoNotTaken(path, localizedString("reasonnotfile"), photo.why); return;
+    case LoadedPhoto::Refusal::Unreadable: photoNotTaken(path, localizedString("reasonunreadable"), photo.why); return;
     case LoadedPhoto::Refusal::FileTooLarge:
         photoNotTaken(path, tooLargeReason(path, photoSizeWords(), kMaxPhotoBytes));
         return;
     case LoadedPhoto::Refusal::NotAPicture: photoNotTaken(path, localizedString("photonotpicture")); return;
     case LoadedPhoto::Refusal::TooManyPixels:
-        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +
-                                std::to_string(photo.height) + ", " + localizedString("atmost") + " " +
-                                std::to_string(kMaxPhotoPixels) + " px");
+        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " +
+                                pictureSize(photo.width, photo.height) + ", " + localizedString("atmost") + " " +
+                                pictureSize(kMaxPhotoSide, kMaxPhotoSide));
         return;
     case LoadedPhoto::Refusal::SideTooLong:
         photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +

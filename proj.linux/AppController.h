@@ -47,6 +47,10 @@ struct AlertRecord
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
+    // What only the log line adds, after the buttons: the system's own
+    // reason and the full path, which the player reads in their language
+    // and by the file's name instead.
+    std::string logNote;
 };
 
 // The tag of the rating alert.
@@ -150,8 +154,10 @@ public:
     // environment when the services start; tests set their own).
     void setFaceService(const FaceServiceSettings& settings) { m_faceService = settings; }
     // Shown on the main thread over the running scene (an AlertBox; any
-    // button closes it); recorded in alerts() and logged once.
-    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
+    // button closes it); recorded in alerts() and logged once, with the
+    // note in brackets at the end of that line when there is one.
+    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                   const std::string& logNote = std::string());
 
     // What the stand-ins hold (tests script the ad networks through them).
     BannerView* banner() { return m_banner.get(); }
@@ -172,11 +178,15 @@ private:
     // Records, logs and draws the alert; its buttons answer through
     // alertViewClickedButtonAtIndex.
     void presentAlert(const AlertRecord& alert, const std::string& recordedAs);
-    void photoNotTaken(const std::string& path, const std::string& why);
+    // The album's alert for a chosen file that gives no photo: its name and
+    // the reason in the player's words; the log line adds the path and the
+    // system's own reason (when there is one).
+    void photoNotTaken(const std::string& path, const std::string& reason, const std::string& systemWhy = "");
     // Main thread: the photo read from path, made a texture and handed to
     // the test on screen, or its failure's alert.
     void showPickedPhoto(const std::string& path, int gameId, const LoadedPhoto& photo);
-    void writeShare(const ShareRecord& share);
+    // The note goes into the notice's log line: a share is one line.
+    void writeShare(const ShareRecord& share, const std::string& logNote);
 
     std::function<time_t()> m_clock;
     std::vector<std::string> m_calls;

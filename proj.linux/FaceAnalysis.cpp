@@ -109,15 +109,21 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
 {
     bool ok = false;
     std::vector<MyFaceResult> faces;
+    // The reason as the player reads it (a key of the string table), and
+    // as the log keeps it.
+    const char* reason = "noface";
     std::string why;
     if (settings.url.empty()) {
+        reason = "reasonnoservice";
         why = "no face service is configured (KELMOR_FACE_API_URL)";
     } else if (jpeg.empty()) {
+        reason = "reasonnotsent";
         why = "the photo could not be sent";
     } else {
         CURL* curl = curl_easy_init();
         curl_mime* form = curl ? curl_mime_init(curl) : nullptr;
         if (!curl || !form) {
+            reason = "reasonnonetwork";
             why = "could not reach the face service (the HTTP client cannot be made)";
         } else {
             auto field = [&](const char* name, const std::string& value) {
@@ -154,10 +160,13 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
             long status = 0;
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             if (reply.tooLong) {
+                reason = "reasonbadreply";
                 why = "the face service's reply is too long";
             } else if (code != CURLE_OK) {
+                reason = "reasonnonetwork";
                 why = std::string("could not reach the face service (") + curl_easy_strerror(code) + ")";
             } else if (status != 200) {
+                reason = "reasonbadreply";
                 why = "the face service answered with status " + std::to_string(status);
             } else {
                 std::string unread;
@@ -165,6 +174,7 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
                 if (read == FaceReply::Faces) {
                     ok = true;
                 } else if (read != FaceReply::NoFace) {
+                    reason = "reasonbadreply";
                     why = "the face service's reply cannot be read (" + unread + ")";
                 }
                 // No face: why stays empty, and the player is told so.
@@ -174,8 +184,9 @@ void FaceAnalysis::run(std::vector<unsigned char> jpeg, FaceServiceSettings sett
         if (curl) curl_easy_cleanup(curl);
     }
     if (!m_quit.load()) {
-        scheduler->performFunctionInMainThread(
-            [ok, faces = std::move(faces), why]() mutable { finishFaceAnalysis(ok, std::move(faces), why); });
+        scheduler->performFunctionInMainThread([ok, faces = std::move(faces), reason, why]() mutable {
+            finishFaceAnalysis(ok, std::move(faces), reason, why);
+        });
     }
     m_running.fetch_sub(1);
 }
@@ -201,16 +212,16 @@ bool FaceAnalysis::isRunning()
     return m_running.load() != 0;
 }
 
-void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& why)
+void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& reason, const std::string& why)
 {
     if (ok) {
         publishFaceResults(std::move(faces));
     } else {
-        // The alert's log line is the failure's one line: it says what went
-        // wrong, and "no face" only when the service found none.
+        // The alert's log line is the failure's one line: the player's words
+        // on screen, and what went wrong as the system said it in the log.
         AppController::sharedController()->showAlert(localizedString("failanalysis"),
-                                                     why.empty() ? localizedString("noface") : why,
-                                                     {localizedString("alertok")});
+                                                     localizedString(reason.empty() ? "noface" : reason),
+                                                     {localizedString("alertok")}, why);
         markFaceAnalysisFailed();
     }
     showInterstitialAd();

@@ -64,5 +64,7 @@ private:
 
 // Main thread: the outcome of one analysis as the analysis thread found it.
 // ok with faces: published; otherwise the failure path, whose alert says
-// why (empty why: the service found no face).
-void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& why);
+// why in the player's words (reason: a key of the string table; empty: the
+// service found no face) and whose log line adds why as the system said it.
+void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::string& reason,
+                        const std::string& why = std::string());

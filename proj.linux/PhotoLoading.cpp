@@ -29,8 +29,14 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
 {
     std::string bytes, why;
     if (!ccReadRegularFile(path, static_cast<size_t>(kMaxPhotoBytes), bytes, &why)) {
-        if (errno == EFBIG) return refused(LoadedPhoto::Refusal::FileTooLarge);
-        LoadedPhoto photo = refused(LoadedPhoto::Refusal::Unreadable);
+        const int error = errno;
+        if (error == EFBIG) return refused(LoadedPhoto::Refusal::FileTooLarge);
+        // The opener gives EISDIR for a folder and EINVAL for anything else
+        // that is not a regular file.
+        LoadedPhoto photo = refused(error == ENOENT || error == ENOTDIR ? LoadedPhoto::Refusal::Missing
+                                    : error == EISDIR || error == EINVAL || error == ENXIO
+                                        ? LoadedPhoto::Refusal::NotAFile
+                                        : LoadedPhoto::Refusal::Unreadable);
         photo.why = why;
         return photo;
     }

@@ -28,7 +28,9 @@ class CCScheduler;
 }
 
 constexpr long kMaxPhotoBytes = 64L << 20;
-constexpr long long kMaxPhotoPixels = 1LL << 24;
+// The pixel bound as a person reads it: a square of this side.
+constexpr int kMaxPhotoSide = 4096;
+constexpr long long kMaxPhotoPixels = static_cast<long long>(kMaxPhotoSide) * kMaxPhotoSide;
 
 struct LoadedPhoto
 {
@@ -36,7 +38,9 @@ struct LoadedPhoto
     // language.
     enum class Refusal {
         NotRefused,     // a photo (X11 takes the name None)
-        Unreadable,     // why: the system's reason, or the file's kind
+        Missing,        // nothing at the path (why: the system's reason)
+        NotAFile,       // a folder, a FIFO, a device (why: its kind)
+        Unreadable,     // any other failure to read it (why: the system's reason)
         FileTooLarge,   // more than kMaxPhotoBytes
         NotAPicture,    // not one the decoders take, or damaged
         TooManyPixels,  // width x height: the picture's size

@@ -42,6 +42,8 @@ const float kArrowGap = 50;
 const float kArrowScale = 0.7f;
 const float kFrameNameFontSize = 40;
 const float kCaptionFontSize = 35;
+const float kReadingFontSize = 26;
+const float kReadingMargin = 10;
 // The two result lines sit under the lower frame, either side of it.
 const float kResultFontSize = 30;
 const float kResultLabelSpread = 200;
@@ -291,6 +293,13 @@ void PhotoTestLayer::addPhotoLayers()
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, kWaitingOverlayZ);
+    // Dark on the frame's light inside, over a photo that is being replaced.
+    readingLine = CCLabelTTF::create(localizedString("readingphoto"), "Arial", kReadingFontSize, CCSize(0, 0),
+                                     kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
+    readingLine->setColor(ccc3(0, 0, 0));
+    readingLine->setVisible(false);
+    addChild(readingLine, 4);
+    schedule(schedule_selector(PhotoTestLayer::showReading));
     analyseMode = false;
 }
 
@@ -398,6 +407,24 @@ void PhotoTestLayer::pollFaceResult(float)
         waitingOverlay->setVisible(false);
         faceResultReady = 0;
     }
+}
+
+void PhotoTestLayer::showReading(float)
+{
+    const bool reading = photoBeingRead != 0;
+    if (!readingLine || readingLine->isVisible() == reading) return;
+    const int slot = std::max(0, std::min(currentSlot, 2));
+    ui::Button* frame = button(20 + slot);
+    if (reading && frame) {
+        readingLine->setPosition(frame->getPosition());
+        // Inside the frame's white border, with room to spare on both
+        // sides, on as many lines as it takes.
+        const float inner = frame->getSize().width * frame->getScaleX() - 2 * kFrameBorder - kReadingMargin;
+        readingLine->setDimensions(CCSize(std::max(inner, 1.0f), 0));
+    }
+    readingLine->setVisible(reading);
+    CCLabelTTF* caption = slot == 0 && captionLabel ? captionLabel : frameNames[slot];
+    if (caption) caption->setVisible(!reading && !slotFilled[slot]);
 }
 
 void PhotoTestLayer::startAnalysis()

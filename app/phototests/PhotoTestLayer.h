@@ -59,6 +59,11 @@ public:
     void showIntroHint();
     // Takes the overlay down when an analysis flag comes (three-photo screen).
     void pollFaceResult(float dt);
+    // Each frame: the reading line stands in the frame being filled while a
+    // picked photo is read (photoBeingRead), the frame's caption hidden
+    // under it, from the pick until the photo or the album's alert.
+    void showReading(float dt);
+    basalt::CCLabelTTF* getReadingLine() const { return readingLine; }
 
     bool ccTouchBegan(basalt::CCTouch* touch, basalt::CCEvent* event) override;
 
@@ -92,7 +97,8 @@ protected:
     basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
     basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);
     // The layer of picked photos under everything and the waiting overlay
-    // over everything, no photo given yet.
+    // over everything, no photo given yet; the reading line, hidden, looked
+    // at each frame (showReading).
     void addPhotoLayers();
 
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
@@ -108,6 +114,7 @@ protected:
     basalt::CCLabelTTF* captionLabel = nullptr;
     basalt::CCLabelTTF* frameNames[3] = {};
     basalt::CCLayerColor* introHint = nullptr;
+    basalt::CCLabelTTF* readingLine = nullptr;
     std::string m_lastPicture;
 
 private:

@@ -247,6 +247,8 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
         std::vector<const char*> buttons;
         // A share notice's message: the name, the table's words, the path.
         const char* sharePath = nullptr;
+        // A file's alert: its name (or shown path) before the reason.
+        const char* file = nullptr;
     };
     const char* const longPath = "/home/a-rather-long-user-name/.local/share/kelmor/Documents/shared";
     const Box boxes[] = {
@@ -260,6 +262,21 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
         {"failanalysis", "noface", true, 0, {"alertok"}},
         {"failalbum", "", true, 0, {"alertok"}},
         {"failalbum", "holiday-photo-2026.jpg: larger than a photo can be: 65 MB, at most 64 MB", true, 0, {"alertok"}},
+        {"failalbum", "reasonmissing", true, 0, {"alertok"}, nullptr, "holiday-photo-2026-summer-by-the-sea.jpg"},
+        {"failalbum", "reasonnotfile", true, 0, {"alertok"}, nullptr, "holiday-photo-2026-summer-by-the-sea.jpg"},
+        {"failalbum", "reasonunreadable", true, 0, {"alertok"}, nullptr, "holiday-photo-2026-summer-by-the-sea.jpg"},
+        {"failalbum", "photonotpicture", true, 0, {"alertok"}, nullptr, "holiday-photo-2026-summer-by-the-sea.jpg"},
+        {"failanalysis", "reasonnoservice", true, 0, {"alertok"}},
+        {"failanalysis", "reasonnonetwork", true, 0, {"alertok"}},
+        {"failanalysis", "reasonbadreply", true, 0, {"alertok"}},
+        {"failanalysis", "reasonnotsent", true, 0, {"alertok"}},
+        {"sharenotsaved",
+         "reasonnotwritable",
+         true,
+         0,
+         {"alertok"},
+         nullptr,
+         "~/.local/share/kelmor/Documents/shared/share-30.png"},
         {"failcamera", "", true, 0, {"alertok"}},
         {"storeunavailable", "storeunavailabledesc", true, 0, {"alertok"}},
         {"shared", "savedin", true, 0, {"alertok"}, "~/.local/share/kelmor/Documents/shared"},
@@ -299,6 +316,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
                 for (const char* button : b.buttons) buttons.push_back(text(button));
                 std::string message = text(b.message);
                 if (b.sharePath) message = "share-30.png " + message + "\n" + b.sharePath;
+                if (b.file) message = std::string(b.file) + ": " + message;
                 AlertBox* alert = AlertBox::show(shown, message, buttons, nullptr);
                 ASSERT_NE(nullptr, alert);
                 box = alert;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -34,6 +36,7 @@
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
+#include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCSprite.h"
 #include "games/pins/PinsGameFixture.h"
 #include "support/GameHarness.h"
@@ -477,6 +480,27 @@ HintedGame pinCircle()
         EXPECT_EQ(1u, game->waitingPins().size());
     };
     Steps<HelloWorld_AA> s;
+    // Its line stands clear of the wheel (as far as the turning pins reach:
+    // the pins, their lines and the level's number lie inside) and of the
+    // waiting pins, on the screen.
+    s.underHint = [](GameHarness& h, HelloWorld_AA* game) {
+        CCNode* line = static_cast<CCNode*>(game->getHintLayer()->getChildren()->objectAtIndex(0));
+        const CCRect box = worldBox(line);
+        CCNode* wheel = game->getCircleNode();
+        const CCPoint centre = wheel->convertToWorldSpace(CCPoint(0, 0));
+        const float reach = HelloWorld_AA::kPinDistance + game->getPinRadius();
+        const CCPoint nearest(std::max(box.getMinX(), std::min(centre.x, box.getMaxX())),
+                              std::max(box.getMinY(), std::min(centre.y, box.getMaxY())));
+        EXPECT_GT(std::hypot(nearest.x - centre.x, nearest.y - centre.y), reach);
+        for (CCNode* waiting : game->waitingPins()) {
+            CCNode* pin = static_cast<CCNode*>(waiting->getChildren()->objectAtIndex(0));
+            EXPECT_FALSE(box.intersectsRect(worldBox(pin)));
+        }
+        const CCSize visible = h.director()->getVisibleSize();
+        const CCPoint origin = h.director()->getVisibleOrigin();
+        EXPECT_TRUE(CCRect(origin.x, origin.y, visible.width, visible.height).containsPoint(box.origin));
+        EXPECT_LE(box.getMaxY(), origin.y + visible.height);
+    };
     s.hintTap = firstTap;
     s.play = [=](GameHarness& h, HelloWorld_AA* game, bool hintShown) {
         if (!hintShown) firstTap(h, game);
@@ -603,4 +627,77 @@ INSTANTIATE_TEST_SUITE_P(Games, FirstPlayHintTest, ::testing::ValuesIn(hintedGam
                          [](const ::testing::TestParamInfo<HintedGame>& row) { return row.param.name; });
 
 }  // namespace first_play_hint
+
+// Every line of every game's first-play hint reads against what is drawn
+// behind it: over the dimmed game, or over the game as it stands where the
+// hint leaves it undimmed. One row per id with a hint of text (the ninjas'
+// hint is hands only); the counter set so that the hint shows.
+class HintContrastTest : public GameTest
+{
+};
+
+TEST_F(HintContrastTest, EveryHintLineReadsAgainstWhatIsDrawnBehindIt)
+{
+    struct Row
+    {
+        int id;
+        const char* counterKey;
+    };
+    const Row rows[] = {
+        {1, "twocars_1intro11hintTimes105"},
+        {2, "twocars_2intro11hintTimes105"},
+        {3, "twocars_3intro11hintTimes105"},
+        {8, "timbermanhintTimes105"},
+        {11, "swing_hintTimes105"},
+        {12, "dial1intro11hintTimes105"},
+        {13, "dail2intro11hintTimes105"},
+        {14, "crazybouncehinthintTimes105"},
+        {15, "matchcolor1intro11hintTimes105"},
+        {16, "duethintTimes105"},
+        {18, "aaintro11hintTimes105"},
+        {21, "inchy2hintTimes105"},
+        {23, "circlepong_hintTimes105"},
+        {24, "hintTimes105onepixel_keyzen"},
+        {27, "mode5hintTimes105"},
+        {28, "mode6hintTimes105"},
+        {32, "youchildhintTimes105"},
+        {33, "kelmorhintTimes105"},
+        {34, "kelmorhintTimes105"},
+        {35, "ourchildhintTimes105"},
+        {36, "hexintro11hintTimes105"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        // The match-colour game counts its first entry before the hint.
+        setIntPreference(row.counterKey, row.id == 15 ? 1 : 0);
+        ASSERT_NE(nullptr, start(row.id));
+        step();
+        // The hint is the layer the game adds over itself at z 20.
+        CCScene* scene = runningScene();
+        CCNode* hint = findNode([scene](CCNode* n) {
+            return dynamic_cast<CCLayer*>(n) && n->getZOrder() == 20 && n->getParent() &&
+                   n->getParent()->getParent() == scene;
+        });
+        ASSERT_NE(nullptr, hint);
+        std::vector<CCLabelTTF*> lines;
+        std::function<void(CCNode*)> collect = [&](CCNode* node) {
+            CCArray* children = node->getChildren();
+            for (unsigned int i = 0; children && i < children->count(); ++i) {
+                CCNode* child = static_cast<CCNode*>(children->objectAtIndex(i));
+                if (!child->isVisible()) continue;
+                if (auto* line = dynamic_cast<CCLabelTTF*>(child)) lines.push_back(line);
+                collect(child);
+            }
+        };
+        collect(hint);
+        ASSERT_FALSE(lines.empty());
+        for (CCLabelTTF* line : lines) {
+            const ccColor3B c = line->getColor();
+            EXPECT_GE(inkContrast(line), 4.5)
+                << line->getString() << " in " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        }
+        leave();
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/GameRegistry.h"
+#include "app/AppUtils.h"
 #include "app/MyMessageBox.h"
 #include "app/PhotoResults.h"
 #include "app/RemoteSwitches.h"
@@ -23,6 +24,7 @@
 #include "app/phototests/HelloWorld_NoGirlfriend.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
+#include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCSprite.h"
@@ -402,6 +404,63 @@ TEST_F(PhotoFrameTest, PhotosStayInsideTheFramesWhiteBorder)
                 SCOPED_TRACE(frame);
                 expectWhiteBorder(worldBox(test->button(frame)), 10);
             }
+            leave();
+        }
+    }
+}
+
+// From the pick until the photo or the album's alert, the frame being
+// filled says that its photo is being read: a dark line, readable, inside
+// the frame in place of its caption; then the photo, or the caption again.
+TEST_F(PhotoFrameTest, WhileAPickedPhotoIsReadItsFrameSaysSo)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    for (int id = 29; id <= 35; ++id) {
+        for (bool photoComes : {true, false}) {
+            SCOPED_TRACE(id);
+            SCOPED_TRACE(photoComes ? "photo" : "alert");
+            currentGameId = id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(id);
+            ASSERT_NE(nullptr, test);
+            press(test, 20);
+            press(test, 1);
+            step(1);
+            CCLabelTTF* line = test->getReadingLine();
+            ASSERT_NE(nullptr, line);
+            EXPECT_EQ(0, pixelsDrawnBy(line));
+            // The frame's caption, where the test has one.
+            std::vector<CCNode*> captions;
+            const CCRect frameBox = worldBox(test->button(20));
+            CCArray* children = test->getChildren();
+            for (unsigned int i = 0; i < children->count(); ++i) {
+                auto* label = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(i));
+                if (label && label != line && label->isVisible() &&
+                    frameBox.containsPoint(label->convertToWorldSpace(CCPoint(0, 0)))) {
+                    captions.push_back(label);
+                }
+            }
+            // The platform has begun to read the photo.
+            photoBeingRead = 1;
+            step(1);
+            EXPECT_STREQ(localizedString("readingphoto"), line->getString());
+            EXPECT_GT(pixelsDrawnBy(line), 0);
+            EXPECT_GE(inkContrast(line), 4.5);
+            const CCRect frame = worldBox(test->button(20)), box = worldBox(line);
+            EXPECT_TRUE(frame.containsPoint(box.origin) && frame.containsPoint(CCPoint(box.getMaxX(), box.getMaxY())))
+                << box.origin.x << ", " << box.origin.y << " " << box.size.width << " x " << box.size.height;
+            for (CCNode* caption : captions) EXPECT_FALSE(caption->isVisible());
+            // Read: the photo, or the alert (no photo).
+            photoBeingRead = 0;
+            if (photoComes) {
+                CCSprite* photo = redPhoto(id, shapes[0]);
+                ASSERT_NE(nullptr, photo);
+                ASSERT_TRUE(handOverPhoto(photo, id));
+            }
+            step(1);
+            EXPECT_EQ(0, pixelsDrawnBy(line));
+            for (CCNode* caption : captions) EXPECT_EQ(!photoComes, caption->isVisible());
             leave();
         }
     }

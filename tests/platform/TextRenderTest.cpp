@@ -311,7 +311,8 @@ TEST(TextRendering, WrapsToTheRequestedWidthInWholeLines)
 
 // A path too wide for its line wraps after one of its separators: the
 // picture is that of the path broken there by hand, never a name cut (a
-// folder "shared" drawn as "share" and then "d").
+// folder "shared" drawn as "share" and then "d"). A number and its unit,
+// held by a no-break space, go to the next line together: never "MB" alone.
 TEST(TextRendering, APathWrapsAtItsSeparatorsNotInsideAName)
 {
     struct Case
@@ -322,6 +323,12 @@ TEST(TextRendering, APathWrapsAtItsSeparatorsNotInsideAName)
     const Case cases[] = {
         {"~/.local/share/kelmor/Documents/shared", "~/.local/share/kelmor/Documents/\nshared"},
         {"saved in /home/player/Documents/shared", "saved in /home/player/Documents/\nshared"},
+        {"\xE7\x85\xA7\xE7\x89\x87: 65\xC2\xA0MB, \xE6\x9C\x80\xE5\xA4\x9A 64\xC2\xA0MB",
+         "\xE7\x85\xA7\xE7\x89\x87: 65\xC2\xA0MB, \xE6\x9C\x80\xE5\xA4\x9A\n64\xC2\xA0MB"},
+        {"too large: 8192\xC2\xA0x\xC2\xA0"
+         "16384",
+         "too large:\n8192\xC2\xA0x\xC2\xA0"
+         "16384"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

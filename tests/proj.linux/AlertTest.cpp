@@ -19,6 +19,7 @@
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
 #include "basalt/platform/CCFileUtils.h"
+#include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
@@ -130,12 +131,31 @@ TEST_F(AlertTest, TheRatingAlertsButtonsAnswerByTouch)
 
 // Every alert and notice the player meets speaks the language the app runs
 // in: its title, the table's words of its message and its captions come
-// from the English or the Chinese table, whichever the launch loaded.
+// from the English or the Chinese table, whichever the launch loaded. So do
+// the reasons: a photo file that is missing or no file, a face service that
+// is not set up or cannot be reached say so in the table's words, never in
+// the system's English.
 TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
 {
     AppConfig.storeHost.clear();
     const std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
     const std::string folder = documents + "shared";
+    auto pickFile = [](const std::string& path) {
+        setenv("KELMOR_PHOTO", path.c_str(), 1);
+        pickPhotoFromAlbum();
+        // Read on its own thread; its alert comes at the next frame.
+        PhotoLoading::shared().wait();
+        unsetenv("KELMOR_PHOTO");
+    };
+    basalt::test::RefusingPort refusing;
+    auto analyse = [this](const std::string& url) {
+        FaceServiceSettings settings;
+        settings.url = url;
+        settings.timeoutMs = 5000;
+        // Sent or not, the bytes are never read as a picture.
+        FaceAnalysis::shared().start({0xFF, 0xD8, 0xFF, 0xD9}, settings, director->getScheduler());
+        FaceAnalysis::shared().waitAll();
+    };
     struct Case
     {
         const char* what;
@@ -173,7 +193,19 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
          "failalbum",
          "photonotpicture",
          {"alertok"}},
+        {"missing photo",
+         [&] { pickFile(documents + "no-such-photo.jpg"); },
+         "failalbum",
+         "reasonmissing",
+         {"alertok"}},
+        {"photo that is a folder", [&] { pickFile(documents); }, "failalbum", "reasonnotfile", {"alertok"}},
         {"analysis", [] { finishFaceAnalysis(false, {}, ""); }, "failanalysis", "noface", {"alertok"}},
+        {"no face service", [&] { analyse(""); }, "failanalysis", "reasonnoservice", {"alertok"}},
+        {"no network",
+         [&] { analyse("http://127.0.0.1:" + std::to_string(refusing.port())); },
+         "failanalysis",
+         "reasonnonetwork",
+         {"alertok"}},
         {"rating", [&] { controller->popAlertRank(); }, "rateit", "ratedesc", {"alertno", "alertgo"}},
     };
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
@@ -191,7 +223,10 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
             EXPECT_FALSE(box->title().empty());
             EXPECT_EQ(localizedString(c.title), box->title());
             if (c.message) {
-                EXPECT_NE(std::string::npos, box->message().find(localizedString(c.message)));
+                EXPECT_NE(std::string::npos, box->message().find(localizedString(c.message))) << box->message();
+            }
+            for (const char* system : {"No such file", "Is a directory", "KELMOR_FACE_API_URL", "could not reach"}) {
+                EXPECT_EQ(std::string::npos, box->message().find(system)) << box->message();
             }
             std::vector<std::string> expected;
             for (const char* key : c.captions) expected.push_back(localizedString(key));

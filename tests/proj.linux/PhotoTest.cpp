@@ -204,21 +204,38 @@ TEST_F(PhotoTest, ACameraPhotoTakenTurnedRightIsStoredUpright)
 // A photo is read on a thread of its own: the pick returns at once, the
 // scene goes on being drawn, and the photo reaches the test at a frame
 // after the reading ended.
+// The photo tests say in the frame that a photo is being read: the flag
+// stands from the pick until the photo is handed over, or the album's alert
+// shows instead.
 TEST_F(PhotoTest, APhotoIsReadOffTheMainThreadWhileTheSceneIsDrawn)
 {
     std::string path = temp.file("p.png");
     ASSERT_TRUE(writePicture(path, 30, 20));
-    currentGameId = 31;
-    setenv("KELMOR_PHOTO", path.c_str(), 1);
-    pickPhotoFromAlbum();
-    EXPECT_EQ(nullptr, layer->received);
-    step();
-    PhotoLoading::shared().wait();
-    EXPECT_FALSE(PhotoLoading::shared().isRunning());
-    EXPECT_EQ(nullptr, layer->received);  // read, not yet taken
-    step();
-    ASSERT_NE(nullptr, layer->received);
-    EXPECT_FLOAT_EQ(30, layer->received->getContentSize().width);
+    std::string junk = temp.file("junk.png");
+    ASSERT_TRUE(basalt::test::writeText(junk, "not a picture"));
+    for (const std::string& file : {path, junk}) {
+        SCOPED_TRACE(file);
+        const bool photo = file == path;
+        layer->keep(nullptr);
+        currentGameId = 31;
+        const size_t alerts = controller->alerts().size();
+        setenv("KELMOR_PHOTO", file.c_str(), 1);
+        pickPhotoFromAlbum();
+        EXPECT_EQ(1, photoBeingRead);
+        EXPECT_EQ(nullptr, layer->received);
+        step();
+        PhotoLoading::shared().wait();
+        EXPECT_FALSE(PhotoLoading::shared().isRunning());
+        EXPECT_EQ(nullptr, layer->received);  // read, not yet taken
+        EXPECT_EQ(1, photoBeingRead);
+        step();
+        EXPECT_EQ(0, photoBeingRead);
+        EXPECT_EQ(photo ? alerts : alerts + 1, controller->alerts().size());
+        if (photo) {
+            ASSERT_NE(nullptr, layer->received);
+            EXPECT_FLOAT_EQ(30, layer->received->getContentSize().width);
+        }
+    }
 }
 
 // A photo is decoded at the size it is shown at: a JPEG at the smallest of
@@ -277,9 +294,11 @@ TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
         EXPECT_EQ(nullptr, layer->received);
         EXPECT_EQ(1, photoPickerUnavailable);
         ASSERT_NE(nullptr, AlertBox::topmost());
-        EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
+        EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
+        // Sizes as a person reads them, each held together on its line.
         EXPECT_EQ(path.substr(path.rfind('/') + 1) + ": the picture is too large: " +
-                      (path == huge ? "8192 x 16384" : "4097 x 4096") + ", at most 16777216 px",
+                      (path == huge ? "8192\u00A0x\u00A016384" : "4097\u00A0x\u00A04096") +
+                      ", at most 4096\u00A0x\u00A04096",
                   AlertBox::topmost()->message());
         EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
     }
@@ -317,16 +336,16 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
 TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)
 {
     pickPhotoFromAlbum();
-    EXPECT_EQ(1u, alertsTitled("failed to access photo library"));
+    EXPECT_EQ(1u, alertsTitled("Cannot open the photo library"));
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
-    EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
+    EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
     photoPickerUnavailable = 0;
     takePhotoWithCamera();
-    EXPECT_EQ(1u, alertsTitled("failed to camera"));
+    EXPECT_EQ(1u, alertsTitled("Cannot use the camera"));
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
-    EXPECT_EQ("failed to camera", AlertBox::topmost()->title());
+    EXPECT_EQ("Cannot use the camera", AlertBox::topmost()->title());
     EXPECT_EQ(1u, AlertBox::topmost()->buttons().size());
     ASSERT_EQ("OK!", controller->alerts().back().buttons.at(0));
     EXPECT_EQ(nullptr, layer->received);
@@ -359,9 +378,10 @@ TEST_F(PhotoTest, NothingIsHandedOverForOtherIdsUnreadableFilesOrNoTestLayer)
 }
 
 // A chosen file that gives no photo is said on screen as the album failing:
-// its alert, naming the file and why, drawn over the age test and the
-// no-girlfriend test and closed with OK; the tests then stop waiting, as
-// for a missing album.
+// its alert, naming the file and why in the player's words, drawn over the
+// age test and the no-girlfriend test and closed with OK; the tests then
+// stop waiting, as for a missing album. Its one log line keeps the path and
+// the system's own reason.
 TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
 {
     std::string junk = temp.file("junk.png");
@@ -381,11 +401,12 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
         const char* file;
         std::string path;
         const char* why;
-    } cases[] = {{"missing.png", temp.file("missing.png"), "No such file or directory"},
-                 {"folder.png", folder, "Is a directory"},
-                 {"pipe.png", pipe, "not a regular file but a FIFO"},
-                 {"junk.png", junk, "not a picture this app reads"},
-                 {"huge.jpg", huge, "larger than a photo can be: 65 MB, at most 64 MB"}};
+        const char* systemWhy;  // in the log line only
+    } cases[] = {{"missing.png", temp.file("missing.png"), "the file is not there", "No such file or directory"},
+                 {"folder.png", folder, "not a file", "Is a directory"},
+                 {"pipe.png", pipe, "not a file", "not a regular file but a FIFO"},
+                 {"junk.png", junk, "not a picture this app reads", nullptr},
+                 {"huge.jpg", huge, "larger than a photo can be: 65\u00A0MB, at most 64\u00A0MB", nullptr}};
     const int cx = gl->width() / 2, cy = gl->height() / 2;
     for (int gameId : {25, 29}) {
         for (const Case& c : cases) {
@@ -393,12 +414,15 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
             step();
             basalt::test::Pixel before = gl->readPixel(cx, cy);
             photoPickerUnavailable = 0;
-            pick(c.path, gameId);
+            std::vector<std::string> log = logOf([&] { pick(c.path, gameId); });
             step();
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
-            EXPECT_EQ("failed to access photo library", box->title());
+            EXPECT_EQ("Cannot open the photo library", box->title());
             EXPECT_EQ(std::string(c.file) + ": " + c.why, box->message());
+            ASSERT_EQ(1u, log.size());
+            const std::string said = " (" + c.path + (c.systemWhy ? std::string(": ") + c.systemWhy : "") + ")";
+            EXPECT_EQ(log[0].size() - said.size(), log[0].rfind(said)) << log[0];
             ASSERT_EQ(1u, box->buttons().size());
             EXPECT_EQ("OK!", controller->alerts().back().buttons.at(0));
             EXPECT_EQ(1, photoPickerUnavailable);
@@ -528,12 +552,16 @@ TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
         const char* what;
         int status;
         std::string body;
-        std::string told;  // what the alert says
+        std::string told;    // what the alert says
+        std::string logged;  // what its log line adds, the service's own
     } cases[] = {
-        {"no face", 200, R"({"face":[]})", "No face found"},
-        {"an error", 500, R"({"error":"INTERNAL_ERROR"})", "the face service answered with status 500"},
-        {"malformed JSON", 200, R"({"face":[{"position":)", "the face service's reply cannot be read"},
-        {"an unauthorised key", 401, R"({"error":"AUTHORIZATION_ERROR"})", "the face service answered with status 401"},
+        {"no face", 200, R"({"face":[]})", "No face found", ""},
+        {"an error", 500, R"({"error":"INTERNAL_ERROR"})", "the face service gave no answer that can be used",
+         " (the face service answered with status 500)"},
+        {"malformed JSON", 200, R"({"face":[{"position":)", "the face service gave no answer that can be used",
+         " (the face service's reply cannot be read"},
+        {"an unauthorised key", 401, R"({"error":"AUTHORIZATION_ERROR"})",
+         "the face service gave no answer that can be used", " (the face service answered with status 401)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -551,9 +579,18 @@ TEST_F(FaceAnalysisTest, EveryFailureAlertsAndLeavesTheLastFacesAlone)
         size_t failsBefore = alertsTitled("Fail");
         size_t interstitialsBefore = calls("showInterstitial").size() + calls("showCB").size();
         controller->interstitial()->answerLoaded();
-        analyse();
+        std::vector<std::string> log = logOf([&] { analyse(); });
         EXPECT_EQ(failsBefore + 1, alertsTitled("Fail"));
         EXPECT_EQ(0u, controller->alerts().back().message.rfind(c.told, 0)) << controller->alerts().back().message;
+        size_t lines = 0;
+        for (const std::string& line : log) {
+            if (line.rfind("alert \"Fail\"", 0) != 0) continue;
+            ++lines;
+            if (!c.logged.empty()) {
+                EXPECT_NE(std::string::npos, line.find(c.logged)) << line;
+            }
+        }
+        EXPECT_EQ(1u, lines);
         ASSERT_NE(nullptr, AlertBox::topmost());
         EXPECT_EQ(controller->alerts().back().message, AlertBox::topmost()->message());
         EXPECT_EQ(1, faceDetectFailed);
@@ -574,7 +611,8 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     serve(server.url(""), 300);
     analyse();
     EXPECT_EQ(1u, alertsTitled("Fail"));
-    EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
+    EXPECT_EQ("the face service cannot be reached", controller->alerts().back().message);
+    EXPECT_EQ(0u, controller->alerts().back().logNote.rfind("could not reach the face service (", 0));
     EXPECT_EQ(1, faceDetectFailed);
     EXPECT_EQ(1u, calls("showInterstitial").size());
     server.releaseHeld();
@@ -584,14 +622,16 @@ TEST_F(FaceAnalysisTest, ASilentOrMissingServiceTimesOutIntoFailure)
     faceDetectFailed = 0;
     analyse();
     EXPECT_EQ(2u, alertsTitled("Fail"));
-    EXPECT_EQ(0u, controller->alerts().back().message.rfind("could not reach the face service", 0));
+    EXPECT_EQ("the face service cannot be reached", controller->alerts().back().message);
+    EXPECT_EQ(0u, controller->alerts().back().logNote.rfind("could not reach the face service (", 0));
     EXPECT_EQ(1, faceDetectFailed);
 
     serve("");  // not configured
     faceDetectFailed = 0;
     analyse();
     EXPECT_EQ(3u, alertsTitled("Fail"));
-    EXPECT_EQ("no face service is configured (KELMOR_FACE_API_URL)", controller->alerts().back().message);
+    EXPECT_EQ("no face service is set up", controller->alerts().back().message);
+    EXPECT_EQ("no face service is configured (KELMOR_FACE_API_URL)", controller->alerts().back().logNote);
     EXPECT_EQ(1, faceDetectFailed);
 }
 

@@ -125,7 +125,8 @@ TEST_F(ShareTest, ANoticeSaysWhereTheShareWasSavedOrWhyNot)
     } cases[] = {
         {"with a picture", true, false, "Shared", "share-25.png saved in\n" + documents + "shared"},
         {"without a picture", false, false, "Shared", "share-25.txt saved in\n" + documents + "shared"},
-        {"folder taken by a file", true, true, "Share not saved", shared("share-25.png") + ": Not a directory"},
+        {"folder taken by a file", true, true, "Share not saved",
+         shared("share-25.png") + ": the file cannot be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,15 +205,30 @@ TEST_F(ShareTest, TheShareHintsShareSharesWithItsNotice)
 }
 
 // A share is one event, said in one line: the notice's, its message on that
-// line whatever lines it shows on screen.
+// line whatever lines it shows on screen, and a share that goes without the
+// store link says so on that same line.
 TEST_F(ShareTest, AShareLogsOneLine)
 {
     ASSERT_TRUE(saveScreenshot());
-    std::vector<std::string> log = logOf([] { openShareSheet(25); });
-    ASSERT_EQ(1u, log.size()) << log.front();
-    EXPECT_EQ("alert \"Shared\": share-25.png saved in " + documents + "shared [OK!]", log.front());
-    tapNode(AlertBox::topmost()->buttons().at(0));
-    step();
+    const std::string notice = "alert \"Shared\": share-25.png saved in " + documents + "shared [OK!]";
+    struct Case
+    {
+        bool storeLink;
+        std::string line;
+    };
+    const Case cases[] = {
+        {true, notice},
+        {false, notice + " (without a store link: no store host or store id is configured)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storeLink);
+        if (!c.storeLink) AppConfig.storeHost.clear();
+        std::vector<std::string> log = logOf([] { openShareSheet(25); });
+        ASSERT_EQ(1u, log.size()) << log.front();
+        EXPECT_EQ(c.line, log.front());
+        tapNode(AlertBox::topmost()->buttons().at(0));
+        step();
+    }
     remove((documents + "screenshot.png").c_str());
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
@@ -446,7 +447,7 @@ bool GameHarness::savePicture(const std::string& path) const
     return m_gl->savePNG(path);
 }
 
-int GameHarness::pixelsDrawnBy(CCNode* node)
+bool GameHarness::drawWithAndWithout(CCNode* node, std::vector<uint8_t>& with, std::vector<uint8_t>& without)
 {
     drawFrame();
     const CCRect box = worldBox(node);
@@ -454,7 +455,7 @@ int GameHarness::pixelsDrawnBy(CCNode* node)
     const int left = std::max(0, static_cast<int>(low.x)), bottom = std::max(0, static_cast<int>(low.y));
     const int right = std::min(m_gl->width(), static_cast<int>(high.x) + 1);
     const int top = std::min(m_gl->height(), static_cast<int>(high.y) + 1);
-    if (left >= right || bottom >= top) return 0;
+    if (left >= right || bottom >= top) return false;
     const int width = right - left, height = top - bottom;
     // Only the node's box is read, and the scene without the node is drawn
     // into that box alone (a scissor box): what lands inside it is what a
@@ -465,20 +466,58 @@ int GameHarness::pixelsDrawnBy(CCNode* node)
         glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     };
-    const std::vector<uint8_t> with = readBox();
+    with = readBox();
     const bool visible = node->isVisible();
     node->setVisible(false);
     drawInsideBox(left, bottom, width, height, [this] { m_director->renderScene(); });
-    const std::vector<uint8_t> without = readBox();
+    without = readBox();
     node->setVisible(visible);
     // The frame holds the scene without the node in its box: the next read
     // draws it whole again.
     m_frameDrawn = false;
+    return true;
+}
+
+int GameHarness::pixelsDrawnBy(CCNode* node)
+{
+    std::vector<uint8_t> with, without;
+    if (!drawWithAndWithout(node, with, without)) return 0;
     int changed = 0;
     for (size_t i = 0; i < with.size(); i += 4) {
         if (with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2]) ++changed;
     }
     return changed;
+}
+
+double GameHarness::inkContrast(CCNode* text)
+{
+    std::vector<uint8_t> with, without;
+    if (!drawWithAndWithout(text, with, without)) return 0;
+    auto at = [](const std::vector<uint8_t>& frame, size_t i) {
+        return test::Pixel{frame[i], frame[i + 1], frame[i + 2], 255};
+    };
+    auto distance = [&](size_t i) {
+        return std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+               std::abs(with[i + 2] - without[i + 2]);
+    };
+    // The ink's own colour: where the text changed the frame most, a pixel
+    // its glyphs cover whole rather than one of their soft edges.
+    size_t core = 0;
+    int most = 0;
+    for (size_t i = 0; i < with.size(); i += 4) {
+        if (distance(i) > most) {
+            most = distance(i);
+            core = i;
+        }
+    }
+    if (most == 0) return 0;
+    const test::Pixel ink = at(with, core);
+    // Against the least contrasting of what lies under its ink.
+    double least = 21;
+    for (size_t i = 0; i < with.size(); i += 4) {
+        if (distance(i) > 0) least = std::min(least, contrastRatio(ink, at(without, i)));
+    }
+    return least;
 }
 
 CCRect worldBox(CCNode* node)

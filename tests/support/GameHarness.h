@@ -209,6 +209,11 @@ public:
     // box that change when the scene is drawn again without it (0 for a
     // node hidden, or covered by what is drawn over it).
     int pixelsDrawnBy(basalt::CCNode* node);
+    // How well a text (or any node) reads: its ink's colour, taken where it
+    // changes the frame most, against the least contrasting pixel that the
+    // scene holds under its ink without it, as contrastRatio() measures;
+    // 0 when it draws nothing.
+    double inkContrast(basalt::CCNode* text);
 
     basalt::CCScene* menuScene() const { return m_menu; }
     basalt::CCScene* runningScene() const;
@@ -223,6 +228,9 @@ private:
     void report(int phase, const std::vector<Touch>& touches);
     // Draws the running scene unless the last frame was drawn.
     void drawFrame() const;
+    // The node's box in the frame as drawn, and as the scene draws it
+    // without the node; false when the box is off the frame.
+    bool drawWithAndWithout(basalt::CCNode* node, std::vector<uint8_t>& with, std::vector<uint8_t>& without);
 
     basalt::test::HeadlessGL* m_gl = nullptr;
     basalt::test::ScopedSettableClock* m_clock = nullptr;  // the program's

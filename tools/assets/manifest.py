@@ -134,6 +134,8 @@ STRING_KEYS = [
     "alertok", "alertno", "alertgo", "storeunavailable", "storeunavailabledesc", "shared", "savedin",
     "sharenotsaved", "failcamera", "failalbum", "failanalysis", "phototoolarge", "atmost",
     "photonotpicture", "photonomemory", "phototoobig", "photonotexture",
+    "reasonmissing", "reasonnotfile", "reasonunreadable", "reasonnotwritable", "reasonnoservice",
+    "reasonnonetwork", "reasonbadreply", "reasonnotsent", "readingphoto",
 ]
 
 # key -> {table: [conversions]}; "*" applies to both tables.

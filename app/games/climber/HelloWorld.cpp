@@ -225,12 +225,15 @@ void HelloWorld::addModeExtras()
             // White: the timed modes' background is dark.
             timeCaption->setColor(ccc3(255, 255, 255));
             timeCaption->setPosition(CCPoint(right - 140, top - 40));
+            // The time is part of the top bar, hidden with the score.
+            timeCaption->setTag(kGameScoreTag);
             addChild(timeCaption, 10);
         }
         timeLabel = CCLabelTTF::create(mode == kRace ? "0" : "15", "Futura", 45);
         if (timeLabel) {
             timeLabel->setColor(ccc3(255, 255, 255));
             timeLabel->setPosition(CCPoint(right - 50, top - 40));
+            timeLabel->setTag(kGameScoreTag);
             addChild(timeLabel, 10);
         }
         showIntroHint();

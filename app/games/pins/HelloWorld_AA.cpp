@@ -11,6 +11,7 @@
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
+#include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
@@ -39,6 +40,8 @@ const float kQueueSpacing = 80;
 const int kPinZ = 2;
 const float kLevelFontSize = 80;
 const float kQueueFontSize = 25;
+// The room the first-play hint keeps above and below its line.
+const float kHintMargin = 6;
 
 const char kHintKey[] = "aaintro11";
 const int kHintLimit = 2;
@@ -298,5 +301,16 @@ void HelloWorld_AA::showGameOver(float)
 void HelloWorld_AA::showIntroHint()
 {
     if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
-    hintLayer = addHintLayer(this, "aahint1", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width, 50);
+    // Above the reach of the turning pins, in the band under the top edge,
+    // clear of the wheel, its lines and its number; shrunk to the band's
+    // height when it is lower than the line.
+    const float reachTop = circleNode->getPositionY() + kPinDistance + pinRadius;
+    const float top = visibleOrigin.y + visibleSize.height;
+    hintLayer = addHintLayer(this, "aahint1", CCPoint(screenCenter.x, (reachTop + top) / 2), visibleSize.width, 50);
+    CCArray* lines = hintLayer ? hintLayer->getChildren() : nullptr;
+    CCNode* line = lines && lines->count() > 0 ? static_cast<CCNode*>(lines->objectAtIndex(0)) : nullptr;
+    const float room = top - reachTop - 2 * kHintMargin;
+    if (line && room > 0 && line->getContentSize().height * line->getScale() > room) {
+        line->setScale(room / line->getContentSize().height);
+    }
 }

@@ -152,6 +152,8 @@ void HelloWorld_123::addGauge()
     CCSprite* gauge = CCSprite::create("gauge.png");
     if (!gauge) return;
     gauge->setPosition(CCPoint(screenCenter.x + kGaugeOffset.x, visibleTop() - kGaugeOffset.y));
+    // Part of the top bar: hidden, fill and all, with the score.
+    gauge->setTag(kGameScoreTag);
     addChild(gauge, kGaugeZ);
     gauge->setScaleX(kGaugeScaleX);
     gauge->setScaleY(kGaugeScaleY);

@@ -38,10 +38,14 @@ bool breaksAfter(char32_t c)
     return c == '/';
 }
 
+// Blanks take room and are where a line may break. The no-break space
+// takes a space's room but is no break: it holds a number to its unit.
 bool isBlank(char32_t c)
 {
-    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+    return c == ' ' || c == '\t' || c == 0x3000;
 }
+
+const char32_t kNoBreakSpace = 0xA0;
 
 std::string lowered(const std::string& text)
 {
@@ -340,8 +344,10 @@ struct CCTextRendererLinux::Impl
             if (code < 0x20 || code == 0x7F) {
                 continue;  // other control characters take no room
             }
-            FT_Face face = faceFor(font, code);
-            FT_UInt index = FT_Get_Char_Index(face, code);
+            // A no-break space is drawn as a space.
+            const char32_t drawn = code == kNoBreakSpace ? U' ' : code;
+            FT_Face face = faceFor(font, drawn);
+            FT_UInt index = FT_Get_Char_Index(face, drawn);
             glyphs.push_back(Glyph{code, face, index, advance(face, pixels, index)});
         }
         return glyphs;
@@ -734,7 +740,7 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
             for (size_t k = line.begin; k < line.end; ++k) {
                 const Glyph& g = glyphs[k];
                 m_impl->setSize(g.face, fontSize);
-                if (!isBlank(g.code)) {
+                if (!isBlank(g.code) && g.code != kNoBreakSpace) {
                     renderGlyph(g.face, g.index, pen, baseline, nullptr, fill, bufferWidth, bufferHeight);
                     if (stroked) {
                         renderGlyph(g.face, g.index, pen, baseline, stroker, outline, bufferWidth, bufferHeight);

@@ -76,8 +76,8 @@ EN = {
     "shared": "Shared",
     "savedin": "saved in",
     "sharenotsaved": "Share not saved",
-    "failcamera": "failed to camera",
-    "failalbum": "failed to access photo library",
+    "failcamera": "Cannot use the camera",
+    "failalbum": "Cannot open the photo library",
     "failanalysis": "Fail",
     "phototoolarge": "larger than a photo can be",
     "atmost": "at most",
@@ -85,6 +85,15 @@ EN = {
     "photonomemory": "out of memory",
     "phototoobig": "the picture is too large",
     "photonotexture": "no texture can be made of it",
+    "reasonmissing": "the file is not there",
+    "reasonnotfile": "not a file",
+    "reasonunreadable": "the file cannot be read",
+    "reasonnotwritable": "the file cannot be written",
+    "reasonnoservice": "no face service is set up",
+    "reasonnonetwork": "the face service cannot be reached",
+    "reasonbadreply": "the face service gave no answer that can be used",
+    "reasonnotsent": "the photo could not be sent",
+    "readingphoto": "Reading photo...",
 }
 
 CH = {
@@ -169,6 +178,15 @@ CH = {
     "photonomemory": "内存不足",
     "phototoobig": "图片尺寸太大",
     "photonotexture": "无法显示这张图片",
+    "reasonmissing": "文件不存在",
+    "reasonnotfile": "这不是一个文件",
+    "reasonunreadable": "文件无法读取",
+    "reasonnotwritable": "文件无法写入",
+    "reasonnoservice": "没有设置人脸分析服务",
+    "reasonnonetwork": "无法连接人脸分析服务",
+    "reasonbadreply": "人脸分析服务没有给出可用的结果",
+    "reasonnotsent": "照片无法发送",
+    "readingphoto": "读取照片……",
 }
 
 
