@@ -12,8 +12,8 @@
 //   - a name of the table (case does not matter) to the family it stands for;
 //   - the family name of one of the folder's faces to that family;
 //   - a "Family-Style" name ("Verdana-Bold"), the platform's way of naming
-//     a style, that is neither: its family as above, in that style (bold,
-//     light, italic, ...);
+//     a style, that is neither: its family part resolved by these rules, in
+//     that style (bold, light, italic, ...);
 //   - any other name to the table's first family (the folder's first face's
 //     family with an empty table).
 // Within a family the face nearest the style is drawn (upright before

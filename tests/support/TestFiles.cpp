@@ -117,7 +117,9 @@ struct TestHome
     // of other settings set them themselves.
     static void pinMachineSettings(const std::string& userHome)
     {
+#ifdef BASALT_TEST_FONTCONFIG
         setenv("FONTCONFIG_FILE", BASALT_TEST_FONTCONFIG, 1);
+#endif
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "FC_LANG"}) {

@@ -181,9 +181,7 @@ struct GameFontSet
         size_t dash = name.find_last_of('-');
         if (family.empty() && dash != std::string::npos && dash > 0) {
             family = familyFor(name.substr(0, dash));
-            if (!family.empty()) {
-                style = styleOf(name.substr(dash + 1));
-            }
+            style = styleOf(name.substr(dash + 1));
         }
         if (family.empty()) {
             family = table.empty() ? faces.front().families.front() : lowered(table.front().family);
@@ -815,9 +813,13 @@ std::string CCTextRendererLinux::bareFontName(const char* fontName)
     return name;
 }
 
-bool CCTextRendererLinux::useGameFonts(const std::string& folder, const std::vector<CCFontAlias>& table)
+bool CCTextRendererLinux::useGameFonts(const std::string& named, const std::vector<CCFontAlias>& table)
 {
     Impl& impl = *m_impl;
+    std::string folder = named;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
     if (impl.game && impl.game->folder == folder && impl.game->table.size() == table.size() &&
         std::equal(
             table.begin(), table.end(), impl.game->table.begin(),
@@ -841,8 +843,10 @@ bool CCTextRendererLinux::useGameFonts(const std::string& folder, const std::vec
     // have its scan written to a cache, and this configuration has none.
     set->config = FcConfigCreate();
     std::vector<std::string> files = filesIn(folder);
-    if (!set->config || files.empty()) {
-        CCLog("the game's fonts: %s cannot be read; font names resolve among the machine's fonts", folder.c_str());
+    if (!set->config) {
+        CCLog("the game's fonts: no font configuration can be made for %s; font names resolve among the machine's "
+              "fonts",
+              folder.c_str());
         return false;
     }
     for (const std::string& file : files) {
