@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppConfig.h"
+#include "app/AppFonts.h"
 #include "app/AppPlatform.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
@@ -88,6 +89,10 @@ bool AppDelegate::loadSharedResources()
     // Every screen's words come from the table and every game draws from
     // the atlas: without either, nothing the app shows would be whole.
     bool complete = strings != nullptr;
+
+    // The app draws its text with the faces it ships, whatever fonts the
+    // machine has (without them, with the machine's: the words still show).
+    useAppFonts();
 
     CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
     frames->addSpriteFramesWithFile("rolePlist.plist", "role_1.png");

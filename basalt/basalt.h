@@ -28,6 +28,7 @@
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/platform/CCImage.h"
+#include "basalt/platform/CCGameFonts.h"
 #include "basalt/support/CCNotificationCenter.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"

@@ -65,7 +65,7 @@ function(run_game name program)
   endif()
   run_step(${name} ${exit} ${program} --headless ${arguments} --screenshot ${shot})
   set(step_err "${step_err}" PARENT_SCOPE)
-  if(step_err MATCHES "resource folder|no such file|is missing|cannot load")
+  if(step_err MATCHES "resource folder|no such file|is missing|cannot load|the game's fonts")
     message(FATAL_ERROR "${name}: resources not found\n--- stderr:\n${step_err}")
   endif()
   file(READ ${shot} magic LIMIT 4 HEX)
@@ -77,7 +77,8 @@ endfunction()
 run_step(install ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 foreach(file lib/cmake/basalt/basaltConfig.cmake lib/cmake/basalt/basaltConfigVersion.cmake
              lib/pkgconfig/basalt.pc lib/pkgconfig/basalt-audio.pc lib/pkgconfig/basalt-extensions.pc
-             include/basalt/basalt.h bin/kelmor share/kelmor)
+             include/basalt/basalt.h bin/kelmor share/kelmor share/kelmor/fonts/DejaVuSans.ttf
+             share/kelmor/fonts/wqy-microhei.ttc share/kelmor/fonts/LICENSE-DejaVu.txt)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "install: ${prefix}/${file} is missing")
   endif()

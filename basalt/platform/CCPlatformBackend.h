@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "basalt/base/CCBaseHooks.h"
+#include "basalt/platform/CCGameFonts.h"
 
 namespace basalt {
 
@@ -96,7 +97,8 @@ public:
     virtual bool synchronize() = 0;
 };
 
-// System-font text: the three questions the image asks of the renderer
+// System-font text: the three questions the image asks of the renderer, and
+// the game's own font set
 // (their meaning is the renderer's, see the backend's text renderer).
 struct CCTextRendererHooks
 {
@@ -106,6 +108,9 @@ struct CCTextRendererHooks
     bool (*drawString)(const char* text, const char* fontName, int fontSize, unsigned char* rgba, int bufferWidth,
                        int bufferHeight, float rectX, float rectY, float rectWidth, float rectHeight, int alignment,
                        const CCTextDrawStyle& style) = nullptr;
+    // Makes the fonts in the folder (a full path) the game's font set
+    // (CCGameFonts.h).
+    bool (*useFonts)(const std::string& folder, const std::vector<CCFontAlias>& table) = nullptr;
 };
 
 struct CCPlatformBackend

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppFixture.h"
+#include "app/AppFonts.h"
 #include "app/AppUtils.h"
 #include "app/GameData.h"
 #include "app/GameRandom.h"
@@ -17,6 +18,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/layers/CCScene.h"
+#include "basalt/platform/linux/CCTextRendererLinux.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
 
@@ -111,6 +113,41 @@ TEST_F(LaunchTest, CachesTablesAndTheSplash)
     EXPECT_TRUE(link->isInvalid());
     app->applicationWillEnterForeground();
     EXPECT_FALSE(link->isInvalid());
+}
+
+// The launch makes the faces in the resources' fonts/ the app's font set:
+// every family name its screens and games ask for is drawn with a shipped
+// face (the machine's fonts are never asked), Chinese with the shipped
+// Chinese face.
+TEST_F(LaunchTest, TheAppDrawsWithTheFacesItShips)
+{
+    AppDelegate::loadSharedResources();
+    const std::string fonts = std::string(BASALT_SOURCE_RESOURCES) + "/fonts/";
+    const struct
+    {
+        const char* name;
+        const char* latin;  // the face of 'A'
+    } cases[] = {{"Arial", "DejaVuSans.ttf"},
+                 {"Verdana", "DejaVuSans.ttf"},
+                 {"Futura", "DejaVuSans.ttf"},
+                 {"Anton", "DejaVuSans.ttf"},
+                 {"Helvetica", "DejaVuSans.ttf"},
+                 {"Thonburi", "DejaVuSans.ttf"},
+                 {"DejaVu Sans", "DejaVuSans.ttf"},
+                 {"Verdana-Bold", "DejaVuSans-Bold.ttf"},
+                 {"Arial-BoldMT", "DejaVuSans-Bold.ttf"},
+                 {"Marker Felt", "DejaVuSans.ttf"}};
+    CCTextRendererLinux& renderer = CCTextRendererLinux::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fonts + c.latin, renderer.fontFileForCharacter(c.name, 'A'));
+        EXPECT_EQ(fonts + "wqy-microhei.ttc", renderer.fontFileForCharacter(c.name, 0x4E2D));  // 中
+    }
+    // Each entry of the table stands for a shipped family.
+    for (const CCFontAlias& alias : appFontTable()) {
+        SCOPED_TRACE(alias.name);
+        EXPECT_EQ(fonts + "DejaVuSans.ttf", renderer.fontFileForCharacter(alias.name.c_str(), 'A'));
+    }
 }
 
 }  // namespace

@@ -132,13 +132,15 @@ HintedGame swingCopter()
     const CCPoint anywhere(216, 500);
     Steps<HelloWorld_SwingCopter> s;
     s.underHint = [](GameHarness&, HelloWorld_SwingCopter* game) {
-        // Its one red line keeps its size, though it runs nearly edge to edge.
+        // Its one red line keeps its size however far it runs (the screen
+        // was laid out around it at full size): its font's size, unscaled,
+        // whatever the face's widths.
         auto* line = dynamic_cast<CCLabelTTF*>(game->hintLayer->getChildren()->objectAtIndex(0));
         ASSERT_NE(nullptr, line);
         EXPECT_EQ(255, line->getColor().r);
         EXPECT_STREQ(localizedString("swingcoptershint1"), line->getString());
+        EXPECT_EQ(35, line->getFontSize());
         EXPECT_EQ(1, line->getScale());
-        EXPECT_GT(line->getContentSize().width, game->visibleSize.width - 20);
     };
     s.hintTap = [=](GameHarness& h, HelloWorld_SwingCopter* game) {
         h.tap(anywhere);

@@ -107,6 +107,32 @@ struct TestHome
         // Parallel test programs must not fight over the accelerometer's
         // port: each takes one the system picks.
         setenv("KELMOR_ACCEL_PORT", "0", 0);
+        pinMachineSettings(makeTempFolder(scratch, "user-"));
+    }
+
+    // No result may depend on what the machine has installed or how its
+    // user set it up: the fonts the machine's font configuration offers
+    // (only the project's shipped faces), the language and locale, the time
+    // zone, and the user's home folders (one in the scratch folder). Tests
+    // of other settings set them themselves.
+    static void pinMachineSettings(const std::string& userHome)
+    {
+#ifdef BASALT_TEST_FONTCONFIG
+        setenv("FONTCONFIG_FILE", BASALT_TEST_FONTCONFIG, 1);
+#endif
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "FC_LANG"}) {
+            unsetenv(name);
+        }
+        setenv("TZ", "UTC", 1);
+        setenv("HOME", userHome.c_str(), 1);
+        setenv("XDG_DATA_HOME", (userHome + "/.local/share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (userHome + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (userHome + "/.cache").c_str(), 1);
+        for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+            unsetenv(name);
+        }
     }
     ~TestHome() { remove(); }
 

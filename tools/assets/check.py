@@ -18,7 +18,8 @@ file system or a lenient lookup would hide a wrong one), the placeholders
 of texts used as formats, the sheets' declared format and texture name and
 the runner frames' untrimmed size as written, the PVR container's exact
 layout, glyphs inside their font page, level ranges, particle settings and
-the MPEG framing of the sounds.
+the MPEG framing of the sounds, the shipped fonts' format and their
+licences beside them.
 """
 import os
 import plistlib
@@ -52,6 +53,10 @@ class Checker:
         except OSError as e:
             self.listing = set()
             self.fail("cannot list %s: %s" % (root, e))
+        # one level of folders (fonts/): their files as "folder/name"
+        for folder in sorted(self.listing):
+            if os.path.isdir(self.path(folder)):
+                self.listing |= {folder + "/" + n for n in os.listdir(self.path(folder))}
 
     def fail(self, msg):
         self.problems.append(msg)
@@ -284,6 +289,16 @@ class Checker:
                     if ord(d) not in ids:
                         self.fail("%s: digit %s missing" % (name, d))
 
+    def font_files(self):
+        # a font file is an OpenType/TrueType face or a collection of them,
+        # and ships with its licence
+        for name in manifest.FONTS:
+            if self.exists(name) and self.read(name)[:4] not in (b"\x00\x01\x00\x00", b"OTTO", b"true", b"ttcf"):
+                self.fail("%s: not a TrueType or OpenType font" % name)
+            licence = manifest.FONT_LICENCES[name]
+            if not self.exists(licence) or b"Copyright" not in self.read(licence):
+                self.fail("%s: its licence %s is missing or names no copyright" % (name, licence))
+
     def charmap(self):
         if self.exists("num-hd.png"):
             size = self.texture_size("num-hd.png")
@@ -337,6 +352,7 @@ class Checker:
         self.levels()
         self.atlas()
         self.fonts()
+        self.font_files()
         self.charmap()
         self.particles()
         self.sounds()

@@ -22,10 +22,11 @@ ensure_pillow()
 from common import Out  # noqa: E402
 import contact  # noqa: E402
 import manifest  # noqa: E402
-from art import ui, characters, arcade1, arcade2, swing, photo, data, sounds  # noqa: E402
+from art import ui, characters, arcade1, arcade2, swing, photo, data, sounds, fonts  # noqa: E402
 
 MODULES = [("ui", ui), ("characters", characters), ("arcade1", arcade1), ("arcade2", arcade2),
-           ("swing", swing), ("photo", photo), ("data", data), ("sounds", sounds)]
+           ("swing", swing), ("photo", photo), ("data", data), ("sounds", sounds),
+           ("fonts", fonts)]
 
 
 def main():

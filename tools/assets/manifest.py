@@ -89,12 +89,21 @@ GAMES = {
                  + _seq("us_boy%d.png", 1, 3),
 }
 
+# The faces the app draws its text with (in resources/fonts/, which the app
+# names as its font set), each with its licence beside it.
+FONT_LICENCES = {
+    "fonts/DejaVuSans.ttf": "fonts/LICENSE-DejaVu.txt",
+    "fonts/DejaVuSans-Bold.ttf": "fonts/LICENSE-DejaVu.txt",
+    "fonts/wqy-microhei.ttc": "fonts/LICENSE-WenQuanYi.txt",
+}
+FONTS = sorted(FONT_LICENCES)
+
 SOUNDS = ["tap_1.mp3", "point.mp3", "die1.mp3", "die2.mp3", "NewHigh.mp3", "crash.mp3",
           "flapSFX.mp3", "fallSFX.mp3", "start.mp3"]
 
 
 def required_files():
-    names = list(DATA) + list(LAUNCH) + list(SHARED) + list(SOUNDS)
+    names = list(DATA) + list(LAUNCH) + list(SHARED) + list(SOUNDS) + list(FONTS)
     for key in sorted(GAMES):
         names.extend(GAMES[key])
     # some files serve two games (IMG_5.PNG, IMG_6.PNG): list each once

@@ -29,6 +29,9 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
     backend.text.hasFont = [](const char* fontName, int fontSize) {
         return CCTextRendererLinux::instance().hasFont(fontName, fontSize);
     };
+    backend.text.useFonts = [](const std::string& folder, const std::vector<CCFontAlias>& table) {
+        return CCTextRendererLinux::instance().useGameFonts(folder, table);
+    };
     backend.text.calculateStringSize = [](const char* text, const char* fontName, int fontSize, int constraintWidth,
                                           int constraintHeight, int* width, int* height) {
         return CCTextRendererLinux::instance().calculateStringSize(text, fontName, fontSize, constraintWidth,

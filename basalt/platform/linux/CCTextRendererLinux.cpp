@@ -5,7 +5,9 @@
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_STROKER_H
+#include <dirent.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/base/ConvertUTF.h"
 
 namespace basalt {
@@ -75,8 +78,12 @@ std::vector<char32_t> decodeText(const char* text)
 struct ResolvedFont
 {
     FT_Face primary = nullptr;
-    // Every font fontconfig would use for the name, best first.
+    // Every font fontconfig would use for the name, best first: with a game
+    // font set, the machine's, asked for only when a character none of the
+    // set's faces has is drawn.
     FcFontSet* fallbacks = nullptr;
+    bool fallbacksSorted = false;
+    std::string name;
     std::unordered_map<char32_t, FT_Face> faceForChar;
 
     ~ResolvedFont()
@@ -86,6 +93,186 @@ struct ResolvedFont
         }
     }
 };
+
+// The weight and slant a style name asks for ("Bold", "LightItalic", ...);
+// -1 for what it leaves open.
+struct StyleWanted
+{
+    int weight = -1;
+    int slant = -1;
+};
+
+StyleWanted styleOf(const std::string& style)
+{
+    StyleWanted wanted;
+    std::string s = lowered(style);
+    if (s.find("black") != std::string::npos || s.find("heavy") != std::string::npos) {
+        wanted.weight = FC_WEIGHT_BLACK;
+    } else if (s.find("bold") != std::string::npos) {
+        wanted.weight = FC_WEIGHT_BOLD;
+    } else if (s.find("medium") != std::string::npos) {
+        wanted.weight = FC_WEIGHT_MEDIUM;
+    } else if (s.find("light") != std::string::npos) {
+        wanted.weight = FC_WEIGHT_LIGHT;
+    }
+    if (s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos) {
+        wanted.slant = FC_SLANT_ITALIC;
+    }
+    return wanted;
+}
+
+// One face of a game's font set, as the set's scan described it.
+struct GameFace
+{
+    FcPattern* pattern;  // owned by the set's configuration
+    std::string file;
+    int index = 0;
+    std::vector<std::string> families;  // lowered
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+
+    bool isOf(const std::string& loweredFamily) const
+    {
+        return std::find(families.begin(), families.end(), loweredFamily) != families.end();
+    }
+};
+
+// A game's own fonts: a private fontconfig configuration that holds only
+// the files of its folder (none of the machine's configuration or fonts),
+// and the family names it answers for.
+struct GameFontSet
+{
+    FcConfig* config = nullptr;
+    std::string folder;
+    std::vector<CCFontAlias> table;
+    std::vector<GameFace> faces;                 // by file name, then face index
+    std::vector<FcPattern*> patterns;            // the faces' own, in their order
+    std::map<std::string, std::string> aliases;  // lowered name -> lowered family
+
+    ~GameFontSet()
+    {
+        if (config) {
+            FcConfigDestroy(config);
+        }
+    }
+
+    bool hasFamily(const std::string& loweredFamily) const
+    {
+        for (const GameFace& face : faces) {
+            if (face.isOf(loweredFamily)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The family a name stands for, lowered; empty when it stands for none.
+    std::string familyFor(const std::string& name) const
+    {
+        std::string key = lowered(name);
+        auto alias = aliases.find(key);
+        if (alias != aliases.end()) {
+            return alias->second;
+        }
+        return hasFamily(key) ? key : std::string();
+    }
+
+    const GameFace* pick(const std::string& name) const
+    {
+        std::string family = familyFor(name);
+        StyleWanted style;
+        size_t dash = name.find_last_of('-');
+        if (family.empty() && dash != std::string::npos && dash > 0) {
+            family = familyFor(name.substr(0, dash));
+            style = styleOf(name.substr(dash + 1));
+        }
+        if (family.empty()) {
+            family = table.empty() ? faces.front().families.front() : lowered(table.front().family);
+        }
+        const int weight = style.weight >= 0 ? style.weight : FC_WEIGHT_REGULAR;
+        const int slant = style.slant >= 0 ? style.slant : FC_SLANT_ROMAN;
+        const GameFace* best = nullptr;
+        long bestCost = 0;
+        for (const GameFace& face : faces) {
+            if (!face.isOf(family)) {
+                continue;
+            }
+            long cost = (face.slant != slant ? 1000000L : 0) + 1000L * std::abs(face.weight - weight) +
+                        std::abs(face.width - FC_WIDTH_NORMAL);
+            if (!best || cost < bestCost) {
+                best = &face;
+                bestCost = cost;
+            }
+        }
+        return best;
+    }
+};
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The regular files of a folder, by name, as full paths; empty when it
+// cannot be read. At most kMaxGameFontFiles: a game ships a few faces.
+const size_t kMaxGameFontFiles = 256;
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return files;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string path = folder + "/" + entry->d_name;
+        struct stat st;
+        if (entry->d_name[0] != '.' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            files.push_back(path);
+        }
+        if (files.size() == kMaxGameFontFiles) {
+            CCLog("the game's fonts: %s holds more than %zu files; the first %zu found are read", folder.c_str(),
+                  kMaxGameFontFiles, kMaxGameFontFiles);
+            break;
+        }
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The set's faces as its configuration's scan found them, in a fixed order.
+std::vector<GameFace> facesOf(FcConfig* config)
+{
+    std::vector<GameFace> faces;
+    FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        GameFace face;
+        face.pattern = set->fonts[i];
+        FcChar8* text = nullptr;
+        if (FcPatternGetString(face.pattern, FC_FILE, 0, &text) != FcResultMatch) {
+            continue;
+        }
+        face.file = reinterpret_cast<const char*>(text);
+        FcPatternGetInteger(face.pattern, FC_INDEX, 0, &face.index);
+        for (int k = 0; FcPatternGetString(face.pattern, FC_FAMILY, k, &text) == FcResultMatch; ++k) {
+            face.families.push_back(lowered(reinterpret_cast<const char*>(text)));
+        }
+        if (face.families.empty()) {
+            continue;
+        }
+        FcPatternGetInteger(face.pattern, FC_WEIGHT, 0, &face.weight);
+        FcPatternGetInteger(face.pattern, FC_SLANT, 0, &face.slant);
+        FcPatternGetInteger(face.pattern, FC_WIDTH, 0, &face.width);
+        faces.push_back(face);
+    }
+    std::sort(faces.begin(), faces.end(), [](const GameFace& a, const GameFace& b) {
+        return std::tie(a.file, a.index) < std::tie(b.file, b.index);
+    });
+    return faces;
+}
 
 struct Glyph
 {
@@ -121,6 +308,8 @@ struct CCTextRendererLinux::Impl
     std::map<FT_Face, int> faceSize;
     std::map<std::string, std::unique_ptr<ResolvedFont>> fonts;  // by bare name
     std::map<std::tuple<FT_Face, int, FT_UInt>, float> advances;
+    std::unique_ptr<GameFontSet> game;
+    FcConfig* resolvedWith = nullptr;  // the machine's configuration the names were resolved with
 
     Impl()
     {
@@ -133,6 +322,7 @@ struct CCTextRendererLinux::Impl
     ~Impl()
     {
         fonts.clear();
+        game.reset();
         for (auto& entry : faces) {
             FT_Done_Face(entry.second);
         }
@@ -195,57 +385,74 @@ struct CCTextRendererLinux::Impl
         if (!family.empty()) {
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         }
-        std::string s = lowered(style);
-        if (s.find("black") != std::string::npos || s.find("heavy") != std::string::npos) {
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BLACK);
-        } else if (s.find("bold") != std::string::npos) {
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-        } else if (s.find("medium") != std::string::npos) {
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_MEDIUM);
-        } else if (s.find("light") != std::string::npos) {
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_LIGHT);
+        StyleWanted wanted = styleOf(style);
+        if (wanted.weight >= 0) {
+            FcPatternAddInteger(pattern, FC_WEIGHT, wanted.weight);
         }
-        if (s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos) {
-            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+        if (wanted.slant >= 0) {
+            FcPatternAddInteger(pattern, FC_SLANT, wanted.slant);
         }
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         return pattern;
     }
 
+    // The machine's fonts for a name, best first, as its font configuration
+    // sorts them; in *primary (when given) the one it matches the name with.
+    FcFontSet* machineFonts(const std::string& name, FT_Face* primary)
+    {
+        FcPattern* pattern = makePattern(name, "");
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        // "Family-Style" names (as the phone platform spells fonts) that
+        // are no family of their own: the family with that style.
+        size_t dash = name.find_last_of('-');
+        if (match && dash != std::string::npos && dash > 0 && !familyIs(match, name)) {
+            FcPattern* styled = makePattern(name.substr(0, dash), name.substr(dash + 1));
+            FcPattern* styledMatch = FcFontMatch(nullptr, styled, &result);
+            if (styledMatch) {
+                FcPatternDestroy(pattern);
+                FcPatternDestroy(match);
+                pattern = styled;
+                match = styledMatch;
+            } else {
+                FcPatternDestroy(styled);
+            }
+        }
+        if (match) {
+            if (primary) {
+                *primary = faceOfPattern(match);
+            }
+            FcPatternDestroy(match);
+        }
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        return sorted;
+    }
+
     ResolvedFont* resolve(const char* fontName)
     {
+        // The machine's font configuration may be loaded anew (fonts were
+        // installed, or FONTCONFIG_FILE names another): names resolved with
+        // the earlier one are resolved again.
+        FcConfig* machine = fontconfigReady ? FcConfigGetCurrent() : nullptr;
+        if (machine != resolvedWith) {
+            fonts.clear();
+            resolvedWith = machine;
+        }
         std::string name = CCTextRendererLinux::bareFontName(fontName);
         auto found = fonts.find(name);
         if (found != fonts.end()) {
             return found->second.get();
         }
         std::unique_ptr<ResolvedFont> font(new ResolvedFont());
-        if (fontconfigReady && library) {
-            FcPattern* pattern = makePattern(name, "");
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-            // "Family-Style" names (as the phone platform spells fonts) that
-            // are no family of their own: the family with that style.
-            size_t dash = name.find_last_of('-');
-            if (match && dash != std::string::npos && dash > 0 && !familyIs(match, name)) {
-                FcPattern* styled = makePattern(name.substr(0, dash), name.substr(dash + 1));
-                FcPattern* styledMatch = FcFontMatch(nullptr, styled, &result);
-                if (styledMatch) {
-                    FcPatternDestroy(pattern);
-                    FcPatternDestroy(match);
-                    pattern = styled;
-                    match = styledMatch;
-                } else {
-                    FcPatternDestroy(styled);
-                }
-            }
-            if (match) {
-                font->primary = faceOfPattern(match);
-                FcPatternDestroy(match);
-            }
-            font->fallbacks = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-            FcPatternDestroy(pattern);
+        font->name = name;
+        if (game && library) {
+            const GameFace* face = game->pick(name);
+            font->primary = face ? openFace(face->file.c_str(), face->index) : nullptr;
+        } else if (fontconfigReady && library) {
+            font->fallbacks = machineFonts(name, &font->primary);
+            font->fallbacksSorted = true;
             if (!font->primary && font->fallbacks) {
                 for (int i = 0; i < font->fallbacks->nfont && !font->primary; ++i) {
                     font->primary = faceOfPattern(font->fallbacks->fonts[i]);
@@ -257,6 +464,23 @@ struct CCTextRendererLinux::Impl
         return result;
     }
 
+    // The first face of the list that draws the character; null when none.
+    FT_Face firstWith(FcPattern* const* candidates, int count, char32_t code)
+    {
+        for (int i = 0; i < count; ++i) {
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(candidates[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !FcCharSetHasChar(charset, code)) {
+                continue;
+            }
+            FT_Face face = faceOfPattern(candidates[i]);
+            if (face && FT_Get_Char_Index(face, code) != 0) {
+                return face;
+            }
+        }
+        return nullptr;
+    }
+
     FT_Face faceFor(ResolvedFont* font, char32_t code)
     {
         if (FT_Get_Char_Index(font->primary, code) != 0) {
@@ -266,21 +490,19 @@ struct CCTextRendererLinux::Impl
         if (cached != font->faceForChar.end()) {
             return cached->second;
         }
-        FT_Face chosen = font->primary;
-        if (font->fallbacks) {
-            for (int i = 0; i < font->fallbacks->nfont; ++i) {
-                FcPattern* candidate = font->fallbacks->fonts[i];
-                FcCharSet* charset = nullptr;
-                if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
-                    !FcCharSetHasChar(charset, code)) {
-                    continue;
-                }
-                FT_Face face = faceOfPattern(candidate);
-                if (face && FT_Get_Char_Index(face, code) != 0) {
-                    chosen = face;
-                    break;
-                }
-            }
+        FT_Face chosen = nullptr;
+        if (game) {
+            chosen = firstWith(game->patterns.data(), static_cast<int>(game->patterns.size()), code);
+        }
+        if (!chosen && !font->fallbacksSorted && fontconfigReady) {
+            font->fallbacks = machineFonts(font->name, nullptr);
+            font->fallbacksSorted = true;
+        }
+        if (!chosen && font->fallbacks) {
+            chosen = firstWith(font->fallbacks->fonts, font->fallbacks->nfont, code);
+        }
+        if (!chosen) {
+            chosen = font->primary;
         }
         font->faceForChar[code] = chosen;
         return chosen;
@@ -595,6 +817,67 @@ std::string CCTextRendererLinux::bareFontName(const char* fontName)
         name = name.substr(0, dot);
     }
     return name;
+}
+
+bool CCTextRendererLinux::useGameFonts(const std::string& named, const std::vector<CCFontAlias>& table)
+{
+    Impl& impl = *m_impl;
+    std::string folder = named;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (impl.game && impl.game->folder == folder && impl.game->table.size() == table.size() &&
+        std::equal(
+            table.begin(), table.end(), impl.game->table.begin(),
+            [](const CCFontAlias& a, const CCFontAlias& b) { return a.name == b.name && a.family == b.family; })) {
+        return true;  // the set in use: nothing to scan again
+    }
+    if (!impl.fontconfigReady || !impl.library) {
+        CCLog("the game's fonts in %s: no font library to read them with", folder.c_str());
+        return false;
+    }
+    if (!isDirectory(folder)) {
+        CCLog("the game's fonts: %s is no folder; font names resolve among the machine's fonts", folder.c_str());
+        return false;
+    }
+    std::unique_ptr<GameFontSet> set(new GameFontSet());
+    set->folder = folder;
+    set->table = table;
+    // An empty configuration: none of the machine's font settings, folders
+    // or caches, only what is added to it.
+    // The folder's files are added one by one: a folder added whole would
+    // have its scan written to a cache, and this configuration has none.
+    set->config = FcConfigCreate();
+    std::vector<std::string> files = filesIn(folder);
+    if (!set->config) {
+        CCLog("the game's fonts: no font configuration can be made for %s; font names resolve among the machine's "
+              "fonts",
+              folder.c_str());
+        return false;
+    }
+    for (const std::string& file : files) {
+        FcConfigAppFontAddFile(set->config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    }
+    set->faces = facesOf(set->config);
+    if (set->faces.empty()) {
+        CCLog("the game's fonts: %s holds no font; font names resolve among the machine's fonts", folder.c_str());
+        return false;
+    }
+    for (const CCFontAlias& alias : table) {
+        if (!set->hasFamily(lowered(alias.family))) {
+            CCLog("the game's fonts: \"%s\" stands for \"%s\", which no font in %s is; the font set is not used",
+                  alias.name.c_str(), alias.family.c_str(), folder.c_str());
+            return false;
+        }
+        set->aliases.emplace(lowered(alias.name), lowered(alias.family));
+    }
+    for (const GameFace& face : set->faces) {
+        set->patterns.push_back(face.pattern);
+    }
+    // Names resolved so far were the previous set's (or the machine's).
+    impl.fonts.clear();
+    impl.game = std::move(set);
+    return true;
 }
 
 bool CCTextRendererLinux::hasFont(const char* fontName, int fontSize)

@@ -2,10 +2,12 @@
 // System-font text on Linux: font names resolve through fontconfig (an
 // unknown name gets fontconfig's best match, the default font), characters
 // the font lacks come from the next font that has them, and FreeType
-// measures and draws. Faces are opened once per font file and kept.
-// Main thread only.
+// measures and draws. A game that ships its fonts has its names resolved
+// among them instead (useGameFonts(), CCGameFonts.h). Faces are opened once
+// per font file and kept. Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "basalt/platform/CCPlatformBackend.h"
 
@@ -15,6 +17,13 @@ class CCTextRendererLinux
 {
 public:
     static CCTextRendererLinux& instance();
+
+    // Makes the fonts in the folder the game's font set, as
+    // ccUseGameFonts() describes; the same folder and table again keeps
+    // the set in use. Refused (one log line, the set left as it was) when
+    // the folder holds no font or the table names a family none of its
+    // faces has.
+    bool useGameFonts(const std::string& folder, const std::vector<CCFontAlias>& table);
 
     // Whether any font can be had for the name (with fontconfig there always
     // is one unless no font is installed at all).
