@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/GameRegistry.h"
+#include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "bench/RatioTable.h"
@@ -41,6 +42,13 @@ __attribute__((constructor(101))) void rasteriserThreads()
 {
     setenv("LP_NUM_THREADS", "2", 0);
 }
+
+// The sound devices the games opened are closed at exit, as the app closes
+// them, before the sound library looks for open ones.
+struct SoundEnd
+{
+    ~SoundEnd() { BasaltAudio::SimpleAudioEngine::end(); }
+} g_soundEnd;
 
 const int kGameFrames = 300;
 const int kEmptyFrames = 300;
