@@ -50,14 +50,15 @@ constexpr unsigned int kMaxMapTilesets = 1024;
 // polygons about 110 MB, where a few megabytes of text could ask for
 // gigabytes.
 constexpr unsigned int kMaxMapObjects = 16384;
-// Elements of a map and its tileset files together, each file counted every
-// time it is read, and bytes of their text: a real map holds a few thousand
-// elements in well under a megabyte. Counted before each text is parsed,
-// they bound the parser's document (about 100 bytes an element) and what
-// the reader makes of its elements: a record of about 1 KB at most (an
-// object group, a tile's or an object's properties), so under 100 MB.
-constexpr size_t kMaxMapElements = size_t(1) << 16;
 constexpr unsigned long long kMaxMapPolygonPoints = 65536;
+// Elements of a map and its tileset files together, each file counted every
+// time it is parsed, as their bytes count against kMaxXmlFileBytes: a real
+// map holds a few thousand elements in well under a megabyte. Counted before
+// each text is parsed, they bound the parser's document (about 100 bytes an
+// element) and what the reader makes of the elements that have no bound of
+// their own (an object group, a tile's dictionary, a property: under 1 KB
+// each), about 50 MB at the bound.
+constexpr size_t kMaxMapElements = size_t(1) << 16;
 
 // One element's attributes as the SAX parser hands them: name and value
 // pairs, ended by a null. An element has a handful, so they are looked up in
@@ -347,31 +348,32 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
     // tileset files name it: its text is kept for the map's other
     // references (each still counts against the map's bounds).
     const bool map = m_vFileStack.empty();
+    std::string mapText;
     auto cached = m_tilesetFiles.find(path);
-    if (cached == m_tilesetFiles.end()) {
-        std::string text;
+    const std::string* text = cached == m_tilesetFiles.end() ? nullptr : &cached->second;
+    if (!text) {
+        std::string read;
         std::string why;
-        if (!ccReadRegularFile(path, kMaxXmlFileBytes, text, &why)) {
+        if (!ccReadRegularFile(path, kMaxXmlFileBytes, read, &why)) {
             fail(path + ": " +
                  (errno == EFBIG ? "larger than the " + std::to_string(kMaxXmlFileBytes) +
                                        " bytes a map and its tileset files may hold"
                                  : why));
             return false;
         }
-        if (text.empty()) {
+        if (read.empty()) {
             fail(path + ": empty");
             return false;
         }
         if (map) {
-            m_vFileStack.push_back(path);
-            const bool ok = parseText("the map", text.data(), text.size());
-            m_vFileStack.pop_back();
-            return ok;
+            mapText.swap(read);
+            text = &mapText;
+        } else {
+            text = &m_tilesetFiles.emplace(path, std::move(read)).first->second;
         }
-        cached = m_tilesetFiles.emplace(path, std::move(text)).first;
     }
     m_vFileStack.push_back(path);
-    const bool ok = parseText("tileset file " + path, cached->second.data(), cached->second.size());
+    const bool ok = parseText(map ? std::string("the map") : "tileset file " + path, text->data(), text->size());
     m_vFileStack.pop_back();
     return ok;
 }
