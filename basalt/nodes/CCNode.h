@@ -20,7 +20,7 @@ namespace basalt {
 class CCCamera;
 class CCGridBase;
 class CCGLProgram;
-class CCActionManager;
+class CCActionManagerProtocol;
 class CCAction;
 class CCComponent;
 class CCComponentContainer;
@@ -163,8 +163,8 @@ public:
     virtual CCRect boundingBox(void);
 
     // ---------------------------------------------------------- actions
-    virtual void setActionManager(CCActionManager* actionManager);
-    virtual CCActionManager* getActionManager();
+    virtual void setActionManager(CCActionManagerProtocol* actionManager);
+    virtual CCActionManagerProtocol* getActionManager();
     CCAction* runAction(CCAction* action);
     void stopAllActions(void);
     void stopAction(CCAction* action);
@@ -278,7 +278,7 @@ protected:
     ccGLServerState m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
-    CCActionManager* m_pActionManager;
+    CCActionManagerProtocol* m_pActionManager;
     int m_nScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;
