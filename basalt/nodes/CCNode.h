@@ -228,8 +228,10 @@ protected:
     // What nodeToParentTransform() computes, without the virtual call and
     // the copy: a batch node updating thousands of plain sprites a frame
     // runs it inline (defined in CCNodeTransform.h, which a caller
-    // includes).
-    inline const CCAffineTransform& refreshParentTransform();
+    // includes). originOffset moves the node's origin within its own scaled
+    // and rotated space, ahead of the anchor (an armature's bounding box
+    // does); a plain node has none.
+    inline const CCAffineTransform& refreshParentTransform(const CCPoint& originOffset = CCPointZero);
 
     // True when `child` may be added below this node. A null child, a node
     // that already has a parent, the node itself or one of its ancestors is
