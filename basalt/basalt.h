@@ -61,7 +61,7 @@
 #include "basalt/menus/CCMenuItem.h"
 #include "basalt/menus/CCMenu.h"
 #include "basalt/actions/CCAction.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionEase.h"

@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "basalt/actions/CCActionInterval.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/actions/CCFadeTo.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/actions/CCRotateTo.h"

@@ -1,4 +1,4 @@
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 
 #include <climits>
 #include <cstdlib>

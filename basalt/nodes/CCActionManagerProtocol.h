@@ -1,8 +1,8 @@
 #pragma once
-// What a node asks of the manager that runs its actions. The manager's class
-// is declared beside this face (CCActionManager.h), so a node holds and
-// drives the manager itself; its code, which steps the actions, stands above
-// with them (basalt/actions/CCActionManager.cpp).
+// What a node asks of the manager that runs its actions. The manager steps
+// the actions and stands above the nodes, with them (basalt/actions/); a node
+// holds and drives it through this face alone, and the director, which
+// stands above both, hands each new node its manager (CCStage).
 
 #include "basalt/base/CCObject.h"
 

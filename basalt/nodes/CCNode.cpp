@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/nodes/CCActionManagerProtocol.h"
 #include "basalt/nodes/CCCamera.h"
 #include "basalt/nodes/CCGridBase.h"
 #include "basalt/nodes/CCRGBACascade.h"
@@ -873,7 +873,7 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-void CCNode::setActionManager(CCActionManager* actionManager)
+void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
@@ -887,7 +887,7 @@ void CCNode::setActionManager(CCActionManager* actionManager)
     }
 }
 
-CCActionManager* CCNode::getActionManager()
+CCActionManagerProtocol* CCNode::getActionManager()
 {
     return m_pActionManager;
 }

@@ -20,7 +20,7 @@ namespace basalt {
 class CCCamera;
 class CCGridBase;
 class CCGLProgram;
-class CCActionManager;
+class CCActionManagerProtocol;
 class CCAction;
 class CCComponent;
 class CCComponentContainer;
@@ -163,8 +163,8 @@ public:
     virtual CCRect boundingBox(void);
 
     // ---------------------------------------------------------- actions
-    virtual void setActionManager(CCActionManager* actionManager);
-    virtual CCActionManager* getActionManager();
+    virtual void setActionManager(CCActionManagerProtocol* actionManager);
+    virtual CCActionManagerProtocol* getActionManager();
     CCAction* runAction(CCAction* action);
     void stopAllActions(void);
     void stopAction(CCAction* action);
@@ -228,8 +228,10 @@ protected:
     // What nodeToParentTransform() computes, without the virtual call and
     // the copy: a batch node updating thousands of plain sprites a frame
     // runs it inline (defined in CCNodeTransform.h, which a caller
-    // includes).
-    inline const CCAffineTransform& refreshParentTransform();
+    // includes). originOffset moves the node's origin within its own scaled
+    // and rotated space, ahead of the anchor (an armature's bounding box
+    // does); a plain node has none.
+    inline const CCAffineTransform& refreshParentTransform(const CCPoint& originOffset = CCPointZero);
 
     // True when `child` may be added below this node. A null child, a node
     // that already has a parent, the node itself or one of its ancestors is
@@ -279,7 +281,7 @@ protected:
     ccGLServerState m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
-    CCActionManager* m_pActionManager;
+    CCActionManagerProtocol* m_pActionManager;
     int m_nScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;

@@ -10,7 +10,7 @@
 
 namespace basalt {
 
-inline const CCAffineTransform& CCNode::refreshParentTransform()
+inline const CCAffineTransform& CCNode::refreshParentTransform(const CCPoint& originOffset)
 {
     if (!m_bTransformDirty) return m_sTransform;
 
@@ -38,6 +38,11 @@ inline const CCAffineTransform& CCNode::refreshParentTransform()
             cy = cosf(radiansY);
             sy = sinf(radiansY);
         }
+    }
+
+    if (originOffset.x != 0.0f || originOffset.y != 0.0f) {
+        x += cy * originOffset.x * m_fScaleX + -sx * originOffset.y * m_fScaleY;
+        y += sy * originOffset.x * m_fScaleX + cx * originOffset.y * m_fScaleY;
     }
 
     bool needsSkewMatrix = (m_fSkewX != 0.0f || m_fSkewY != 0.0f);

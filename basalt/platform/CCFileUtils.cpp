@@ -99,7 +99,14 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
     if (!pszFileName || !pszMode) {
         return nullptr;
     }
-    std::string fullPath = fullPathForFilename(pszFileName);
+    return getFileDataAtFullPath(fullPathForFilename(pszFileName), pSize);
+}
+
+unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize)
+{
+    if (pSize) {
+        *pSize = 0;
+    }
     // Only a regular file has a length to learn and is read: a folder opens
     // but cannot be read, and a FIFO would block until a writer came.
     std::string why;

@@ -35,6 +35,9 @@ public:
     // the given stdio mode: a new buffer (delete[]) that is not terminated,
     // or NULL. *pSize gets the byte count, 0 on failure.
     virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize);
+    // The same for a path resolved already: opened as it is, not looked up
+    // again.
+    unsigned char* getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize);
     // One member of a zip archive, the same way. The member's size and CRC
     // are checked; a member that does not read back whole gives NULL.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,

@@ -80,9 +80,22 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     if (!fileUtils) {
         return false;  // no platform backend: said
     }
-    std::string fullPath = fileUtils->fullPathForFilename(strPath);
+    return initWithFileAt(fileUtils->fullPathForFilename(strPath), strPath, imageType);
+}
+
+bool CCImage::initWithImageFullPath(const std::string& fullPath, EImageFormat imageType)
+{
+    return initWithFileAt(fullPath, fullPath.c_str(), imageType);
+}
+
+bool CCImage::initWithFileAt(const std::string& fullPath, const char* asked, EImageFormat imageType)
+{
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    if (!fileUtils) {
+        return false;  // no platform backend: said
+    }
     unsigned long size = 0;
-    unsigned char* buffer = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
+    unsigned char* buffer = fileUtils->getFileDataAtFullPath(fullPath, &size);
     // The one report of a failed image load, once per file and reason: the
     // texture cache and the other loaders above this one stay silent about
     // it.
@@ -98,12 +111,12 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     }
     delete[] buffer;
     if (reason) {
-        const std::string shown = fullPath.empty() ? std::string(strPath) : fullPath;
+        const std::string shown = fullPath.empty() ? std::string(asked) : fullPath;
         if (firstReportOf(shown, reason)) {
             // A name looked up in the resource folder: which folder, and
             // the setting that chose it, which the game's user can change.
             std::string where;
-            if (reason == kDoesNotExist && !fileUtils->isAbsolutePath(strPath)) {
+            if (reason == kDoesNotExist && !fileUtils->isAbsolutePath(asked)) {
                 where = fileUtils->describeResourceFolder();
             }
             CCLog("cannot load image %s: the file %s%s%s", shown.c_str(), reason, where.empty() ? "" : " in ",

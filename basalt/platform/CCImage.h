@@ -4,6 +4,8 @@
 // from raw RGBA pixels or by rendering a text with a system font; it can be
 // written back as PNG or JPEG. Main thread only.
 
+#include <string>
+
 #include "basalt/base/CCObject.h"
 
 namespace basalt {
@@ -42,6 +44,9 @@ public:
 
     // Reads the file (resolved through the file utilities) and decodes it.
     bool initWithImageFile(const char* strPath, EImageFormat imageType = kFmtPng);
+    // The same for a path resolved already (as the texture cache resolves a
+    // name once, for its key): read as it is, not looked up again.
+    bool initWithImageFullPath(const std::string& fullPath, EImageFormat imageType = kFmtPng);
 
     // Decodes nDataLen bytes. Raw data is copied (nWidth x nHeight x 4
     // bytes, which nDataLen must cover); any other format names no more than
@@ -91,6 +96,10 @@ protected:
     const char* m_pRefusal;
 
 private:
+    // Reads and decodes the file at fullPath; the name as asked is what the
+    // report of a failure looks up the resource folder for.
+    bool initWithFileAt(const std::string& fullPath, const char* asked, EImageFormat imageType);
+
     CCImage(const CCImage&) = delete;
     CCImage& operator=(const CCImage&) = delete;
 };

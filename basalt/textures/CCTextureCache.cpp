@@ -95,7 +95,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     }
     // The decoder tells the format by the bytes, whatever the name says. A
     // file that cannot be read or decoded is reported by the image itself.
-    if (image->initWithImageFile(key.c_str(), CCImage::kFmtUnknown)) {
+    if (image->initWithImageFullPath(key, CCImage::kFmtUnknown)) {
         texture = new (std::nothrow) CCTexture2D();
         if (texture && texture->initWithImage(image)) {
             m_pTextures->setObject(texture, key);

@@ -137,8 +137,7 @@ void ButtonReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 {
     CommonValues common;
     ButtonStage stage;
-    ui::Button* button = readStagedCsb(widget, loader, node, context, kButtonProperties, stage, common,
-                                       DirectThenStaged);
+    ui::Button* button = readStagedCsb(widget, loader, node, context, kButtonProperties, stage, common, kButtonClass);
     if (!button) return;
     endStaged(widget, common);
     finishButton(button, stage, rulesOf(LayoutForm::Csb));
@@ -164,7 +163,7 @@ void CheckBoxReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbN
 {
     CommonValues common;
     int none = 0;
-    if (readStagedCsb(widget, loader, node, context, kCheckBoxProperties, none, common, StagedOnly)) {
+    if (readStagedCsb(widget, loader, node, context, kCheckBoxProperties, none, common, kCheckBoxClass)) {
         endStaged(widget, common);
     }
 }

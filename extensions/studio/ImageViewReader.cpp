@@ -125,7 +125,7 @@ void ImageViewReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
     CommonValues common;
     ImageStage stage;
     ui::ImageView* image = readStagedCsb(widget, loader, node, context, kImageViewProperties, stage, common,
-                                         DirectThenStaged);
+                                         kImageViewClass);
     if (!image) return;
     if (image->isScale9Enabled()) image->setCapInsets(stage.capInsets);
     endStaged(widget, common);
@@ -158,7 +158,7 @@ void LoadingBarReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
     CommonValues common;
     BarStage stage;
     ui::LoadingBar* bar = readStagedCsb(widget, loader, node, context, kLoadingBarProperties, stage, common,
-                                        DirectThenStaged);
+                                        kLoadingBarClass);
     if (!bar) return;
     endStaged(widget, common);
     bar->setPercent(stage.percent);

@@ -1,7 +1,6 @@
 #include "extensions/studio/LabelReader.h"
 
 #include <cctype>
-#include <initializer_list>
 
 #include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Label.h"
@@ -81,22 +80,28 @@ struct AtlasStage
 
 typedef Property<ui::LabelAtlas, AtlasStage> AtlasProperty;
 
+// Every key goes into the closing call (a character map named by a
+// reference is held under its bare key too).
 const AtlasProperty kLabelAtlasProperties[] = {
     {"stringValue", T::Text, 0, "0123456789",
-     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.stringValue = v.text; }, kOnlyWhenGiven},
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.stringValue = v.text; },
+     kOnlyWhenGiven | kClosingKey},
     {"charMapFile", T::File, 0, nullptr,
      [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) {
          s.charMapFile = v.text;
          s.charMapType = v.imageType;
          s.charMapGiven = v.given;
      },
-     0},
+     kClosingKey},
     {"itemWidth", T::Integer, 0, "24",
-     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemWidth = v.integer; }, kCsbReadsNumber},
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemWidth = v.integer; },
+     kCsbReadsNumber | kClosingKey},
     {"itemHeight", T::Integer, 0, "32",
-     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemHeight = v.integer; }, kCsbReadsNumber},
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.itemHeight = v.integer; },
+     kCsbReadsNumber | kClosingKey},
     {"startCharMap", T::Text, 0, nullptr,
-     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.startCharMap = v.text; }, kOnlyWhenGiven},
+     [](ui::LabelAtlas*, AtlasStage& s, const PropertyValue& v) { s.startCharMap = v.text; },
+     kOnlyWhenGiven | kClosingKey},
 };
 
 // The staged keys in one call.
@@ -144,7 +149,7 @@ void LabelReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode
     CommonValues common;
     LabelStage stage;
     stage.folder = context.folder;
-    if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, common, StagedOnly)) {
+    if (readStagedCsb(widget, loader, node, context, kLabelProperties, stage, common, kLabelClass)) {
         endStaged(widget, common);
     }
 }
@@ -157,21 +162,9 @@ void LabelAtlasReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& o
                                    const std::string& folder, const CommonValues&)
 {
     AtlasStage stage;
-    ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, rules, folder);
-    if (!label) return;
-    DictionaryHelper* helper = DictionaryHelper::sharedHelper();
-    auto given = [&](std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            if (!helper->checkMemberExist(options, key)) return false;
-        }
-        return true;
-    };
-    if (!stage.charMapGiven) return;
-    // Every key given (a character map named by a reference, under its bare
-    // key too).
-    if (rules.closingNeedsKeys && !given({"stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"})) {
-        return;
-    }
+    bool keysGiven = false;
+    ui::LabelAtlas* label = readOwnTable(widget, kLabelAtlasProperties, stage, options, rules, folder, &keysGiven);
+    if (!label || !stage.charMapGiven || !keysGiven) return;
     // A bare name that is empty names nothing: a character map named, not
     // only its folder.
     if (rules.bareImageNames && stage.charMapFile.size() <= folder.size()) return;
@@ -194,7 +187,7 @@ void LabelAtlasReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Cs
     CommonValues common;
     AtlasStage stage;
     ui::LabelAtlas* label = readStagedCsb(widget, loader, node, context, kLabelAtlasProperties, stage, common,
-                                          StagedOnly);
+                                          kLabelAtlasClass);
     if (!label) return;
     // A character map that cannot be read is set as none; a frame is not one.
     if (stage.charMapType == 0) finishAtlas(label, stage);
@@ -223,7 +216,7 @@ void LabelBMFontReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, C
 {
     CommonValues common;
     int none = 0;
-    if (readStagedCsb(widget, loader, node, context, kLabelBMFontProperties, none, common, StagedOnly)) {
+    if (readStagedCsb(widget, loader, node, context, kLabelBMFontProperties, none, common, kLabelBMFontClass)) {
         endStaged(widget, common);
     }
 }

@@ -255,8 +255,7 @@ void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
     CommonValues common;
     // No class defaults in this form.
     LayoutStage stage;
-    ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, common,
-                                       DirectThenStaged);
+    ui::Layout* layout = readStagedCsb(widget, loader, node, context, kLayoutProperties, stage, common, kLayoutClass);
     if (!layout) return;
     setBackGroundColours(layout, stage);
     tintBackGroundImage(layout, common.color, common.opacity);

@@ -148,6 +148,7 @@ const FormRules& rulesOf(LayoutForm form)
         csb.commonKeysSize = true;
         csb.clipsScrollAreas = true;
         csb.fonts = FontPlace::BesideFile;
+        csb.directPassFirst = kButtonClass | kImageViewClass | kLoadingBarClass | kLayoutClass;
 
         // The direct pass sets what it reads at once, and no colour key.
         FormRules& direct = r[(size_t)LayoutForm::CsbDirect] = csb;
@@ -167,6 +168,7 @@ bool jsonPropertyValue(const rapidjson::Value& options, const char* key, Propert
     if (differences & rules.lacks) return false;
     const rapidjson::Value* found = findKey(options, key);
     const bool given = found != nullptr;
+    value->present = given;
     value->held = type == PropertyType::Text ? holdsType(found, type) : given;
     value->typed = holdsType(found, type);
     if (!given && (differences & rules.absentLeaves)) return false;

@@ -70,6 +70,26 @@ enum PropertyDifference : unsigned {
     // One of the colour keys (opacity, colour, anchor, flips): JSON reads
     // them after the class's own keys, the direct ".csb" pass not at all.
     kColourKey = 1u << 13,
+    // A key a closing step of the class uses: a form whose closing steps
+    // need their keys (FormRules::closingNeedsKeys) takes the step only when
+    // the options hold every such key (of any type; an image under its bare
+    // key).
+    kClosingKey = 1u << 14,
+};
+
+// The widget classes whose own keys are a table, as a set a form's rule
+// names (FormRules::directPassFirst).
+enum TableClass : unsigned {
+    kButtonClass = 1u << 0,
+    kCheckBoxClass = 1u << 1,
+    kImageViewClass = 1u << 2,
+    kLoadingBarClass = 1u << 3,
+    kLabelClass = 1u << 4,
+    kLabelAtlasClass = 1u << 5,
+    kLabelBMFontClass = 1u << 6,
+    kLayoutClass = 1u << 7,
+    kSliderClass = 1u << 8,
+    kTextFieldClass = 1u << 9,
 };
 
 // Where a label's font lies: beside the layout file when it is a TrueType
@@ -132,12 +152,15 @@ struct FormRules
     bool clipsScrollAreas = false;
     // Where a label's font lies.
     FontPlace fonts = FontPlace::AsGiven;
-    // A closing step is taken only when the keys it uses are given: a
-    // character map's every key, a slider's bar (named under its bare key)
-    // for its length to be fitted.
+    // A closing step is taken only when the keys it uses (kClosingKey) are
+    // given: a character map's every key, a slider's bar (named under its
+    // bare key) for its length to be fitted.
     bool closingNeedsKeys = false;
     // A character map's item size is given in pixels of the content scale.
     bool pixelSizes = false;
+    // The classes (TableClass) whose keys every widget carries are applied
+    // at once, in the direct pass, before the staged walk reads them again.
+    unsigned directPassFirst = 0;
 };
 
 // The forms of layout file: the current JSON form, the current reader's
@@ -172,6 +195,8 @@ struct PropertyValue
     bool given = true;  // a number the file or the editor's default gives;
                         // a file that is read
     bool held = false;  // JSON: the options hold the key (a text: as a text)
+    // JSON: the options hold the key, of whatever type.
+    bool present = false;
     bool typed = true;  // JSON: the options hold the key as a value of its type
     // What the form takes for the key when absent, when it reads an absent
     // key (a refused value reads as absent): JSON, not ".csb".
@@ -195,9 +220,6 @@ template <class W, class Stage> struct Property
     const char* editorDefault;
     void (*apply)(W* widget, Stage& stage, const PropertyValue& value);
     unsigned differences;
-    // Told when the JSON options hold the key, whether or not the form reads
-    // a value from it; null for none.
-    void (*held)(Stage& stage) = nullptr;
 };
 
 // The value text of a ".csb" node ("" when it has none).
@@ -248,19 +270,22 @@ inline bool csbNameIs(const std::string& name, const char* key, bool image)
 }
 
 // Each entry of the table read from a JSON "options" object in the form, in
-// the table's order.
+// the table's order. True when the options hold every key of the table that
+// a closing step uses (kClosingKey).
 template <class W, class Stage, size_t N>
-void readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
+bool readJsonProperties(W* widget, Stage& stage, const Property<W, Stage> (&table)[N], const rapidjson::Value& options,
                         const FormRules& rules, const std::string& folder)
 {
+    bool closingKeysHeld = true;
     for (const Property<W, Stage>& p : table) {
         PropertyValue value;
         if (jsonPropertyValue(options, p.key, p.type, p.fallback, p.editorDefault, p.differences, rules, folder,
                               &value)) {
             p.apply(widget, stage, value);
         }
-        if (p.held && value.held) p.held(stage);
+        if ((p.differences & kClosingKey) && !value.present) closingKeysHeld = false;
     }
+    return closingKeysHeld;
 }
 
 // One ".csb" child by its name, read in the form (the staged walk's unless

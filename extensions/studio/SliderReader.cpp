@@ -17,8 +17,6 @@ struct SliderStage
 {
     float length = 0.0f;
     int percent = 0;
-    // JSON: the options name a bar under its bare key.
-    bool barNamed = false;
 };
 
 typedef Property<ui::Slider, SliderStage> SliderProperty;
@@ -41,8 +39,9 @@ const SliderProperty kSliderProperties[] = {
     {"barTextureScale9Enable", T::Flag, 0, nullptr, &setScale9, kNotInCurrent | kNotInCsb},
     {"length", T::Number, 0, "290", [](ui::Slider*, SliderStage& s, const PropertyValue& v) { s.length = v.number; },
      0},
-    {"barFileName", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadBarTexture>, kOperationsNeedBareKey,
-     [](SliderStage& s) { s.barNamed = true; }},
+    // Its length is fitted only once a bar is named under its bare key.
+    {"barFileName", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadBarTexture>,
+     kOperationsNeedBareKey | kClosingKey},
     {"ballNormal", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureNormal>, 0},
     {"ballPressed", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTexturePressed>, 0},
     {"ballDisabled", T::Image, 0, nullptr, &loadSliderImage<&ui::Slider::loadSlidBallTextureDisabled>, 0},
@@ -149,8 +148,9 @@ void SliderReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& optio
                                const std::string& folder, const CommonValues&)
 {
     SliderStage stage;
-    ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, rules, folder);
-    if (slider && (!rules.closingNeedsKeys || stage.barNamed)) fitSliderLength(slider, stage);
+    bool barNamed = false;
+    ui::Slider* slider = readOwnTable(widget, kSliderProperties, stage, options, rules, folder, &barNamed);
+    if (slider && barNamed) fitSliderLength(slider, stage);
 }
 
 void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -162,7 +162,7 @@ void SliderReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
 {
     CommonValues common;
     SliderStage stage;
-    ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, common, StagedOnly);
+    ui::Slider* slider = readStagedCsb(widget, loader, node, context, kSliderProperties, stage, common, kSliderClass);
     if (!slider) return;
     endStaged(widget, common);
     slider->setPercent(stage.percent);
@@ -189,7 +189,7 @@ void TextFieldReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, Csb
 {
     CommonValues common;
     FieldStage stage;
-    if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, common, StagedOnly)) {
+    if (readStagedCsb(widget, loader, node, context, kTextFieldProperties, stage, common, kTextFieldClass)) {
         endStaged(widget, common);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Base of the readers of a widget class whose own keys are a table (see
 // PropertyTable.h, where the walk over a table and each form's rules live):
-// the order in which the current JSON form and ".csb" read the common keys
-// and the class's own is kept here (the per-class operations and older
-// files keep it in ClassOperationsReader), and each reader gives only its
-// table, its stage and its closing steps.
+// the order in which every JSON form and ".csb" read the common keys and the
+// class's own is kept here (the per-class operations and older files walk
+// with readJson too), and each reader gives only its table, its stage and
+// its closing steps.
 
 #include <cstddef>
 #include <string>
@@ -29,40 +29,46 @@ namespace extension {
     void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
 
 // A class's own keys read from a JSON "options" object into its stage: the
-// widget, or null (nothing read) for a widget of another class.
+// widget, or null (nothing read) for a widget of another class. Where the
+// form's closing steps need their keys, closingKeysGiven (when asked) tells
+// whether the options hold every one (see readJsonProperties); else it is
+// true.
 template <class W, class Stage, size_t N>
 W* readOwnTable(ui::Widget* widget, const Property<W, Stage> (&table)[N], Stage& stage, const rapidjson::Value& options,
-                const FormRules& rules, const std::string& folder)
+                const FormRules& rules, const std::string& folder, bool* closingKeysGiven = nullptr)
 {
     W* own = dynamic_cast<W*>(widget);
-    if (own) readJsonProperties(own, stage, table, options, rules, folder);
+    if (!own) return nullptr;
+    const bool held = readJsonProperties(own, stage, table, options, rules, folder);
+    if (closingKeysGiven) *closingKeysGiven = held || !rules.closingNeedsKeys;
     return own;
 }
 
 class TableReader : public WidgetReader
 {
 public:
-    // Whether a class's ".csb" reader lets the direct form apply the
-    // common keys before its staged walk does.
-    enum CsbPasses {
-        StagedOnly,
-        DirectThenStaged
-    };
+    // A widget of class W read from a JSON "options" object in the form (the
+    // walk of every JSON form): the common keys, the class's own (read by
+    // own) and the colour keys, read into common; false (nothing read) for
+    // a widget of another class.
+    template <class W>
+    static bool readJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,
+                         const std::string& folder, OwnJson own, CommonValues& common)
+    {
+        if (!dynamic_cast<W*>(widget)) return false;
+        readCommonJson(widget, options, rules, &common);
+        own(widget, options, rules, folder, common);
+        readColourJson(widget, options, rules, &common);
+        return true;
+    }
 
 protected:
-    // The current JSON form of a widget of class W: the common keys, the
-    // class's own (read by own) and the colour keys, read into common;
-    // false (nothing read) for a widget of another class.
+    // The current JSON form of a widget of class W (see readJson).
     template <class W>
     static bool readCurrentJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context,
                                 OwnJson own, CommonValues& common)
     {
-        if (!dynamic_cast<W*>(widget)) return false;
-        const FormRules& rules = rulesOf(LayoutForm::Current);
-        readCommonJson(widget, options, rules, &common);
-        own(widget, options, rules, context.folder, common);
-        readColourJson(widget, options, rules, &common);
-        return true;
+        return readJson<W>(widget, options, rulesOf(LayoutForm::Current), context.folder, own, common);
     }
 
     template <class W>
@@ -73,18 +79,21 @@ protected:
         readCurrentJson<W>(widget, options, context, own, common);
     }
 
-    // The ".csb" form up to the end of the staged walk: each child, in the
-    // file's order, read by the common keys into common or by the class's
-    // table into its stage. Returns the widget, or null (nothing read) for
-    // a widget of another class; the caller ends the common keys' staging
-    // (endStaged) and closes its own stage around it.
+    // The ".csb" form up to the end of the staged walk: the direct pass
+    // where the form's rules name the class (tableClass), then each child,
+    // in the file's order, read by the common keys into common or by the
+    // class's table into its stage. Returns the widget, or null (nothing
+    // read) for a widget of another class; the caller ends the common keys'
+    // staging (endStaged) and closes its own stage around it.
     template <class W, class Stage, size_t N>
     W* readStagedCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context,
-                     const Property<W, Stage> (&table)[N], Stage& stage, CommonValues& common, CsbPasses passes)
+                     const Property<W, Stage> (&table)[N], Stage& stage, CommonValues& common, TableClass tableClass)
     {
         W* own = dynamic_cast<W*>(widget);
         if (!own || !loader || !node) return nullptr;
-        if (passes == DirectThenStaged) WidgetReader::setPropsFromCsb(widget, loader, node, context);
+        if (rulesOf(LayoutForm::Csb).directPassFirst & tableClass) {
+            WidgetReader::setPropsFromCsb(widget, loader, node, context);
+        }
         beginStaged(widget, common);
         readStagedChildren(widget, loader, node, common,
                            [&](CsbNode* child, const std::string& key, const std::string& value) {

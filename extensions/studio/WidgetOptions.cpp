@@ -24,6 +24,7 @@
 #include "extensions/studio/LabelReader.h"
 #include "extensions/studio/LayoutReader.h"
 #include "extensions/studio/SliderReader.h"
+#include "extensions/studio/TableReader.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -43,11 +44,8 @@ DictionaryHelper* helper()
 template <class W>
 void ClassOperationsReader::readClass(ui::Widget* widget, const rapidjson::Value& options, OwnJson own)
 {
-    if (!dynamic_cast<W*>(widget)) return;
     CommonValues common;
-    WidgetReader::readCommonJson(widget, options, m_rules, &common);
-    own(widget, options, m_rules, m_context.folder, common);
-    setColorPropsForWidgetFromJsonDictionary(widget, options);
+    TableReader::readJson<W>(widget, options, m_rules, m_context.folder, own, common);
 }
 
 void ClassOperationsReader::setPropsForWidgetFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
@@ -58,8 +56,7 @@ void ClassOperationsReader::setPropsForWidgetFromJsonDictionary(ui::Widget* widg
 void ClassOperationsReader::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                      const rapidjson::Value& options)
 {
-    // Older files read them as the current reader's operations do.
-    WidgetReader::readColourJson(widget, options, rulesOf(LayoutForm::Operations));
+    WidgetReader::readColourJson(widget, options, m_rules);
 }
 
 void ClassOperationsReader::setPropsForLayoutFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)

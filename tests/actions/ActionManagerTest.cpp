@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "basalt/actions/CCAction.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
 

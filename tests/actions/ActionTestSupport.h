@@ -12,7 +12,7 @@
 
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "basalt/actions/CCMoveBy.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/scheduler/CCScheduler.h"

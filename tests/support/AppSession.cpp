@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/SimpleAudioEngine.h"
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

@@ -9,6 +9,7 @@
 #include "basalt/draw/CCDrawingPrimitives.h"
 #include "basalt/effects/CCGrid.h"
 #include "basalt/math/kmGLMatrix.h"
+#include "basalt/nodes/CCNodeTransform.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
@@ -320,52 +321,11 @@ void CCArmature::onExit()
 
 CCAffineTransform CCArmature::nodeToParentTransform()
 {
-    if (!m_bTransformDirty) return m_sTransform;
-    m_bArmatureTransformDirty = true;
-
-    float x = m_obPosition.x;
-    float y = m_obPosition.y;
-    if (m_bIgnoreAnchorPointForPosition) {
-        x += m_obAnchorPointInPoints.x;
-        y += m_obAnchorPointInPoints.y;
-    }
-
-    float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (m_fRotationX != 0 || m_fRotationY != 0) {
-        float radiansX = -(m_fRotationX * kCCDegreesToRadians);
-        float radiansY = -(m_fRotationY * kCCDegreesToRadians);
-        cx = cosf(radiansX);
-        sx = sinf(radiansX);
-        cy = cosf(radiansY);
-        sy = sinf(radiansY);
-    }
-
-    // The offset point moves the bounding box's origin to the node's origin.
-    x += cy * m_pOffsetPoint.x * m_fScaleX + -sx * m_pOffsetPoint.y * m_fScaleY;
-    y += sy * m_pOffsetPoint.x * m_fScaleX + cx * m_pOffsetPoint.y * m_fScaleY;
-
-    bool needsSkew = m_fSkewX != 0 || m_fSkewY != 0;
-    const CCPoint& ap = m_obAnchorPointInPoints;
-    if (!needsSkew && !ap.equals(CCPointZero)) {
-        x += cy * -ap.x * m_fScaleX + -sx * -ap.y * m_fScaleY;
-        y += sy * -ap.x * m_fScaleX + cx * -ap.y * m_fScaleY;
-    }
-
-    m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
-
-    if (needsSkew) {
-        CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kCCDegreesToRadians),
-                                                       tanf(m_fSkewX * kCCDegreesToRadians), 1.0f, 0.0f, 0.0f);
-        m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
-        if (!ap.equals(CCPointZero)) m_sTransform = CCAffineTransformTranslate(m_sTransform, -ap.x, -ap.y);
-    }
-
-    if (m_bAdditionalTransformDirty) {
-        m_sTransform = CCAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
-        m_bAdditionalTransformDirty = false;
-    }
-    m_bTransformDirty = false;
-    return m_sTransform;
+    // A recomputation moves the skins and contours that hang on the
+    // armature. The offset point moves the bounding box's origin to the
+    // node's origin.
+    if (m_bTransformDirty) m_bArmatureTransformDirty = true;
+    return refreshParentTransform(m_pOffsetPoint);
 }
 
 void CCArmature::updateOffsetPoint()

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "basalt/nodes/CCActionManager.h"
+#include "basalt/actions/CCActionManager.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
@@ -51,7 +51,7 @@ TEST(LinkedPlainly, TheApplicationConnectsTheEngine)
     // the director's manager, which it gives back as the manager it is.
     CCNode* node = new CCNode();
     EXPECT_NE(node->getScheduler(), nullptr);
-    CCActionManager* manager = node->getActionManager();
+    CCActionManagerProtocol* manager = node->getActionManager();
     EXPECT_EQ(manager, CCDirector::sharedDirector()->getActionManager());
     EXPECT_EQ(CCStage::current(), CCDirector::sharedDirector());
     node->release();

@@ -664,4 +664,25 @@ TEST_F(ArmatureTest, SkinTakesItsOffsetFromSkinData)
     EXPECT_EQ(CCSkin::createWithSpriteFrameName("no such frame.png"), nullptr);
 }
 
+// An additional transform stays in use until it is replaced, as on any node:
+// every recomputation of the armature's transform (which carries the bounding
+// box's origin offset) applies it after the armature's own.
+TEST_F(ArmatureTest, AdditionalTransformIsKeptAcrossRecomputes)
+{
+    registerTwoBone();
+    CCArmature* armature = CCArmature::create("twobone");
+    ASSERT_NE(armature, nullptr);
+    armature->setPosition(100, 40);
+    const CCAffineTransform own = armature->nodeToParentTransform();
+
+    armature->setAdditionalTransform(CCAffineTransformMake(1, 0, 0, 1, 10, 0));
+    for (float x : {100.0f, 120.0f}) {
+        SCOPED_TRACE(x);
+        armature->setPosition(x, 40);
+        const CCAffineTransform t = armature->nodeToParentTransform();
+        EXPECT_FLOAT_EQ(t.tx, own.tx + (x - 100) + 10);
+        EXPECT_FLOAT_EQ(t.ty, own.ty);
+    }
+}
+
 }  // namespace

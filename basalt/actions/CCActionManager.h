@@ -1,9 +1,8 @@
 #pragma once
 // Holds every running action, grouped per target node, and steps them once
 // per frame (registered with the scheduler ahead of every other update).
-// Declared here, among the nodes that hold it, with forward declarations
-// only; its code steps the actions and stands with them in
-// basalt/actions/CCActionManager.cpp.
+// The nodes below know it only by the face they own
+// (basalt/nodes/CCActionManagerProtocol.h); the director makes it.
 
 #include "basalt/nodes/CCActionManagerProtocol.h"
 
