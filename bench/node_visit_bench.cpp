@@ -1,10 +1,15 @@
 // Cost of visiting the scene graph: a tree of plain nodes (transform and
 // matrix-stack work only), in ns per node, and coloured layers drawn headless
-// through the shader and the GL state cache, in us per layer.
+// through the shader and the GL state cache, in us per layer; and the sort
+// of a parent's children, in falling z order against rising (the reference).
 
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
@@ -100,5 +105,50 @@ void BM_DrawColourLayers(benchmark::State& state)
     CCPoolManager::sharedPoolManager()->pop();
 }
 BENCHMARK(BM_DrawColourLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The sort of children by z order, then arrival, reaches the protected
+// helper every node uses.
+struct ChildSorter : CCNode
+{
+    static void sort(CCArray* nodes) { sortByZOrderAndArrival(nodes); }
+};
+
+// 20,000 children in falling z order (a layout's panels, added top first)
+// sorted from scratch each iteration, against the same children already in
+// rising order, which costs one pass: the ratio stays near log2 n when the
+// sort is n log n (insertion alone made it thousands).
+void BM_SortChildrenInFallingZ(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    CCPoolManager::sharedPoolManager()->push();
+    const int count = static_cast<int>(state.range(0));
+    CCArray* nodes = CCArray::createWithCapacity(count);
+    nodes->retain();
+    for (int i = 0; i < count; ++i) {
+        CCNode* node = CCNode::create();
+        node->setZOrderValue(count - i);
+        node->setOrderOfArrival(static_cast<unsigned>(i));
+        nodes->addObject(node);
+    }
+    std::vector<CCObject*> falling(nodes->data->arr, nodes->data->arr + count);
+    double fallingNs = 0, risingNs = 0;
+    for (auto _ : state) {
+        std::memcpy(nodes->data->arr, falling.data(), falling.size() * sizeof(CCObject*));
+        Clock::time_point t0 = Clock::now();
+        ChildSorter::sort(nodes);  // falling to rising
+        Clock::time_point t1 = Clock::now();
+        ChildSorter::sort(nodes);  // already rising
+        Clock::time_point t2 = Clock::now();
+        fallingNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        risingNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ns_per_child_falling"] = fallingNs / n / count;
+    state.counters["ns_per_child_rising"] = risingNs / n / count;
+    state.counters["falling_to_rising_ratio"] = fallingNs / risingNs;
+    nodes->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_SortChildrenInFallingZ)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

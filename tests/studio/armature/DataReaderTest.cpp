@@ -309,9 +309,9 @@ TEST_F(DataReaderTest, ArmatureOfMoreBonesThanTheBoundIsRefusedInOneLine)
         const std::string xml = "<skeleton><armatures><armature name=\"chain\">" + xmlBones +
                                 "</armature><armature name=\"small\"><b name=\"one\"/></armature></armatures>"
                                 "<TextureAtlas><SubTexture name=\"t\"/></TextureAtlas></skeleton>";
-        auto armature = [](const std::string& name, std::vector<Doc> bones) {
+        auto armature = [](const std::string& name, std::vector<Doc> records) {
             return obj("", {str("__type", "ArmatureData"), num("version", 0.3), str("name", name),
-                            arr("bone_data", std::move(bones))});
+                            arr("bone_data", std::move(records))});
         };
         Doc doc = obj("", {num("content_scale", 1),
                            arr("armature_data",

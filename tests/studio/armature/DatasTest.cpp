@@ -196,7 +196,9 @@ TEST(ArmatureDatasTest, BoneChainsSettleEachBoneOnce)
             CCBoneData* parent = chains.parentOf(records[i]);
             const std::string expected = c.parents.empty() ? records[i]->parentName : c.parents[i];
             ASSERT_EQ(parent ? parent->name : "", expected) << records[i]->name;
-            if (parent) EXPECT_EQ(parent, armature.getBoneData(expected.c_str()));
+            if (parent) {
+                EXPECT_EQ(parent, armature.getBoneData(expected.c_str()));
+            }
         }
         EXPECT_LE(chains.lookups(), records.size());
     }
