@@ -195,11 +195,11 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uCurrentFirstGID(0)
     , m_uObjectCount(0)
     , m_uPolygonPoints(0)
-    , m_bSawMap(false)
     , m_uTilesetReferences(0)
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
     , m_uElementsParsed(0)
+    , m_bSawMap(false)
 {
 }
 
