@@ -323,7 +323,7 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
     EXPECT_EQ(nullptr, layer->received);
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
-    EXPECT_EQ("failed to access photo library", AlertBox::topmost()->title());
+    EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
     EXPECT_EQ("wide.jpg: the picture is too large: 65535 x 2048, at most 65500 px a side",
               AlertBox::topmost()->message());
 
