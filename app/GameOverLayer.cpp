@@ -242,6 +242,18 @@ void GameOverLayer::promptRateOrShare()
     }
 }
 
+namespace {
+
+// The nearest int a float may become without overflowing (2^31 - 128 is the
+// largest float below 2^31); 0 for no number.
+int clampedToInt(float value)
+{
+    if (value != value) return 0;
+    return value >= 2147483520.0f ? 2147483520 : value <= -2147483520.0f ? -2147483520 : static_cast<int>(value);
+}
+
+}  // namespace
+
 float GameOverLayer::updateTotal(float runScore)
 {
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
@@ -250,18 +262,16 @@ float GameOverLayer::updateTotal(float runScore)
         // Fewer is better: keep the lowest.
         if (stored < 1) stored = 999999;
         if (runScore < stored) {
-            defaults->setIntegerForKey(kTotalKey, static_cast<int>(runScore));
+            defaults->setIntegerForKey(kTotalKey, clampedToInt(runScore));
             return runScore;
         }
         return static_cast<float>(stored);
     }
-    float total = stored + runScore;
-    // A total beyond the int range is kept at its bound.
-    int truncated = total >= 2147483520.0f    ? 2147483520
-                    : total <= -2147483520.0f ? -2147483520
-                                              : static_cast<int>(total);
-    defaults->setIntegerForKey(kTotalKey, truncated);
-    return total;
+    // A total beyond the int range is kept at its bound, and shown as kept:
+    // the caller turns it into an int.
+    int total = clampedToInt(stored + runScore);
+    defaults->setIntegerForKey(kTotalKey, total);
+    return static_cast<float>(total);
 }
 
 void GameOverLayer::onEnter()

@@ -1,5 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,16 +36,31 @@ int takeChoice(const uint8_t*& data, size_t& size, int choices)
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
 {
+    // Straight to the descriptor: a stream's buffer is a fresh allocation
+    // per input, and under the address sanitizer each fresh block costs its
+    // page faults and fill, a large share of what a small input costs.
     std::string path = scratchFolder() + "/" + name;
-    return test::writeBytes(path, std::vector<unsigned char>(data, data + size)) ? path : "";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "";
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && done == size ? path : "";
 }
 
 void removeScratchFiles(const std::string& name)
 {
-    for (const std::string& path : test::filesIn(scratchFolder())) {
-        if (path.compare(scratchFolder().size() + 1, name.size(), name) == 0) {
-            test::removeTree(path);
-        }
+    // The file and the copies a reader sets aside ("NAME.damaged", then
+    // "NAME.damaged.1" on), by name: listing the folder after every input
+    // allocated a directory buffer each time.
+    const std::string path = scratchFolder() + "/" + name;
+    unlink(path.c_str());
+    if (unlink((path + ".damaged").c_str()) != 0) return;
+    for (int n = 1; unlink((path + ".damaged." + std::to_string(n)).c_str()) == 0; ++n) {
     }
 }
 

@@ -38,15 +38,17 @@ run_one() {
     code=0
     "$bin/$name" "$work/corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -rss_limit_mb=2048 -timeout=10 \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1 || code=$?
-    findings=$(grep -E '^==.*ERROR|deadly signal|^SUMMARY: ' "$work/log" | tr '\n' ' ')
-    executions=$(grep -E 'stat::number_of_executed_units' "$work/log" | tr '\n' ' ')
+    # -a: the engine's log lines quote input bytes, and a log grep takes for
+    # binary would hide a crash report behind "binary file matches".
+    findings=$(grep -aE '^==.*ERROR|deadly signal|^SUMMARY: ' "$work/log" | tr '\n' ' ')
+    executions=$(grep -aE 'stat::number_of_executed_units' "$work/log" | tr '\n' ' ')
     if [ -n "$findings" ]; then
         printf '%s: %s%s(log: %s)\n' "$name" "$executions" "$findings" "$work/log"
         return 1
     fi
     # A target that cannot start its reader (no GL context) stops before
     # fuzzing with a line saying why, and a non-zero status.
-    last=$(grep -v '^$' "$work/log" | tail -n 1)
+    last=$(grep -av '^$' "$work/log" | tail -n 1)
     if [ -z "$executions" ]; then
         printf '%s: did not run: it stopped with status %s before fuzzing: %s (log: %s)\n' "$name" "$code" "$last" \
             "$work/log"
