@@ -227,7 +227,10 @@ TEST_F(PhotoTest, APhotoIsReadOffTheMainThreadWhileTheSceneIsDrawn)
         PhotoLoading::shared().wait();
         EXPECT_FALSE(PhotoLoading::shared().isRunning());
         EXPECT_EQ(nullptr, layer->received);  // read, not yet taken
-        EXPECT_EQ(1, photoBeingRead);
+        // Until the outcome is taken (a fast read may be taken at the frame
+        // drawn meanwhile).
+        const bool taken = controller->alerts().size() != alerts;
+        EXPECT_EQ(taken ? 0 : 1, photoBeingRead);
         step();
         EXPECT_EQ(0, photoBeingRead);
         EXPECT_EQ(photo ? alerts : alerts + 1, controller->alerts().size());
