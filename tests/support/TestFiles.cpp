@@ -134,7 +134,10 @@ struct TestHome
             unsetenv(name);
         }
     }
-    ~TestHome() { remove(); }
+    ~TestHome()
+    {
+        remove();
+    }
 
     void remove()
     {
