@@ -217,3 +217,14 @@ void takePhotoWithCamera()
 {
     if (s_platform) s_platform->takePhoto();
 }
+
+void showPlatformAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                       const std::string& logNote)
+{
+    if (s_platform) {
+        s_platform->showAlert(title, message, buttons, logNote);
+        return;
+    }
+    CCLog("alert not shown, no platform: %s: %s%s%s", title.c_str(), message.c_str(), logNote.empty() ? "" : " ",
+          logNote.c_str());
+}
