@@ -7,7 +7,7 @@
 #include "app/AlertBox.h"
 #include "app/AppConfig.h"
 #include "app/AppPlatform.h"
-#include "app/AppUtils.h"
+#include "app/AppStrings.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

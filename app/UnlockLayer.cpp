@@ -64,7 +64,7 @@ bool UnlockLayer::init(const char*, CCObject*, SEL_MenuHandler, SEL_MenuHandler,
     return true;
 }
 
-void UnlockLayer::close()
+void UnlockLayer::takeDown()
 {
     if (getParent()) getParent()->removeChild(this, true);
 }
@@ -72,10 +72,10 @@ void UnlockLayer::close()
 void UnlockLayer::onGo(CCObject*)
 {
     rateApp();
-    close();
+    takeDown();
 }
 
 void UnlockLayer::onCancel(CCObject*)
 {
-    close();
+    takeDown();
 }
