@@ -1,6 +1,6 @@
 #include "app/AlertBox.h"
 
-#include "app/AppUtils.h"
+#include "app/AppStrings.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"

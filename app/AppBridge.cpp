@@ -7,7 +7,7 @@
 #include "app/AlertBox.h"
 #include "app/AppConfig.h"
 #include "app/AppPlatform.h"
-#include "app/AppUtils.h"
+#include "app/AppStrings.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
@@ -216,4 +216,15 @@ void pickPhotoFromAlbum()
 void takePhotoWithCamera()
 {
     if (s_platform) s_platform->takePhoto();
+}
+
+void showPlatformAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                       const std::string& logNote)
+{
+    if (s_platform) {
+        s_platform->showAlert(title, message, buttons, logNote);
+        return;
+    }
+    CCLog("alert not shown, no platform: %s: %s%s%s", title.c_str(), message.c_str(), logNote.empty() ? "" : " ",
+          logNote.c_str());
 }

@@ -4,6 +4,7 @@
 // link has no effect.
 
 #include <string>
+#include <vector>
 
 void showBannerAd();
 void hideBannerAd();
@@ -24,6 +25,9 @@ void showRecommendedApp(int index);
 void openAppStorePage(int storeId);
 void pickPhotoFromAlbum();
 void takePhotoWithCamera();
+// The platform's alert; with no platform the alert is logged, not shown.
+void showPlatformAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                       const std::string& logNote = std::string());
 
 // The links the store calls open, empty when no store host is configured
 // or the store id is not one.

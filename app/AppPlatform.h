@@ -5,6 +5,7 @@
 // every request is dropped with nothing shown.
 
 #include <string>
+#include <vector>
 
 class AppPlatform
 {
@@ -25,6 +26,10 @@ public:
     virtual void openURL(const std::string& url) = 0;
     virtual void pickPhoto() = 0;
     virtual void takePhoto() = 0;
+    // An alert over the running scene (any button closes it); the note goes
+    // only into its log line.
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, const std::string& logNote) = 0;
     // The application became inactive / active again (focus lost or back).
     virtual void applicationWillResignActive() {}
     virtual void applicationDidBecomeActive() {}

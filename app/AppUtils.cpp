@@ -7,22 +7,11 @@
 
 #include "app/AppConfig.h"
 #include "app/RemoteSwitches.h"
-#include "basalt/base/CCDictionary.h"
-#include "basalt/base/CCString.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/support/CCPointExtension.h"
 
 using namespace basalt;
-
-CCDictionary* localizedStrings = nullptr;
-
-const char* localizedString(const std::string& key)
-{
-    if (!localizedStrings) return "";
-    const CCString* text = localizedStrings->valueForKey(key);
-    return text ? text->getCString() : "";
-}
 
 bool rateGateOpen()
 {

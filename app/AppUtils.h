@@ -1,28 +1,21 @@
 #pragma once
-// Shared helpers of the app: the localised-string lookup, the games'
-// random draws (from GameRandom.h), point rotation, the circle-rectangle
+// Shared helpers of the app: the localised-string lookup (from
+// AppStrings.h), the games' random draws (from GameRandom.h), point rotation, the circle-rectangle
 // hit test, and safe formatting of texts that come from data files.
 
 #include <cstddef>
 #include <string>
 
+#include "app/AppStrings.h"
 #include "app/GameRandom.h"
 #include "app/SafeText.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/ccTypes.h"
 
 namespace basalt {
-class CCDictionary;
 class CCNode;
 class CCParticleSystemQuad;
 }  // namespace basalt
-
-// The localised string table, loaded at launch and kept for the process.
-extern basalt::CCDictionary* localizedStrings;
-
-// The text under the key, or the empty text when the table (or the key) is
-// missing. Never null.
-const char* localizedString(const std::string& key);
 
 // The rate gate: open once the user has rated the app ("hasrate100"), or
 // while the remote unlock switch is off.

@@ -28,6 +28,9 @@ float menuPointScale()
 
 namespace {
 
+// Over the layers of the scene it is shown over; the alerts stand higher.
+const int kModalLayerZOrder = 200;
+
 // The scale at which a label of the size fits the room, at most 1.
 float scaleToFit(const CCSize& size, const CCSize& room)
 {
@@ -86,6 +89,11 @@ bool ModalLayer::ccTouchBegan(CCTouch*, CCEvent*)
 void ModalLayer::ccTouchMoved(CCTouch*, CCEvent*) {}
 
 void ModalLayer::ccTouchEnded(CCTouch*, CCEvent*) {}
+
+void ModalLayer::addOverScene(CCScene* scene, ModalLayer* box, int tag)
+{
+    scene->addChild(box, kModalLayerZOrder, tag);
+}
 
 CCScene* ModalLayer::sceneToShowOver(const char* what)
 {

@@ -46,6 +46,24 @@ protected:
     // The scene to show over, or null (with one line naming what was
     // refused) when none runs.
     static basalt::CCScene* sceneToShowOver(const char* what);
+    // A new Box made by its init(args..., tag) and added over the running
+    // scene at z 200 under the tag; null (with one line naming what) when
+    // no scene runs.
+    template <class Box, class... Args> static Box* showOverScene(const char* what, int tag, Args... args)
+    {
+        basalt::CCScene* scene = sceneToShowOver(what);
+        if (!scene) return nullptr;
+        Box* box = new Box();
+        box->init(args..., tag);
+        box->autorelease();
+        addOverScene(scene, box, tag);
+        return box;
+    }
+
+private:
+    static void addOverScene(basalt::CCScene* scene, ModalLayer* box, int tag);
+
+protected:
     // The dimmed backdrop over the whole view and the box's frame of the
     // given size, both centred on the visible area; returns that centre.
     basalt::CCPoint addBackdropAndFrame(const basalt::CCSize& frameSize);

@@ -1,7 +1,7 @@
 #include "app/MyMessageBox.h"
 
 #include "app/AppBridge.h"
-#include "app/AppUtils.h"
+#include "app/AppStrings.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -28,13 +28,8 @@ const CCSize kCaptionRoom(250, 50);
 MyMessageBox* MyMessageBox::show(const char* text, CCObject* target, SEL_MenuHandler okHandler,
                                  SEL_MenuHandler cancelHandler, int tag)
 {
-    CCScene* scene = sceneToShowOver("MyMessageBox::show");
-    if (!scene) return nullptr;
-    MyMessageBox* box = new MyMessageBox();
-    box->init(text, target, okHandler, cancelHandler, tag);
-    box->autorelease();
-    box->setScale(0.8f * menuPointScale());
-    scene->addChild(box, 200, tag);
+    MyMessageBox* box = showOverScene<MyMessageBox>("MyMessageBox::show", tag, text, target, okHandler, cancelHandler);
+    if (box) box->setScale(0.8f * menuPointScale());
     return box;
 }
 

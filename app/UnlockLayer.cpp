@@ -1,7 +1,7 @@
 #include "app/UnlockLayer.h"
 
 #include "app/AppBridge.h"
-#include "app/AppUtils.h"
+#include "app/AppStrings.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
@@ -27,14 +27,7 @@ void addCaption(CCNode* parent, const char* key, float size, const CCPoint& posi
 UnlockLayer* UnlockLayer::show(const char* text, CCObject* target, SEL_MenuHandler goHandler,
                                SEL_MenuHandler cancelHandler, int tag)
 {
-    CCScene* scene = sceneToShowOver("UnlockLayer::show");
-    if (!scene) return nullptr;
-    UnlockLayer* layer = new UnlockLayer();
-    layer->init(text, target, goHandler, cancelHandler, tag);
-    layer->autorelease();
-    layer->setTag(tag);
-    scene->addChild(layer, 200, tag);
-    return layer;
+    return showOverScene<UnlockLayer>("UnlockLayer::show", tag, text, target, goHandler, cancelHandler);
 }
 
 bool UnlockLayer::init(const char*, CCObject*, SEL_MenuHandler, SEL_MenuHandler, int)
@@ -71,7 +64,7 @@ bool UnlockLayer::init(const char*, CCObject*, SEL_MenuHandler, SEL_MenuHandler,
     return true;
 }
 
-void UnlockLayer::close()
+void UnlockLayer::takeDown()
 {
     if (getParent()) getParent()->removeChild(this, true);
 }
@@ -79,10 +72,10 @@ void UnlockLayer::close()
 void UnlockLayer::onGo(CCObject*)
 {
     rateApp();
-    close();
+    takeDown();
 }
 
 void UnlockLayer::onCancel(CCObject*)
 {
-    close();
+    takeDown();
 }

@@ -33,7 +33,7 @@ public:
     basalt::CCMenuItem* cancelItem() const { return m_pCancel; }
 
 private:
-    void close();
+    void takeDown();
 
     basalt::CCMenuItem* m_pGo = nullptr;
     basalt::CCMenuItem* m_pCancel = nullptr;

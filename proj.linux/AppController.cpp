@@ -298,8 +298,6 @@ void AppController::interstitialWillPresentScreen(InterstitialAd*) {}
 
 void AppController::interstitialWillDismissScreen(InterstitialAd*) {}
 
-void AppController::interstitialWillLeaveApplication(InterstitialAd*) {}
-
 void AppController::interstitialDidDismissScreen(InterstitialAd* ad)
 {
     if (ad != m_interstitial.get()) {
@@ -394,7 +392,7 @@ void AppController::didCompleteRewardedVideo(const std::string& location, int am
 
 void AppController::openShare(int gameId)
 {
-    OcUtil::sharedOcUtilHelper()->openShare(gameId);
+    displayShare(gameId);
 }
 
 std::string AppController::shareText(int gameId)

@@ -105,7 +105,6 @@ public:
     void interstitialWillPresentScreen(InterstitialAd* ad) override;
     void interstitialWillDismissScreen(InterstitialAd* ad) override;
     void interstitialDidDismissScreen(InterstitialAd* ad) override;
-    void interstitialWillLeaveApplication(InterstitialAd* ad) override;
 
     // SecondAdNetworkDelegate
     void didFailToLoadInterstitial(const std::string& location, int code) override;
@@ -157,7 +156,7 @@ public:
     // button closes it); recorded in alerts() and logged once, with the
     // note in brackets at the end of that line when there is one.
     void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   const std::string& logNote = std::string());
+                   const std::string& logNote = std::string()) override;
 
     // What the stand-ins hold (tests script the ad networks through them).
     BannerView* banner() { return m_banner.get(); }

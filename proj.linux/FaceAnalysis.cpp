@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "AppController.h"
 #include "app/AppBridge.h"
 #include "app/AppUtils.h"
 #include "app/PhotoReaders.h"
@@ -219,9 +218,8 @@ void finishFaceAnalysis(bool ok, std::vector<MyFaceResult> faces, const std::str
     } else {
         // The alert's log line is the failure's one line: the player's words
         // on screen, and what went wrong as the system said it in the log.
-        AppController::sharedController()->showAlert(localizedString("failanalysis"),
-                                                     localizedString(reason.empty() ? "noface" : reason),
-                                                     {localizedString("alertok")}, why);
+        showPlatformAlert(localizedString("failanalysis"), localizedString(reason.empty() ? "noface" : reason),
+                          {localizedString("alertok")}, why);
         markFaceAnalysisFailed();
     }
     showInterstitialAd();

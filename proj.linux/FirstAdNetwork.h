@@ -26,7 +26,6 @@ public:
     virtual void interstitialWillPresentScreen(InterstitialAd* ad) = 0;
     virtual void interstitialWillDismissScreen(InterstitialAd* ad) = 0;
     virtual void interstitialDidDismissScreen(InterstitialAd* ad) = 0;
-    virtual void interstitialWillLeaveApplication(InterstitialAd* ad) = 0;
 };
 
 // A rectangle in window points, origin top left.

@@ -4,7 +4,6 @@
 #include <limits>
 #include <mutex>
 
-#include "AppController.h"
 #include "GameKitHelper.h"
 #include "basalt/base/CCCommon.h"
 
@@ -16,11 +15,6 @@ OcUtil* OcUtil::sharedOcUtilHelper()
     static OcUtil* util = nullptr;
     std::call_once(once, [] { util = new OcUtil(); });
     return util;
-}
-
-void OcUtil::openShare(int gameId)
-{
-    AppController::sharedController()->displayShare(gameId);
 }
 
 void OcUtil::showLeaderboard(const std::string& leaderboardId)

@@ -1,7 +1,6 @@
 #pragma once
-// Platform utility singleton between the bridge and the platform services:
-// passes share requests to the application controller and leaderboard and
-// score requests to the leaderboard helper.
+// Platform utility singleton between the controller and the leaderboard
+// helper: passes leaderboard and score requests on.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@ class OcUtil
 public:
     static OcUtil* sharedOcUtilHelper();
 
-    void openShare(int gameId);
     void showLeaderboard(const std::string& leaderboardId);
     void gameCenterAnthenUser();
     void gameCenterReportScoreInt(int score, const char* name);

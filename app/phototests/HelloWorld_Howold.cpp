@@ -55,6 +55,10 @@ const PhotoTestRules& HelloWorld_Howold::rules() const
         PhotoTestRules x;
         x.photos = 1;
         x.rateThreshold = kRateAt;
+        x.pickerFromFrame = false;
+        x.shareAndRate = true;
+        x.shareId = 25;
+        x.shareHintAt = kShareAt;
         x.reviewHidesShareAndBack = false;
         return x;
     }();
@@ -92,7 +96,7 @@ void HelloWorld_Howold::addPictures()
 void HelloWorld_Howold::addButtons()
 {
     const float cx = screenCenter.x;
-    const ui::SEL_TouchEvent listener = toucheventselector(HelloWorld_Howold::onButton);
+    const ui::SEL_TouchEvent listener = toucheventselector(PhotoTestLayer::onButton);
     const struct
     {
         int tag;
@@ -125,43 +129,6 @@ void HelloWorld_Howold::addFaceLayers()
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, kWaitingOverlayZ);
-}
-
-void HelloWorld_Howold::onButton(CCObject* sender, ui::TouchEventType type)
-{
-    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
-    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
-    if (!widget) return;
-    const int tag = widget->getTag();
-    switch (tag) {
-    case 1:
-    case 2:
-        showBannerAd();
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        if (rateGateApplies()) {
-            MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
-                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
-        } else if (analysisCount() == kShareAt &&
-                   CCUserDefault::sharedUserDefault()->getIntegerForKey("isSharedKey100", 0) == 0 &&
-                   RemoteSwitches.hintShare != 0) {
-            MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
-                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
-        } else if (tag == 1) {
-            pickPhotoFromAlbum();
-        } else {
-            takePhotoWithCamera();
-        }
-        break;
-    case 3:
-        saveScreenshot();
-        openShareSheet(25);
-        break;
-    case 4: rateApp(); break;
-    case 5: CCDirector::sharedDirector()->popScene(); break;
-    default: break;
-    }
 }
 
 void HelloWorld_Howold::showWaiting()

@@ -13,7 +13,6 @@ public:
     static basalt::CCScene* scene(int gameId);
     using PhotoTestLayer::init;
     bool init(int gameId) override;
-    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type) override;
     void showWaiting() override;
     void pollFaceResult(float dt);
     void drawFaceResults();

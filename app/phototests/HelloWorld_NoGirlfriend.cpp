@@ -57,9 +57,16 @@ CCScene* HelloWorld_NoGirlfriend::scene(int gameId)
 
 const PhotoTestRules& HelloWorld_NoGirlfriend::rules() const
 {
-    // One photo; no rate box, no hint: the verdict is drawn here, not
-    // picked from a set of pictures.
-    static const PhotoTestRules r;
+    // One photo; no rate box, no first-use hint: the verdict is drawn
+    // here, not picked from a set of pictures.
+    static const PhotoTestRules r = [] {
+        PhotoTestRules x;
+        x.pickerFromFrame = false;
+        x.shareAndRate = true;
+        x.shareId = 29;
+        x.shareHintAt = 2;
+        return x;
+    }();
     return r;
 }
 
@@ -152,41 +159,12 @@ void HelloWorld_NoGirlfriend::addTextButtons()
     }
 }
 
-void HelloWorld_NoGirlfriend::onButton(CCObject* sender, ui::TouchEventType type)
+bool HelloWorld_NoGirlfriend::onOwnButton(int tag)
 {
-    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
-    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
-    if (!widget) return;
-    switch (widget->getTag()) {
-    case 1:
-    case 2:
-        showBannerAd();
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        if (analysisCount() == 2 && CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey) == 0 &&
-            RemoteSwitches.hintShare != 0) {
-            MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
-                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
-        } else if (widget->getTag() == 1) {
-            pickPhotoFromAlbum();
-        } else {
-            takePhotoWithCamera();
-        }
-        break;
-    case 3:
-        saveScreenshot();
-        openShareSheet(29);
-        break;
-    case 4: rateApp(); break;
-    case 5: CCDirector::sharedDirector()->popScene(); break;
-    case 6:
-        // Only a new photo is analysed.
-        if (resultPanel->isVisible() || !slotFilled[0]) break;
-        startAnalysis();
-        break;
-    default: break;
-    }
+    if (tag != 6) return false;
+    // Only a new photo is analysed.
+    if (!resultPanel->isVisible() && slotFilled[0]) startAnalysis();
+    return true;
 }
 
 void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)

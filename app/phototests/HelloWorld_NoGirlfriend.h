@@ -17,7 +17,7 @@ public:
     static basalt::CCScene* scene(int gameId);
     using PhotoTestLayer::init;
     bool init(int gameId) override;
-    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type) override;
+    bool onOwnButton(int tag) override;
     void setPickedPhoto(basalt::CCSprite* photo) override;
     void showResult(float dt) override;
 

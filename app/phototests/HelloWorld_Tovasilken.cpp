@@ -25,6 +25,8 @@ const PhotoTestRules& HelloWorld_Tovasilken::rules() const
         PhotoTestRules rules;
         rules.photos = 3;
         rules.reviewHidesShareAndBack = false;
+        rules.shareAndRate = true;
+        rules.shareId = 30;
         return rules;
     }();
     return r;
@@ -35,38 +37,23 @@ int HelloWorld_Tovasilken::dadPercent(float draw)
     return std::max(30, std::min(static_cast<int>(draw), 80));
 }
 
-void HelloWorld_Tovasilken::onButton(CCObject* sender, ui::TouchEventType type)
+bool HelloWorld_Tovasilken::onOwnButton(int tag)
 {
-    if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
-    ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
-    if (!widget) return;
-    switch (widget->getTag()) {
-    case 22:
+    if (tag == 22) {
         currentSlot = 2;
         // Beside the child frame: below it the album and camera would
         // cover the analyse and share buttons.
         pickerGroup->setPosition(CCPoint(screenCenter.x + 215, frameLowerY - 30));
         pickerGroup->setVisible(true);
-        break;
-    case 3:
-        saveScreenshot();
-        openShareSheet(30);
-        break;
-    case 4: rateApp(); break;
-    case 6:
-        if (slotFilled[0] && slotFilled[1] && slotFilled[2]) {
-            analysisCount() += 1;
-            waitingOverlay->setVisible(true);
-            scheduleOnce(schedule_selector(HelloWorld_Tovasilken::showResult), 2.0f);
-        }
-        break;
-    case 20:
-    case 21:
-    case 1:
-    case 2:
-    case 5: PhotoTestLayer::onButton(sender, type); break;
-    default: break;
+        return true;
     }
+    if (tag != 6) return false;
+    if (slotFilled[0] && slotFilled[1] && slotFilled[2]) {
+        analysisCount() += 1;
+        waitingOverlay->setVisible(true);
+        scheduleOnce(schedule_selector(HelloWorld_Tovasilken::showResult), 2.0f);
+    }
+    return true;
 }
 
 void HelloWorld_Tovasilken::showResult(float)

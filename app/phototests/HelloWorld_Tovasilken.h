@@ -11,7 +11,7 @@ public:
     static basalt::CCScene* scene(int gameId);
     const PhotoTestRules& rules() const override;
     int& analysisCount() override { return s_analyses; }
-    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type) override;
+    bool onOwnButton(int tag) override;
     void showResult(float dt) override;
 
     // The father's share for a draw of randomFloat(30, 80).

@@ -349,14 +349,32 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     if (type != ui::TOUCH_EVENT_BEGAN || waitingOverlay->isVisible()) return;
     ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
     if (!widget || !widget->isVisible()) return;
-    const bool two = rules().photos >= 2;
-    switch (widget->getTag()) {
+    const int tag = widget->getTag();
+    if (onOwnButton(tag)) return;
+    const PhotoTestRules& r = rules();
+    const bool two = r.photos >= 2;
+    if (r.shareAndRate && (tag == 3 || tag == 4)) {
+        if (tag == 4) {
+            rateApp();
+            return;
+        }
+        saveScreenshot();
+        openShareSheet(r.shareId != 0 ? r.shareId : gameId);
+        return;
+    }
+    if (!r.pickerFromFrame && (tag == 1 || tag == 2)) {
+        askForPhoto(tag == 2);
+        return;
+    }
+    switch (tag) {
     case 20:
+        if (!r.pickerFromFrame) break;
         currentSlot = 0;
         pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY + 160));
         pickerGroup->setVisible(true);
         break;
     case 21:
+        if (!r.pickerFromFrame) break;
         currentSlot = 1;
         pickerGroup->setPosition(CCPoint(frameRightX, frameUpperY + 160));
         pickerGroup->setVisible(true);
@@ -378,6 +396,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
         takePhotoWithCamera();
         break;
     case 6:
+        if (r.shareAndRate) break;
         saveScreenshot();
         openShareSheet(gameId);
         break;
@@ -386,14 +405,40 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     case 4:
         if (widget->getTag() == 4 && !two) break;
         if (rateGateApplies()) {
-            MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
-                               menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
+            showRateBox();
             break;
         }
         analyseMode = widget->getTag() == 4;
         if (slotFilled[0] && (!two || slotFilled[1])) startAnalysis();
         break;
     default: break;
+    }
+}
+
+void PhotoTestLayer::showRateBox()
+{
+    MyMessageBox::show(localizedString("ratedesc_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
+                       menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxRatePrompt);
+}
+
+void PhotoTestLayer::askForPhoto(bool camera)
+{
+    showBannerAd();
+    photoPickerUnavailable = 0;
+    faceDetectFailed = 0;
+    faceResultReady = 0;
+    const PhotoTestRules& r = rules();
+    if (rateGateApplies()) {
+        showRateBox();
+    } else if (r.shareHintAt >= 0 && analysisCount() == r.shareHintAt &&
+               CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey, 0) == 0 &&
+               RemoteSwitches.hintShare != 0) {
+        MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
+                           menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
+    } else if (camera) {
+        takePhotoWithCamera();
+    } else {
+        pickPhotoFromAlbum();
     }
 }
 

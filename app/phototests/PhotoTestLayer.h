@@ -34,6 +34,15 @@ struct PhotoTestRules
     bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
+    // The album (1) and camera (2) open from a frame (20, 21) and answer
+    // only while they show; otherwise they stand on screen, behind the rate
+    // box and the share hint.
+    bool pickerFromFrame = true;
+    // The action row: share 3 and rate 4; otherwise analyse 3 (and 4 with
+    // two photos) and share 6. Back is 5 on every screen.
+    bool shareAndRate = false;
+    int shareId = 0;       // the game id a share goes under; 0: the screen's own
+    int shareHintAt = -1;  // the analyses at which the share hint comes before a pick; -1: never
     // Result pictures: [analyseMode][Chinese]; mode 1 only with two photos.
     std::vector<std::string> pictures[2][2];
 };
@@ -51,7 +60,9 @@ public:
 
     using GameLayer::init;
     virtual bool init(int gameId);
-    virtual void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
+    // Every button of the screen: the screen's own (onOwnButton) first,
+    // then those the rules give.
+    void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
     virtual void showResult(float dt);
     void onMessageBoxOk(basalt::CCObject* sender);
@@ -83,7 +94,14 @@ public:
     const std::string& lastPicture() const { return m_lastPicture; }
 
 protected:
+    // A button only this screen has; false for the others.
+    virtual bool onOwnButton(int) { return false; }
     void startAnalysis();
+    // The album or camera standing on screen: the banner, the last photo's
+    // flags cleared, then the rate box, the share hint or the photo asked
+    // for.
+    void askForPhoto(bool camera);
+    void showRateBox();
     bool rateGateApplies();
 
     // Shrinks a photo or result picture to the inside of the frame button

@@ -33,6 +33,11 @@ public:
     void openURL(const std::string& url) override { log.push_back("openURL " + url); }
     void pickPhoto() override { log.push_back("pickPhoto"); }
     void takePhoto() override { log.push_back("takePhoto"); }
+    void showAlert(const std::string& title, const std::string&, const std::vector<std::string>&,
+                   const std::string&) override
+    {
+        log.push_back("showAlert " + title);
+    }
 
     // The shows only, without the readiness questions.
     std::vector<std::string> shows() const
