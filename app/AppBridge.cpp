@@ -41,7 +41,7 @@ void open(const std::string& url)
                        {localizedString("alertok")}, nullptr);
         return;
     }
-    if (s_platform) s_platform->openURL(url);
+    callPlatform(&AppPlatform::openLink, url);
 }
 
 }  // namespace
@@ -88,30 +88,30 @@ std::string shareLinkUrl(const std::string& storeId)
 
 void showBannerAd()
 {
-    if (s_platform) s_platform->displayAdmob();
+    callPlatform(&AppPlatform::showBanner);
 }
 
 void hideBannerAd()
 {
-    if (s_platform) s_platform->hideAdmob();
+    callPlatform(&AppPlatform::hideBanner);
 }
 
 void showAdmobInterstitial()
 {
-    if (s_platform) s_platform->showInterstitial();
+    callPlatform(&AppPlatform::showFirstInterstitial);
 }
 
 void showSecondNetworkInterstitial()
 {
-    if (s_platform) s_platform->showCB();
+    callPlatform(&AppPlatform::showSecondInterstitial);
 }
 
 void showInterstitialAd()
 {
     if (!s_platform) return;
     // Both are asked every time, in this order.
-    bool cbReady = s_platform->canShowCB();
-    bool admobReady = s_platform->canShowAdmob();
+    bool cbReady = askPlatform(&AppPlatform::secondInterstitialReady);
+    bool admobReady = askPlatform(&AppPlatform::firstInterstitialReady);
     if (cbReady && admobReady) {
         if (RemoteSwitches.cb == 1 && AppConfig.admobSwitch == 1) {
             if (s_interstitialTurn == 0) {
@@ -135,7 +135,7 @@ void showInterstitialAd()
 
 void openShareSheet(int gameId)
 {
-    if (s_platform) s_platform->openShare(gameId);
+    callPlatform(&AppPlatform::shareGame, gameId);
 }
 
 bool saveScreenshot()
@@ -171,7 +171,7 @@ void showLeaderboard(const char* leaderboardId)
         CCLog("showLeaderboard refused: no leaderboard id");
         return;
     }
-    if (s_platform) s_platform->showLeaderboard(leaderboardId);
+    callPlatform(&AppPlatform::openLeaderboard, std::string(leaderboardId));
 }
 
 void rateApp()
@@ -210,21 +210,18 @@ void openAppStorePage(int storeId)
 
 void pickPhotoFromAlbum()
 {
-    if (s_platform) s_platform->pickPhoto();
+    callPlatform(&AppPlatform::pickFromAlbum);
 }
 
 void takePhotoWithCamera()
 {
-    if (s_platform) s_platform->takePhoto();
+    callPlatform(&AppPlatform::takeWithCamera);
 }
 
 void showPlatformAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                        const std::string& logNote)
 {
-    if (s_platform) {
-        s_platform->showAlert(title, message, buttons, logNote);
-        return;
-    }
+    if (callPlatform(&AppPlatform::alertOverScene, title, message, buttons, logNote)) return;
     CCLog("alert not shown, no platform: %s: %s%s%s", title.c_str(), message.c_str(), logNote.empty() ? "" : " ",
           logNote.c_str());
 }

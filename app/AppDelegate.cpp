@@ -205,12 +205,12 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillResignActive()
 {
-    if (appPlatform()) appPlatform()->applicationWillResignActive();
+    callPlatform(&AppPlatform::focusLost);
 }
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    if (appPlatform()) appPlatform()->applicationDidBecomeActive();
+    callPlatform(&AppPlatform::focusBack);
 }
 
 void AppDelegate::requestRemoteConfig()

@@ -74,20 +74,20 @@ public:
     void setClock(std::function<time_t()> clock) { m_clock = std::move(clock); }
     time_t now() const { return m_clock ? m_clock() : time(nullptr); }
 
-    // AppPlatform
-    void displayAdmob() override;
-    void hideAdmob() override;
-    bool canShowAdmob() override;
-    void showInterstitial() override;
-    bool canShowCB() override;
-    void showCB() override;
-    void openShare(int gameId) override;
-    void showLeaderboard(const std::string& leaderboardId) override;
-    void openURL(const std::string& url) override;
-    void pickPhoto() override;
-    void takePhoto() override;
-    void applicationWillResignActive() override;
-    void applicationDidBecomeActive() override;
+    // What the app asks of the platform (its hooks call these).
+    void displayAdmob();
+    void hideAdmob();
+    bool canShowAdmob();
+    void showInterstitial();
+    bool canShowCB();
+    void showCB();
+    void openShare(int gameId);
+    void showLeaderboard(const std::string& leaderboardId);
+    void openURL(const std::string& url);
+    void pickPhoto();
+    void takePhoto();
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
 
     // Ads. A used first-network interstitial is never loaded again.
     void requestInterstitial();
@@ -156,7 +156,7 @@ public:
     // button closes it); recorded in alerts() and logged once, with the
     // note in brackets at the end of that line when there is one.
     void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   const std::string& logNote = std::string()) override;
+                   const std::string& logNote = std::string());
 
     // What the stand-ins hold (tests script the ad networks through them).
     BannerView* banner() { return m_banner.get(); }

@@ -12,32 +12,30 @@ namespace kelmor_test {
 class RecordingPlatform : public AppPlatform
 {
 public:
-    RecordingPlatform() { setAppPlatform(this); }
+    RecordingPlatform()
+    {
+        showBanner = [this] { log.push_back("displayAdmob"); };
+        hideBanner = [this] { log.push_back("hideAdmob"); };
+        firstInterstitialReady = [this] {
+            log.push_back("canShowAdmob");
+            return admobReady;
+        };
+        showFirstInterstitial = [this] { log.push_back("showInterstitial"); };
+        secondInterstitialReady = [this] {
+            log.push_back("canShowCB");
+            return cbReady;
+        };
+        showSecondInterstitial = [this] { log.push_back("showCB"); };
+        shareGame = [this](int gameId) { log.push_back("openShare " + std::to_string(gameId)); };
+        openLeaderboard = [this](const std::string& id) { log.push_back("showLeaderboard " + id); };
+        openLink = [this](const std::string& url) { log.push_back("openURL " + url); };
+        pickFromAlbum = [this] { log.push_back("pickPhoto"); };
+        takeWithCamera = [this] { log.push_back("takePhoto"); };
+        alertOverScene = [this](const std::string& title, const std::string&, const std::vector<std::string>&,
+                                const std::string&) { log.push_back("showAlert " + title); };
+        setAppPlatform(this);
+    }
     ~RecordingPlatform() override { setAppPlatform(nullptr); }
-    void displayAdmob() override { log.push_back("displayAdmob"); }
-    void hideAdmob() override { log.push_back("hideAdmob"); }
-    bool canShowAdmob() override
-    {
-        log.push_back("canShowAdmob");
-        return admobReady;
-    }
-    void showInterstitial() override { log.push_back("showInterstitial"); }
-    bool canShowCB() override
-    {
-        log.push_back("canShowCB");
-        return cbReady;
-    }
-    void showCB() override { log.push_back("showCB"); }
-    void openShare(int gameId) override { log.push_back("openShare " + std::to_string(gameId)); }
-    void showLeaderboard(const std::string& id) override { log.push_back("showLeaderboard " + id); }
-    void openURL(const std::string& url) override { log.push_back("openURL " + url); }
-    void pickPhoto() override { log.push_back("pickPhoto"); }
-    void takePhoto() override { log.push_back("takePhoto"); }
-    void showAlert(const std::string& title, const std::string&, const std::vector<std::string>&,
-                   const std::string&) override
-    {
-        log.push_back("showAlert " + title);
-    }
 
     // The shows only, without the readiness questions.
     std::vector<std::string> shows() const
