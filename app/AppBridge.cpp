@@ -20,8 +20,6 @@ using namespace basalt;
 
 namespace {
 
-AppPlatform* s_platform = nullptr;
-
 // 0: the first network's turn, 1: the second's.
 int s_interstitialTurn = 0;
 
@@ -45,16 +43,6 @@ void open(const std::string& url)
 }
 
 }  // namespace
-
-AppPlatform* appPlatform()
-{
-    return s_platform;
-}
-
-void setAppPlatform(AppPlatform* platform)
-{
-    s_platform = platform;
-}
 
 void resetInterstitialTurn()
 {
@@ -108,7 +96,7 @@ void showSecondNetworkInterstitial()
 
 void showInterstitialAd()
 {
-    if (!s_platform) return;
+    if (!appPlatform()) return;
     // Both are asked every time, in this order.
     bool cbReady = askPlatform(&AppPlatform::secondInterstitialReady);
     bool admobReady = askPlatform(&AppPlatform::firstInterstitialReady);
