@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <fcntl.h>
+#include <GLES2/gl2.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCConfiguration.h"
 #include "basalt/application/CCEGLView.h"
+#include "basalt/textures/CCTextureCache.h"
 #include "support/TestFiles.h"
 
 namespace basalt {
@@ -83,6 +85,12 @@ bool makeOffscreenContext(const char* title)
         return true;
     }();
     return made;
+}
+
+void finishDrawing()
+{
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    glFinish();
 }
 
 void setUpOrStop(const char* target, bool (*setUp)())

@@ -31,6 +31,15 @@ void removeScratchFiles(const std::string& name);
 // picks the driver when set; "offscreen" otherwise.
 bool makeOffscreenContext(const char* title);
 
+// Ends an input that drew: drops every cached texture and waits until the
+// GL driver has drawn all the input asked for. The driver's rasteriser
+// threads free a frame's memory as they finish it; left pending, those frees
+// fall after the input has returned, libFuzzer sees more allocations than
+// frees and runs a full leak scan (of a heap holding the driver's compiled
+// shaders) after nearly every input, which made the drawing targets run
+// ten to forty times fewer inputs a second.
+void finishDrawing();
+
 // Runs a target's one-time set-up, from its LLVMFuzzerInitialize. A target
 // whose set-up failed would return at once from every input, and a run of
 // it would pass while its reader never ran: the process stops here

@@ -14,7 +14,6 @@
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureAnimation.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -51,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CCPoolManager::sharedPoolManager()->pop();
     manager->removeArmatureFileInfo(path.c_str());
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     fuzz::removeScratchFiles("armature.xml");
     return 0;
 }

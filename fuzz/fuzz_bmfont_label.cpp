@@ -10,7 +10,6 @@
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/labels/CCLabelBMFont.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "textures/TextureTestSupport.h"
 
 using namespace basalt;
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CCPoolManager::sharedPoolManager()->pop();
     CCLabelBMFont::purgeCachedData();
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     fuzz::removeScratchFiles("font.fnt");
     return 0;
 }

@@ -18,7 +18,6 @@
 
 #include "FuzzSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/components/CCComBase.h"
@@ -56,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CCPoolManager::sharedPoolManager()->pop();
     CCArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(path.c_str());
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     fuzz::removeScratchFiles(name);
     return 0;
 }

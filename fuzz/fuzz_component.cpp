@@ -20,7 +20,6 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/support/JsonDocument.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/components/CCComAttribute.h"
 #include "extensions/studio/components/CCComAudio.h"
@@ -99,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BasaltAudio::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic(true);
     BasaltAudio::SimpleAudioEngine::sharedEngine()->stopAllEffects();
     CCPoolManager::sharedPoolManager()->pop();
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     return 0;
 }

@@ -16,7 +16,6 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CCSGUIReader.h"
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ActionManager::shareManager()->releaseActions();
     CCPoolManager::sharedPoolManager()->pop();
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     fuzz::removeScratchFiles(name);
     return 0;
 }

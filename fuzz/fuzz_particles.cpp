@@ -15,7 +15,6 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/textures/CCTextureCache.h"
 
 using namespace basalt;
 
@@ -50,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         system->stopSystem();
         system->resetSystem();
         system->update(1.0f / 60);
+        // As taking it off a scene would: the scheduler lets it go.
+        system->cleanup();
     }
     CCPoolManager::sharedPoolManager()->pop();
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     return 0;
 }

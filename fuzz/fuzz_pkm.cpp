@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GLuint name = texture->getName();
     if (name) glDeleteTextures(1, &name);
     texture->release();
+    fuzz::finishDrawing();
     fuzz::removeScratchFiles("image.pkm");
     return 0;
 }

@@ -21,7 +21,6 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/platform/CCImage.h"
-#include "basalt/textures/CCTextureCache.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"
 
 using namespace basalt;
@@ -82,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     CCPoolManager::sharedPoolManager()->pop();
-    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    fuzz::finishDrawing();
     return 0;
 }

@@ -37,7 +37,12 @@ CCParticleSystemQuad* CCParticleSystemQuad::create(const char* plistFile)
         system->autorelease();
         return system;
     }
-    delete system;
+    // A file refused after the particles were allocated has already
+    // registered the system's update, and the scheduler holds a reference:
+    // taking the registration back and releasing frees the system now, or at
+    // the end of the tick that is running, never under the scheduler.
+    system->unscheduleUpdate();
+    system->release();
     return nullptr;
 }
 

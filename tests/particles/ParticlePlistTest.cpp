@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
@@ -470,6 +471,20 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
     EXPECT_EQ(CCParticleSystemQuad::create(""), nullptr);
     EXPECT_EQ(CCParticleSystemQuad::create(nullptr), nullptr);
     EXPECT_NE(goodData, "");
+}
+
+// A file refused after the system has registered its update must take the
+// registration back: the scheduler holds a reference that a deleted system
+// would leave dangling, and the next sweep of the update entries (here,
+// unscheduling every priority of 1 and above, which particle systems use)
+// would release freed memory.
+TEST_F(ParticlePlistTest, AFileRefusedLateLeavesNoUpdateEntryBehind)
+{
+    Keys keys = gravityKeys();
+    keys["emitterType"] = "2";  // read after the particles are allocated
+    writePlist("late.plist", keys);
+    ASSERT_EQ(CCParticleSystemQuad::create("late.plist"), nullptr);
+    CCDirector::sharedDirector()->getScheduler()->unscheduleAllWithMinPriority(1);
 }
 
 TEST_F(ParticlePlistTest, StrangeButReadableFilesStayBounded)
