@@ -477,14 +477,36 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
 // registration back: the scheduler holds a reference that a deleted system
 // would leave dangling, and the next sweep of the update entries (here,
 // unscheduling every priority of 1 and above, which particle systems use)
-// would release freed memory.
+// would release freed memory. Refused inside the scheduler's own tick (a
+// game loading an effect from its update), the entry can only go at the end
+// of the tick, and the system must live until then.
 TEST_F(ParticlePlistTest, AFileRefusedLateLeavesNoUpdateEntryBehind)
 {
     Keys keys = gravityKeys();
     keys["emitterType"] = "2";  // read after the particles are allocated
     writePlist("late.plist", keys);
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+
     ASSERT_EQ(CCParticleSystemQuad::create("late.plist"), nullptr);
-    CCDirector::sharedDirector()->getScheduler()->unscheduleAllWithMinPriority(1);
+    scheduler->unscheduleAllWithMinPriority(1);
+
+    struct LoadsInItsUpdate : CCNode
+    {
+        int refused = 0;
+        void update(float) override
+        {
+            if (!CCParticleSystemQuad::create("late.plist")) ++refused;
+        }
+    };
+    LoadsInItsUpdate* loader = new LoadsInItsUpdate();
+    loader->scheduleUpdate();
+    loader->onEnter();
+    scheduler->update(0.1f);
+    EXPECT_EQ(loader->refused, 1);
+    loader->onExit();
+    loader->cleanup();
+    loader->release();
+    scheduler->unscheduleAllWithMinPriority(1);
 }
 
 TEST_F(ParticlePlistTest, StrangeButReadableFilesStayBounded)
