@@ -142,6 +142,13 @@ TEST_F(AppControllerTest, FocusChangesPauseAndResumeTheDirector)
     EXPECT_TRUE(director->isPaused());
     controller->applicationDidBecomeActive();
     EXPECT_FALSE(director->isPaused());
+
+    // The same, asked by the app when the window loses and regains focus.
+    setAppPlatform(controller);
+    EXPECT_TRUE(callPlatform(&AppPlatform::focusLost));
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_TRUE(callPlatform(&AppPlatform::focusBack));
+    EXPECT_FALSE(director->isPaused());
 }
 
 TEST(RootViewControllerTest, PortraitAndBothLandscapesStatusBarHidden)
