@@ -286,6 +286,9 @@ protected:
     int m_nEmitterMode;
 
 private:
+    // Everything a plist sets after the particles are made; false when the
+    // file is refused (said in one line).
+    bool readSettings(CCDictionary* dictionary, const char* dirname);
     // The texture named by the plist, else the one embedded in it.
     bool loadTexture(CCDictionary* dictionary, const char* dirname);
 

@@ -95,7 +95,16 @@ bool CCParticleSystem::initWithDictionary(CCDictionary* dictionary, const char* 
         return false;
     }
     if (!initWithTotalParticles((unsigned int)maxParticles)) return false;
+    if (readSettings(dictionary, dirname)) return true;
+    // The particles have registered the system's update, and the scheduler
+    // holds a reference: a refused file takes it back, so that whoever made
+    // the system can let it go.
+    unscheduleUpdate();
+    return false;
+}
 
+bool CCParticleSystem::readSettings(CCDictionary* dictionary, const char* dirname)
+{
     m_fAngle = floatFor(dictionary, "angle");
     m_fAngleVar = floatFor(dictionary, "angleVariance");
     m_fDuration = floatFor(dictionary, "duration");

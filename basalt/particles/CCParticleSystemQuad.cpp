@@ -37,11 +37,9 @@ CCParticleSystemQuad* CCParticleSystemQuad::create(const char* plistFile)
         system->autorelease();
         return system;
     }
-    // A file refused after the particles were allocated has already
-    // registered the system's update, and the scheduler holds a reference:
-    // taking the registration back and releasing frees the system now, or at
-    // the end of the tick that is running, never under the scheduler.
-    system->unscheduleUpdate();
+    // Released, not deleted: a file refused inside the scheduler's tick
+    // leaves the system's update entry to go at the end of the tick, and the
+    // system must live until then.
     system->release();
     return nullptr;
 }
@@ -76,7 +74,10 @@ void CCParticleSystemQuad::deleteGLObjects()
 bool CCParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles)
 {
     if (!CCParticleSystem::initWithTotalParticles(numberOfParticles)) return false;
-    if (!allocMemory()) return false;
+    if (!allocMemory()) {
+        unscheduleUpdate();  // registered by the base's init
+        return false;
+    }
     initIndices();
     setupVBOandVAO();
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));

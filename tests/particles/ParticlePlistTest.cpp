@@ -490,6 +490,12 @@ TEST_F(ParticlePlistTest, AFileRefusedLateLeavesNoUpdateEntryBehind)
     ASSERT_EQ(CCParticleSystemQuad::create("late.plist"), nullptr);
     scheduler->unscheduleAllWithMinPriority(1);
 
+    // Made by hand: the refusing init itself takes the entry back.
+    CCParticleSystemQuad* byHand = new CCParticleSystemQuad();
+    ASSERT_FALSE(byHand->initWithFile("late.plist"));
+    delete byHand;
+    scheduler->unscheduleAllWithMinPriority(1);
+
     struct LoadsInItsUpdate : CCNode
     {
         int refused = 0;
