@@ -56,13 +56,16 @@ std::string writeScratchFile(const std::string& name, const uint8_t* data, size_
 
 void removeScratchFiles(const std::string& name)
 {
-    // The file and the copies a reader sets aside ("NAME.damaged", then
-    // "NAME.damaged.1" on), by name: listing the folder after every input
-    // allocated a directory buffer each time.
+    // The file and the copies a reader sets aside ("NAME.damaged" or
+    // "NAME.refused", then ".1" on), by name: listing the folder after every
+    // input allocated a directory buffer each time.
     const std::string path = scratchFolder() + "/" + name;
     unlink(path.c_str());
-    if (unlink((path + ".damaged").c_str()) != 0) return;
-    for (int n = 1; unlink((path + ".damaged." + std::to_string(n)).c_str()) == 0; ++n) {
+    for (const char* aside : {".damaged", ".refused"}) {
+        const std::string first = path + aside;
+        if (unlink(first.c_str()) != 0) continue;
+        for (int n = 1; unlink((first + "." + std::to_string(n)).c_str()) == 0; ++n) {
+        }
     }
 }
 
