@@ -8,6 +8,12 @@
 
 namespace basalt {
 
+bool ccVideoDriverHasNoScreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 namespace {
 
 // SDL's video on the display, or SDL's reason. Without a display that
@@ -21,10 +27,8 @@ bool attemptDisplay(std::string* why)
         *why = std::string("SDL: ") + (error && *error ? error : "no reason given");
         return false;
     }
+    if (!ccVideoDriverHasNoScreen()) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
-        return true;
-    }
     const char* error = SDL_GetError();
     *why = std::string("SDL opened no display driver and took its ") + (driver ? driver : "(none)") + " driver" +
            (error && *error ? std::string(" (SDL's last error: ") + error + ")" : std::string(", giving no reason"));

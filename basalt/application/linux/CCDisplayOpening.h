@@ -15,6 +15,10 @@ namespace basalt {
 // again and *why holds SDL's reason for each attempt.
 bool ccOpenDisplay(std::string* why);
 
+// True when SDL's current video driver shows nothing on a screen (its
+// offscreen or dummy driver).
+bool ccVideoDriverHasNoScreen();
+
 // One attempt and the pause between the two, replaceable by tests (null:
 // SDL's video start and a pause of a quarter second).
 struct CCDisplayOpening

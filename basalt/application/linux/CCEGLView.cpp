@@ -12,6 +12,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/linux/CCDirectorCaller.h"
+#include "basalt/application/linux/CCDisplayOpening.h"
 #include "basalt/platform/linux/CCGLContextLinux.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
 
@@ -72,13 +73,6 @@ CCEGLViewTextInput* imeTextInput()
 {
     static IMEDispatcherTextInput s_input;
     return &s_input;
-}
-
-// True when the current video driver shows nothing on a screen.
-bool videoDriverHasNoScreen()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
 }
 
 // The fence calls of an EGL display; all null when it has no fences.
@@ -191,7 +185,7 @@ bool CCEGLView::createWindow(const char* title, int width, int height, bool hidd
     m_pWindow = window;
     m_pContext = context;
     m_bOwnsWindow = true;
-    m_bNoScreen = videoDriverHasNoScreen();
+    m_bNoScreen = ccVideoDriverHasNoScreen();
     makeCurrent();
 
     GLenum glError = glGetError();
@@ -216,7 +210,7 @@ bool CCEGLView::adoptWindow(SDL_Window* window, void* context)
     m_pWindow = window;
     m_pContext = context;
     m_bOwnsWindow = false;
-    m_bNoScreen = videoDriverHasNoScreen();
+    m_bNoScreen = ccVideoDriverHasNoScreen();
     makeCurrent();
     updateFrameSize();
     return true;
