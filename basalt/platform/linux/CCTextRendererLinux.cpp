@@ -216,30 +216,34 @@ bool isDirectory(const std::string& path)
 }
 
 // The regular files of a folder, by name, as full paths; empty when it
-// cannot be read. At most kMaxGameFontFiles: a game ships a few faces.
+// cannot be read. At most kMaxGameFontFiles, the first by name: a game ships
+// a few faces.
 const size_t kMaxGameFontFiles = 256;
 
 std::vector<std::string> filesIn(const std::string& folder)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
-        return files;
+        return names;
     }
     while (dirent* entry = readdir(dir)) {
-        std::string path = folder + "/" + entry->d_name;
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        std::string path = folder + "/" + name;
         struct stat st;
-        if (entry->d_name[0] != '.' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            files.push_back(path);
-        }
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (files.size() == kMaxGameFontFiles) {
-            CCLog("the game's fonts: %s holds more than %zu files; the first %zu found are read", folder.c_str(),
+            CCLog("the game's fonts: %s holds more than %zu files; the first %zu by name are read", folder.c_str(),
                   kMaxGameFontFiles, kMaxGameFontFiles);
             break;
         }
+        files.push_back(path);
     }
-    closedir(dir);
-    std::sort(files.begin(), files.end());
     return files;
 }
 
