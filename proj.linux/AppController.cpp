@@ -722,15 +722,14 @@ void AppController::showPickedPhoto(const std::string& path, int gameId, const L
         return;
     case LoadedPhoto::Refusal::NotAPicture: photoNotTaken(path, localizedString("photonotpicture")); return;
     case LoadedPhoto::Refusal::TooManyPixels:
+    case LoadedPhoto::Refusal::SideTooLong: {
+        // Past the pixels the app takes, or past the sides the JPEG decoder can.
+        const long long side = photo.refusal == LoadedPhoto::Refusal::TooManyPixels ? kMaxPhotoSide : kMaxJpegSide;
         photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " +
                                 pictureSize(photo.width, photo.height) + ", " + localizedString("atmost") + " " +
-                                pictureSize(kMaxPhotoSide, kMaxPhotoSide));
+                                pictureSize(side, side));
         return;
-    case LoadedPhoto::Refusal::SideTooLong:
-        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " + std::to_string(photo.width) + " x " +
-                                std::to_string(photo.height) + ", " + localizedString("atmost") + " " +
-                                std::to_string(kMaxJpegSide) + " px a side");
-        return;
+    }
     }
     if (gameId == 25) {
         FaceAnalysis::shared().start(photo.faceJpeg, m_faceService, CCDirector::sharedDirector()->getScheduler());

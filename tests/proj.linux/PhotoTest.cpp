@@ -226,10 +226,9 @@ TEST_F(PhotoTest, APhotoIsReadOffTheMainThreadWhileTheSceneIsDrawn)
         step();
         PhotoLoading::shared().wait();
         EXPECT_FALSE(PhotoLoading::shared().isRunning());
-        EXPECT_EQ(nullptr, layer->received);  // read, not yet taken
         // Until the outcome is taken (a fast read may be taken at the frame
-        // drawn meanwhile).
-        const bool taken = controller->alerts().size() != alerts;
+        // drawn meanwhile, the photo handed over or the alert shown).
+        const bool taken = layer->received != nullptr || controller->alerts().size() != alerts;
         EXPECT_EQ(taken ? 0 : 1, photoBeingRead);
         step();
         EXPECT_EQ(0, photoBeingRead);
@@ -327,7 +326,7 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
     EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
-    EXPECT_EQ("wide.jpg: the picture is too large: 65535 x 2048, at most 65500 px a side",
+    EXPECT_EQ("wide.jpg: the picture is too large: 65535\u00A0x\u00A02048, at most 65500\u00A0x\u00A065500",
               AlertBox::topmost()->message());
 
     pick(widest, 31);
