@@ -5,9 +5,10 @@
 // (setAppPlatform); without a platform, or with a hook left empty, the
 // request is dropped with nothing shown.
 //
-// Hooks, not virtual functions: the app then calls nothing that the shell
-// defines, not even through an override, so the shell stands wholly above
-// the app and the two never call each other in a circle.
+// Hooks, not virtual functions: the app names no function of the shell, not
+// even one it overrides; the shell hands its calls in as values. So every
+// call between the two runs from the shell down, or through a hook the shell
+// filled, and no chain of calls between them closes on itself.
 
 #include <functional>
 #include <string>

@@ -306,9 +306,9 @@ void HelloWorld_AA::showIntroHint()
     // height when it is lower than the line.
     const float reachTop = circleNode->getPositionY() + kPinDistance + pinRadius;
     const float top = visibleOrigin.y + visibleSize.height;
-    hintLayer = addHintLayer(this, "aahint1", CCPoint(screenCenter.x, (reachTop + top) / 2), visibleSize.width, 50);
-    CCArray* lines = hintLayer ? hintLayer->getChildren() : nullptr;
-    CCNode* line = lines && lines->count() > 0 ? static_cast<CCNode*>(lines->objectAtIndex(0)) : nullptr;
+    hintLayer = addHintBackdrop(this);
+    CCLabelTTF* line = addHintLine(hintLayer, "aahint1", CCPoint(screenCenter.x, (reachTop + top) / 2),
+                                   visibleSize.width, ccc3(255, 0, 0), 50);
     const float room = top - reachTop - 2 * kHintMargin;
     if (line && room > 0 && line->getContentSize().height * line->getScale() > room) {
         line->setScale(room / line->getContentSize().height);
