@@ -157,13 +157,34 @@ long statusKiB(const char* field)
     return value;
 }
 
-// Starts the peak resident size (VmHWM) afresh at the current size.
-void resetPeakResident()
+// Starts the peak resident size (VmHWM) afresh at the current size; false
+// when the system does not let it.
+bool resetPeakResident()
 {
-    if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", file);
-        std::fclose(file);
+    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file) return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// The resident size an input grew to at its peak, where it can be read:
+// VmHWM when the peak was started afresh for the input, else the size it
+// ended at. Says once, in one line, what the limit then misses.
+long residentAfterKiB(bool peakWasReset)
+{
+    static bool said = false;
+    const long peak = peakWasReset ? statusKiB("VmHWM") : 0;
+    if (peak > 0) return peak;
+    const long now = statusKiB("VmRSS");
+    if (!said) {
+        said = true;
+        std::fprintf(stderr,
+                     now > 0 ? "fuzz_replay: the peak resident size cannot be started afresh here "
+                               "(/proc/self/clear_refs); the memory limit holds the size an input ends at, and the "
+                               "watchdog's samples\n"
+                             : "fuzz_replay: /proc/self/status cannot be read here; the memory limit is not held\n");
     }
+    return now;
 }
 
 // Watches the input that runs and stops the process, with one line, once it
@@ -301,14 +322,14 @@ private:
         // that the address sanitizer sees a read past its end.
         std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
         std::copy(bytes.begin(), bytes.end(), data.get());
-        resetPeakResident();
+        const bool peakWasReset = resetPeakResident();
         const long startKiB = statusKiB("VmRSS");
         const double startCpu = processCpuSeconds();
         m_watchdog.start(target, path, startCpu, startKiB);
         target.testOneInput(data.get(), bytes.size());
         m_watchdog.stop();
         const double cpu = processCpuSeconds() - startCpu;
-        const long grownMiB = (statusKiB("VmHWM") - startKiB) / 1024;
+        const long grownMiB = (residentAfterKiB(peakWasReset) - startKiB) / 1024;
         if (std::getenv("FUZZ_REPLAY_COSTS")) {
             std::printf("%s: %s: %.3f s of CPU time, %ld MiB of resident growth at peak\n", target.name, path.c_str(),
                         cpu, grownMiB);
