@@ -1,8 +1,11 @@
 // Runs kelmor headless on every game id this build has, a few at a time,
 // and reads each run's peak resident memory from the kernel's account of
 // the ended process (wait4). Fails when a run fails or when its peak passes
-// the budget, naming the id and its figure.
-//   game_peak_memory KELMOR BUDGET_MIB FRAMES PARALLEL
+// the budget, naming the id and its figure. The budget is MARGIN_MIB above
+// a reference measured first in the same way: the menu's first frame, which
+// holds the libraries, the engine and the app but no game and no frame
+// queued, so that the budget moves with the machine's own libraries.
+//   game_peak_memory KELMOR MARGIN_MIB FRAMES PARALLEL
 // Each run has a fresh home folder under $TMPDIR (removed afterwards), one
 // random seed and the fixed clock step, so that a run draws the same frames
 // every time: what it holds then depends on the build, not on the run.
@@ -48,8 +51,8 @@ std::string tmpFolder()
     return tmp && *tmp ? tmp : "/tmp";
 }
 
-// Starts kelmor on the id with its output in the run's log; 0 when it
-// could not start.
+// Starts kelmor on the id (0: the menu, one frame) with its output in the
+// run's log; 0 when it could not start.
 pid_t start(const std::string& kelmor, long frames, Run& run)
 {
     std::string pattern = tmpFolder() + "/kelmor-memory-XXXXXX";
@@ -67,9 +70,15 @@ pid_t start(const std::string& kelmor, long frames, Run& run)
     pid_t pid = fork();
     if (pid == 0) {
         setenv("KELMOR_HOME", run.home.c_str(), 1);
-        if (!std::freopen(run.log.c_str(), "w", stdout) || !std::freopen(run.log.c_str(), "a", stderr)) _exit(126);
-        execl(kelmor.c_str(), kelmor.c_str(), "--headless", "--game", id.c_str(), "--frames", count.c_str(), "--seed",
-              "1", "--fixed-step", static_cast<char*>(nullptr));
+        // One file, one offset: both streams append where the other stopped.
+        if (!std::freopen(run.log.c_str(), "w", stdout) || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+        if (run.id == 0) {
+            execl(kelmor.c_str(), kelmor.c_str(), "--headless", "--frames", "1", "--seed", "1", "--fixed-step",
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(kelmor.c_str(), kelmor.c_str(), "--headless", "--game", id.c_str(), "--frames", count.c_str(),
+                  "--seed", "1", "--fixed-step", static_cast<char*>(nullptr));
+        }
         std::fprintf(stderr, "cannot start %s: %s\n", kelmor.c_str(), std::strerror(errno));
         _exit(127);
     }
@@ -100,10 +109,10 @@ void removeRun(const Run& run)
 
 int main(int argc, char** argv)
 {
-    long budget = 0, frames = 0, parallel = 0;
-    if (argc != 5 || !parsePositive(argv[2], &budget) || !parsePositive(argv[3], &frames) ||
+    long margin = 0, frames = 0, parallel = 0;
+    if (argc != 5 || !parsePositive(argv[2], &margin) || !parsePositive(argv[3], &frames) ||
         !parsePositive(argv[4], &parallel)) {
-        std::fprintf(stderr, "usage: %s KELMOR BUDGET_MIB FRAMES PARALLEL\n", argv[0]);
+        std::fprintf(stderr, "usage: %s KELMOR MARGIN_MIB FRAMES PARALLEL\n", argv[0]);
         return 2;
     }
     const std::string kelmor = argv[1];
@@ -116,8 +125,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "this build has no game\n");
         return 1;
     }
-    std::printf("peak memory of %zu game ids, %ld frames each, headless (budget %ld MiB)\n", ids.size(), frames,
-                budget);
+    // The reference, alone.
+    Run reference{0, std::string(), std::string()};
+    const pid_t referencePid = start(kelmor, frames, reference);
+    int referenceStatus = 0;
+    struct rusage referenceUsage;
+    pid_t waited = -1;
+    if (referencePid != 0) {
+        do {
+            waited = wait4(referencePid, &referenceStatus, 0, &referenceUsage);
+        } while (waited < 0 && errno == EINTR);
+    }
+    if (waited != referencePid || !WIFEXITED(referenceStatus) || WEXITSTATUS(referenceStatus) != 0) {
+        std::printf("the menu's first frame, the reference, failed; its output:\n");
+        printLog(reference);
+        removeRun(reference);
+        return 1;
+    }
+    removeRun(reference);
+    // ru_maxrss is in KiB on Linux.
+    const double referenceMiB = static_cast<double>(referenceUsage.ru_maxrss) / 1024.0;
+    const double budget = referenceMiB + static_cast<double>(margin);
+    std::printf("peak memory of %zu game ids, %ld frames each, headless: budget %.1f MiB, %ld above the menu's "
+                "first frame (%.1f MiB)\n",
+                ids.size(), frames, budget, margin, referenceMiB);
     std::fflush(stdout);
 
     const auto began = std::chrono::steady_clock::now();
@@ -148,15 +179,14 @@ int main(int argc, char** argv)
         if (found == running.end()) continue;
         const Run run = found->second;
         running.erase(found);
-        // ru_maxrss is in KiB on Linux.
         const double mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
         const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         std::printf("game %2d: %6.1f MiB peak, %5.2f s CPU%s\n", run.id, mib, cpu,
-                    !ok                                 ? "  FAILED"
-                    : mib > static_cast<double>(budget) ? "  OVER BUDGET"
-                                                        : "");
+                    !ok            ? "  FAILED"
+                    : mib > budget ? "  OVER BUDGET"
+                                   : "");
         if (!ok) {
             if (WIFEXITED(status)) {
                 std::printf("  exit code %d; its output:\n", WEXITSTATUS(status));
@@ -165,7 +195,7 @@ int main(int argc, char** argv)
             }
             printLog(run);
             failed.push_back(std::to_string(run.id));
-        } else if (mib > static_cast<double>(budget)) {
+        } else if (mib > budget) {
             char figure[64];
             std::snprintf(figure, sizeof figure, "%d (%.1f MiB)", run.id, mib);
             over.push_back(figure);
@@ -181,6 +211,6 @@ int main(int argc, char** argv)
         return text;
     };
     if (!failed.empty()) std::printf("runs that failed: game %s\n", list(failed).c_str());
-    if (!over.empty()) std::printf("over the budget of %ld MiB: game %s\n", budget, list(over).c_str());
+    if (!over.empty()) std::printf("over the budget of %.1f MiB: game %s\n", budget, list(over).c_str());
     return failed.empty() && over.empty() ? 0 : 1;
 }
