@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "basalt/platform/CCJpegSegments.h"
 #include "basalt/support/JsonDocument.h"
 
 namespace {
@@ -51,32 +52,16 @@ int orientationInTiff(const unsigned char* t, size_t size)
 
 int exifOrientation(const unsigned char* data, size_t size)
 {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
-    size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF) return 1;
-        unsigned marker = data[at + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        // Start of scan or end of image: the header blocks are over.
-        if (marker == 0xDA || marker == 0xD9) return 1;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
-        if (length < 2 || length > size - at - 2) return 1;
-        const unsigned char* body = data + at + 4;
-        size_t bodySize = length - 2;
+    int orientation = 1;
+    basalt::ccForEachJpegHeaderSegment(data, size, [&](unsigned marker, const unsigned char* body, size_t bodySize) {
         static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
         if (marker == 0xE1 && bodySize >= 6 && std::equal(kExif, kExif + 6, body)) {
-            return orientationInTiff(body + 6, bodySize - 6);
+            orientation = orientationInTiff(body + 6, bodySize - 6);
+            return false;
         }
-        at += 2 + length;
-    }
-    return 1;
+        return true;
+    });
+    return orientation;
 }
 
 bool turnUpright(const unsigned char* rgba, int width, int height, int orientation, std::vector<unsigned char>& out,

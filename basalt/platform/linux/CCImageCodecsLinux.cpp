@@ -14,6 +14,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "basalt/platform/CCJpegSegments.h"
+
 namespace basalt {
 
 namespace {
@@ -622,47 +624,22 @@ bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& 
 
 bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height)
 {
-    if (!data || length < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-        return false;
-    }
-    // Segment by segment up to the frame header, each length checked
-    // against the file.
-    size_t at = 2;
-    while (at + 4 <= length) {
-        if (data[at] != 0xFF) {
-            return false;
-        }
-        const unsigned marker = data[at + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) {  // no frame header before the image data
-            return false;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        const size_t segment = (size_t(data[at + 2]) << 8) | data[at + 3];
-        if (segment < 2 || segment > length - at - 2) {
-            return false;
-        }
+    bool found = false;
+    ccForEachJpegHeaderSegment(data, length, [&](unsigned marker, const unsigned char* body, size_t bodyLength) {
         // SOF0 to SOF15, less DHT (C4), JPG (C8) and DAC (CC): precision,
-        // height, width.
+        // height, width. Anything else before it is passed over.
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (segment < 7) {
-                return false;
-            }
-            const unsigned char* body = data + at + 4;
+        if (!frame) {
+            return true;
+        }
+        if (bodyLength >= 5) {
             height = (body[1] << 8) | body[2];
             width = (body[3] << 8) | body[4];
-            return width > 0 && height > 0;
+            found = width > 0 && height > 0;
         }
-        at += 2 + segment;
-    }
-    return false;
+        return false;
+    });
+    return found;
 }
 
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out)
