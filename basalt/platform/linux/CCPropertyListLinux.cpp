@@ -1,7 +1,6 @@
 #include "basalt/platform/linux/CCPropertyListLinux.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -500,10 +499,7 @@ plist_t ccPropertyListFromFile(const std::string& path)
     if (!ccReadRegularFile(fileUtils->fullPathForFilename(path.c_str()), kMaxXmlFileBytes, data, &why)) {
         // The one report of an unreadable property list: the loaders above
         // (dictionaries, sprite sheets, animations...) add nothing to it.
-        CCLog("property list %s refused: %s", path.c_str(),
-              errno == EFBIG                 ? why.c_str()
-              : fileUtils->isFileExist(path) ? "cannot be read"
-                                             : "no such file");
+        CCLog("property list %s refused: %s", path.c_str(), why.c_str());
         return nullptr;
     }
     std::string reason;
