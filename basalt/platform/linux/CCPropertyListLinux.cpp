@@ -465,14 +465,15 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
     } else {
         // The parser builds every element into its tree before the values'
         // own bounds are checked, so both are counted first.
-        const XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX,
-                                          SIZE_MAX, kMaxXmlElements);
+        XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX, SIZE_MAX,
+                                    kMaxXmlElements);
+        // Only the depth and the number of elements bound a property list.
+        shape.mostAttributes = shape.attributes = 0;
         if (shape.depth > kMaxPropertyListDepth + 1) {
             why = "elements nested beyond the limit";
-        } else if (shape.elements > kMaxXmlElements) {
-            why = "more than " + std::to_string(kMaxXmlElements) + " elements";
         } else {
-            plist_from_memory(data, static_cast<uint32_t>(length), &root);
+            why = ccXmlShapeBeyondLimits(shape, kMaxPropertyListDepth + 1);
+            if (why.empty()) plist_from_memory(data, static_cast<uint32_t>(length), &root);
         }
     }
     if (root && !treeWithinLimits(root)) {
