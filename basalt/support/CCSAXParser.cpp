@@ -1,6 +1,5 @@
 #include "basalt/support/CCSAXParser.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <cstring>
@@ -134,9 +133,12 @@ bool CCSAXParser::parse(const char* pszFile)
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     std::string data;
     std::string why;
-    if (!files || !ccReadRegularFile(files->fullPathForFilename(pszFile), kMaxXmlFileBytes, data, &why)) {
-        std::snprintf(m_szLastError, sizeof(m_szLastError), "%s",
-                      files && errno == EFBIG ? why.c_str() : "cannot read the file");
+    if (!files) {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "cannot read the file");
+        return false;  // no platform backend: said
+    }
+    if (!ccReadRegularFile(files->fullPathForFilename(pszFile), kMaxXmlFileBytes, data, &why)) {
+        std::snprintf(m_szLastError, sizeof(m_szLastError), "%s", why.c_str());
         return false;
     }
     if (data.empty()) {

@@ -308,7 +308,9 @@ bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
 
 bool CCTMXMapInfo::parseXMLString(const char* xmlString)
 {
-    return parseText("the document", xmlString, std::strlen(xmlString));
+    const bool ok = parseText("the document", xmlString, std::strlen(xmlString));
+    m_tilesetFiles.clear();  // the map is read: its tileset files' text is no longer needed
+    return ok;
 }
 
 bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t length)
@@ -341,13 +343,19 @@ bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t l
 
 bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
+    const bool ok = parseFile(xmlFilename, true);
+    m_tilesetFiles.clear();  // the map is read: its tileset files' text is no longer needed
+    return ok;
+}
+
+bool CCTMXMapInfo::parseFile(const char* xmlFilename, bool map)
+{
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return false;  // no platform backend: said
     std::string path = files->fullPathForFilename(xmlFilename);
     // A tileset file is read once per map, however often the map and its
     // tileset files name it: its text is kept for the map's other
     // references (each still counts against the map's bounds).
-    const bool map = m_vFileStack.empty();
     std::string mapText;
     auto cached = m_tilesetFiles.find(path);
     const std::string* text = cached == m_tilesetFiles.end() ? nullptr : &cached->second;
@@ -355,10 +363,7 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
         std::string read;
         std::string why;
         if (!ccReadRegularFile(path, kMaxXmlFileBytes, read, &why)) {
-            fail(path + ": " +
-                 (errno == EFBIG ? "larger than the " + std::to_string(kMaxXmlFileBytes) +
-                                       " bytes a map and its tileset files may hold"
-                                 : why));
+            fail(path + ": " + why);
             return false;
         }
         if (read.empty()) {
@@ -494,7 +499,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             }
             m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
             m_bTilesetReferenced = true;
-            parseXMLFile(path.c_str());
+            parseFile(path.c_str(), false);
             m_uCurrentFirstGID = 0;
             m_bTilesetReferenced = false;
         } else {

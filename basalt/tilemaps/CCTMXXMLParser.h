@@ -157,6 +157,9 @@ protected:
     // Parses a text of the map (the map, a tileset file or a document in
     // memory) named so in the reasons, within the map's budgets.
     bool parseText(const std::string& name, const char* data, size_t length);
+    // Reads and parses the map file (map) or a tileset file it names; a
+    // tileset file's text is kept for the map's other references to it.
+    bool parseFile(const char* xmlFilename, bool map);
 
     int m_nOrientation;
     CCSize m_tMapSize;

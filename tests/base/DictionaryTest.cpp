@@ -653,9 +653,9 @@ TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
     };
     const Case cases[] = {
         {[] { return CCDictionary::createWithContentsOfFile("/nonexistent/basalt/no-such.plist"); },
-         "Basalt: property list /nonexistent/basalt/no-such.plist refused: no such file\n"},
+         "Basalt: property list /nonexistent/basalt/no-such.plist refused: No such file or directory\n"},
         {[] { return CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"); },
-         "Basalt: property list /nonexistent/basalt/no-such.plist refused: no such file\n"},
+         "Basalt: property list /nonexistent/basalt/no-such.plist refused: No such file or directory\n"},
         {[&] { return CCDictionary::createWithContentsOfFile(damaged.c_str()); },
          "Basalt: property list " + damaged + " refused: does not parse\n"},
         {[] { return CCDictionary::createWithContentsOfFile(nullptr); },

@@ -265,7 +265,7 @@ TEST_F(SpriteFrameCacheTest, SheetFailuresAreLoggedOnceWithPathAndReason)
         {[&] { cache->addSpriteFramesWithFile("lonely.plist", "gone.png"); },
          {"Basalt: cannot load sprite sheet lonely.plist: its texture gone.png is missing"}},
         {[&] { cache->addSpriteFramesWithFile("absent.plist"); },
-         {"Basalt: property list absent.plist refused: no such file"}},
+         {"Basalt: property list absent.plist refused: No such file or directory"}},
         // A texture that exists but cannot be decoded: the image says why,
         // the sheet which sheet stays unloaded.
         {[&] { cache->addSpriteFramesWithFile("broken-art.plist"); },

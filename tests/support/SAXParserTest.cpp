@@ -106,7 +106,11 @@ TEST(SAXParser, FileFormReadsFilesAndFailsOnMissingEmptyOrBadOnes)
     EXPECT_TRUE(parser.parse(dir.file("good.xml").c_str()));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"<m v=3", ">m"}));
     rec.events.clear();
+    // A file that cannot be read says why.
     EXPECT_FALSE(parser.parse(dir.file("missing.xml").c_str()));
+    EXPECT_STREQ(parser.getLastError(), "No such file or directory");
+    EXPECT_FALSE(parser.parse(dir.path().c_str()));
+    EXPECT_STREQ(parser.getLastError(), "Is a directory");
     EXPECT_FALSE(parser.parse(dir.file("empty.xml").c_str()));
     EXPECT_FALSE(parser.parse(dir.file("bad.xml").c_str()));
     EXPECT_TRUE(rec.events.empty());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TileMapTestSupport.h"
@@ -484,6 +485,68 @@ TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(twice->getTilesets()->objectAtIndex(0))->m_uFirstGid, 1u);
     EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(twice->getTilesets()->objectAtIndex(1))->m_uFirstGid, 2u);
+}
+
+// Rewrites its tileset file just before the map names it a second time:
+// what the second tileset holds tells whether the file was read again.
+class RewritingMapInfo : public CCTMXMapInfo
+{
+public:
+    RewritingMapInfo(std::string file, std::string text)
+        : m_file(std::move(file))
+        , m_text(std::move(text))
+    {
+    }
+    void startElement(void* ctx, const char* name, const char** atts) override
+    {
+        bool reference = false;
+        for (const char** a = atts; std::string(name) == "tileset" && a && *a; a += 2)
+            reference = reference || std::string(*a) == "source";
+        if (reference && ++m_references == 2) {
+            EXPECT_TRUE(basalt::test::writeText(m_file, m_text));
+        }
+        CCTMXMapInfo::startElement(ctx, name, atts);
+    }
+    // Whether the text of any tileset file is still held.
+    bool holdsTilesetText() const { return !m_tilesetFiles.empty(); }
+
+private:
+    std::string m_file;
+    std::string m_text;
+    int m_references = 0;
+};
+
+// A map given in memory reads a tileset file it names several times once,
+// as a map read from a file does, lets its text go once the map is read,
+// and names that file (not the map) when the file is refused.
+TEST_F(TMXMapInfoTest, TilesetFilesOfAMapInMemoryAreReadOnceAndNamedInTheirErrors)
+{
+    const std::string reference = "<tileset firstgid=\"1\" source=\"one.tsx\"/>";
+    const std::string map = mapDocument("orthogonal", 1, 1, 8, 8, reference + reference + reference);
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "from a file");
+        ASSERT_TRUE(basalt::test::writeText(dir.file("one.tsx"), tilesetElement("one", 1, 8, 8, "t.png")));
+        ASSERT_TRUE(basalt::test::writeText(dir.file("reread.tmx"), map));
+        RewritingMapInfo* info = new RewritingMapInfo(dir.file("one.tsx"), tilesetElement("two", 1, 8, 8, "t.png"));
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+            EXPECT_TRUE(inMemory ? info->initWithXML(map.c_str(), dir.path().c_str())
+                                 : info->initWithTMXFile(dir.file("reread.tmx").c_str()));
+        });
+        EXPECT_TRUE(lines.empty());
+        ASSERT_EQ(info->getTilesets()->count(), 3u);
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(i))->m_sName, "one") << i;
+        }
+        EXPECT_FALSE(info->holdsTilesetText());
+        info->release();
+    }
+
+    ASSERT_TRUE(basalt::test::writeText(dir.file("bad.tsx"), "<tileset name=\"bad\""));
+    const std::string bad = mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"bad.tsx\"/>");
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { EXPECT_EQ(CCTMXMapInfo::formatWithXML(bad.c_str(), dir.path().c_str()), nullptr); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("tileset file " + dir.file("bad.tsx") + ":"), std::string::npos) << lines[0];
 }
 
 // A map and its tileset files hold at most 64 Ki elements and 16 MiB of

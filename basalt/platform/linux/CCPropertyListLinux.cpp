@@ -1,7 +1,6 @@
 #include "basalt/platform/linux/CCPropertyListLinux.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -466,14 +465,15 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
     } else {
         // The parser builds every element into its tree before the values'
         // own bounds are checked, so both are counted first.
-        const XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX,
-                                          SIZE_MAX, kMaxXmlElements);
+        XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX, SIZE_MAX,
+                                    kMaxXmlElements);
+        // Only the depth and the number of elements bound a property list.
+        shape.mostAttributes = shape.attributes = 0;
         if (shape.depth > kMaxPropertyListDepth + 1) {
             why = "elements nested beyond the limit";
-        } else if (shape.elements > kMaxXmlElements) {
-            why = "more than " + std::to_string(kMaxXmlElements) + " elements";
         } else {
-            plist_from_memory(data, static_cast<uint32_t>(length), &root);
+            why = ccXmlShapeBeyondLimits(shape, kMaxPropertyListDepth + 1);
+            if (why.empty()) plist_from_memory(data, static_cast<uint32_t>(length), &root);
         }
     }
     if (root && !treeWithinLimits(root)) {
@@ -500,10 +500,7 @@ plist_t ccPropertyListFromFile(const std::string& path)
     if (!ccReadRegularFile(fileUtils->fullPathForFilename(path.c_str()), kMaxXmlFileBytes, data, &why)) {
         // The one report of an unreadable property list: the loaders above
         // (dictionaries, sprite sheets, animations...) add nothing to it.
-        CCLog("property list %s refused: %s", path.c_str(),
-              errno == EFBIG                 ? why.c_str()
-              : fileUtils->isFileExist(path) ? "cannot be read"
-                                             : "no such file");
+        CCLog("property list %s refused: %s", path.c_str(), why.c_str());
         return nullptr;
     }
     std::string reason;

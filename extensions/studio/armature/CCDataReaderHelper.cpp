@@ -1,7 +1,6 @@
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -202,22 +201,18 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     std::string extension = dot != std::string::npos ? path.substr(dot) : std::string();
 
     std::string fullPath = files->fullPathForFilename(filePath);
+    _DataInfo dataInfo;
+    dataInfo.filename = filePath;
+    dataInfo.baseFilePath = basePath;
     if (extension == ".xml") {
         // The XML parser builds the whole document before any bound of the
         // records applies: the file's size is bounded first, unread past it.
         std::string text;
         std::string why;
         if (!ccReadRegularFile(fullPath, kMaxXmlFileBytes, text, &why)) {
-            if (errno == EFBIG) {
-                CCLog("armature file %s not loaded: %s", filePath, why.c_str());
-                return;
-            }
-            CCLog("armature file %s not loaded: it cannot be read", filePath);
-            text.clear();
+            CCLog("armature file %s not loaded: %s", filePath, why.c_str());
+            return;
         }
-        _DataInfo dataInfo;
-        dataInfo.filename = filePath;
-        dataInfo.baseFilePath = basePath;
         addDataFromCache(text.c_str(), &dataInfo);
         return;
     }
@@ -228,9 +223,6 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
         CCLog("armature file %s not loaded: it cannot be read", filePath);
     }
 
-    _DataInfo dataInfo;
-    dataInfo.filename = filePath;
-    dataInfo.baseFilePath = basePath;
     // The decoders read texts up to their terminating zero.
     std::string content(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? size : 0);
     delete[] bytes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <cmath>
@@ -492,7 +493,8 @@ TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
 
 // The XML parser builds the whole document before the records' bounds
 // apply: past 256 Ki elements the file is refused before it is parsed, past
-// 16 MiB before it is read, in one line naming the file and the bound.
+// 16 MiB before it is read, in one line naming the file and the bound (and
+// a file that cannot be read in one line naming the file and why).
 TEST_F(DataReaderTest, XmlFilesOfTooManyElementsOrTooManyBytesAreRefused)
 {
     const std::string hero = kHeroXml;
@@ -513,15 +515,18 @@ TEST_F(DataReaderTest, XmlFilesOfTooManyElementsOrTooManyBytesAreRefused)
         const char* what;
         std::string text;
         const char* refusal;  // nullptr: it loads
+        bool written = true;  // false: no file of the name
     };
     const Case cases[] = {
         {"256 Ki elements", withElements(kMaxXmlElements), nullptr},
         {"256 Ki elements and one more", withElements(kMaxXmlElements + 1), "more than 262144 elements"},
         {"16 MiB and one byte", withBytes(kMaxXmlFileBytes + 1), "larger than the 16777216 bytes taken"},
+        {"no file", "", "No such file or directory", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = writeFile(dir, "big.xml", c.text);
+        const std::string path = c.written ? writeFile(dir, "big.xml", c.text) : dir.file("big.xml");
+        if (!c.written) std::remove(path.c_str());
         std::string dump;
         const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(path); });
         if (c.refusal) {
