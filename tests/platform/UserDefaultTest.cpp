@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,11 @@ protected:
         CCUserDefault::purgeSharedUserDefault();
         basalt::test::removeTree(storePath());
         basalt::test::removeTree(CCUserDefault::getXMLFilePath());
-        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused", ".refused.1"}) {
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused"}) {
             basalt::test::removeTree(storePath() + suffix);
+        }
+        for (int n = 1; n < 1000; ++n) {
+            basalt::test::removeTree(storePath() + ".refused." + std::to_string(n));
         }
     }
 
@@ -288,6 +293,51 @@ TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
     EXPECT_EQ(4242, prefs()->getIntegerForKey("score"));
     EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
     EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
+
+// A 660 KB binary store of 30,000 small integers is read, but written out
+// it takes 1.34 MB: about 6,500 values must go as it is read. The largest
+// written go first (here the five-digit ones), and no more than the bound
+// asks: putting any refused value back is refused in its turn.
+TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
+{
+    const unsigned count = 30000;
+    const std::vector<unsigned char> store = basalt::test::storeOfIntegers(count);
+    ASSERT_LT(store.size(), kMaxPreferencesFileBytes);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
+    std::vector<std::string> lines = basalt::test::loggedLines([&] { prefs()->getIntegerForKey("k00000"); });
+    std::vector<std::string> refused;
+    for (unsigned i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%05u", i);
+        const int value = prefs()->getIntegerForKey(key, -1);
+        if (value == -1) {
+            refused.push_back(key);
+        } else {
+            ASSERT_EQ(static_cast<int>(i), value) << key;
+        }
+    }
+    ASSERT_FALSE(refused.empty());
+    EXPECT_GE(refused.front(), "k10000");
+    std::vector<std::string> named;
+    for (const std::string& line : lines) {
+        const size_t quote = line.find('"');
+        const size_t end = line.find("\" in " + storePath() + " refused", quote + 1);
+        ASSERT_NE(std::string::npos, end) << line;
+        EXPECT_NE(std::string::npos, line.find("1048576 bytes")) << line;
+        named.push_back(line.substr(quote + 1, end - quote - 1));
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(refused, named);
+    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+    EXPECT_LE(basalt::test::readBytes(storePath()).size(), kMaxPreferencesFileBytes);
+
+    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey(refused[0].c_str(), 1); });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("would pass 1048576 bytes"));
+    CCUserDefault::purgeSharedUserDefault();  // the relaunch reads what was kept, whole
+    lines = basalt::test::loggedLines([&] { EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999")); });
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
