@@ -340,6 +340,39 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
     EXPECT_TRUE(lines.empty());
 }
 
+// When the file as read cannot be copied aside (a folder stands at every
+// name the copy could take), the store is not trimmed: a later unrelated
+// set is refused rather than writing the store without the refused value
+// over its only copy. Once the copy can be made, the next launch trims it.
+TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
+{
+    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
+    ASSERT_EQ(0, mkdir((storePath() + ".refused").c_str(), 0755));
+    for (int n = 1; n < 1000; ++n) {
+        ASSERT_EQ(0, mkdir((storePath() + ".refused." + std::to_string(n)).c_str(), 0755));
+    }
+    int score = 0;
+    std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " written out would pass 1048576 bytes")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("cannot be copied aside")) << lines[0];
+
+    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey("coins", 17); });
+    EXPECT_EQ(store, basalt::test::readBytes(storePath()));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"coins\" refused")) << lines[0];
+
+    basalt::test::removeTree(storePath() + ".refused");
+    CCUserDefault::purgeSharedUserDefault();  // the relaunch
+    lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
+    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+}
+
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
 {
     const std::string xml = CCUserDefault::getXMLFilePath();
