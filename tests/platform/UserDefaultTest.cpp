@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/BinaryPlists.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 #include "basalt/platform/CCUserDefault.h"
 
 using namespace basalt;
@@ -306,31 +309,51 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
     ASSERT_LT(store.size(), kMaxPreferencesFileBytes);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
     std::vector<std::string> lines = basalt::test::loggedLines([&] { prefs()->getIntegerForKey("k00000"); });
+    // Every key is either named in its line or kept, with its value, in the
+    // file written (read here whole: one look-up per key would take long).
+    std::vector<bool> seen(count);
     std::vector<std::string> refused;
-    for (unsigned i = 0; i < count; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "k%05u", i);
-        const int value = prefs()->getIntegerForKey(key, -1);
-        if (value == -1) {
-            refused.push_back(key);
-        } else {
-            ASSERT_EQ(static_cast<int>(i), value) << key;
-        }
-    }
-    ASSERT_FALSE(refused.empty());
-    EXPECT_GE(refused.front(), "k10000");
-    std::vector<std::string> named;
     for (const std::string& line : lines) {
-        const size_t quote = line.find('"');
+        const size_t quote = line.find("\"k");
         const size_t end = line.find("\" in " + storePath() + " refused", quote + 1);
         ASSERT_NE(std::string::npos, end) << line;
         EXPECT_NE(std::string::npos, line.find("1048576 bytes")) << line;
-        named.push_back(line.substr(quote + 1, end - quote - 1));
+        refused.push_back(line.substr(quote + 1, end - quote - 1));
+        const unsigned i = static_cast<unsigned>(std::stoul(refused.back().substr(1)));
+        ASSERT_LT(i, count);
+        EXPECT_FALSE(seen[i]) << line;
+        EXPECT_GE(i, 10000u) << line;
+        seen[i] = true;
     }
-    std::sort(named.begin(), named.end());
-    EXPECT_EQ(refused, named);
+    ASSERT_FALSE(refused.empty());
+    const std::vector<unsigned char> written = basalt::test::readBytes(storePath());
+    plist_t kept = ccPropertyListFromMemory(reinterpret_cast<const char*>(written.data()), written.size());
+    ASSERT_NE(nullptr, kept);
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(kept, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(kept, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        const unsigned i = static_cast<unsigned>(std::stoul(key + 1));
+        std::free(key);
+        ASSERT_LT(i, count);
+        EXPECT_FALSE(seen[i]) << i;
+        seen[i] = true;
+        uint64_t number = 0;
+        plist_get_uint_val(value, &number);
+        EXPECT_EQ(i, number);
+    }
+    std::free(it);
+    plist_free(kept);
+    EXPECT_EQ(count, static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
+    EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999"));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey(refused[0].c_str(), -1));
     EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
-    EXPECT_LE(basalt::test::readBytes(storePath()).size(), kMaxPreferencesFileBytes);
+    EXPECT_LE(written.size(), kMaxPreferencesFileBytes);
 
     lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey(refused[0].c_str(), 1); });
     ASSERT_EQ(1u, lines.size());
