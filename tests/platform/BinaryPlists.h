@@ -5,6 +5,7 @@
 // exponentially from a file of a few kilobytes.
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 namespace basalt {
@@ -104,6 +105,33 @@ inline std::vector<unsigned char> storeWithSharedString(unsigned levels, unsigne
     appendMarker(bytes, 0x5, length);
     bytes.insert(bytes.end(), length, 'x');
     return withTrailer(bytes, offsets, 2, 1);
+}
+
+// A preferences store in binary form of `count` (at most 32767) integers:
+// key "kNNNNN" holds NNNNN, from 0 up. References are two bytes, offsets
+// four; each value takes 22 bytes of the file, some 40 written out.
+inline std::vector<unsigned char> storeOfIntegers(unsigned count)
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0xD, count);
+    for (unsigned i = 0; i < 2 * count; ++i) {
+        appendBigEndian(bytes, 1 + i, 2);  // the keys, then the values
+    }
+    char key[16];
+    for (unsigned i = 0; i < count; ++i) {
+        offsets.push_back(bytes.size());
+        std::snprintf(key, sizeof key, "k%05u", i);
+        appendMarker(bytes, 0x5, 6);
+        bytes.insert(bytes.end(), key, key + 6);
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        offsets.push_back(bytes.size());
+        bytes.push_back(0x11);  // a two-byte integer
+        appendBigEndian(bytes, i, 2);
+    }
+    return withTrailer(bytes, offsets, 4, 2);
 }
 
 }  // namespace test

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/BinaryPlists.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/linux/CCPropertyListLinux.h"
 #include "basalt/platform/CCUserDefault.h"
 
 using namespace basalt;
@@ -33,8 +38,11 @@ protected:
         CCUserDefault::purgeSharedUserDefault();
         basalt::test::removeTree(storePath());
         basalt::test::removeTree(CCUserDefault::getXMLFilePath());
-        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused", ".refused.1"}) {
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused"}) {
             basalt::test::removeTree(storePath() + suffix);
+        }
+        for (int n = 1; n < 1000; ++n) {
+            basalt::test::removeTree(storePath() + ".refused." + std::to_string(n));
         }
     }
 
@@ -288,6 +296,104 @@ TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
     EXPECT_EQ(4242, prefs()->getIntegerForKey("score"));
     EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
     EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+}
+
+// A 660 KB binary store of 30,000 small integers is read, but written out
+// it takes 1.34 MB: about 6,500 values must go as it is read. The largest
+// written go first (here the five-digit ones), and no more than the bound
+// asks: putting any refused value back is refused in its turn.
+TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
+{
+    const unsigned count = 30000;
+    const std::vector<unsigned char> store = basalt::test::storeOfIntegers(count);
+    ASSERT_LT(store.size(), kMaxPreferencesFileBytes);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
+    std::vector<std::string> lines = basalt::test::loggedLines([&] { prefs()->getIntegerForKey("k00000"); });
+    // Every key is either named in its line or kept, with its value, in the
+    // file written (read here whole: one look-up per key would take long).
+    std::vector<bool> seen(count);
+    std::vector<std::string> refused;
+    for (const std::string& line : lines) {
+        const size_t quote = line.find("\"k");
+        const size_t end = line.find("\" in " + storePath() + " refused", quote + 1);
+        ASSERT_NE(std::string::npos, end) << line;
+        EXPECT_NE(std::string::npos, line.find("1048576 bytes")) << line;
+        refused.push_back(line.substr(quote + 1, end - quote - 1));
+        const unsigned i = static_cast<unsigned>(std::stoul(refused.back().substr(1)));
+        ASSERT_LT(i, count);
+        EXPECT_FALSE(seen[i]) << line;
+        EXPECT_GE(i, 10000u) << line;
+        seen[i] = true;
+    }
+    ASSERT_FALSE(refused.empty());
+    const std::vector<unsigned char> written = basalt::test::readBytes(storePath());
+    plist_t kept = ccPropertyListFromMemory(reinterpret_cast<const char*>(written.data()), written.size());
+    ASSERT_NE(nullptr, kept);
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(kept, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(kept, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        const unsigned i = static_cast<unsigned>(std::stoul(key + 1));
+        std::free(key);
+        ASSERT_LT(i, count);
+        EXPECT_FALSE(seen[i]) << i;
+        seen[i] = true;
+        uint64_t number = 0;
+        plist_get_uint_val(value, &number);
+        EXPECT_EQ(i, number);
+    }
+    std::free(it);
+    plist_free(kept);
+    EXPECT_EQ(count, static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
+    EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999"));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey(refused[0].c_str(), -1));
+    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+    EXPECT_LE(written.size(), kMaxPreferencesFileBytes);
+
+    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey(refused[0].c_str(), 1); });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("would pass 1048576 bytes"));
+    CCUserDefault::purgeSharedUserDefault();  // the relaunch reads what was kept, whole
+    lines = basalt::test::loggedLines([&] { EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999")); });
+    EXPECT_TRUE(lines.empty());
+}
+
+// When the file as read cannot be copied aside (a folder stands at every
+// name the copy could take), the store is not trimmed: a later unrelated
+// set is refused rather than writing the store without the refused value
+// over its only copy. Once the copy can be made, the next launch trims it.
+TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
+{
+    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
+    ASSERT_EQ(0, mkdir((storePath() + ".refused").c_str(), 0755));
+    for (int n = 1; n < 1000; ++n) {
+        ASSERT_EQ(0, mkdir((storePath() + ".refused." + std::to_string(n)).c_str(), 0755));
+    }
+    int score = 0;
+    std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " written out would pass 1048576 bytes")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("cannot be copied aside")) << lines[0];
+
+    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey("coins", 17); });
+    EXPECT_EQ(store, basalt::test::readBytes(storePath()));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"coins\" refused")) << lines[0];
+
+    basalt::test::removeTree(storePath() + ".refused");
+    CCUserDefault::purgeSharedUserDefault();  // the relaunch
+    lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
+    EXPECT_EQ(4242, score);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
+    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
 }
 
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,54 @@ size_t writtenBytes(plist_t root)
     return length;
 }
 
+// Calls visit(key, value) for each of the dictionary's entries, in order.
+template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    while (it) {
+        plist_t value = nullptr;
+        char* key = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        if (key) {
+            visit(static_cast<const char*>(key), value);
+        }
+        std::free(key);
+    }
+    std::free(it);
+}
+
+// Each top-level entry's exact bytes in the store written out, in the
+// store's order, from one write-out of it: every entry starts a line with
+// one tab and its key (text never holds a bare '<', so no line within a
+// value starts so). Empty when that is not so (sizes of the wrong count).
+std::vector<size_t> writtenEntrySizes(plist_t root)
+{
+    std::vector<size_t> sizes;
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    if (!xml) {
+        return sizes;
+    }
+    const std::string text(xml, length);
+    plist_to_xml_free(xml);
+    const size_t end = text.rfind("\n</dict>\n");
+    size_t at = text.find("\n\t<key>");
+    while (at != std::string::npos && end != std::string::npos && at < end) {
+        const size_t following = text.find("\n\t<key>", at + 1);
+        sizes.push_back((following < end ? following : end) - at);
+        at = following;
+    }
+    if (sizes.size() != plist_dict_get_size(root)) {
+        sizes.clear();
+    }
+    return sizes;
+}
+
 }  // namespace
 
 CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
@@ -200,57 +249,78 @@ std::string CCPreferencesStoreLinux::asidePath(const char* suffix) const
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
 {
     const size_t bound = kMaxPreferencesFileBytes;
-    // Each top-level value's least written size; the sum of what is kept
-    // must stay within the bound, and so must the exact size, measured once
-    // the least sizes allow it (what that costs is then bounded too).
+    // Each top-level value's least written size first: the values that go
+    // by it alone cost little to find, however large they are, and what
+    // remains is then small enough to write out whole. One write-out of it
+    // gives each value's exact size, and the largest go until the rest
+    // fits (writing the store again after each value that goes would cost
+    // a whole write-out per value).
     std::vector<std::pair<size_t, std::string>> sizes;
     size_t total = 0;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(m_root, &it);
-    while (it) {
-        plist_t value = nullptr;
-        char* key = nullptr;
-        plist_dict_next_item(m_root, it, &key, &value);
-        if (!value) {
-            break;
-        }
-        if (key) {
-            const size_t size = 8 + std::strlen(key) + writtenAtLeast(value, bound);
-            sizes.emplace_back(size, key);
-            total += size;
-        }
-        std::free(key);
-    }
-    std::free(it);
-    std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string> refused;
+    forEachEntry(m_root, [&](const char* key, plist_t value) {
+        const size_t size = 8 + std::strlen(key) + writtenAtLeast(value, bound);
+        sizes.emplace_back(size, key);
+        total += size;
+    });
+    const auto largestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::stable_sort(sizes.begin(), sizes.end(), largestFirst);
     size_t next = 0;
-    for (; total > bound && next < sizes.size(); ++next) {
-        refused.push_back(sizes[next].second);
-        total -= sizes[next].first;
-        plist_dict_remove_item(m_root, sizes[next].second.c_str());
+    while (total > bound && next < sizes.size()) {
+        total -= sizes[next++].first;
     }
-    while (next < sizes.size() && writtenBytes(m_root) > bound) {
-        refused.push_back(sizes[next].second);
-        plist_dict_remove_item(m_root, sizes[next++].second.c_str());
-    }
-    if (refused.empty()) {
+    if (next == 0 && writtenBytes(m_root) <= bound) {
         return;
     }
-    // The file as it was stays beside the store, which is written at once
-    // without the refused values, so that the next launch reads it whole.
+    // The file as it was stays beside the store, which is then written at
+    // once without the refused values, so that the next launch reads it
+    // whole. Without that copy nothing is refused: the store would be
+    // written without them over the only copy at the next change. Left
+    // whole, it writes past the bound, so every change is refused and the
+    // file stays as it is.
     const std::string kept = asidePath(".refused");
-    const bool copied = ccWriteFileAtomically(kept, read.data(), read.size());
+    errno = 0;
+    if (!ccWriteFileAtomically(kept, read.data(), read.size())) {
+        CCLog("preferences: %s written out would pass %zu bytes, the most the store reads, and the file as read "
+              "cannot be copied aside as %s (%s); it is kept whole, and every change to it is refused",
+              m_path.c_str(), bound, kept.c_str(), errno ? std::strerror(errno) : "unknown error");
+        return;
+    }
+    std::vector<std::string> refused;
+    for (size_t n = 0; n < next; ++n) {
+        refused.push_back(sizes[n].second);
+        plist_dict_remove_item(m_root, sizes[n].second.c_str());
+    }
+    // The rest by exact size, in the store's order as written.
+    sizes.clear();
+    const std::vector<size_t> exact = writtenEntrySizes(m_root);
+    forEachEntry(m_root, [&](const char* key, plist_t value) {
+        const size_t n = sizes.size();
+        sizes.emplace_back(n < exact.size() ? exact[n] : writtenAtLeast(value, bound), key);
+    });
+    std::stable_sort(sizes.begin(), sizes.end(), largestFirst);
+    // Until the store written out fits: the largest go, as many as it
+    // passes the bound by. With exact sizes one round does; should they be
+    // wrong, the rounds are few all the same, the last taking all the rest.
+    next = 0;
+    for (int round = 0; next < sizes.size(); ++round) {
+        const size_t written = writtenBytes(m_root);
+        if (written <= bound) {
+            break;
+        }
+        size_t excess = round < 3 ? written - bound : SIZE_MAX;
+        for (; excess > 0 && next < sizes.size(); ++next) {
+            excess -= std::min(excess, std::max<size_t>(sizes[next].first, 1));
+            refused.push_back(sizes[next].second);
+            plist_dict_remove_item(m_root, sizes[next].second.c_str());
+        }
+    }
     for (const std::string& key : refused) {
         CCLog("preferences: value \"%s\" in %s refused: written out it would take the file past %zu bytes, the most "
-              "the store reads; the other values are kept, and the file as read %s",
-              key.c_str(), m_path.c_str(), bound,
-              copied ? ("is kept as " + kept).c_str() : "could not be copied aside");
+              "the store reads; the other values are kept, and the file as read is kept as %s",
+              key.c_str(), m_path.c_str(), bound, kept.c_str());
     }
-    if (copied) {
-        m_dirty = true;
-        write();
-    }
+    m_dirty = true;
+    write();
 }
 
 void CCPreferencesStoreLinux::setAside(const std::string& reason)

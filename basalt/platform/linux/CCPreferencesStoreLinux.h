@@ -62,7 +62,8 @@ private:
     // A free name beside the file: path + suffix, else numbered.
     std::string asidePath(const char* suffix) const;
     // Refuses the values read that take the store written out past the
-    // bound, largest first; the file as read is kept beside it.
+    // bound, largest first, once the file as read is kept beside it; when
+    // it cannot be, the store is kept whole and every change refused.
     void refuseValuesPastTheBound(const std::string& read);
     // Puts node under key (null: removes the key), keeping the store within
     // the bound; false, with the store as it was, when it would not be.
