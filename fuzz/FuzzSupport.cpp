@@ -11,6 +11,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/TestFiles.h"
@@ -56,16 +57,12 @@ std::string writeScratchFile(const std::string& name, const uint8_t* data, size_
 
 void removeScratchFiles(const std::string& name)
 {
-    // The file and the copies a reader sets aside ("NAME.damaged" or
-    // "NAME.refused", then ".1" on), by name: listing the folder after every
-    // input allocated a directory buffer each time.
+    // The copies are found by name, as the store names them: listing the
+    // folder after every input allocated a directory buffer each time.
     const std::string path = scratchFolder() + "/" + name;
     unlink(path.c_str());
-    for (const char* aside : {".damaged", ".refused"}) {
-        const std::string first = path + aside;
-        if (unlink(first.c_str()) != 0) continue;
-        for (int n = 1; unlink((first + "." + std::to_string(n)).c_str()) == 0; ++n) {
-        }
+    for (const std::string& copy : CCPreferencesStoreLinux::asideCopies(path)) {
+        unlink(copy.c_str());
     }
 }
 

@@ -21,7 +21,8 @@ int takeChoice(const uint8_t*& data, size_t& size, int choices);
 // full path, or an empty string when it could not be written.
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size);
 
-// Removes scratchFolder()/name and any ".damaged" or ".refused" copies of it.
+// Removes scratchFolder()/name and the copies of it the preferences store
+// set aside (CCPreferencesStoreLinux::asideCopies).
 void removeScratchFiles(const std::string& name);
 
 // A GL context for targets that draw: a hidden 64 x 64 offscreen window of

@@ -38,15 +38,21 @@ protected:
         CCUserDefault::purgeSharedUserDefault();
         basalt::test::removeTree(storePath());
         basalt::test::removeTree(CCUserDefault::getXMLFilePath());
-        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2", ".refused"}) {
-            basalt::test::removeTree(storePath() + suffix);
-        }
-        for (int n = 1; n < 1000; ++n) {
-            basalt::test::removeTree(storePath() + ".refused." + std::to_string(n));
+        for (const std::string& copy : CCPreferencesStoreLinux::asideCopies(storePath())) {
+            basalt::test::removeTree(copy);
         }
     }
 
     static std::string storePath() { return CCPreferencesStoreLinux::defaultPath(); }
+    // The n-th copy of the store kept aside.
+    static std::string damagedCopy(int n = 0)
+    {
+        return CCPreferencesStoreLinux::asideName(storePath(), CCPreferencesStoreLinux::Aside::Damaged, n);
+    }
+    static std::string refusedCopy(int n = 0)
+    {
+        return CCPreferencesStoreLinux::asideName(storePath(), CCPreferencesStoreLinux::Aside::Refused, n);
+    }
 
     // What another process would find on disk right now.
     static bool storedBool(const char* key, bool fallback)
@@ -190,10 +196,10 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
         ASSERT_TRUE(basalt::test::writeText(storePath(), c.content));
         EXPECT_EQ(-1, prefs()->getIntegerForKey("kept", -1));
         // The damaged bytes are still there, under another name.
-        std::vector<unsigned char> aside = basalt::test::readBytes(storePath() + ".damaged");
+        std::vector<unsigned char> aside = basalt::test::readBytes(damagedCopy());
         // (Compared whole, not printed: a case is a megabyte long.)
         EXPECT_TRUE(c.content == std::string(aside.begin(), aside.end()));
-        EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
+        EXPECT_TRUE(basalt::test::fileExists(damagedCopy()));
         // The store works again from the next value on.
         prefs()->setIntegerForKey("fresh", 3);
         CCUserDefault::purgeSharedUserDefault();
@@ -207,8 +213,8 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     CCUserDefault::purgeSharedUserDefault();
     ASSERT_TRUE(basalt::test::writeText(storePath(), "second"));
     prefs()->getIntegerForKey("x");
-    std::vector<unsigned char> first = basalt::test::readBytes(storePath() + ".damaged");
-    std::vector<unsigned char> second = basalt::test::readBytes(storePath() + ".damaged.1");
+    std::vector<unsigned char> first = basalt::test::readBytes(damagedCopy());
+    std::vector<unsigned char> second = basalt::test::readBytes(damagedCopy(1));
     EXPECT_EQ("first", std::string(first.begin(), first.end()));
     EXPECT_EQ("second", std::string(second.begin(), second.end()));
 
@@ -216,7 +222,7 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     reset();
     ASSERT_TRUE(basalt::test::writeText(storePath(), good));
     EXPECT_EQ(9, prefs()->getIntegerForKey("kept"));
-    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
 
 namespace {
@@ -254,7 +260,7 @@ TEST_F(UserDefaultTest, AValueThatWouldBeWrittenPastTheBoundIsRefusedAndTheRestK
     EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
     EXPECT_NE(std::string::npos, lines[0].find("1048576 bytes"));
     EXPECT_EQ(-1, prefs()->getIntegerForKey("big", -1));
-    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+    EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
 
     prefs()->setIntegerForKey("coins", 17);
     struct stat st;
@@ -265,7 +271,7 @@ TEST_F(UserDefaultTest, AValueThatWouldBeWrittenPastTheBoundIsRefusedAndTheRestK
     EXPECT_EQ(4242, score);
     EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
     EXPECT_TRUE(lines.empty());
-    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
 
 // A value set that would take the store written out past the bound (here a
@@ -295,7 +301,7 @@ TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
     CCUserDefault::purgeSharedUserDefault();
     EXPECT_EQ(4242, prefs()->getIntegerForKey("score"));
     EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
-    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
 
 // A 660 KB binary store of 30,000 small integers is read, but written out
@@ -352,7 +358,7 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
     EXPECT_EQ(count, static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
     EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999"));
     EXPECT_EQ(-1, prefs()->getIntegerForKey(refused[0].c_str(), -1));
-    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+    EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
     EXPECT_LE(written.size(), kMaxPreferencesFileBytes);
 
     lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey(refused[0].c_str(), 1); });
@@ -371,9 +377,9 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
 {
     const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
-    ASSERT_EQ(0, mkdir((storePath() + ".refused").c_str(), 0755));
-    for (int n = 1; n < 1000; ++n) {
-        ASSERT_EQ(0, mkdir((storePath() + ".refused." + std::to_string(n)).c_str(), 0755));
+    ASSERT_EQ(0, mkdir(refusedCopy().c_str(), 0755));
+    for (int n = 1; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
+        ASSERT_EQ(0, mkdir(refusedCopy(n).c_str(), 0755));
     }
     int score = 0;
     std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
@@ -387,13 +393,13 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"coins\" refused")) << lines[0];
 
-    basalt::test::removeTree(storePath() + ".refused");
+    basalt::test::removeTree(refusedCopy());
     CCUserDefault::purgeSharedUserDefault();  // the relaunch
     lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
     EXPECT_EQ(4242, score);
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
-    EXPECT_EQ(store, basalt::test::readBytes(storePath() + ".refused"));
+    EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
 }
 
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
@@ -564,7 +570,7 @@ TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterReadUpToIt)
     EXPECT_EQ(7, prefs()->getIntegerForKey("level", -1));
     EXPECT_TRUE(prefs()->getBoolForKey("sound", false));
     EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
-    EXPECT_FALSE(basalt::test::fileExists(storePath() + ".damaged"));
+    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
 
 TEST_F(UserDefaultTest, AStoreWithAKeyHoldingAZeroCharacterIsSetAside)
@@ -572,7 +578,7 @@ TEST_F(UserDefaultTest, AStoreWithAKeyHoldingAZeroCharacterIsSetAside)
     // It once crashed the app at every start.
     ASSERT_TRUE(copyFixture("preferences-crashes/preferences-key-zero.bplist", storePath()));
     EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
-    EXPECT_TRUE(basalt::test::fileExists(storePath() + ".damaged"));
+    EXPECT_TRUE(basalt::test::fileExists(damagedCopy()));
     prefs()->setIntegerForKey("level", 2);
     CCUserDefault::purgeSharedUserDefault();
     EXPECT_EQ(2, prefs()->getIntegerForKey("level", -1));

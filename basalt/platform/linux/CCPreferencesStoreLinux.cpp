@@ -71,79 +71,14 @@ std::string textOf(plist_t node)
     return ccPropertyListString(node);
 }
 
-// Fewer bytes than the node and everything under it take written out:
-// every node at least 8 (its tags and line break), plus its key's and its
-// text's or data's own bytes. The walk stops once past limit, so it costs
-// little whatever a shared object expanded to.
-size_t writtenAtLeast(plist_t root, size_t limit)
-{
-    size_t total = 0;
-    std::vector<plist_t> pending{root};
-    while (!pending.empty() && total <= limit) {
-        plist_t node = pending.back();
-        pending.pop_back();
-        total += 8;
-        switch (plist_get_node_type(node)) {
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            plist_get_string_ptr(node, &length);
-            total += static_cast<size_t>(std::min<uint64_t>(length, limit + 1));
-            break;
-        }
-        case PLIST_DATA: {
-            uint64_t length = 0;
-            plist_get_data_ptr(node, &length);
-            total += static_cast<size_t>(std::min<uint64_t>(length, limit + 1));
-            break;
-        }
-        case PLIST_ARRAY: {
-            for (uint32_t i = 0, n = plist_array_get_size(node); i < n && total <= limit; ++i) {
-                pending.push_back(plist_array_get_item(node, i));
-            }
-            break;
-        }
-        case PLIST_DICT: {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            while (it && total <= limit) {
-                plist_t value = nullptr;
-                char* key = nullptr;
-                plist_dict_next_item(node, it, &key, &value);
-                if (!value) {
-                    break;
-                }
-                total += 8 + (key ? std::strlen(key) : 0);
-                std::free(key);
-                pending.push_back(value);
-            }
-            std::free(it);
-            break;
-        }
-        default: break;
-        }
-    }
-    return total;
-}
-
-// The store's bytes written out (0 when it cannot be written at all).
-size_t writtenBytes(plist_t root)
-{
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    if (!xml) {
-        return 0;
-    }
-    plist_to_xml_free(xml);
-    return length;
-}
-
-// Calls visit(key, value) for each of the dictionary's entries, in order.
+// Calls visit(key, value) for each of the dictionary's entries, in order,
+// until visit returns false.
 template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
 {
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(dict, &it);
-    while (it) {
+    bool more = true;
+    while (it && more) {
         plist_t value = nullptr;
         char* key = nullptr;
         plist_dict_next_item(dict, it, &key, &value);
@@ -151,45 +86,105 @@ template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
             break;
         }
         if (key) {
-            visit(static_cast<const char*>(key), value);
+            more = visit(static_cast<const char*>(key), value);
         }
         std::free(key);
     }
     std::free(it);
 }
 
-// Each top-level entry's exact bytes in the store written out, in the
-// store's order, from one write-out of it: every entry starts a line with
-// one tab and its key (text never holds a bare '<', so no line within a
-// value starts so). Empty when that is not so (sizes of the wrong count).
-std::vector<size_t> writtenEntrySizes(plist_t root)
+// The bytes the writer puts around the entries of a store that has any: the
+// XML declaration, the document type, the <plist> element's tags and the
+// root dictionary's, each on its own line.
+const size_t kBytesAroundEntries = 188;
+
+// Text as the writer escapes it: '&' as "&amp;", '<' and '>' as "&lt;" and
+// "&gt;", every other byte as it is. Past limit, some count past it.
+size_t escapedLength(const char* text, size_t length, size_t limit)
 {
-    std::vector<size_t> sizes;
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    if (!xml) {
-        return sizes;
+    if (length > limit) {
+        return length;
     }
-    const std::string text(xml, length);
-    plist_to_xml_free(xml);
-    const size_t end = text.rfind("\n</dict>\n");
-    size_t at = text.find("\n\t<key>");
-    while (at != std::string::npos && end != std::string::npos && at < end) {
-        const size_t following = text.find("\n\t<key>", at + 1);
-        sizes.push_back((following < end ? following : end) - at);
-        at = following;
+    size_t escaped = length;
+    for (size_t i = 0; i < length; ++i) {
+        escaped += text[i] == '&' ? 4 : (text[i] == '<' || text[i] == '>' ? 3 : 0);
     }
-    if (sizes.size() != plist_dict_get_size(root)) {
-        sizes.clear();
+    return escaped;
+}
+
+size_t writtenSize(plist_t node, size_t depth, size_t limit);
+
+// The lines of one dictionary entry, its key's and its value's, at the
+// given depth; see writtenSize.
+size_t writtenEntrySize(const char* key, plist_t value, size_t depth, size_t limit)
+{
+    const size_t keyLine = depth + std::strlen("<key></key>\n") + escapedLength(key, std::strlen(key), limit);
+    return keyLine > limit ? keyLine : keyLine + writtenSize(value, depth, limit - keyLine);
+}
+
+// The bytes the node takes in the store written out, depth levels in (one
+// tab a level starts each line): exact for integers, booleans, strings and
+// the arrays and dictionaries holding them, the store's own values; over
+// for any other. The walk stops once past limit (the result is then some
+// count past it), so measuring a value that a binary file's shared objects
+// expanded costs no more than the bound.
+size_t writtenSize(plist_t node, size_t depth, size_t limit)
+{
+    // Each line's indentation and line break.
+    const size_t line = depth + 1;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: return line + std::strlen(boolOf(node) ? "<true/>" : "<false/>");
+    case PLIST_UINT:
+        // Written as a signed 64-bit number.
+        return line + std::strlen("<integer></integer>") +
+               std::snprintf(nullptr, 0, "%lld", static_cast<long long>(uintOf(node)));
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return line + std::strlen("<string></string>") +
+               escapedLength(text, static_cast<size_t>(std::min<uint64_t>(length, limit + 1)), limit);
     }
-    return sizes;
+    case PLIST_DATA: {
+        // Base64 in lines of at least 12 characters under at most 8 tabs,
+        // between a line for each tag.
+        uint64_t length = 0;
+        plist_get_data_ptr(node, &length);
+        const size_t base64 = static_cast<size_t>(std::min<uint64_t>(length, limit) + 2) / 3 * 4;
+        return 2 * line + std::strlen("<data></data>") + base64 + (base64 + 11) / 12 * 9;
+    }
+    case PLIST_ARRAY:
+    case PLIST_DICT: {
+        const bool array = plist_get_node_type(node) == PLIST_ARRAY;
+        const uint32_t count = array ? plist_array_get_size(node) : plist_dict_get_size(node);
+        if (count == 0) {
+            return line + std::strlen(array ? "<array/>" : "<dict/>");
+        }
+        size_t total = 2 * line + std::strlen(array ? "<array></array>" : "<dict></dict>");
+        if (total > limit) {
+            return total;
+        }
+        for (uint32_t i = 0; array && i < count && total <= limit; ++i) {
+            total += writtenSize(plist_array_get_item(node, i), depth + 1, limit - total);
+        }
+        if (!array) {
+            forEachEntry(node, [&](const char* key, plist_t value) {
+                total += writtenEntrySize(key, value, depth + 1, limit - total);
+                return total <= limit;
+            });
+        }
+        return total;
+    }
+    // A real (24 characters at most), a date (20) or a UID, which is
+    // written as a dictionary of one integer: at most its four lines.
+    default: return 4 * line + 72;
+    }
 }
 
 }  // namespace
 
-CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path)
+CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path, size_t bound)
     : m_path(path.empty() ? defaultPath() : path)
+    , m_bound(bound)
     , m_root(nullptr)
     , m_dirty(false)
     , m_writeFailureSaid(false)
@@ -215,7 +210,7 @@ void CCPreferencesStoreLinux::load()
     // A file too large for any store (or growing meanwhile) is never read
     // whole.
     std::string bytes;
-    if (ccReadRegularFile(m_path, kMaxPreferencesFileBytes, bytes, &reason)) {
+    if (ccReadRegularFile(m_path, m_bound, bytes, &reason)) {
         plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             m_root = parsed;
@@ -225,7 +220,7 @@ void CCPreferencesStoreLinux::load()
             setAside(parsed ? "not a dictionary" : reason);
         }
     } else if (errno == EFBIG) {
-        setAside("larger than " + std::to_string(kMaxPreferencesFileBytes >> 20) + " MiB, far beyond any store");
+        setAside("larger than " + std::to_string(m_bound) + " bytes, far beyond any store");
     } else if (pathExists(m_path)) {
         // There but not readable, or not a regular file: never let the next
         // write replace it.
@@ -236,39 +231,46 @@ void CCPreferencesStoreLinux::load()
     }
 }
 
-std::string CCPreferencesStoreLinux::asidePath(const char* suffix) const
+std::string CCPreferencesStoreLinux::asideName(const std::string& path, Aside kind, int n)
+{
+    const std::string first = path + (kind == Aside::Damaged ? ".damaged" : ".refused");
+    return n == 0 ? first : first + "." + std::to_string(n);
+}
+
+std::vector<std::string> CCPreferencesStoreLinux::asideCopies(const std::string& path)
+{
+    std::vector<std::string> copies;
+    for (Aside kind : {Aside::Damaged, Aside::Refused}) {
+        for (int n = 0; n < kMaxAsideCopies && pathExists(asideName(path, kind, n)); ++n) {
+            copies.push_back(asideName(path, kind, n));
+        }
+    }
+    return copies;
+}
+
+std::string CCPreferencesStoreLinux::asidePath(Aside kind) const
 {
     // Never over an earlier copy.
-    std::string target = m_path + suffix;
-    for (int n = 1; pathExists(target) && n < 1000; ++n) {
-        target = m_path + suffix + "." + std::to_string(n);
+    int n = 0;
+    while (n + 1 < kMaxAsideCopies && pathExists(asideName(m_path, kind, n))) {
+        ++n;
     }
-    return target;
+    return asideName(m_path, kind, n);
 }
 
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
 {
-    const size_t bound = kMaxPreferencesFileBytes;
-    // Each top-level value's least written size first: the values that go
-    // by it alone cost little to find, however large they are, and what
-    // remains is then small enough to write out whole. One write-out of it
-    // gives each value's exact size, and the largest go until the rest
-    // fits (writing the store again after each value that goes would cost
-    // a whole write-out per value).
+    // Each value's size written out, from one walk that stops past the
+    // bound: a value a binary file's shared objects expanded to megabytes
+    // costs no more to measure than the bound.
     std::vector<std::pair<size_t, std::string>> sizes;
-    size_t total = 0;
+    size_t total = kBytesAroundEntries;
     forEachEntry(m_root, [&](const char* key, plist_t value) {
-        const size_t size = 8 + std::strlen(key) + writtenAtLeast(value, bound);
-        sizes.emplace_back(size, key);
-        total += size;
+        sizes.emplace_back(writtenEntrySize(key, value, 1, m_bound), key);
+        total += sizes.back().first;
+        return true;
     });
-    const auto largestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::stable_sort(sizes.begin(), sizes.end(), largestFirst);
-    size_t next = 0;
-    while (total > bound && next < sizes.size()) {
-        total -= sizes[next++].first;
-    }
-    if (next == 0 && writtenBytes(m_root) <= bound) {
+    if (total <= m_bound) {
         return;
     }
     // The file as it was stays beside the store, which is then written at
@@ -277,47 +279,22 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     // written without them over the only copy at the next change. Left
     // whole, it writes past the bound, so every change is refused and the
     // file stays as it is.
-    const std::string kept = asidePath(".refused");
+    const std::string kept = asidePath(Aside::Refused);
     errno = 0;
     if (!ccWriteFileAtomically(kept, read.data(), read.size())) {
         CCLog("preferences: %s written out would pass %zu bytes, the most the store reads, and the file as read "
               "cannot be copied aside as %s (%s); it is kept whole, and every change to it is refused",
-              m_path.c_str(), bound, kept.c_str(), errno ? std::strerror(errno) : "unknown error");
+              m_path.c_str(), m_bound, kept.c_str(), errno ? std::strerror(errno) : "unknown error");
         return;
     }
-    std::vector<std::string> refused;
-    for (size_t n = 0; n < next; ++n) {
-        refused.push_back(sizes[n].second);
+    // The largest go first, until the rest fits.
+    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t n = 0; n < sizes.size() && total > m_bound; ++n) {
+        total -= sizes[n].first;
         plist_dict_remove_item(m_root, sizes[n].second.c_str());
-    }
-    // The rest by exact size, in the store's order as written.
-    sizes.clear();
-    const std::vector<size_t> exact = writtenEntrySizes(m_root);
-    forEachEntry(m_root, [&](const char* key, plist_t value) {
-        const size_t n = sizes.size();
-        sizes.emplace_back(n < exact.size() ? exact[n] : writtenAtLeast(value, bound), key);
-    });
-    std::stable_sort(sizes.begin(), sizes.end(), largestFirst);
-    // Until the store written out fits: the largest go, as many as it
-    // passes the bound by. With exact sizes one round does; should they be
-    // wrong, the rounds are few all the same, the last taking all the rest.
-    next = 0;
-    for (int round = 0; next < sizes.size(); ++round) {
-        const size_t written = writtenBytes(m_root);
-        if (written <= bound) {
-            break;
-        }
-        size_t excess = round < 3 ? written - bound : SIZE_MAX;
-        for (; excess > 0 && next < sizes.size(); ++next) {
-            excess -= std::min(excess, std::max<size_t>(sizes[next].first, 1));
-            refused.push_back(sizes[next].second);
-            plist_dict_remove_item(m_root, sizes[next].second.c_str());
-        }
-    }
-    for (const std::string& key : refused) {
         CCLog("preferences: value \"%s\" in %s refused: written out it would take the file past %zu bytes, the most "
               "the store reads; the other values are kept, and the file as read is kept as %s",
-              key.c_str(), m_path.c_str(), bound, kept.c_str());
+              sizes[n].second.c_str(), m_path.c_str(), m_bound, kept.c_str());
     }
     m_dirty = true;
     write();
@@ -326,7 +303,7 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
 void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
     // Keep what we could not read for whoever wants to look at it.
-    const std::string target = asidePath(".damaged");
+    const std::string target = asidePath(Aside::Damaged);
     if (std::rename(m_path.c_str(), target.c_str()) != 0) {
         CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(), std::strerror(errno));
     } else {
@@ -429,7 +406,7 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
     m_dirty = wasDirty;
     CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store reads; "
           "the store and the file are kept as they were",
-          key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), kMaxPreferencesFileBytes);
+          key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound);
     return false;
 }
 
@@ -452,7 +429,7 @@ CCPreferencesStoreLinux::Written CCPreferencesStoreLinux::write()
         return Written::No;
     }
     // What the next launch would refuse is never written.
-    if (length > kMaxPreferencesFileBytes) {
+    if (length > m_bound) {
         plist_to_xml_free(xml);
         return Written::PastBound;
     }

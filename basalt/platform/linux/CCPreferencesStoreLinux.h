@@ -3,17 +3,19 @@
 // the program's home folder (preferences.plist there). Every change is written
 // through at once (temporary file, fsync, rename), so that a value set
 // before a crash is still there afterwards. A damaged or empty file is kept
-// aside under a ".damaged" name and the store starts empty. The store never
-// writes a file its own reader would refuse: written out it stays within
-// kMaxPreferencesFileBytes. A value that would take it past that (a binary
-// file's shared string, written once per reference; a key megabytes long)
-// is refused where it comes in, when the file is read or the value set, in
-// one line naming the file and the bound, and everything else is kept.
-// Main thread only.
+// aside (asideName) and the store starts empty. The store never writes a
+// file its own reader would refuse: written out it stays within its bound
+// (kMaxPreferencesFileBytes). A value that would take it past that (a
+// binary file's shared string, written once per reference; a key megabytes
+// long) is refused where it comes in, when the file is read or the value
+// set, in one line naming the file and the bound, and everything else is
+// kept. Main thread only.
 
 #include <plist/plist.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "basalt/platform/CCPlatformBackend.h"
 
@@ -22,14 +24,32 @@ namespace basalt {
 class CCPreferencesStoreLinux : public CCPreferencesStore
 {
 public:
-    // Loads the store from path (the default file when empty).
-    explicit CCPreferencesStoreLinux(const std::string& path = std::string());
+    // Loads the store from path (the default file when empty). bound is the
+    // most the file may take, read or written: the program's stores keep
+    // kMaxPreferencesFileBytes; tests set it lower, so that a store past it
+    // is a small fixture.
+    explicit CCPreferencesStoreLinux(const std::string& path = std::string(), size_t bound = kMaxPreferencesFileBytes);
     ~CCPreferencesStoreLinux() override;
 
     // The default file: preferences.plist in CCFileUtilsLinux::homePath().
     static std::string defaultPath();
 
     const std::string& path() const { return m_path; }
+
+    // The copies of its file the store keeps beside it: one it could not
+    // read (Damaged), one it read but had to refuse values of (Refused).
+    enum class Aside {
+        Damaged,
+        Refused
+    };
+    // A copy never replaces an earlier one: it takes the first free name of
+    // kMaxAsideCopies, path + ".damaged" or ".refused", then that + ".1",
+    // ".2" and so on; asideName gives the n-th (from 0).
+    static constexpr int kMaxAsideCopies = 1000;
+    static std::string asideName(const std::string& path, Aside kind, int n = 0);
+    // The copies standing beside the file at path, of both kinds, each
+    // kind's in the order they were taken.
+    static std::vector<std::string> asideCopies(const std::string& path);
 
     bool hasKey(const char* key) const;
     // Stored numbers convert as the phone's store converts them: an integer
@@ -59,8 +79,8 @@ private:
 
     void load();
     void setAside(const std::string& reason);
-    // A free name beside the file: path + suffix, else numbered.
-    std::string asidePath(const char* suffix) const;
+    // The first free name for a copy of that kind.
+    std::string asidePath(Aside kind) const;
     // Refuses the values read that take the store written out past the
     // bound, largest first, once the file as read is kept beside it; when
     // it cannot be, the store is kept whole and every change refused.
@@ -78,6 +98,7 @@ private:
     Written write();
 
     std::string m_path;
+    size_t m_bound;
     plist_t m_root;
     bool m_dirty;
     bool m_writeFailureSaid;  // since the last write that went through
