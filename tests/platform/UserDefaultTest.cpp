@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ protected:
     }
 
     CCUserDefault* prefs() { return CCUserDefault::sharedUserDefault(); }
+
+    // The bound the store's own tests set: a store past it is a fixture of
+    // a few kilobytes, where the program's 1 MiB took tens of thousands of
+    // values.
+    static constexpr size_t kBound = 16384;
+    static std::string boundText() { return std::to_string(kBound) + " bytes"; }
+    // A launch of the store at that bound; the lines its read logs go to
+    // lines.
+    static std::unique_ptr<CCPreferencesStoreLinux> launch(std::vector<std::string>& lines)
+    {
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        lines = basalt::test::loggedLines([&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound)); });
+        return store;
+    }
 };
 
 }  // namespace
@@ -240,36 +255,35 @@ std::string fileText(const std::string& path)
 
 }  // namespace
 
-// The store never writes what its reader would refuse. A 1.3 KB binary
-// store whose "big" value shares one 1,000-byte string 38^3 times (within
-// the parser's 64 MiB) would be written back at the next preference as a
-// 56 MB file, past the 1 MiB any preferences file may take, and the launch
-// after that would set the whole store aside, the player's score with it.
-// The value is refused as the store is read, in one line naming the file
-// and the bound; the score and what is set later survive the relaunch, and
-// the file as read is kept beside the store.
+// The store never writes what its reader would refuse. A binary store of a
+// few hundred bytes whose "big" value shares one 100-byte string 6^3 times
+// would be written back at the next preference as a 26 KB file, past the
+// bound (the program's 1 MiB took a 1.3 KB file expanding to 56 MB), and
+// the launch after that would set the whole store aside, the player's
+// score with it. The value is refused as the store is read, in one line
+// naming the file and the bound; the score and what is set later survive
+// the relaunch, and the file as read is kept beside the store.
 TEST_F(UserDefaultTest, AValueThatWouldBeWrittenPastTheBoundIsRefusedAndTheRestKept)
 {
-    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
+    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 6, 100, 4242);
     ASSERT_LT(store.size(), 1400u);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
-    int score = 0;
-    std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
-    EXPECT_EQ(4242, score);
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+    EXPECT_EQ(4242, launched->integerForKey("score", 0));
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
-    EXPECT_NE(std::string::npos, lines[0].find("1048576 bytes"));
-    EXPECT_EQ(-1, prefs()->getIntegerForKey("big", -1));
+    EXPECT_NE(std::string::npos, lines[0].find(boundText()));
+    EXPECT_EQ(-1, launched->integerForKey("big", -1));
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
 
-    prefs()->setIntegerForKey("coins", 17);
+    launched->setInteger("coins", 17);
     struct stat st;
     ASSERT_EQ(0, stat(storePath().c_str(), &st));
-    EXPECT_LE(static_cast<size_t>(st.st_size), kMaxPreferencesFileBytes);
-    CCUserDefault::purgeSharedUserDefault();  // the relaunch
-    lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
-    EXPECT_EQ(4242, score);
-    EXPECT_EQ(17, prefs()->getIntegerForKey("coins"));
+    EXPECT_LE(static_cast<size_t>(st.st_size), kBound);
+    launched = launch(lines);  // the relaunch
+    EXPECT_EQ(4242, launched->integerForKey("score", 0));
+    EXPECT_EQ(17, launched->integerForKey("coins", 0));
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
@@ -304,17 +318,20 @@ TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
     EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
 }
 
-// A 660 KB binary store of 30,000 small integers is read, but written out
-// it takes 1.34 MB: about 6,500 values must go as it is read. The largest
-// written go first (here the five-digit ones), and no more than the bound
-// asks: putting any refused value back is refused in its turn.
+// A binary store of small integers, one per 32 bytes of the bound (512
+// here; 30,000 were needed at the program's 1 MiB), is read, but written
+// out it takes some 21 KB: about a hundred values must go as it is read.
+// The largest written go first (here the three-digit ones), and no more
+// than the bound asks: putting any refused value back is refused in its
+// turn.
 TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
 {
-    const unsigned count = 30000;
+    const unsigned count = kBound / 32;
     const std::vector<unsigned char> store = basalt::test::storeOfIntegers(count);
-    ASSERT_LT(store.size(), kMaxPreferencesFileBytes);
+    ASSERT_LT(store.size(), kBound);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
-    std::vector<std::string> lines = basalt::test::loggedLines([&] { prefs()->getIntegerForKey("k00000"); });
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
     // Every key is either named in its line or kept, with its value, in the
     // file written (read here whole: one look-up per key would take long).
     std::vector<bool> seen(count);
@@ -323,12 +340,12 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
         const size_t quote = line.find("\"k");
         const size_t end = line.find("\" in " + storePath() + " refused", quote + 1);
         ASSERT_NE(std::string::npos, end) << line;
-        EXPECT_NE(std::string::npos, line.find("1048576 bytes")) << line;
+        EXPECT_NE(std::string::npos, line.find(boundText())) << line;
         refused.push_back(line.substr(quote + 1, end - quote - 1));
         const unsigned i = static_cast<unsigned>(std::stoul(refused.back().substr(1)));
         ASSERT_LT(i, count);
         EXPECT_FALSE(seen[i]) << line;
-        EXPECT_GE(i, 10000u) << line;
+        EXPECT_GE(i, 100u) << line;
         seen[i] = true;
     }
     ASSERT_FALSE(refused.empty());
@@ -356,16 +373,16 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
     std::free(it);
     plist_free(kept);
     EXPECT_EQ(count, static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
-    EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999"));
-    EXPECT_EQ(-1, prefs()->getIntegerForKey(refused[0].c_str(), -1));
+    EXPECT_EQ(99, launched->integerForKey("k00099", -1));
+    EXPECT_EQ(-1, launched->integerForKey(refused[0].c_str(), -1));
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
-    EXPECT_LE(written.size(), kMaxPreferencesFileBytes);
+    EXPECT_LE(written.size(), kBound);
 
-    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey(refused[0].c_str(), 1); });
+    lines = basalt::test::loggedLines([&] { launched->setInteger(refused[0].c_str(), 1); });
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("would pass 1048576 bytes"));
-    CCUserDefault::purgeSharedUserDefault();  // the relaunch reads what was kept, whole
-    lines = basalt::test::loggedLines([&] { EXPECT_EQ(9999, prefs()->getIntegerForKey("k09999")); });
+    EXPECT_NE(std::string::npos, lines[0].find("would pass " + boundText()));
+    launched = launch(lines);  // the relaunch reads what was kept, whole
+    EXPECT_EQ(99, launched->integerForKey("k00099", -1));
     EXPECT_TRUE(lines.empty());
 }
 
@@ -375,28 +392,27 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
 // over its only copy. Once the copy can be made, the next launch trims it.
 TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
 {
-    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 38, 1000, 4242);
+    const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 6, 100, 4242);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
     ASSERT_EQ(0, mkdir(refusedCopy().c_str(), 0755));
     for (int n = 1; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
         ASSERT_EQ(0, mkdir(refusedCopy(n).c_str(), 0755));
     }
-    int score = 0;
-    std::vector<std::string> lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
-    EXPECT_EQ(4242, score);
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+    EXPECT_EQ(4242, launched->integerForKey("score", 0));
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " written out would pass 1048576 bytes")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " written out would pass " + boundText())) << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find("cannot be copied aside")) << lines[0];
 
-    lines = basalt::test::loggedLines([&] { prefs()->setIntegerForKey("coins", 17); });
+    lines = basalt::test::loggedLines([&] { launched->setInteger("coins", 17); });
     EXPECT_EQ(store, basalt::test::readBytes(storePath()));
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"coins\" refused")) << lines[0];
 
     basalt::test::removeTree(refusedCopy());
-    CCUserDefault::purgeSharedUserDefault();  // the relaunch
-    lines = basalt::test::loggedLines([&] { score = prefs()->getIntegerForKey("score"); });
-    EXPECT_EQ(4242, score);
+    launched = launch(lines);  // the relaunch
+    EXPECT_EQ(4242, launched->integerForKey("score", 0));
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
