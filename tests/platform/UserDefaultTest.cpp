@@ -320,10 +320,9 @@ TEST_F(UserDefaultTest, ASetThatWouldTakeTheStorePastTheBoundIsRefused)
 
 // A binary store of small integers, one per 32 bytes of the bound (512
 // here; 30,000 were needed at the program's 1 MiB), is read, but written
-// out it takes some 21 KB: about a hundred values must go as it is read.
-// The largest written go first (here the three-digit ones), and no more
-// than the bound asks: putting any refused value back is refused in its
-// turn.
+// out it takes some 21 KB: about three hundred values must go as it is
+// read, for the store to take at most half the bound. The largest written
+// go first (here the three-digit ones), and no more than that asks.
 TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
 {
     const unsigned count = kBound / 32;
@@ -332,58 +331,135 @@ TEST_F(UserDefaultTest, AStoreOfManySmallValuesPastTheBoundKeepsAllThatFit)
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
     std::vector<std::string> lines;
     std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
-    // Every key is either named in its line or kept, with its value, in the
-    // file written (read here whole: one look-up per key would take long).
-    std::vector<bool> seen(count);
-    std::vector<std::string> refused;
-    for (const std::string& line : lines) {
-        const size_t quote = line.find("\"k");
-        const size_t end = line.find("\" in " + storePath() + " refused", quote + 1);
-        ASSERT_NE(std::string::npos, end) << line;
-        EXPECT_NE(std::string::npos, line.find(boundText())) << line;
-        refused.push_back(line.substr(quote + 1, end - quote - 1));
-        const unsigned i = static_cast<unsigned>(std::stoul(refused.back().substr(1)));
-        ASSERT_LT(i, count);
-        EXPECT_FALSE(seen[i]) << line;
-        EXPECT_GE(i, 100u) << line;
-        seen[i] = true;
-    }
-    ASSERT_FALSE(refused.empty());
+    // Every key is either kept, with its value, in the file written (read
+    // here whole: one look-up per key would take long), or refused, and
+    // the one line gives the count of those.
+    std::vector<bool> kept(count);
     const std::vector<unsigned char> written = basalt::test::readBytes(storePath());
-    plist_t kept = ccPropertyListFromMemory(reinterpret_cast<const char*>(written.data()), written.size());
-    ASSERT_NE(nullptr, kept);
+    plist_t read = ccPropertyListFromMemory(reinterpret_cast<const char*>(written.data()), written.size());
+    ASSERT_NE(nullptr, read);
     plist_dict_iter it = nullptr;
-    plist_dict_new_iter(kept, &it);
+    plist_dict_new_iter(read, &it);
     for (;;) {
         char* key = nullptr;
         plist_t value = nullptr;
-        plist_dict_next_item(kept, it, &key, &value);
+        plist_dict_next_item(read, it, &key, &value);
         if (!value) {
             break;
         }
         const unsigned i = static_cast<unsigned>(std::stoul(key + 1));
         std::free(key);
         ASSERT_LT(i, count);
-        EXPECT_FALSE(seen[i]) << i;
-        seen[i] = true;
+        EXPECT_FALSE(kept[i]) << i;
+        kept[i] = true;
         uint64_t number = 0;
         plist_get_uint_val(value, &number);
         EXPECT_EQ(i, number);
     }
     std::free(it);
-    plist_free(kept);
-    EXPECT_EQ(count, static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
+    plist_free(read);
+    std::vector<std::string> refused;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!kept[i]) {
+            refused.push_back("k" + std::to_string(i));
+            refused.back().insert(1, 6 - refused.back().size(), '0');
+            EXPECT_GE(i, 100u) << refused.back();
+        }
+    }
+    ASSERT_FALSE(refused.empty());
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos,
+              lines[0].find(std::to_string(refused.size()) + " values in " + storePath() + " refused"))
+        << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(boundText())) << lines[0];
     EXPECT_EQ(99, launched->integerForKey("k00099", -1));
     EXPECT_EQ(-1, launched->integerForKey(refused[0].c_str(), -1));
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
-    EXPECT_LE(written.size(), kBound);
+    // At most half the bound, and no less than one more value (under 64
+    // bytes written) would take.
+    EXPECT_LE(written.size(), kBound / 2);
+    EXPECT_GT(written.size() + 64, kBound / 2);
 
-    lines = basalt::test::loggedLines([&] { launched->setInteger(refused[0].c_str(), 1); });
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("would pass " + boundText()));
     launched = launch(lines);  // the relaunch reads what was kept, whole
     EXPECT_EQ(99, launched->integerForKey("k00099", -1));
     EXPECT_TRUE(lines.empty());
+}
+
+// A store of many small values past the bound (the shape of 40,000 keys at
+// the program's 1 MiB) was trimmed to just under the bound: from then on
+// every setting the app made was refused, one line each, on every launch,
+// and the player's progress silently stopped being saved; the read told
+// each value it refused in a line of its own, thousands of lines. Trimmed
+// to half the bound, the store keeps room for the app's settings, in the
+// launch that trimmed it and in the next, and the refusal is one line with
+// its count.
+TEST_F(UserDefaultTest, AStoreTrimmedAsItIsReadKeepsRoomForNewSettings)
+{
+    const unsigned count = kBound / 32;
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), basalt::test::storeOfIntegers(count)));
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+    unsigned kept = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%05u", i);  // as storeOfIntegers names them
+        kept += launched->hasKey(key) ? 1 : 0;
+    }
+    ASSERT_LT(kept, count);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(std::to_string(count - kept) + " values")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " refused")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(boundText())) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(refusedCopy())) << lines[0];
+
+    // Settings of the app's kind, 40 to 60 bytes each written out.
+    const auto setting = [](int n) { return "hasPlayedGameNumber" + std::to_string(n); };
+    lines = basalt::test::loggedLines([&] {
+        for (int n = 0; n < 20; ++n) {
+            EXPECT_TRUE(launched->setInteger(setting(n).c_str(), 1000000 + n)) << n;
+        }
+    });
+    EXPECT_TRUE(lines.empty());
+    launched = launch(lines);  // the second launch reads the store whole
+    EXPECT_TRUE(lines.empty());
+    lines = basalt::test::loggedLines([&] { EXPECT_TRUE(launched->setBool("hasrate100", true)); });
+    EXPECT_TRUE(lines.empty());
+    launched = launch(lines);
+    EXPECT_TRUE(launched->boolForKey("hasrate100", false));
+    EXPECT_EQ(1000019, launched->integerForKey(setting(19).c_str(), 0));
+}
+
+// A store that is full (filled here by settings, as many as fit) says so
+// once a launch, not once per setting refused: the next launch reads it
+// whole and says it again at its first refusal.
+TEST_F(UserDefaultTest, AFullStoreSaysSoOnceALaunch)
+{
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+    int n = 0;
+    const auto key = [&](size_t length) { return std::string(length, 'k') + std::to_string(n++); };
+    lines = basalt::test::loggedLines([&] {
+        // Keys of a kilobyte while they fit, then ever shorter ones.
+        for (size_t length = 1024; length > 0; length /= 2) {
+            for (std::string next = key(length); launched->setInteger(next.c_str(), 1); next = key(length)) {
+            }
+        }
+        for (int more = 0; more < 20; ++more) {
+            EXPECT_FALSE(launched->setBool(key(4).c_str(), true));
+        }
+    });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("full")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("would pass " + boundText())) << lines[0];
+
+    launched = launch(lines);
+    EXPECT_TRUE(lines.empty());
+    lines = basalt::test::loggedLines([&] {
+        EXPECT_FALSE(launched->setInteger(key(8).c_str(), 1));
+        EXPECT_FALSE(launched->setInteger(key(8).c_str(), 1));
+    });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("full")) << lines[0];
 }
 
 // When the file as read cannot be copied aside (a folder stands at every

@@ -188,6 +188,7 @@ CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path, size_t
     , m_root(nullptr)
     , m_dirty(false)
     , m_writeFailureSaid(false)
+    , m_fullSaid(false)
 {
     load();
 }
@@ -287,15 +288,22 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
               m_path.c_str(), m_bound, kept.c_str(), errno ? std::strerror(errno) : "unknown error");
         return;
     }
-    // The largest go first, until the rest fits.
+    // The largest go first, until the rest takes half the bound: trimmed
+    // just under it, the store had no room for the settings the app makes
+    // later, and refused every one.
     std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t n = 0; n < sizes.size() && total > m_bound; ++n) {
-        total -= sizes[n].first;
-        plist_dict_remove_item(m_root, sizes[n].second.c_str());
-        CCLog("preferences: value \"%s\" in %s refused: written out it would take the file past %zu bytes, the most "
-              "the store reads; the other values are kept, and the file as read is kept as %s",
-              sizes[n].second.c_str(), m_path.c_str(), m_bound, kept.c_str());
+    size_t refused = 0;
+    for (; refused < sizes.size() && total > m_bound / 2; ++refused) {
+        total -= sizes[refused].first;
+        plist_dict_remove_item(m_root, sizes[refused].second.c_str());
     }
+    const std::string& largest = sizes[0].second;
+    const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
+    CCLog("preferences: %s in %s refused%s: written out the store would pass %zu bytes, the most it reads; the "
+          "largest values go until it takes at most %zu, which leaves room for new settings; the other values are "
+          "kept, and the file as read is kept as %s",
+          (refused == 1 ? "value " + name : std::to_string(refused) + " values").c_str(), m_path.c_str(),
+          (refused == 1 ? std::string() : ", " + name + " the largest").c_str(), m_bound, m_bound / 2, kept.c_str());
     m_dirty = true;
     write();
 }
@@ -398,15 +406,24 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
         plist_free(previous);
         return written == Written::Yes;
     }
+    const bool tooLarge = node && writtenEntrySize(key, node, 1, m_bound) > m_bound / 2;
     if (previous) {
         plist_dict_set_item(m_root, key, previous);
     } else {
         plist_dict_remove_item(m_root, key);
     }
     m_dirty = wasDirty;
+    // A value larger than the room a trimmed store keeps is refused on its
+    // own account, each time. Any other is refused because the store is
+    // full, and every setting after it would be: that is said once.
+    if (!tooLarge && m_fullSaid) {
+        return false;
+    }
+    m_fullSaid = m_fullSaid || !tooLarge;
     CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store reads; "
-          "the store and the file are kept as they were",
-          key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound);
+          "the store and the file are kept as they were%s",
+          key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound,
+          tooLarge ? "" : ". The store is full: settings refused after this one, until the next launch, are not told");
     return false;
 }
 

@@ -9,7 +9,8 @@
 // binary file's shared string, written once per reference; a key megabytes
 // long) is refused where it comes in, when the file is read or the value
 // set, in one line naming the file and the bound, and everything else is
-// kept. Main thread only.
+// kept; a store trimmed as it is read keeps half the bound free for the
+// settings made later. Main thread only.
 
 #include <plist/plist.h>
 
@@ -60,7 +61,9 @@ public:
     // Store the value and write the file; false when it could not be written
     // (the value is kept in memory and written again by the next change or
     // synchronize), or when the store written out would pass the bound (the
-    // store and the file are then left as they were).
+    // store and the file are then left as they were, and that is said in
+    // one line: for a value larger than half the bound each time, for one
+    // refused because the store is full once a launch).
     bool setBool(const char* key, bool value) override;
     bool setInteger(const char* key, int value) override;
     bool removeKey(const char* key);
@@ -81,9 +84,11 @@ private:
     void setAside(const std::string& reason);
     // The first free name for a copy of that kind.
     std::string asidePath(Aside kind) const;
-    // Refuses the values read that take the store written out past the
-    // bound, largest first, once the file as read is kept beside it; when
-    // it cannot be, the store is kept whole and every change refused.
+    // When the store written out would pass the bound, refuses the values
+    // read, largest first, until it takes half the bound (the rest is room
+    // for the settings the app makes later), once the file as read is kept
+    // beside it; when it cannot be, the store is kept whole and every change
+    // refused.
     void refuseValuesPastTheBound(const std::string& read);
     // Puts node under key (null: removes the key), keeping the store within
     // the bound; false, with the store as it was, when it would not be.
@@ -102,6 +107,7 @@ private:
     plist_t m_root;
     bool m_dirty;
     bool m_writeFailureSaid;  // since the last write that went through
+    bool m_fullSaid;          // a setting was refused for want of room
 };
 
 }  // namespace basalt
