@@ -11,6 +11,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
@@ -187,8 +188,9 @@ bool loadAALevels(const char* fileName)
                 CCLog("%s: level %u skipped: fewer than five values", fileName, i);
                 continue;
             }
-            AAInfo info{atoi(p[0].c_str()), atoi(p[1].c_str()), static_cast<float>(atof(p[2].c_str())),
-                        atoi(p[3].c_str()), atoi(p[4].c_str())};
+            AAInfo info{ccIntFromText(p[0].c_str()), ccIntFromText(p[1].c_str()),
+                        static_cast<float>(atof(p[2].c_str())), ccIntFromText(p[3].c_str()),
+                        ccIntFromText(p[4].c_str())};
             size_t at = aaLevels.size();
             if (at >= 50 && at <= 99) info.speed = 120;
             if (at >= 100 && at <= 149) info.speed = 160;

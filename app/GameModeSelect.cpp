@@ -11,6 +11,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
@@ -124,7 +125,7 @@ void GameModeSelect::onModeButton(CCObject* sender, ui::TouchEventType type)
         if (tag >= 101 && tag <= 103) {
             const std::string& id = AppConfig.otherAppIds[tag - 101];
             if (isStoreId(id)) {
-                openAppStorePage(atoi(id.c_str()));
+                openAppStorePage(ccIntFromText(id.c_str()));
             } else {
                 CCLog("store page of menu button %d not opened: no store id is configured", tag);
             }

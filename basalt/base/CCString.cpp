@@ -2,8 +2,8 @@
 
 #include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCDataVisitor.h"
+#include "basalt/base/ccTextNumbers.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -67,18 +67,7 @@ int CCString::compare(const char* pStr) const
 
 int CCString::intValue() const
 {
-    if (m_sString.empty()) {
-        return 0;
-    }
-    // atoi's result is undefined outside the int range; strtol reports it.
-    long v = strtol(m_sString.c_str(), nullptr, 10);
-    if (v > INT_MAX) {
-        return INT_MAX;
-    }
-    if (v < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
+    return ccIntFromText(m_sString.c_str());
 }
 
 float CCString::floatValue() const

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "basalt/platform/CCPlatformBackend.h"
@@ -223,7 +224,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
 {
     int value = 0;
     bool moved = moveXMLValueToStore(pKey, [&](const char* text) {
-        value = text ? std::atoi(text) : 0;
+        value = ccIntFromText(text);
         setIntegerForKey(pKey, value);
     });
     return moved ? value : (m_pStore ? m_pStore->integerForKey(pKey, defaultValue) : defaultValue);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basalt/nodes/CCNode.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "extensions/GUI/UIHelper.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CsbLoader.h"
@@ -112,7 +113,7 @@ void ActionNode::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root
         if (!key) continue;
         std::string name = key;
         if (name == "ActionTag") {
-            setActionTag(std::atoi(children[i].GetValue(loader)));
+            setActionTag(ccIntFromText(children[i].GetValue(loader)));
         } else if (name == "actionframelist") {
             frameList = &children[i];  // the last one counts
         }
@@ -138,9 +139,9 @@ void ActionNode::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root
                 const char* value = fields[j].GetValue(loader);
                 if (!value) value = "";
                 if (key == "frameid") {
-                    frameIndex = std::atoi(value);
+                    frameIndex = ccIntFromText(value);
                 } else if (key == "tweenType") {
-                    easingType = std::atoi(value);
+                    easingType = ccIntFromText(value);
                 } else if (key == "tweenParameter") {
                     parameters.clear();
                     CsbNode* items = fields[j].GetChildArray(loader);
@@ -168,15 +169,15 @@ void ActionNode::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root
                     fileFrame(this, frame, frameIndex, easingType, parameters);
                 } else if (key == "opacity") {
                     ActionFadeFrame* frame = new ActionFadeFrame();
-                    frame->setOpacity(std::atoi(value));
+                    frame->setOpacity(ccIntFromText(value));
                     fileFrame(this, frame, frameIndex, easingType, parameters);
                 } else if (key == "colorb") {
-                    colorB = std::atoi(value);
+                    colorB = ccIntFromText(value);
                 } else if (key == "colorg") {
-                    colorG = std::atoi(value);
+                    colorG = ccIntFromText(value);
                 } else if (key == "colorr") {
                     ActionTintFrame* frame = new ActionTintFrame();
-                    frame->setColor(ccc3(std::atoi(value), colorG, colorB));
+                    frame->setColor(ccc3(ccIntFromText(value), colorG, colorB));
                     fileFrame(this, frame, frameIndex, easingType, parameters);
                 }
             }

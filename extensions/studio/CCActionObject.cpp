@@ -4,6 +4,7 @@
 #include <string>
 
 #include "basalt/director/CCDirector.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "extensions/studio/CsbLoader.h"
 
@@ -100,7 +101,7 @@ void ActionObject::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* ro
         if (name == "name") {
             setName(value);
         } else if (name == "loop") {
-            setLoop(std::atoi(value) == 1);
+            setLoop(ccIntFromText(value) == 1);
         } else if (name == "unittime") {
             setUnitTime((float)std::atof(value));
         } else if (name == "actionnodelist") {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "basalt/base/ccTextNumbers.h"
 #include "extensions/studio/CsbLoader.h"
 
 namespace basalt {
@@ -43,12 +44,12 @@ std::string csbValueText(CsbNode* node, CsbLoader* loader)
 
 int csbInteger(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    return ccIntFromText(text.c_str());
 }
 
 bool csbFlag(const std::string& text)
 {
-    return std::atoi(text.c_str()) == 1;
+    return ccIntFromText(text.c_str()) == 1;
 }
 
 float csbNumber(const std::string& text)

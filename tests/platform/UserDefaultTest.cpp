@@ -19,6 +19,8 @@
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
+#include "basalt/base/CCString.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPreferencesStoreLinux.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"
@@ -591,6 +593,60 @@ TEST_F(UserDefaultTest, TheLegacyFileIsReadOnceAndWrittenBackAsKeysLeave)
     EXPECT_EQ(8, prefs()->getIntegerForKey("c", -1));
     EXPECT_EQ(1, CCPreferencesStoreLinux(storePath()).integerForKey("a", -1));
     EXPECT_EQ(2, CCPreferencesStoreLinux(storePath()).integerForKey("b", -1));
+}
+
+// Integers read from text, a legacy value or a value stored as a string,
+// clamp to the int range as the engine's string value does: atoi wrapped
+// them, so a hint counter of -99999999999 read back as -1,215,752,191 and
+// was stored on, and 4294967296 as 0 (a flag read as off).
+TEST_F(UserDefaultTest, IntegersReadFromTextClampToTheIntRange)
+{
+    struct Case
+    {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"-7", -7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"4294967296", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"-99999999999", INT_MIN},
+        {"99999999999999999999999", INT_MAX},
+        {"-99999999999999999999999", INT_MIN},
+        {"junk", 0},
+        {"12abc", 12},
+        {"   -15", -15},
+        {" \t+9", 9},
+        {"0x10", 0},
+        {"3.9", 3},
+    };
+    std::string legacyBody;
+    std::string stored = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string key = "n" + std::to_string(i);
+        legacyBody += "<" + key + ">" + cases[i].text + "</" + key + ">";
+        stored += "<key>" + key + "</key><string>" + cases[i].text + "</string>";
+    }
+    ASSERT_TRUE(basalt::test::writeText(CCUserDefault::getXMLFilePath(), legacy(legacyBody)));
+    ASSERT_TRUE(basalt::test::writeText(storePath(), stored + "</dict></plist>\n"));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        const std::string key = "n" + std::to_string(i);
+        EXPECT_EQ(c.value, ccIntFromText(c.text));
+        EXPECT_EQ(c.value, CCString(c.text).intValue());
+        // As stored, a string read by the store.
+        EXPECT_EQ(c.value, CCPreferencesStoreLinux(storePath()).integerForKey(key.c_str(), -1));
+        EXPECT_EQ(c.value != 0, CCPreferencesStoreLinux(storePath()).boolForKey(key.c_str(), c.value == 0));
+        // As moved from the legacy file, and as the store keeps it then.
+        EXPECT_EQ(c.value, prefs()->getIntegerForKey(key.c_str(), -1));
+        EXPECT_EQ(c.value, CCPreferencesStoreLinux(storePath()).integerForKey(key.c_str(), -1));
+    }
+    EXPECT_EQ(0, ccIntFromText(nullptr));
 }
 
 TEST_F(UserDefaultTest, ALegacyFileLargerThanAnyPreferencesIsRefusedInOneLine)

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"
@@ -30,17 +30,6 @@ bool pathExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-}
-
-int clampToInt(long long value)
-{
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 // The scalar a node holds; each expects the node to be of its type.
@@ -342,7 +331,7 @@ bool CCPreferencesStoreLinux::boolForKey(const char* key, bool defaultValue) con
     case PLIST_REAL: return realOf(node) != 0;
     case PLIST_STRING: {
         std::string text = textOf(node);
-        return std::atoi(text.c_str()) != 0 || strcasecmp(text.c_str(), "yes") == 0 ||
+        return ccIntFromText(text.c_str()) != 0 || strcasecmp(text.c_str(), "yes") == 0 ||
                strcasecmp(text.c_str(), "true") == 0;
     }
     default: return defaultValue;
@@ -359,15 +348,15 @@ int CCPreferencesStoreLinux::integerForKey(const char* key, int defaultValue) co
     case PLIST_BOOLEAN: return boolOf(node) ? 1 : 0;
     case PLIST_UINT:
         // 64 bits, negative numbers in two's complement.
-        return clampToInt(static_cast<long long>(uintOf(node)));
+        return ccClampToInt(static_cast<long long>(uintOf(node)));
     case PLIST_REAL: {
         double value = realOf(node);
         if (std::isnan(value)) {
             return 0;
         }
-        return clampToInt(static_cast<long long>(std::fmax(std::fmin(value, 9e18), -9e18)));
+        return ccClampToInt(static_cast<long long>(std::fmax(std::fmin(value, 9e18), -9e18)));
     }
-    case PLIST_STRING: return std::atoi(textOf(node).c_str());
+    case PLIST_STRING: return ccIntFromText(textOf(node).c_str());
     default: return defaultValue;
     }
 }

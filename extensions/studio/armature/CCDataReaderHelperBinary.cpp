@@ -4,11 +4,11 @@
 // child counts; members read by position are read only when present.
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
@@ -20,16 +20,7 @@ namespace extension {
 
 namespace {
 
-// Numbers read the way atoi and atof read them, without atoi's undefined
-// result for values out of range.
-int toInt(const char* text)
-{
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
-}
-
+// Numbers read the way atof reads them (integers: ccIntFromText).
 float toFloat(const char* text)
 {
     return (float)std::strtod(text, nullptr);
@@ -51,10 +42,10 @@ void readColor(CCBaseData* node, CsbLoader* loader, CsbNode* color)
 {
     if (color->GetType(loader) != kCsbObject || color->GetChildNum() != 4) return;
     CsbNode* c = color->GetChildArray(loader);
-    node->a = toInt(c[0].GetValue(loader));
-    node->r = toInt(c[1].GetValue(loader));
-    node->g = toInt(c[2].GetValue(loader));
-    node->b = toInt(c[3].GetValue(loader));
+    node->a = ccIntFromText(c[0].GetValue(loader));
+    node->r = ccIntFromText(c[1].GetValue(loader));
+    node->g = ccIntFromText(c[2].GetValue(loader));
+    node->b = ccIntFromText(c[3].GetValue(loader));
 }
 
 }  // namespace
@@ -144,7 +135,7 @@ void CCDataReaderHelper::decodeNode(CCBaseData* node, CsbLoader* loader, CsbNode
         else if (is(key, "y"))
             node->y = toFloat(member->GetValue(loader)) * dataInfo->contentScale;
         else if (is(key, "z"))
-            node->zOrder = toInt(member->GetValue(loader));
+            node->zOrder = ccIntFromText(member->GetValue(loader));
         else if (is(key, "kX"))
             node->skewX = toFloat(member->GetValue(loader));
         else if (is(key, "kY"))
@@ -196,7 +187,7 @@ CCDisplayData* CCDataReaderHelper::decodeBoneDisplay(CsbLoader* loader, CsbNode*
     CsbNode* nameNode = child(loader, node, 0);
     CsbNode* typeNode = child(loader, node, 1);
     if (!nameNode || !typeNode || !is(typeNode->GetName(loader), "displayType")) return nullptr;
-    int type = toInt(typeNode->GetValue(loader));
+    int type = ccIntFromText(typeNode->GetValue(loader));
     CCDisplayData* display = nullptr;
     switch (type) {
     case CS_DISPLAY_SPRITE: {
@@ -287,15 +278,15 @@ CCMovementData* CCDataReaderHelper::decodeMovement(CsbLoader* loader, CsbNode* n
         else if (is(key, "lp"))
             movement->loop = is(value, "1");
         else if (is(key, "drTW"))
-            movement->durationTween = toInt(value);
+            movement->durationTween = ccIntFromText(value);
         else if (is(key, "to"))
-            movement->durationTo = toInt(value);
+            movement->durationTo = ccIntFromText(value);
         else if (is(key, "dr"))
-            movement->duration = toInt(value);
+            movement->duration = ccIntFromText(value);
         else if (is(key, "sc"))
             movement->scale = toFloat(value);
         else if (is(key, "twE"))
-            movement->tweenEasing = toInt(value);
+            movement->tweenEasing = ccIntFromText(value);
     }
     armatureClampDurations(movement, dataInfo);
     return movement;
@@ -343,21 +334,21 @@ CCFrameData* CCDataReaderHelper::decodeFrame(CsbLoader* loader, CsbNode* node, _
         }
         const char* value = member->GetValue(loader);
         if (is(key, "twE"))
-            frame->tweenEasing = toInt(value);
+            frame->tweenEasing = ccIntFromText(value);
         else if (is(key, "dI"))
-            frame->displayIndex = toInt(value);
+            frame->displayIndex = ccIntFromText(value);
         else if (is(key, "bd_src"))
-            frame->blendFunc.src = (unsigned int)toInt(value);
+            frame->blendFunc.src = (unsigned int)ccIntFromText(value);
         else if (is(key, "bd_dst"))
-            frame->blendFunc.dst = (unsigned int)toInt(value);
+            frame->blendFunc.dst = (unsigned int)ccIntFromText(value);
         else if (is(key, "tweenFrame"))
             frame->isTween = is(value, "1");
         else if (is(key, "evt"))
             frame->eventName = value;
         else if (is(key, "dr") && dataInfo->dataVersion < VERSION_COMBINED)
-            frame->duration = armatureClampFrames(toInt(value), dataInfo);
+            frame->duration = armatureClampFrames(ccIntFromText(value), dataInfo);
         else if (is(key, "fi") && dataInfo->dataVersion >= VERSION_COMBINED)
-            frame->frameIndex = armatureClampFrames(toInt(value), dataInfo);
+            frame->frameIndex = armatureClampFrames(ccIntFromText(value), dataInfo);
     }
     return frame;
 }

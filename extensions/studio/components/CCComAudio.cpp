@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "audio/SimpleAudioEngine.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/DictionaryHelper.h"
@@ -69,7 +70,7 @@ bool CCComAudio::serialize(void* data)
         loop = DictionaryHelper::sharedHelper()->getIntValue(*record.json, "loop") != 0;
     } else {
         const char* text = csbChildValue(record, 5);
-        loop = text && std::atoi(text) != 0;
+        loop = ccIntFromText(text) != 0;
         // A ".csb" record that got this far counts as read.
         result = true;
     }

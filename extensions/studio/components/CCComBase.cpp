@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/CsbLoader.h"
@@ -51,7 +52,7 @@ bool readComponentRecord(const ComponentSerializeData& data, int refIndex, Compo
     out.plistFile = ref.GetChildNum() > 1 ? refChildren[1].GetValue(data.loader) : nullptr;
     if (!out.path && !out.plistFile) return false;
     const char* type = ref.GetChildNum() > 2 ? refChildren[2].GetValue(data.loader) : nullptr;
-    out.resourceType = type ? std::atoi(type) : -1;
+    out.resourceType = type ? ccIntFromText(type) : -1;
     return true;
 }
 
