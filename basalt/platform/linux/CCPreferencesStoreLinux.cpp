@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -126,7 +125,7 @@ size_t writtenSize(plist_t node, size_t depth, size_t limit)
     case PLIST_UINT:
         // Written as a signed 64-bit number.
         return line + std::strlen("<integer></integer>") +
-               std::snprintf(nullptr, 0, "%lld", static_cast<long long>(uintOf(node)));
+               static_cast<size_t>(std::snprintf(nullptr, 0, "%lld", static_cast<long long>(uintOf(node))));
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
@@ -253,11 +252,11 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     // Each value's size written out, from one walk that stops past the
     // bound: a value a binary file's shared objects expanded to megabytes
     // costs no more to measure than the bound.
-    std::vector<std::pair<size_t, std::string>> sizes;
+    std::vector<size_t> sizes;
     size_t total = kBytesAroundEntries;
     forEachEntry(m_root, [&](const char* key, plist_t value) {
-        sizes.emplace_back(writtenEntrySize(key, value, 1, m_bound), key);
-        total += sizes.back().first;
+        sizes.push_back(writtenEntrySize(key, value, 1, m_bound));
+        total += sizes.back();
         return true;
     });
     if (total <= m_bound) {
@@ -280,13 +279,33 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     // The largest go first, until the rest takes half the bound: trimmed
     // just under it, the store had no room for the settings the app makes
     // later, and refused every one.
-    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<size_t> largestFirst(sizes.size());
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        largestFirst[n] = n;
+    }
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+    std::vector<bool> goes(sizes.size());
     size_t refused = 0;
     for (; refused < sizes.size() && total > m_bound / 2; ++refused) {
-        total -= sizes[refused].first;
-        plist_dict_remove_item(m_root, sizes[refused].second.c_str());
+        total -= sizes[largestFirst[refused]];
+        goes[largestFirst[refused]] = true;
     }
-    const std::string& largest = sizes[0].second;
+    // What stays is copied into a new dictionary: taking an entry out walks
+    // the dictionary's list, and taking out thousands took seconds.
+    plist_t trimmed = plist_new_dict();
+    std::string largest;
+    size_t n = 0;
+    forEachEntry(m_root, [&](const char* key, plist_t value) {
+        if (!goes[n]) {
+            plist_dict_set_item(trimmed, key, plist_copy(value));
+        } else if (n == largestFirst[0]) {
+            largest = key;
+        }
+        ++n;
+        return true;
+    });
+    plist_free(m_root);
+    m_root = trimmed;
     const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
     CCLog("preferences: %s in %s refused%s: written out the store would pass %zu bytes, the most it reads; the "
           "largest values go until it takes at most %zu, which leaves room for new settings; the other values are "
