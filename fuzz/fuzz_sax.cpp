@@ -1,7 +1,10 @@
 // XML from bytes through the SAX parser: every event must carry terminated
 // strings of the stated length and an attribute array ended by NULL, start
 // and end events must pair up, and a document that fails to parse must have
-// produced no event at all. Seeds: fuzz/corpus/sax_fuzzer/.
+// produced no event at all. The same holds for what is left once the
+// content a reader leaves unread (a map's layer data in the XML tile form)
+// is cut, which is never longer than the text. Seeds:
+// fuzz/corpus/sax_fuzzer/.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/platform/XmlLimits.h"
 #include "basalt/support/CCSAXParser.h"
 
 using namespace basalt;
@@ -47,6 +51,16 @@ public:
     std::vector<std::string> stack;
 };
 
+void parseAndCheck(const std::vector<char>& text)
+{
+    Checker checker;
+    CCSAXParser parser;
+    parser.setDelegator(&checker);
+    bool ok = parser.parse(text.empty() ? "" : text.data(), (unsigned int)text.size());
+    if (!ok && checker.events != 0) __builtin_trap();
+    if (ok && !checker.stack.empty()) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -54,11 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The parser reads exactly the given bytes; a copy of that size lets the
     // sanitizer see any read past them.
     std::vector<char> copy(data, data + size);
-    Checker checker;
-    CCSAXParser parser;
-    parser.setDelegator(&checker);
-    bool ok = parser.parse(copy.empty() ? "" : copy.data(), (unsigned int)copy.size());
-    if (!ok && checker.events != 0) __builtin_trap();
-    if (ok && !checker.stack.empty()) __builtin_trap();
+    parseAndCheck(copy);
+
+    std::string kept;
+    ccXmlShapeCuttingUnread(copy.data(), copy.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                            kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements, {"data", "encoding"},
+                            &kept);
+    if (kept.size() > size) __builtin_trap();
+    if (!kept.empty()) parseAndCheck(std::vector<char>(kept.begin(), kept.end()));
     return 0;
 }

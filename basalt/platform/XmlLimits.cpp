@@ -51,21 +51,81 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
     return end;
 }
 
-}  // namespace
+// Whitespace and name characters as the document parser takes them (any
+// byte past ASCII is part of a name).
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
-XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
-                    size_t attributesLimit, size_t elementsLimit)
+bool isNameChar(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
+}
+
+// Whether a start tag (from just past its '<' to just past its '>') is one
+// whose content the reader leaves unread. Names and attributes are read as
+// the document parser reads them; a tag it would refuse is not picked, and
+// neither is one whose attribute is not plainly empty, so that content is
+// cut only where the reader is sure to leave it.
+bool picksUnread(const char* p, const char* close, const XmlUnreadContent& unread)
+{
+    const size_t nameLength = std::strlen(unread.element);
+    if (static_cast<size_t>(close - p) <= nameLength || std::memcmp(p, unread.element, nameLength) != 0 ||
+        isNameChar(p[nameLength])) {
+        return false;
+    }
+    const size_t attributeLength = std::strlen(unread.attribute);
+    for (p += nameLength;;) {
+        while (p < close && isSpace(*p)) ++p;
+        if (p >= close || *p == '/' || *p == '>') return true;  // no such attribute
+        const char* name = p;
+        while (p < close && isNameChar(*p)) ++p;
+        const bool wanted = static_cast<size_t>(p - name) == attributeLength &&
+                            std::memcmp(name, unread.attribute, attributeLength) == 0;
+        while (p < close && isSpace(*p)) ++p;
+        if (p == name || p >= close || *p != '=') return false;
+        for (++p; p < close && isSpace(*p);) ++p;
+        if (p >= close || (*p != '"' && *p != '\'')) return false;
+        const char* value = p + 1;
+        p = static_cast<const char*>(std::memchr(value, *p, static_cast<size_t>(close - value)));
+        if (!p) return false;
+        if (wanted) return p == value;  // the first of a repeated name counts
+        ++p;
+    }
+}
+
+// Appends the text from *copied up to `from`, then the line breaks of the
+// cut content from `from` up to `to`; *copied moves to `to`.
+void keepUpTo(const char** copied, const char* from, const char* to, std::string* kept)
+{
+    kept->append(*copied, from);
+    for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(to - p)))); ++p) {
+        kept->push_back('\n');
+    }
+    *copied = to;
+}
+
+XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
+                   size_t attributesLimit, size_t elementsLimit, const XmlUnreadContent* unread, std::string* kept)
 {
     XmlShape shape;
     const char* p = data;
     const char* end = data + length;
     int depth = 0;
+    // While content is cut: the nesting of the element holding it, where
+    // the content starts, and how far the text is in *kept.
+    int cutDepth = 0;
+    const char* cutFrom = nullptr;
+    const char* copied = data;
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
         if (!open) {
             break;
         }
-        p = static_cast<const char*>(open) + 1;
+        const char* tag = static_cast<const char*>(open);
+        p = tag + 1;
         if (startsWith(p, end, "!--")) {
             p = pastText(p + 3, end, "-->");
         } else if (startsWith(p, end, "![CDATA[")) {
@@ -96,12 +156,24 @@ XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depth
         } else if (p < end && *p == '/') {
             p = pastUnquoted(p, end, ">", quotes);
             depth = std::max(depth - 1, 0);
+            if (cutDepth > depth) {
+                // The end tag of the element whose content is cut.
+                keepUpTo(&copied, cutFrom, tag, kept);
+                cutDepth = 0;
+            }
         } else {
             // An empty element (<true/>, <array/>) is a value one level
             // down that opens nothing.
             size_t attributes = 0;
             const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+            if (cutDepth) {
+                // In cut content: only its end is looked for.
+                p = close;
+                if (!empty) ++depth;
+                continue;
+            }
+            const bool cut = unread && !empty && picksUnread(p, close, *unread);
             p = close;
             shape.depth = std::max(shape.depth, depth + 1);
             shape.mostAttributes = std::max(shape.mostAttributes, attributes);
@@ -110,13 +182,42 @@ XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depth
             if (!empty) {
                 ++depth;
             }
+            if (cut) {
+                cutDepth = depth;
+                cutFrom = close;
+            }
             if (shape.depth > depthLimit || shape.mostAttributes > attributesPerElementLimit ||
                 shape.attributes > attributesLimit || shape.elements > elementsLimit) {
-                break;
+                return shape;
             }
         }
     }
+    if (cutDepth) {
+        // The text ends in cut content: the parser finds the element open.
+        keepUpTo(&copied, cutFrom, end, kept);
+    }
+    if (copied != data) {
+        kept->append(copied, end);
+    }
     return shape;
+}
+
+}  // namespace
+
+XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
+                    size_t attributesLimit, size_t elementsLimit)
+{
+    return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
+                     nullptr, nullptr);
+}
+
+XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
+                                 size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
+                                 const XmlUnreadContent& unread, std::string* kept)
+{
+    kept->clear();
+    return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
+                     &unread, kept);
 }
 
 int ccXmlElementDepth(const char* data, size_t length, int limit)

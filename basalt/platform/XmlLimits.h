@@ -59,6 +59,31 @@ XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depth
                     size_t attributesPerElementLimit = kMaxXmlAttributesPerElement,
                     size_t attributesLimit = kMaxXmlAttributes, size_t elementsLimit = kMaxXmlElements);
 
+// Content a reader leaves unread, known by the start tag of the element
+// holding it: an element named `element` whose first attribute named
+// `attribute` is missing or empty. A map's layer data in the XML tile form
+// (a <data> without an encoding) is one element a cell, which the map
+// reader does not read: cut from the text, its cells cost one scan of
+// their bytes rather than a node of the parser's tree each.
+struct XmlUnreadContent
+{
+    const char* element;
+    const char* attribute;
+};
+
+// Scans the text as ccXmlShape does, and cuts the content of every element
+// `unread` picks (its start and end tags stay). The limits are counted on
+// what is left: the elements and attributes cut are not, nor their nesting,
+// as the parser never sees them, so they cost what their bytes cost to
+// scan. What the content holds is not checked either: a fault in it is not
+// one the reader would have met. *kept receives the text left, the cut
+// content's line breaks kept so that the parser's line numbers stay those
+// of the text; it stays empty when nothing is cut (the text is then parsed
+// as it is), and is whole only for a shape within the limits.
+XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
+                                 size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
+                                 const XmlUnreadContent& unread, std::string* kept);
+
 // The deepest element nesting, counted up to limit + 1 (the count stops
 // there), of a text whose parser quotes with double quotes only.
 int ccXmlElementDepth(const char* data, size_t length, int limit);

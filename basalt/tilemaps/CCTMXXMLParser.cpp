@@ -51,14 +51,31 @@ constexpr unsigned int kMaxMapTilesets = 1024;
 // gigabytes.
 constexpr unsigned int kMaxMapObjects = 16384;
 constexpr unsigned long long kMaxMapPolygonPoints = 65536;
-// Elements of a map and its tileset files together, each file counted every
-// time it is parsed, as their bytes count against kMaxXmlFileBytes: a real
-// map holds a few thousand elements in well under a megabyte. Counted before
-// each text is parsed, they bound the parser's document (about 100 bytes an
-// element) and what the reader makes of the elements that have no bound of
-// their own (an object group, a tile's dictionary, a property: under 1 KB
-// each), about 50 MB at the bound.
-constexpr size_t kMaxMapElements = size_t(1) << 16;
+// Elements of a map and its tileset files together as the parser builds
+// them, each file counted every time it is parsed, as their bytes count
+// against kMaxXmlFileBytes: the whole map gets the budget one XML text has
+// (kMaxXmlElements), about 30 MB of the parser's documents (about 100 bytes
+// an element), which the documents of tileset files read inside the map's
+// share rather than each having its own. The elements the reader keeps have
+// their bounds (kMaxMapRecords and those above), and a map at every one of
+// them, written as the editor writes it (a properties element around each
+// record's properties, an image in each tile of an image collection),
+// holds under 250 Ki elements: what is left is for elements the
+// reader skips (an object's ellipse or point, a tile's animation frames,
+// editor settings). Layer data in the XML tile form, one element a cell,
+// is cut before the parser sees it (kUnreadLayerData) and not counted: the
+// layer is not read, so its cells cost one scan of their bytes, which
+// kMaxXmlFileBytes bounds. Counted over every element, the budget refused
+// a 256 x 256 layer in that form, and 16,000 objects of three properties.
+constexpr size_t kMaxMapElements = kMaxXmlElements;
+// Properties, tileset tiles and object groups of a map: what the reader
+// keeps for the elements that have no bound of their own, under 1 KB each
+// (65,535 empty object groups: 45 MB, in 0.4 s), counted as they are read.
+// 16,384 objects of three properties each hold 48 Ki; a real map a few
+// hundred.
+constexpr size_t kMaxMapRecords = size_t(1) << 16;
+// Layer data in the XML tile form: a <data> element without an encoding.
+const XmlUnreadContent kUnreadLayerData = {"data", "encoding"};
 
 // One element's attributes as the SAX parser hands them: name and value
 // pairs, ended by a null. An element has a handful, so they are looked up in
@@ -195,10 +212,14 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uCurrentFirstGID(0)
     , m_uObjectCount(0)
     , m_uPolygonPoints(0)
+    , m_uRecords(0)
+    , m_uUnreadDepth(0)
     , m_uTilesetReferences(0)
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
     , m_uElementsParsed(0)
+    , m_uMaxElements(kMaxMapElements)
+    , m_uMaxRecords(kMaxMapRecords)
     , m_bSawMap(false)
 {
 }
@@ -260,6 +281,8 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_uCurrentFirstGID = 0;
     m_uObjectCount = 0;
     m_uPolygonPoints = 0;
+    m_uRecords = 0;
+    m_uUnreadDepth = 0;
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
@@ -323,14 +346,19 @@ bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t l
         return false;
     }
     m_uBytesParsed += length;
-    const XmlShape shape = ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
-                                      kMaxXmlAttributesPerElement, kMaxXmlAttributes,
-                                      kMaxMapElements - m_uElementsParsed);
-    if (shape.elements > kMaxMapElements - m_uElementsParsed) {
-        fail(name + ": past the " + std::to_string(kMaxMapElements) + " elements a map and its tileset files may hold");
+    std::string kept;
+    const XmlShape shape = ccXmlShapeCuttingUnread(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                                   kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                                   m_uMaxElements - m_uElementsParsed, kUnreadLayerData, &kept);
+    if (shape.elements > m_uMaxElements - m_uElementsParsed) {
+        fail(name + ": past the " + std::to_string(m_uMaxElements) + " elements a map and its tileset files may hold");
         return false;
     }
     m_uElementsParsed += shape.elements;
+    if (!kept.empty()) {
+        data = kept.data();
+        length = kept.size();
+    }
     CCSAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
@@ -381,6 +409,17 @@ bool CCTMXMapInfo::parseFile(const char* xmlFilename, bool map)
     const bool ok = parseText(map ? std::string("the map") : "tileset file " + path, text->data(), text->size());
     m_vFileStack.pop_back();
     return ok;
+}
+
+bool CCTMXMapInfo::keepRecord(const char* kind, const std::string& name)
+{
+    if (m_uRecords < m_uMaxRecords) {
+        ++m_uRecords;
+        return true;
+    }
+    fail(std::string(kind) + " \"" + name + "\" is one more than the " + std::to_string(m_uMaxRecords) +
+         " properties, tileset tiles and object groups a map may hold");
+    return false;
 }
 
 void CCTMXMapInfo::fail(const std::string& reason)
@@ -435,6 +474,12 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
 {
     (void)ctx;
     if (!m_sError.empty() || !name) return;
+    if (m_uUnreadDepth > 0) {
+        // Inside layer data the reader does not read (most of it is cut
+        // before the parser sees it): nothing there is taken.
+        ++m_uUnreadDepth;
+        return;
+    }
 
     const Attributes attributeDict{atts};
     const std::string elementName = name;
@@ -530,6 +575,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         CCTMXTilesetInfo* info = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
         if (!info) return;
         long long id = readInt(valueForKey(attributeDict, "id"));
+        if (!keepRecord("tile of tileset", info->m_sName)) return;
         m_uParentGID = info->m_uFirstGid + (uint32_t)id;
         CCDictionary* dict = new CCDictionary();
         m_pTileProperties->setObject(dict, (intptr_t)m_uParentGID);
@@ -580,8 +626,10 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         // Each layer states its own data form.
         m_nLayerAttribs = TMXLayerAttribNone;
     } else if (elementName == "objectgroup") {
+        const std::string& groupName = valueForKey(attributeDict, "name");
+        if (!keepRecord("object group", groupName)) return;
         CCTMXObjectGroup* objectGroup = new CCTMXObjectGroup();
-        objectGroup->setGroupName(valueForKey(attributeDict, "name").c_str());
+        objectGroup->setGroupName(groupName.c_str());
         CCPoint positionOffset;
         positionOffset.x = (float)readInt(valueForKey(attributeDict, "x")) * m_tTileSize.width;
         positionOffset.y = (float)readInt(valueForKey(attributeDict, "y")) * m_tTileSize.height;
@@ -614,7 +662,9 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             m_bStoringCharacters = layer != nullptr;
         } else if (encoding.empty() || encoding == "csv") {
             // Tiles given one by one or as comma-separated text are not read:
-            // the layer stays without tiles and draws nothing.
+            // the layer stays without tiles and draws nothing, and nothing
+            // the data holds is taken.
+            m_uUnreadDepth = 1;
             if (layer) {
                 CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
                       encoding.empty() ? "XML tile" : "CSV");
@@ -675,6 +725,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         default: break;
         }
         if (target) {
+            if (!keepRecord("property", propertyName)) return;
             setString(target, value, propertyName);
         }
     } else if (elementName == "polygon") {
@@ -793,6 +844,8 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
 {
     (void)ctx;
     if (!m_sError.empty() || !name) return;
+    // Past an element inside unread layer data; the data's own end goes on.
+    if (m_uUnreadDepth > 0 && --m_uUnreadDepth > 0) return;
     const std::string elementName = name;
 
     if (elementName == "data") {

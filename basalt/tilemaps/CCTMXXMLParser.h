@@ -154,6 +154,10 @@ protected:
     // path of name taken relative to the file being read now.
     std::string pathRelativeToCurrentFile(const std::string& name) const;
     void endLayerData();
+    // Counts one more property, tileset tile or object group against the
+    // map's bound; false, the map refused in a reason naming it (kind and
+    // name), past it.
+    bool keepRecord(const char* kind, const std::string& name);
     // Parses a text of the map (the map, a tileset file or a document in
     // memory) named so in the reasons, within the map's budgets.
     bool parseText(const std::string& name, const char* data, size_t length);
@@ -180,6 +184,11 @@ protected:
     // Objects and polygon points read so far over the whole map.
     unsigned int m_uObjectCount;
     unsigned long long m_uPolygonPoints;
+    // Properties, tileset tiles and object groups kept so far.
+    size_t m_uRecords;
+    // Elements open inside layer data that is not read, the data element
+    // itself included; 0 outside it.
+    size_t m_uUnreadDepth;
 
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open.
@@ -190,9 +199,15 @@ protected:
     // next inline tileset is the one an external reference just read.
     unsigned int m_uTilesetReferences;
     bool m_bTilesetReferenced;
-    // Bytes and elements parsed so far over the map and its tileset files.
+    // Bytes and elements parsed so far over the map and its tileset files
+    // (the content of unread layer data, cut before parsing, aside).
     size_t m_uBytesParsed;
     size_t m_uElementsParsed;
+    // The bounds on those elements and on the records kept: the map's
+    // (kMaxMapElements, kMaxMapRecords), set lower by tests that reach
+    // them with small maps.
+    size_t m_uMaxElements;
+    size_t m_uMaxRecords;
     bool m_bSawMap;
     std::string m_sError;
 };

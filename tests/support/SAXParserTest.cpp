@@ -220,3 +220,64 @@ TEST(SAXParser, DocumentsOfTooManyElementsOrTooLargeFilesAreRefused)
 }
 
 }  // namespace
+
+// Content a reader leaves unread (here a <data> without an encoding) is cut
+// before the parser sees it: its elements are neither counted nor built,
+// wherever its end tag hides from a plain search, and the line breaks stay
+// so that the parser's line numbers are the text's.
+TEST(SAXParser, UnreadContentIsCutBeforeTheParserSeesIt)
+{
+    const XmlUnreadContent unread = {"data", "encoding"};
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        std::string kept;  // empty: nothing cut
+        size_t elements;   // counted on what is left
+    } cases[] = {
+        {"cells", "<m><data><tile gid=\"1\"/><tile/></data></m>", "<m><data></data></m>", 2},
+        {"an empty encoding, line breaks", "<m><data encoding=''>\n<tile/>\r\n</data>\n</m>",
+         "<m><data encoding=''>\n\n</data>\n</m>", 2},
+        {"base64", "<m><data encoding=\"base64\">AQAAAA==</data></m>", "", 2},
+        {"csv", "<m><data encoding = 'csv' >1</data></m>", "", 2},
+        {"the first of a repeated name: empty", "<m><data x=\"1\" encoding=\"\" encoding=\"base64\"><a/></data></m>",
+         "<m><data x=\"1\" encoding=\"\" encoding=\"base64\"></data></m>", 2},
+        {"the first of a repeated name: base64", "<m><data encoding=\"base64\" encoding=\"\"><a/></data></m>", "", 3},
+        {"an attribute that only ends like it", "<m><data xencoding=\"base64\"><a/></data></m>",
+         "<m><data xencoding=\"base64\"></data></m>", 2},
+        {"a name that only starts like it", "<m><database><a/></database></m>", "", 3},
+        {"empty", "<m><data/><a/></m>", "", 3},
+        {"nested, with its end tag in a comment, CDATA and quotes",
+         "<m><data><chunk><tile/></chunk><!-- </data> --><![CDATA[</data>]]><t a=\"</data>\" b='>'/></data><b/></m>",
+         "<m><data></data><b/></m>", 3},
+        {"two of them", "<m><data><a/></data><data><a/><a/></data></m>", "<m><data></data><data></data></m>", 3},
+        {"the text ending inside it", "<m><data><a/>\n<a/>", "<m><data>\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string kept = "left over";
+        const XmlShape shape = ccXmlShapeCuttingUnread(c.xml.data(), c.xml.size(), XmlQuotes::SingleOrDouble,
+                                                       kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                                       kMaxXmlElements, unread, &kept);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(shape.elements, c.elements);
+    }
+
+    // 300,000 cells, their 300,000 attributes and deeper nesting than the
+    // parser takes, against limits of 3 elements, 1 attribute and 2 levels.
+    const std::string cells = "<m>\n<data>" + test::repeated("<tile gid=\"1\"/>", 300000) + test::repeated("<a>", 300) +
+                              test::repeated("</a>", 300) + "</data>\n<x></m>";
+    std::string kept;
+    const XmlShape shape = ccXmlShapeCuttingUnread(cells.data(), cells.size(), XmlQuotes::SingleOrDouble, 2, 1, 1, 3,
+                                                   unread, &kept);
+    EXPECT_EQ(kept, "<m>\n<data></data>\n<x></m>");
+    EXPECT_EQ(shape.elements, 3u);
+    EXPECT_EQ(shape.attributes, 0u);
+    EXPECT_EQ(shape.depth, 2);
+    // What is left parses as the text did, to the same line.
+    Recorder rec;
+    CCSAXParser parser;
+    parser.setDelegator(&rec);
+    EXPECT_FALSE(parseText(parser, kept));
+    EXPECT_NE(std::string(parser.getLastError()).find("at line 3"), std::string::npos) << parser.getLastError();
+}

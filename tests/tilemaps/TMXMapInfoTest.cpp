@@ -22,22 +22,48 @@ using basalt::test::TempDir;
 
 namespace {
 
+// The map's bounds on the elements parsed and the records kept, set lower so
+// that small maps reach them; 0 leaves a bound as it is.
+struct Lowered
+{
+    size_t elements = 0;
+    size_t records = 0;
+};
+
+class LoweredMapInfo : public CCTMXMapInfo
+{
+public:
+    explicit LoweredMapInfo(const Lowered& lowered)
+    {
+        if (lowered.elements) m_uMaxElements = lowered.elements;
+        if (lowered.records) m_uMaxRecords = lowered.records;
+    }
+};
+
 class TMXMapInfoTest : public ::testing::Test
 {
 protected:
     void TearDown() override { basalt::test::drainAutoreleasePool(); }
 
-    CCTMXMapInfo* load(const std::string& name, const std::string& text)
+    CCTMXMapInfo* load(const std::string& name, const std::string& text, const Lowered& lowered = {})
     {
         EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
-        return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str());
+        if (!lowered.elements && !lowered.records) return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str());
+        CCTMXMapInfo* info = new LoweredMapInfo(lowered);
+        if (!info->initWithTMXFile(dir.file(name).c_str())) {
+            info->release();
+            return nullptr;
+        }
+        info->autorelease();
+        return info;
     }
     // Loads the map; with a bound, it must be refused in one line naming
     // the file and the bound, else load without a line.
-    CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound)
+    CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound,
+                                  const Lowered& lowered = {})
     {
         CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text); });
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text, lowered); });
         EXPECT_EQ(info != nullptr, bound == nullptr);
         if (!bound) {
             EXPECT_TRUE(lines.empty());
@@ -57,6 +83,14 @@ std::string stringFor(CCDictionary* dict, const std::string& key)
     CCString* s = dict ? dynamic_cast<CCString*>(dict->objectForKey(key)) : nullptr;
     return s ? s->getCString() : "<absent>";
 }
+
+// A map's body, and the bound that refuses it.
+struct BodyCase
+{
+    const char* what;
+    std::string body;
+    const char* bound;  // nullptr: the map loads
+};
 
 CCTMXLayerInfo* layerAt(CCTMXMapInfo* info, unsigned i)
 {
@@ -250,17 +284,142 @@ TEST_F(TMXMapInfoTest, MapsSavedByTheMapEditorLoad)
     EXPECT_EQ(stringFor(start, "lives"), "3");
 }
 
+// Each such layer is told in one line; what its data holds is not taken
+// (its cells once replaced the properties of the tileset's first tile).
 TEST_F(TMXMapInfoTest, LayerDataInTileOrCSVFormLeavesTheLayerEmpty)
 {
-    CCTMXMapInfo* info = load("csv.tmx", mapDocument("orthogonal", 2, 1, 8, 8,
-                                                     tilesetElement("t", 1, 8, 8, "t.png") +
-                                                         "<layer name=\"c\" width=\"2\" height=\"1\">"
-                                                         "<data encoding=\"csv\">1,2</data></layer>"
-                                                         "<layer name=\"x\" width=\"2\" height=\"1\"><data>"
-                                                         "<tile gid=\"1\"/><tile gid=\"2\"/></data></layer>"));
+    const std::string tileset =
+        "<tileset name=\"t\" firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>"
+        "<tile id=\"0\"><properties><property name=\"solid\" value=\"yes\"/></properties></tile></tileset>\n";
+    CCTMXMapInfo* info = nullptr;
+    const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+        info = load("csv.tmx",
+                    mapDocument("orthogonal", 2, 1, 8, 8,
+                                tileset + "<layer name=\"c\" width=\"2\" height=\"1\">"
+                                          "<data encoding=\"csv\">1,2<tile/></data></layer>"
+                                          "<layer name=\"x\" width=\"2\" height=\"1\"><data>"
+                                          "<tile gid=\"1\"/><tile gid=\"2\"/></data></layer>"
+                                          "<layer name=\"e\" width=\"2\" height=\"1\"><data encoding=\"\">"
+                                          "<tile gid=\"1\"/><property name=\"p\" value=\"1\"/></data></layer>"));
+    });
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
-    EXPECT_EQ(layerAt(info, 1)->m_pTiles, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), 3u);
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(layerAt(info, i)->m_pTiles, nullptr) << i;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"c\": CSV data is not read"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"x\": XML tile data is not read"), std::string::npos) << lines[1];
+    CCDictionary* tile = static_cast<CCDictionary*>(info->getTileProperties()->objectForKey((intptr_t)1));
+    EXPECT_EQ(stringFor(tile, "solid"), "yes");
+    EXPECT_EQ(stringFor(layerAt(info, 2)->getProperties(), "p"), "<absent>");
+}
+
+// A layer in the XML tile form, one element a cell, is not read: its cells
+// are cut before the parser sees them and cost no element of the map's
+// bound, only a scan of their bytes. Counted, they refused a 256 x 256
+// layer whole.
+TEST_F(TMXMapInfoTest, ALayerInTheXmlTileFormCostsNoElementsOfTheMap)
+{
+    // As the editor writes it: a line a cell.
+    const std::string map = mapDocument(
+        "orthogonal", 256, 256, 8, 8,
+        tilesetElement("t", 1, 8, 8, "t.png") + " <layer name=\"cells\" width=\"256\" height=\"256\">\n  <data>\n" +
+            basalt::test::repeated("   <tile gid=\"1\"/>\n", 256 * 256) + "  </data>\n </layer>\n");
+    // The map's bound, and one of the five elements left once the cells are
+    // cut (map, tileset, image, layer and data).
+    for (size_t elements : {size_t(0), size_t(5)}) {
+        SCOPED_TRACE(elements);
+        CCTMXMapInfo* info = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+            info = load("cells.tmx", map, Lowered{elements, 0});
+        });
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->getLayers()->count(), 1u);
+        EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("\"cells\": XML tile data is not read"), std::string::npos) << lines[0];
+    }
+    loadWithinBound("cells.tmx", map, "past the 4 elements", Lowered{4, 0});
+}
+
+// 16,000 objects of three properties each, as the editor writes them: 80,003
+// elements, which the 64 Ki elements once counted over the whole document
+// refused, though each object and each property is within its bound.
+TEST_F(TMXMapInfoTest, SixteenThousandObjectsOfThreePropertiesEachRead)
+{
+    const std::string object = "  <object name=\"o\" x=\"8\" y=\"8\">\n   <properties>\n"
+                               "    <property name=\"hp\" type=\"int\" value=\"3\"/>\n"
+                               "    <property name=\"kind\" value=\"coin\"/>\n"
+                               "    <property name=\"solid\" type=\"bool\" value=\"true\"/>\n"
+                               "   </properties>\n  </object>\n";
+    CCTMXMapInfo* info = loadWithinBound(
+        "objects.tmx",
+        mapDocument("orthogonal", 1, 1, 8, 8,
+                    " <objectgroup name=\"g\">\n" + basalt::test::repeated(object, 16000) + " </objectgroup>\n"),
+        nullptr);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getObjectGroups()->count(), 1u);
+    CCArray* objects = static_cast<CCTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0))->getObjects();
+    ASSERT_EQ(objects->count(), 16000u);
+    // Each holds its seven records (name, type, x, y, width, height, gid)
+    // and its three properties.
+    for (unsigned i = 0; i < objects->count(); ++i) {
+        ASSERT_EQ(static_cast<CCDictionary*>(objects->objectAtIndex(i))->count(), 10u) << i;
+    }
+    CCDictionary* last = static_cast<CCDictionary*>(objects->lastObject());
+    EXPECT_EQ(stringFor(last, "hp") + stringFor(last, "kind") + stringFor(last, "solid"), "3cointrue");
+}
+
+// One object past the bound is refused in one line naming the object bound,
+// whatever else the map holds: of three properties each, 16,385 objects
+// were refused for their elements instead.
+TEST_F(TMXMapInfoTest, AMapOneObjectPastTheBoundIsRefusedForIt)
+{
+    const std::string object = "<object x=\"1\" y=\"2\"><properties><property name=\"a\"/><property name=\"b\"/>"
+                               "<property name=\"c\"/></properties></object>";
+    loadWithinBound("objects.tmx",
+                    mapDocument("orthogonal", 1, 1, 8, 8,
+                                "<objectgroup name=\"g\">" + basalt::test::repeated(object, 16385) + "</objectgroup>"),
+                    "is one more than the 16384 objects a map may hold");
+}
+
+// A map keeps at most 64 Ki properties, tileset tiles and object groups,
+// counted as they are read, wherever they are; one more is refused in one
+// line naming the file, the record and the bound. Properties the reader
+// drops (of no map, layer, group, object or tile) cost nothing kept.
+TEST_F(TMXMapInfoTest, MapsPastTheRecordBoundAreRefused)
+{
+    auto properties = [](size_t count) {
+        return "<properties>" + basalt::test::repeated("<property name=\"p\"/>", count) + "</properties>\n";
+    };
+    auto groups = [](size_t count, size_t propertiesEach) {
+        return basalt::test::repeated("<objectgroup name=\"g\"><properties>" +
+                                          basalt::test::repeated("<property name=\"q\"/>", propertiesEach) +
+                                          "</properties><object/></objectgroup>",
+                                      count);
+    };
+    auto tiles = [](int count) {
+        std::string body = "<tileset name=\"many\" firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">";
+        for (int i = 0; i < count; ++i) body += "<tile id=\"" + std::to_string(i) + "\"/>";
+        return body + "</tileset>\n";
+    };
+    const std::string layer = "<layer name=\"L\" width=\"1\" height=\"1\">" + properties(2) + "</layer>\n";
+    const BodyCase cases[] = {
+        {"64 properties of the map", properties(64), nullptr},
+        {"65 properties of the map", properties(65), "property \"p\" is one more than the 64 properties"},
+        {"64 in all", properties(10) + tiles(20) + layer + groups(8, 3), nullptr},
+        {"65 in all, the last a tile", properties(10) + groups(8, 3) + layer + tiles(21),
+         "tile of tileset \"many\" is one more than the 64 properties, tileset tiles and object groups"},
+        {"65 in all, the last an object group", properties(10) + tiles(20) + layer + groups(9, 3),
+         "object group \"g\" is one more than the 64"},
+        {"dropped properties", properties(10) + groups(1, 0) + properties(1000), nullptr},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadWithinBound("records.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound, Lowered{0, 64});
+    }
+    // The map's own bound.
+    loadWithinBound("records.tmx", mapDocument("orthogonal", 1, 1, 8, 8, properties(65537)),
+                    "is one more than the 65536 properties, tileset tiles and object groups a map may hold");
 }
 
 struct HostileCase
@@ -411,13 +570,7 @@ TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
         }
         return body + "</objectgroup>\n";
     };
-    struct Case
-    {
-        const char* what;
-        std::string body;
-        const char* bound;  // nullptr: the map loads
-    };
-    const Case cases[] = {
+    const BodyCase cases[] = {
         {"1024 tilesets", tilesets(1024), nullptr},
         {"1025 tilesets", tilesets(1025), "1024 tilesets"},
         {"1024 tilesets and a tileset file", tilesets(1024) + "<tileset firstgid=\"9999\" source=\"more.tsx\"/>",
@@ -429,7 +582,7 @@ TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
         {"polygons of 64 Ki points and one more in all", polygons({3, 65530, 4}), "65536 polygon points"},
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), tilesetElement("more", 1, 8, 8, "t.png")));
-    for (const Case& c : cases) {
+    for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.what);
         loadWithinBound("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
     }
@@ -549,10 +702,12 @@ TEST_F(TMXMapInfoTest, TilesetFilesOfAMapInMemoryAreReadOnceAndNamedInTheirError
     EXPECT_NE(lines[0].find("tileset file " + dir.file("bad.tsx") + ":"), std::string::npos) << lines[0];
 }
 
-// A map and its tileset files hold at most 64 Ki elements and 16 MiB of
+// A map and its tileset files hold at most 256 Ki elements and 16 MiB of
 // text together, each tileset file counted every time it is read, checked
-// before the parser builds a document of them: 300,000 empty object groups
-// (4.2 MB) once took 295 MB. A file past 16 MiB is refused unread.
+// before the parser builds a document of them: elements the reader skips
+// cost the parser's document all the same (300,000 empty object groups,
+// 4.2 MB, once took 295 MB). A file past 16 MiB is refused unread. The
+// element bound is set lower where a case reaches it exactly.
 TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParsed)
 {
     // The map element and its newline-separated body: n elements in all.
@@ -563,7 +718,7 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     auto bytes = [&](size_t n) {
         return mapDocument("orthogonal", 1, 1, 8, 8, "<!--" + std::string(n - headerBytes - 7, 'x') + "-->");
     };
-    ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 32767) + "</t>"));
+    ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 511) + "</t>"));
     const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
     // 6 MiB of text in one tileset: read once, parsed at every reference.
     ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(6 << 20, 'x') + "--></t>"));
@@ -573,34 +728,46 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         const char* what;
         std::string text;
         const char* bound;  // nullptr: the map loads
+        Lowered lowered;
     };
+    const Lowered to1024{1024, 0};
     const Case cases[] = {
-        {"64 Ki elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(65536, "<a/>")), nullptr},
-        {"64 Ki elements and one more", mapDocument("orthogonal", 1, 1, 8, 8, elements(65537, "<a/>")),
-         "65536 elements"},
-        {"300,000 empty object groups", mapDocument("orthogonal", 1, 1, 8, 8, elements(300000, "<objectgroup/>")),
-         "65536 elements"},
-        // 3 + 32,768 + 32,768 elements, the second time the file is reused.
-        {"a tileset file of 32 Ki elements named twice",
-         mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "65536 elements"},
-        {"16 MiB", bytes(16 << 20), nullptr},
-        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes"},
-        {"a tileset file of 6 MiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
-         nullptr},
+        {"64 Ki elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(65536, "<a/>")), nullptr, {}},
+        {"256 Ki elements and one more",
+         mapDocument("orthogonal", 1, 1, 8, 8, elements(262145, "<a/>")),
+         "past the 262144 elements a map and its tileset files may hold",
+         {}},
+        {"300,000 empty object groups",
+         mapDocument("orthogonal", 1, 1, 8, 8, elements(300000, "<objectgroup/>")),
+         "262144 elements a map",
+         {}},
+        {"1024 elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(1024, "<a/>")), nullptr, to1024},
+        {"1024 elements and one more", mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>")),
+         "past the 1024 elements", to1024},
+        // 3 + 512 + 512 elements, the second time the file is reused.
+        {"a tileset file of 512 elements named twice",
+         mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "past the 1024 elements", to1024},
+        {"16 MiB", bytes(16 << 20), nullptr, {}},
+        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes", {}},
+        {"a tileset file of 6 MiB named twice",
+         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
+         nullptr,
+         {}},
         {"a tileset file of 6 MiB named three times",
          mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference),
-         "past the 16777216 bytes"},
+         "past the 16777216 bytes",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("big.tmx", c.text, c.bound);
+        loadWithinBound("big.tmx", c.text, c.bound, c.lowered);
     }
     // In memory, the document alone counts.
-    const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(65537, "<a/>"));
+    const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(262145, "<a/>"));
     const std::vector<std::string> lines = basalt::test::loggedLines(
         [&] { EXPECT_EQ(CCTMXMapInfo::formatWithXML(many.c_str(), ""), nullptr); });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("65536 elements"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("262144 elements a map"), std::string::npos) << lines[0];
 }
 
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
