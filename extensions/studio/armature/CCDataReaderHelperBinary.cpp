@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
@@ -105,9 +106,10 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
         }
     }
     if (!manager->isAutoLoadSpriteFile()) return;
+    CCPictureBudget pictures(dataInfo->filename);
     for (int i = 0; i < root->GetChildNum(); ++i) {
         if (!is(members[i].GetName(&loader), "config_file_path")) continue;
-        for (int j = 0; j < members[i].GetChildNum(); ++j) {
+        for (int j = 0; j < members[i].GetChildNum() && !pictures.refused(); ++j) {
             addSpriteSheet(child(&loader, members + i, j)->GetValue(&loader), dataInfo);
         }
     }
