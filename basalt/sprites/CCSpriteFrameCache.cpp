@@ -105,7 +105,9 @@ void CCSpriteFrameCache::purgeSharedSpriteFrameCache()
 
 bool CCSpriteFrameCache::isLoaded(const char* plist) const
 {
-    return plist && m_pLoadedFileNames->count(CCTextureCache::keyForFile(plist)) != 0;
+    // Nothing loaded needs no name resolved (nor the file utilities asked).
+    if (!plist || m_pLoadedFileNames->empty()) return false;
+    return m_pLoadedFileNames->count(CCTextureCache::keyForFile(plist)) != 0;
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary, CCTexture2D* texture)
