@@ -1,8 +1,8 @@
 #include "basalt/textures/CCTextureCache.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <cctype>
 #include <new>
 #include <vector>
 
@@ -160,22 +160,22 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 {
     if (!path) return nullptr;
-    std::string full = fileKey(path);
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(full));
-    if (texture) return counted(texture, full);
-    if (!CCPictureBudget::mayName(full)) return nullptr;
+    std::string key = fileKey(path);
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
+    if (texture) return counted(texture, key);
+    if (!CCPictureBudget::mayName(key)) return nullptr;
 
     texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithPVRFile(full.c_str())) {
-        if (!counted(texture, full)) {
+    if (texture && texture->initWithPVRFile(key.c_str())) {
+        if (!counted(texture, key)) {
             texture->release();
             return nullptr;
         }
-        m_pTextures->setObject(texture, full);
+        m_pTextures->setObject(texture, key);
         texture->autorelease();
         return texture;
     }
-    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", full.c_str());
+    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", key.c_str());
     CC_SAFE_RELEASE(texture);
     return nullptr;
 }
@@ -184,18 +184,18 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
     if (!path) return nullptr;
-    std::string full = fileKey(path);
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(full));
-    if (texture) return counted(texture, full);
-    if (!CCPictureBudget::mayName(full)) return nullptr;
+    std::string key = fileKey(path);
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
+    if (texture) return counted(texture, key);
+    if (!CCPictureBudget::mayName(key)) return nullptr;
 
     texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithETCFile(full.c_str())) {
-        if (!counted(texture, full)) {
+    if (texture && texture->initWithETCFile(key.c_str())) {
+        if (!counted(texture, key)) {
             texture->release();
             return nullptr;
         }
-        m_pTextures->setObject(texture, full);
+        m_pTextures->setObject(texture, key);
         texture->autorelease();
         return texture;
     }
