@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"
+
+// The pictures of the sheets a file lists are counted against the file.
+#include "basalt/textures/CCPictureBudget.h"
 
 namespace basalt {
 namespace extension {
