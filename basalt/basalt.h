@@ -47,6 +47,7 @@
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/textures/CCTextureAtlas.h"

@@ -9,6 +9,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 
@@ -50,7 +51,10 @@ CCTexture2D* sheetTexture(const char* texturePath, const char* plist)
         return nullptr;
     }
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath);
-    if (!texture) CCLog("sprite sheet %s left unloaded: its texture %s did not load", plist, full.c_str());
+    // A texture the open picture budget refused has been told with the bound.
+    if (!texture && !CCPictureBudget::anyRefused()) {
+        CCLog("sprite sheet %s left unloaded: its texture %s did not load", plist, full.c_str());
+    }
     return texture;
 }
 
@@ -101,7 +105,9 @@ void CCSpriteFrameCache::purgeSharedSpriteFrameCache()
 
 bool CCSpriteFrameCache::isLoaded(const char* plist) const
 {
-    return plist && m_pLoadedFileNames->count(plist) != 0;
+    // Nothing loaded needs no name resolved (nor the file utilities asked).
+    if (!plist || m_pLoadedFileNames->empty()) return false;
+    return m_pLoadedFileNames->count(CCTextureCache::keyForFile(plist)) != 0;
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary, CCTexture2D* texture)
@@ -194,13 +200,13 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D*
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
     addSpriteFramesWithDictionary(dictionary, texture);
-    m_pLoadedFileNames->insert(plist);
+    m_pLoadedFileNames->insert(CCTextureCache::keyForFile(plist));
     dictionary->release();
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* textureFileName)
 {
-    if (!plist || !textureFileName) return;
+    if (!plist || !textureFileName || isLoaded(plist)) return;
     CCTexture2D* texture = sheetTexture(textureFileName, plist);
     if (!texture) return;
     addSpriteFramesWithFile(plist, texture);
@@ -234,7 +240,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     CCTexture2D* texture = sheetTexture(texturePath.c_str(), plist);
     if (texture) {
         addSpriteFramesWithDictionary(dictionary, texture);
-        m_pLoadedFileNames->insert(plist);
+        m_pLoadedFileNames->insert(CCTextureCache::keyForFile(plist));
     }
     dictionary->release();
 }
@@ -267,7 +273,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
     removeSpriteFramesFromDictionary(dictionary);
-    m_pLoadedFileNames->erase(plist);
+    m_pLoadedFileNames->erase(CCTextureCache::keyForFile(plist));
     dictionary->release();
 }
 

@@ -1,6 +1,8 @@
 #include "basalt/textures/CCTextureCache.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 
 namespace basalt {
@@ -18,11 +21,47 @@ namespace {
 
 CCTextureCache* g_sharedTextureCache = nullptr;
 
-// "" without the file utilities (which said so).
-std::string fullPath(const char* name)
+// The path without "." components, repeated '/' or a ".." that follows a
+// folder name; a ".." at the start of a relative path stays.
+std::string lexicallyNormal(const std::string& path)
+{
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (part != ".." || !absolute) {
+            parts.push_back(part);  // "/.." is "/"
+        }
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return out.empty() ? std::string(".") : out;
+}
+
+// The key a resolved path is known by: the file's real path (no ".", ".."
+// or symbolic link left) when it exists, else the path lexically
+// normalised.
+std::string keyOfFullPath(const std::string& full)
+{
+    if (full.empty()) return full;
+    char real[PATH_MAX];
+    if (::realpath(full.c_str(), real)) return real;
+    return lexicallyNormal(full);
+}
+
+// The key of a name resolved through the file utilities; "" without them
+// (which said so).
+std::string fileKey(const char* name)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    return files ? files->fullPathForFilename(name) : std::string();
+    return files ? keyOfFullPath(files->fullPathForFilename(name)) : std::string();
 }
 
 bool contains(const std::string& haystack, const char* needle)
@@ -53,6 +92,11 @@ void CCTextureCache::purgeSharedTextureCache()
     CC_SAFE_RELEASE_NULL(g_sharedTextureCache);
 }
 
+std::string CCTextureCache::keyForFile(const char* name)
+{
+    return name ? fileKey(name) : std::string();
+}
+
 unsigned int CCTextureCache::count() const
 {
     return m_pTextures->count();
@@ -66,14 +110,15 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return nullptr;  // no platform backend: said
-    std::string key = files->fullPathForFilename(path);
+    std::string key = keyOfFullPath(files->fullPathForFilename(path));
     if (key.empty()) {
         CCLog("cannot load texture %s: no such file", path);
         return nullptr;
     }
 
     CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
-    if (texture) return texture;
+    if (texture) return counted(texture, key);
+    if (!CCPictureBudget::mayName(key)) return nullptr;
     // Before the view makes its GL context no texture can be made: said as
     // a label or a shader program made then says it, before the file is
     // read at all.
@@ -95,7 +140,10 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     }
     // The decoder tells the format by the bytes, whatever the name says. A
     // file that cannot be read or decoded is reported by the image itself.
-    if (image->initWithImageFullPath(key, CCImage::kFmtUnknown)) {
+    // A picture the content file being read may not take is dropped before
+    // it reaches GL.
+    if (image->initWithImageFullPath(key, CCImage::kFmtUnknown) &&
+        CCPictureBudget::take(key, image->getWidth(), image->getHeight())) {
         texture = new (std::nothrow) CCTexture2D();
         if (texture && texture->initWithImage(image)) {
             m_pTextures->setObject(texture, key);
@@ -112,17 +160,22 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 {
     if (!path) return nullptr;
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
-    if (texture) return texture;
+    std::string key = fileKey(path);
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
+    if (texture) return counted(texture, key);
+    if (!CCPictureBudget::mayName(key)) return nullptr;
 
-    std::string full = fullPath(path);
     texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithPVRFile(full.c_str())) {
-        m_pTextures->setObject(texture, path);
+    if (texture && texture->initWithPVRFile(key.c_str())) {
+        if (!counted(texture, key)) {
+            texture->release();
+            return nullptr;
+        }
+        m_pTextures->setObject(texture, key);
         texture->autorelease();
         return texture;
     }
-    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", full.c_str());
+    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", key.c_str());
     CC_SAFE_RELEASE(texture);
     return nullptr;
 }
@@ -131,13 +184,18 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
     if (!path) return nullptr;
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
-    if (texture) return texture;
+    std::string key = fileKey(path);
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
+    if (texture) return counted(texture, key);
+    if (!CCPictureBudget::mayName(key)) return nullptr;
 
-    std::string full = fullPath(path);
     texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithETCFile(full.c_str())) {
-        m_pTextures->setObject(texture, path);
+    if (texture && texture->initWithETCFile(key.c_str())) {
+        if (!counted(texture, key)) {
+            texture->release();
+            return nullptr;
+        }
+        m_pTextures->setObject(texture, key);
         texture->autorelease();
         return texture;
     }
@@ -145,11 +203,16 @@ CCTexture2D* CCTextureCache::addETCImage(const char* path)
     return nullptr;
 }
 
+CCTexture2D* CCTextureCache::counted(CCTexture2D* texture, const std::string& key)
+{
+    return CCPictureBudget::take(key, texture->getPixelsWide(), texture->getPixelsHigh()) ? texture : nullptr;
+}
+
 CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
 {
     std::string forKey;
     if (key) {
-        forKey = fullPath(key);
+        forKey = fileKey(key);
         CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(forKey));
         if (cached) return cached;
     }
@@ -172,13 +235,13 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
 CCTexture2D* CCTextureCache::textureForKey(const char* key)
 {
     if (!key) return nullptr;
-    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(fullPath(key)));
+    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(fileKey(key)));
 }
 
 void CCTextureCache::removeTextureForKey(const char* key)
 {
     if (!key) return;
-    m_pTextures->removeObjectForKey(fullPath(key));
+    m_pTextures->removeObjectForKey(fileKey(key));
 }
 
 void CCTextureCache::removeUnusedTextures()

@@ -1,8 +1,10 @@
 #pragma once
-// The process-wide store of textures loaded from files, keyed by full path,
-// so that everything naming the same image shares one GL texture. The
+// The process-wide store of textures loaded from files, keyed by the file
+// (keyForFile), so that everything naming the same image, however its path
+// is spelled, shares one GL texture and the picture is decoded once. The
 // loader is chosen from the path: PVR containers, ETC files (unsupported
-// here) and everything else through the image decoder.
+// here) and everything else through the image decoder. A picture a content
+// file being read may not take (CCPictureBudget) is refused: null.
 
 #include <string>
 
@@ -23,11 +25,18 @@ public:
     static CCTextureCache* sharedTextureCache();
     static void purgeSharedTextureCache();
 
+    // The key a file is known by, here and in the sprite frame cache's
+    // loaded sheets: the name resolved through the file utilities, then
+    // the file's real path when it exists (no ".", "..", repeated '/' or
+    // symbolic link left), else that path lexically normalised. Every call
+    // that takes a path or a key looks it up so.
+    static std::string keyForFile(const char* name);
+
     // The cached or newly loaded texture (owned by the cache), or null.
     CCTexture2D* addImage(const char* path);
     CCTexture2D* addPVRImage(const char* path);
     CCTexture2D* addETCImage(const char* path);
-    // With a key: cached under the key's full path. Without one: a new
+    // With a key: cached under the key's file key. Without one: a new
     // texture whose creation reference belongs to the caller.
     CCTexture2D* addUIImage(CCImage* image, const char* key);
 
@@ -42,6 +51,11 @@ public:
 
 protected:
     CCDictionary* m_pTextures;
+
+private:
+    // The texture, counted in the open picture budgets; null when they
+    // refuse it.
+    static CCTexture2D* counted(CCTexture2D* texture, const std::string& key);
 };
 
 }  // namespace basalt

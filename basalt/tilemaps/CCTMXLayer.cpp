@@ -12,6 +12,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"
 
 namespace basalt {
@@ -87,11 +88,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     CCTexture2D* texture = nullptr;
     if (tilesetInfo) {
         texture = CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
-        if (!texture) {
+        // A picture the map's budget refused has been told with the bound.
+        if (!texture && !CCPictureBudget::anyRefused()) {
             CCLog("tile map layer \"%s\": cannot load its tileset image %s", layerInfo->m_sName.c_str(),
                   tilesetInfo->m_sSourceImage.c_str());
-            return false;
         }
+        if (!texture) return false;
     }
     // The atlas takes room for the tiles the layer holds, not for its cells:
     // a large sparse layer costs what its few tiles cost. A layer without

@@ -5,6 +5,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 
 namespace basalt {
 
@@ -54,8 +55,10 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
     if (!mapInfo) {
         return false;
     }
+    // The pictures the map's tilesets name, each known by its file.
+    CCPictureBudget pictures(mapInfo->getTMXFileName());
     if (!buildWithMapInfo(mapInfo)) {
-        CCLog("cannot build tile map %s", mapInfo->getTMXFileName().c_str());
+        if (!pictures.refused()) CCLog("cannot build tile map %s", mapInfo->getTMXFileName().c_str());
         return false;
     }
     return true;
@@ -68,8 +71,9 @@ bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
     if (!mapInfo) {
         return false;
     }
+    CCPictureBudget pictures("tile map from memory");
     if (!buildWithMapInfo(mapInfo)) {
-        CCLog("cannot build tile map from memory");
+        if (!pictures.refused()) CCLog("cannot build tile map from memory");
         return false;
     }
     return true;

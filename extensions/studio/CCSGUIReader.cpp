@@ -15,6 +15,7 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/JsonDocument.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/ObjectFactory.h"
@@ -197,6 +198,9 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
 
     const char* version = DictionaryHelper::sharedHelper()->getStringValue(document, "version");
     std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(version ? getVersionInteger(version) : 0));
+    // The sheets and single pictures the layout names, each known by its
+    // file.
+    CCPictureBudget pictures(fileName);
     return reader->createWidget(document, m_strFilePath.c_str(), fileName);
 }
 
@@ -225,6 +229,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                     }
                 }
                 std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(getVersionInteger(version.c_str())));
+                CCPictureBudget pictures(fileName);
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
             }
         }
@@ -341,7 +346,7 @@ CCSize WidgetPropertiesReader::loadSheetsAndDesignSize(const rapidjson::Value& d
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     // Sheets first, so that sprite-frame images in the tree resolve.
     int textureCount = helper->getArrayCount(data, "textures");
-    for (int i = 0; i < textureCount; ++i) {
+    for (int i = 0; i < textureCount && !CCPictureBudget::anyRefused(); ++i) {
         const char* sheet = helper->getStringValueFromArray(data, "textures", i);
         if (!sheet) continue;
         std::string path = m_context.folder + sheet;
@@ -473,7 +478,7 @@ ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader
         std::string name = nameText;
         if (name == "textures") {
             CsbNode* sheets = child->GetChildArray(loader);
-            for (int j = 0; j < child->GetChildNum(); ++j) {
+            for (int j = 0; j < child->GetChildNum() && !CCPictureBudget::anyRefused(); ++j) {
                 const char* sheet = sheets[j].GetValue(loader);
                 if (!sheet) continue;
                 std::string path = m_context.folder + sheet;

@@ -175,6 +175,37 @@ TEST_F(SpriteFrameCacheTest, LoadingTwiceRemovingAndReloading)
     EXPECT_EQ(cache->spriteFrameByName("shared")->getRectInPixels().origin.x, 1);
 }
 
+// A sheet is remembered by its file, not by the spelling of its name: read
+// under a second name it is not read again (its frames stay as first read,
+// though the file changed), and it is forgotten under any name.
+TEST_F(SpriteFrameCacheTest, ASheetNamedTwoWaysIsReadOnce)
+{
+    auto sheet = [](const char* frame) {
+        return plist(std::string("<key>frames</key><dict><key>") + frame +
+                     "</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>offset</key><string>{0,0}"
+                     "</string><key>sourceSize</key><string>{1,1}</string></dict></dict>" +
+                     metadata(2));
+    };
+    mkdir(scratchPath("sub").c_str(), 0700);
+    writeText(scratchPath("sheet.plist"), sheet("first"));
+    cache->addSpriteFramesWithFile("sheet.plist");
+    ASSERT_NE(cache->spriteFrameByName("first"), nullptr);
+    writeText(scratchPath("sheet.plist"), sheet("second"));
+    const std::string spellings[] = {"./sheet.plist", "sub/../sheet.plist", scratchDir() + "//sheet.plist"};
+    for (const std::string& name : spellings) {
+        EXPECT_TRUE(cache->isLoaded(name.c_str())) << name;
+        cache->addSpriteFramesWithFile(name.c_str());
+        cache->addSpriteFramesWithFile(name.c_str(), "./sheet.png");
+        EXPECT_EQ(cache->spriteFrameByName("second"), nullptr) << name << " read again";
+    }
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 1u);
+
+    cache->removeSpriteFramesFromFile("./sheet.plist");
+    EXPECT_FALSE(cache->isLoaded("sheet.plist"));
+    cache->addSpriteFramesWithFile("sub/../sheet.plist");
+    EXPECT_NE(cache->spriteFrameByName("second"), nullptr);
+}
+
 // Unreadable, malformed and unsupported sheets add nothing and do not crash.
 TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
 {

@@ -5,6 +5,7 @@
 // most of them in both encodings from one description.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "LayoutTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/textures/CCPictureBudget.h"
+#include "basalt/textures/CCTextureCache.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
 #include "extensions/GUI/Label.h"
@@ -427,6 +431,52 @@ TEST_P(LayoutBothEncodings, PagesTakeOnlyContainersAndListsTakeItems)
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(2u, list->getItems()->count());
     EXPECT_STREQ("first", static_cast<ui::Widget*>(list->getItems()->objectAtIndex(0))->getName());
+}
+
+// The sheets a layout lists are known by their files: one listed under
+// several spellings is read once and its picture decoded once. Past the
+// layout's picture bound the rest are refused in one line naming the layout
+// and the bound, and the layout still reads.
+TEST_P(LayoutBothEncodings, ListedSheetsAreKnownByTheirFilesAndBounded)
+{
+    mkdir(dir.file("sheets").c_str(), 0700);
+    for (const std::string name : {"ui", "more", "third"}) {
+        ASSERT_TRUE(writePNG(dir.file("sheets/" + name + ".png"), 2, 2, solid(2, 2, 9, 9, 9, 255)));
+        ASSERT_TRUE(writeText(dir.file("sheets/" + name + ".plist"),
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>frames</key><dict><key>" +
+                                  name +
+                                  "-frame</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key>"
+                                  "<string>{0,0}</string><key>sourceSize</key><string>{2,2}</string></dict></dict>"
+                                  "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict>"
+                                  "</plist>\n"));
+    }
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    textures->removeAllTextures();
+    std::vector<Doc> listed;
+    for (const char* sheet : {"sheets/ui.plist", "sheets/./ui.plist", "sheets/../sheets/ui.plist", "./sheets//ui.plist",
+                              "sheets/more.plist", "sheets/third.plist"}) {
+        listed.push_back(str("", sheet));
+    }
+    Doc layout = layoutDoc(widgetNode("", "Panel", {}),
+                           {num("designWidth", 480), num("designHeight", 320), arr("textures", std::move(listed))});
+
+    CCPictureBudget::setBounds(2, CCPictureBudget::kMaxDecodedBytes);
+    ui::Widget* root = nullptr;
+    std::vector<std::string> lines = loggedLines([&] { root = read(layout, GetParam()); });
+    CCPictureBudget::restoreBounds();
+    EXPECT_NE(root, nullptr);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(lastPath), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("at most 2 pictures"), std::string::npos) << lines[0];
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    EXPECT_NE(frames->spriteFrameByName("ui-frame"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("more-frame"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("third-frame"), nullptr);
+    EXPECT_EQ(textures->count(), 2u);
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    textures->removeAllTextures();
 }
 
 TEST_P(LayoutBothEncodings, ZeroSizedLayoutRootTakesTheDesignSize)

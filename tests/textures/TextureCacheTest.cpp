@@ -14,6 +14,7 @@
 #include "basalt/platform/CCImage.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/LoggedLines.h"
 
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        CCPictureBudget::restoreBounds();
         cache->removeAllTextures();
         CCFileUtils::sharedFileUtils()->removeSearchPath(scratchDir().c_str());
         drainAutoreleasePool();
@@ -305,4 +307,86 @@ TEST_F(TextureCacheTest, BeforeTheViewATextureIsRefusedForTheMissingContext)
     EXPECT_EQ(lines[0], "Basalt: cannot load texture " + path + ": no GL context yet: create the view first");
     EXPECT_EQ(cache->count(), 0u);
     EXPECT_NE(cache->addImage(path.c_str()), nullptr);
+}
+
+// However its path is spelled (through the search path or whole, with ".",
+// "..", doubled slashes or a symbolic link), a picture is one file: decoded
+// once into one texture, found and removed under any of its names.
+TEST_F(TextureCacheTest, OnePictureHoweverItsPathIsSpelled)
+{
+    const std::string path = png("spelled.png", 1, 2, 3);
+    const std::string dir = scratchDir();
+    mkdir(scratchPath("sub").c_str(), 0700);
+    ASSERT_EQ(symlink(path.c_str(), scratchPath("link.png").c_str()), 0);
+    CCTexture2D* texture = cache->addImage("spelled.png");
+    ASSERT_NE(texture, nullptr);
+
+    const std::string spellings[] = {
+        "spelled.png", "./spelled.png",        "sub/../spelled.png",  "sub//.//../spelled.png",
+        path,          dir + "/./spelled.png", dir + "//spelled.png", dir + "/sub/../spelled.png",
+        "link.png",    dir + "/link.png",
+    };
+    for (const std::string& name : spellings) {
+        EXPECT_EQ(cache->addImage(name.c_str()), texture) << name;
+        EXPECT_EQ(cache->textureForKey(name.c_str()), texture) << name;
+        EXPECT_EQ(CCTextureCache::keyForFile(name.c_str()), CCTextureCache::keyForFile(path.c_str())) << name;
+    }
+    EXPECT_EQ(cache->count(), 1u);
+    cache->removeTextureForKey("sub/../link.png");
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->textureForKey("spelled.png"), nullptr);
+
+    // A key that names no file is known by its path lexically normalised.
+    CCImage* image = new CCImage();
+    std::vector<uint8_t> px = solid(2, 2, 255, 255, 255, 255);
+    ASSERT_TRUE(image->initWithImageData(px.data(), (int)px.size(), CCImage::kFmtRawData, 2, 2, 8));
+    CCTexture2D* keyed = cache->addUIImage(image, "/no/such/./folder//../key");
+    image->release();
+    EXPECT_EQ(cache->textureForKey("/no/such/key"), keyed);
+}
+
+// What one content file brings while it is read is bounded: the distinct
+// pictures it names (each counted once however spelled, whether decoded
+// for it or cached before) and their decoded bytes (4 a pixel). Past a
+// bound the picture is refused, and every new one after it, in one line
+// naming the content file, the picture and the bound; a refused picture is
+// not kept.
+TEST_F(TextureCacheTest, OneContentFileBringsBoundedPictures)
+{
+    for (const char* name : {"p1.png", "p2.png", "p3.png"}) png(name, 7, 7, 7);  // 4 x 2: 32 bytes decoded
+    CCTexture2D* cachedBefore = cache->addImage("p1.png");
+    ASSERT_NE(cachedBefore, nullptr);
+
+    struct Case
+    {
+        unsigned int pictures;
+        unsigned long long bytes;
+        const char* bound;
+    } cases[] = {
+        {2, 1 << 20, "at most 2 pictures"},
+        {10, 64, "pass 64 decoded bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        CCPictureBudget::setBounds(c.pictures, c.bytes);
+        std::vector<std::string> lines = loggedLines([&] {
+            CCPictureBudget budget("content.file");
+            EXPECT_EQ(cache->addImage("p1.png"), cachedBefore);
+            EXPECT_NE(cache->addImage("p2.png"), nullptr);
+            EXPECT_EQ(cache->addImage("./p1.png"), cachedBefore) << "a picture counted costs nothing more";
+            EXPECT_FALSE(budget.refused());
+            EXPECT_EQ(cache->addImage("p3.png"), nullptr);
+            EXPECT_TRUE(budget.refused());
+            EXPECT_EQ(cache->addImage("./p3.png"), nullptr);
+            EXPECT_EQ(cache->addImage("missing.png"), nullptr) << "nothing new after a refusal";
+            EXPECT_EQ(cache->addImage("./p2.png"), cache->textureForKey("p2.png"));
+        });
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("content.file"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(CCTextureCache::keyForFile("p3.png")), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
+        EXPECT_EQ(cache->textureForKey("p3.png"), nullptr);
+    }
+    // Outside any content file the picture loads.
+    EXPECT_NE(cache->addImage("p3.png"), nullptr);
 }

@@ -4,6 +4,7 @@
 // are left out, and maps whose GIDs lie beyond their tileset are refused.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -13,7 +14,9 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCString.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "support/LoggedLines.h"
 
 using namespace basalt;
 using namespace tilemaps_test;
@@ -37,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        CCPictureBudget::restoreBounds();
         CCTextureCache::sharedTextureCache()->removeAllTextures();
         basalt::test::drainAutoreleasePool();
     }
@@ -330,6 +334,55 @@ TEST_F(TMXTiledMapTest, GIDsBeyondTheirTilesetOrMissingImagesAreRefused)
     // The last tile is within.
     EXPECT_NE(load("last.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {4}))), nullptr);
     EXPECT_EQ(CCTMXTiledMap::create(dir.file("missing.tmx").c_str()), nullptr);
+}
+
+// Tilesets naming one image by different spellings share one texture: the
+// picture is decoded once, however the map spells its path.
+TEST_F(TMXTiledMapTest, OneImageSpelledManyWaysIsOneTexture)
+{
+    mkdir(dir.file("sub").c_str(), 0700);
+    const std::string spellings[] = {"solid.png", "./solid.png", "sub/../solid.png", "sub//.//../solid.png"};
+    std::string body;
+    for (int i = 0; i < 4; ++i) body += tilesetElement("t" + std::to_string(i), 1 + 4 * i, 8, 8, spellings[i]);
+    for (int i = 0; i < 4; ++i) body += layerElement("L" + std::to_string(i), 1, 1, {(uint32_t)(1 + 4 * i)});
+    CCTMXTiledMap* map = load("spelled.tmx", mapDocument("orthogonal", 1, 1, 8, 8, body));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getChildrenCount(), 4u);
+    CCTexture2D* texture = static_cast<CCTMXLayer*>(map->getChildByTag(0))->getTexture();
+    for (int i = 0; i < 4; ++i) {
+        CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(i));
+        EXPECT_EQ(layer->getTileSet()->m_sName, "t" + std::to_string(i));
+        EXPECT_EQ(layer->getTexture(), texture) << spellings[i];
+    }
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 1u);
+}
+
+// A map naming more pictures than its budget is refused in one line that
+// names the map and the bound; one spelled two ways is one picture.
+TEST_F(TMXTiledMapTest, AMapPastItsPictureBoundIsRefusedInOneLine)
+{
+    ASSERT_TRUE(writeSolidTileset(dir.file("more.png"), 2, 2, 8, 8, 4));
+    ASSERT_TRUE(writeSolidTileset(dir.file("third.png"), 2, 2, 8, 8, 2));
+    CCPictureBudget::setBounds(2, CCPictureBudget::kMaxDecodedBytes);
+    auto mapOf = [](const std::vector<std::string>& images) {
+        std::string body;
+        for (size_t i = 0; i < images.size(); ++i) {
+            body += tilesetElement("t" + std::to_string(i), 1 + 4 * (int)i, 8, 8, images[i]);
+        }
+        for (size_t i = 0; i < images.size(); ++i) {
+            body += layerElement("L" + std::to_string(i), 1, 1, {(uint32_t)(1 + 4 * i)});
+        }
+        return mapDocument("orthogonal", 1, 1, 8, 8, body);
+    };
+    EXPECT_NE(load("two.tmx", mapOf({"solid.png", "more.png", "./solid.png"})), nullptr);
+    CCTMXTiledMap* refused = nullptr;
+    std::vector<std::string> lines = basalt::test::loggedLines([&] {
+        refused = load("three.tmx", mapOf({"solid.png", "more.png", "./solid.png", "third.png"}));
+    });
+    EXPECT_EQ(refused, nullptr);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(dir.file("three.tmx")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("at most 2 pictures"), std::string::npos) << lines[0];
 }
 
 }  // namespace

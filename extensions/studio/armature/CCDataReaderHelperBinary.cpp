@@ -15,6 +15,9 @@
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"
 
+// The pictures of the sheets a file lists are counted against the file.
+#include "basalt/textures/CCPictureBudget.h"
+
 namespace basalt {
 namespace extension {
 
@@ -96,9 +99,10 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
         }
     }
     if (!manager->isAutoLoadSpriteFile()) return;
+    CCPictureBudget pictures(dataInfo->filename);
     for (int i = 0; i < root->GetChildNum(); ++i) {
         if (!is(members[i].GetName(&loader), "config_file_path")) continue;
-        for (int j = 0; j < members[i].GetChildNum(); ++j) {
+        for (int j = 0; j < members[i].GetChildNum() && !pictures.refused(); ++j) {
             addSpriteSheet(child(&loader, members + i, j)->GetValue(&loader), dataInfo);
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/DictionaryHelper.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -110,7 +111,8 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
 
     if (!manager->isAutoLoadSpriteFile()) return;
     count = dic()->getArrayCount(json, CONFIG_FILE_PATH);
-    for (int i = 0; i < count; ++i) {
+    CCPictureBudget pictures(dataInfo->filename);
+    for (int i = 0; i < count && !pictures.refused(); ++i) {
         const char* path = dic()->getStringValueFromArray(json, CONFIG_FILE_PATH, i);
         if (!path) break;
         addSpriteSheet(path, dataInfo);

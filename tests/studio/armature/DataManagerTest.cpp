@@ -7,8 +7,10 @@
 #include "ArmatureTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
+#include "support/LoggedLines.h"
 #include "textures/TextureTestSupport.h"
 
 using namespace basalt;
@@ -32,6 +34,7 @@ class DataManagerTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        CCPictureBudget::restoreBounds();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCTextureCache::sharedTextureCache()->removeAllTextures();
         CCPoolManager::sharedPoolManager()->pop();
@@ -91,6 +94,47 @@ TEST_F(DataManagerTest, UnloadingAFileRemovesItsDataAndSheets)
     m->removeArmatureFileInfo(hero.c_str());
     m->removeArmatureFileInfo(foe.c_str());
     EXPECT_EQ(frames->spriteFrameByName("claw.png"), nullptr);
+}
+
+// The sheets an armature file lists are known by their files: one listed
+// under several spellings is read once and its picture decoded once; the
+// distinct pictures one file brings are bounded, past the bound refused in
+// one line naming the file and the bound, the file's records kept.
+TEST_F(DataManagerTest, AFilesSheetsAreKnownByTheirFilesAndBounded)
+{
+    prepareGL();
+    mkdir(dir.file("sheets").c_str(), 0700);
+    const char* names[] = {"hero", "foe", "pet"};
+    for (const char* name : names) {
+        ASSERT_TRUE(writePNG(dir.file(std::string("sheets/") + name + ".png"), 4, 4, solid(4, 4, 255, 0, 0, 255)));
+        writeText(dir.file(std::string("sheets/") + name + ".plist"), sheetPlist(std::string(name) + "-frame"));
+    }
+    writeText(dir.file("spelled.json"), R"({"armature_data": [{"name": "spelled"}], "config_file_path":
+            ["sheets/hero.png", "sheets/./hero.png", "sheets/../sheets/hero.png", "./sheets//hero.png"]})");
+    writeText(dir.file("many.json"), R"({"armature_data": [{"name": "many"}], "config_file_path":
+            ["sheets/hero.png", "sheets/foe.png", "sheets/./foe.png", "sheets/pet.png"]})");
+
+    CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    const std::string spelled = dir.file("spelled.json");
+    m->addArmatureFileInfo(spelled.c_str());
+    ASSERT_NE(frames->spriteFrameByName("hero-frame"), nullptr);
+    EXPECT_EQ(textures->count(), 1u);
+    m->removeArmatureFileInfo(spelled.c_str());
+    textures->removeAllTextures();
+
+    CCPictureBudget::setBounds(2, CCPictureBudget::kMaxDecodedBytes);
+    const std::string many = dir.file("many.json");
+    std::vector<std::string> lines = loggedLines([&] { m->addArmatureFileInfo(many.c_str()); });
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(many), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("at most 2 pictures"), std::string::npos) << lines[0];
+    EXPECT_NE(m->getArmatureData("many"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("foe-frame"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("pet-frame"), nullptr);
+    EXPECT_EQ(textures->count(), 2u);
+    m->removeArmatureFileInfo(many.c_str());
 }
 
 TEST_F(DataManagerTest, StoreKeepsTheLastRecordOfANameAndListsItTwice)

@@ -1,0 +1,91 @@
+#include "basalt/textures/CCPictureBudget.h"
+
+#include "basalt/base/CCCommon.h"
+
+namespace basalt {
+
+namespace {
+
+// The innermost open budget; each holds the one it was opened inside.
+CCPictureBudget* g_innermost = nullptr;
+
+unsigned int g_maxPictures = CCPictureBudget::kMaxPictures;
+unsigned long long g_maxBytes = CCPictureBudget::kMaxDecodedBytes;
+
+}  // namespace
+
+CCPictureBudget::CCPictureBudget(const std::string& contentFile)
+    : m_file(contentFile)
+    , m_maxPictures(g_maxPictures)
+    , m_maxBytes(g_maxBytes)
+    , m_outer(g_innermost)
+{
+    g_innermost = this;
+}
+
+CCPictureBudget::~CCPictureBudget()
+{
+    // Budgets close in the order they opened: each is a reader's local.
+    g_innermost = m_outer;
+}
+
+void CCPictureBudget::setBounds(unsigned int pictures, unsigned long long decodedBytes)
+{
+    g_maxPictures = pictures;
+    g_maxBytes = decodedBytes;
+}
+
+void CCPictureBudget::restoreBounds()
+{
+    setBounds(kMaxPictures, kMaxDecodedBytes);
+}
+
+void CCPictureBudget::refuse(const std::string& key, const char* why)
+{
+    m_refused = true;
+    CCLog("%s: picture %s refused: %s", m_file.c_str(), key.c_str(), why);
+}
+
+bool CCPictureBudget::mayName(const std::string& key)
+{
+    for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
+        if (b->m_keys.count(key)) continue;
+        if (b->m_refused) return false;  // said when it refused
+        if (b->m_keys.size() >= b->m_maxPictures) {
+            std::string why = "one content file names at most " + std::to_string(b->m_maxPictures) + " pictures";
+            b->refuse(key, why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CCPictureBudget::take(const std::string& key, unsigned long long width, unsigned long long height)
+{
+    if (!mayName(key)) return false;
+    const unsigned long long bytes = width * height * 4;
+    for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
+        if (b->m_keys.count(key)) continue;
+        if (bytes > b->m_maxBytes - b->m_bytes) {
+            std::string why = "its pictures would pass " + std::to_string(b->m_maxBytes) +
+                              " decoded bytes, the bound for one content file (" + std::to_string(b->m_bytes) +
+                              " taken, this one " + std::to_string(bytes) + ")";
+            b->refuse(key, why.c_str());
+            return false;
+        }
+    }
+    for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
+        if (b->m_keys.insert(key).second) b->m_bytes += bytes;
+    }
+    return true;
+}
+
+bool CCPictureBudget::anyRefused()
+{
+    for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
+        if (b->m_refused) return true;
+    }
+    return false;
+}
+
+}  // namespace basalt

@@ -1,0 +1,68 @@
+#pragma once
+// What one content file (a tile map, a UI layout, an armature file) may
+// bring in pictures: how many distinct pictures it names and how many
+// decoded bytes they hold. A reader opens a budget on its stack while it
+// reads and builds the file; every picture the texture cache hands out
+// meanwhile is counted once, by the key the cache knows its file by (so
+// "a.png", "./a.png" and "x/../a.png" are one picture), whether it was
+// decoded for this file or was in the cache already: the figure is the
+// file's own, whatever was loaded before it.
+//
+// Past a bound the picture is refused (the cache gives null) in one line
+// naming the content file and the bound, and so is every further new
+// picture while the budget is open; the readers say nothing more about a
+// picture so refused. Budgets nest (a layout's armature): a picture counts
+// in every open one. Main thread only, as the texture cache.
+
+#include <set>
+#include <string>
+
+namespace basalt {
+
+class CCPictureBudget
+{
+public:
+    // Far above real content: a map uses a handful of tileset images, a
+    // layout a few sheets and some dozens of single images; together they
+    // decode to tens of megabytes. One picture at the image pixel limit
+    // (2^27 pixels) is 512 MiB decoded: two fit.
+    static constexpr unsigned int kMaxPictures = 256;
+    static constexpr unsigned long long kMaxDecodedBytes = 1ull << 30;
+
+    // contentFile names the file in the refusal line.
+    explicit CCPictureBudget(const std::string& contentFile);
+    ~CCPictureBudget();
+
+    bool refused() const { return m_refused; }
+
+    // The bounds in force for budgets opened from now on; tests lower them.
+    static void setBounds(unsigned int pictures, unsigned long long decodedBytes);
+    static void restoreBounds();
+
+    // For the texture cache. Whether a picture not yet decoded may still be
+    // taken by every open budget: false (said once) when one has refused or
+    // is at its picture bound and does not hold the key.
+    static bool mayName(const std::string& key);
+    // Counts a picture of width x height pixels (4 bytes each decoded) in
+    // every open budget; false (said once) when one would pass a bound, and
+    // then nothing is counted.
+    static bool take(const std::string& key, unsigned long long width, unsigned long long height);
+    // Whether any open budget has refused a picture (its line said why).
+    static bool anyRefused();
+
+private:
+    CCPictureBudget(const CCPictureBudget&) = delete;
+    CCPictureBudget& operator=(const CCPictureBudget&) = delete;
+
+    void refuse(const std::string& key, const char* why);
+
+    std::string m_file;
+    std::set<std::string> m_keys;
+    unsigned long long m_bytes = 0;
+    unsigned int m_maxPictures;
+    unsigned long long m_maxBytes;
+    bool m_refused = false;
+    CCPictureBudget* m_outer;
+};
+
+}  // namespace basalt
