@@ -666,7 +666,8 @@ void AppController::pickPhoto()
 void AppController::takePhoto()
 {
     record("takePhoto");
-    showAlert(localizedString("failcamera"), "", {localizedString("alertok")});
+    // The stand-in has no camera: the alert says so.
+    showAlert(localizedString("failcamera"), localizedString("failcameradesc"), {localizedString("alertok")});
     photoPickerUnavailable = 1;
 }
 
