@@ -39,7 +39,7 @@ void open(const std::string& url)
                        {localizedString("alertok")}, nullptr);
         return;
     }
-    callPlatform(&AppPlatform::openLink, url);
+    if (AppPlatform* platform = platformFor("openURL " + url)) platform->openURL(url);
 }
 
 }  // namespace
@@ -76,30 +76,31 @@ std::string shareLinkUrl(const std::string& storeId)
 
 void showBannerAd()
 {
-    callPlatform(&AppPlatform::showBanner);
+    if (AppPlatform* platform = platformFor("showBannerAd")) platform->displayAdmob();
 }
 
 void hideBannerAd()
 {
-    callPlatform(&AppPlatform::hideBanner);
+    if (AppPlatform* platform = platformFor("hideBannerAd")) platform->hideAdmob();
 }
 
 void showAdmobInterstitial()
 {
-    callPlatform(&AppPlatform::showFirstInterstitial);
+    if (AppPlatform* platform = platformFor("showAdmobInterstitial")) platform->showInterstitial();
 }
 
 void showSecondNetworkInterstitial()
 {
-    callPlatform(&AppPlatform::showSecondInterstitial);
+    if (AppPlatform* platform = platformFor("showSecondNetworkInterstitial")) platform->showCB();
 }
 
 void showInterstitialAd()
 {
-    if (!appPlatform()) return;
+    AppPlatform* platform = platformFor("showInterstitialAd");
+    if (!platform) return;
     // Both are asked every time, in this order.
-    bool cbReady = askPlatform(&AppPlatform::secondInterstitialReady);
-    bool admobReady = askPlatform(&AppPlatform::firstInterstitialReady);
+    bool cbReady = platform->canShowCB();
+    bool admobReady = platform->canShowAdmob();
     if (cbReady && admobReady) {
         if (RemoteSwitches.cb == 1 && AppConfig.admobSwitch == 1) {
             if (s_interstitialTurn == 0) {
@@ -123,7 +124,7 @@ void showInterstitialAd()
 
 void openShareSheet(int gameId)
 {
-    callPlatform(&AppPlatform::shareGame, gameId);
+    if (AppPlatform* platform = platformFor("openShareSheet " + std::to_string(gameId))) platform->displayShare(gameId);
 }
 
 bool saveScreenshot()
@@ -159,7 +160,8 @@ void showLeaderboard(const char* leaderboardId)
         CCLog("showLeaderboard refused: no leaderboard id");
         return;
     }
-    callPlatform(&AppPlatform::openLeaderboard, std::string(leaderboardId));
+    if (AppPlatform* platform = platformFor(std::string("showLeaderboard ") + leaderboardId))
+        platform->showLeaderboard(leaderboardId);
 }
 
 void rateApp()
@@ -198,18 +200,22 @@ void openAppStorePage(int storeId)
 
 void pickPhotoFromAlbum()
 {
-    callPlatform(&AppPlatform::pickFromAlbum);
+    if (AppPlatform* platform = platformFor("pickPhotoFromAlbum")) platform->pickPhoto();
 }
 
 void takePhotoWithCamera()
 {
-    callPlatform(&AppPlatform::takeWithCamera);
+    if (AppPlatform* platform = platformFor("takePhotoWithCamera")) platform->takePhoto();
 }
 
 void showPlatformAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                        const std::string& logNote)
 {
-    if (callPlatform(&AppPlatform::alertOverScene, title, message, buttons, logNote)) return;
+    if (AppPlatform* platform = appPlatform()) {
+        platform->showAlert(title, message, buttons, logNote);
+        return;
+    }
+    // The alert's own line is the refusal's: the player's text is not lost.
     CCLog("alert not shown, no platform: %s: %s%s%s", title.c_str(), message.c_str(), logNote.empty() ? "" : " ",
           logNote.c_str());
 }

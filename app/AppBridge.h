@@ -1,7 +1,8 @@
 #pragma once
 // The calls through which menus, panels, games and photo tests reach the
 // platform's services. None reports failure: an unready ad or a refused
-// link has no effect.
+// link has no effect. Without a platform installed, a request is refused
+// with one log line.
 
 #include <string>
 #include <vector>

@@ -205,12 +205,12 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillResignActive()
 {
-    callPlatform(&AppPlatform::focusLost);
+    if (AppPlatform* platform = platformFor("applicationWillResignActive")) platform->applicationWillResignActive();
 }
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    callPlatform(&AppPlatform::focusBack);
+    if (AppPlatform* platform = platformFor("applicationDidBecomeActive")) platform->applicationDidBecomeActive();
 }
 
 void AppDelegate::requestRemoteConfig()

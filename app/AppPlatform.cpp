@@ -1,5 +1,7 @@
 #include "app/AppPlatform.h"
 
+#include "basalt/base/CCCommon.h"
+
 namespace {
 
 AppPlatform* s_platform = nullptr;
@@ -14,4 +16,10 @@ AppPlatform* appPlatform()
 void setAppPlatform(AppPlatform* platform)
 {
     s_platform = platform;
+}
+
+AppPlatform* platformFor(const std::string& request)
+{
+    if (!s_platform) basalt::CCLog("%s refused: no platform is installed", request.c_str());
+    return s_platform;
 }

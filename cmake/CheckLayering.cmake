@@ -9,12 +9,23 @@
 # basalt/application/linux/ (the loop); outside basalt/platform/ and
 # basalt/application/, no file includes it or one of its libraries. Any
 # break fails the configuration.
+#
+# A lower layer that needs a service of a higher one owns an abstract
+# interface for it, which the higher layer implements and installs (the
+# nodes' CCActionManagerProtocol, which the action manager implements; the
+# app's AppPlatform, which the shell implements). A call through such an
+# interface is the seam between the two layers, not a circle: the includes
+# still all point down, and a missing operation is a compile error. A
+# picture or a call graph that matches calls to definitions by their names
+# draws it as a loop; that is no reason to reshape the code.
 
 # The libraries, from the ground up.
 set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 
 # The engine's rooms, one floor a line, from the ground up. The macros, the
-# log line and the containers stand on the ground; the platform services
+# log line and the containers stand on the ground; the scheduler stands on
+# them alone, and the script seam above it (a scheduled script function
+# holds a scheduler timer); the platform services
 # everything uses (files, images, fonts, preferences, time, the GL) stand
 # low, with the faces of the view and the accelerometer that the rooms below
 # the loop drive; the director stands high, and the loop that drives it
@@ -22,9 +33,9 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # above it.
 set(BASALT_ENGINE_FLOORS
   "base"
-  "math script"
-  "platform"
-  "support scheduler keypad stage"
+  "math scheduler"
+  "script platform"
+  "support keypad stage"
   "touch text_input"
   "shaders"
   "textures components"

@@ -165,22 +165,6 @@ AppController* AppController::sharedController()
 
 AppController::AppController()
 {
-    showBanner = [this] { displayAdmob(); };
-    hideBanner = [this] { hideAdmob(); };
-    firstInterstitialReady = [this] { return canShowAdmob(); };
-    showFirstInterstitial = [this] { showInterstitial(); };
-    secondInterstitialReady = [this] { return canShowCB(); };
-    showSecondInterstitial = [this] { showCB(); };
-    shareGame = [this](int gameId) { openShare(gameId); };
-    openLeaderboard = [this](const std::string& id) { showLeaderboard(id); };
-    openLink = [this](const std::string& url) { openURL(url); };
-    pickFromAlbum = [this] { pickPhoto(); };
-    takeWithCamera = [this] { takePhoto(); };
-    alertOverScene = [this](const std::string& title, const std::string& message,
-                            const std::vector<std::string>& buttons,
-                            const std::string& logNote) { showAlert(title, message, buttons, logNote); };
-    focusLost = [this] { applicationWillResignActive(); };
-    focusBack = [this] { applicationDidBecomeActive(); };
     // Both live for the process, as the controller does.
     m_pInterstitialRetry = new DelayedCall([this] { requestInterstitial(); });
     m_pCbRetry = new DelayedCall([this] { requestCb(); });
@@ -405,11 +389,6 @@ void AppController::didCompleteRewardedVideo(const std::string& location, int am
 }
 
 // ---- Sharing
-
-void AppController::openShare(int gameId)
-{
-    displayShare(gameId);
-}
 
 std::string AppController::shareText(int gameId)
 {
@@ -687,7 +666,8 @@ void AppController::pickPhoto()
 void AppController::takePhoto()
 {
     record("takePhoto");
-    showAlert(localizedString("failcamera"), "", {localizedString("alertok")});
+    // The stand-in has no camera: the alert says so.
+    showAlert(localizedString("failcamera"), localizedString("failcameradesc"), {localizedString("alertok")});
     photoPickerUnavailable = 1;
 }
 

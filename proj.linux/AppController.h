@@ -74,20 +74,28 @@ public:
     void setClock(std::function<time_t()> clock) { m_clock = std::move(clock); }
     time_t now() const { return m_clock ? m_clock() : time(nullptr); }
 
-    // What the app asks of the platform (its hooks call these).
-    void displayAdmob();
-    void hideAdmob();
-    bool canShowAdmob();
-    void showInterstitial();
-    bool canShowCB();
-    void showCB();
-    void openShare(int gameId);
-    void showLeaderboard(const std::string& leaderboardId);
-    void openURL(const std::string& url);
-    void pickPhoto();
-    void takePhoto();
-    void applicationWillResignActive();
-    void applicationDidBecomeActive();
+    // AppPlatform: what the app asks of the platform.
+    void displayAdmob() override;
+    void hideAdmob() override;
+    bool canShowAdmob() override;
+    void showInterstitial() override;
+    bool canShowCB() override;
+    void showCB() override;
+    // The share sheet of a game id: hides the banner, marks the user as
+    // having shared and sends the text with the store link and the
+    // screenshot; the stand-in writes them to Documents/shared/.
+    void displayShare(int gameId) override;
+    void showLeaderboard(const std::string& leaderboardId) override;
+    void openURL(const std::string& url) override;
+    void pickPhoto() override;
+    void takePhoto() override;
+    // Shown on the main thread over the running scene (an AlertBox; any
+    // button closes it); recorded in alerts() and logged once, with the
+    // note in brackets at the end of that line when there is one.
+    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                   const std::string& logNote = std::string()) override;
+    void applicationWillResignActive() override;
+    void applicationDidBecomeActive() override;
 
     // Ads. A used first-network interstitial is never loaded again.
     void requestInterstitial();
@@ -116,10 +124,6 @@ public:
     void didFailToLoadRewardedVideo(const std::string& location, int code) override;
     void didCompleteRewardedVideo(const std::string& location, int amount) override;
 
-    // The share sheet of a game id: hides the banner, marks the user as
-    // having shared and sends the text with the store link and the
-    // screenshot; the stand-in writes them to Documents/shared/.
-    void displayShare(int gameId);
     // The share text of a game id (the photo tests' text, or the level text).
     static std::string shareText(int gameId);
     // The PNG bytes of Documents/screenshot.png, or empty when it is
@@ -152,11 +156,6 @@ public:
     // The face service the age test's photos go to (read from the
     // environment when the services start; tests set their own).
     void setFaceService(const FaceServiceSettings& settings) { m_faceService = settings; }
-    // Shown on the main thread over the running scene (an AlertBox; any
-    // button closes it); recorded in alerts() and logged once, with the
-    // note in brackets at the end of that line when there is one.
-    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   const std::string& logNote = std::string());
 
     // What the stand-ins hold (tests script the ad networks through them).
     BannerView* banner() { return m_banner.get(); }

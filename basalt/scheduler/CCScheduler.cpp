@@ -6,7 +6,6 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/script/CCScriptSupport.h"
 #include "basalt/base/ccCArray.h"
 
 #include "basalt/base/ccUthash.h"
@@ -142,13 +141,6 @@ void CCTimer::update(float dt)
             s_pTickingScheduler->unscheduleSelector(m_pfnSelector, m_pTarget);
         }
     }
-}
-
-// --- CCSchedulerScriptHandlerEntry ------------------------------------------
-
-CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry(void)
-{
-    CC_SAFE_RELEASE(m_pTimer);
 }
 
 // --- CCScheduler -----------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "basalt/script/CCScriptSupport.h"
 
 #include "basalt/base/CCBaseHooks.h"
+#include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {
 
@@ -130,6 +131,13 @@ bool CCTouchScriptHandlerEntry::init(bool bIsMultiTouches, int nPriority, bool b
     m_nPriority = nPriority;
     m_bSwallowsTouches = bSwallowsTouches;
     return true;
+}
+
+// ========================================= CCSchedulerScriptHandlerEntry
+
+CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry(void)
+{
+    CC_SAFE_RELEASE(m_pTimer);
 }
 
 }  // namespace basalt

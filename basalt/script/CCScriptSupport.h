@@ -70,7 +70,7 @@ private:
 class CCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry
 {
 public:
-    // Releases the timer (defined with the scheduler, which owns CCTimer).
+    // Releases the timer.
     ~CCSchedulerScriptHandlerEntry(void) override;
 
     CCTimer* getTimer(void) { return m_pTimer; }

@@ -25,7 +25,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameOverLayer.h"
 #include "app/GameRegistry.h"
-#include "app/RecordingPlatform.h"
+#include "support/RecordingPlatform.h"
 #include "app/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,21 @@
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
 #include "app/RemoteSwitches.h"
-#include "app/RecordingPlatform.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCUserDefault.h"
+#include "support/LoggedLines.h"
+#include "support/RecordingPlatform.h"
 
 using namespace basalt;
 using kelmor_test::RecordingPlatform;
 
 namespace {
 
-class BridgeTest : public ::testing::Test
+// The app's settings and switches as at launch, with a store host; put
+// back afterwards.
+class FreshSettings : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -34,17 +38,39 @@ protected:
         resetRemoteSwitches();
         resetInterstitialTurn();
         AppConfig.storeHost = "store.example";
-        CCUserDefault* d = CCUserDefault::sharedUserDefault();
-        d->setBoolForKey("hasrate100", false);
-        d->setBoolForKey("goRecommend_100", false);
-        d->setBoolForKey("goRecommend2_100", false);
     }
     void TearDown() override
     {
         resetAppSettings();
         resetRemoteSwitches();
     }
+};
+
+class BridgeTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        CCUserDefault* d = CCUserDefault::sharedUserDefault();
+        d->setBoolForKey("hasrate100", false);
+        d->setBoolForKey("goRecommend_100", false);
+        d->setBoolForKey("goRecommend2_100", false);
+    }
     RecordingPlatform platform;
+};
+
+// No platform installed, and the store links configured, so that a link
+// request gets as far as the platform.
+class BridgeWithoutPlatform : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        AppConfig.appStoreId = "123456789";
+        ASSERT_EQ(nullptr, appPlatform());
+    }
 };
 
 TEST_F(BridgeTest, InterstitialChoiceFollowsReadinessAndSwitches)
@@ -190,7 +216,7 @@ TEST_F(BridgeTest, RequestsReachThePlatformOneMessageEach)
     showLeaderboard(nullptr);
     pickPhotoFromAlbum();
     takePhotoWithCamera();
-    EXPECT_EQ((std::vector<std::string>{"displayAdmob", "hideAdmob", "openShare 25",
+    EXPECT_EQ((std::vector<std::string>{"displayAdmob", "hideAdmob", "displayShare 25",
                                         "showLeaderboard Kelmor2_OneCar_Score", "pickPhoto", "takePhoto"}),
               platform.log);
 }
@@ -198,16 +224,10 @@ TEST_F(BridgeTest, RequestsReachThePlatformOneMessageEach)
 // Requests made while no platform is installed go nowhere: none is kept for
 // a platform installed afterwards, and the interstitial alternation has not
 // moved (its first show is still the first network's).
-TEST(BridgeWithoutPlatform, RequestsAreDropped)
+TEST_F(BridgeWithoutPlatform, RequestsAreDropped)
 {
-    resetAppSettings();
-    resetRemoteSwitches();
-    resetInterstitialTurn();
-    AppConfig.storeHost = "store.example";
-    AppConfig.appStoreId = "123456789";
     AppConfig.admobSwitch = 1;
     RemoteSwitches.cb = 1;
-    ASSERT_EQ(nullptr, appPlatform());
     showBannerAd();
     showInterstitialAd();
     rateApp();
@@ -218,8 +238,44 @@ TEST(BridgeWithoutPlatform, RequestsAreDropped)
     platform.admobReady = platform.cbReady = true;
     showInterstitialAd();
     EXPECT_EQ((std::vector<std::string>{"showInterstitial"}), platform.shows());
-    resetAppSettings();
-    resetRemoteSwitches();
+}
+
+// Without a platform every request is refused with one line that names it
+// (the alert's line carries the alert), and nothing of it reaches a
+// platform installed afterwards.
+TEST_F(BridgeWithoutPlatform, EachRequestIsRefusedWithOneLogLine)
+{
+    AppConfig.moreGamesUrl = "itms-apps://store.example/developer";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> request;
+        const char* line;  // what the one log line holds
+    };
+    const Case cases[] = {
+        {"banner", [] { showBannerAd(); }, "showBannerAd refused: no platform is installed"},
+        {"hide banner", [] { hideBannerAd(); }, "hideBannerAd refused: no platform is installed"},
+        {"interstitial", [] { showInterstitialAd(); }, "showInterstitialAd refused: no platform is installed"},
+        {"first network", [] { showAdmobInterstitial(); }, "showAdmobInterstitial refused: no platform"},
+        {"second network", [] { showSecondNetworkInterstitial(); }, "showSecondNetworkInterstitial refused"},
+        {"share", [] { openShareSheet(25); }, "openShareSheet 25 refused: no platform is installed"},
+        {"leaderboard", [] { showLeaderboard("Kelmor2_OneCar_Score"); },
+         "showLeaderboard Kelmor2_OneCar_Score refused"},
+        {"rating", [] { rateApp(); }, "openURL itms-apps://store.example/WebObjects/"},
+        {"more games", [] { openMoreGamesPage(); }, "openURL itms-apps://store.example/developer refused"},
+        {"store page", [] { openAppStorePage(987654); }, "/cn/app/id987654 refused: no platform is installed"},
+        {"album", [] { pickPhotoFromAlbum(); }, "pickPhotoFromAlbum refused: no platform is installed"},
+        {"camera", [] { takePhotoWithCamera(); }, "takePhotoWithCamera refused: no platform is installed"},
+        {"alert", [] { showPlatformAlert("Title", "why", {"OK!"}); }, "alert not shown, no platform: Title: why"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = basalt::test::loggedLines(c.request);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.line)) << lines[0];
+    }
+    RecordingPlatform platform;
+    EXPECT_TRUE(platform.log.empty());
 }
 
 TEST(AppUtils, RandomRangeRotationAndHitTest)

@@ -266,7 +266,7 @@ TEST_F(MainRoadTest, ShareHintOkSharesAndRatesNothing)
     // Handlers act on the box the item belongs to, whatever the target.
     MyMessageBox::handleButton(box->okItem(), true, 24);
     EXPECT_EQ(nullptr, scene->getChildByTag(kMessageBoxShareHint));
-    EXPECT_EQ(std::vector<std::string>{"openShare 24"}, platform->starting("openShare"));
+    EXPECT_EQ(std::vector<std::string>{"displayShare 24"}, platform->starting("displayShare"));
     EXPECT_FALSE(CCUserDefault::sharedUserDefault()->getBoolForKey("hasrate100"));
 }
 

@@ -277,7 +277,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
          {"alertok"},
          nullptr,
          "~/.local/share/kelmor/Documents/shared/share-30.png"},
-        {"failcamera", "", true, 0, {"alertok"}},
+        {"failcamera", "failcameradesc", true, 0, {"alertok"}},
         {"storeunavailable", "storeunavailabledesc", true, 0, {"alertok"}},
         {"shared", "savedin", true, 0, {"alertok"}, "~/.local/share/kelmor/Documents/shared"},
         {"shared", "savedin", true, 0, {"alertok"}, longPath},

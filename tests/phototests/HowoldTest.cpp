@@ -126,7 +126,7 @@ TEST_F(HowoldTest, AResultIsWaitedForWithDeadButtonsThenDrawnOnce)
     for (int tag : {1, 2, 3, 4, 5}) press(test, tag);
     EXPECT_EQ(1u, platform().starting("pickPhoto").size());
     EXPECT_TRUE(platform().starting("takePhoto").empty());
-    EXPECT_TRUE(platform().starting("openShare").empty());
+    EXPECT_TRUE(platform().starting("displayShare").empty());
     EXPECT_EQ(test, runningScene()->getChildByTag(10));
 
     // Two women: two boxes, two ages, one marker over the second face.
@@ -168,7 +168,7 @@ TEST_F(HowoldTest, AResultIsWaitedForWithDeadButtonsThenDrawnOnce)
     publishFaceResults({MyFaceResult(10, 10, 50, 50, 1, 40)});
     stepSeconds(1.1);
     press(test, 3);
-    EXPECT_EQ(1u, platform().starting("openShare 25").size());
+    EXPECT_EQ(1u, platform().starting("displayShare 25").size());
 }
 
 TEST_F(HowoldTest, FailuresOnlyTakeTheOverlayDownAndNeverCount)

@@ -106,7 +106,7 @@ TEST_F(NoGirlfriendTest, VerdictsNeedANewPhotoAndTheShareHintGatesThePicker)
     EXPECT_TRUE(platform().starting("takePhoto").empty());
     runningScene()->removeChildByTag(kMessageBoxShareHint);
     press(test, 3);
-    EXPECT_EQ(1u, platform().starting("openShare 29").size());
+    EXPECT_EQ(1u, platform().starting("displayShare 29").size());
     setIntPreference("isSharedKey100", 1);
     press(test, 1);
     EXPECT_EQ(3u, platform().starting("pickPhoto").size());

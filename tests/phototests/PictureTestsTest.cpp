@@ -126,7 +126,7 @@ TEST_F(PictureTestsTest, OldAgeRunFromRateBoxToReplacedResults)
     press(test, 3);
     step();
     EXPECT_EQ(scene, runningScene());
-    EXPECT_TRUE(platform().starting("openShare").empty());
+    EXPECT_TRUE(platform().starting("displayShare").empty());
     EXPECT_EQ(1, HelloWorld_YouOld::s_analyses);
     stepSeconds(1.9);
     EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
@@ -142,7 +142,7 @@ TEST_F(PictureTestsTest, OldAgeRunFromRateBoxToReplacedResults)
     EXPECT_EQ(1, resultCount(test));
     EXPECT_FALSE(boxShown(kMessageBoxRatePrompt));
     press(test, 6);
-    EXPECT_EQ(1u, platform().starting("openShare 31").size());
+    EXPECT_EQ(1u, platform().starting("displayShare 31").size());
 }
 
 TEST_F(PictureTestsTest, PictureSetsFollowTheLanguage)
@@ -222,7 +222,7 @@ TEST_F(PictureTestsTest, EachTestSharesUnderItsOwnId)
         PhotoTestLayer* test = startTest(id);
         platform().log.clear();
         press(test, 6);
-        EXPECT_EQ(std::vector<std::string>{"openShare " + std::to_string(id)}, platform().starting("openShare"));
+        EXPECT_EQ(std::vector<std::string>{"displayShare " + std::to_string(id)}, platform().starting("displayShare"));
         leave();
     }
 }

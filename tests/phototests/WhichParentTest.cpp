@@ -83,7 +83,7 @@ TEST_F(WhichParentTest, ThreePhotosGiveTwoPercentagesThatAddUpToAHundred)
     EXPECT_NE(oldChild, test->getChildByTag(102));
     EXPECT_TRUE(test->getDadLabel()->isVisible());
     press(test, 3);
-    EXPECT_EQ(1u, platform().starting("openShare 30").size());
+    EXPECT_EQ(1u, platform().starting("displayShare 30").size());
     press(test, 4);
     EXPECT_TRUE(boolPreference("hasrate100"));
 }

@@ -178,7 +178,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
          "sharenotsaved",
          nullptr,
          {"alertok"}},
-        {"camera", [] { takePhotoWithCamera(); }, "failcamera", nullptr, {"alertok"}},
+        {"camera", [] { takePhotoWithCamera(); }, "failcamera", "failcameradesc", {"alertok"}},
         {"album", [] { pickPhotoFromAlbum(); }, "failalbum", nullptr, {"alertok"}},
         {"photo file",
          [&] {
@@ -223,6 +223,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
             EXPECT_FALSE(box->title().empty());
             EXPECT_EQ(localizedString(c.title), box->title());
             if (c.message) {
+                EXPECT_FALSE(std::string(localizedString(c.message)).empty()) << c.message;
                 EXPECT_NE(std::string::npos, box->message().find(localizedString(c.message))) << box->message();
             }
             for (const char* system : {"No such file", "Is a directory", "KELMOR_FACE_API_URL", "could not reach"}) {

@@ -145,9 +145,11 @@ TEST_F(AppControllerTest, FocusChangesPauseAndResumeTheDirector)
 
     // The same, asked by the app when the window loses and regains focus.
     setAppPlatform(controller);
-    EXPECT_TRUE(callPlatform(&AppPlatform::focusLost));
+    AppPlatform* platform = platformFor("focus");
+    ASSERT_EQ(controller, platform);
+    platform->applicationWillResignActive();
     EXPECT_TRUE(director->isPaused());
-    EXPECT_TRUE(callPlatform(&AppPlatform::focusBack));
+    platform->applicationDidBecomeActive();
     EXPECT_FALSE(director->isPaused());
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SchedulerFixture.h"
+#include "basalt/script/CCScriptSupport.h"
 
 using namespace basalt;
 using namespace schedtest;
@@ -254,4 +255,33 @@ TEST_F(SchedulerTest, FinishedTimersLeaveTheirOwnSchedulerInNestedTicks)
     EXPECT_EQ(innerTarget->refs(), 1u);
     EXPECT_EQ(outerTarget->refs(), 1u);
     inner->release();
+}
+
+namespace {
+
+// What a script engine makes of a scheduled script function: an entry that
+// holds the timer ticking it.
+class ScriptTimerEntry : public CCSchedulerScriptHandlerEntry
+{
+public:
+    explicit ScriptTimerEntry(CCTimer* timer)
+        : CCSchedulerScriptHandlerEntry(7)
+    {
+        timer->retain();
+        m_pTimer = timer;
+    }
+};
+
+}  // namespace
+
+TEST(SchedulerScriptEntryTest, AScheduledScriptEntryReleasesItsTimerWhenItGoes)
+{
+    CCTimer* timer = new CCTimer();
+    ScriptTimerEntry* entry = new ScriptTimerEntry(timer);
+    EXPECT_EQ(timer, entry->getTimer());
+    EXPECT_EQ(2u, timer->retainCount());
+    entry->release();
+    EXPECT_EQ(1u, timer->retainCount());
+    timer->release();
+    CCScriptEngineManager::purgeSharedManager();
 }

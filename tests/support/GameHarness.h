@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RecordingPlatform.h"
+#include "support/RecordingPlatform.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

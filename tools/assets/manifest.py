@@ -141,7 +141,7 @@ STRING_KEYS = [
     "matchcolorhint", "hexhint1", "timbermanhint1", "aahint1", "shenjingmao_desc",
     "shenjingmao_stepsyoumade", "swingcoptershint1", "inchyhint", "crazybouncehint",
     "alertok", "alertno", "alertgo", "storeunavailable", "storeunavailabledesc", "shared", "savedin",
-    "sharenotsaved", "failcamera", "failalbum", "failanalysis", "phototoolarge", "atmost",
+    "sharenotsaved", "failcamera", "failcameradesc", "failalbum", "failanalysis", "phototoolarge", "atmost",
     "photonotpicture", "photonomemory", "phototoobig", "photonotexture",
     "reasonmissing", "reasonnotfile", "reasonunreadable", "reasonnotwritable", "reasonnoservice",
     "reasonnonetwork", "reasonbadreply", "reasonnotsent", "readingphoto",
