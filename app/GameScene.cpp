@@ -81,20 +81,25 @@ ccColor3B readableOn(const ccColor3B& colour, const ccColor3B& backdrop)
     return ccc3(end, end, end);
 }
 
-CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, float width, const ccColor3B& colour,
-                        float fontSize, float wrapWidth)
+CCLabelTTF* addHintText(CCNode* hint, const char* text, const char* font, const CCPoint& at, float width,
+                        const ccColor3B& colour, float fontSize, float wrapWidth)
 {
     if (!hint) return nullptr;
-    CCLabelTTF* line = wrapWidth > 0
-                           ? CCLabelTTF::create(localizedString(textKey), "Arial", fontSize, CCSize(wrapWidth, 0),
-                                                kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter)
-                           : CCLabelTTF::create(localizedString(textKey), "Arial", fontSize);
+    CCLabelTTF* line = wrapWidth > 0 ? CCLabelTTF::create(text, font, fontSize, CCSize(wrapWidth, 0),
+                                                          kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter)
+                                     : CCLabelTTF::create(text, font, fontSize);
     if (!line) return nullptr;
     line->setColor(readableOn(colour, brightestBehind(hint)));
     line->setPosition(at);
     if (width != kHintLineKeepsSize) fitToWidth(line, width - 20);
     hint->addChild(line);
     return line;
+}
+
+CCLabelTTF* addHintLine(CCNode* hint, const char* textKey, const CCPoint& at, float width, const ccColor3B& colour,
+                        float fontSize, float wrapWidth)
+{
+    return addHintText(hint, localizedString(textKey), "Arial", at, width, colour, fontSize, wrapWidth);
 }
 
 CCLayerColor* addHintLayer(CCNode* gameLayer, const char* textKey, const CCPoint& at, float width, float fontSize,

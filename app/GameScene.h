@@ -100,6 +100,11 @@ basalt::CCLayerColor* addHintLayer(basalt::CCNode* gameLayer, const char* textKe
 basalt::CCLayerColor* addHintBackdrop(basalt::CCNode* gameLayer);
 basalt::CCLabelTTF* addHintLine(basalt::CCNode* hint, const char* textKey, const basalt::CCPoint& at, float width,
                                 const basalt::ccColor3B& colour, float fontSize = 35, float wrapWidth = 0);
+// The same for a line the game gives as it is, in its own font, rather than
+// a key of the table in Arial: what it says and its face are the game's,
+// its colour reads as every hint's does.
+basalt::CCLabelTTF* addHintText(basalt::CCNode* hint, const char* text, const char* font, const basalt::CCPoint& at,
+                                float width, const basalt::ccColor3B& colour, float fontSize = 35, float wrapWidth = 0);
 // The width that keeps a hint line at its font size however far it runs:
 // for a game whose screen was laid out around the line at full size,
 // nearly edge to edge.

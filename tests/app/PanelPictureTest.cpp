@@ -20,6 +20,7 @@
 #include "app/MyMessageBox.h"
 #include "app/SafeText.h"
 #include "basalt/base/CCDictionary.h"
+#include "basalt/base/CCString.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
@@ -76,6 +77,27 @@ protected:
         const CCRect& viewport = view->getViewPortRect();
         return gl->readPixel(static_cast<int>(world.x * view->getScaleX() + viewport.origin.x),
                              static_cast<int>(world.y * view->getScaleY() + viewport.origin.y));
+    }
+    // The frame's pixels inside a box of the world that ink darkens past
+    // half their light.
+    int darkPixelsIn(const CCRect& world)
+    {
+        const CCRect& viewport = view->getViewPortRect();
+        const int left = std::max(0, static_cast<int>(world.getMinX() * view->getScaleX() + viewport.origin.x));
+        const int bottom = std::max(0, static_cast<int>(world.getMinY() * view->getScaleY() + viewport.origin.y));
+        const int right = std::min(gl->width(),
+                                   static_cast<int>(world.getMaxX() * view->getScaleX() + viewport.origin.x));
+        const int top = std::min(gl->height(),
+                                 static_cast<int>(world.getMaxY() * view->getScaleY() + viewport.origin.y));
+        const std::vector<uint8_t> pixels = gl->readAll();
+        int dark = 0;
+        for (int y = bottom; y < top; ++y) {
+            for (int x = left; x < right; ++x) {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * gl->width() + x) * 4];
+                dark += p[0] + p[1] + p[2] < 3 * 128;
+            }
+        }
+        return dark;
     }
     CCRect visibleRect()
     {
@@ -373,6 +395,40 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
     }
     localizedStrings = english;
     english->release();
+    chinese->release();
+}
+
+// An alert's title is bold in both languages: drawn as it stands, its ink
+// darkens clearly more of the frame than the same title drawn in the
+// regular face. (No bold of the Chinese face is shipped: its characters are
+// emboldened from the regular one.)
+TEST_F(PanelPictureTest, AlertTitlesAreBoldInBothLanguages)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frame();
+    CCDictionary* chinese = CCDictionary::createWithContentsOfFile("localstr_ch_s.plist");
+    ASSERT_NE(nullptr, chinese);
+    chinese->retain();
+    for (CCDictionary* strings : {localizedStrings, chinese}) {
+        for (const char* key : {"failanalysis", "rateit", "failcamera"}) {
+            const CCString* title = dynamic_cast<const CCString*>(strings->objectForKey(key));
+            ASSERT_NE(nullptr, title) << key;
+            SCOPED_TRACE(title->getCString());
+            director->replaceScene(CCScene::create());
+            frame();
+            AlertBox* alert = AlertBox::show(title->getCString(), "", {"OK"}, nullptr);
+            ASSERT_NE(nullptr, alert);
+            frame();
+            CCLabelTTF* line = alert->titleLabel();
+            ASSERT_NE(nullptr, line);
+            const int bold = darkPixelsIn(worldBox(line));
+            line->setFontName("Verdana");
+            frame();
+            const int regular = darkPixelsIn(worldBox(line));
+            EXPECT_GT(regular, 0);
+            EXPECT_GE(bold, 1.15 * regular) << "bold " << bold << ", regular " << regular;
+        }
+    }
     chinese->release();
 }
 

@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -325,6 +328,33 @@ TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyAfterTwoRefusalsAndSaysSDLsReaso
         CCEGLView::sharedOpenGLView()->closeWindow();
         environment.set("SDL_VIDEODRIVER", nullptr);
     }
+}
+
+// With no display behind DISPLAY, the reason given is the one of the driver
+// SDL tried for that display, not an error left over from before the attempt
+// (planted here) nor one from SDL's probe of another video driver (a
+// console driver finding no device, say) on its way to a driver without a
+// screen. SDL's video must not run yet, so the opening runs in a program of
+// its own: the test's child, started anew, which reports the reason.
+TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const planted = "an error planted before the attempt";
+    auto openWithAStaleError = [planted] {
+        basalt::test::ScopedEnvironment environment;
+        environment.set("SDL_VIDEODRIVER", nullptr);
+        environment.set("WAYLAND_DISPLAY", nullptr);
+        environment.set("DISPLAY", ":99");
+        SDL_SetError("%s", planted);
+        std::string why;
+        const bool opened = ccOpenDisplay(&why);
+        fprintf(stderr, "reason: %s\n", why.c_str());
+        // No leak check in the child: the display libraries keep what they
+        // loaded for the life of the process.
+        _exit(!opened && why.find(planted) == std::string::npos ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithAStaleError(), ::testing::ExitedWithCode(0),
+                "reason: SDL's x11 driver(: [^\n]+| gave no reason), twice\n");
 }
 
 TEST(RunSettings, AViewWithoutPixelsIsRefusedBeforeAnythingStarts)

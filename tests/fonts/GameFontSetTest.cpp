@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "DrawnText.h"
 #include "basalt/platform/CCGameFonts.h"
 #include "basalt/platform/linux/CCTextRendererLinux.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
+using font_test::draw;
+using font_test::Drawn;
 
 namespace {
 
@@ -123,5 +126,45 @@ TEST(GameFontSet, RefusedSetsLeaveNamesAsTheyWere)
             }
             expectFile(failed, "Arial", 'A', kShipped + "DejaVuSans.ttf");
         }
+    });
+}
+
+// Bold asked of a face that has no bold (the set's Chinese face) is drawn
+// emboldened from that face, so that a bold title weighs the same in every
+// language: clearly more ink than the same text asked regular. A face that
+// is bold itself is drawn as it is: the same pixels as from a set whose
+// only face it is, where no bold is asked.
+TEST(GameFontSet, BoldAskedOfAFaceWithoutBoldIsDrawnEmboldened)
+{
+    inChild([](std::vector<std::string>& failed) {
+        basalt::test::TempDir dir;
+        basalt::test::TempDir boldOnly;
+        const std::string folder = folderWith(dir, {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "wqy-microhei.ttc"});
+        const std::string boldFolder = folderWith(boldOnly, {"DejaVuSans-Bold.ttf"});
+        if (!ccUseGameFonts({{"Verdana", "DejaVu Sans"}}, folder)) {
+            failed.push_back("the set was refused");
+            return;
+        }
+        const char* const chinese = "\xe9\x87\x8d\xe6\x96\xb0\xe5\xbc\x80\xe5\xa7\x8b";  // 重新开始
+        const struct
+        {
+            const char* bold;
+            const char* regular;
+        } names[] = {{"Verdana-Bold", "Verdana"}, {"WenQuanYi Micro Hei-Bold", "WenQuanYi Micro Hei"}};
+        for (const auto& n : names) {
+            const int bold = draw(chinese, n.bold, 40).lit(), regular = draw(chinese, n.regular, 40).lit();
+            if (regular == 0 || bold < 1.15 * regular) {
+                failed.push_back(std::string(n.bold) + " lights " + std::to_string(bold) + " pixels, " + n.regular +
+                                 " " + std::to_string(regular));
+            }
+        }
+        const char* const english = "Rate us, Game Over";
+        const Drawn asked = draw(english, "Verdana-Bold", 40);
+        if (!ccUseGameFonts({}, boldFolder)) {
+            failed.push_back("the bold face alone was refused");
+            return;
+        }
+        const Drawn own = draw(english, "DejaVu Sans", 40);
+        if (asked.pixels.empty() || !(asked == own)) failed.push_back("the bold face is not drawn as it is");
     });
 }

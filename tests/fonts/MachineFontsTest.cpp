@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "DrawnText.h"
 #include "app/AppFonts.h"
-#include "basalt/platform/CCImage.h"
 #include "basalt/platform/linux/CCTextRendererLinux.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;
+using font_test::Drawn;
 
 namespace {
 
@@ -46,44 +47,27 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-struct Drawn
-{
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    bool operator==(const Drawn& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
-};
-
-// A label's picture: the text in the font at 30, centred in its own box.
-Drawn draw(const char* text, const char* font)
-{
-    CCImage image;
-    Drawn out;
-    if (!image.initWithString(text, 0, 0, CCImage::kAlignCenter, font, 30)) return out;
-    out.width = image.getWidth();
-    out.height = image.getHeight();
-    out.pixels.assign(image.getData(), image.getData() + image.getDataLen());
-    return out;
-}
-
 struct Label
 {
     const char* text;
     const char* font;
 };
 
-// English and Chinese, in the names the app's screens use.
+// English and Chinese, in the names the app's screens use (Chinese bold
+// drawn emboldened from the shipped face, the machine's as the app's).
 const Label kLabels[] = {
     {"Tap to swing the copter", "Arial"},
     {"Tap to swing the copter", "Verdana-Bold"},
     {"Game Over", "DejaVu Sans"},
     {"\xe7\x82\xb9\xe5\x87\xbb\xe5\xb1\x8f\xe5\xb9\x95\xe5\xbc\x80\xe5\xa7\x8b 3:05", "Arial"},  // 点击屏幕开始
     {"\xe9\x87\x8d\xe6\x96\xb0\xe5\xbc\x80\xe5\xa7\x8b", "Verdana"},                             // 重新开始
+    {"\xe9\x87\x8d\xe6\x96\xb0\xe5\xbc\x80\xe5\xa7\x8b", "Verdana-Bold"},  // 重新开始, in a bold title
 };
 
 std::vector<Drawn> drawAll()
 {
     std::vector<Drawn> all;
-    for (const Label& label : kLabels) all.push_back(draw(label.text, label.font));
+    for (const Label& label : kLabels) all.push_back(font_test::draw(label.text, label.font, 30));
     return all;
 }
 

@@ -633,7 +633,9 @@ INSTANTIATE_TEST_SUITE_P(Games, FirstPlayHintTest, ::testing::ValuesIn(hintedGam
 // Every line of every game's first-play hint reads against what is drawn
 // behind it: over the dimmed game, or over the game as it stands where the
 // hint leaves it undimmed. One row per id with a hint of text (the ninjas'
-// hint is hands only); the counter set so that the hint shows.
+// hint is hands only); the counter set so that the hint shows. A hint is
+// the layer the game adds over itself at z 20, but for the wall-jump's: its
+// line rides in the game's world (z 1), scrolling away with the floors.
 class HintContrastTest : public GameTest
 {
 };
@@ -644,6 +646,7 @@ TEST_F(HintContrastTest, EveryHintLineReadsAgainstWhatIsDrawnBehindIt)
     {
         int id;
         const char* counterKey;
+        int z = 20;
     };
     const Row rows[] = {
         {1, "twocars_1intro11hintTimes105"},
@@ -660,6 +663,7 @@ TEST_F(HintContrastTest, EveryHintLineReadsAgainstWhatIsDrawnBehindIt)
         {21, "inchy2hintTimes105"},
         {23, "circlepong_hintTimes105"},
         {24, "hintTimes105onepixel_keyzen"},
+        {26, "hintTimes105", 1},
         {27, "mode5hintTimes105"},
         {28, "mode6hintTimes105"},
         {32, "youchildhintTimes105"},
@@ -674,10 +678,9 @@ TEST_F(HintContrastTest, EveryHintLineReadsAgainstWhatIsDrawnBehindIt)
         setIntPreference(row.counterKey, row.id == 15 ? 1 : 0);
         ASSERT_NE(nullptr, start(row.id));
         step();
-        // The hint is the layer the game adds over itself at z 20.
         CCScene* scene = runningScene();
-        CCNode* hint = findNode([scene](CCNode* n) {
-            return dynamic_cast<CCLayer*>(n) && n->getZOrder() == 20 && n->getParent() &&
+        CCNode* hint = findNode([scene, &row](CCNode* n) {
+            return dynamic_cast<CCLayer*>(n) && n->getZOrder() == row.z && n->getParent() &&
                    n->getParent()->getParent() == scene;
         });
         ASSERT_NE(nullptr, hint);

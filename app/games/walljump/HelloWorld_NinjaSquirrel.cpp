@@ -177,11 +177,11 @@ void HelloWorld_NinjaSquirrel::showIntroHint()
 {
     // The hint counter is the bare key: no game name before it.
     if (!takeHintTurn(hintCounterKey(""), kHintLimit)) return;
-    hintLabel = CCLabelTTF::create("Tap  To  Jump", "Verdana-Bold", kHintFontSize);
-    if (!hintLabel) return;
-    hintLabel->setColor(ccc3(255, 0, 0));
-    hintLabel->setPosition(CCPoint(screenCenter.x, kHintY));
-    world->addChild(hintLabel);
+    // Its red, drawn straight on the white of the game with no backdrop,
+    // darkened as every hint's line is to read there; it scrolls away with
+    // the floors.
+    hintLabel = addHintText(world, "Tap  To  Jump", "Verdana-Bold", CCPoint(screenCenter.x, kHintY), kHintLineKeepsSize,
+                            ccc3(255, 0, 0), kHintFontSize);
 }
 
 void HelloWorld_NinjaSquirrel::resetRun()

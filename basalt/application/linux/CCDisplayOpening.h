@@ -3,7 +3,8 @@
 // display can refuse one connection now and then (an X server that resets
 // when its last client leaves refuses connections while it does), so a
 // failed attempt is made once more after a short pause before the caller
-// runs without a window; each failure keeps SDL's own reason.
+// runs without a window; each failure keeps the reason SDL gave for the
+// driver it tried for that display (x11, wayland) and nothing else.
 
 #include <string>
 
@@ -12,7 +13,8 @@ namespace basalt {
 // True when SDL's video runs on a display (not its offscreen or dummy
 // driver); a first attempt that failed before the second went through is
 // logged with its reason. False when both failed: SDL's video is closed
-// again and *why holds SDL's reason for each attempt.
+// again and *why holds, for each attempt, the driver tried and its error
+// (or that it gave none).
 bool ccOpenDisplay(std::string* why);
 
 // True when SDL's current video driver shows nothing on a screen (its

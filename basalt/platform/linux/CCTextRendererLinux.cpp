@@ -5,6 +5,7 @@
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_STROKER_H
+#include FT_SYNTHESIS_H
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -78,6 +79,10 @@ std::vector<char32_t> decodeText(const char* text)
 struct ResolvedFont
 {
     FT_Face primary = nullptr;
+    // The name asks for bold (or its face is bold): a character from a face
+    // of the font's that has no bold is drawn emboldened, so that the text
+    // keeps one weight whatever face draws each character.
+    bool bold = false;
     // Every font fontconfig would use for the name, best first: with a game
     // font set, the machine's, asked for only when a character none of the
     // set's faces has is drawn.
@@ -178,7 +183,8 @@ struct GameFontSet
         return hasFamily(key) ? key : std::string();
     }
 
-    const GameFace* pick(const std::string& name) const
+    // The face nearest the name; in *weight the weight the name asks for.
+    const GameFace* pick(const std::string& name, int* weight) const
     {
         std::string family = familyFor(name);
         StyleWanted style;
@@ -190,7 +196,7 @@ struct GameFontSet
         if (family.empty()) {
             family = table.empty() ? faces.front().families.front() : lowered(table.front().family);
         }
-        const int weight = style.weight >= 0 ? style.weight : FC_WEIGHT_REGULAR;
+        *weight = style.weight >= 0 ? style.weight : FC_WEIGHT_REGULAR;
         const int slant = style.slant >= 0 ? style.slant : FC_SLANT_ROMAN;
         const GameFace* best = nullptr;
         long bestCost = 0;
@@ -198,7 +204,7 @@ struct GameFontSet
             if (!face.isOf(family)) {
                 continue;
             }
-            long cost = (face.slant != slant ? 1000000L : 0) + 1000L * std::abs(face.weight - weight) +
+            long cost = (face.slant != slant ? 1000000L : 0) + 1000L * std::abs(face.weight - *weight) +
                         std::abs(face.width - FC_WIDTH_NORMAL);
             if (!best || cost < bestCost) {
                 best = &face;
@@ -283,6 +289,7 @@ struct Glyph
     char32_t code;
     FT_Face face;
     FT_UInt index;
+    bool emboldened;
     float advance;
 };
 
@@ -302,6 +309,21 @@ struct FaceMetrics
     float height;
 };
 
+// Loads a glyph into its face's slot, as an outline when it has one,
+// emboldened when asked (an outline only: a picture glyph is left as it
+// is). Emboldening widens the glyph and its advance by a 24th of the em.
+FT_Error loadGlyph(FT_Face face, FT_UInt index, bool embolden)
+{
+    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (error != 0) {
+        error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR);
+    }
+    if (error == 0 && embolden && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_GlyphSlot_Embolden(face->glyph);
+    }
+    return error;
+}
+
 }  // namespace
 
 struct CCTextRendererLinux::Impl
@@ -311,7 +333,8 @@ struct CCTextRendererLinux::Impl
     std::map<std::string, FT_Face> faces;  // by file and face index
     std::map<FT_Face, int> faceSize;
     std::map<std::string, std::unique_ptr<ResolvedFont>> fonts;  // by bare name
-    std::map<std::tuple<FT_Face, int, FT_UInt>, float> advances;
+    std::map<std::tuple<FT_Face, int, FT_UInt, bool>, float> advances;
+    std::map<FT_Face, int> faceWeight;  // as the font configuration reports it
     std::unique_ptr<GameFontSet> game;
     FcConfig* resolvedWith = nullptr;  // the machine's configuration the names were resolved with
 
@@ -368,7 +391,28 @@ struct CCTextRendererLinux::Impl
             return nullptr;
         }
         FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-        return openFace(reinterpret_cast<const char*>(file), index);
+        FT_Face face = openFace(reinterpret_cast<const char*>(file), index);
+        int weight = 0;
+        if (face && FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+            faceWeight[face] = weight;
+        }
+        return face;
+    }
+
+    // The face's weight as the font configuration gives it; failing that,
+    // bold or regular as the face itself says.
+    int weightOf(FT_Face face) const
+    {
+        auto found = faceWeight.find(face);
+        if (found != faceWeight.end()) return found->second;
+        return (face->style_flags & FT_STYLE_FLAG_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    }
+
+    // Whether a character of the font drawn from the face is emboldened:
+    // bold is asked for and the face is lighter than semibold.
+    bool emboldens(const ResolvedFont* font, FT_Face face) const
+    {
+        return font->bold && weightOf(face) < FC_WEIGHT_DEMIBOLD;
     }
 
     static bool familyIs(FcPattern* match, const std::string& name)
@@ -402,8 +446,9 @@ struct CCTextRendererLinux::Impl
     }
 
     // The machine's fonts for a name, best first, as its font configuration
-    // sorts them; in *primary (when given) the one it matches the name with.
-    FcFontSet* machineFonts(const std::string& name, FT_Face* primary)
+    // sorts them; in *primary (when given) the one it matches the name with,
+    // and in *weight (when given) the weight the name asks for.
+    FcFontSet* machineFonts(const std::string& name, FT_Face* primary, int* weight)
     {
         FcPattern* pattern = makePattern(name, "");
         FcResult result = FcResultNoMatch;
@@ -419,6 +464,7 @@ struct CCTextRendererLinux::Impl
                 FcPatternDestroy(match);
                 pattern = styled;
                 match = styledMatch;
+                if (weight) *weight = styleOf(name.substr(dash + 1)).weight;
             } else {
                 FcPatternDestroy(styled);
             }
@@ -451,11 +497,12 @@ struct CCTextRendererLinux::Impl
         }
         std::unique_ptr<ResolvedFont> font(new ResolvedFont());
         font->name = name;
+        int weight = FC_WEIGHT_REGULAR;
         if (game && library) {
-            const GameFace* face = game->pick(name);
-            font->primary = face ? openFace(face->file.c_str(), face->index) : nullptr;
+            const GameFace* face = game->pick(name, &weight);
+            font->primary = face ? faceOfPattern(face->pattern) : nullptr;
         } else if (fontconfigReady && library) {
-            font->fallbacks = machineFonts(name, &font->primary);
+            font->fallbacks = machineFonts(name, &font->primary, &weight);
             font->fallbacksSorted = true;
             if (!font->primary && font->fallbacks) {
                 for (int i = 0; i < font->fallbacks->nfont && !font->primary; ++i) {
@@ -463,6 +510,7 @@ struct CCTextRendererLinux::Impl
                 }
             }
         }
+        font->bold = weight >= FC_WEIGHT_BOLD || (font->primary && weightOf(font->primary) >= FC_WEIGHT_BOLD);
         ResolvedFont* result = font.get();
         fonts[name] = std::move(font);
         return result;
@@ -499,7 +547,7 @@ struct CCTextRendererLinux::Impl
             chosen = firstWith(game->patterns.data(), static_cast<int>(game->patterns.size()), code);
         }
         if (!chosen && !font->fallbacksSorted && fontconfigReady) {
-            font->fallbacks = machineFonts(font->name, nullptr);
+            font->fallbacks = machineFonts(font->name, nullptr, nullptr);
             font->fallbacksSorted = true;
         }
         if (!chosen && font->fallbacks) {
@@ -534,25 +582,16 @@ struct CCTextRendererLinux::Impl
         return m;
     }
 
-    static FT_Error loadGlyph(FT_Face face, FT_UInt index)
+    float advance(FT_Face face, int pixels, FT_UInt index, bool embolden)
     {
-        FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-        if (error != 0) {
-            error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR);
-        }
-        return error;
-    }
-
-    float advance(FT_Face face, int pixels, FT_UInt index)
-    {
-        auto key = std::make_tuple(face, pixels, index);
+        auto key = std::make_tuple(face, pixels, index, embolden);
         auto found = advances.find(key);
         if (found != advances.end()) {
             return found->second;
         }
         setSize(face, pixels);
         float value = 0;
-        if (loadGlyph(face, index) == 0) {
+        if (loadGlyph(face, index, embolden) == 0) {
             value = face->glyph->advance.x / 64.0f;
         }
         advances[key] = value;
@@ -574,7 +613,8 @@ struct CCTextRendererLinux::Impl
             const char32_t drawn = code == kNoBreakSpace ? U' ' : code;
             FT_Face face = faceFor(font, drawn);
             FT_UInt index = FT_Get_Char_Index(face, drawn);
-            glyphs.push_back(Glyph{code, face, index, advance(face, pixels, index)});
+            const bool embolden = emboldens(font, face);
+            glyphs.push_back(Glyph{code, face, index, embolden, advance(face, pixels, index, embolden)});
         }
         return glyphs;
     }
@@ -708,14 +748,11 @@ void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsign
 
 // Renders a glyph (optionally its stroked outline) into a mask at a pen
 // position whose x may be fractional.
-void renderGlyph(FT_Face face, FT_UInt index, float penX, int baseline, FT_Stroker stroker,
-                 std::vector<unsigned char>& mask, int width, int height)
+void renderGlyph(const Glyph& g, float penX, int baseline, FT_Stroker stroker, std::vector<unsigned char>& mask,
+                 int width, int height)
 {
-    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-    if (error != 0) {
-        error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR);
-    }
-    if (error != 0) {
+    FT_Face face = g.face;
+    if (loadGlyph(face, g.index, g.emboldened) != 0) {
         return;
     }
     FT_Glyph glyph = nullptr;
@@ -1028,9 +1065,9 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
                 const Glyph& g = glyphs[k];
                 m_impl->setSize(g.face, fontSize);
                 if (!isBlank(g.code) && g.code != kNoBreakSpace) {
-                    renderGlyph(g.face, g.index, pen, baseline, nullptr, fill, bufferWidth, bufferHeight);
+                    renderGlyph(g, pen, baseline, nullptr, fill, bufferWidth, bufferHeight);
                     if (stroked) {
-                        renderGlyph(g.face, g.index, pen, baseline, stroker, outline, bufferWidth, bufferHeight);
+                        renderGlyph(g, pen, baseline, stroker, outline, bufferWidth, bufferHeight);
                     }
                 }
                 pen += g.advance;
