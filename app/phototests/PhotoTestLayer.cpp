@@ -63,6 +63,60 @@ bool isRated()
 
 }  // namespace
 
+const PhotoButtonLayout kOnePhotoButtons = {{
+    {PhotoButton::Analyse, 3, "analyze", 0, true},
+    {PhotoButton::Share, 6, "shareage", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kTwoPhotoButtons = {{
+    {PhotoButton::Analyse, 3, "analyzegirl", -1, true},
+    {PhotoButton::AnalyseSon, 4, "analyzeboy", 1, true},
+    {PhotoButton::Share, 6, "shareage", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kShareAndRateButtons = {{
+    {PhotoButton::Analyse, 6, "analyze", -1, true},
+    {PhotoButton::Share, 3, "shareage", 1, true},
+    {PhotoButton::Rate, 4, "rateus", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kAgeButtons = {{
+    {PhotoButton::Share, 3, "shareage", 0, true},
+    {PhotoButton::Rate, 4, "rateus", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+
+PhotoButton PhotoButtonLayout::of(int tag) const
+{
+    switch (tag) {
+    case 1: return PhotoButton::Album;
+    case 2: return PhotoButton::Camera;
+    case 20:
+    case 21:
+    case 22: return PhotoButton::Frame;
+    default: break;
+    }
+    for (const PhotoTextButton& t : text) {
+        if (t.button != PhotoButton::None && t.tag == tag) return t.button;
+    }
+    return PhotoButton::None;
+}
+
+int PhotoButtonLayout::tagOf(PhotoButton button) const
+{
+    switch (button) {
+    case PhotoButton::Album: return 1;
+    case PhotoButton::Camera: return 2;
+    case PhotoButton::None:
+    case PhotoButton::Frame: return 0;
+    default: break;
+    }
+    for (const PhotoTextButton& t : text) {
+        if (t.button == button) return t.tag;
+    }
+    return 0;
+}
+
 ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag,
                             const CCPoint& at)
 {
@@ -156,7 +210,8 @@ bool PhotoTestLayer::init(int id)
     addButtonGroups();
     addResultLabels();
     addTitle();
-    addActionButtons();
+    addPickerButtons();
+    addTextButtons();
     addPhotoLayers();
     if (rules().photos == 3) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), kFacePollInterval);
     if (rules().hintKey) showIntroHint();
@@ -253,36 +308,25 @@ void PhotoTestLayer::addTitle()
     addPhotoTestTitle(this, kTitleFontSize[std::max(1, std::min(rules().photos, 3)) - 1]);
 }
 
-void PhotoTestLayer::addActionButtons()
+void PhotoTestLayer::addPickerButtons()
 {
     pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
     pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
+}
 
-    const float cx = screenCenter.x;
-    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
-    const float left = cx - kPhotoButtonSpread, right = cx + kPhotoButtonSpread;
-    const int photos = rules().photos;
-    if (photos == 3) {
-        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(left, upperRow)));
-        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(right, upperRow)));
-        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(right, lowerRow)));
-        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(left, lowerRow)));
-        return;
+void PhotoTestLayer::addTextButtons()
+{
+    const float rows[2] = {visibleBottom() + kPhotoLowerButtonRow, visibleBottom() + kPhotoUpperButtonRow};
+    const bool hideShareAndBack = RemoteSwitches.forReview != 0 && rules().reviewHidesShareAndBack;
+    for (const PhotoTextButton& t : rules().buttons->text) {
+        if (t.button == PhotoButton::None) break;
+        const CCPoint at(screenCenter.x + t.column * kPhotoButtonSpread, rows[t.upperRow ? 1 : 0]);
+        ui::Button* b = makeTextButton(t.tag, t.key, at);
+        if (hideShareAndBack && (t.button == PhotoButton::Share || t.button == PhotoButton::Back)) {
+            b->setVisible(false);
+        }
+        mainGroup->addWidget(b);
     }
-    if (photos == 2) {
-        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(left, upperRow)));
-        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(right, upperRow)));
-    } else {
-        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, upperRow)));
-    }
-    ui::Button* share = makeTextButton(6, "shareage", CCPoint(right, lowerRow));
-    ui::Button* back = makeTextButton(5, "backhome", CCPoint(left, lowerRow));
-    if (RemoteSwitches.forReview != 0 && rules().reviewHidesShareAndBack) {
-        share->setVisible(false);
-        back->setVisible(false);
-    }
-    mainGroup->addWidget(share);
-    mainGroup->addWidget(back);
 }
 
 void PhotoTestLayer::addPhotoLayers()
@@ -308,6 +352,12 @@ ui::Button* PhotoTestLayer::button(int tag) const
     ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
     CCNode* found = group->getRootWidget()->getChildByTag(tag);
     return dynamic_cast<ui::Button*>(found);
+}
+
+ui::Button* PhotoTestLayer::button(PhotoButton which) const
+{
+    const int tag = rules().buttons->tagOf(which);
+    return tag != 0 ? button(tag) : nullptr;
 }
 
 void PhotoTestLayer::showIntroHint()
@@ -350,69 +400,62 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
     if (!widget || !widget->isVisible()) return;
     const int tag = widget->getTag();
-    if (onOwnButton(tag)) return;
     const PhotoTestRules& r = rules();
-    const bool two = r.photos >= 2;
-    if (r.shareAndRate && (tag == 3 || tag == 4)) {
-        if (tag == 4) {
-            rateApp();
-            return;
-        }
-        saveScreenshot();
-        openShareSheet(r.shareId != 0 ? r.shareId : gameId);
-        return;
-    }
-    if (!r.pickerFromFrame && (tag == 1 || tag == 2)) {
-        askForPhoto(tag == 2);
-        return;
-    }
-    switch (tag) {
-    case 20:
-        if (!r.pickerFromFrame) break;
-        currentSlot = 0;
-        pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY + 160));
+    switch (r.buttons->of(tag)) {
+    case PhotoButton::Frame: {
+        const int slot = tag - 20;
+        if (!r.pickerFromFrame || slot >= r.photos) break;
+        currentSlot = slot;
+        // Over an upper frame; beside the lower one, where below it the
+        // album and camera would cover the text buttons.
+        const CCPoint at[3] = {CCPoint(r.photos >= 2 ? frameLeftX : screenCenter.x, frameUpperY + 160),
+                               CCPoint(frameRightX, frameUpperY + 160),
+                               CCPoint(screenCenter.x + 215, frameLowerY - 30)};
+        pickerGroup->setPosition(at[slot]);
         pickerGroup->setVisible(true);
         break;
-    case 21:
-        if (!r.pickerFromFrame) break;
-        currentSlot = 1;
-        pickerGroup->setPosition(CCPoint(frameRightX, frameUpperY + 160));
-        pickerGroup->setVisible(true);
-        break;
-    case 1:
-        if (!pickerGroup->isVisible()) break;
-        showBannerAd();
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        pickPhotoFromAlbum();
-        break;
-    case 2:
-        showBannerAd();
-        if (!pickerGroup->isVisible()) break;
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        takePhotoWithCamera();
-        break;
-    case 6:
-        if (r.shareAndRate) break;
-        saveScreenshot();
-        openShareSheet(gameId);
-        break;
-    case 5: CCDirector::sharedDirector()->popScene(); break;
-    case 3:
-    case 4:
-        if (widget->getTag() == 4 && !two) break;
-        if (rateGateApplies()) {
-            showRateBox();
+    }
+    case PhotoButton::Album:
+    case PhotoButton::Camera: {
+        const bool camera = tag == 2;
+        if (r.pickerFromFrame && !pickerGroup->isVisible()) {
+            // The camera asks for the banner even while it is not shown.
+            if (camera) showBannerAd();
             break;
         }
-        analyseMode = widget->getTag() == 4;
-        if (slotFilled[0] && (!two || slotFilled[1])) startAnalysis();
+        askForPhoto(camera);
         break;
-    default: break;
     }
+    case PhotoButton::Share:
+        saveScreenshot();
+        openShareSheet(r.shareId != 0 ? r.shareId : gameId);
+        break;
+    case PhotoButton::Rate: rateApp(); break;
+    case PhotoButton::Back: CCDirector::sharedDirector()->popScene(); break;
+    case PhotoButton::Analyse:
+    case PhotoButton::AnalyseSon: analyse(r.buttons->of(tag) == PhotoButton::AnalyseSon); break;
+    case PhotoButton::None: break;
+    }
+}
+
+void PhotoTestLayer::analyse(bool son)
+{
+    if (rateGateApplies()) {
+        showRateBox();
+        return;
+    }
+    if (awaitsNewPhoto()) return;
+    analyseMode = son;
+    if (firstEmptySlot() < 0) startAnalysis();
+}
+
+int PhotoTestLayer::firstEmptySlot() const
+{
+    const int needed = std::max(1, std::min(rules().photos, 3));
+    for (int slot = 0; slot < needed; ++slot) {
+        if (!slotFilled[slot]) return slot;
+    }
+    return -1;
 }
 
 void PhotoTestLayer::showRateBox()
@@ -428,9 +471,9 @@ void PhotoTestLayer::askForPhoto(bool camera)
     faceDetectFailed = 0;
     faceResultReady = 0;
     const PhotoTestRules& r = rules();
-    if (rateGateApplies()) {
+    if (!r.pickerFromFrame && rateGateApplies()) {
         showRateBox();
-    } else if (r.shareHintAt >= 0 && analysisCount() == r.shareHintAt &&
+    } else if (!r.pickerFromFrame && r.shareHintAt >= 0 && analysisCount() == r.shareHintAt &&
                CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey, 0) == 0 &&
                RemoteSwitches.hintShare != 0) {
         MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
