@@ -163,6 +163,7 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
     }
     resultPanel->setVisible(false);
     slotFilled[0] = true;
+    photoFilled(0);
 }
 
 void HelloWorld_NoGirlfriend::showResult(float)

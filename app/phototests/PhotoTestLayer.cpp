@@ -1,8 +1,10 @@
 #include "app/phototests/PhotoTestLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "app/AlertBox.h"
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
@@ -12,6 +14,7 @@
 #include "app/RemoteSwitches.h"
 #include "app/UnlockLayer.h"
 #include "basalt/director/CCDirector.h"
+#include "basalt/draw/CCDrawNode.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCApplication.h"
@@ -55,6 +58,21 @@ const float kFrameBorder = 10;
 const float kTitleFontSize[3] = {35, 40, 50};
 // The album and camera buttons either side of the frame they open over.
 const float kPickerSpread = 50;
+
+// The mark of a frame that still needs a photo: an outline this far
+// outside the frame's edge, this wide, in the red of the text buttons.
+const float kNeededMarkGap = 6;
+const float kNeededMarkWidth = 4;
+const ccColor4F kNeededMarkColour = {0.86f, 0.16f, 0.12f, 1.0f};
+const float kNeededMarkCorner = kSlotFrameCorner + kNeededMarkGap;
+const int kNeededMarkCornerSteps = 6;
+const int kNeededMarkZ = 2;
+// The notices naming the frame still empty: the slot tests' one frame, the
+// screens whose frames are named, and the no-girlfriend test's photo,
+// which the album and camera on screen fill.
+const char* const kNeededFrameNotice[3] = {"needdad", "needmom", "needchild"};
+const char* const kNeededOneFrameNotice = "needphoto";
+const char* const kNeededPickedPhotoNotice = "needphotopick";
 
 bool isRated()
 {
@@ -446,7 +464,12 @@ void PhotoTestLayer::analyse(bool son)
     }
     if (awaitsNewPhoto()) return;
     analyseMode = son;
-    if (firstEmptySlot() < 0) startAnalysis();
+    const int empty = firstEmptySlot();
+    if (empty >= 0) {
+        askForMissingPhoto(empty);
+        return;
+    }
+    startAnalysis();
 }
 
 int PhotoTestLayer::firstEmptySlot() const
@@ -456,6 +479,53 @@ int PhotoTestLayer::firstEmptySlot() const
         if (!slotFilled[slot]) return slot;
     }
     return -1;
+}
+
+void PhotoTestLayer::askForMissingPhoto(int slot)
+{
+    const PhotoTestRules& r = rules();
+    const char* notice = r.photos >= 2       ? kNeededFrameNotice[std::max(0, std::min(slot, 2))]
+                         : r.pickerFromFrame ? kNeededOneFrameNotice
+                                             : kNeededPickedPhotoNotice;
+    CCLog("photo test %d not analysed: frame %d has no photo yet", gameId, slot);
+    AlertBox::show(localizedString("photoneeded"), localizedString(notice), {localizedString("alertok")}, nullptr);
+
+    if (neededFrameMark) neededFrameMark->removeFromParent();
+    neededFrameMark = nullptr;
+    neededSlot = -1;
+    ui::Button* frame = button(20 + slot);
+    if (!frame) return;
+    // Around the frame as drawn (scaled), its corners rounded as the
+    // frame's are.
+    const CCSize size = frame->getSize();
+    const float halfWidth = size.width * frame->getScaleX() / 2 + kNeededMarkGap;
+    const float halfHeight = size.height * frame->getScaleY() / 2 + kNeededMarkGap;
+    const float radius = std::min(kNeededMarkCorner, std::min(halfWidth, halfHeight));
+    const CCPoint centres[4] = {
+        CCPoint(halfWidth - radius, halfHeight - radius), CCPoint(-halfWidth + radius, halfHeight - radius),
+        CCPoint(-halfWidth + radius, -halfHeight + radius), CCPoint(halfWidth - radius, -halfHeight + radius)};
+    CCPoint outline[4 * (kNeededMarkCornerSteps + 1)];
+    for (int corner = 0, n = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= kNeededMarkCornerSteps; ++step, ++n) {
+            const float angle = (corner + float(step) / kNeededMarkCornerSteps) * float(M_PI) / 2;
+            outline[n] = centres[corner] + CCPoint(std::cos(angle), std::sin(angle)) * radius;
+        }
+    }
+    CCDrawNode* mark = CCDrawNode::create();
+    mark->drawPolygon(outline, 4 * (kNeededMarkCornerSteps + 1), ccc4f(0, 0, 0, 0), kNeededMarkWidth / 2,
+                      kNeededMarkColour);
+    mark->setPosition(frame->getPosition());
+    addChild(mark, kNeededMarkZ);
+    neededFrameMark = mark;
+    neededSlot = slot;
+}
+
+void PhotoTestLayer::photoFilled(int slot)
+{
+    if (slot != neededSlot || !neededFrameMark) return;
+    neededFrameMark->removeFromParent();
+    neededFrameMark = nullptr;
+    neededSlot = -1;
 }
 
 void PhotoTestLayer::showRateBox()
@@ -539,6 +609,7 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
     }
     showInFrame(photo, slot);
     slotFilled[slot] = true;
+    photoFilled(slot);
     pickerGroup->setVisible(false);
 }
 

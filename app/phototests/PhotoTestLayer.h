@@ -141,10 +141,14 @@ public:
     bool isSlotFilled(int slot) const { return slot >= 0 && slot < 3 && slotFilled[slot]; }
     // The file of the last result picture; empty when none was drawn.
     const std::string& lastPicture() const { return m_lastPicture; }
+    // The outline that marks the frame an analysis still needs a photo in,
+    // and that frame's slot; null and -1 while no frame is marked.
+    basalt::CCNode* getNeededFrameMark() const { return neededFrameMark; }
+    int getNeededSlot() const { return neededSlot; }
 
 protected:
-    // Analyse pressed: the rate gate, then the analysis when every frame it
-    // needs holds a photo.
+    // Analyse pressed: the rate gate, then either the analysis or, while a
+    // frame it needs is empty, a notice naming that frame.
     void analyse(bool son);
     // True while a press of analyse is to do nothing at all (the
     // no-girlfriend test's verdict stands until a new photo comes).
@@ -153,6 +157,11 @@ protected:
     // The first of the frames an analysis needs that holds no photo; -1
     // when all do.
     int firstEmptySlot() const;
+    // Tells the player which frame still needs a photo (a notice and one
+    // line) and marks that frame until a photo fills it.
+    void askForMissingPhoto(int slot);
+    // A photo came into the slot: its mark goes.
+    void photoFilled(int slot);
     // The album or camera pressed where it answers: the banner, the last
     // photo's flags cleared, then the photo asked for; where the album and
     // camera stand on screen, the rate box or the share hint may come
@@ -193,6 +202,8 @@ protected:
     basalt::CCLabelTTF* frameNames[3] = {};
     basalt::CCLayerColor* introHint = nullptr;
     basalt::CCLabelTTF* readingLine = nullptr;
+    basalt::CCNode* neededFrameMark = nullptr;
+    int neededSlot = -1;
     std::string m_lastPicture;
 
 private:
