@@ -489,7 +489,11 @@ void PhotoTestLayer::askForMissingPhoto(int slot)
                                              : kNeededPickedPhotoNotice;
     CCLog("photo test %d not analysed: frame %d has no photo yet", gameId, slot);
     AlertBox::show(localizedString("photoneeded"), localizedString(notice), {localizedString("alertok")}, nullptr);
+    markNeededFrame(slot);
+}
 
+void PhotoTestLayer::markNeededFrame(int slot)
+{
     if (neededFrameMark) neededFrameMark->removeFromParent();
     neededFrameMark = nullptr;
     neededSlot = -1;

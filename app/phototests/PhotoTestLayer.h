@@ -1,11 +1,12 @@
 #pragma once
 // The screen the slot photo tests share: photo frames that open the album
 // and camera buttons over them, an analyse button behind an optional rate
-// box, a waiting overlay for two seconds, then a random result picture in
-// the lower frame (behind an optional unlock dialog), share and back
-// buttons, and a first-use hint on the first two visits. Each test is a
-// small subclass that gives its rules and keeps its own count of analyses
-// for the life of the process.
+// box (while a frame it needs is empty, a notice names that frame and an
+// outline marks it), a waiting overlay for two seconds, then a random
+// result picture in the lower frame (behind an optional unlock dialog),
+// share and back buttons, and a first-use hint on the first two visits.
+// Each test is a small subclass that gives its rules and keeps its own
+// count of analyses for the life of the process.
 
 #include <string>
 #include <vector>
@@ -87,6 +88,7 @@ struct PhotoTestRules
     // only while they show; otherwise they stand on screen, behind the rate
     // box and the share hint.
     bool pickerFromFrame = true;
+    // Which tag does what on this screen, and where its text buttons stand.
     const PhotoButtonLayout* buttons = &kOnePhotoButtons;
     int shareId = 0;       // the game id a share goes under; 0: the screen's own
     int shareHintAt = -1;  // the analyses at which the share hint comes before a pick; -1: never
@@ -160,6 +162,8 @@ protected:
     // Tells the player which frame still needs a photo (a notice and one
     // line) and marks that frame until a photo fills it.
     void askForMissingPhoto(int slot);
+    // Outlines the frame of the slot, in place of any frame outlined before.
+    void markNeededFrame(int slot);
     // A photo came into the slot: its mark goes.
     void photoFilled(int slot);
     // The album or camera pressed where it answers: the banner, the last
