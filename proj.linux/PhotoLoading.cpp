@@ -79,9 +79,15 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
         decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight);
     } else {
         int width = 0, height = 0;
-        if (ccReadImageSize(data, bytes.size(), width, height) &&
-            static_cast<long long>(width) * height > kMaxPhotoPixels) {
-            return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxPhotoPixels);
+        if (ccReadImageSize(data, bytes.size(), width, height)) {
+            if (static_cast<long long>(width) * height > kMaxPhotoPixels) {
+                return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxPhotoPixels);
+            }
+            // Within the count, a line of a picture can still be longer
+            // than the engine's images go.
+            if (width > kMaxImageSide || height > kMaxImageSide) {
+                return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxImageSide);
+            }
         }
         decoded = ccDecodePlatformImage(data, bytes.size(), bitmap);
         // The largest whole factor that still leaves the frame filled.

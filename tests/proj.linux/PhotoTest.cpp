@@ -348,8 +348,9 @@ std::vector<unsigned char> jpegHeaderOnly(int width, int height)
 // A refused picture says the rule that refused it, as it is applied, in the
 // language of the table: a PNG past the photo's pixel count (its header
 // alone), a JPEG past the engine's pixel count, one wider than libjpeg
-// decodes, a progressive one of more scans than the decoder reads. A
-// picture as wide within the count is taken.
+// decodes, a progressive one of more scans than the decoder reads, a PNG
+// longer than the engine's side. A picture as wide within the count is
+// taken.
 TEST_F(PhotoTest, ARefusedPictureSaysTheRuleThatRefusedItInBothLanguages)
 {
     struct Case
@@ -371,6 +372,9 @@ TEST_F(PhotoTest, ARefusedPictureSaysTheRuleThatRefusedItInBothLanguages)
         {"scans.jpg", progressiveGreyJpeg(16, 16, true),
          "scans.jpg: the JPEG is stored in too many progressive scans, at most 64",
          "scans.jpg: 这张 JPEG 图片的渐进扫描次数太多, 最多 64 次"},
+        {"line.png", basalt::test::blankPng(70000, 1),
+         "line.png: the picture is too wide or too tall: 70000\u00A0x\u00A01, at most 65535 pixels a side",
+         "line.png: 图片太宽或太高: 70000\u00A0x\u00A01, 每边最多 65535 像素"},
         {"panorama.png", basalt::test::blankPng(6000, 2500), nullptr, nullptr},
     };
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
