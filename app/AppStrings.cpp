@@ -13,3 +13,13 @@ const char* localizedString(const std::string& key)
     const CCString* text = localizedStrings->valueForKey(key);
     return text ? text->getCString() : "";
 }
+
+bool useStringTable(const std::string& file)
+{
+    CCDictionary* strings = CCDictionary::createWithContentsOfFile(file.c_str());
+    if (!strings) return false;
+    strings->retain();
+    if (localizedStrings) localizedStrings->release();
+    localizedStrings = strings;
+    return true;
+}

@@ -14,3 +14,8 @@ extern basalt::CCDictionary* localizedStrings;
 // The text under the key, or the empty text when the table (or the key) is
 // missing. Never null.
 const char* localizedString(const std::string& key);
+
+// Makes the table file (a property list of the resource folder) the
+// localised string table; false, the table unchanged, when it cannot be
+// read.
+bool useStringTable(const std::string& file);

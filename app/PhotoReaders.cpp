@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
+#include "app/AppStrings.h"
+#include "app/SafeText.h"
 #include "basalt/platform/CCJpegSegments.h"
 #include "basalt/support/JsonDocument.h"
 
@@ -205,4 +208,51 @@ FaceReply parseFaceReply(const char* text, size_t size, std::vector<MyFaceResult
     }
     out.insert(out.end(), faces.begin(), faces.end());
     return FaceReply::Faces;
+}
+
+namespace {
+
+// A number and its neighbour held together on a wrapped line.
+const char kNoBreakSpace[] = "\xC2\xA0";
+
+// A picture's size as a person reads it, "6000 x 2500", in one piece.
+std::string pictureSize(long long width, long long height)
+{
+    return std::to_string(width) + kNoBreakSpace + "x" + kNoBreakSpace + std::to_string(height);
+}
+
+// A pixel count in the table's unit (a million, or ten thousand in
+// Chinese), rounded down to a tenth so that a bound never reads as more
+// than it is (2^24 is "16.7 million pixels"), held together with its unit.
+std::string pixelCount(long long pixels)
+{
+    const long long unit = std::max(1LL, std::atoll(localizedString("pixelunit")));
+    const long long tenths = pixels * 10 / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + kNoBreakSpace +
+           localizedString("pixelsinunit");
+}
+
+}  // namespace
+
+std::string pictureRefusalWords(PhotoRefusal why, int width, int height, long long limit)
+{
+    switch (why) {
+    case PhotoRefusal::NotAPicture: return localizedString("photonotpicture");
+    case PhotoRefusal::TooManyPixels:
+        return std::string(localizedString("phototoobig")) + ": " + pictureSize(width, height) + ", " +
+               localizedString("atmost") + " " + pixelCount(limit);
+    case PhotoRefusal::SideTooLong:
+        return std::string(localizedString("phototoowide")) + ": " + pictureSize(width, height) + ", " +
+               formatWithInt(localizedString("pixelsaside"), static_cast<int>(limit));
+    case PhotoRefusal::TooManyScans:
+        return std::string(localizedString("phototoomanyscans")) + ", " +
+               formatWithInt(localizedString("scansatmost"), static_cast<int>(limit));
+    case PhotoRefusal::TiffOfJpeg: return localizedString("phototiffjpeg");
+    case PhotoRefusal::NotRefused:
+    case PhotoRefusal::Missing:
+    case PhotoRefusal::NotAFile:
+    case PhotoRefusal::Unreadable:
+    case PhotoRefusal::FileTooLarge: break;
+    }
+    return std::string();
 }

@@ -10,6 +10,28 @@
 
 #include "app/PhotoResults.h"
 
+// Why a picked file gives no photo: the rule that refused it.
+enum class PhotoRefusal {
+    NotRefused,     // a photo
+    Missing,        // nothing at the path
+    NotAFile,       // a folder, a FIFO, a device
+    Unreadable,     // any other failure to read it
+    FileTooLarge,   // more bytes than a photo file may have
+    NotAPicture,    // not one the decoders take, or damaged
+    TooManyPixels,  // more pixels than a picture of its format may have
+    SideTooLong,    // a JPEG wider or taller than the decoder goes
+    TooManyScans,   // a progressive JPEG of more scans than the decoder reads
+    TiffOfJpeg,     // a TIFF whose data is JPEG-compressed
+};
+
+// The player's words, in the string table's language, for a picture
+// refused for what it holds (NotAPicture to TiffOfJpeg): the rule and its
+// bound as the reader applies it, with the picture's width and height
+// where they count. limit is the bound that refused it: the pixel count,
+// the pixels a side or the scans. Empty for the other refusals, which are
+// about the file and worded with its own facts.
+std::string pictureRefusalWords(PhotoRefusal why, int width, int height, long long limit);
+
 // The Exif orientation (1 to 8) of a JPEG file's bytes; 1 (upright) when
 // the bytes are no JPEG, carry no Exif block, or the value is missing or
 // out of range.

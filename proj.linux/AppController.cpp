@@ -114,12 +114,6 @@ std::string withUnit(long long number, const char* unit)
     return std::to_string(number) + kNoBreakSpace + unit;
 }
 
-// A picture's size as a person reads it, "4096 x 4096", in one piece.
-std::string pictureSize(long long width, long long height)
-{
-    return std::to_string(width) + kNoBreakSpace + "x" + kNoBreakSpace + std::to_string(height);
-}
-
 SizeWords photoSizeWords()
 {
     return {localizedString("phototoolarge"), localizedString("atmost")};
@@ -700,16 +694,13 @@ void AppController::showPickedPhoto(const std::string& path, int gameId, const L
     case LoadedPhoto::Refusal::FileTooLarge:
         photoNotTaken(path, tooLargeReason(path, photoSizeWords(), kMaxPhotoBytes));
         return;
-    case LoadedPhoto::Refusal::NotAPicture: photoNotTaken(path, localizedString("photonotpicture")); return;
+    case LoadedPhoto::Refusal::NotAPicture:
     case LoadedPhoto::Refusal::TooManyPixels:
-    case LoadedPhoto::Refusal::SideTooLong: {
-        // Past the pixels the app takes, or past the sides the JPEG decoder can.
-        const long long side = photo.refusal == LoadedPhoto::Refusal::TooManyPixels ? kMaxPhotoSide : kMaxJpegSide;
-        photoNotTaken(path, std::string(localizedString("phototoobig")) + ": " +
-                                pictureSize(photo.width, photo.height) + ", " + localizedString("atmost") + " " +
-                                pictureSize(side, side));
+    case LoadedPhoto::Refusal::SideTooLong:
+    case LoadedPhoto::Refusal::TooManyScans:
+    case LoadedPhoto::Refusal::TiffOfJpeg:
+        photoNotTaken(path, pictureRefusalWords(photo.refusal, photo.width, photo.height, photo.limit));
         return;
-    }
     }
     if (gameId == 25) {
         FaceAnalysis::shared().start(photo.faceJpeg, m_faceService, CCDirector::sharedDirector()->getScheduler());

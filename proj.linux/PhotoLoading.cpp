@@ -16,11 +16,25 @@ using namespace basalt;
 
 namespace {
 
-LoadedPhoto refused(LoadedPhoto::Refusal refusal)
+LoadedPhoto refused(LoadedPhoto::Refusal refusal, int width = 0, int height = 0, long long limit = 0)
 {
     LoadedPhoto photo;
     photo.refusal = refusal;
+    photo.width = width;
+    photo.height = height;
+    photo.limit = limit;
     return photo;
+}
+
+// The picture the decoder refused, with the rule it gave.
+LoadedPhoto refusedByDecoder(CCImageRefusal refusal)
+{
+    switch (refusal) {
+    case CCImageRefusal::TooManyScans: return refused(LoadedPhoto::Refusal::TooManyScans, 0, 0, kMaxJpegScans);
+    case CCImageRefusal::TiffOfJpeg: return refused(LoadedPhoto::Refusal::TiffOfJpeg);
+    case CCImageRefusal::None: break;
+    }
+    return refused(LoadedPhoto::Refusal::NotAPicture);
 }
 
 }  // namespace
@@ -51,24 +65,29 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     bool decoded = false;
     int shrink = 1;
     if (ccDetectImageKind(data, bytes.size()) == CCImageKind::Jpeg) {
-        // Within the image pixel limit a JPEG can still be wider or taller
-        // than libjpeg goes: said as such, not as no picture.
+        // Past the engine's pixel bound, or wider or taller than libjpeg
+        // goes (within that bound): said as such, not as no picture.
         int width = 0, height = 0;
-        if (ccReadJpegSize(data, bytes.size(), width, height) && (width > kMaxJpegSide || height > kMaxJpegSide)) {
-            LoadedPhoto photo = refused(LoadedPhoto::Refusal::SideTooLong);
-            photo.width = width;
-            photo.height = height;
-            return photo;
+        if (ccReadJpegSize(data, bytes.size(), width, height)) {
+            if (static_cast<long long>(width) * height > kMaxImagePixels) {
+                return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxImagePixels);
+            }
+            if (width > kMaxJpegSide || height > kMaxJpegSide) {
+                return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxJpegSide);
+            }
         }
         decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight);
     } else {
         int width = 0, height = 0;
-        if (ccReadImageSize(data, bytes.size(), width, height) &&
-            static_cast<long long>(width) * height > kMaxPhotoPixels) {
-            LoadedPhoto photo = refused(LoadedPhoto::Refusal::TooManyPixels);
-            photo.width = width;
-            photo.height = height;
-            return photo;
+        if (ccReadImageSize(data, bytes.size(), width, height)) {
+            if (static_cast<long long>(width) * height > kMaxPhotoPixels) {
+                return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxPhotoPixels);
+            }
+            // Within the count, a line of a picture can still be longer
+            // than the engine's images go.
+            if (width > kMaxImageSide || height > kMaxImageSide) {
+                return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxImageSide);
+            }
         }
         decoded = ccDecodePlatformImage(data, bytes.size(), bitmap);
         // The largest whole factor that still leaves the frame filled.
@@ -76,7 +95,7 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    if (!decoded) return refused(LoadedPhoto::Refusal::NotAPicture);
+    if (!decoded) return refusedByDecoder(bitmap.refusal);
 
     LoadedPhoto photo;
     if (!turnUpright(bitmap.pixels.get(), bitmap.width, bitmap.height, orientation, photo.rgba, photo.width,

@@ -8,13 +8,16 @@
 //
 // What one photo may cost:
 // - the file: at most kMaxPhotoBytes (64 MiB), a regular file;
-// - a JPEG of any size the engine decodes (2^27 pixels) is decoded at the
-//   smallest of libjpeg's scales (1/8 to 8/8) at which it still fills the
-//   photo frame: a 12-megapixel camera picture at 1/8;
+// - a JPEG of any size the engine decodes (2^27 pixels, and libjpeg's
+//   65500 a side) is decoded at the smallest of libjpeg's scales (1/8 to
+//   8/8) at which it still fills the photo frame: a 12-megapixel camera
+//   picture at 1/8; past either bound it is refused from its frame header;
 // - a PNG, TIFF or WebP has no scaled decoding: at most kMaxPhotoPixels
-//   (2^24, a 4096 x 4096 square; a 12-megapixel camera picture fits),
-//   refused from its header past that with the album's alert, decoded
-//   whole, then shrunk by a whole factor to the frame in the upright copy.
+//   (2^24, 16.7 million; a 12-megapixel camera picture fits, and so does a
+//   6000 x 2500 panorama), refused from its header past that with the
+//   album's alert, decoded whole, then shrunk by a whole factor to the
+//   frame in the upright copy.
+// Each refusal says the rule that refused the picture and its bound.
 
 #include <atomic>
 #include <functional>
@@ -23,31 +26,26 @@
 #include <thread>
 #include <vector>
 
+#include "app/PhotoReaders.h"
+
 namespace basalt {
 class CCScheduler;
 }
 
 constexpr long kMaxPhotoBytes = 64L << 20;
-// The pixel bound as a person reads it: a square of this side.
-constexpr int kMaxPhotoSide = 4096;
-constexpr long long kMaxPhotoPixels = static_cast<long long>(kMaxPhotoSide) * kMaxPhotoSide;
+// The pixels a PNG, TIFF or WebP photo may have (a 4096 x 4096 square).
+constexpr long long kMaxPhotoPixels = 1LL << 24;
 
 struct LoadedPhoto
 {
     // Why there is no photo; the main thread words it in the app's
-    // language.
-    enum class Refusal {
-        NotRefused,     // a photo (X11 takes the name None)
-        Missing,        // nothing at the path (why: the system's reason)
-        NotAFile,       // a folder, a FIFO, a device (why: its kind)
-        Unreadable,     // any other failure to read it (why: the system's reason)
-        FileTooLarge,   // more than kMaxPhotoBytes
-        NotAPicture,    // not one the decoders take, or damaged
-        TooManyPixels,  // width x height: the picture's size
-        SideTooLong,    // width x height: a JPEG wider or taller than libjpeg decodes
-    };
+    // language (the picture's own refusals with pictureRefusalWords).
+    using Refusal = PhotoRefusal;
     Refusal refusal = Refusal::NotRefused;
     std::string why;
+    // The bound that refused the picture: its pixels, pixels a side or
+    // scans.
+    long long limit = 0;
     std::vector<unsigned char> rgba;  // upright, width x height x 4
     int width = 0;
     int height = 0;

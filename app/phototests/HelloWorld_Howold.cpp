@@ -56,7 +56,7 @@ const PhotoTestRules& HelloWorld_Howold::rules() const
         x.photos = 1;
         x.rateThreshold = kRateAt;
         x.pickerFromFrame = false;
-        x.shareAndRate = true;
+        x.buttons = &kAgeButtons;
         x.shareId = 25;
         x.shareHintAt = kShareAt;
         x.reviewHidesShareAndBack = false;
@@ -113,11 +113,7 @@ void HelloWorld_Howold::addButtons()
         b->setScale(kPickerScale);
         mainGroup->addWidget(b);
     }
-    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
-    mainGroup->addWidget(makePhotoTextButton(this, listener, 3, "shareage", CCPoint(cx, upperRow)));
-    mainGroup->addWidget(makePhotoTextButton(this, listener, 4, "rateus", CCPoint(cx + kPhotoButtonSpread, lowerRow)));
-    mainGroup->addWidget(
-        makePhotoTextButton(this, listener, 5, "backhome", CCPoint(cx - kPhotoButtonSpread, lowerRow)));
+    addTextButtons();
 }
 
 void HelloWorld_Howold::addFaceLayers()

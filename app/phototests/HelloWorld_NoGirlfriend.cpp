@@ -62,7 +62,8 @@ const PhotoTestRules& HelloWorld_NoGirlfriend::rules() const
     static const PhotoTestRules r = [] {
         PhotoTestRules x;
         x.pickerFromFrame = false;
-        x.shareAndRate = true;
+        x.buttons = &kShareAndRateButtons;
+        x.reviewHidesShareAndBack = false;
         x.shareId = 29;
         x.shareHintAt = 2;
         return x;
@@ -89,6 +90,7 @@ bool HelloWorld_NoGirlfriend::init(int id)
     addResultPanel();
     addPhotoTestTitle(this, kTitleFontSize);
     addTextButtons();
+    shareButton = button(PhotoButton::Share);
     addPhotoLayers();
     showBannerAd();
     return true;
@@ -138,33 +140,9 @@ void HelloWorld_NoGirlfriend::addResultPanel()
     resultPanel->addChild(figureLabel, 5);
 }
 
-void HelloWorld_NoGirlfriend::addTextButtons()
+bool HelloWorld_NoGirlfriend::awaitsNewPhoto() const
 {
-    const float cx = screenCenter.x;
-    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
-    const float left = cx - kPhotoButtonSpread, right = cx + kPhotoButtonSpread;
-    const struct
-    {
-        int tag;
-        const char* key;
-        CCPoint at;
-    } texts[] = {{6, "analyze", CCPoint(left, upperRow)},
-                 {3, "shareage", CCPoint(right, upperRow)},
-                 {4, "rateus", CCPoint(right, lowerRow)},
-                 {5, "backhome", CCPoint(left, lowerRow)}};
-    for (const auto& t : texts) {
-        ui::Button* b = makeTextButton(t.tag, t.key, t.at);
-        mainGroup->addWidget(b);
-        if (t.tag == 3) shareButton = b;
-    }
-}
-
-bool HelloWorld_NoGirlfriend::onOwnButton(int tag)
-{
-    if (tag != 6) return false;
-    // Only a new photo is analysed.
-    if (!resultPanel->isVisible() && slotFilled[0]) startAnalysis();
-    return true;
+    return resultPanel->isVisible();
 }
 
 void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
@@ -185,6 +163,7 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
     }
     resultPanel->setVisible(false);
     slotFilled[0] = true;
+    photoFilled(0);
 }
 
 void HelloWorld_NoGirlfriend::showResult(float)

@@ -17,7 +17,6 @@ public:
     static basalt::CCScene* scene(int gameId);
     using PhotoTestLayer::init;
     bool init(int gameId) override;
-    bool onOwnButton(int tag) override;
     void setPickedPhoto(basalt::CCSprite* photo) override;
     void showResult(float dt) override;
 
@@ -42,10 +41,13 @@ private:
     void addBackground();
     void addPhotoButtons();
     void addResultPanel();
-    void addTextButtons();
 
     basalt::CCLayer* resultPanel = nullptr;
     basalt::CCLabelTTF* commentLabel = nullptr;
     basalt::CCLabelTTF* figureLabel = nullptr;
     basalt::ui::Button* shareButton = nullptr;
+
+protected:
+    // Only a new photo is analysed: the verdict stands until one comes.
+    bool awaitsNewPhoto() const override;
 };

@@ -25,7 +25,7 @@ const PhotoTestRules& HelloWorld_Tovasilken::rules() const
         PhotoTestRules rules;
         rules.photos = 3;
         rules.reviewHidesShareAndBack = false;
-        rules.shareAndRate = true;
+        rules.buttons = &kShareAndRateButtons;
         rules.shareId = 30;
         return rules;
     }();
@@ -35,25 +35,6 @@ const PhotoTestRules& HelloWorld_Tovasilken::rules() const
 int HelloWorld_Tovasilken::dadPercent(float draw)
 {
     return std::max(30, std::min(static_cast<int>(draw), 80));
-}
-
-bool HelloWorld_Tovasilken::onOwnButton(int tag)
-{
-    if (tag == 22) {
-        currentSlot = 2;
-        // Beside the child frame: below it the album and camera would
-        // cover the analyse and share buttons.
-        pickerGroup->setPosition(CCPoint(screenCenter.x + 215, frameLowerY - 30));
-        pickerGroup->setVisible(true);
-        return true;
-    }
-    if (tag != 6) return false;
-    if (slotFilled[0] && slotFilled[1] && slotFilled[2]) {
-        analysisCount() += 1;
-        waitingOverlay->setVisible(true);
-        scheduleOnce(schedule_selector(HelloWorld_Tovasilken::showResult), 2.0f);
-    }
-    return true;
 }
 
 void HelloWorld_Tovasilken::showResult(float)

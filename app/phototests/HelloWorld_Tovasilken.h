@@ -11,7 +11,6 @@ public:
     static basalt::CCScene* scene(int gameId);
     const PhotoTestRules& rules() const override;
     int& analysisCount() override { return s_analyses; }
-    bool onOwnButton(int tag) override;
     void showResult(float dt) override;
 
     // The father's share for a draw of randomFloat(30, 80).

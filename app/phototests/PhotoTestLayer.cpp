@@ -1,8 +1,10 @@
 #include "app/phototests/PhotoTestLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "app/AlertBox.h"
 #include "app/AppBridge.h"
 #include "app/AppConfig.h"
 #include "app/AppUtils.h"
@@ -12,6 +14,7 @@
 #include "app/RemoteSwitches.h"
 #include "app/UnlockLayer.h"
 #include "basalt/director/CCDirector.h"
+#include "basalt/draw/CCDrawNode.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCApplication.h"
@@ -56,12 +59,81 @@ const float kTitleFontSize[3] = {35, 40, 50};
 // The album and camera buttons either side of the frame they open over.
 const float kPickerSpread = 50;
 
+// The mark of a frame that still needs a photo: an outline this far
+// outside the frame's edge, this wide, in the red of the text buttons.
+const float kNeededMarkGap = 6;
+const float kNeededMarkWidth = 4;
+const ccColor4F kNeededMarkColour = {0.86f, 0.16f, 0.12f, 1.0f};
+const float kNeededMarkCorner = kSlotFrameCorner + kNeededMarkGap;
+const int kNeededMarkCornerSteps = 6;
+const int kNeededMarkZ = 2;
+// The notices naming the frame still empty: the slot tests' one frame, the
+// screens whose frames are named, and the no-girlfriend test's photo,
+// which the album and camera on screen fill.
+const char* const kNeededFrameNotice[3] = {"needdad", "needmom", "needchild"};
+const char* const kNeededOneFrameNotice = "needphoto";
+const char* const kNeededPickedPhotoNotice = "needphotopick";
+
 bool isRated()
 {
     return CCUserDefault::sharedUserDefault()->getBoolForKey(AppConfig.hasRateKey);
 }
 
 }  // namespace
+
+const PhotoButtonLayout kOnePhotoButtons = {{
+    {PhotoButton::Analyse, 3, "analyze", 0, true},
+    {PhotoButton::Share, 6, "shareage", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kTwoPhotoButtons = {{
+    {PhotoButton::Analyse, 3, "analyzegirl", -1, true},
+    {PhotoButton::AnalyseSon, 4, "analyzeboy", 1, true},
+    {PhotoButton::Share, 6, "shareage", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kShareAndRateButtons = {{
+    {PhotoButton::Analyse, 6, "analyze", -1, true},
+    {PhotoButton::Share, 3, "shareage", 1, true},
+    {PhotoButton::Rate, 4, "rateus", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+const PhotoButtonLayout kAgeButtons = {{
+    {PhotoButton::Share, 3, "shareage", 0, true},
+    {PhotoButton::Rate, 4, "rateus", 1, false},
+    {PhotoButton::Back, 5, "backhome", -1, false},
+}};
+
+PhotoButton PhotoButtonLayout::of(int tag) const
+{
+    switch (tag) {
+    case 1: return PhotoButton::Album;
+    case 2: return PhotoButton::Camera;
+    case 20:
+    case 21:
+    case 22: return PhotoButton::Frame;
+    default: break;
+    }
+    for (const PhotoTextButton& t : text) {
+        if (t.button != PhotoButton::None && t.tag == tag) return t.button;
+    }
+    return PhotoButton::None;
+}
+
+int PhotoButtonLayout::tagOf(PhotoButton button) const
+{
+    switch (button) {
+    case PhotoButton::Album: return 1;
+    case PhotoButton::Camera: return 2;
+    case PhotoButton::None:
+    case PhotoButton::Frame: return 0;
+    default: break;
+    }
+    for (const PhotoTextButton& t : text) {
+        if (t.button == button) return t.tag;
+    }
+    return 0;
+}
 
 ui::Button* makePhotoButton(CCObject* target, ui::SEL_TouchEvent listener, const char* image, int tag,
                             const CCPoint& at)
@@ -156,7 +228,8 @@ bool PhotoTestLayer::init(int id)
     addButtonGroups();
     addResultLabels();
     addTitle();
-    addActionButtons();
+    addPickerButtons();
+    addTextButtons();
     addPhotoLayers();
     if (rules().photos == 3) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), kFacePollInterval);
     if (rules().hintKey) showIntroHint();
@@ -253,36 +326,25 @@ void PhotoTestLayer::addTitle()
     addPhotoTestTitle(this, kTitleFontSize[std::max(1, std::min(rules().photos, 3)) - 1]);
 }
 
-void PhotoTestLayer::addActionButtons()
+void PhotoTestLayer::addPickerButtons()
 {
     pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
     pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
+}
 
-    const float cx = screenCenter.x;
-    const float upperRow = visibleBottom() + kPhotoUpperButtonRow, lowerRow = visibleBottom() + kPhotoLowerButtonRow;
-    const float left = cx - kPhotoButtonSpread, right = cx + kPhotoButtonSpread;
-    const int photos = rules().photos;
-    if (photos == 3) {
-        mainGroup->addWidget(makeTextButton(6, "analyze", CCPoint(left, upperRow)));
-        mainGroup->addWidget(makeTextButton(3, "shareage", CCPoint(right, upperRow)));
-        mainGroup->addWidget(makeTextButton(4, "rateus", CCPoint(right, lowerRow)));
-        mainGroup->addWidget(makeTextButton(5, "backhome", CCPoint(left, lowerRow)));
-        return;
+void PhotoTestLayer::addTextButtons()
+{
+    const float rows[2] = {visibleBottom() + kPhotoLowerButtonRow, visibleBottom() + kPhotoUpperButtonRow};
+    const bool hideShareAndBack = RemoteSwitches.forReview != 0 && rules().reviewHidesShareAndBack;
+    for (const PhotoTextButton& t : rules().buttons->text) {
+        if (t.button == PhotoButton::None) break;
+        const CCPoint at(screenCenter.x + t.column * kPhotoButtonSpread, rows[t.upperRow ? 1 : 0]);
+        ui::Button* b = makeTextButton(t.tag, t.key, at);
+        if (hideShareAndBack && (t.button == PhotoButton::Share || t.button == PhotoButton::Back)) {
+            b->setVisible(false);
+        }
+        mainGroup->addWidget(b);
     }
-    if (photos == 2) {
-        mainGroup->addWidget(makeTextButton(3, "analyzegirl", CCPoint(left, upperRow)));
-        mainGroup->addWidget(makeTextButton(4, "analyzeboy", CCPoint(right, upperRow)));
-    } else {
-        mainGroup->addWidget(makeTextButton(3, "analyze", CCPoint(cx, upperRow)));
-    }
-    ui::Button* share = makeTextButton(6, "shareage", CCPoint(right, lowerRow));
-    ui::Button* back = makeTextButton(5, "backhome", CCPoint(left, lowerRow));
-    if (RemoteSwitches.forReview != 0 && rules().reviewHidesShareAndBack) {
-        share->setVisible(false);
-        back->setVisible(false);
-    }
-    mainGroup->addWidget(share);
-    mainGroup->addWidget(back);
 }
 
 void PhotoTestLayer::addPhotoLayers()
@@ -308,6 +370,12 @@ ui::Button* PhotoTestLayer::button(int tag) const
     ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
     CCNode* found = group->getRootWidget()->getChildByTag(tag);
     return dynamic_cast<ui::Button*>(found);
+}
+
+ui::Button* PhotoTestLayer::button(PhotoButton which) const
+{
+    const int tag = rules().buttons->tagOf(which);
+    return tag != 0 ? button(tag) : nullptr;
 }
 
 void PhotoTestLayer::showIntroHint()
@@ -350,69 +418,118 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     ui::Widget* widget = dynamic_cast<ui::Widget*>(sender);
     if (!widget || !widget->isVisible()) return;
     const int tag = widget->getTag();
-    if (onOwnButton(tag)) return;
     const PhotoTestRules& r = rules();
-    const bool two = r.photos >= 2;
-    if (r.shareAndRate && (tag == 3 || tag == 4)) {
-        if (tag == 4) {
-            rateApp();
-            return;
-        }
-        saveScreenshot();
-        openShareSheet(r.shareId != 0 ? r.shareId : gameId);
-        return;
-    }
-    if (!r.pickerFromFrame && (tag == 1 || tag == 2)) {
-        askForPhoto(tag == 2);
-        return;
-    }
-    switch (tag) {
-    case 20:
-        if (!r.pickerFromFrame) break;
-        currentSlot = 0;
-        pickerGroup->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY + 160));
+    switch (r.buttons->of(tag)) {
+    case PhotoButton::Frame: {
+        const int slot = tag - 20;
+        if (!r.pickerFromFrame || slot >= r.photos) break;
+        currentSlot = slot;
+        // Over an upper frame; beside the lower one, where below it the
+        // album and camera would cover the text buttons.
+        const CCPoint at[3] = {CCPoint(r.photos >= 2 ? frameLeftX : screenCenter.x, frameUpperY + 160),
+                               CCPoint(frameRightX, frameUpperY + 160),
+                               CCPoint(screenCenter.x + 215, frameLowerY - 30)};
+        pickerGroup->setPosition(at[slot]);
         pickerGroup->setVisible(true);
         break;
-    case 21:
-        if (!r.pickerFromFrame) break;
-        currentSlot = 1;
-        pickerGroup->setPosition(CCPoint(frameRightX, frameUpperY + 160));
-        pickerGroup->setVisible(true);
-        break;
-    case 1:
-        if (!pickerGroup->isVisible()) break;
-        showBannerAd();
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        pickPhotoFromAlbum();
-        break;
-    case 2:
-        showBannerAd();
-        if (!pickerGroup->isVisible()) break;
-        photoPickerUnavailable = 0;
-        faceDetectFailed = 0;
-        faceResultReady = 0;
-        takePhotoWithCamera();
-        break;
-    case 6:
-        if (r.shareAndRate) break;
-        saveScreenshot();
-        openShareSheet(gameId);
-        break;
-    case 5: CCDirector::sharedDirector()->popScene(); break;
-    case 3:
-    case 4:
-        if (widget->getTag() == 4 && !two) break;
-        if (rateGateApplies()) {
-            showRateBox();
+    }
+    case PhotoButton::Album:
+    case PhotoButton::Camera: {
+        const bool camera = tag == 2;
+        if (r.pickerFromFrame && !pickerGroup->isVisible()) {
+            // The camera asks for the banner even while it is not shown.
+            if (camera) showBannerAd();
             break;
         }
-        analyseMode = widget->getTag() == 4;
-        if (slotFilled[0] && (!two || slotFilled[1])) startAnalysis();
+        askForPhoto(camera);
         break;
-    default: break;
     }
+    case PhotoButton::Share:
+        saveScreenshot();
+        openShareSheet(r.shareId != 0 ? r.shareId : gameId);
+        break;
+    case PhotoButton::Rate: rateApp(); break;
+    case PhotoButton::Back: CCDirector::sharedDirector()->popScene(); break;
+    case PhotoButton::Analyse:
+    case PhotoButton::AnalyseSon: analyse(r.buttons->of(tag) == PhotoButton::AnalyseSon); break;
+    case PhotoButton::None: break;
+    }
+}
+
+void PhotoTestLayer::analyse(bool son)
+{
+    if (rateGateApplies()) {
+        showRateBox();
+        return;
+    }
+    if (awaitsNewPhoto()) return;
+    analyseMode = son;
+    const int empty = firstEmptySlot();
+    if (empty >= 0) {
+        askForMissingPhoto(empty);
+        return;
+    }
+    startAnalysis();
+}
+
+int PhotoTestLayer::firstEmptySlot() const
+{
+    const int needed = std::max(1, std::min(rules().photos, 3));
+    for (int slot = 0; slot < needed; ++slot) {
+        if (!slotFilled[slot]) return slot;
+    }
+    return -1;
+}
+
+void PhotoTestLayer::askForMissingPhoto(int slot)
+{
+    const PhotoTestRules& r = rules();
+    const char* notice = r.photos >= 2       ? kNeededFrameNotice[std::max(0, std::min(slot, 2))]
+                         : r.pickerFromFrame ? kNeededOneFrameNotice
+                                             : kNeededPickedPhotoNotice;
+    CCLog("photo test %d not analysed: frame %d has no photo yet", gameId, slot);
+    AlertBox::show(localizedString("photoneeded"), localizedString(notice), {localizedString("alertok")}, nullptr);
+    markNeededFrame(slot);
+}
+
+void PhotoTestLayer::markNeededFrame(int slot)
+{
+    if (neededFrameMark) neededFrameMark->removeFromParent();
+    neededFrameMark = nullptr;
+    neededSlot = -1;
+    ui::Button* frame = button(20 + slot);
+    if (!frame) return;
+    // Around the frame as drawn (scaled), its corners rounded as the
+    // frame's are.
+    const CCSize size = frame->getSize();
+    const float halfWidth = size.width * frame->getScaleX() / 2 + kNeededMarkGap;
+    const float halfHeight = size.height * frame->getScaleY() / 2 + kNeededMarkGap;
+    const float radius = std::min(kNeededMarkCorner, std::min(halfWidth, halfHeight));
+    const CCPoint centres[4] = {
+        CCPoint(halfWidth - radius, halfHeight - radius), CCPoint(-halfWidth + radius, halfHeight - radius),
+        CCPoint(-halfWidth + radius, -halfHeight + radius), CCPoint(halfWidth - radius, -halfHeight + radius)};
+    CCPoint outline[4 * (kNeededMarkCornerSteps + 1)];
+    for (int corner = 0, n = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= kNeededMarkCornerSteps; ++step, ++n) {
+            const float angle = (corner + float(step) / kNeededMarkCornerSteps) * float(M_PI) / 2;
+            outline[n] = centres[corner] + CCPoint(std::cos(angle), std::sin(angle)) * radius;
+        }
+    }
+    CCDrawNode* mark = CCDrawNode::create();
+    mark->drawPolygon(outline, 4 * (kNeededMarkCornerSteps + 1), ccc4f(0, 0, 0, 0), kNeededMarkWidth / 2,
+                      kNeededMarkColour);
+    mark->setPosition(frame->getPosition());
+    addChild(mark, kNeededMarkZ);
+    neededFrameMark = mark;
+    neededSlot = slot;
+}
+
+void PhotoTestLayer::photoFilled(int slot)
+{
+    if (slot != neededSlot || !neededFrameMark) return;
+    neededFrameMark->removeFromParent();
+    neededFrameMark = nullptr;
+    neededSlot = -1;
 }
 
 void PhotoTestLayer::showRateBox()
@@ -428,9 +545,9 @@ void PhotoTestLayer::askForPhoto(bool camera)
     faceDetectFailed = 0;
     faceResultReady = 0;
     const PhotoTestRules& r = rules();
-    if (rateGateApplies()) {
+    if (!r.pickerFromFrame && rateGateApplies()) {
         showRateBox();
-    } else if (r.shareHintAt >= 0 && analysisCount() == r.shareHintAt &&
+    } else if (!r.pickerFromFrame && r.shareHintAt >= 0 && analysisCount() == r.shareHintAt &&
                CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.isSharedKey, 0) == 0 &&
                RemoteSwitches.hintShare != 0) {
         MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
@@ -496,6 +613,7 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
     }
     showInFrame(photo, slot);
     slotFilled[slot] = true;
+    photoFilled(slot);
     pickerGroup->setVisible(false);
 }
 

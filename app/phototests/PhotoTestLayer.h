@@ -1,11 +1,12 @@
 #pragma once
 // The screen the slot photo tests share: photo frames that open the album
 // and camera buttons over them, an analyse button behind an optional rate
-// box, a waiting overlay for two seconds, then a random result picture in
-// the lower frame (behind an optional unlock dialog), share and back
-// buttons, and a first-use hint on the first two visits. Each test is a
-// small subclass that gives its rules and keeps its own count of analyses
-// for the life of the process.
+// box (while a frame it needs is empty, a notice names that frame and an
+// outline marks it), a waiting overlay for two seconds, then a random
+// result picture in the lower frame (behind an optional unlock dialog),
+// share and back buttons, and a first-use hint on the first two visits.
+// Each test is a small subclass that gives its rules and keeps its own
+// count of analyses for the life of the process.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,55 @@ class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
+// What a button of a photo test screen does. The album (1), camera (2),
+// back (5) and photo frame (20, 21, 22) buttons carry the same tags on every
+// screen; which of the tags 3, 4 and 6 analyses, shares or rates is the
+// screen's layout (PhotoButtonLayout).
+enum class PhotoButton {
+    None,
+    Album,
+    Camera,
+    Frame,
+    Analyse,     // the one analyse button, or the daughter of the two-photo screen
+    AnalyseSon,  // the two-photo screen's son
+    Share,
+    Rate,
+    Back,
+};
+
+// A text button of a layout: its tag and title, and where it stands: the
+// column left of (-1), at (0) or right of (1) the centre, in the upper or
+// lower row.
+struct PhotoTextButton
+{
+    PhotoButton button = PhotoButton::None;
+    int tag = 0;
+    const char* key = nullptr;
+    int column = 0;
+    bool upperRow = false;
+};
+
+// One row per layout of the text buttons, in the order they are made.
+struct PhotoButtonLayout
+{
+    PhotoTextButton text[4];
+    // What the tag does on this screen; None for a tag it has no button of.
+    PhotoButton of(int tag) const;
+    // The tag of the button on this screen; 0 when it has none.
+    int tagOf(PhotoButton button) const;
+};
+
+// The one-photo picture tests: analyse 3, share 6, back 5.
+extern const PhotoButtonLayout kOnePhotoButtons;
+// The two-photo test: daughter 3 and son 4, share 6, back 5.
+extern const PhotoButtonLayout kTwoPhotoButtons;
+// The no-girlfriend and which-parent tests: analyse 6, share 3, rate 4,
+// back 5.
+extern const PhotoButtonLayout kShareAndRateButtons;
+// The age test: no analyse button (a picked photo is analysed), share 3,
+// rate 4, back 5.
+extern const PhotoButtonLayout kAgeButtons;
+
 struct PhotoTestRules
 {
     int photos = 1;               // 1: upper frame; 2: left and right upper frames; 3: and the lower one
@@ -34,13 +84,12 @@ struct PhotoTestRules
     bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
-    // The album (1) and camera (2) open from a frame (20, 21) and answer
+    // The album (1) and camera (2) open from a frame (20, 21, 22) and answer
     // only while they show; otherwise they stand on screen, behind the rate
     // box and the share hint.
     bool pickerFromFrame = true;
-    // The action row: share 3 and rate 4; otherwise analyse 3 (and 4 with
-    // two photos) and share 6. Back is 5 on every screen.
-    bool shareAndRate = false;
+    // Which tag does what on this screen, and where its text buttons stand.
+    const PhotoButtonLayout* buttons = &kOnePhotoButtons;
     int shareId = 0;       // the game id a share goes under; 0: the screen's own
     int shareHintAt = -1;  // the analyses at which the share hint comes before a pick; -1: never
     // Result pictures: [analyseMode][Chinese]; mode 1 only with two photos.
@@ -60,8 +109,8 @@ public:
 
     using GameLayer::init;
     virtual bool init(int gameId);
-    // Every button of the screen: the screen's own (onOwnButton) first,
-    // then those the rules give.
+    // Every button of the screen, by what it does there (the rules'
+    // layout).
     void onButton(basalt::CCObject* sender, basalt::ui::TouchEventType type);
     void setPickedPhoto(basalt::CCSprite* photo) override;
     virtual void showResult(float dt);
@@ -86,20 +135,41 @@ public:
     virtual int& analysisCount() = 0;
 
     basalt::ui::Button* button(int tag) const;
+    // The button that does this on the screen, or null.
+    basalt::ui::Button* button(PhotoButton which) const;
     basalt::ui::TouchGroup* getPickerGroup() const { return pickerGroup; }
     basalt::CCLayer* getWaitingOverlay() const { return waitingOverlay; }
     basalt::CCLayerColor* getIntroHint() const { return introHint; }
     bool isSlotFilled(int slot) const { return slot >= 0 && slot < 3 && slotFilled[slot]; }
     // The file of the last result picture; empty when none was drawn.
     const std::string& lastPicture() const { return m_lastPicture; }
+    // The outline that marks the frame an analysis still needs a photo in,
+    // and that frame's slot; null and -1 while no frame is marked.
+    basalt::CCNode* getNeededFrameMark() const { return neededFrameMark; }
+    int getNeededSlot() const { return neededSlot; }
 
 protected:
-    // A button only this screen has; false for the others.
-    virtual bool onOwnButton(int) { return false; }
+    // Analyse pressed: the rate gate, then either the analysis or, while a
+    // frame it needs is empty, a notice naming that frame.
+    void analyse(bool son);
+    // True while a press of analyse is to do nothing at all (the
+    // no-girlfriend test's verdict stands until a new photo comes).
+    virtual bool awaitsNewPhoto() const { return false; }
     void startAnalysis();
-    // The album or camera standing on screen: the banner, the last photo's
-    // flags cleared, then the rate box, the share hint or the photo asked
-    // for.
+    // The first of the frames an analysis needs that holds no photo; -1
+    // when all do.
+    int firstEmptySlot() const;
+    // Tells the player which frame still needs a photo (a notice and one
+    // line) and marks that frame until a photo fills it.
+    void askForMissingPhoto(int slot);
+    // Outlines the frame of the slot, in place of any frame outlined before.
+    void markNeededFrame(int slot);
+    // A photo came into the slot: its mark goes.
+    void photoFilled(int slot);
+    // The album or camera pressed where it answers: the banner, the last
+    // photo's flags cleared, then the photo asked for; where the album and
+    // camera stand on screen, the rate box or the share hint may come
+    // first instead.
     void askForPhoto(bool camera);
     void showRateBox();
     bool rateGateApplies();
@@ -114,6 +184,9 @@ protected:
     // Buttons of this screen, calling onButton.
     basalt::ui::Button* makeButton(const char* image, int tag, const basalt::CCPoint& at);
     basalt::ui::Button* makeTextButton(int tag, const char* key, const basalt::CCPoint& at);
+    // The text buttons of the rules' layout, in the main touch group; in
+    // review mode share and back hidden when the rules say so.
+    void addTextButtons();
     // The layer of picked photos under everything and the waiting overlay
     // over everything, no photo given yet; the reading line, hidden, looked
     // at each frame (showReading).
@@ -133,6 +206,8 @@ protected:
     basalt::CCLabelTTF* frameNames[3] = {};
     basalt::CCLayerColor* introHint = nullptr;
     basalt::CCLabelTTF* readingLine = nullptr;
+    basalt::CCNode* neededFrameMark = nullptr;
+    int neededSlot = -1;
     std::string m_lastPicture;
 
 private:
@@ -143,7 +218,7 @@ private:
     void addButtonGroups();
     void addResultLabels();
     void addTitle();
-    void addActionButtons();
+    void addPickerButtons();
 };
 
 // Pieces every photo test screen is made of: a button with one image for

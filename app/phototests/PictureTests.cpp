@@ -62,6 +62,7 @@ PhotoTestRules ourChildRules()
 {
     PhotoTestRules r;
     r.photos = 2;
+    r.buttons = &kTwoPhotoButtons;
     r.rateThreshold = 1;
     r.hintKey = "ourchild";
     r.pictures[0][1] = numbered("cn_girl", 1, 4);

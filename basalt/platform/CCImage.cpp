@@ -61,7 +61,7 @@ CCImage::CCImage()
     , m_pData(nullptr)
     , m_bHasAlpha(false)
     , m_bPreMulti(false)
-    , m_pRefusal(nullptr)
+    , m_refusal(CCImageRefusal::None)
 {
 }
 
@@ -81,6 +81,20 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
         return false;  // no platform backend: said
     }
     return initWithFileAt(fileUtils->fullPathForFilename(strPath), strPath, imageType);
+}
+
+const char* ccImageRefusalText(CCImageRefusal refusal)
+{
+    switch (refusal) {
+    case CCImageRefusal::TooManyScans: {
+        static const std::string text = "is a progressive JPEG of more than " + std::to_string(kMaxJpegScans) +
+                                        " scans, which is refused";
+        return text.c_str();
+    }
+    case CCImageRefusal::TiffOfJpeg: return "is a TIFF of JPEG-compressed data, which is refused";
+    case CCImageRefusal::None: break;
+    }
+    return "is not an image this build can decode, or is damaged";
 }
 
 bool CCImage::initWithImageFullPath(const std::string& fullPath, EImageFormat imageType)
@@ -107,7 +121,7 @@ bool CCImage::initWithFileAt(const std::string& fullPath, const char* asked, EIm
     } else if (size > static_cast<unsigned long>(INT_MAX)) {
         reason = "is too large";
     } else if (!initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8)) {
-        reason = m_pRefusal ? m_pRefusal : "is not an image this build can decode, or is damaged";
+        reason = ccImageRefusalText(m_refusal);
     }
     delete[] buffer;
     if (reason) {
@@ -138,7 +152,7 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
     m_nBitsPerComponent = 0;
     m_bHasAlpha = false;
     m_bPreMulti = false;
-    m_pRefusal = nullptr;
+    m_refusal = CCImageRefusal::None;
 
     if (!pData || nDataLen <= 0) {
         return false;
@@ -159,7 +173,7 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
     if (!ccPlatformBackend().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
                                          bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
-        m_pRefusal = bitmap.refusal;
+        m_refusal = bitmap.refusal;
         return false;
     }
     m_nWidth = static_cast<unsigned short>(bitmap.width);

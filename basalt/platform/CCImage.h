@@ -7,6 +7,7 @@
 #include <string>
 
 #include "basalt/base/CCObject.h"
+#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -91,9 +92,8 @@ protected:
     unsigned char* m_pData;
     bool m_bHasAlpha;
     bool m_bPreMulti;
-    // Why the last decoding was refused, when the decoder said (a fixed
-    // text, "the file ..." reads on with it); null otherwise.
-    const char* m_pRefusal;
+    // Why the last decoding was refused, when the decoder said.
+    CCImageRefusal m_refusal;
 
 private:
     // Reads and decodes the file at fullPath; the name as asked is what the

@@ -52,6 +52,22 @@ class CCGLSurface;
 // keeps a hostile header from asking for gigabytes.
 constexpr int kMaxImageSide = 65535;
 constexpr long long kMaxImagePixels = 1LL << 27;
+// A progressive JPEG is sent in scans, and every scan walks the whole
+// picture's coefficients again. Encoders write at most 18 (libjpeg's
+// standard script for four components; 10 for colour photos, 6 for grey):
+// more than this is a file made to cost a pass per scan.
+constexpr int kMaxJpegScans = 64;
+
+// Why a decoder refused bytes of a format it reads, when it knows better
+// than "damaged": the rule that refused them.
+enum class CCImageRefusal {
+    None,
+    TooManyScans,  // a progressive JPEG of more than kMaxJpegScans scans
+    TiffOfJpeg,    // a TIFF whose data is JPEG-compressed
+};
+// The refusal as the engine's log says it, after "the file " (None: the
+// bytes are no image this build decodes, or damaged).
+const char* ccImageRefusalText(CCImageRefusal refusal);
 
 // A decoded bitmap: width x height pixels of R, G, B, A bytes, rows top to
 // bottom.
@@ -63,8 +79,8 @@ struct CCDecodedBitmap
     bool premultiplied = false;
     std::unique_ptr<unsigned char[]> pixels;
     // Why the decoder refused the bytes, when it knows better than
-    // "damaged" (a fixed text); null otherwise.
-    const char* refusal = nullptr;
+    // "damaged".
+    CCImageRefusal refusal = CCImageRefusal::None;
 };
 
 // How the text is drawn; colours are 0 to 1.

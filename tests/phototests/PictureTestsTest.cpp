@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/GameRegistry.h"
+#include "app/AlertBox.h"
+#include "app/AppStrings.h"
 #include "app/AppUtils.h"
 #include "app/MyMessageBox.h"
 #include "app/PhotoResults.h"
@@ -34,6 +36,7 @@
 #include "extensions/GUI/TouchGroup.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "support/GameHarness.h"
+#include "support/LoggedLines.h"
 #include "PhotoTestDriver.h"
 
 using namespace basalt;
@@ -621,6 +624,111 @@ TEST_F(PhotoFrameTest, IntroHintKeepsOffTheFrames)
             }
         }
         leave();
+    }
+}
+
+// Analyse with a frame still empty tells the player which photo is still
+// needed, in the language of the string table and in one line of the log,
+// and outlines that frame, read off the drawn screen, until a photo fills
+// it; nothing is analysed meanwhile.
+TEST_F(PhotoFrameTest, AnalyseWithAFrameStillEmptyNamesThePhotoNeededAndMarksItsFrame)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    setBoolPreference("hasrate100", true);
+    HelloWorld_NoGirlfriend::s_analyses = 0;
+    // The table the app launched with comes back whatever happens here.
+    struct EnglishAtTheEnd
+    {
+        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
+    } english;
+    const struct
+    {
+        int id;
+        std::vector<int> filled;
+        int analyse;
+        int empty;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {30,
+         {20, 21},
+         6,
+         22,
+         "The \"Child\" frame has no photo yet: tap it to choose one.",
+         "\"Child\"相框还没有照片：请点它选一张。"},
+        {32,
+         {},
+         3,
+         20,
+         "Your photo frame is still empty: tap it to choose a photo.",
+         "相框里还没有你的照片：请点它选一张。"},
+        {35,
+         {20},
+         4,
+         21,
+         "The \"Mom\" frame has no photo yet: tap it to choose one.",
+         "\"Mom\"相框还没有照片：请点它选一张。"},
+        {29,
+         {},
+         6,
+         20,
+         "Choose your photo first, with the album or the camera.",
+         "请先用相册或相机按钮选一张你的照片。"},
+    };
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        const bool chinese = std::string(file) == "localstr_ch_s.plist";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(c.id));
+            currentGameId = c.id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+            ASSERT_NE(nullptr, test);
+            auto fill = [&](int frame) {
+                press(test, frame);
+                press(test, 1);
+                CCSprite* photo = redPhoto(c.id, shapes[0]);
+                ASSERT_NE(nullptr, photo);
+                ASSERT_TRUE(handOverPhoto(photo, c.id));
+            };
+            for (int frame : c.filled) fill(frame);
+            // The middle of the empty frame's top and left edges, just
+            // outside them.
+            const CCRect frame = worldBox(test->button(c.empty));
+            const CCPoint edges[2] = {CCPoint((frame.getMinX() + frame.getMaxX()) / 2, frame.getMaxY() + 6),
+                                      CCPoint(frame.getMinX() - 6, (frame.getMinY() + frame.getMaxY()) / 2)};
+            basalt::test::Pixel before[2] = {pixelAt(edges[0]), pixelAt(edges[1])};
+
+            std::vector<std::string> log = basalt::test::loggedLines([&] { press(test, c.analyse); });
+            EXPECT_EQ(1u, log.size());
+            EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ(chinese ? "还缺一张照片" : "A photo is missing", box->title());
+            EXPECT_EQ(chinese ? c.chinese : c.english, box->message());
+            tapNode(box->buttons().at(0));
+            step(1);
+            EXPECT_EQ(nullptr, AlertBox::topmost());
+            EXPECT_EQ(c.empty - 20, test->getNeededSlot());
+            for (const CCPoint& edge : edges) {
+                basalt::test::Pixel marked = pixelAt(edge);
+                EXPECT_TRUE(marked.r > 180 && marked.g < 90 && marked.b < 90)
+                    << "(" << edge.x << ", " << edge.y << ") " << basalt::test::toString(marked);
+            }
+
+            fill(c.empty);
+            step(1);
+            EXPECT_EQ(nullptr, test->getNeededFrameMark());
+            for (int i = 0; i < 2; ++i) {
+                basalt::test::Pixel after = pixelAt(edges[i]);
+                EXPECT_EQ(basalt::test::toString(before[i]), basalt::test::toString(after));
+            }
+            press(test, c.analyse);
+            EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
+            stepSeconds(2.1);
+            leave();
+        }
     }
 }
 

@@ -386,7 +386,8 @@ TEST(ImageDecoding, AHostileSizeIsRefusedBeforeAllocating)
 
 // Progressive pictures as encoders write them load; a file of more scans
 // than any encoder writes, or one whose scans are damaged, is refused with
-// the one line of a failed load, before its scans are decoded.
+// the one line of a failed load, before its scans are decoded; the first
+// says it is refused for its scans.
 TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
 {
     TempDir dir;
@@ -395,13 +396,16 @@ TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
         const char* what;
         std::vector<unsigned char> bytes;
         bool loads;
+        const char* reason;  // of a refusal
     };
+    const char* const damaged = ": the file is not an image this build can decode, or is damaged";
     const Case cases[] = {
-        {"colour, standard progression", progressiveJpegBytes(40, 24, 3, {}), true},
-        {"grey, standard progression", progressiveJpegBytes(40, 24, 1, {}), true},
-        {"64 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(64)), true},
-        {"65 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(65)), false},
-        {"refinements only", refinementOnlyJpeg(1024, 1024, 300), false},
+        {"colour, standard progression", progressiveJpegBytes(40, 24, 3, {}), true, nullptr},
+        {"grey, standard progression", progressiveJpegBytes(40, 24, 1, {}), true, nullptr},
+        {"64 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(64)), true, nullptr},
+        {"65 scans", progressiveJpegBytes(40, 24, 1, oneCoefficientPerScan(65)), false,
+         ": the file is a progressive JPEG of more than 64 scans, which is refused"},
+        {"refinements only", refinementOnlyJpeg(1024, 1024, 300), false, damaged},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -422,6 +426,7 @@ TEST(ImageDecoding, ProgressiveJpegsLoadWithinTheScanLimit)
         } else {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find("cannot load image " + path), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[0].size() - std::strlen(c.reason), lines[0].rfind(c.reason)) << lines[0];
             EXPECT_EQ(image.getData(), nullptr);
         }
     }

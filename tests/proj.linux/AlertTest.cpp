@@ -21,7 +21,6 @@
 #include "basalt/platform/CCFileUtils.h"
 #include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
-#include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/menus/CCMenu.h"
@@ -209,11 +208,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
         {"rating", [&] { controller->popAlertRank(); }, "rateit", "ratedesc", {"alertno", "alertgo"}},
     };
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
-        CCDictionary* strings = CCDictionary::createWithContentsOfFile(table);
-        ASSERT_NE(nullptr, strings) << table;
-        strings->retain();
-        if (localizedStrings) localizedStrings->release();
-        localizedStrings = strings;
+        ASSERT_TRUE(useStringTable(table)) << table;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(table) + ": " + c.what);
             c.raise();

@@ -18,7 +18,6 @@
 
 #include "FaceAnalysis.h"
 #include "PhotoLoading.h"
-#include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "ProgressiveJpeg.h"
 #include "ShellFixture.h"
@@ -297,10 +296,11 @@ TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
         EXPECT_EQ(1, photoPickerUnavailable);
         ASSERT_NE(nullptr, AlertBox::topmost());
         EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
-        // Sizes as a person reads them, each held together on its line.
-        EXPECT_EQ(path.substr(path.rfind('/') + 1) + ": the picture is too large: " +
+        // Sizes as a person reads them, each held together on its line;
+        // the bound as it is applied, a count of pixels.
+        EXPECT_EQ(path.substr(path.rfind('/') + 1) + ": the picture has too many pixels: " +
                       (path == huge ? "8192\u00A0x\u00A016384" : "4097\u00A0x\u00A04096") +
-                      ", at most 4096\u00A0x\u00A04096",
+                      ", at most 16.7\u00A0million pixels",
                   AlertBox::topmost()->message());
         EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
     }
@@ -326,13 +326,80 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
     EXPECT_EQ("Cannot open the photo library", AlertBox::topmost()->title());
-    EXPECT_EQ("wide.jpg: the picture is too large: 65535\u00A0x\u00A02048, at most 65500\u00A0x\u00A065500",
+    EXPECT_EQ("wide.jpg: the picture is too wide or too tall: 65535\u00A0x\u00A02048, at most 65500 pixels a side",
               AlertBox::topmost()->message());
 
     pick(widest, 31);
     ASSERT_NE(nullptr, layer->received);
     EXPECT_FLOAT_EQ(8188, layer->received->getContentSize().width);
     EXPECT_FLOAT_EQ(2, layer->received->getContentSize().height);
+}
+
+// A JPEG of its frame header alone: enough for a picture refused from
+// its size.
+std::vector<unsigned char> jpegHeaderOnly(int width, int height)
+{
+    const auto byte = [](int value) { return static_cast<unsigned char>(value & 0xFF); };
+    // Start, a progressive frame header of one grey component, end.
+    return {0xFF,        0xD8, 0xFF, 0xC2, 0, 11,   8,   byte(height >> 8), byte(height), byte(width >> 8),
+            byte(width), 1,    1,    0x11, 0, 0xFF, 0xD9};
+}
+
+// A refused picture says the rule that refused it, as it is applied, in the
+// language of the table: a PNG past the photo's pixel count (its header
+// alone), a JPEG past the engine's pixel count, one wider than libjpeg
+// decodes, a progressive one of more scans than the decoder reads, a PNG
+// longer than the engine's side. A picture as wide within the count is
+// taken.
+TEST_F(PhotoTest, ARefusedPictureSaysTheRuleThatRefusedItInBothLanguages)
+{
+    struct Case
+    {
+        const char* file;
+        std::vector<unsigned char> bytes;
+        const char* english;  // null: the photo is taken
+        const char* chinese;
+    } cases[] = {
+        {"square.png", basalt::test::blankPng(5000, 5000),
+         "square.png: the picture has too many pixels: 5000\u00A0x\u00A05000, at most 16.7\u00A0million pixels",
+         "square.png: 图片像素太多: 5000\u00A0x\u00A05000, 最多 1677.7\u00A0万像素"},
+        {"huge.jpg", jpegHeaderOnly(20000, 20000),
+         "huge.jpg: the picture has too many pixels: 20000\u00A0x\u00A020000, at most 134.2\u00A0million pixels",
+         "huge.jpg: 图片像素太多: 20000\u00A0x\u00A020000, 最多 13421.7\u00A0万像素"},
+        {"long.jpg", jpegHeaderOnly(65501, 8),
+         "long.jpg: the picture is too wide or too tall: 65501\u00A0x\u00A08, at most 65500 pixels a side",
+         "long.jpg: 图片太宽或太高: 65501\u00A0x\u00A08, 每边最多 65500 像素"},
+        {"scans.jpg", progressiveGreyJpeg(16, 16, true),
+         "scans.jpg: the JPEG is stored in too many progressive scans, at most 64",
+         "scans.jpg: 这张 JPEG 图片的渐进扫描次数太多, 最多 64 次"},
+        {"line.png", basalt::test::blankPng(70000, 1),
+         "line.png: the picture is too wide or too tall: 70000\u00A0x\u00A01, at most 65535 pixels a side",
+         "line.png: 图片太宽或太高: 70000\u00A0x\u00A01, 每边最多 65535 像素"},
+        {"panorama.png", basalt::test::blankPng(6000, 2500), nullptr, nullptr},
+    };
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(table)) << table;
+        const bool chinese = std::string(table) == "localstr_ch_s.plist";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + " " + c.file);
+            const std::string path = temp.file(c.file);
+            ASSERT_TRUE(basalt::test::writeBytes(path, c.bytes));
+            layer->keep(nullptr);
+            const size_t alerts = controller->alerts().size();
+            pick(path, 31);
+            if (!c.english) {
+                ASSERT_NE(nullptr, layer->received);
+                EXPECT_EQ(alerts, controller->alerts().size());
+                continue;
+            }
+            EXPECT_EQ(nullptr, layer->received);
+            ASSERT_NE(nullptr, AlertBox::topmost());
+            EXPECT_EQ(localizedString("failalbum"), AlertBox::topmost()->title());
+            EXPECT_EQ(chinese ? c.chinese : c.english, AlertBox::topmost()->message());
+            tapNode(AlertBox::topmost()->buttons().at(0));
+            tick();
+        }
+    }
 }
 
 TEST_F(PhotoTest, UnavailableSourcesAlertAndRaiseTheFlagUntilAPickerIsShown)

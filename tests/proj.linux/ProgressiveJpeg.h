@@ -11,7 +11,9 @@
 
 namespace kelmor_test {
 
-inline std::vector<unsigned char> progressiveGreyJpeg(int width, int height)
+// With refinedDc the DC coefficient comes in two scans, its top bits and
+// then its last one: 65 scans in all, one past the decoder's bound.
+inline std::vector<unsigned char> progressiveGreyJpeg(int width, int height, bool refinedDc = false)
 {
     std::vector<unsigned char> out = {0xFF, 0xD8};
     auto segment = [&out](unsigned char marker, const std::vector<unsigned char>& body) {
@@ -59,12 +61,17 @@ inline std::vector<unsigned char> progressiveGreyJpeg(int width, int height)
             if (used > 0) put(0xFF, 8 - used);
         }
     };
-    segment(0xDA, {1, 1, 0x00, 0, 0, 0x00});
-    // One zero bit a block: whole bytes of zeros, then the rest.
-    out.insert(out.end(), blocks / 8, 0);
-    Bits dc{out};
-    dc.put(0, static_cast<int>(blocks % 8));
-    dc.end();
+    // One zero bit a block: the code of no difference in the first DC
+    // scan, the last bit itself in its refinement. Whole bytes of zeros,
+    // then the rest.
+    const std::vector<unsigned char> dcScans[2] = {{1, 1, 0x00, 0, 0, 0x01}, {1, 1, 0x00, 0, 0, 0x10}};
+    for (int scan = 0; scan < (refinedDc ? 2 : 1); ++scan) {
+        segment(0xDA, refinedDc ? dcScans[scan] : std::vector<unsigned char>{1, 1, 0x00, 0, 0, 0x00});
+        out.insert(out.end(), blocks / 8, 0);
+        Bits dc{out};
+        dc.put(0, static_cast<int>(blocks % 8));
+        dc.end();
+    }
     for (unsigned char band = 1; band < 64; ++band) {
         segment(0xDA, {1, 1, 0x00, band, band, 0x00});
         Bits ac{out};

@@ -12,7 +12,7 @@
 #include "AppController.h"
 #include "app/AppFixture.h"
 #include "app/AppUtils.h"
-#include "basalt/base/CCDictionary.h"
+#include "app/AppStrings.h"
 #include "basalt/layers/CCScene.h"
 
 namespace kelmor_test {
@@ -26,11 +26,7 @@ protected:
         frame();
         // The English table, as a launch loads it: the shell's alerts take
         // their words from it. Cases change or add keys in it.
-        if (basalt::CCDictionary* strings = basalt::CCDictionary::createWithContentsOfFile("localstr.plist")) {
-            strings->retain();
-            if (localizedStrings) localizedStrings->release();
-            localizedStrings = strings;
-        }
+        useStringTable("localstr.plist");
         // The shell takes the bridge's requests in place of the recording
         // platform.
         controller = AppController::sharedController();

@@ -104,11 +104,6 @@ void pngFlush(png_structp) {}
 
 // ---- JPEG -----------------------------------------------------------------
 
-// A progressive picture is sent in scans, and every scan walks the whole
-// picture's coefficients again. Encoders write at most 18 (libjpeg's standard
-// script for four components; 10 for colour photos, 6 for grey): more than
-// 64 is a file made to cost a pass per scan.
-constexpr int kMaxJpegScans = 64;
 // The decoder's own memory: at most the coefficients of four full-resolution
 // components (2 bytes each, as a progressive CMYK picture without
 // subsampling keeps them) plus room for its tables and row buffers.
@@ -122,6 +117,9 @@ struct JpegError
     // The encoder's output, kept here so that it survives a longjmp.
     unsigned char* memBuffer;
     unsigned long memSize;
+    // The decoding was ended at a scan past kMaxJpegScans (read after the
+    // longjmp, hence volatile).
+    volatile bool tooManyScans;
 };
 
 void jpegFail(j_common_ptr info)
@@ -144,6 +142,7 @@ void jpegMessage(j_common_ptr info, int level)
 void jpegProgress(j_common_ptr info)
 {
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+        reinterpret_cast<JpegError*>(info->err)->tooManyScans = true;
         jpegFail(info);
     }
 }
@@ -157,6 +156,7 @@ jpeg_error_mgr* watchJpegErrors(JpegError& error)
     error.manager.emit_message = jpegMessage;
     error.memBuffer = nullptr;
     error.memSize = 0;
+    error.tooManyScans = false;
     return manager;
 }
 
@@ -370,6 +370,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     if (setjmp(error.jump)) {
         delete[] pixels;
         jpeg_destroy_decompress(&info);
+        if (error.tooManyScans) out.refusal = CCImageRefusal::TooManyScans;
         return false;
     }
 
@@ -475,7 +476,7 @@ bool decodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out, 
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) {
         TIFFClose(tiff);
-        out.refusal = kTiffJpegRefusal;
+        out.refusal = CCImageRefusal::TiffOfJpeg;
         return false;
     }
 

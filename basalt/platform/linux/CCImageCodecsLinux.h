@@ -26,9 +26,9 @@ CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
 // their leading bytes, never by a file name. Every picture comes out in one
 // form: RGBA with colours multiplied by alpha, flagged premultiplied, when
 // the source has alpha; an opaque alpha byte and no flag otherwise. A TIFF
-// whose data is JPEG-compressed is refused, with kTiffJpegRefusal.
+// whose data is JPEG-compressed is refused, and so is a progressive JPEG of
+// more than kMaxJpegScans scans; the bitmap's refusal says which.
 bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out);
-constexpr const char* kTiffJpegRefusal = "is a TIFF of JPEG-compressed data, which is refused";
 
 // A JPEG alone (opaque, so in that same form). With a box (both sides
 // positive), the picture is decoded at the smallest of libjpeg's scales
