@@ -24,7 +24,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/GameRegistry.h"
+#include "app/base/GameRegistry.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

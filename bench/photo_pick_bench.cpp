@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "AppController.h"
+#include "proj.linux/controller/AppController.h"
 #include "BenchTiming.h"
-#include "PhotoLoading.h"
+#include "proj.linux/services/PhotoLoading.h"
 #include "RatioTable.h"
-#include "app/GameRegistry.h"
-#include "app/PhotoReaders.h"
+#include "app/base/GameRegistry.h"
+#include "app/photos/PhotoReaders.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"

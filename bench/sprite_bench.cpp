@@ -52,7 +52,7 @@
 #include "basalt/sprites/CCSpriteBatchNode.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "bench/RatioTable.h"
-#include "proj.linux/MemoryTuning.h"
+#include "proj.linux/services/MemoryTuning.h"
 #include "sprites/AllocationCounter.h"
 #include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PhotoReaders.h"
+#include "app/photos/PhotoReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/GameData.h"
+#include "app/base/GameData.h"
 #include "basalt/base/CCAutoreleasePool.h"
 
 using namespace basalt;

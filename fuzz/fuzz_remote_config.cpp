@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppConfig.h"
-#include "app/RemoteSwitches.h"
-#include "app/SafeText.h"
+#include "app/base/AppConfig.h"
+#include "app/base/RemoteSwitches.h"
+#include "app/base/SafeText.h"
 
 namespace {
 

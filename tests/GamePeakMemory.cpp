@@ -24,7 +24,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/GameRegistry.h"
+#include "app/base/GameRegistry.h"
 
 namespace {
 

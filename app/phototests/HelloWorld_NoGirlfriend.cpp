@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameRegistry.h"
-#include "app/MyMessageBox.h"
-#include "app/RemoteSwitches.h"
-#include "app/SafeText.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameRegistry.h"
+#include "app/bridge/MyMessageBox.h"
+#include "app/base/RemoteSwitches.h"
+#include "app/base/SafeText.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/director/CCDirector.h"

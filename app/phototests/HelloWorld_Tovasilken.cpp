@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "extensions/GUI/Button.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PhotoResults.h"
-#include "app/GameLayer.h"
-#include "app/GameRegistry.h"
+#include "app/photos/PhotoResults.h"
+#include "app/play/GameLayer.h"
+#include "app/base/GameRegistry.h"
 #include "extensions/GUI/Widget.h"
 
 namespace basalt {

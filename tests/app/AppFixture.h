@@ -20,13 +20,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/AppDelegate.h"
-#include "app/GameOverLayer.h"
-#include "app/GameRegistry.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/launch/AppDelegate.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRegistry.h"
 #include "support/RecordingPlatform.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/nodes/CCNode.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/AppUtils.h"
-#include "app/RemoteSwitches.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/base/AppUtils.h"
+#include "app/base/RemoteSwitches.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"

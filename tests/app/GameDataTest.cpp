@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
+#include "app/base/GameData.h"
 #include "support/TestFiles.h"
 
 using namespace basalt::test;

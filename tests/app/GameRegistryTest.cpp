@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/GameData.h"
-#include "app/GameRegistry.h"
+#include "app/base/GameData.h"
+#include "app/base/GameRegistry.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "app/AppFixture.h"
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "app/GameTuning.h"
+#include "app/base/GameTuning.h"
 
 namespace {
 

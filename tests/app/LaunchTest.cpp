@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/AppFixture.h"
-#include "app/AppFonts.h"
-#include "app/AppUtils.h"
-#include "app/GameData.h"
-#include "app/GameRandom.h"
-#include "app/GameStart.h"
+#include "app/base/AppFonts.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameData.h"
+#include "app/base/GameRandom.h"
+#include "app/launch/GameStart.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/layers/CCScene.h"

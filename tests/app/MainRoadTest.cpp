@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "app/AppFixture.h"
-#include "app/AppUtils.h"
-#include "app/GameModeSelect.h"
-#include "app/GameStart.h"
-#include "app/MyMessageBox.h"
+#include "app/base/AppUtils.h"
+#include "app/launch/GameModeSelect.h"
+#include "app/launch/GameStart.h"
+#include "app/bridge/MyMessageBox.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"

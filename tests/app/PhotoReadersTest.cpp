@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PhotoReaders.h"
-#include "app/PhotoResults.h"
+#include "app/photos/PhotoReaders.h"
+#include "app/photos/PhotoResults.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppConfig.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/AppConfig.h"
+#include "app/base/RemoteSwitches.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/AppFixture.h"
-#include "app/AlertBox.h"
-#include "app/AppUtils.h"
-#include "app/GameData.h"
-#include "app/GameOverLayer.h"
-#include "app/MyMessageBox.h"
+#include "app/alerts/AlertBox.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameData.h"
+#include "app/play/GameOverLayer.h"
+#include "app/bridge/MyMessageBox.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/layers/CCScene.h"

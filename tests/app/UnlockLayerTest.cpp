@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AppFixture.h"
-#include "app/UnlockLayer.h"
+#include "app/bridge/UnlockLayer.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/menus/CCMenu.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DrawnText.h"
-#include "app/AppFonts.h"
+#include "app/base/AppFonts.h"
 #include "basalt/platform/linux/CCTextRendererLinux.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppUtils.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/AppUtils.h"
+#include "app/base/RemoteSwitches.h"
 #include "app/games/bubbles/HelloWorld_Duet.h"
 #include "app/games/car/HelloWorld9.h"
 #include "app/games/chop/HelloWorld_Timberman.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "app/games/chop/HelloWorld_Timberman.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
-#include "app/GameOverLayer.h"
-#include "app/GameScene.h"
+#include "app/play/GameOverLayer.h"
+#include "app/play/GameScene.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelProtocol.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameRegistry.h"
-#include "app/MyMessageBox.h"
-#include "app/PhotoResults.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/GameRegistry.h"
+#include "app/bridge/MyMessageBox.h"
+#include "app/photos/PhotoResults.h"
+#include "app/base/RemoteSwitches.h"
 #include "app/phototests/HelloWorld_Howold.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"

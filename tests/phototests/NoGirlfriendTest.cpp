@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameRegistry.h"
-#include "app/MyMessageBox.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/GameRegistry.h"
+#include "app/bridge/MyMessageBox.h"
+#include "app/base/RemoteSwitches.h"
 #include "app/phototests/HelloWorld_NoGirlfriend.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"

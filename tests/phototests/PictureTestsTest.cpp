@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/GameRegistry.h"
-#include "app/AlertBox.h"
-#include "app/AppStrings.h"
-#include "app/AppUtils.h"
-#include "app/MyMessageBox.h"
-#include "app/PhotoResults.h"
-#include "app/RemoteSwitches.h"
-#include "app/UnlockLayer.h"
+#include "app/base/GameRegistry.h"
+#include "app/alerts/AlertBox.h"
+#include "app/base/AppStrings.h"
+#include "app/base/AppUtils.h"
+#include "app/bridge/MyMessageBox.h"
+#include "app/photos/PhotoResults.h"
+#include "app/base/RemoteSwitches.h"
+#include "app/bridge/UnlockLayer.h"
 #include "app/phototests/HelloWorld_Howold.h"
 #include "app/phototests/HelloWorld_NoGirlfriend.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "PhotoTestDriver.h"
-#include "app/AlertBox.h"
-#include "app/AppConfig.h"
-#include "app/GameOverLayer.h"
+#include "app/alerts/AlertBox.h"
+#include "app/base/AppConfig.h"
+#include "app/play/GameOverLayer.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"

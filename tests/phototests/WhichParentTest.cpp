@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/GameRegistry.h"
-#include "app/PhotoResults.h"
-#include "app/RemoteSwitches.h"
+#include "app/base/GameRegistry.h"
+#include "app/photos/PhotoResults.h"
+#include "app/base/RemoteSwitches.h"
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"

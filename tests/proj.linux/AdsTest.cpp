@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "DelayedCall.h"
-#include "SecondAdNetwork.h"
+#include "proj.linux/services/DelayedCall.h"
+#include "proj.linux/services/SecondAdNetwork.h"
 #include "ShellFixture.h"
-#include "app/AppBridge.h"
-#include "app/RemoteSwitches.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/RemoteSwitches.h"
 
 using namespace basalt;
 using kelmor_test::ShellFixture;

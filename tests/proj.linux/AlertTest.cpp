@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "FaceAnalysis.h"
-#include "PhotoLoading.h"
+#include "proj.linux/services/FaceAnalysis.h"
+#include "proj.linux/services/PhotoLoading.h"
 #include "ShellFixture.h"
-#include "app/AlertBox.h"
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/AppUtils.h"
+#include "app/alerts/AlertBox.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/base/AppUtils.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "support/LoopbackServer.h"
 #include "support/TestFiles.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "AppController.h"
-#include "GameKitHelper.h"
-#include "RootViewController.h"
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/RemoteSwitches.h"
+#include "proj.linux/controller/AppController.h"
+#include "proj.linux/services/GameKitHelper.h"
+#include "proj.linux/services/RootViewController.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/base/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "support/LoggedLines.h"

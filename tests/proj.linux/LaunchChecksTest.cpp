@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "LaunchChecks.h"
+#include "proj.linux/services/LaunchChecks.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
-#include "app/AppConfig.h"
+#include "app/base/AppConfig.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "AppController.h"
-#include "GameKitHelper.h"
-#include "OcUtil.h"
-#include "app/AppBridge.h"
+#include "proj.linux/controller/AppController.h"
+#include "proj.linux/services/GameKitHelper.h"
+#include "proj.linux/services/OcUtil.h"
+#include "app/bridge/AppBridge.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "FaceAnalysis.h"
-#include "PhotoLoading.h"
+#include "proj.linux/services/FaceAnalysis.h"
+#include "proj.linux/services/PhotoLoading.h"
 #include "basalt/base/CCString.h"
 #include "ProgressiveJpeg.h"
 #include "ShellFixture.h"
-#include "app/AlertBox.h"
-#include "app/AppUtils.h"
-#include "app/GameRegistry.h"
-#include "app/PhotoResults.h"
+#include "app/alerts/AlertBox.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRegistry.h"
+#include "app/photos/PhotoResults.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"

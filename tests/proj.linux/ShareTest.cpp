@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "app/AlertBox.h"
-#include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
-#include "app/GameRegistry.h"
-#include "app/MyMessageBox.h"
-#include "app/RemoteSwitches.h"
+#include "app/alerts/AlertBox.h"
+#include "app/base/AppUtils.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRegistry.h"
+#include "app/bridge/MyMessageBox.h"
+#include "app/base/RemoteSwitches.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/platform/CCFileUtils.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "AppController.h"
+#include "proj.linux/controller/AppController.h"
 #include "app/AppFixture.h"
-#include "app/AppUtils.h"
-#include "app/AppStrings.h"
+#include "app/base/AppUtils.h"
+#include "app/base/AppStrings.h"
 #include "basalt/layers/CCScene.h"
 
 namespace kelmor_test {

@@ -6,7 +6,7 @@
 // without a view: the next start launches again. The session ends after the
 // program's last case, as the app does at exit.
 
-#include "app/AppDelegate.h"
+#include "app/launch/AppDelegate.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/application/CCEGLView.h"
 #include "support/HeadlessGL.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/GameOverLayer.h"
-#include "app/GameRandom.h"
-#include "app/GameRegistry.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameRegistry.h"
 #include "basalt/base/CCSet.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPlatform.h"
+#include "app/base/AppPlatform.h"
 
 namespace kelmor_test {
 

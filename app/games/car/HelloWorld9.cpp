@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppBridge.h"
-#include "app/AppConfig.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
-#include "app/RemoteSwitches.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppConfig.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
+#include "app/base/RemoteSwitches.h"
 #include "basalt/actions/CCBlink.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/base/CCSet.h"

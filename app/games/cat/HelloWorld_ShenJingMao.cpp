@@ -4,10 +4,10 @@
 #include <deque>
 #include <string>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"

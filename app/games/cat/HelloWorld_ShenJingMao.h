@@ -5,7 +5,7 @@
 // neighbours are all blocked and loses when the cat starts a turn on the
 // border. The score is the number of taps, fewer being better.
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;

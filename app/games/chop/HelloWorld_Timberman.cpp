@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameScene.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"

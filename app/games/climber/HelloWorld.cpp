@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "app/games/climber/Dungeon.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppBridge.h"
-#include "app/AppDelegate.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/launch/AppDelegate.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"

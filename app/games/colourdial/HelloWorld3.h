@@ -6,7 +6,7 @@
 // own sector untapped, ends the run. Id 12 has four sectors and speeds up;
 // id 13 has eight sectors at a constant speed.
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;

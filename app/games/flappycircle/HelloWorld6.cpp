@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCFadeTo.h"

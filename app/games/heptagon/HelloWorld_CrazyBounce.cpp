@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppDelegate.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/launch/AppDelegate.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCRotateTo.h"

@@ -5,7 +5,7 @@
 // have the ball's colour: then the player scores and the ball takes another
 // colour; otherwise the run ends.
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "basalt/base/CCGeometry.h"
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelAtlas;

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
 #include "app/games/inchworm/Player2.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"

@@ -1,6 +1,6 @@
 #include "app/games/inchworm/Player2.h"
 
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "basalt/sprites/CCSprite.h"
 
 using namespace basalt;

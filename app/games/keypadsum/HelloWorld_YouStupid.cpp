@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameScene.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelTTF.h"

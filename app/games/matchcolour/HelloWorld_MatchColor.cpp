@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
-#include "app/GameTuning.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
+#include "app/base/GameTuning.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/effects/CCMotionStreak.h"

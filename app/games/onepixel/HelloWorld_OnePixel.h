@@ -5,7 +5,7 @@
 // else ends the run. Three modes: 1 classic (20 hits against the clock), 2
 // arcade (hits until a miss), 3 zen (hits in 15 seconds, id 24).
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;

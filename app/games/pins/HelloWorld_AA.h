@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/GameData.h"
-#include "app/GameLayer.h"
+#include "app/base/GameData.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLayerColor;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameRandom.h"
-#include "app/GameScene.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameSound.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCMoveBy.h"
 #include "basalt/director/CCDirector.h"

@@ -5,7 +5,7 @@
 // towards the centre, turned by up to 30 degrees, and scores a hit; a ball
 // that passes the ring elsewhere ends the run on the result panel.
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelTTF;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AppBridge.h"
-#include "app/AppUtils.h"
-#include "app/GameData.h"
-#include "app/GameScene.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameData.h"
+#include "app/play/GameScene.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCScene.h"

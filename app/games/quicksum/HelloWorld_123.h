@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 #include "extensions/GUI/Widget.h"
 
 struct COneFormula;

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppBridge.h"
-#include "app/AppDelegate.h"
-#include "app/AppUtils.h"
-#include "app/GameData.h"
-#include "app/GameRandom.h"
-#include "app/GameSound.h"
+#include "app/bridge/AppBridge.h"
+#include "app/launch/AppDelegate.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameData.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameSound.h"
 #include "basalt/actions/CCActionInstant.h"
 #include "basalt/actions/CCActionInterval.h"
 #include "basalt/actions/CCAnimate.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 #include "basalt/sprites/CCSprite.h"
 
 namespace basalt {

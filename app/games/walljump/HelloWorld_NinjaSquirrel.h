@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameLayer.h"
+#include "app/play/GameLayer.h"
 
 namespace basalt {
 class CCLabelBMFont;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
+#include "app/base/AppUtils.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/bubbles/HelloWorld_Duet.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameOverLayer.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/car/HelloWorld9.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/layers/CCLayer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "games/pins/PinsGameFixture.h"
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameOverLayer.h"
-#include "app/GameRandom.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRandom.h"
 #include "app/games/chop/HelloWorld_Timberman.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/layers/CCLayer.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameOverLayer.h"
-#include "app/GameRandom.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRandom.h"
 #include "app/games/climber/Dungeon.h"
 #include "app/games/climber/HelloWorld.h"
 #include "basalt/base/CCArray.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "app/games/climber/Dungeon.h"
 #include "app/games/climber/HelloWorld.h"
 #include "basalt/base/CCArray.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <map>
 
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "app/games/climber/Dungeon.h"
 #include "app/games/climber/HelloWorld.h"
 #include "basalt/sprites/CCSprite.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
-#include "app/GameRegistry.h"
+#include "app/launch/AppDelegate.h"
+#include "app/base/GameRegistry.h"
 #include "app/games/colourdial/HelloWorld3.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelAtlas.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameRandom.h"
-#include "app/GameRegistry.h"
-#include "app/GameTuning.h"
+#include "app/base/GameRandom.h"
+#include "app/base/GameRegistry.h"
+#include "app/base/GameTuning.h"
 #include "app/games/flappycircle/HelloWorld6.h"
 #include "app/games/flappycircle/MyLine.h"
 #include "basalt/base/ccAngles.h"

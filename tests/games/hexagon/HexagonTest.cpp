@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppUtils.h"
+#include "app/base/AppUtils.h"
 #include "app/games/hexagon/HelloWorld_HexFRVR.h"
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/layers/CCLayer.h"

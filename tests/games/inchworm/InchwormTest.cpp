@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/RemoteSwitches.h"
+#include "app/base/RemoteSwitches.h"
 #include "app/games/inchworm/HelloWorld_Inchy.h"
 #include "app/games/inchworm/Player2.h"
 #include "basalt/base/ccAngles.h"

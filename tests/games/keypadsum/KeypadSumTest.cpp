@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameOverLayer.h"
+#include "app/play/GameOverLayer.h"
 #include "basalt/director/CCDirector.h"
-#include "app/GameTuning.h"
+#include "app/base/GameTuning.h"
 #include "app/games/keypadsum/HelloWorld_YouStupid.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/sprites/CCSprite.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppUtils.h"
-#include "app/GameOverLayer.h"
+#include "app/base/AppUtils.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/lanes/HelloWorld2.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelBMFont.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/GameOverLayer.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/matchcolour/HelloWorld_MatchColor.h"
 #include "basalt/effects/CCMotionStreak.h"
 #include "basalt/labels/CCLabelAtlas.h"

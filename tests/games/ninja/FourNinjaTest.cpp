@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameRandom.h"
-#include "app/GameOverLayer.h"
+#include "app/base/GameRandom.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/ninja/HelloWorld_FourNinja.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/labels/CCLabelBMFont.h"

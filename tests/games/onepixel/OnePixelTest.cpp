@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/GameOverLayer.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"

@@ -12,8 +12,8 @@
 
 #include "basalt/base/ccAngles.h"
 #include "games/pins/PinsGameFixture.h"
-#include "app/AppUtils.h"
-#include "app/GameData.h"
+#include "app/base/AppUtils.h"
+#include "app/base/GameData.h"
 #include "app/games/pins/HelloWorld_AA.h"
 #include "basalt/platform/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "app/GameData.h"
-#include "app/GameOverLayer.h"
-#include "app/GameRegistry.h"
+#include "app/base/GameData.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRegistry.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/GameOverLayer.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/pong/HelloWorld8.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/layers/CCLayer.h"

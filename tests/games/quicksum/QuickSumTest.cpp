@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/GameData.h"
-#include "app/GameOverLayer.h"
+#include "app/base/GameData.h"
+#include "app/play/GameOverLayer.h"
 #include "basalt/director/CCDirector.h"
 #include "app/games/quicksum/HelloWorld_123.h"
 #include "basalt/sprites/CCSprite.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
-#include "app/GameData.h"
-#include "app/GameOverLayer.h"
+#include "app/launch/AppDelegate.h"
+#include "app/base/GameData.h"
+#include "app/play/GameOverLayer.h"
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"

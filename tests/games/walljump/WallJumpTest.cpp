@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "app/GameOverLayer.h"
-#include "app/GameRandom.h"
+#include "app/play/GameOverLayer.h"
+#include "app/base/GameRandom.h"
 #include "app/games/walljump/HelloWorld_NinjaSquirrel.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelTTF.h"

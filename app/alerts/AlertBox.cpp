@@ -1,0 +1,136 @@
+#include "app/alerts/AlertBox.h"
+
+#include "app/base/AppStrings.h"
+#include "basalt/director/CCDirector.h"
+#include "basalt/labels/CCLabelTTF.h"
+#include "basalt/layers/CCScene.h"
+#include "basalt/menus/CCMenu.h"
+#include "basalt/menus/CCMenuItem.h"
+#include "basalt/sprites/CCSprite.h"
+
+using namespace basalt;
+
+namespace {
+
+// The frame and where its parts sit, from its centre (design points).
+const CCSize kFrameSize(620, 380);
+const float kTitleY = 125;
+// The title's one line and the message's lines each fit their room
+// (wrapped, then shrunk); each caption fits its slot of the width.
+const CCSize kTitleRoom(560, 60);
+const CCSize kMessageArea(560, 120);
+const float kCaptionMargin = 20;
+const float kCaptionHeight = 50;
+const float kMessageY = 35;
+const float kDividerY = -50;
+const float kButtonsY = -115;
+const float kTitleFontSize = 36;
+const float kMessageFontSize = 28;
+// The same scale as the message box.
+const float kBoxScale = 0.8f;
+
+}  // namespace
+
+AlertBox* AlertBox::show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                         Answer answer)
+{
+    CCScene* scene = sceneToShowOver("alert box");
+    if (!scene) return nullptr;
+    if (buttons.empty()) buttons.push_back(localizedString("alertok"));
+    AlertBox* box = new AlertBox();
+    if (!box->init(title, message, buttons, std::move(answer))) {
+        delete box;
+        return nullptr;
+    }
+    box->autorelease();
+    box->setScale(kBoxScale * menuPointScale());
+    scene->addChild(box, kAlertBoxZOrder, kAlertBoxTag);
+    return box;
+}
+
+AlertBox* AlertBox::topmost()
+{
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    CCArray* children = scene ? scene->getChildren() : nullptr;
+    if (!children) return nullptr;
+    // Children of one z keep the order they were added in.
+    for (unsigned int i = children->count(); i > 0; --i) {
+        AlertBox* box = dynamic_cast<AlertBox*>(children->objectAtIndex(i - 1));
+        if (box) return box;
+    }
+    return nullptr;
+}
+
+bool AlertBox::init(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                    Answer answer)
+{
+    if (!CCLayer::init()) return false;
+    m_title = title;
+    m_message = message;
+    m_answer = std::move(answer);
+    setTouchEnabled(true);
+    CCPoint c = addBackdropAndFrame(kFrameSize);
+    CCSprite* divider = CCSprite::create("xian.png");
+    if (divider) {
+        divider->setPosition(CCPoint(c.x, c.y + kDividerY));
+        divider->setScaleY(0.5f);
+        addChild(divider);
+    }
+
+    m_pTitle = CCLabelTTF::create(title.c_str(), "Verdana-Bold", kTitleFontSize);
+    if (m_pTitle) {
+        m_pTitle->setColor(ccc3(0, 0, 0));
+        m_pTitle->setPosition(CCPoint(c.x, c.y + kTitleY));
+        fitTextInRoom(m_pTitle, kTitleRoom);
+        addChild(m_pTitle);
+    }
+    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize);
+    if (m_pMessage) {
+        m_pMessage->setColor(ccc3(40, 40, 40));
+        m_pMessage->setPosition(CCPoint(c.x, c.y + kMessageY));
+        fitTextInRoom(m_pMessage, kMessageArea);
+        addChild(m_pMessage);
+    }
+
+    // The buttons share the width of the frame; a short upright line
+    // parts neighbours, as in the message box.
+    CCMenu* menu = CCMenu::createWithArray(CCArray::create());
+    if (!menu) return false;
+    menu->setPosition(CCPoint(c.x, c.y + kButtonsY));
+    addChild(menu);
+    const float slot = kFrameSize.width / static_cast<float>(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        float x = -kFrameSize.width / 2 + slot * (static_cast<float>(i) + 0.5f);
+        CCMenuItemLabel* item = makeBoxButton(buttons[i].c_str(), CCSize(slot - kCaptionMargin, kCaptionHeight), this,
+                                              menu_selector(AlertBox::pressed));
+        if (!item) continue;
+        item->setTag(static_cast<int>(i));
+        item->setPosition(CCPoint(x, 0));
+        menu->addChild(item);
+        m_buttons.push_back(item);
+        CCSprite* separator = i > 0 ? CCSprite::create("xian.png") : nullptr;
+        if (separator) {
+            separator->setPosition(CCPoint(c.x - kFrameSize.width / 2 + slot * static_cast<float>(i), c.y + kButtonsY));
+            separator->setRotation(90);
+            separator->setScaleX(0.2f);
+            separator->setScaleY(0.2f);
+            addChild(separator);
+        }
+    }
+    return true;
+}
+
+void AlertBox::pressed(CCObject* sender)
+{
+    CCNode* item = dynamic_cast<CCNode*>(sender);
+    if (!item || !getParent()) return;
+    int index = item->getTag();
+    // The answer may show another alert or change the scene: the box is
+    // gone first, and kept alive until the answer has run.
+    Answer answer = std::move(m_answer);
+    m_answer = nullptr;
+    retain();
+    removeFromParentAndCleanup(true);
+    if (answer) answer(index);
+    release();
+}

@@ -1,0 +1,161 @@
+#include "app/base/AppConfig.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "basalt/base/CCCommon.h"
+
+using namespace basalt;
+
+AppSettings AppConfig;
+
+namespace {
+
+std::string fromEnv(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool isHex(const std::string& text, size_t length)
+{
+    if (text.size() != length) return false;
+    for (char c : text) {
+        if (!isdigit(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'f')) return false;
+    }
+    return true;
+}
+
+// Printable ASCII without spaces or quotes: safe in a link and in a log.
+bool isPlainToken(const std::string& text, size_t maxLength)
+{
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
+    }
+    return true;
+}
+
+bool isHttpUrl(const std::string& text)
+{
+    return isPlainToken(text, 2048) && (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0);
+}
+
+// A refused value as the log shows it: printable, and cut short when long.
+std::string shown(const std::string& value)
+{
+    const size_t kMost = 64;
+    std::string text;
+    for (size_t i = 0; i < value.size() && i < kMost; ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        text += c >= 0x20 && c < 0x7f ? value[i] : '?';
+    }
+    if (value.size() > kMost) text += "...";
+    return text;
+}
+
+// One line naming the setting, its value (a secret's is never shown) and
+// the form expected of it.
+void refuse(const char* variable, const std::string& value, const char* expected, bool secret)
+{
+    if (secret)
+        CCLog("%s refused (the value is not shown): expected %s", variable, expected);
+    else
+        CCLog("%s=%s refused: expected %s", variable, shown(value).c_str(), expected);
+}
+
+struct Setting
+{
+    const char* variable;
+    bool (*valid)(const std::string&);
+    const char* expected;
+    bool secret;
+};
+
+// Takes the variable when it has its form, else drops it with one line.
+void take(std::string& field, const Setting& setting)
+{
+    std::string value = fromEnv(setting.variable);
+    if (value.empty()) return;
+    if (!setting.valid(value)) {
+        refuse(setting.variable, value, setting.expected, setting.secret);
+        return;
+    }
+    field = value;
+}
+
+const char kPlainForm[] = "1 to 128 printable characters without spaces or quotes";
+
+}  // namespace
+
+bool isStoreId(const std::string& text)
+{
+    if (text.empty() || text.size() > 12) return false;
+    for (char c : text) {
+        if (!isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+void resetAppSettings()
+{
+    AppConfig = AppSettings();
+}
+
+void loadDeploymentSettings()
+{
+    take(AppConfig.configUrl,
+         {"KELMOR_CONFIG_URL", isHttpUrl,
+          "an http:// or https:// address without spaces or quotes, at most 2048 characters", false});
+    take(AppConfig.appStoreId, {"KELMOR_APP_STORE_ID", isStoreId, "a numeric store id of 1 to 12 digits", false});
+    take(AppConfig.moreGamesUrl,
+         {"KELMOR_MORE_GAMES_URL",
+          [](const std::string& s) { return isPlainToken(s, 2048) && s.find("://") != std::string::npos; },
+          "an address with its scheme (scheme://...) without spaces or quotes, at most 2048 characters", false});
+    take(AppConfig.storeHost, {"KELMOR_STORE_HOST",
+                               [](const std::string& s) {
+                                   if (!isPlainToken(s, 253)) return false;
+                                   for (char c : s) {
+                                       if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+                                           return false;
+                                   }
+                                   return true;
+                               },
+                               "a host name of letters, digits, dots and hyphens, at most 253 characters", false});
+    auto plainToken = [](const std::string& s) { return isPlainToken(s, 128); };
+    take(AppConfig.bannerAdUnitId, {"KELMOR_BANNER_AD_UNIT", plainToken, kPlainForm, false});
+    take(AppConfig.interstitialAdUnitId, {"KELMOR_INTERSTITIAL_AD_UNIT", plainToken, kPlainForm, false});
+    take(AppConfig.secondAdAppId, {"KELMOR_SECOND_AD_APP_ID", [](const std::string& s) { return isHex(s, 24); },
+                                   "24 hexadecimal digits, 0-9 and a-f", false});
+    take(AppConfig.secondAdAppSignature,
+         {"KELMOR_SECOND_AD_SIGNATURE", [](const std::string& s) { return isHex(s, 40); },
+          "40 hexadecimal digits, 0-9 and a-f", true});
+    take(AppConfig.shareKey, {"KELMOR_SHARE_KEY", plainToken, kPlainForm, true});
+
+    std::string others = fromEnv("KELMOR_OTHER_APP_IDS");
+    if (!others.empty()) {
+        std::string ids[3];
+        int n = 0;
+        size_t start = 0;
+        bool ok = true;
+        while (ok) {
+            size_t comma = others.find(',', start);
+            std::string token = others.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (n >= 3 || !isStoreId(token)) {
+                ok = false;
+                break;
+            }
+            ids[n++] = token;
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (ok && n == 3) {
+            for (int i = 0; i < 3; ++i) AppConfig.otherAppIds[i] = ids[i];
+        } else {
+            refuse("KELMOR_OTHER_APP_IDS", others, "three numeric store ids of 1 to 12 digits, comma separated (1,2,3)",
+                   false);
+        }
+    }
+}
