@@ -2,9 +2,11 @@
 #
 # The libraries stand on floors, from the ground up: the engine, the sound
 # engine, the extensions, the app, the Linux shell. The folders (rooms) of the
-# engine and of the extensions stand on floors of their own. A file may
-# include from its own room and from rooms on lower floors, never from a room
-# on its floor or above.
+# engine, the extensions, the app and the shell stand on floors of their own
+# inside their library's, so all the rooms make one table, from the engine's
+# ground to the shell's top. A file may include from its own room and from
+# rooms on lower floors, never from a room on its floor or above; a file that
+# stands in no room of such a library (directly in app/, say) breaks it.
 # The Linux backend is basalt/platform/linux/ (the services) and
 # basalt/application/linux/ (the loop); outside basalt/platform/ and
 # basalt/application/, no file includes it or one of its libraries. Any
@@ -56,8 +58,29 @@ set(BASALT_EXTENSIONS_FLOORS
   "studio"
   "ClassRegistry")
 
+# The app's rooms, one floor a line, from the ground up: the settings,
+# strings, stored data, registry and the platform's face, beside the photo
+# analysis' records; the modal layer and the alert; the calls out to the
+# platform's services and the boxes whose buttons make them; the game base
+# with its result panel, beside the launch and the menu; the games and the
+# photo tests; the table of every game of the build, which includes them all.
+set(BASALT_APP_FLOORS
+  "base photos"
+  "alerts"
+  "bridge"
+  "play launch"
+  "games phototests"
+  "catalogue")
+
+# The shell's rooms, from the ground up: the stand-ins of the phone's
+# services and the launch checks; the application controller that holds
+# them, and the process entry.
+set(BASALT_SHELL_FLOORS
+  "services"
+  "controller")
+
 # The libraries whose folders are rooms on floors of their own.
-set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions)
+set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions app proj.linux)
 
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend include outside the backend's
@@ -71,6 +94,8 @@ function(basalt_check_layering source_root)
   # The floor of every room, by library.
   set(BASALT_basalt_FLOORS ${BASALT_ENGINE_FLOORS})
   set(BASALT_extensions_FLOORS ${BASALT_EXTENSIONS_FLOORS})
+  set(BASALT_app_FLOORS ${BASALT_APP_FLOORS})
+  set(BASALT_proj.linux_FLOORS ${BASALT_SHELL_FLOORS})
   foreach(library ${BASALT_LIBRARIES_WITH_ROOMS})
     set(floor 0)
     foreach(line ${BASALT_${library}_FLOORS})
