@@ -59,14 +59,15 @@ set(BASALT_EXTENSIONS_FLOORS
   "ClassRegistry")
 
 # The app's rooms, one floor a line, from the ground up: the settings,
-# strings, stored data, registry and the platform's face, beside the photo
-# analysis' records; the modal layer and the alert; the calls out to the
+# strings, stored data, registry and the platform's face; the photo
+# analysis' records and the player's words for a refused photo, beside the
+# modal layer and the alert; the calls out to the
 # platform's services and the boxes whose buttons make them; the game base
 # with its result panel, beside the launch and the menu; the games and the
 # photo tests; the table of every game of the build, which includes them all.
 set(BASALT_APP_FLOORS
-  "base photos"
-  "alerts"
+  "base"
+  "photos alerts"
   "bridge"
   "play launch"
   "games phototests"
