@@ -63,6 +63,10 @@ TEST(HeadlessGL, TheDriverKeepsItsShadersWhereTheTestsPointIt)
 {
     const char* folder = std::getenv("MESA_SHADER_CACHE_DIR");
     if (!folder || !*folder) GTEST_SKIP() << "no shader cache folder set (a program started by hand)";
+    const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    if (off && (std::strcmp(off, "true") == 0 || std::strcmp(off, "1") == 0)) {
+        GTEST_SKIP() << "the shader cache is turned off (MESA_SHADER_CACHE_DISABLE)";
+    }
     HeadlessGL::instance().makeCurrent();
     DIR* entries = opendir(folder);
     ASSERT_NE(entries, nullptr) << folder << ": " << std::strerror(errno);
