@@ -2,15 +2,19 @@
 // menu starts it (random seed 1, one frame interval per frame, no input, as
 // a headless `kelmor --game ID --seed 1 --fixed-step` run plays it) and 300
 // frames drawn, each a whole frame of the director (update, draw, swap).
-// The reference is the empty scene's frame, drawn in the same case just
-// before and just after the game (the mean of the two), so that both see the
-// same machine load.
+// The reference is a frame that draws nothing (the clear, the director's
+// drawing of a hidden scene, the swap), one after each of the game's frames
+// in the same case: both see the same machine load from frame to frame.
+// Measured in blocks of its own before or after the game, the reference
+// moved up to five times over within one run with what the machine's other
+// processes did, and the ratios with it.
 //
 // Time is the process's CPU time, the software rasteriser's threads
-// included, and the last frame is waited for before the clock stops: a
-// frame counts whole, wherever it was drawn. Counters, per drawn frame:
+// included: every frame, the game's and the reference's, is waited for
+// before its clock stops, so that each counts whole and alone. Counters,
+// per drawn frame:
 //   cpu_ms          the game's frame
-//   empty_cpu_ms    the empty scene's frame
+//   empty_cpu_ms    the frame that draws nothing
 //   over_empty      their ratio (also in the table at the end)
 //   wall_ms         the game's frame on the wall clock
 // The rasteriser runs LP_NUM_THREADS threads: 2 unless the environment
@@ -51,7 +55,6 @@ struct SoundEnd
 } g_soundEnd;
 
 const int kGameFrames = 300;
-const int kEmptyFrames = 300;
 const double kFrameTime = 1.0 / 60;
 
 double processCpuSeconds()
@@ -61,63 +64,62 @@ double processCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// One whole frame: the clock moves one interval, the director updates,
-// draws and swaps.
+// One whole frame of the game: the clock moves one interval, the director
+// updates, draws and swaps, and the driver finishes drawing it.
 void drawnFrame()
 {
     kelmor_test::AppSession::start(test::HeadlessGL::instance()).clock.advance(kFrameTime);
     CCDirector::sharedDirector()->mainLoop();
+    glFinish();
 }
 
-// CPU seconds per frame of the scene that runs now, over `frames` frames
-// after a few not counted; the last frame is drawn whole before the clock
-// stops.
-double cpuPerFrame(int frames)
+// The reference: the director's drawing with the running scene hidden,
+// which nothing updates (the clock stands, no scheduler tick), so that the
+// game plays on as if the frame had not been drawn.
+void emptyFrame()
 {
-    for (int i = 0; i < 5; ++i) drawnFrame();
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* scene = director->getRunningScene();
+    scene->setVisible(false);
+    director->renderScene();
     glFinish();
-    const double start = processCpuSeconds();
-    for (int i = 0; i < frames; ++i) drawnFrame();
-    glFinish();
-    return (processCpuSeconds() - start) / frames;
+    scene->setVisible(true);
+}
+
+// CPU and wall seconds of one call of fn, added to the totals.
+template <typename Fn> void timed(Fn fn, double& cpu, std::chrono::steady_clock::duration& wall)
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    fn();
+    cpu += processCpuSeconds() - cpuStart;
+    wall += std::chrono::steady_clock::now() - wallStart;
 }
 
 void BM_GameFrame(benchmark::State& state, int gameId)
 {
     kelmor_test::GameHarness harness(1);
-    // The empty scene under the game's design resolution.
-    harness.useDesignOf(gameId);
-    const double emptyBefore = cpuPerFrame(kEmptyFrames);
     if (!harness.start(gameId)) {
         state.SkipWithError("the game did not start");
         return;
     }
     glFinish();
     double cpu = 0;
+    double emptyCpu = 0;
     std::chrono::steady_clock::duration wall{};
+    std::chrono::steady_clock::duration emptyWall{};
     for (auto _ : state) {
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = processCpuSeconds();
-        drawnFrame();
-        cpu += processCpuSeconds() - cpuStart;
-        wall += std::chrono::steady_clock::now() - wallStart;
+        timed(drawnFrame, cpu, wall);
+        state.PauseTiming();
+        timed(emptyFrame, emptyCpu, emptyWall);
+        state.ResumeTiming();
     }
-    // The frames still being drawn belong to the game's time.
-    const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = processCpuSeconds();
-    glFinish();
-    cpu += processCpuSeconds() - cpuStart;
-    wall += std::chrono::steady_clock::now() - wallStart;
     harness.leave();
-    harness.useDesignOf(gameId);
-    const double emptyAfter = cpuPerFrame(kEmptyFrames);
 
     const double frames = static_cast<double>(state.iterations());
-    const double gameCpu = cpu / frames;
-    const double emptyCpu = (emptyBefore + emptyAfter) / 2;
-    const double ratio = emptyCpu > 0 ? gameCpu / emptyCpu : 0;
-    state.counters["cpu_ms"] = gameCpu * 1e3;
-    state.counters["empty_cpu_ms"] = emptyCpu * 1e3;
+    const double ratio = emptyCpu > 0 ? cpu / emptyCpu : 0;
+    state.counters["cpu_ms"] = cpu * 1e3 / frames;
+    state.counters["empty_cpu_ms"] = emptyCpu * 1e3 / frames;
     state.counters["over_empty"] = ratio;
     state.counters["wall_ms"] = std::chrono::duration<double>(wall).count() * 1e3 / frames;
     bench::RatioTable::shared().add("game " + std::to_string(gameId), "over_empty", ratio,

@@ -39,7 +39,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -307,26 +306,25 @@ public:
 private:
     bool replay(const Target& target, const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        // Read in one piece into a block of exactly the input's size, as
+        // libFuzzer hands it over, so that the address sanitizer sees a read
+        // past its end (byte by byte, the reading cost more than most inputs).
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        std::unique_ptr<uint8_t[]> data(new uint8_t[size > 0 ? size : 0]);
+        if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(data.get()), size)) {
             std::fprintf(stderr, "%s: cannot read %s\n", target.name, path.c_str());
             return false;
         }
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // A target's set-up runs once, before its first input, as
-        // libFuzzer runs it before the first.
+        const size_t length = static_cast<size_t>(size);
         // Named before it runs, so that a crash's report follows its input's name.
-        std::printf("%s: %s (%zu bytes)\n", target.name, path.c_str(), bytes.size());
+        std::printf("%s: %s (%zu bytes)\n", target.name, path.c_str(), length);
         std::fflush(stdout);
-        // A block of exactly the input's size, as libFuzzer hands it over, so
-        // that the address sanitizer sees a read past its end.
-        std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
-        std::copy(bytes.begin(), bytes.end(), data.get());
         const bool peakWasReset = resetPeakResident();
         const long startKiB = statusKiB("VmRSS");
         const double startCpu = processCpuSeconds();
         m_watchdog.start(target, path, startCpu, startKiB);
-        target.testOneInput(data.get(), bytes.size());
+        target.testOneInput(data.get(), length);
         m_watchdog.stop();
         const double cpu = processCpuSeconds() - startCpu;
         const long grownMiB = (residentAfterKiB(peakWasReset) - startKiB) / 1024;

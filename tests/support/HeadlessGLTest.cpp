@@ -1,5 +1,10 @@
 #include <GLES2/gl2.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "support/HeadlessGL.h"
 
@@ -46,6 +51,31 @@ TEST(HeadlessGL, ClearColourReadsBack)
                 << "at " << xy.first << "," << xy.second << " got " << basalt::test::toString(p);
         }
     }
+}
+
+// The driver keeps its compiled shaders where the test environment points
+// (CTest sets MESA_SHADER_CACHE_DIR to a folder every program and run
+// shares): each program would otherwise compile them again, about a
+// CPU-second under the sanitizers. Mesa makes its cache inside that folder
+// as the context is made, and nothing at all when the folder's parent is
+// missing.
+TEST(HeadlessGL, TheDriverKeepsItsShadersWhereTheTestsPointIt)
+{
+    const char* folder = std::getenv("MESA_SHADER_CACHE_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "no shader cache folder set (a program started by hand)";
+    const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    if (off && (std::strcmp(off, "true") == 0 || std::strcmp(off, "1") == 0)) {
+        GTEST_SKIP() << "the shader cache is turned off (MESA_SHADER_CACHE_DISABLE)";
+    }
+    HeadlessGL::instance().makeCurrent();
+    DIR* entries = opendir(folder);
+    ASSERT_NE(entries, nullptr) << folder << ": " << std::strerror(errno);
+    int kept = 0;
+    while (const dirent* entry = readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++kept;
+    }
+    closedir(entries);
+    EXPECT_GT(kept, 0) << folder << " holds nothing of the driver's";
 }
 
 // A scissored clear touches only its rectangle: reading back distinguishes

@@ -40,6 +40,15 @@ bool isFolder(const char* path)
     return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Makes a folder and any missing folder above it.
+void makeFolderPath(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    mkdir(path.c_str(), 0755);
+}
+
 // Every folder a test program makes lies in one scratch folder below
 // $TMPDIR, which the program removes as it exits. A death test's child
 // runs the program again and may end without running any destructor: it
@@ -97,6 +106,12 @@ struct TestHome
         // are the same at any thread count. A death test's fork then copies
         // a process of one thread.
         setenv("LP_NUM_THREADS", "0", 0);
+        // The GL driver's compiled shaders are kept where the test
+        // environment points, shared by every program and run (CTest sets
+        // it); Mesa makes only the last folder of that path and keeps no
+        // cache at all when the rest is missing.
+        const char* shaderCache = std::getenv("MESA_SHADER_CACHE_DIR");
+        if (shaderCache && *shaderCache) makeFolderPath(shaderCache);
         // The tests check the committed resources file by file (names, sizes,
         // pixels), so they always read the source tree's copy: a
         // KELMOR_RESOURCES the user exported for running the app (an older
