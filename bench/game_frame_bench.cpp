@@ -29,6 +29,7 @@
 #include <string>
 
 #include "app/base/GameRegistry.h"
+#include "app/catalogue/BuiltGames.h"
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

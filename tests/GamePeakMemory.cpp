@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/base/GameRegistry.h"
+#include "app/catalogue/BuiltGames.h"
 
 namespace {
 

@@ -42,9 +42,6 @@ typedef basalt::CCScene* (*GameSceneFactory)(int gameId, int level);
 // table are refused.
 void registerGameScene(int gameId, GameSceneFactory factory);
 bool isGameBuilt(int gameId);
-// Registers every game of this build (the process entry and the launch call
-// it; calling it again changes nothing).
-void registerBuiltGames();
 // A new scene of the id, or null when the id has no factory.
 basalt::CCScene* createGameScene(int gameId, int level);
 

@@ -1,3 +1,5 @@
+#include "app/catalogue/BuiltGames.h"
+
 #include "app/base/GameRegistry.h"
 
 #include "app/games/bubbles/HelloWorld_Duet.h"

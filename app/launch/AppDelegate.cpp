@@ -170,7 +170,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     view->setDesignResolutionSize(640, 960, kResolutionNoBorder);
     director->setAnimationInterval(1.0 / 60);
 
-    registerBuiltGames();
     // The reply comes later on the main thread; nothing waits for it.
     requestRemoteConfig();
     // What is missing has been logged by the loader that missed it.

@@ -20,6 +20,7 @@
 #include "RequiredResourceFiles.h"
 #include "app/base/AppConfig.h"
 #include "app/base/GameRegistry.h"
+#include "app/catalogue/BuiltGames.h"
 #include "basalt/support/ZipUtils.h"
 #include "basalt/platform/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/linux/CCPropertyListLinux.h"

@@ -14,6 +14,7 @@
 #include "app/play/GameOverLayer.h"
 #include "app/base/GameRandom.h"
 #include "app/base/GameRegistry.h"
+#include "app/catalogue/BuiltGames.h"
 #include "app/base/GameSound.h"
 #include "app/base/RemoteSwitches.h"
 #include "basalt/base/CCAffineTransform.h"
