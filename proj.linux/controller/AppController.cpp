@@ -645,7 +645,7 @@ void AppController::pickPhoto()
         shown = chooseWithZenity(&chosen);
     }
     if (!shown) {
-        showAlert(localizedString("failalbum"), "", {localizedString("alertok")});
+        showAlert(localizedString("failalbum"), localizedString("failalbumdesc"), {localizedString("alertok")});
         photoPickerUnavailable = 1;
         return;
     }

@@ -300,6 +300,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
          nullptr,
          "~/.local/share/kelmor/Documents/shared/share-30.png"},
         {"failcamera", "failcameradesc", true, 0, {"alertok"}},
+        {"failalbum", "failalbumdesc", true, 0, {"alertok"}},
         {"storeunavailable", "storeunavailabledesc", true, 0, {"alertok"}},
         {"shared", "savedin", true, 0, {"alertok"}, "~/.local/share/kelmor/Documents/shared"},
         {"shared", "savedin", true, 0, {"alertok"}, longPath},

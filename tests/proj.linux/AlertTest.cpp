@@ -178,7 +178,7 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
          nullptr,
          {"alertok"}},
         {"camera", [] { takePhotoWithCamera(); }, "failcamera", "failcameradesc", {"alertok"}},
-        {"album", [] { pickPhotoFromAlbum(); }, "failalbum", nullptr, {"alertok"}},
+        {"album", [] { pickPhotoFromAlbum(); }, "failalbum", "failalbumdesc", {"alertok"}},
         {"photo file",
          [&] {
              basalt::test::writeText(documents + "junk.jpg", "not a picture");

@@ -141,10 +141,12 @@ STRING_KEYS = [
     "matchcolorhint", "hexhint1", "timbermanhint1", "aahint1", "shenjingmao_desc",
     "shenjingmao_stepsyoumade", "swingcoptershint1", "inchyhint", "crazybouncehint",
     "alertok", "alertno", "alertgo", "storeunavailable", "storeunavailabledesc", "shared", "savedin",
-    "sharenotsaved", "failcamera", "failcameradesc", "failalbum", "failanalysis", "phototoolarge", "atmost",
+    "sharenotsaved", "failcamera", "failcameradesc", "failalbum", "failalbumdesc", "failanalysis", "phototoolarge", "atmost",
     "photonotpicture", "photonomemory", "phototoobig", "photonotexture",
     "reasonmissing", "reasonnotfile", "reasonunreadable", "reasonnotwritable", "reasonnoservice",
     "reasonnonetwork", "reasonbadreply", "reasonnotsent", "readingphoto",
+    "needchild", "needdad", "needmom", "needphoto", "needphotopick", "photoneeded", "phototiffjpeg",
+    "phototoomanyscans", "phototoowide", "pixelsaside", "pixelsinunit", "pixelunit", "scansatmost",
 ]
 
 # key -> {table: [conversions]}; "*" applies to both tables.
