@@ -153,6 +153,8 @@ STRING_KEYS = [
 FORMATS = {
     "sharetext": {"*": ["d"]},
     "jinebuzu": {"*": ["f"]},
+    "pixelsaside": {"*": ["d"]},
+    "scansatmost": {"*": ["d"]},
     "NoGirlfriendResult": {"localstr.plist": ["f"], "localstr_ch_s.plist": ["f", "f"]},
 }
 
