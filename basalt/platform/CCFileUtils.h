@@ -45,6 +45,13 @@ public:
 
     // The full path of a resource, or the name unchanged when none is found.
     virtual std::string fullPathForFilename(const char* pszFileName);
+    // The key a file is known by wherever files are remembered (the
+    // textures, the sprite sheets and the armature files loaded), so that
+    // one file is one entry however its path is spelled: the name resolved
+    // through fullPathForFilename, then the file's real path when it exists
+    // (no ".", "..", repeated '/' or symbolic link left), else that path
+    // lexically normalised. "" for NULL and without a platform backend.
+    static std::string keyForFile(const char* name);
 
     // Loads a lookup property list (metadata/version 1, filenames) and uses
     // its "filenames" dictionary as the lookup dictionary.

@@ -107,7 +107,7 @@ bool CCSpriteFrameCache::isLoaded(const char* plist) const
 {
     // Nothing loaded needs no name resolved (nor the file utilities asked).
     if (!plist || m_pLoadedFileNames->empty()) return false;
-    return m_pLoadedFileNames->count(CCTextureCache::keyForFile(plist)) != 0;
+    return m_pLoadedFileNames->count(CCFileUtils::keyForFile(plist)) != 0;
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary, CCTexture2D* texture)
@@ -200,7 +200,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D*
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
     addSpriteFramesWithDictionary(dictionary, texture);
-    m_pLoadedFileNames->insert(CCTextureCache::keyForFile(plist));
+    m_pLoadedFileNames->insert(CCFileUtils::keyForFile(plist));
     dictionary->release();
 }
 
@@ -240,7 +240,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     CCTexture2D* texture = sheetTexture(texturePath.c_str(), plist);
     if (texture) {
         addSpriteFramesWithDictionary(dictionary, texture);
-        m_pLoadedFileNames->insert(CCTextureCache::keyForFile(plist));
+        m_pLoadedFileNames->insert(CCFileUtils::keyForFile(plist));
     }
     dictionary->release();
 }
@@ -273,7 +273,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
     removeSpriteFramesFromDictionary(dictionary);
-    m_pLoadedFileNames->erase(CCTextureCache::keyForFile(plist));
+    m_pLoadedFileNames->erase(CCFileUtils::keyForFile(plist));
     dictionary->release();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide table of sprite frames by name, filled from sprite-sheet
 // property lists (formats 0 to 3), with the aliases format 3 declares. A
-// sheet is remembered by its file (CCTextureCache::keyForFile), not by the
+// sheet is remembered by its file (CCFileUtils::keyForFile), not by the
 // spelling of its name, so one read under several names is read once.
 
 #include <set>

@@ -1,8 +1,6 @@
 #include "basalt/textures/CCTextureCache.h"
 
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -20,49 +18,6 @@ namespace basalt {
 namespace {
 
 CCTextureCache* g_sharedTextureCache = nullptr;
-
-// The path without "." components, repeated '/' or a ".." that follows a
-// folder name; a ".." at the start of a relative path stays.
-std::string lexicallyNormal(const std::string& path)
-{
-    const bool absolute = !path.empty() && path[0] == '/';
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-        } else if (part != ".." || !absolute) {
-            parts.push_back(part);  // "/.." is "/"
-        }
-    }
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
-    return out.empty() ? std::string(".") : out;
-}
-
-// The key a resolved path is known by: the file's real path (no ".", ".."
-// or symbolic link left) when it exists, else the path lexically
-// normalised.
-std::string keyOfFullPath(const std::string& full)
-{
-    if (full.empty()) return full;
-    char real[PATH_MAX];
-    if (::realpath(full.c_str(), real)) return real;
-    return lexicallyNormal(full);
-}
-
-// The key of a name resolved through the file utilities; "" without them
-// (which said so).
-std::string fileKey(const char* name)
-{
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    return files ? keyOfFullPath(files->fullPathForFilename(name)) : std::string();
-}
 
 bool contains(const std::string& haystack, const char* needle)
 {
@@ -92,11 +47,6 @@ void CCTextureCache::purgeSharedTextureCache()
     CC_SAFE_RELEASE_NULL(g_sharedTextureCache);
 }
 
-std::string CCTextureCache::keyForFile(const char* name)
-{
-    return name ? fileKey(name) : std::string();
-}
-
 unsigned int CCTextureCache::count() const
 {
     return m_pTextures->count();
@@ -110,7 +60,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return nullptr;  // no platform backend: said
-    std::string key = keyOfFullPath(files->fullPathForFilename(path));
+    std::string key = CCFileUtils::keyForFile(path);
     if (key.empty()) {
         CCLog("cannot load texture %s: no such file", path);
         return nullptr;
@@ -160,7 +110,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 {
     if (!path) return nullptr;
-    std::string key = fileKey(path);
+    std::string key = CCFileUtils::keyForFile(path);
     CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
     if (texture) return counted(texture, key);
     if (!CCPictureBudget::mayName(key)) return nullptr;
@@ -184,7 +134,7 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
     if (!path) return nullptr;
-    std::string key = fileKey(path);
+    std::string key = CCFileUtils::keyForFile(path);
     CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
     if (texture) return counted(texture, key);
     if (!CCPictureBudget::mayName(key)) return nullptr;
@@ -212,7 +162,7 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
 {
     std::string forKey;
     if (key) {
-        forKey = fileKey(key);
+        forKey = CCFileUtils::keyForFile(key);
         CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(forKey));
         if (cached) return cached;
     }
@@ -235,13 +185,13 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
 CCTexture2D* CCTextureCache::textureForKey(const char* key)
 {
     if (!key) return nullptr;
-    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(fileKey(key)));
+    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(CCFileUtils::keyForFile(key)));
 }
 
 void CCTextureCache::removeTextureForKey(const char* key)
 {
     if (!key) return;
-    m_pTextures->removeObjectForKey(fileKey(key));
+    m_pTextures->removeObjectForKey(CCFileUtils::keyForFile(key));
 }
 
 void CCTextureCache::removeUnusedTextures()

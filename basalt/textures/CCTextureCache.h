@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide store of textures loaded from files, keyed by the file
-// (keyForFile), so that everything naming the same image, however its path
+// (CCFileUtils::keyForFile: every call that takes a path or a key looks it
+// up so), so that everything naming the same image, however its path
 // is spelled, shares one GL texture and the picture is decoded once. The
 // loader is chosen from the path: PVR containers, ETC files (unsupported
 // here) and everything else through the image decoder. A picture a content
@@ -24,13 +25,6 @@ public:
 
     static CCTextureCache* sharedTextureCache();
     static void purgeSharedTextureCache();
-
-    // The key a file is known by, here and in the sprite frame cache's
-    // loaded sheets: the name resolved through the file utilities, then
-    // the file's real path when it exists (no ".", "..", repeated '/' or
-    // symbolic link left), else that path lexically normalised. Every call
-    // that takes a path or a key looks it up so.
-    static std::string keyForFile(const char* name);
 
     // The cached or newly loaded texture (owned by the cache), or null.
     CCTexture2D* addImage(const char* path);

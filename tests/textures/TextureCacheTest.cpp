@@ -329,7 +329,7 @@ TEST_F(TextureCacheTest, OnePictureHoweverItsPathIsSpelled)
     for (const std::string& name : spellings) {
         EXPECT_EQ(cache->addImage(name.c_str()), texture) << name;
         EXPECT_EQ(cache->textureForKey(name.c_str()), texture) << name;
-        EXPECT_EQ(CCTextureCache::keyForFile(name.c_str()), CCTextureCache::keyForFile(path.c_str())) << name;
+        EXPECT_EQ(CCFileUtils::keyForFile(name.c_str()), CCFileUtils::keyForFile(path.c_str())) << name;
     }
     EXPECT_EQ(cache->count(), 1u);
     cache->removeTextureForKey("sub/../link.png");
@@ -383,7 +383,7 @@ TEST_F(TextureCacheTest, OneContentFileBringsBoundedPictures)
         });
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
         EXPECT_NE(lines[0].find("content.file"), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(CCTextureCache::keyForFile("p3.png")), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(CCFileUtils::keyForFile("p3.png")), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
         EXPECT_EQ(cache->textureForKey("p3.png"), nullptr);
     }
