@@ -2,6 +2,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
+#include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"
@@ -16,6 +17,14 @@ CCArmatureDataManager* s_sharedArmatureDataManager = nullptr;
 std::string keyOf(const char* path)
 {
     return path ? std::string(path) : std::string();
+}
+
+// The key a configuration file's records are kept under: its file
+// (CCFileUtils::keyForFile), so that every spelling of its path names the
+// one record; "" for data that came from no file.
+std::string fileKeyOf(const char* path)
+{
+    return path && *path ? CCFileUtils::keyForFile(path) : std::string();
 }
 
 void storeNamed(CCDictionary* dict, const char* name, CCObject* object)
@@ -142,6 +151,7 @@ void CCArmatureDataManager::addArmatureFileInfo(const char* configFilePath)
         CCLog("CCArmatureDataManager::addArmatureFileInfo refused: the path is null");
         return;
     }
+    if (!CCFileUtils::sharedFileUtils()) return;  // no platform backend: said
     addRelativeData(configFilePath);
     m_bAutoLoadSpriteFile = true;
     CCDataReaderHelper::sharedDataReaderHelper()->addDataFromFile(configFilePath);
@@ -154,14 +164,15 @@ void CCArmatureDataManager::removeArmatureFileInfo(const char* configFilePath)
         return;
     }
     // A copy: removing the data must not depend on the entry staying put.
-    CCRelativeData data = *getRelativeData(configFilePath);
+    const std::string key = fileKeyOf(configFilePath);
+    CCRelativeData data = m_sRelativeDatas[key];
     for (const std::string& name : data.armatureNames) removeArmatureData(name.c_str());
     for (const std::string& name : data.animationNames) removeAnimationData(name.c_str());
     for (const std::string& name : data.textureNames) removeTextureData(name.c_str());
     for (const std::string& plist : data.plistNames) {
         CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(plist.c_str());
     }
-    m_sRelativeDatas.erase(keyOf(configFilePath));
+    m_sRelativeDatas.erase(key);
     CCDataReaderHelper::sharedDataReaderHelper()->removeConfigFile(configFilePath);
 }
 
@@ -175,17 +186,17 @@ void CCArmatureDataManager::addSpriteFrameFromFile(const char* plistPath, const 
 
 void CCArmatureDataManager::addRelativeData(const char* configFilePath)
 {
-    m_sRelativeDatas.emplace(keyOf(configFilePath), CCRelativeData());
+    m_sRelativeDatas.emplace(fileKeyOf(configFilePath), CCRelativeData());
 }
 
 CCRelativeData* CCArmatureDataManager::getRelativeData(const char* configFilePath)
 {
-    return &m_sRelativeDatas[keyOf(configFilePath)];
+    return &m_sRelativeDatas[fileKeyOf(configFilePath)];
 }
 
 bool CCArmatureDataManager::hasRelativeData(const char* configFilePath) const
 {
-    return m_sRelativeDatas.count(keyOf(configFilePath)) != 0;
+    return m_sRelativeDatas.count(fileKeyOf(configFilePath)) != 0;
 }
 
 }  // namespace extension

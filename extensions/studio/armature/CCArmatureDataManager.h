@@ -1,7 +1,10 @@
 #pragma once
 // The process-wide store of decoded armature files: armature, animation and
 // sub-texture data kept by name, and for every file loaded the names and
-// sprite sheets it brought in, so that the file can be unloaded again.
+// sprite sheets it brought in, so that the file can be unloaded again. A
+// file is known by its file (CCFileUtils::keyForFile), not by the spelling
+// of its path: every call that takes a configuration file's path looks it up
+// so, and the empty path stands for data that came from no file.
 
 #include <map>
 #include <string>
@@ -58,9 +61,11 @@ public:
     CCTextureData* getTextureData(const char* name);
     void removeTextureData(const char* name);
 
-    // Loads an armature file (XML, JSON or ".csb") once per path.
+    // Loads an armature file (XML, JSON or ".csb") once per file, whatever
+    // the spelling of its path.
     void addArmatureFileInfo(const char* configFilePath);
-    // Removes everything the file stored and the sprite sheets it loaded.
+    // Removes everything the file stored and the sprite sheets it loaded,
+    // named by any spelling of its path.
     virtual void removeArmatureFileInfo(const char* configFilePath);
 
     void addSpriteFrameFromFile(const char* plistPath, const char* imagePath, const char* configFilePath = "");

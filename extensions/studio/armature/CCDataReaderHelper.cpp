@@ -172,14 +172,12 @@ CCDataReaderHelper::~CCDataReaderHelper() {}
 bool CCDataReaderHelper::isConfigFileLoaded(const char* configFile) const
 {
     if (!configFile) return false;
-    return std::find(m_configFileList.begin(), m_configFileList.end(), configFile) != m_configFileList.end();
+    return m_configFileList.count(CCFileUtils::keyForFile(configFile)) != 0;
 }
 
 void CCDataReaderHelper::removeConfigFile(const char* configFile)
 {
-    if (!configFile) return;
-    auto it = std::find(m_configFileList.begin(), m_configFileList.end(), configFile);
-    if (it != m_configFileList.end()) m_configFileList.erase(it);
+    if (configFile) m_configFileList.erase(CCFileUtils::keyForFile(configFile));
 }
 
 void CCDataReaderHelper::addDataFromFile(const char* filePath)
@@ -188,10 +186,9 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
         CCLog("CCDataReaderHelper::addDataFromFile refused: the path is null");
         return;
     }
-    if (isConfigFileLoaded(filePath)) return;
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return;  // no platform backend: said
-    m_configFileList.push_back(filePath);
+    if (!m_configFileList.insert(CCFileUtils::keyForFile(filePath)).second) return;
 
     std::string path = filePath;
     std::string basePath;

@@ -2,12 +2,14 @@
 // Turns armature configuration files into armature, animation and texture
 // records and hands them to the armature data manager. Three encodings of
 // one content: XML, JSON (".json", ".ExportJson") and the ".csb" container.
-// Each path is read once per process until it is removed again.
+// Each file is read once per process until it is removed again, whatever
+// the spelling of its path: it is known by its file (CCFileUtils::keyForFile).
 //
 // The files come from outside: a file that does not parse gives nothing, a
 // member of the wrong type reads as its default, and whatever is sound in a
 // damaged file is kept.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,7 +134,8 @@ private:
     CCDataReaderHelper() {}
 
     static float s_PositionReadScale;
-    std::vector<std::string> m_configFileList;
+    // The files read, by their keys.
+    std::set<std::string> m_configFileList;
 };
 
 // A float from a file, as an int without overflow (saturating; NaN gives 0).

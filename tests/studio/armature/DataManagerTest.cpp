@@ -6,6 +6,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
+#include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"
@@ -34,6 +35,9 @@ class DataManagerTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        // A test that looks names up in its folder leaves no trace of it.
+        CCFileUtils::sharedFileUtils()->removeSearchPath(dir.path().c_str());
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
         CCPictureBudget::restoreBounds();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCTextureCache::sharedTextureCache()->removeAllTextures();
@@ -94,6 +98,44 @@ TEST_F(DataManagerTest, UnloadingAFileRemovesItsDataAndSheets)
     m->removeArmatureFileInfo(hero.c_str());
     m->removeArmatureFileInfo(foe.c_str());
     EXPECT_EQ(frames->spriteFrameByName("claw.png"), nullptr);
+}
+
+// An armature file is known by its file, not by the spelling of its path:
+// loaded under other spellings it is not read again (the file rewritten
+// after the first read shows it), and unloaded under any spelling it is
+// gone, to be read afresh by the next load.
+TEST_F(DataManagerTest, AFileNamedSeveralWaysIsReadOnceAndUnloadedByAnyName)
+{
+    auto armature = [](const char* name) { return std::string(R"({"armature_data": [{"name": ")") + name + R"("}]})"; };
+    CCFileUtils::sharedFileUtils()->addSearchPath(dir.path().c_str());
+    mkdir(dir.file("sub").c_str(), 0700);
+    writeText(dir.file("hero.ExportJson"), armature("first"));
+    CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
+    CCDataReaderHelper* reader = CCDataReaderHelper::sharedDataReaderHelper();
+    m->addArmatureFileInfo("hero.ExportJson");
+    ASSERT_NE(m->getArmatureData("first"), nullptr);
+
+    writeText(dir.file("hero.ExportJson"), armature("second"));
+    const std::string spellings[] = {"./hero.ExportJson", "sub/../hero.ExportJson", dir.path() + "//hero.ExportJson"};
+    for (const std::string& name : spellings) {
+        EXPECT_TRUE(reader->isConfigFileLoaded(name.c_str())) << name;
+        m->addArmatureFileInfo(name.c_str());
+        EXPECT_EQ(m->getArmatureData("second"), nullptr) << name << " read again";
+        EXPECT_TRUE(m->hasRelativeData(name.c_str())) << name;
+    }
+    EXPECT_EQ(m->getRelativeData("hero.ExportJson")->armatureNames, std::vector<std::string>{"first"});
+
+    m->removeArmatureFileInfo("./hero.ExportJson");
+    EXPECT_EQ(m->getArmatureData("first"), nullptr);
+    for (const char* name : {"hero.ExportJson", "sub/../hero.ExportJson"}) {
+        EXPECT_FALSE(reader->isConfigFileLoaded(name)) << name;
+        EXPECT_FALSE(m->hasRelativeData(name)) << name;
+    }
+    m->addArmatureFileInfo("sub/../hero.ExportJson");
+    EXPECT_NE(m->getArmatureData("second"), nullptr);
+    m->removeArmatureFileInfo(spellings[2].c_str());
+    EXPECT_EQ(m->getArmatureData("second"), nullptr);
+    EXPECT_FALSE(reader->isConfigFileLoaded("hero.ExportJson"));
 }
 
 // The sheets an armature file lists are known by their files: one listed
