@@ -27,3 +27,7 @@ bool isBoundedText(const std::string& text, size_t maxBytes);
 
 // Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, size_t maxBytes);
+
+// A no-break space in UTF-8: between a number and its unit, or the parts of
+// a size ("6000 x 2500"), it keeps them on one line when a message wraps.
+inline constexpr char kNoBreakSpace[] = "\xC2\xA0";

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
 #include "app/base/AppStrings.h"
 #include "app/base/SafeText.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCJpegSegments.h"
 #include "basalt/support/JsonDocument.h"
 
@@ -212,9 +212,6 @@ FaceReply parseFaceReply(const char* text, size_t size, std::vector<MyFaceResult
 
 namespace {
 
-// A number and its neighbour held together on a wrapped line.
-const char kNoBreakSpace[] = "\xC2\xA0";
-
 // A picture's size as a person reads it, "6000 x 2500", in one piece.
 std::string pictureSize(long long width, long long height)
 {
@@ -226,7 +223,7 @@ std::string pictureSize(long long width, long long height)
 // than it is (2^24 is "16.7 million pixels"), held together with its unit.
 std::string pixelCount(long long pixels)
 {
-    const long long unit = std::max(1LL, std::atoll(localizedString("pixelunit")));
+    const long long unit = std::max(1LL, static_cast<long long>(basalt::ccIntFromText(localizedString("pixelunit"))));
     const long long tenths = pixels * 10 / unit;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + kNoBreakSpace +
            localizedString("pixelsinunit");

@@ -114,7 +114,7 @@ bool CCFileUtils::init()
 
 void CCFileUtils::purgeCachedEntries()
 {
-    m_fullPathCache.clear();
+    forgetFoundPaths();
 }
 
 unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize)
@@ -326,15 +326,25 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
     return requested;
 }
 
+void CCFileUtils::forgetFoundPaths()
+{
+    m_fullPathCache.clear();
+    m_fileKeyCache.clear();
+}
+
 std::string CCFileUtils::keyForFile(const char* name)
 {
     CCFileUtils* files = name ? sharedFileUtils() : nullptr;
     if (!files) return std::string();  // no platform backend: said
+    auto cached = files->m_fileKeyCache.find(name);
+    if (cached != files->m_fileKeyCache.end()) return cached->second;
     std::string full = files->fullPathForFilename(name);
     if (full.empty()) return full;
     char real[PATH_MAX];
-    if (::realpath(full.c_str(), real)) return real;
-    return lexicallyNormal(full);
+    if (!::realpath(full.c_str(), real)) return lexicallyNormal(full);
+    // Kept as the full path found for the name is, until the search paths
+    // change: readers ask again for every record of a file they read.
+    return files->m_fileKeyCache[name] = real;
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)
@@ -360,7 +370,7 @@ std::string CCFileUtils::normalizeSearchPath(const char* path) const
 
 void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
 {
-    m_fullPathCache.clear();
+    forgetFoundPaths();
     m_searchPathArray.clear();
     bool hasDefaultRoot = false;
     for (const std::string& path : searchPaths) {
@@ -398,7 +408,7 @@ const std::vector<std::string>& CCFileUtils::getSearchPaths()
 
 void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder)
 {
-    m_fullPathCache.clear();
+    forgetFoundPaths();
     m_searchResolutionsOrderArray.clear();
     bool hasEmpty = false;
     for (const std::string& directory : searchResolutionsOrder) {
@@ -428,7 +438,7 @@ const std::vector<std::string>& CCFileUtils::getSearchResolutionsOrder()
 
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
-    m_fullPathCache.clear();
+    forgetFoundPaths();
     if (pFilenameLookupDict) {
         pFilenameLookupDict->retain();
     }

@@ -111,8 +111,12 @@ protected:
     std::vector<std::string> m_searchPathArray;
     // Prefix of relative search paths; empty on this platform.
     std::string m_strDefaultResRootPath;
-    // Requested name to the full path found for it. Main thread only.
+    // Requested name to the full path found for it, and to the key of the
+    // file found (keyForFile). Main thread only.
     std::map<std::string, std::string> m_fullPathCache;
+    std::map<std::string, std::string> m_fileKeyCache;
+    // Forgets both: the names may now lead to other files.
+    void forgetFoundPaths();
 
     static CCFileUtils* s_sharedFileUtils;
 

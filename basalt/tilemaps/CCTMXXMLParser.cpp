@@ -1,7 +1,6 @@
 #include "basalt/tilemaps/CCTMXXMLParser.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "basalt/support/ZipUtils.h"
@@ -100,9 +100,7 @@ std::string valueForKey(const Attributes& attributes, const char* key)
 // the int range.
 long long readInt(const std::string& text)
 {
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    return std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v));
+    return ccIntFromText(text.c_str());
 }
 
 int clampToInt(double v)

@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <cfloat>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/JsonDocument.h"
@@ -108,9 +108,7 @@ int GUIReader::getVersionInteger(const char* version)
         return value > kBound ? kBound : (value < -kBound ? -kBound : value);
     };
     long long total = part(parts[0]) * 1000 + part(parts[1]) * 100 + part(parts[2]) * 10 + part(parts[3]);
-    if (total > INT_MAX) return INT_MAX;
-    if (total < INT_MIN) return INT_MIN;
-    return (int)total;
+    return ccClampToInt(total);
 }
 
 void GUIReader::storeFileDesignSize(const char* fileName, const CCSize& size)

@@ -25,6 +25,7 @@
 #include "app/photos/PhotoResults.h"
 #include "basalt/platform/linux/CCImageCodecsLinux.h"
 #include "app/base/RemoteSwitches.h"
+#include "app/base/SafeText.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCCommon.h"
@@ -105,10 +106,7 @@ struct SizeWords
     std::string atMost;
 };
 
-// A number and its unit as one word: the space between them is a no-break
-// space, so that a wrapped message never leaves the unit alone on a line.
-const char kNoBreakSpace[] = "\xC2\xA0";
-
+// A number and its unit as one word, never parted by a wrapped line.
 std::string withUnit(long long number, const char* unit)
 {
     return std::to_string(number) + kNoBreakSpace + unit;

@@ -340,11 +340,19 @@ TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* const planted = "an error planted before the attempt";
-    auto openWithAStaleError = [planted] {
+    // A display number no X server on this machine holds: neither its lock
+    // file nor its socket is there (a test machine may well run one on :99).
+    int number = 4000;
+    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
+           access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
+        ++number;
+    }
+    const std::string display = ":" + std::to_string(number);
+    auto openWithAStaleError = [planted, &display] {
         basalt::test::ScopedEnvironment environment;
         environment.set("SDL_VIDEODRIVER", nullptr);
         environment.set("WAYLAND_DISPLAY", nullptr);
-        environment.set("DISPLAY", ":99");
+        environment.set("DISPLAY", display.c_str());
         SDL_SetError("%s", planted);
         std::string why;
         const bool opened = ccOpenDisplay(&why);
