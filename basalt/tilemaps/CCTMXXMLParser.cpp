@@ -261,6 +261,7 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
         // Called with a name only once the file utilities are there.
         m_sTMXFileName = CCFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
     }
+    m_sTMXFileKey.clear();
     if (resourcePath) {
         m_sResources = resourcePath;
     }
@@ -369,21 +370,22 @@ bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t l
 
 bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
-    const bool ok = parseFile(xmlFilename, true);
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files || !xmlFilename) return false;  // no platform backend: said
+    m_sTMXFileKey = CCFileUtils::keyForFile(xmlFilename);
+    const bool ok = parseFile(files->fullPathForFilename(xmlFilename), m_sTMXFileKey, true);
     m_tilesetFiles.clear();  // the map is read: its tileset files' text is no longer needed
     return ok;
 }
 
-bool CCTMXMapInfo::parseFile(const char* xmlFilename, bool map)
+bool CCTMXMapInfo::parseFile(const std::string& path, const std::string& key, bool map)
 {
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    if (!files) return false;  // no platform backend: said
-    std::string path = files->fullPathForFilename(xmlFilename);
-    // A tileset file is read once per map, however often the map and its
-    // tileset files name it: its text is kept for the map's other
-    // references (each still counts against the map's bounds).
+    // A tileset file is read once per map, however often and however
+    // spelled the map and its tileset files name it: its text is kept, by
+    // the file's key, for the map's other references (each still counts
+    // against the map's bounds).
     std::string mapText;
-    auto cached = m_tilesetFiles.find(path);
+    auto cached = m_tilesetFiles.find(key);
     const std::string* text = cached == m_tilesetFiles.end() ? nullptr : &cached->second;
     if (!text) {
         std::string read;
@@ -400,10 +402,10 @@ bool CCTMXMapInfo::parseFile(const char* xmlFilename, bool map)
             mapText.swap(read);
             text = &mapText;
         } else {
-            text = &m_tilesetFiles.emplace(path, std::move(read)).first->second;
+            text = &m_tilesetFiles.emplace(key, std::move(read)).first->second;
         }
     }
-    m_vFileStack.push_back(path);
+    m_vFileStack.push_back(OpenFile{path, key});
     const bool ok = parseText(map ? std::string("the map") : "tileset file " + path, text->data(), text->size());
     m_vFileStack.pop_back();
     return ok;
@@ -432,7 +434,7 @@ std::string CCTMXMapInfo::pathRelativeToCurrentFile(const std::string& name) con
 {
     // Names inside an external tileset are relative to that file, as the
     // map editor writes them; elsewhere to the map.
-    const std::string& current = m_vFileStack.empty() ? m_sTMXFileName : m_vFileStack.back();
+    const std::string& current = m_vFileStack.empty() ? m_sTMXFileName : m_vFileStack.back().path;
     if (current.find('/') != std::string::npos) {
         return directoryOf(current) + name;
     }
@@ -530,9 +532,14 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
                 fail("tileset file " + externalTilesetFilename + ": no file utilities");
                 return;
             }
-            std::string path = files->fullPathForFilename(pathRelativeToCurrentFile(externalTilesetFilename).c_str());
-            if (std::find(m_vFileStack.begin(), m_vFileStack.end(), path) != m_vFileStack.end() ||
-                path == m_sTMXFileName) {
+            // The file is known by its key, whatever the spelling of its
+            // name ("./ts.tsx", "../dir/ts.tsx", a symbolic link to it).
+            const std::string relative = pathRelativeToCurrentFile(externalTilesetFilename);
+            const std::string path = files->fullPathForFilename(relative.c_str());
+            const std::string key = CCFileUtils::keyForFile(relative.c_str());
+            const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
+                                          [&](const OpenFile& file) { return file.key == key; });
+            if (open || key == m_sTMXFileKey) {
                 fail("tileset file " + path + " names itself");
                 return;
             }
@@ -542,7 +549,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             }
             m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
             m_bTilesetReferenced = true;
-            parseFile(path.c_str(), false);
+            parseFile(path, key, false);
             m_uCurrentFirstGID = 0;
             m_bTilesetReferenced = false;
         } else {

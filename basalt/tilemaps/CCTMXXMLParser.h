@@ -163,7 +163,8 @@ protected:
     bool parseText(const std::string& name, const char* data, size_t length);
     // Reads and parses the map file (map) or a tileset file it names; a
     // tileset file's text is kept for the map's other references to it.
-    bool parseFile(const char* xmlFilename, bool map);
+    // path is the file's full path, key its key (CCFileUtils::keyForFile).
+    bool parseFile(const std::string& path, const std::string& key, bool map);
 
     int m_nOrientation;
     CCSize m_tMapSize;
@@ -191,9 +192,16 @@ protected:
     size_t m_uUnreadDepth;
 
     // Files being read, outermost first: an external tileset is read while
-    // its map is, and must not name a file already open.
-    std::vector<std::string> m_vFileStack;
-    // The text of every tileset file read for this map, by full path.
+    // its map is, and must not name a file already open, however spelled.
+    struct OpenFile
+    {
+        std::string path;  // as found: names inside are relative to it
+        std::string key;   // the file's identity (CCFileUtils::keyForFile)
+    };
+    std::vector<OpenFile> m_vFileStack;
+    // The map file's key; empty for a document in memory.
+    std::string m_sTMXFileKey;
+    // The text of every tileset file read for this map, by its key.
     std::map<std::string, std::string> m_tilesetFiles;
     // Tileset references met so far (inline or external), and whether the
     // next inline tileset is the one an external reference just read.

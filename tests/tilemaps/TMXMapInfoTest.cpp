@@ -3,6 +3,8 @@
 // saves them, and hostile documents that must be refused cleanly.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -780,6 +782,45 @@ TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)
         EXPECT_EQ(load("loop.tmx", mapDocument("orthogonal", 1, 1, 8, 8,
                                                std::string("<tileset firstgid=\"1\" source=\"") + tsx + "\"/>")),
                   nullptr);
+    }
+}
+
+// Counts the tileset elements it is given: one per read of a tileset file
+// that holds one.
+class TilesetCountingMapInfo : public CCTMXMapInfo
+{
+public:
+    void startElement(void* ctx, const char* name, const char** atts) override
+    {
+        if (name && std::string(name) == "tileset") ++tilesets;
+        CCTMXMapInfo::startElement(ctx, name, atts);
+    }
+    int tilesets = 0;
+};
+
+// A tileset file is known by the file, not by the spelling of its name: one
+// that names itself, however spelled, is read once and refused in one line
+// saying so (spelled "./ts.tsx" it was read seven times over and refused as
+// nested too deep).
+TEST_F(TMXMapInfoTest, ATilesetFileNamingItselfAnyWayIsRefusedOnceForIt)
+{
+    ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("ts.tsx", dir.file("dir/link.tsx").c_str()), 0);
+    for (const char* spelling : {"ts.tsx", "./ts.tsx", "../dir/ts.tsx", "link.tsx", ".//ts.tsx"}) {
+        SCOPED_TRACE(spelling);
+        ASSERT_TRUE(basalt::test::writeText(dir.file("dir/ts.tsx"),
+                                            std::string("<tileset firstgid=\"1\" source=\"") + spelling + "\"/>"));
+        ASSERT_TRUE(basalt::test::writeText(
+            dir.file("self.tmx"),
+            mapDocument("orthogonal", 1, 1, 8, 8, "<tileset firstgid=\"1\" source=\"dir/ts.tsx\"/>")));
+        TilesetCountingMapInfo* info = new TilesetCountingMapInfo();
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { EXPECT_FALSE(info->initWithTMXFile(dir.file("self.tmx").c_str())); });
+        // The map's reference and the file's own.
+        EXPECT_EQ(info->tilesets, 2);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("names itself"), std::string::npos) << lines[0];
+        info->release();
     }
 }
 
