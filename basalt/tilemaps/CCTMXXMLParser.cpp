@@ -211,7 +211,9 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uObjectCount(0)
     , m_uPolygonPoints(0)
     , m_uRecords(0)
-    , m_uUnreadDepth(0)
+    , m_uTilesetFileDepth(0)
+    , m_uTileImages(0)
+    , m_uTileShapes(0)
     , m_uTilesetReferences(0)
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
@@ -281,7 +283,10 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_uObjectCount = 0;
     m_uPolygonPoints = 0;
     m_uRecords = 0;
-    m_uUnreadDepth = 0;
+    m_vOpen.clear();
+    m_uTilesetFileDepth = 0;
+    m_uTileImages = 0;
+    m_uTileShapes = 0;
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
@@ -361,7 +366,12 @@ bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t l
     CCSAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
+    // A tileset file's elements stand in a document of their own: its root
+    // has no parent, whatever element of the map named it.
+    std::vector<unsigned char> open;
+    open.swap(m_vOpen);
     const bool ok = parser.parse(data, (unsigned int)length);
+    m_vOpen.swap(open);
     if (!ok && m_sError.empty()) {
         fail(name + ": " + (parser.getLastError()[0] ? parser.getLastError() : "cannot parse"));
     }
@@ -406,7 +416,9 @@ bool CCTMXMapInfo::parseFile(const std::string& path, const std::string& key, bo
         }
     }
     m_vFileStack.push_back(OpenFile{path, key});
+    if (!map) ++m_uTilesetFileDepth;
     const bool ok = parseText(map ? std::string("the map") : "tileset file " + path, text->data(), text->size());
+    if (!map) --m_uTilesetFileDepth;
     m_vFileStack.pop_back();
     return ok;
 }
@@ -474,15 +486,30 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
 {
     (void)ctx;
     if (!m_sError.empty() || !name) return;
-    if (m_uUnreadDepth > 0) {
-        // Inside layer data the reader does not read (most of it is cut
-        // before the parser sees it): nothing there is taken.
-        ++m_uUnreadDepth;
-        return;
-    }
-
     const Attributes attributeDict{atts};
     const std::string elementName = name;
+    // An element is read by its parent: an image is a tileset's picture
+    // only inside the tileset, an object group the map's only inside the
+    // map. What stands elsewhere, and everything inside it, is not taken
+    // (inside unread layer data, most of which is cut before the parser
+    // sees it, nothing is).
+    const Element parent = m_vOpen.empty() ? Element::None : (Element)m_vOpen.back();
+    const Element element = elementFor(elementName, parent);
+    m_vOpen.push_back((unsigned char)element);
+    if (element == Element::Skipped) return;
+    if (element == Element::ImageLayer) {
+        CCLog("tile map image layer \"%s\" is not drawn, and is skipped", valueForKey(attributeDict, "name").c_str());
+        m_vOpen.back() = (unsigned char)Element::Skipped;
+        return;
+    }
+    if (element == Element::Group) return;  // its layers and object groups are the map's
+    if (element == Element::TileImage || element == Element::TileShapes) {
+        // A tile's own picture (a tileset that is a collection of images)
+        // and its collision shapes are not the map's: told once a tileset.
+        ++(element == Element::TileImage ? m_uTileImages : m_uTileShapes);
+        m_vOpen.back() = (unsigned char)Element::Skipped;
+        return;
+    }
 
     if (elementName == "map") {
         m_bSawMap = true;
@@ -669,7 +696,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             // Tiles given one by one or as comma-separated text are not read:
             // the layer stays without tiles and draws nothing, and nothing
             // the data holds is taken.
-            m_uUnreadDepth = 1;
+            m_vOpen.back() = (unsigned char)Element::Skipped;
             if (layer) {
                 CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
                       encoding.empty() ? "XML tile" : "CSV");
@@ -707,24 +734,25 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         const std::string& propertyName = valueForKey(attributeDict, "name");
         const std::string& value = valueForKey(attributeDict, "value");
         CCDictionary* target = nullptr;
-        switch (m_nParentElement) {
-        case TMXPropertyMap: target = m_pProperties; break;
-        case TMXPropertyLayer: {
+        const Element holder = m_vOpen.size() >= 3 ? (Element)m_vOpen[m_vOpen.size() - 3] : Element::None;
+        switch (holder) {
+        case Element::Map: target = m_pProperties; break;
+        case Element::Layer: {
             CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
             target = layer ? layer->getProperties() : nullptr;
             break;
         }
-        case TMXPropertyObjectGroup: {
+        case Element::ObjectGroup: {
             CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
             target = group ? group->getProperties() : nullptr;
             break;
         }
-        case TMXPropertyObject: {
+        case Element::Object: {
             CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
             target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
             break;
         }
-        case TMXPropertyTile:
+        case Element::Tile:
             target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
             break;
         default: break;
@@ -848,21 +876,70 @@ void CCTMXMapInfo::endLayerData()
 void CCTMXMapInfo::endElement(void* ctx, const char* name)
 {
     (void)ctx;
-    if (!m_sError.empty() || !name) return;
-    // Past an element inside unread layer data; the data's own end goes on.
-    if (m_uUnreadDepth > 0 && --m_uUnreadDepth > 0) return;
-    const std::string elementName = name;
-
-    if (elementName == "data") {
+    if (!m_sError.empty() || !name || m_vOpen.empty()) return;
+    const Element element = (Element)m_vOpen.back();
+    m_vOpen.pop_back();
+    if (element == Element::Tileset) {
+        endTileset();
+    } else if (element == Element::Data) {
         if (m_nLayerAttribs & TMXLayerAttribBase64) {
             endLayerData();
         }
         m_nLayerAttribs = TMXLayerAttribNone;
         m_bStoringCharacters = false;
-    } else if (elementName == "map" || elementName == "layer" || elementName == "objectgroup" ||
-               elementName == "object") {
+    } else if (element == Element::Map || element == Element::Layer || element == Element::ObjectGroup ||
+               element == Element::Object) {
         m_nParentElement = TMXPropertyNone;
     }
+}
+
+void CCTMXMapInfo::endTileset()
+{
+    CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
+    const char* name = tileset ? tileset->m_sName.c_str() : "";
+    if (m_uTileImages) {
+        CCLog("tileset \"%s\": %u tiles with a picture of their own (a collection of images) are not drawn", name,
+              m_uTileImages);
+    }
+    if (m_uTileShapes) {
+        CCLog("tileset \"%s\": the collision shapes of %u tiles are not read", name, m_uTileShapes);
+    }
+    m_uTileImages = 0;
+    m_uTileShapes = 0;
+}
+
+CCTMXMapInfo::Element CCTMXMapInfo::elementFor(const std::string& name, Element parent) const
+{
+    if (parent == Element::Skipped) return Element::Skipped;
+    const bool inMap = parent == Element::Map || parent == Element::Group;
+    if (name == "map") return parent == Element::None && m_uTilesetFileDepth == 0 ? Element::Map : Element::Skipped;
+    if (name == "tileset") {
+        // In the map, or the root of a tileset file the map names.
+        const bool root = parent == Element::None && m_uTilesetFileDepth > 0;
+        return parent == Element::Map || root ? Element::Tileset : Element::Skipped;
+    }
+    if (name == "tile") return parent == Element::Tileset ? Element::Tile : Element::Skipped;
+    if (name == "image") {
+        if (parent == Element::Tileset) return Element::Image;
+        return parent == Element::Tile ? Element::TileImage : Element::Skipped;
+    }
+    if (name == "layer") return inMap ? Element::Layer : Element::Skipped;
+    if (name == "data") return parent == Element::Layer ? Element::Data : Element::Skipped;
+    if (name == "objectgroup") {
+        if (inMap) return Element::ObjectGroup;
+        return parent == Element::Tile ? Element::TileShapes : Element::Skipped;
+    }
+    if (name == "object") return parent == Element::ObjectGroup ? Element::Object : Element::Skipped;
+    if (name == "polygon") return parent == Element::Object ? Element::Polygon : Element::Skipped;
+    if (name == "properties") {
+        const bool holds = parent == Element::Map || parent == Element::Layer || parent == Element::ObjectGroup ||
+                           parent == Element::Object || parent == Element::Tile;
+        return holds ? Element::Properties : Element::Skipped;
+    }
+    if (name == "property") return parent == Element::Properties ? Element::Property : Element::Skipped;
+    if (name == "imagelayer") return inMap ? Element::ImageLayer : Element::Skipped;
+    if (name == "group") return inMap ? Element::Group : Element::Skipped;
+    return Element::Skipped;
 }
 
 void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)

@@ -187,9 +187,38 @@ protected:
     unsigned long long m_uPolygonPoints;
     // Properties, tileset tiles and object groups kept so far.
     size_t m_uRecords;
-    // Elements open inside layer data that is not read, the data element
-    // itself included; 0 outside it.
-    size_t m_uUnreadDepth;
+    // What an element is to the reader, found from its name and its
+    // parent's: the same name means another thing, or nothing, elsewhere.
+    enum class Element : unsigned char {
+        None,  // the parent of a document's root
+        Map,
+        Tileset,
+        Tile,
+        Image,
+        Layer,
+        Data,
+        ObjectGroup,
+        Object,
+        Polygon,
+        Properties,
+        Property,
+        Group,
+        ImageLayer,  // not drawn: skipped with one line
+        TileImage,   // a tile's own picture: not drawn
+        TileShapes,  // a tile's collision shapes: not read
+        Skipped,     // not read, nor anything inside it
+    };
+    Element elementFor(const std::string& name, Element parent) const;
+    // Tells what the tileset just read held that is not drawn.
+    void endTileset();
+    // The elements open in the text being parsed, outermost first.
+    std::vector<unsigned char> m_vOpen;
+    // Tileset files being read (0 while the map's own text is).
+    size_t m_uTilesetFileDepth;
+    // Tiles of the tileset being read with a picture of their own, and with
+    // collision shapes.
+    unsigned int m_uTileImages;
+    unsigned int m_uTileShapes;
 
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open, however spelled.

@@ -413,7 +413,9 @@ TEST_F(TMXMapInfoTest, MapsPastTheRecordBoundAreRefused)
          "tile of tileset \"many\" is one more than the 64 properties, tileset tiles and object groups"},
         {"65 in all, the last an object group", properties(10) + tiles(20) + layer + groups(9, 3),
          "object group \"g\" is one more than the 64"},
-        {"dropped properties", properties(10) + groups(1, 0) + properties(1000), nullptr},
+        {"dropped properties",
+         properties(10) + groups(1, 0) + "<tileset name=\"d\" firstgid=\"1\">" + properties(1000) + "</tileset>",
+         nullptr},
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,8 +593,9 @@ TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
 }
 
 // Every tileset reference counts against the map's tileset bound, each time
-// it is met: tileset files naming one another fan out (eight references a
-// file, four levels deep, is 4,096 reads of the last from 2 KB of files).
+// it is met. A tileset file's tileset is its root, so tileset files no longer
+// fan out into one another (eight references a file, four levels deep, was
+// 4,096 reads of the last from 2 KB of files).
 // A file named twice is read once and still gives both tilesets, and the
 // tileset a file holds for its reference is not counted a second time.
 TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
@@ -619,7 +622,9 @@ TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
         const char* bound;  // nullptr: the map loads
     };
     const Case cases[] = {
-        {"tileset files fanning out", references("fan1.tsx", 1), 0, "1024 tilesets"},
+        // A tileset file's tileset is its root: references standing under
+        // another root are no tileset's and are not followed.
+        {"tileset files fanning out", references("fan1.tsx", 1), 0, nullptr},
         {"one tileset file named twice", references("one.tsx", 2), 2, nullptr},
         {"one tileset file named 1024 times", references("one.tsx", 1024), 1024, nullptr},
         {"one tileset file named 1025 times", references("one.tsx", 1025), 0, "1024 tilesets"},
@@ -631,6 +636,7 @@ TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
         CCTMXMapInfo* info = loadWithinBound("fan.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
         if (!info) continue;
         ASSERT_EQ(info->getTilesets()->count(), c.tilesets);
+        if (!c.tilesets) continue;
         // Each reference gives its own first GID to the tileset it reads.
         CCTMXTilesetInfo* last = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->lastObject());
         EXPECT_EQ(last->m_sName, "one");

@@ -16,6 +16,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureAtlas.h"
+#include "basalt/tilemaps/CCTMXObjectGroup.h"
 #include "support/LoggedLines.h"
 
 using namespace basalt;
@@ -334,6 +335,90 @@ TEST_F(TMXTiledMapTest, GIDsBeyondTheirTilesetOrMissingImagesAreRefused)
     // The last tile is within.
     EXPECT_NE(load("last.tmx", mapDocument("orthogonal", 1, 1, 8, 8, ts + layerElement("L", 1, 1, {4}))), nullptr);
     EXPECT_EQ(CCTMXTiledMap::create(dir.file("missing.tmx").c_str()), nullptr);
+}
+
+// An element is read by its parent, as the map editor writes it: a picture
+// is a tileset's only inside the tileset (an image layer's backdrop, or a
+// tile's own picture, once became the picture of the tileset read last and
+// every tile layer drew from it), and an object group is the map's only
+// inside the map or one of its groups (a tile's collision shapes once became
+// an unnamed group of phantom objects). What is not drawn is told in one
+// line; the tile layers draw their cells as before.
+TEST_F(TMXTiledMapTest, ElementsAreReadByTheirParent)
+{
+    // A picture in other colours than the tileset's.
+    ASSERT_TRUE(writeSolidTileset(dir.file("backdrop.png"), 2, 2, 8, 8, 6));
+    const std::string solid = "<tileset name=\"solid\" firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                              "<image source=\"solid.png\" width=\"16\" height=\"16\"/>";
+    const std::string things = "<objectgroup name=\"things\"><object name=\"door\" x=\"0\" y=\"0\"/></objectgroup>";
+    const std::vector<uint32_t> gids = {1, 2, 3, 4};
+    const std::string layer = layerElement("ground", 2, 2, gids);
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* line;  // the one line said, or nullptr for none
+    };
+    const Case cases[] = {
+        {"an image layer",
+         solid + "</tileset>" + layer + things +
+             "<imagelayer name=\"sky\"><image source=\"backdrop.png\"/></imagelayer>",
+         "image layer \"sky\" is not drawn"},
+        {"an image layer in a group",
+         solid + "</tileset><group name=\"g\">" + layer + things +
+             "<imagelayer name=\"sky\"><image source=\"backdrop.png\"/></imagelayer>"
+             "</group>",
+         "image layer \"sky\" is not drawn"},
+        {"a collection of images",
+         solid + "</tileset>" +
+             "<tileset name=\"pictures\" firstgid=\"5\" tilewidth=\"16\" tileheight=\"16\">"
+             "<tile id=\"0\"><image source=\"backdrop.png\"/></tile>"
+             "<tile id=\"1\"><image source=\"backdrop.png\"/></tile></tileset>" +
+             layer + things,
+         "tileset \"pictures\": 2 tiles with a picture of their own"},
+        {"a tile's collision shapes",
+         solid +
+             "<tile id=\"0\"><objectgroup draworder=\"index\">"
+             "<object id=\"1\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/>"
+             "<object id=\"2\" x=\"1\" y=\"1\"><polygon points=\"0,0 4,4 0,4\"/></object>"
+             "</objectgroup></tile></tileset>" +
+             layer + things,
+         "tileset \"solid\": the collision shapes of 1 tiles are not read"},
+        {"a group's layer and objects", solid + "</tileset><group name=\"g\">" + layer + things + "</group>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXTiledMap* map = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { map = load("parents.tmx", mapDocument("orthogonal", 2, 2, 8, 8, c.body)); });
+        ASSERT_NE(map, nullptr);
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+            EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        }
+        CCTMXLayer* ground = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->getTileSet()->m_sSourceImage, dir.file("solid.png"));
+        map->setPosition(CCPoint(8, 8));
+        drawNode(map);
+        expectCellsDrawn(ground, CCPoint(8, 8), gids, 2, 2, 8, 8);
+        // The map's one object group, with its one object.
+        ASSERT_EQ(map->getObjectGroups()->count(), 1u);
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(map->getObjectGroups()->objectAtIndex(0));
+        EXPECT_STREQ(group->getGroupName(), "things");
+        EXPECT_EQ(group->getObjects()->count(), 1u);
+        // No tileset takes a picture that is not its own.
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(dir.file("parents.tmx").c_str());
+        ASSERT_NE(info, nullptr);
+        for (unsigned i = 0; i < info->getTilesets()->count(); ++i) {
+            CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(i));
+            EXPECT_EQ(tileset->m_sSourceImage, tileset->m_sName == "solid" ? dir.file("solid.png") : "")
+                << tileset->m_sName;
+        }
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
 }
 
 // Tilesets naming one image by different spellings share one texture: the
