@@ -70,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data), size);
     CCTMXTiledMap* fromText = CCTMXTiledMap::createWithXML(text.c_str(), folder().c_str());
     if (fromText) fromText->visit();
+    // Let go before the same map is built again: an input costs what one
+    // map costs, as a scene loads one at a time.
+    CCPoolManager::sharedPoolManager()->pop();
+    fuzz::finishDrawing();
 
     const std::string path = folder() + "/map.tmx";
     FILE* file = std::fopen(path.c_str(), "wb");

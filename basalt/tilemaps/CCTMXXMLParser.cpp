@@ -220,6 +220,11 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uElementsParsed(0)
     , m_uMaxElements(kMaxMapElements)
     , m_uMaxRecords(kMaxMapRecords)
+    , m_uMaxLayers(kMaxMapLayers)
+    , m_uMaxCells(kMaxMapCells)
+    , m_uMaxTilesets(kMaxMapTilesets)
+    , m_uMaxObjects(kMaxMapObjects)
+    , m_uMaxPolygonPoints(kMaxMapPolygonPoints)
     , m_bSawMap(false)
 {
 }
@@ -544,9 +549,9 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
         const bool brought = m_bTilesetReferenced && externalTilesetFilename.empty();
         m_bTilesetReferenced = false;
-        if (!brought && m_uTilesetReferences >= kMaxMapTilesets) {
+        if (!brought && m_uTilesetReferences >= m_uMaxTilesets) {
             char reason[120];
-            std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", kMaxMapTilesets);
+            std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", m_uMaxTilesets);
             fail((externalTilesetFilename.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
                                                   : "tileset file " + externalTilesetFilename) +
                  reason);
@@ -628,11 +633,11 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
             mapCells += (long long)other.width * (long long)other.height;
         }
         char reason[120] = "";
-        if (m_pLayers->count() >= kMaxMapLayers) {
-            std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", kMaxMapLayers);
-        } else if (mapCells > kMaxMapCells) {
+        if (m_pLayers->count() >= m_uMaxLayers) {
+            std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", m_uMaxLayers);
+        } else if (mapCells > m_uMaxCells) {
             std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold",
-                          mapCells, kMaxMapCells);
+                          mapCells, m_uMaxCells);
         }
         if (reason[0]) {
             fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
@@ -708,9 +713,9 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     } else if (elementName == "object") {
         CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
         if (!objectGroup) return;
-        if (m_uObjectCount >= kMaxMapObjects) {
+        if (m_uObjectCount >= m_uMaxObjects) {
             char reason[120];
-            std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", kMaxMapObjects);
+            std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", m_uMaxObjects);
             fail("object \"" + valueForKey(attributeDict, "name") + reason);
             return;
         }
@@ -769,11 +774,11 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         const std::string& points = valueForKey(attributeDict, "points");
         // Counted before any is read: one point a space-separated pair.
         const unsigned long long count = (unsigned long long)std::count(points.begin(), points.end(), ' ') + 1;
-        if (count > kMaxMapPolygonPoints - m_uPolygonPoints) {
+        if (count > m_uMaxPolygonPoints - m_uPolygonPoints) {
             char reason[160];
             std::snprintf(reason, sizeof(reason),
                           "a polygon of %llu points brings the map past the %llu polygon points it may hold", count,
-                          kMaxMapPolygonPoints);
+                          m_uMaxPolygonPoints);
             fail(reason);
             return;
         }

@@ -240,11 +240,17 @@ protected:
     // (the content of unread layer data, cut before parsing, aside).
     size_t m_uBytesParsed;
     size_t m_uElementsParsed;
-    // The bounds on those elements and on the records kept: the map's
-    // (kMaxMapElements, kMaxMapRecords), set lower by tests that reach
-    // them with small maps.
+    // The bounds on those elements, on the records kept, and on the
+    // layers, cells (over all layers), tileset references, objects and
+    // polygon points of the map: the map's (kMaxMapElements and the others
+    // beside it), set lower by tests that reach them with small maps.
     size_t m_uMaxElements;
     size_t m_uMaxRecords;
+    unsigned int m_uMaxLayers;
+    long long m_uMaxCells;
+    unsigned int m_uMaxTilesets;
+    unsigned int m_uMaxObjects;
+    unsigned long long m_uMaxPolygonPoints;
     bool m_bSawMap;
     std::string m_sError;
 };

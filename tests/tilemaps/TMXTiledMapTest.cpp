@@ -421,6 +421,123 @@ TEST_F(TMXTiledMapTest, ElementsAreReadByTheirParent)
     }
 }
 
+// The map's bounds set lower, so that a small map reaches every one of them.
+struct MapBounds
+{
+    unsigned int layers, cells, tilesets, objects, points, records;
+};
+
+class BoundedMapInfo : public CCTMXMapInfo
+{
+public:
+    explicit BoundedMapInfo(const MapBounds& b)
+    {
+        m_uMaxLayers = b.layers;
+        m_uMaxCells = b.cells;
+        m_uMaxTilesets = b.tilesets;
+        m_uMaxObjects = b.objects;
+        m_uMaxPolygonPoints = b.points;
+        m_uMaxRecords = b.records;
+    }
+};
+
+class MapBuiltFromInfo : public CCTMXTiledMap
+{
+public:
+    bool build(CCTMXMapInfo* info) { return buildWithMapInfo(info); }
+};
+
+// A map at every bound at once, as the editor writes it: the layers share
+// the cells, every cell holds a tile, the objects hold the records the map
+// properties leave, two polygons share the points. more names one bound
+// to pass by one.
+std::string mapAtEveryBound(const MapBounds& b, const std::string& more = "")
+{
+    const int side = 4;
+    const unsigned int layers = b.layers + (more == "layers");
+    std::string body = "<properties>";
+    const unsigned int objectProperties = b.objects - 2;
+    const unsigned int mapProperties = b.records - 1 - objectProperties + (more == "records");
+    for (unsigned int i = 0; i < mapProperties; ++i) body += "<property name=\"p" + std::to_string(i) + "\"/>";
+    body += "</properties>\n";
+    for (unsigned int i = 0; i < b.tilesets + (more == "tilesets"); ++i)
+        body += tilesetElement("t" + std::to_string(i), 1 + 4 * (int)i, 8, 8, "solid.png");
+    for (unsigned int i = 0; i < layers; ++i) {
+        // Past the cell bound, the first layer by a row.
+        const int height = (int)(b.cells / b.layers) / side + (more == "cells" && i == 0);
+        std::vector<uint32_t> gids((size_t)(side * height));
+        for (size_t c = 0; c < gids.size(); ++c) gids[c] = 1 + (uint32_t)(c + i) % 4;
+        body += layerElement("L" + std::to_string(i), side, height, gids, Encoding::Zlib);
+    }
+    body += "<objectgroup name=\"things\">";
+    for (unsigned int i = 0; i < objectProperties; ++i)
+        body += "<object x=\"8\" y=\"8\"><properties><property name=\"hp\" value=\"3\"/></properties></object>";
+    if (more == "objects") body += "<object x=\"8\" y=\"8\"/>";
+    for (unsigned int polygon = 0; polygon < 2; ++polygon) {
+        std::string points = "0,0";
+        for (unsigned int i = 1; i < b.points / 2 + (more == "points" ? polygon : 0); ++i)
+            points += " " + std::to_string(i) + ",1";
+        body += "<object x=\"0\" y=\"0\"><polygon points=\"" + points + "\"/></object>";
+    }
+    return mapDocument("orthogonal", side, side, 8, 8, body + "</objectgroup>\n");
+}
+
+// The bounds hold together: a map at every one of them at once reads, builds
+// and draws every tile; one past any of them is refused in one line naming
+// that bound. (The map at the real bounds costs what the limits list says:
+// fuzz_tmx replays it within its limits.)
+TEST_F(TMXTiledMapTest, AMapAtEveryBoundAtOnceBuildsAndDraws)
+{
+    const MapBounds bounds = {8, 8 * 16, 16, 32, 64, 128};
+    struct Case
+    {
+        const char* more;
+        const char* bound;  // nullptr: the map builds
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"layers", "the 8 layers"},
+        {"cells", "past the 128 a map may hold"},
+        {"tilesets", "the 16 tilesets"},
+        {"objects", "the 32 objects"},
+        {"points", "the 64 polygon points"},
+        {"records", "the 128 properties"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.more);
+        ASSERT_TRUE(basalt::test::writeText(dir.file("bounds.tmx"), mapAtEveryBound(bounds, c.more)));
+        BoundedMapInfo* info = new BoundedMapInfo(bounds);
+        bool read = false;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { read = info->initWithTMXFile(dir.file("bounds.tmx").c_str()); });
+        EXPECT_EQ(read, c.bound == nullptr);
+        if (c.bound) {
+            ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+            EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
+            info->release();
+            continue;
+        }
+        EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        MapBuiltFromInfo* map = new MapBuiltFromInfo();
+        ASSERT_TRUE(map->build(info));
+        ASSERT_EQ(map->getChildrenCount(), bounds.layers);
+        for (unsigned int i = 0; i < bounds.layers; ++i) {
+            CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag((int)i));
+            EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), bounds.cells / bounds.layers) << i;
+        }
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(map->getObjectGroups()->objectAtIndex(0));
+        EXPECT_EQ(group->getObjects()->count(), bounds.objects);
+        // The last layer covers the others.
+        const unsigned int last = bounds.layers - 1;
+        std::vector<uint32_t> gids(16);
+        for (unsigned int cell = 0; cell < 16; ++cell) gids[cell] = 1 + (cell + last) % 4;
+        drawNode(map);
+        expectCellsDrawn(static_cast<CCTMXLayer*>(map->getChildByTag((int)last)), CCPointZero, gids, 4, 4, 8, 8);
+        map->release();
+        info->release();
+    }
+}
+
 // Tilesets naming one image by different spellings share one texture: the
 // picture is decoded once, however the map spells its path.
 TEST_F(TMXTiledMapTest, OneImageSpelledManyWaysIsOneTexture)
