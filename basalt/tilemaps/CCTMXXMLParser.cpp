@@ -516,294 +516,344 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
         return;
     }
 
-    if (elementName == "map") {
-        m_bSawMap = true;
-        const std::string& orientation = valueForKey(attributeDict, "orientation");
-        if (orientation == "orthogonal")
-            m_nOrientation = CCTMXOrientationOrtho;
-        else if (orientation == "isometric")
-            m_nOrientation = CCTMXOrientationIso;
-        else if (orientation == "hexagonal")
-            m_nOrientation = CCTMXOrientationHex;
-        else {
-            fail("unknown orientation \"" + orientation + "\"");
+    switch (element) {
+    case Element::Map: startMap(atts); break;
+    case Element::Tileset: startTileset(atts); break;
+    case Element::Tile: startTile(atts); break;
+    case Element::Layer: startLayer(atts); break;
+    case Element::ObjectGroup: startObjectGroup(atts); break;
+    case Element::Image: startImage(atts); break;
+    case Element::Data: startData(atts); break;
+    case Element::Object: startObject(atts); break;
+    case Element::Property: startProperty(atts); break;
+    case Element::Polygon: startPolygon(atts); break;
+    default: break;  // read for their children only
+    }
+}
+
+void CCTMXMapInfo::startMap(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    m_bSawMap = true;
+    const std::string& orientation = valueForKey(attributeDict, "orientation");
+    if (orientation == "orthogonal")
+        m_nOrientation = CCTMXOrientationOrtho;
+    else if (orientation == "isometric")
+        m_nOrientation = CCTMXOrientationIso;
+    else if (orientation == "hexagonal")
+        m_nOrientation = CCTMXOrientationHex;
+    else {
+        fail("unknown orientation \"" + orientation + "\"");
+        return;
+    }
+    long long w = readInt(valueForKey(attributeDict, "width"));
+    long long h = readInt(valueForKey(attributeDict, "height"));
+    long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
+    long long th = readInt(valueForKey(attributeDict, "tileheight"));
+    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide) {
+        fail("map or tile size out of range");
+        return;
+    }
+    m_tMapSize = CCSize((float)w, (float)h);
+    m_tTileSize = CCSize((float)tw, (float)th);
+    m_nParentElement = TMXPropertyMap;
+}
+
+void CCTMXMapInfo::startTileset(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    // Every reference counts, external or inline, in the map or in a
+    // tileset file, each time it is met: a tileset file naming others
+    // would otherwise fan out into millions of reads within the bound.
+    // The tileset a file holds for the reference that read it is that
+    // reference's own.
+    const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
+    const bool brought = m_bTilesetReferenced && externalTilesetFilename.empty();
+    m_bTilesetReferenced = false;
+    if (!brought && m_uTilesetReferences >= m_uMaxTilesets) {
+        char reason[120];
+        std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", m_uMaxTilesets);
+        fail((externalTilesetFilename.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
+                                              : "tileset file " + externalTilesetFilename) +
+             reason);
+        return;
+    }
+    if (!brought) ++m_uTilesetReferences;
+    if (!externalTilesetFilename.empty()) {
+        CCFileUtils* files = CCFileUtils::sharedFileUtils();
+        if (!files) {
+            fail("tileset file " + externalTilesetFilename + ": no file utilities");
             return;
         }
-        long long w = readInt(valueForKey(attributeDict, "width"));
-        long long h = readInt(valueForKey(attributeDict, "height"));
+        // The file is known by its key, whatever the spelling of its
+        // name ("./ts.tsx", "../dir/ts.tsx", a symbolic link to it).
+        const std::string relative = pathRelativeToCurrentFile(externalTilesetFilename);
+        const std::string path = files->fullPathForFilename(relative.c_str());
+        const std::string key = CCFileUtils::keyForFile(relative.c_str());
+        const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
+                                      [&](const OpenFile& file) { return file.key == key; });
+        if (open || key == m_sTMXFileKey) {
+            fail("tileset file " + path + " names itself");
+            return;
+        }
+        if (m_vFileStack.size() >= kMaxFileDepth) {
+            fail("tileset files nested too deep at " + path);
+            return;
+        }
+        m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+        m_bTilesetReferenced = true;
+        parseFile(path, key, false);
+        m_uCurrentFirstGID = 0;
+        m_bTilesetReferenced = false;
+    } else {
+        CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
+        tileset->m_sName = valueForKey(attributeDict, "name");
+        if (m_uCurrentFirstGID == 0) {
+            tileset->m_uFirstGid = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+        } else {
+            tileset->m_uFirstGid = m_uCurrentFirstGID;
+            m_uCurrentFirstGID = 0;
+        }
+        tileset->m_uSpacing = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "spacing")));
+        tileset->m_uMargin = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "margin")));
         long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
         long long th = readInt(valueForKey(attributeDict, "tileheight"));
-        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide) {
-            fail("map or tile size out of range");
-            return;
-        }
-        m_tMapSize = CCSize((float)w, (float)h);
-        m_tTileSize = CCSize((float)tw, (float)th);
-        m_nParentElement = TMXPropertyMap;
-    } else if (elementName == "tileset") {
-        // Every reference counts, external or inline, in the map or in a
-        // tileset file, each time it is met: a tileset file naming others
-        // would otherwise fan out into millions of reads within the bound.
-        // The tileset a file holds for the reference that read it is that
-        // reference's own.
-        const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
-        const bool brought = m_bTilesetReferenced && externalTilesetFilename.empty();
-        m_bTilesetReferenced = false;
-        if (!brought && m_uTilesetReferences >= m_uMaxTilesets) {
-            char reason[120];
-            std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", m_uMaxTilesets);
-            fail((externalTilesetFilename.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
-                                                  : "tileset file " + externalTilesetFilename) +
-                 reason);
-            return;
-        }
-        if (!brought) ++m_uTilesetReferences;
-        if (!externalTilesetFilename.empty()) {
-            CCFileUtils* files = CCFileUtils::sharedFileUtils();
-            if (!files) {
-                fail("tileset file " + externalTilesetFilename + ": no file utilities");
-                return;
-            }
-            // The file is known by its key, whatever the spelling of its
-            // name ("./ts.tsx", "../dir/ts.tsx", a symbolic link to it).
-            const std::string relative = pathRelativeToCurrentFile(externalTilesetFilename);
-            const std::string path = files->fullPathForFilename(relative.c_str());
-            const std::string key = CCFileUtils::keyForFile(relative.c_str());
-            const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
-                                          [&](const OpenFile& file) { return file.key == key; });
-            if (open || key == m_sTMXFileKey) {
-                fail("tileset file " + path + " names itself");
-                return;
-            }
-            if (m_vFileStack.size() >= kMaxFileDepth) {
-                fail("tileset files nested too deep at " + path);
-                return;
-            }
-            m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
-            m_bTilesetReferenced = true;
-            parseFile(path, key, false);
-            m_uCurrentFirstGID = 0;
-            m_bTilesetReferenced = false;
-        } else {
-            CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
-            tileset->m_sName = valueForKey(attributeDict, "name");
-            if (m_uCurrentFirstGID == 0) {
-                tileset->m_uFirstGid = (uint32_t)std::max<long long>(0,
-                                                                     readInt(valueForKey(attributeDict, "firstgid")));
-            } else {
-                tileset->m_uFirstGid = m_uCurrentFirstGID;
-                m_uCurrentFirstGID = 0;
-            }
-            tileset->m_uSpacing = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "spacing")));
-            tileset->m_uMargin = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "margin")));
-            long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
-            long long th = readInt(valueForKey(attributeDict, "tileheight"));
-            if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
-                tileset->m_uMargin > kMaxSide) {
-                tileset->release();
-                fail("tileset \"" + valueForKey(attributeDict, "name") + "\" has a tile size out of range");
-                return;
-            }
-            tileset->m_tTileSize = CCSize((float)tw, (float)th);
-            m_pTilesets->addObject(tileset);
+        if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
+            tileset->m_uMargin > kMaxSide) {
             tileset->release();
-        }
-    } else if (elementName == "tile") {
-        CCTMXTilesetInfo* info = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
-        if (!info) return;
-        long long id = readInt(valueForKey(attributeDict, "id"));
-        if (!keepRecord("tile of tileset", info->m_sName)) return;
-        m_uParentGID = info->m_uFirstGid + (uint32_t)id;
-        CCDictionary* dict = new CCDictionary();
-        m_pTileProperties->setObject(dict, (intptr_t)m_uParentGID);
-        dict->release();
-        m_nParentElement = TMXPropertyTile;
-    } else if (elementName == "layer") {
-        long long w = readInt(valueForKey(attributeDict, "width"));
-        long long h = readInt(valueForKey(attributeDict, "height"));
-        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells) {
-            fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
+            fail("tileset \"" + valueForKey(attributeDict, "name") + "\" has a tile size out of range");
             return;
         }
-        long long mapCells = w * h;
-        CCObject* pObj = nullptr;
-        CCARRAY_FOREACH(m_pLayers, pObj)
-        {
-            const CCSize& other = static_cast<CCTMXLayerInfo*>(pObj)->m_tLayerSize;
-            mapCells += (long long)other.width * (long long)other.height;
-        }
-        char reason[120] = "";
-        if (m_pLayers->count() >= m_uMaxLayers) {
-            std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", m_uMaxLayers);
-        } else if (mapCells > m_uMaxCells) {
-            std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold",
-                          mapCells, m_uMaxCells);
-        }
-        if (reason[0]) {
-            fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
-            return;
-        }
-        CCTMXLayerInfo* layer = new CCTMXLayerInfo();
-        layer->m_sName = valueForKey(attributeDict, "name");
-        layer->m_tLayerSize = CCSize((float)w, (float)h);
-        layer->m_bVisible = valueForKey(attributeDict, "visible") != "0";
-        const std::string& opacity = valueForKey(attributeDict, "opacity");
-        if (opacity.empty()) {
-            layer->m_cOpacity = 255;
-        } else {
-            double o = 255.0 * std::atof(opacity.c_str());
-            layer->m_cOpacity = (unsigned char)std::max(0, std::min(255, clampToInt(o)));
-        }
-        float x = (float)readInt(valueForKey(attributeDict, "x"));
-        float y = (float)readInt(valueForKey(attributeDict, "y"));
-        layer->m_tOffset = CCPoint(x, y);
-        m_pLayers->addObject(layer);
-        layer->release();
-        m_nParentElement = TMXPropertyLayer;
-        // Each layer states its own data form.
-        m_nLayerAttribs = TMXLayerAttribNone;
-    } else if (elementName == "objectgroup") {
-        const std::string& groupName = valueForKey(attributeDict, "name");
-        if (!keepRecord("object group", groupName)) return;
-        CCTMXObjectGroup* objectGroup = new CCTMXObjectGroup();
-        objectGroup->setGroupName(groupName.c_str());
-        CCPoint positionOffset;
-        positionOffset.x = (float)readInt(valueForKey(attributeDict, "x")) * m_tTileSize.width;
-        positionOffset.y = (float)readInt(valueForKey(attributeDict, "y")) * m_tTileSize.height;
-        objectGroup->setPositionOffset(positionOffset);
-        m_pObjectGroups->addObject(objectGroup);
-        objectGroup->release();
-        m_nParentElement = TMXPropertyObjectGroup;
-    } else if (elementName == "image") {
-        CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
-        if (!tileset) return;
-        tileset->m_sSourceImage = pathRelativeToCurrentFile(valueForKey(attributeDict, "source"));
-    } else if (elementName == "data") {
-        CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
-        // The form of one layer's data never carries over to the next.
-        m_nLayerAttribs = TMXLayerAttribNone;
-        m_sCurrentString.clear();
-        const std::string& encoding = valueForKey(attributeDict, "encoding");
-        const std::string& compression = valueForKey(attributeDict, "compression");
-        if (encoding == "base64") {
-            int attribs = TMXLayerAttribBase64;
-            if (compression == "gzip")
-                attribs |= TMXLayerAttribGzip;
-            else if (compression == "zlib")
-                attribs |= TMXLayerAttribZlib;
-            else if (!compression.empty()) {
-                fail("layer data compressed with unknown \"" + compression + "\"");
-                return;
-            }
-            m_nLayerAttribs = attribs;
-            m_bStoringCharacters = layer != nullptr;
-        } else if (encoding.empty() || encoding == "csv") {
-            // Tiles given one by one or as comma-separated text are not read:
-            // the layer stays without tiles and draws nothing, and nothing
-            // the data holds is taken.
-            m_vOpen.back() = (unsigned char)Element::Skipped;
-            if (layer) {
-                CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
-                      encoding.empty() ? "XML tile" : "CSV");
-            }
-        } else {
-            fail("layer data in unknown encoding \"" + encoding + "\"");
-            return;
-        }
-    } else if (elementName == "object") {
-        CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-        if (!objectGroup) return;
-        if (m_uObjectCount >= m_uMaxObjects) {
-            char reason[120];
-            std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", m_uMaxObjects);
-            fail("object \"" + valueForKey(attributeDict, "name") + reason);
-            return;
-        }
-        ++m_uObjectCount;
-        CCDictionary* dict = new CCDictionary();
-        static const char* const kStringKeys[] = {"name", "type", "width", "height", "gid"};
-        for (const char* key : kStringKeys) {
-            setString(dict, valueForKey(attributeDict, key), key);
-        }
-        const CCPoint& offset = objectGroup->getPositionOffset();
-        long long x = readInt(valueForKey(attributeDict, "x")) + clampToInt(offset.x);
-        setString(dict, decimal(x), "x");
-        long long mapHeight = clampToInt((double)m_tMapSize.height * (double)m_tTileSize.height);
-        long long y = mapHeight - (readInt(valueForKey(attributeDict, "y")) + clampToInt(offset.y)) -
-                      readInt(valueForKey(attributeDict, "height"));
-        setString(dict, decimal(y), "y");
-        objectGroup->getObjects()->addObject(dict);
-        dict->release();
-        m_nParentElement = TMXPropertyObject;
-    } else if (elementName == "property") {
-        const std::string& propertyName = valueForKey(attributeDict, "name");
-        const std::string& value = valueForKey(attributeDict, "value");
-        CCDictionary* target = nullptr;
-        const Element holder = m_vOpen.size() >= 3 ? (Element)m_vOpen[m_vOpen.size() - 3] : Element::None;
-        switch (holder) {
-        case Element::Map: target = m_pProperties; break;
-        case Element::Layer: {
-            CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
-            target = layer ? layer->getProperties() : nullptr;
-            break;
-        }
-        case Element::ObjectGroup: {
-            CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-            target = group ? group->getProperties() : nullptr;
-            break;
-        }
-        case Element::Object: {
-            CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-            target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
-            break;
-        }
-        case Element::Tile:
-            target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
-            break;
-        default: break;
-        }
-        if (target) {
-            if (!keepRecord("property", propertyName)) return;
-            setString(target, value, propertyName);
-        }
-    } else if (elementName == "polygon") {
-        CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
-        CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject())
-                                         : nullptr;
-        if (!dict) return;
-        const std::string& points = valueForKey(attributeDict, "points");
-        // Counted before any is read: one point a space-separated pair.
-        const unsigned long long count = (unsigned long long)std::count(points.begin(), points.end(), ' ') + 1;
-        if (count > m_uMaxPolygonPoints - m_uPolygonPoints) {
-            char reason[160];
-            std::snprintf(reason, sizeof(reason),
-                          "a polygon of %llu points brings the map past the %llu polygon points it may hold", count,
-                          m_uMaxPolygonPoints);
-            fail(reason);
-            return;
-        }
-        m_uPolygonPoints += count;
-        const CCPoint& offset = objectGroup->getPositionOffset();
-        CCArray* pointsArray = CCArray::create();
-        size_t start = 0;
-        while (start <= points.size()) {
-            size_t end = points.find(' ', start);
-            if (end == std::string::npos) end = points.size();
-            std::string pair = points.substr(start, end - start);
-            CCDictionary* pointDict = new CCDictionary();
-            size_t comma = pair.find(',');
-            setString(pointDict, decimal(readInt(pair.substr(0, comma)) + clampToInt(offset.x)), "x");
-            if (comma != std::string::npos) {
-                std::string second = pair.substr(comma + 1);
-                second = second.substr(0, second.find(','));
-                setString(pointDict, decimal(readInt(second) + clampToInt(offset.y)), "y");
-            }
-            pointsArray->addObject(pointDict);
-            pointDict->release();
-            start = end + 1;
-        }
-        dict->setObject(pointsArray, std::string("points"));
+        tileset->m_tTileSize = CCSize((float)tw, (float)th);
+        m_pTilesets->addObject(tileset);
+        tileset->release();
     }
+}
+
+void CCTMXMapInfo::startTile(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXTilesetInfo* info = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
+    if (!info) return;
+    long long id = readInt(valueForKey(attributeDict, "id"));
+    if (!keepRecord("tile of tileset", info->m_sName)) return;
+    m_uParentGID = info->m_uFirstGid + (uint32_t)id;
+    CCDictionary* dict = new CCDictionary();
+    m_pTileProperties->setObject(dict, (intptr_t)m_uParentGID);
+    dict->release();
+    m_nParentElement = TMXPropertyTile;
+}
+
+void CCTMXMapInfo::startLayer(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    long long w = readInt(valueForKey(attributeDict, "width"));
+    long long h = readInt(valueForKey(attributeDict, "height"));
+    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCells) {
+        fail("layer \"" + valueForKey(attributeDict, "name") + "\" has a size out of range");
+        return;
+    }
+    long long mapCells = w * h;
+    CCObject* pObj = nullptr;
+    CCARRAY_FOREACH(m_pLayers, pObj)
+    {
+        const CCSize& other = static_cast<CCTMXLayerInfo*>(pObj)->m_tLayerSize;
+        mapCells += (long long)other.width * (long long)other.height;
+    }
+    char reason[120] = "";
+    if (m_pLayers->count() >= m_uMaxLayers) {
+        std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", m_uMaxLayers);
+    } else if (mapCells > m_uMaxCells) {
+        std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold", mapCells,
+                      m_uMaxCells);
+    }
+    if (reason[0]) {
+        fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
+        return;
+    }
+    CCTMXLayerInfo* layer = new CCTMXLayerInfo();
+    layer->m_sName = valueForKey(attributeDict, "name");
+    layer->m_tLayerSize = CCSize((float)w, (float)h);
+    layer->m_bVisible = valueForKey(attributeDict, "visible") != "0";
+    const std::string& opacity = valueForKey(attributeDict, "opacity");
+    if (opacity.empty()) {
+        layer->m_cOpacity = 255;
+    } else {
+        double o = 255.0 * std::atof(opacity.c_str());
+        layer->m_cOpacity = (unsigned char)std::max(0, std::min(255, clampToInt(o)));
+    }
+    float x = (float)readInt(valueForKey(attributeDict, "x"));
+    float y = (float)readInt(valueForKey(attributeDict, "y"));
+    layer->m_tOffset = CCPoint(x, y);
+    m_pLayers->addObject(layer);
+    layer->release();
+    m_nParentElement = TMXPropertyLayer;
+    // Each layer states its own data form.
+    m_nLayerAttribs = TMXLayerAttribNone;
+}
+
+void CCTMXMapInfo::startObjectGroup(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    const std::string& groupName = valueForKey(attributeDict, "name");
+    if (!keepRecord("object group", groupName)) return;
+    CCTMXObjectGroup* objectGroup = new CCTMXObjectGroup();
+    objectGroup->setGroupName(groupName.c_str());
+    CCPoint positionOffset;
+    positionOffset.x = (float)readInt(valueForKey(attributeDict, "x")) * m_tTileSize.width;
+    positionOffset.y = (float)readInt(valueForKey(attributeDict, "y")) * m_tTileSize.height;
+    objectGroup->setPositionOffset(positionOffset);
+    m_pObjectGroups->addObject(objectGroup);
+    objectGroup->release();
+    m_nParentElement = TMXPropertyObjectGroup;
+}
+
+void CCTMXMapInfo::startImage(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
+    if (!tileset) return;
+    tileset->m_sSourceImage = pathRelativeToCurrentFile(valueForKey(attributeDict, "source"));
+}
+
+void CCTMXMapInfo::startData(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+    // The form of one layer's data never carries over to the next.
+    m_nLayerAttribs = TMXLayerAttribNone;
+    m_sCurrentString.clear();
+    const std::string& encoding = valueForKey(attributeDict, "encoding");
+    const std::string& compression = valueForKey(attributeDict, "compression");
+    if (encoding == "base64") {
+        int attribs = TMXLayerAttribBase64;
+        if (compression == "gzip")
+            attribs |= TMXLayerAttribGzip;
+        else if (compression == "zlib")
+            attribs |= TMXLayerAttribZlib;
+        else if (!compression.empty()) {
+            fail("layer data compressed with unknown \"" + compression + "\"");
+            return;
+        }
+        m_nLayerAttribs = attribs;
+        m_bStoringCharacters = layer != nullptr;
+    } else if (encoding.empty() || encoding == "csv") {
+        // Tiles given one by one or as comma-separated text are not read:
+        // the layer stays without tiles and draws nothing, and nothing
+        // the data holds is taken.
+        m_vOpen.back() = (unsigned char)Element::Skipped;
+        if (layer) {
+            CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
+                  encoding.empty() ? "XML tile" : "CSV");
+        }
+    } else {
+        fail("layer data in unknown encoding \"" + encoding + "\"");
+        return;
+    }
+}
+
+void CCTMXMapInfo::startObject(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+    if (!objectGroup) return;
+    if (m_uObjectCount >= m_uMaxObjects) {
+        char reason[120];
+        std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", m_uMaxObjects);
+        fail("object \"" + valueForKey(attributeDict, "name") + reason);
+        return;
+    }
+    ++m_uObjectCount;
+    CCDictionary* dict = new CCDictionary();
+    static const char* const kStringKeys[] = {"name", "type", "width", "height", "gid"};
+    for (const char* key : kStringKeys) {
+        setString(dict, valueForKey(attributeDict, key), key);
+    }
+    const CCPoint& offset = objectGroup->getPositionOffset();
+    long long x = readInt(valueForKey(attributeDict, "x")) + clampToInt(offset.x);
+    setString(dict, decimal(x), "x");
+    long long mapHeight = clampToInt((double)m_tMapSize.height * (double)m_tTileSize.height);
+    long long y = mapHeight - (readInt(valueForKey(attributeDict, "y")) + clampToInt(offset.y)) -
+                  readInt(valueForKey(attributeDict, "height"));
+    setString(dict, decimal(y), "y");
+    objectGroup->getObjects()->addObject(dict);
+    dict->release();
+    m_nParentElement = TMXPropertyObject;
+}
+
+void CCTMXMapInfo::startProperty(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    const std::string& propertyName = valueForKey(attributeDict, "name");
+    const std::string& value = valueForKey(attributeDict, "value");
+    CCDictionary* target = nullptr;
+    const Element holder = m_vOpen.size() >= 3 ? (Element)m_vOpen[m_vOpen.size() - 3] : Element::None;
+    switch (holder) {
+    case Element::Map: target = m_pProperties; break;
+    case Element::Layer: {
+        CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+        target = layer ? layer->getProperties() : nullptr;
+        break;
+    }
+    case Element::ObjectGroup: {
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+        target = group ? group->getProperties() : nullptr;
+        break;
+    }
+    case Element::Object: {
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+        target = group ? static_cast<CCDictionary*>(group->getObjects()->lastObject()) : nullptr;
+        break;
+    }
+    case Element::Tile:
+        target = static_cast<CCDictionary*>(m_pTileProperties->objectForKey((intptr_t)m_uParentGID));
+        break;
+    default: break;
+    }
+    if (target) {
+        if (!keepRecord("property", propertyName)) return;
+        setString(target, value, propertyName);
+    }
+}
+
+void CCTMXMapInfo::startPolygon(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
+    CCDictionary* dict = objectGroup ? static_cast<CCDictionary*>(objectGroup->getObjects()->lastObject()) : nullptr;
+    if (!dict) return;
+    const std::string& points = valueForKey(attributeDict, "points");
+    // Counted before any is read: one point a space-separated pair.
+    const unsigned long long count = (unsigned long long)std::count(points.begin(), points.end(), ' ') + 1;
+    if (count > m_uMaxPolygonPoints - m_uPolygonPoints) {
+        char reason[160];
+        std::snprintf(reason, sizeof(reason),
+                      "a polygon of %llu points brings the map past the %llu polygon points it may hold", count,
+                      m_uMaxPolygonPoints);
+        fail(reason);
+        return;
+    }
+    m_uPolygonPoints += count;
+    const CCPoint& offset = objectGroup->getPositionOffset();
+    CCArray* pointsArray = CCArray::create();
+    size_t start = 0;
+    while (start <= points.size()) {
+        size_t end = points.find(' ', start);
+        if (end == std::string::npos) end = points.size();
+        std::string pair = points.substr(start, end - start);
+        CCDictionary* pointDict = new CCDictionary();
+        size_t comma = pair.find(',');
+        setString(pointDict, decimal(readInt(pair.substr(0, comma)) + clampToInt(offset.x)), "x");
+        if (comma != std::string::npos) {
+            std::string second = pair.substr(comma + 1);
+            second = second.substr(0, second.find(','));
+            setString(pointDict, decimal(readInt(second) + clampToInt(offset.y)), "y");
+        }
+        pointsArray->addObject(pointDict);
+        pointDict->release();
+        start = end + 1;
+    }
+    dict->setObject(pointsArray, std::string("points"));
 }
 
 void CCTMXMapInfo::endLayerData()

@@ -209,6 +209,18 @@ protected:
         Skipped,     // not read, nor anything inside it
     };
     Element elementFor(const std::string& name, Element parent) const;
+    // One handler an element the reader reads, given its attributes (name
+    // and value pairs, ended by a null).
+    void startMap(const char** atts);
+    void startTileset(const char** atts);
+    void startTile(const char** atts);
+    void startLayer(const char** atts);
+    void startObjectGroup(const char** atts);
+    void startImage(const char** atts);
+    void startData(const char** atts);
+    void startObject(const char** atts);
+    void startProperty(const char** atts);
+    void startPolygon(const char** atts);
     // Tells what the tileset just read held that is not drawn.
     void endTileset();
     // The elements open in the text being parsed, outermost first.
