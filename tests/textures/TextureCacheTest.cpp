@@ -372,6 +372,13 @@ TEST_F(TextureCacheTest, ANameShowsThePictureTheFileSystemNamesNow)
         unlink(link.c_str());
         ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
     };
+    // one/NAME holds picture A, two/NAME picture B.
+    const auto twoFolders = [&](const std::string& dir, const std::string& name) {
+        mkdir((dir + "/one").c_str(), 0700);
+        mkdir((dir + "/two").c_str(), 0700);
+        pictureA(dir + "/one/" + name);
+        pictureB(dir + "/two/" + name);
+    };
     auto sizeOf = [](CCTexture2D* texture) {
         return texture ? std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh())
                        : std::string("none");
@@ -380,9 +387,9 @@ TEST_F(TextureCacheTest, ANameShowsThePictureTheFileSystemNamesNow)
     struct Case
     {
         const char* what;
-        std::string name;      // loaded before and after; relative to the case's folder unless absolute
-        std::string pictureB;  // the file the name names after the change
-        std::function<void(const std::string&dir)> before, change;
+        std::string name;   // under the case's folder; "" for the working-folder case's relative name
+        std::string fileB;  // under the case's folder: the file the name names after the change
+        std::function<void(const std::string&)> before, change;  // given the case's folder
         // Set when the first picture is not loaded by the name but kept
         // under a key naming no file yet.
         std::string uiKey;
@@ -406,19 +413,13 @@ TEST_F(TextureCacheTest, ANameShowsThePictureTheFileSystemNamesNow)
          ""},
         {"linked folder re-pointed", "folder/pic.png", "two/pic.png",
          [&](const std::string& d) {
-             mkdir((d + "/one").c_str(), 0700);
-             mkdir((d + "/two").c_str(), 0700);
-             pictureA(d + "/one/pic.png");
-             pictureB(d + "/two/pic.png");
+             twoFolders(d, "pic.png");
              relink(d + "/one", d + "/folder");
          },
          [&](const std::string& d) { relink(d + "/two", d + "/folder"); }, ""},
         {"working folder changed under a relative name", "", "two/cwd-relative.png",
          [&](const std::string& d) {
-             mkdir((d + "/one").c_str(), 0700);
-             mkdir((d + "/two").c_str(), 0700);
-             pictureA(d + "/one/cwd-relative.png");
-             pictureB(d + "/two/cwd-relative.png");
+             twoFolders(d, "cwd-relative.png");
              ASSERT_EQ(chdir((d + "/one").c_str()), 0);
          },
          [&](const std::string& d) { ASSERT_EQ(chdir((d + "/two").c_str()), 0); }, ""},
@@ -453,7 +454,7 @@ TEST_F(TextureCacheTest, ANameShowsThePictureTheFileSystemNamesNow)
         }
         c.change(dir);
         char real[PATH_MAX];
-        ASSERT_NE(realpath((dir + "/" + c.pictureB).c_str(), real), nullptr);
+        ASSERT_NE(realpath((dir + "/" + c.fileB).c_str(), real), nullptr);
         EXPECT_EQ(CCFileUtils::keyForFile(name.c_str()), real);
         EXPECT_EQ(sizeOf(cache->addImage(name.c_str())), "2x4") << "loaded again in place";
         cache->removeAllTextures();
