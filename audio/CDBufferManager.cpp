@@ -2,6 +2,7 @@
 
 #include "audio/CDSoundEngine.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/platform/CCFileUtils.h"
 
 namespace basalt {
 
@@ -13,9 +14,23 @@ CDBufferManager::CDBufferManager(CDSoundEngine* engine)
 
 CDBufferManager::~CDBufferManager() = default;
 
+namespace {
+
+// The file the path names now (CCFileUtils::keyForFile), so that one effect
+// is one buffer however its path is spelled; the path as given when no file
+// utilities can say.
+std::string fileKey(const std::string& filePath)
+{
+    std::string key = CCFileUtils::keyForFile(filePath.c_str());
+    return key.empty() ? filePath : key;
+}
+
+}  // namespace
+
 int CDBufferManager::bufferForFile(const std::string& filePath, bool create)
 {
-    auto found = m_loadedBuffers.find(filePath);
+    const std::string key = fileKey(filePath);
+    auto found = m_loadedBuffers.find(key);
     if (found != m_loadedBuffers.end()) return found->second;
     if (!create || !m_soundEngine) return -1;
 
@@ -26,8 +41,9 @@ int CDBufferManager::bufferForFile(const std::string& filePath, bool create)
     } else {
         soundId = m_nextBufferId++;
     }
-    if (m_soundEngine->loadBuffer(soundId, filePath)) {
-        m_loadedBuffers[filePath] = soundId;
+    // The file the key names is the one read: what the path names now.
+    if (m_soundEngine->loadBuffer(soundId, key)) {
+        m_loadedBuffers[key] = soundId;
         return soundId;
     }
     m_freedBuffers.push_back(soundId);
@@ -36,7 +52,7 @@ int CDBufferManager::bufferForFile(const std::string& filePath, bool create)
 
 void CDBufferManager::releaseBufferForFile(const std::string& filePath)
 {
-    auto found = m_loadedBuffers.find(filePath);
+    auto found = m_loadedBuffers.find(fileKey(filePath));
     if (found == m_loadedBuffers.end()) return;
     const int soundId = found->second;
     if (m_soundEngine) m_soundEngine->unloadBuffer(soundId);

@@ -1,7 +1,8 @@
 #pragma once
 // Which file went into which buffer of the effect engine, so that every
-// file is decoded once; and the background loader that fills buffers from a
-// list of requests.
+// file is decoded once: a file is known by what its path names now
+// (CCFileUtils::keyForFile), not by the path's spelling; and the background
+// loader that fills buffers from a list of requests.
 
 #include <map>
 #include <string>

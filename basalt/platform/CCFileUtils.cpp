@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
@@ -38,30 +37,6 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 // ZipUtils::kDefaultMaxInflatedLength, which stands above this code: a tile
 // layer at the map reader's cell limit; packed game data stays far below).
 constexpr unsigned long long kMaxMemberBytes = 64ull << 20;
-
-// The path without "." components, repeated '/' or a ".." that follows a
-// folder name; a ".." at the start of a relative path stays.
-std::string lexicallyNormal(const std::string& path)
-{
-    const bool absolute = !path.empty() && path[0] == '/';
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-        } else if (part != ".." || !absolute) {
-            parts.push_back(part);  // "/.." is "/"
-        }
-    }
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
-    return out.empty() ? std::string(".") : out;
-}
 
 }  // namespace
 
@@ -329,22 +304,23 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
 void CCFileUtils::forgetFoundPaths()
 {
     m_fullPathCache.clear();
-    m_fileKeyCache.clear();
+}
+
+std::string CCFileUtils::resolvedPath(const std::string&)
+{
+    return std::string();
 }
 
 std::string CCFileUtils::keyForFile(const char* name)
 {
     CCFileUtils* files = name ? sharedFileUtils() : nullptr;
     if (!files) return std::string();  // no platform backend: said
-    auto cached = files->m_fileKeyCache.find(name);
-    if (cached != files->m_fileKeyCache.end()) return cached->second;
     std::string full = files->fullPathForFilename(name);
     if (full.empty()) return full;
-    char real[PATH_MAX];
-    if (!::realpath(full.c_str(), real)) return lexicallyNormal(full);
-    // Kept as the full path found for the name is, until the search paths
-    // change: readers ask again for every record of a file they read.
-    return files->m_fileKeyCache[name] = real;
+    // One look at the file system a load: what the name names is only known
+    // now, and the loads that ask are few (never one a frame).
+    std::string real = files->resolvedPath(full);
+    return real.empty() ? full : real;
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)

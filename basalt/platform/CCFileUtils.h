@@ -45,13 +45,22 @@ public:
 
     // The full path of a resource, or the name unchanged when none is found.
     virtual std::string fullPathForFilename(const char* pszFileName);
-    // The key a file is known by wherever files are remembered (the
-    // textures, the sprite sheets and the armature files loaded), so that
-    // one file is one entry however its path is spelled: the name resolved
-    // through fullPathForFilename, then the file's real path when it exists
-    // (no ".", "..", repeated '/' or symbolic link left), else that path
-    // lexically normalised. "" for NULL and without a platform backend.
+    // The key of the file this name names now, wherever files are
+    // remembered (the textures, the sound effects, the sprite sheets and
+    // the armature files loaded), so that one file is one entry however its
+    // path is spelled: the name resolved through fullPathForFilename, then
+    // the file's real path (resolvedPath) when it exists, else that full
+    // path unchanged (a "link/.." in it is the file system's to resolve, not
+    // the text's). The file system is asked on every call, never
+    // remembered: a link switched, a file put in a link's place, a linked
+    // folder re-pointed or another working folder makes the same name
+    // another file. "" for NULL and without a platform backend.
     static std::string keyForFile(const char* name);
+    // The path the file system resolves path to now: absolute, with no ".",
+    // "..", repeated '/' or symbolic link left; "" when no file is there.
+    // The platform's file side answers; the base class knows no file system
+    // and says "".
+    virtual std::string resolvedPath(const std::string& path);
 
     // Loads a lookup property list (metadata/version 1, filenames) and uses
     // its "filenames" dictionary as the lookup dictionary.
@@ -111,11 +120,9 @@ protected:
     std::vector<std::string> m_searchPathArray;
     // Prefix of relative search paths; empty on this platform.
     std::string m_strDefaultResRootPath;
-    // Requested name to the full path found for it, and to the key of the
-    // file found (keyForFile). Main thread only.
+    // Requested name to the full path found for it. Main thread only.
     std::map<std::string, std::string> m_fullPathCache;
-    std::map<std::string, std::string> m_fileKeyCache;
-    // Forgets both: the names may now lead to other files.
+    // Forgets it: the names may now lead to other files.
     void forgetFoundPaths();
 
     static CCFileUtils* s_sharedFileUtils;

@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -74,6 +76,50 @@ TEST_F(AudioFacade, SameEffectTwiceIsLoadedOnce)
     platform->unloadEffect(effect);
     EXPECT_EQ(buffers->bufferForFile(effect, false), -1);
     EXPECT_EQ(sourceState(second), AL_STOPPED);
+}
+
+// An effect is the file its path names now: one buffer however the path is
+// spelled (".", "..", doubled slashes, a symbolic link), found and unloaded
+// under any spelling; a link switched to another file loads that file.
+TEST_F(AudioFacade, AnEffectIsTheFileItsPathNamesNow)
+{
+    CDBufferManager* buffers = platform->bufferManager();
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    const std::string link = dir.file("link.wav");
+    ASSERT_EQ(symlink(effect.c_str(), link.c_str()), 0);
+    const unsigned int first = facade->playEffect(effect.c_str());
+    ASSERT_NE(first, kCDSoundRefused);
+    const int soundId = buffers->bufferForFile(effect, false);
+    ASSERT_GE(soundId, 0);
+
+    const std::string spellings[] = {
+        dir.path() + "/./effect.wav", dir.path() + "//effect.wav", dir.file("sub/../effect.wav"), link,
+        dir.file("sub/../link.wav"),
+    };
+    for (const std::string& name : spellings) {
+        EXPECT_EQ(buffers->bufferForFile(name, false), soundId) << name;
+        facade->preloadEffect(name.c_str());
+        const unsigned int played = facade->playEffect(name.c_str());
+        ASSERT_NE(played, kCDSoundRefused) << name;
+        EXPECT_EQ(sourceBuffer(played), sourceBuffer(first)) << name << " decoded again";
+    }
+
+    // The link now leads to the (stereo) song: that is what plays under it,
+    // while the effect keeps its buffer.
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    ASSERT_EQ(symlink(song.c_str(), link.c_str()), 0);
+    const unsigned int switched = facade->playEffect(link.c_str());
+    ASSERT_NE(switched, kCDSoundRefused);
+    EXPECT_NE(buffers->bufferForFile(link, false), soundId);
+    ALint channels = 0;
+    alGetBufferi((ALuint)sourceBuffer(switched), AL_CHANNELS, &channels);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(buffers->bufferForFile(effect, false), soundId);
+
+    platform->unloadEffect(dir.file("sub/../effect.wav"));
+    EXPECT_EQ(buffers->bufferForFile(effect, false), -1);
+    platform->unloadEffect(link);
+    EXPECT_EQ(buffers->bufferForFile(song, false), -1);
 }
 
 TEST_F(AudioFacade, ThirtyThirdEffectReplacesTheFirst)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -30,6 +31,15 @@ std::string metadata(int format, const std::string& texture = "")
     std::string m = "<key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) + "</integer>";
     if (!texture.empty()) m += "<key>textureFileName</key><string>" + texture + "</string>";
     return m + "</dict>";
+}
+
+// A format 2 sheet of one 1x1 frame of that name.
+std::string oneFrameSheet(const char* frame)
+{
+    return plist(std::string("<key>frames</key><dict><key>") + frame +
+                 "</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>offset</key><string>{0,0}"
+                 "</string><key>sourceSize</key><string>{1,1}</string></dict></dict>" +
+                 metadata(2));
 }
 
 class SpriteFrameCacheTest : public ::testing::Test
@@ -180,12 +190,7 @@ TEST_F(SpriteFrameCacheTest, LoadingTwiceRemovingAndReloading)
 // though the file changed), and it is forgotten under any name.
 TEST_F(SpriteFrameCacheTest, ASheetNamedTwoWaysIsReadOnce)
 {
-    auto sheet = [](const char* frame) {
-        return plist(std::string("<key>frames</key><dict><key>") + frame +
-                     "</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>offset</key><string>{0,0}"
-                     "</string><key>sourceSize</key><string>{1,1}</string></dict></dict>" +
-                     metadata(2));
-    };
+    const auto sheet = oneFrameSheet;
     mkdir(scratchPath("sub").c_str(), 0700);
     writeText(scratchPath("sheet.plist"), sheet("first"));
     cache->addSpriteFramesWithFile("sheet.plist");
@@ -204,6 +209,27 @@ TEST_F(SpriteFrameCacheTest, ASheetNamedTwoWaysIsReadOnce)
     EXPECT_FALSE(cache->isLoaded("sheet.plist"));
     cache->addSpriteFramesWithFile("sub/../sheet.plist");
     EXPECT_NE(cache->spriteFrameByName("second"), nullptr);
+}
+
+// A sheet is the file its name names now: once a link is switched to
+// another sheet, the name is that sheet, not loaded yet, and its frames are
+// read; the first sheet stays loaded under its own name.
+TEST_F(SpriteFrameCacheTest, ASheetBehindALinkIsTheFileItLeadsToNow)
+{
+    writeText(scratchPath("one.plist"), oneFrameSheet("one"));
+    writeText(scratchPath("two.plist"), oneFrameSheet("two"));
+    ASSERT_EQ(symlink(scratchPath("one.plist").c_str(), scratchPath("linked.plist").c_str()), 0);
+    cache->addSpriteFramesWithFile("linked.plist", "sheet.png");
+    ASSERT_NE(cache->spriteFrameByName("one"), nullptr);
+    EXPECT_TRUE(cache->isLoaded("one.plist"));
+
+    ASSERT_EQ(unlink(scratchPath("linked.plist").c_str()), 0);
+    ASSERT_EQ(symlink(scratchPath("two.plist").c_str(), scratchPath("linked.plist").c_str()), 0);
+    EXPECT_FALSE(cache->isLoaded("linked.plist"));
+    cache->addSpriteFramesWithFile("linked.plist", "sheet.png");
+    EXPECT_NE(cache->spriteFrameByName("two"), nullptr);
+    EXPECT_TRUE(cache->isLoaded("two.plist"));
+    EXPECT_TRUE(cache->isLoaded("one.plist"));
 }
 
 // Unreadable, malformed and unsupported sheets add nothing and do not crash.

@@ -2,9 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <webp/encode.h>
 
+#include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,13 +340,128 @@ TEST_F(TextureCacheTest, OnePictureHoweverItsPathIsSpelled)
     EXPECT_EQ(cache->count(), 0u);
     EXPECT_EQ(cache->textureForKey("spelled.png"), nullptr);
 
-    // A key that names no file is known by its path lexically normalised.
+    // A key that names no file is known by its full path as it is: only the
+    // file system can say where a ".." after a folder leads.
     CCImage* image = new CCImage();
     std::vector<uint8_t> px = solid(2, 2, 255, 255, 255, 255);
     ASSERT_TRUE(image->initWithImageData(px.data(), (int)px.size(), CCImage::kFmtRawData, 2, 2, 8));
     CCTexture2D* keyed = cache->addUIImage(image, "/no/such/./folder//../key");
     image->release();
-    EXPECT_EQ(cache->textureForKey("/no/such/key"), keyed);
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(cache->textureForKey("/no/such/./folder//../key"), keyed);
+    EXPECT_EQ(cache->textureForKey("/no/such/key"), nullptr);
+}
+
+// A name shows the picture the file system names by it at the time of the
+// load, whatever was loaded under it before: the file behind a link, a
+// folder link or a relative name is looked up again on every load, and a
+// missing file is known by its full path, not by its text tidied up. Each
+// case loads picture A (4x2), changes the file system, and must then load
+// picture B (2x4), before and after the cache is emptied.
+TEST_F(TextureCacheTest, ANameShowsThePictureTheFileSystemNamesNow)
+{
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    const auto pictureA = [](const std::string& path) {
+        ASSERT_TRUE(writePNG(path, 4, 2, solid(4, 2, 200, 0, 0, 255)));
+    };
+    const auto pictureB = [](const std::string& path) {
+        ASSERT_TRUE(writePNG(path, 2, 4, solid(2, 4, 0, 0, 200, 255)));
+    };
+    const auto relink = [](const std::string& target, const std::string& link) {
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
+    };
+    // one/NAME holds picture A, two/NAME picture B.
+    const auto twoFolders = [&](const std::string& dir, const std::string& name) {
+        mkdir((dir + "/one").c_str(), 0700);
+        mkdir((dir + "/two").c_str(), 0700);
+        pictureA(dir + "/one/" + name);
+        pictureB(dir + "/two/" + name);
+    };
+    auto sizeOf = [](CCTexture2D* texture) {
+        return texture ? std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh())
+                       : std::string("none");
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string name;   // under the case's folder; "" for the working-folder case's relative name
+        std::string fileB;  // under the case's folder: the file the name names after the change
+        std::function<void(const std::string&)> before, change;  // given the case's folder
+        // Set when the first picture is not loaded by the name but kept
+        // under a key naming no file yet.
+        std::string uiKey;
+    } cases[] = {
+        {"link switched to another picture", "link.png", "b.png",
+         [&](const std::string& d) {
+             pictureA(d + "/a.png");
+             pictureB(d + "/b.png");
+             relink(d + "/a.png", d + "/link.png");
+         },
+         [&](const std::string& d) { relink(d + "/b.png", d + "/link.png"); }, ""},
+        {"link replaced by a plain file", "link.png", "link.png",
+         [&](const std::string& d) {
+             pictureA(d + "/a.png");
+             relink(d + "/a.png", d + "/link.png");
+         },
+         [&](const std::string& d) {
+             unlink((d + "/link.png").c_str());
+             pictureB(d + "/link.png");
+         },
+         ""},
+        {"linked folder re-pointed", "folder/pic.png", "two/pic.png",
+         [&](const std::string& d) {
+             twoFolders(d, "pic.png");
+             relink(d + "/one", d + "/folder");
+         },
+         [&](const std::string& d) { relink(d + "/two", d + "/folder"); }, ""},
+        {"working folder changed under a relative name", "", "two/cwd-relative.png",
+         [&](const std::string& d) {
+             twoFolders(d, "cwd-relative.png");
+             ASSERT_EQ(chdir((d + "/one").c_str()), 0);
+         },
+         [&](const std::string& d) { ASSERT_EQ(chdir((d + "/two").c_str()), 0); }, ""},
+        {"missing file through link/.. then its text's file written", "a/x.png", "a/x.png",
+         [&](const std::string& d) {
+             mkdir((d + "/a").c_str(), 0700);
+             mkdir((d + "/other").c_str(), 0700);
+             mkdir((d + "/other/deep").c_str(), 0700);
+             relink(d + "/other/deep", d + "/a/link");
+         },
+         [&](const std::string& d) { pictureB(d + "/a/x.png"); }, "a/link/../x.png"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = scratchPath("now" + std::to_string(index++));
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0) << dir;
+        c.before(dir);
+        // The relative name of the working-folder case is no resource: it
+        // is found from the working folder alone.
+        const std::string name = c.name.empty() ? std::string("cwd-relative.png") : dir + "/" + c.name;
+        if (c.uiKey.empty()) {
+            EXPECT_EQ(sizeOf(cache->addImage(name.c_str())), "4x2");
+        } else {
+            CCImage* image = new CCImage();
+            std::vector<uint8_t> px = solid(4, 2, 200, 0, 0, 255);
+            ASSERT_TRUE(image->initWithImageData(px.data(), (int)px.size(), CCImage::kFmtRawData, 4, 2, 8));
+            const std::string key = dir + "/" + c.uiKey;
+            cache->addUIImage(image, key.c_str());
+            image->release();
+            EXPECT_EQ(sizeOf(cache->textureForKey(key.c_str())), "4x2");
+        }
+        c.change(dir);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath((dir + "/" + c.fileB).c_str(), real), nullptr);
+        EXPECT_EQ(CCFileUtils::keyForFile(name.c_str()), real);
+        EXPECT_EQ(sizeOf(cache->addImage(name.c_str())), "2x4") << "loaded again in place";
+        cache->removeAllTextures();
+        EXPECT_EQ(sizeOf(cache->addImage(name.c_str())), "2x4") << "loaded again into an empty cache";
+        cache->removeAllTextures();
+        ASSERT_EQ(chdir(cwd), 0);
+    }
 }
 
 // What one content file brings while it is read is bounded: the distinct

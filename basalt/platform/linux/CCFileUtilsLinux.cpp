@@ -208,6 +208,12 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
     return stat(path.c_str(), &st) == 0 ? path : "";
 }
 
+std::string CCFileUtilsLinux::resolvedPath(const std::string& path)
+{
+    char real[PATH_MAX];
+    return !path.empty() && realpath(path.c_str(), real) ? std::string(real) : std::string();
+}
+
 CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
 {
     const std::string path = fullPathForFilename(filename.c_str());

@@ -23,6 +23,9 @@ public:
     std::string describeResourceFolder() override;
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                    const std::string& strFilename) override;
+    // realpath(3): a relative path resolves against the working folder of
+    // the moment.
+    std::string resolvedPath(const std::string& path) override;
 
     CCDictionary* createCCDictionaryWithContentsOfFile(const std::string& filename) override;
     bool writeToFile(CCDictionary* dict, const std::string& fullPath) override;
