@@ -101,6 +101,24 @@ std::vector<Refusal> refusals()
          "--screenshot .*shot\\.png: the folder .*no/such/folder cannot take it \\(No such file or directory\\)",
          {},
          ""},
+        // A folder that exists but where no file can be made, for root
+        // too: the kernel's own folders.
+        {"screenshot-folder-sys",
+         {"--frames", "1000000", "--screenshot", "/sys/shot.png"},
+         {},
+         2,
+         "",
+         "^kelmor: --screenshot /sys/shot\\.png: the folder /sys cannot take it \\([^)]+\\)\n$",
+         {},
+         ""},
+        {"screenshot-folder-proc",
+         {"--frames", "1000000", "--screenshot", "/proc/shot.jpg"},
+         {},
+         2,
+         "",
+         "^kelmor: --screenshot /proc/shot\\.jpg: the folder /proc cannot take it \\([^)]+\\)\n$",
+         {},
+         ""},
         {"unknown-option", {"--fullscreen"}, {}, 2, "", "unknown argument '--fullscreen'", {}, ""},
         {"game-word", {"--game", "car"}, {}, 2, "", "--game takes a game id", {}, ""},
         // A store or ad setting without its form is refused in one line that
@@ -348,6 +366,34 @@ TEST(LaunchChecksTest, RefusedStartsSayWhyAndEndWithTheirCode)
         }
     }
     EXPECT_FALSE(basalt::test::fileExists(w + "/outside-the-home")) << "lock-is-a-link: the link's target was created";
+}
+
+// A screenshot folder that takes files passes the check, which leaves it as
+// it was: no file of its own behind, whether the screenshot is new or
+// replaces an earlier one, and the earlier one untouched.
+TEST(LaunchChecksTest, ScreenshotCheckLeavesTheFolderAsItWas)
+{
+    TempDir work;
+    const std::string w = work.path();
+    const std::string earlier = "an earlier screenshot";
+    ASSERT_TRUE(basalt::test::writeText(w + "/kept.png", earlier));
+    for (const char* name : {"new.png", "kept.png", "new.jpeg"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"kelmor", "--screenshot", w + "/" + name, "--help"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        launch::Options opt;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(basalt::test::filesIn(w), std::vector<std::string>{w + "/kept.png"});
+        const std::vector<unsigned char> kept = basalt::test::readBytes(w + "/kept.png");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), earlier);
+    }
 }
 
 }  // namespace
