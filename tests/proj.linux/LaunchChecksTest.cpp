@@ -63,6 +63,21 @@ size_t timesSaid(const std::string& text, const std::string& what)
     return n;
 }
 
+// The checks main makes on this command line, with what they print.
+int prepare(std::vector<std::string> args, std::string& out, std::string& err)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    launch::Options opt;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    return code;
+}
+
 const char* const kCutResources[] = {"mybg2.png", "kuang.png", "nhanzo-ipadhd.plist", "nhanzo-ipadhd.pvr.ccz"};
 
 std::vector<Refusal> refusals()
@@ -333,15 +348,9 @@ TEST(LaunchChecksTest, RefusedStartsSayWhyAndEndWithTheirCode)
 
         std::vector<std::string> args = {"kelmor"};
         for (const std::string& arg : c.args) args.push_back(placed(arg, w));
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        launch::Options opt;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
-        const std::string out = testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
+        std::string out;
+        std::string err;
+        const int code = prepare(args, out, err);
 
         if (held >= 0) close(held);
         if (!c.withoutResource.empty()) {
@@ -379,16 +388,9 @@ TEST(LaunchChecksTest, ScreenshotCheckLeavesTheFolderAsItWas)
     ASSERT_TRUE(basalt::test::writeText(w + "/kept.png", earlier));
     for (const char* name : {"new.png", "kept.png", "new.jpeg"}) {
         SCOPED_TRACE(name);
-        std::vector<std::string> args = {"kelmor", "--screenshot", w + "/" + name, "--help"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        launch::Options opt;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
-        testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
+        std::string out;
+        std::string err;
+        const int code = prepare({"kelmor", "--screenshot", w + "/" + name, "--help"}, out, err);
         EXPECT_EQ(code, 0) << err;
         EXPECT_EQ(basalt::test::filesIn(w), std::vector<std::string>{w + "/kept.png"});
         const std::vector<unsigned char> kept = basalt::test::readBytes(w + "/kept.png");
