@@ -90,7 +90,12 @@ bool parseWholeNumber(const char* text, unsigned long long lowest, unsigned long
 }
 
 // The folder a screenshot goes to must exist and take new files, so that
-// a run never draws all its frames for a picture it cannot keep.
+// a run never draws all its frames for a picture it cannot keep. The
+// screenshot is written as a new file beside FILE, renamed over it; the
+// check makes such a file there and removes it at once (nothing is written
+// in it), leaving an earlier FILE as it was. Asking access() is not enough:
+// it says yes to root for any folder, /sys and /proc among them, where no
+// file can be made.
 bool screenshotFolderIsWritable(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -101,8 +106,15 @@ bool screenshotFolderIsWritable(const std::string& path)
         why = strerror(errno);
     } else if (!S_ISDIR(info.st_mode)) {
         why = "not a folder";
-    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        why = strerror(errno);
+    } else {
+        std::string trial = path + ".tmp-XXXXXX";
+        int fd = mkstemp(&trial[0]);
+        if (fd < 0) {
+            why = strerror(errno);
+        } else {
+            close(fd);
+            unlink(trial.c_str());
+        }
     }
     if (!why) return true;
     fprintf(stderr, "kelmor: --screenshot %s: the folder %s cannot take it (%s)\n", path.c_str(), folder.c_str(), why);

@@ -63,6 +63,21 @@ size_t timesSaid(const std::string& text, const std::string& what)
     return n;
 }
 
+// The checks main makes on this command line, with what they print.
+int prepare(std::vector<std::string> args, std::string& out, std::string& err)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    launch::Options opt;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    return code;
+}
+
 const char* const kCutResources[] = {"mybg2.png", "kuang.png", "nhanzo-ipadhd.plist", "nhanzo-ipadhd.pvr.ccz"};
 
 std::vector<Refusal> refusals()
@@ -99,6 +114,24 @@ std::vector<Refusal> refusals()
          2,
          "",
          "--screenshot .*shot\\.png: the folder .*no/such/folder cannot take it \\(No such file or directory\\)",
+         {},
+         ""},
+        // A folder that exists but where no file can be made, for root
+        // too: the kernel's own folders.
+        {"screenshot-folder-sys",
+         {"--frames", "1000000", "--screenshot", "/sys/shot.png"},
+         {},
+         2,
+         "",
+         "^kelmor: --screenshot /sys/shot\\.png: the folder /sys cannot take it \\([^)]+\\)\n$",
+         {},
+         ""},
+        {"screenshot-folder-proc",
+         {"--frames", "1000000", "--screenshot", "/proc/shot.jpg"},
+         {},
+         2,
+         "",
+         "^kelmor: --screenshot /proc/shot\\.jpg: the folder /proc cannot take it \\([^)]+\\)\n$",
          {},
          ""},
         {"unknown-option", {"--fullscreen"}, {}, 2, "", "unknown argument '--fullscreen'", {}, ""},
@@ -315,15 +348,9 @@ TEST(LaunchChecksTest, RefusedStartsSayWhyAndEndWithTheirCode)
 
         std::vector<std::string> args = {"kelmor"};
         for (const std::string& arg : c.args) args.push_back(placed(arg, w));
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        launch::Options opt;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = launch::prepareLaunch(static_cast<int>(args.size()), argv.data(), opt);
-        const std::string out = testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
+        std::string out;
+        std::string err;
+        const int code = prepare(args, out, err);
 
         if (held >= 0) close(held);
         if (!c.withoutResource.empty()) {
@@ -348,6 +375,27 @@ TEST(LaunchChecksTest, RefusedStartsSayWhyAndEndWithTheirCode)
         }
     }
     EXPECT_FALSE(basalt::test::fileExists(w + "/outside-the-home")) << "lock-is-a-link: the link's target was created";
+}
+
+// A screenshot folder that takes files passes the check, which leaves it as
+// it was: no file of its own behind, whether the screenshot is new or
+// replaces an earlier one, and the earlier one untouched.
+TEST(LaunchChecksTest, ScreenshotCheckLeavesTheFolderAsItWas)
+{
+    TempDir work;
+    const std::string w = work.path();
+    const std::string earlier = "an earlier screenshot";
+    ASSERT_TRUE(basalt::test::writeText(w + "/kept.png", earlier));
+    for (const char* name : {"new.png", "kept.png", "new.jpeg"}) {
+        SCOPED_TRACE(name);
+        std::string out;
+        std::string err;
+        const int code = prepare({"kelmor", "--screenshot", w + "/" + name, "--help"}, out, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(basalt::test::filesIn(w), std::vector<std::string>{w + "/kept.png"});
+        const std::vector<unsigned char> kept = basalt::test::readBytes(w + "/kept.png");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), earlier);
+    }
 }
 
 }  // namespace
