@@ -242,14 +242,14 @@ kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --fram
   ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=:9997 KELMOR_DISPLAY_WAIT=0
       LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
       ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
-  STDERR "display cannot be reached: DISPLAY=:9997, [^\n]*; SDL's x11 driver[^\n]*; no X server listens on /tmp/.X11-unix/X9997 [(]No such file or directory[)] [(]1 attempt over 0.0 s[)]"
+  STDERR "display cannot be reached: DISPLAY=:9997, [^\n]*. SDL's x11 driver[^\n]*. no X server listens on /tmp/.X11-unix/X9997 [(]No such file or directory[)] [(]1 attempt over 0.0 s[)]"
   STDERR_ONCE "running headless" "no sound device: running without sound"
   STDERR_NOT "ALSA lib|AL lib|alc_cleanup|XDG_RUNTIME_DIR")
 # A video driver name SDL does not have is said as such, at once: no
 # display refused anything.
 kelmor_case(NAME unknown-video-driver ARGS --frames 1
   ENV ${no_display} DISPLAY=:9997 SDL_VIDEODRIVER=nosuch KELMOR_DISPLAY_WAIT=60 CODE 0
-  STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*offscreen[^)]*[)][)]; running headless"
+  STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*offscreen[^)]*[)][)]. running headless"
   STDERR_NOT "cannot be reached|attempt")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
