@@ -56,6 +56,7 @@ public:
 std::vector<std::string> s_answers;
 size_t s_attempts = 0;
 std::vector<double> s_pauses;
+bool s_interruptible = false;
 
 CCDisplayAnswer scriptedAttempt(std::string* why)
 {
@@ -69,9 +70,15 @@ CCDisplayAnswer scriptedAttempt(std::string* why)
     return answer.rfind("unusable: ", 0) == 0 ? CCDisplayAnswer::Unusable : CCDisplayAnswer::Refused;
 }
 
-void notedPause(double seconds)
+// A pause of this length is cut short by a request to quit, a tenth in,
+// when a case's wait is kQuitInAPause (then 5 s).
+const double kInterruptedPause = 0.4;
+const double kQuitInAPause = -2;
+
+double notedPause(double seconds)
 {
     s_pauses.push_back(seconds);
+    return seconds == kInterruptedPause && s_interruptible ? seconds / 10 : seconds;
 }
 
 CCDisplayOpening s_scriptedDisplay = {scriptedAttempt, notedPause, kDefaultDisplayWait};
@@ -83,6 +90,7 @@ protected:
     {
         s_attempts = 0;
         s_pauses.clear();
+        s_interruptible = false;
         s_scriptedDisplay.wait = kDefaultDisplayWait;
         ccSetDisplayOpening(&s_scriptedDisplay);
     }
@@ -314,6 +322,13 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
          refused + "; then SDL: No available video device (5 attempts over 1.0 s)"},
         {{refused}, 0, CCDisplayAnswer::Refused, {}, {}, refused + " (1 attempt over 0.0 s)"},
         {{"unusable: no such driver"}, 5, CCDisplayAnswer::Unusable, {}, {}, "unusable: no such driver"},
+        // A request to quit during the third pause ends the attempts there.
+        {{refused},
+         kQuitInAPause,
+         CCDisplayAnswer::Refused,
+         {0.1, 0.2, 0.4},
+         {},
+         refused + " (3 attempts over 0.3 s, the wait cut short by a request to quit)"},
         {{refused, "unusable: a driver without a screen"},
          5,
          CCDisplayAnswer::Unusable,
@@ -326,12 +341,14 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
         s_answers = c.answers;
         s_attempts = 0;
         s_pauses.clear();
-        s_scriptedDisplay.wait = c.wait;
+        s_interruptible = c.wait == kQuitInAPause;
+        s_scriptedDisplay.wait = s_interruptible ? 5 : c.wait;
         std::string why;
         CCDisplayAnswer answer = CCDisplayAnswer::Refused;
         EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { answer = ccOpenDisplay(&why); }));
         EXPECT_EQ(c.answer, answer);
-        EXPECT_EQ(c.pauses.size() + 1, s_attempts);
+        // An attempt after each pause, unless the last pause was cut short.
+        EXPECT_EQ(c.pauses.size() + (s_interruptible ? 0 : 1), s_attempts);
         ASSERT_EQ(c.pauses.size(), s_pauses.size());
         for (size_t i = 0; i < c.pauses.size(); ++i) EXPECT_NEAR(c.pauses[i], s_pauses[i], 1e-9) << i;
         EXPECT_EQ(c.why, why);

@@ -5,6 +5,7 @@
 #include <X11/Xauth.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -375,9 +376,24 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     return CCDisplayAnswer::Unusable;
 }
 
-void pauseFor(double seconds)
+// A request to quit held back while the display is opened (the program
+// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
+// person is not kept waiting for a window they no longer want.
+bool quitRequested()
 {
-    SDL_Delay(static_cast<Uint32>(seconds * 1000 + 0.5));
+    sigset_t pending;
+    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
+double pauseFor(double seconds)
+{
+    const Uint32 start = SDL_GetTicks();
+    const Uint32 total = static_cast<Uint32>(seconds * 1000 + 0.5);
+    for (Uint32 passed = 0; passed < total; passed = SDL_GetTicks() - start) {
+        if (quitRequested()) return passed / 1000.0;
+        SDL_Delay(std::min<Uint32>(total - passed, 10));
+    }
+    return seconds;
 }
 
 // The program's DISPLAY_WAIT setting, else kDefaultDisplayWait; a value
@@ -407,11 +423,20 @@ std::string ordinal(int n)
     return n >= 1 && n <= 6 ? words[n - 1] : "attempt " + std::to_string(n);
 }
 
-std::string secondsText(double seconds)
+// Each different reason in the order they came.
+std::string allReasons(const std::vector<std::string>& reasons)
+{
+    std::string all;
+    for (const std::string& r : reasons) all += (all.empty() ? "" : "; then ") + r;
+    return all;
+}
+
+// " (N attempts over S s<note>)".
+std::string tries(int attempts, double seconds, const char* note)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "%.1f s", seconds);
-    return text;
+    return " (" + std::to_string(attempts) + (attempts == 1 ? " attempt" : " attempts") + " over " + text + note + ")";
 }
 
 }  // namespace
@@ -433,8 +458,7 @@ CCDisplayAnswer ccOpenDisplay(std::string* why)
         const CCDisplayAnswer answer = s_opening->attempt(&reason);
         if (answer == CCDisplayAnswer::Opened) {
             if (attempt > 1) {
-                std::string all;
-                for (const std::string& r : reasons) all += (all.empty() ? "" : "; then ") + r;
+                const std::string all = allReasons(reasons);
                 CCLog("the display refused %s to open it (%s); the %s went through",
                       attempt == 2 ? "the first attempt"
                                    : ("the first " + std::to_string(attempt - 1) + " attempts").c_str(),
@@ -446,19 +470,17 @@ CCDisplayAnswer ccOpenDisplay(std::string* why)
         // Nothing left to wait (the sum of the pauses may fall a rounding
         // short of it), or nothing waiting can change.
         if (answer == CCDisplayAnswer::Unusable || waited >= wait - 1e-9) {
-            if (why) {
-                why->clear();
-                for (const std::string& r : reasons) *why += (why->empty() ? "" : "; then ") + r;
-                if (answer == CCDisplayAnswer::Refused) {
-                    *why += " (" + std::to_string(attempt) + (attempt == 1 ? " attempt" : " attempts") + " over " +
-                            secondsText(waited) + ")";
-                }
-            }
+            if (why)
+                *why = allReasons(reasons) + (answer == CCDisplayAnswer::Refused ? tries(attempt, waited, "") : "");
             return answer;
         }
         pause = std::min(pause, wait - waited);
-        s_opening->pause(pause);
-        waited += pause;
+        const double paused = s_opening->pause(pause);
+        waited += paused;
+        if (paused < pause) {
+            if (why) *why = allReasons(reasons) + tries(attempt, waited, ", the wait cut short by a request to quit");
+            return CCDisplayAnswer::Refused;
+        }
         pause *= 2;
     }
 }

@@ -51,12 +51,14 @@ constexpr double kMaxDisplayWait = 60.0;
 constexpr double kFirstDisplayPause = 0.1;
 
 // One attempt and a pause between two, replaceable by tests (null: SDL's
-// video start and a real pause). The wait is the total of the pauses; a
-// negative wait reads it from the program's setting.
+// video start and a real pause, cut short by a SIGINT or SIGTERM held
+// pending). A pause returns the seconds it lasted: shorter than asked, the
+// attempts end there. The wait is the total of the pauses; a negative wait
+// reads it from the program's setting.
 struct CCDisplayOpening
 {
     CCDisplayAnswer (*attempt)(std::string* why);
-    void (*pause)(double seconds);
+    double (*pause)(double seconds);
     double wait;
 };
 void ccSetDisplayOpening(const CCDisplayOpening* opening);
