@@ -92,6 +92,7 @@ const char* ccImageRefusalText(CCImageRefusal refusal)
         return text.c_str();
     }
     case CCImageRefusal::TiffOfJpeg: return "is a TIFF of JPEG-compressed data, which is refused";
+    case CCImageRefusal::Stopped: return "was given up before it was decoded";
     case CCImageRefusal::None: break;
     }
     return "is not an image this build can decode, or is damaged";

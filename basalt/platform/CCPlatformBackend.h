@@ -64,6 +64,7 @@ enum class CCImageRefusal {
     None,
     TooManyScans,  // a progressive JPEG of more than kMaxJpegScans scans
     TiffOfJpeg,    // a TIFF whose data is JPEG-compressed
+    Stopped,       // not refused: its caller gave the decoding up
 };
 // The refusal as the engine's log says it, after "the file " (None: the
 // bytes are no image this build decodes, or damaged).

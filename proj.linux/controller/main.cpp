@@ -46,10 +46,11 @@ void windowSize(bool headless, int* w, int* h)
     }
 }
 
-// Starts SDL's video, on the display when one is usable (tried twice).
-// Without one (none named, or named but out of reach) the app runs offscreen
-// and says so once, with SDL's reason and how to stop it: nothing else would
-// tell a person why no window opens.
+// Starts SDL's video, on the display when one is usable (tried again for a
+// few seconds while it refuses). Without one (none named, named but out of
+// reach, or no video driver SDL has named) the app runs offscreen and says
+// so once, with the reason and how to stop it: nothing else would tell a
+// person why no window opens.
 bool startVideo(launch::Options& opt)
 {
     const char* driver = getenv("SDL_VIDEODRIVER");
@@ -58,13 +59,15 @@ bool startVideo(launch::Options& opt)
     if (!opt.headless) {
         if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
             why = "DISPLAY and WAYLAND_DISPLAY are unset";
-        } else if (ccOpenDisplay(&why)) {
-            return true;
         } else {
-            const char* x11 = getenv("DISPLAY");
-            const char* wayland = getenv("WAYLAND_DISPLAY");
-            why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
-                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
+            const CCDisplayAnswer answer = ccOpenDisplay(&why);
+            if (answer == CCDisplayAnswer::Opened) return true;
+            if (answer == CCDisplayAnswer::Refused) {
+                const char* x11 = getenv("DISPLAY");
+                const char* wayland = getenv("WAYLAND_DISPLAY");
+                why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
+                      ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
+            }
         }
         fprintf(stderr,
                 "kelmor: no usable display (%s); running headless, with no window. "
@@ -266,6 +269,10 @@ int main(int argc, char** argv)
             // A screenshot that cannot be written was said by the engine.
             if (!app.runFrames(opt.frames, opt.screenshot)) status = 1;
         }
+
+        // The run is over (the window closed, Ctrl+C, the frames run): the
+        // window goes now, not after what is left to end.
+        if (!opt.headless && view->getWindow()) SDL_HideWindow(view->getWindow());
 
         // Ends the director (scenes, caches, display link, window) cleanly.
         // A face analysis or a photo read under way is abandoned: nothing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "app/photos/PhotoReaders.h"
@@ -26,12 +27,20 @@ LoadedPhoto refused(LoadedPhoto::Refusal refusal, int width = 0, int height = 0,
     return photo;
 }
 
+LoadedPhoto abandoned()
+{
+    LoadedPhoto photo;
+    photo.abandoned = true;
+    return photo;
+}
+
 // The picture the decoder refused, with the rule it gave.
 LoadedPhoto refusedByDecoder(CCImageRefusal refusal)
 {
     switch (refusal) {
     case CCImageRefusal::TooManyScans: return refused(LoadedPhoto::Refusal::TooManyScans, 0, 0, kMaxJpegScans);
     case CCImageRefusal::TiffOfJpeg: return refused(LoadedPhoto::Refusal::TiffOfJpeg);
+    case CCImageRefusal::Stopped: return abandoned();
     case CCImageRefusal::None: break;
     }
     return refused(LoadedPhoto::Refusal::NotAPicture);
@@ -39,8 +48,10 @@ LoadedPhoto refusedByDecoder(CCImageRefusal refusal)
 
 }  // namespace
 
-LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces)
+LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces,
+                      const std::atomic<bool>* stop)
 {
+    const std::function<bool()> stopRequested = [stop] { return stop && stop->load(); };
     std::string bytes, why;
     if (!ccReadRegularFile(path, static_cast<size_t>(kMaxPhotoBytes), bytes, &why)) {
         const int error = errno;
@@ -54,6 +65,7 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
         photo.why = why;
         return photo;
     }
+    if (stopRequested()) return abandoned();
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int orientation = exifOrientation(data, bytes.size());
     // The frame in the picture's own orientation, before it is turned.
@@ -76,7 +88,7 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
                 return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxJpegSide);
             }
         }
-        decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight);
+        decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight, stopRequested);
     } else {
         int width = 0, height = 0;
         if (ccReadImageSize(data, bytes.size(), width, height)) {
@@ -96,6 +108,7 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     bytes.clear();
     bytes.shrink_to_fit();
     if (!decoded) return refusedByDecoder(bitmap.refusal);
+    if (stopRequested()) return abandoned();
 
     LoadedPhoto photo;
     if (!turnUpright(bitmap.pixels.get(), bitmap.width, bitmap.height, orientation, photo.rgba, photo.width,
@@ -103,6 +116,7 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
         return refused(LoadedPhoto::Refusal::NotAPicture);
     }
     bitmap.pixels.reset();
+    if (stopRequested()) return abandoned();
 
     // Both files are made of the colours alone, as an image saved without
     // alpha is (no engine object is made here: they belong to the main
@@ -145,7 +159,7 @@ bool PhotoLoading::start(const std::string& path, const std::string& storedPath,
     m_quit.store(false);
     m_running.store(true);
     m_thread = std::thread([this, path, storedPath, forFaces, scheduler, done = std::move(done)]() mutable {
-        LoadedPhoto photo = loadPhoto(path, storedPath, forFaces);
+        LoadedPhoto photo = loadPhoto(path, storedPath, forFaces, &m_quit);
         if (!m_quit.load()) {
             scheduler->performFunctionInMainThread(
                 [done = std::move(done), photo = std::move(photo)]() mutable { done(std::move(photo)); });

@@ -50,12 +50,17 @@ struct LoadedPhoto
     int width = 0;
     int height = 0;
     std::vector<unsigned char> faceJpeg;  // when asked for; empty when it could not be made
+    // The read was given up on a stop request: nothing else holds.
+    bool abandoned = false;
 };
 
 // Any thread. The upright photo is written as PNG to storedPath (when not
 // empty; a failure is logged and the photo kept), and encoded as JPEG into
-// faceJpeg when forFaces.
-LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces);
+// faceJpeg when forFaces. Once *stop is set (when given) the read is given
+// up at its next step, the JPEG decoder's rows and scans included: nothing
+// is stored and the photo comes back abandoned.
+LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces,
+                      const std::atomic<bool>* stop = nullptr);
 
 class PhotoLoading
 {
@@ -69,7 +74,9 @@ public:
                std::function<void(LoadedPhoto)> done);
     // Waits for the reading thread to end (its outcome is queued).
     void wait();
-    // Waits for it and queues nothing more: called when the app quits.
+    // Gives the read up (it stops at its next step, within a row of the
+    // picture) and waits for its thread, queueing nothing more: called when
+    // the app quits.
     void stop();
     bool isRunning() const { return m_running.load(); }
 

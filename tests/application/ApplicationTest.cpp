@@ -1,8 +1,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +20,7 @@
 #include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/application/linux/CCDisplayOpening.h"
+#include "basalt/platform/CCProgramName.h"
 #include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"
 #include "support/ScopedEnvironment.h"
@@ -41,27 +49,39 @@ public:
 
 // A display that answers or refuses each attempt as a test scripts it: "ok"
 // starts SDL's video (already running offscreen for the test's own view:
-// this only counts one more start), anything else is
-// the reason SDL gives for refusing.
+// this only counts one more start), "unusable: ..." is a display no attempt
+// can open, anything else is the reason given for refusing. Past the
+// script the last answer comes again. The pauses are only noted: the test
+// is the clock.
 std::vector<std::string> s_answers;
 size_t s_attempts = 0;
-int s_pauses = 0;
+std::vector<double> s_pauses;
+bool s_interruptible = false;
 
-bool scriptedAttempt(std::string* why)
+CCDisplayAnswer scriptedAttempt(std::string* why)
 {
-    const std::string answer = s_attempts < s_answers.size() ? s_answers[s_attempts] : "out of answers";
+    const std::string answer = s_answers.empty() ? "out of answers"
+                                                 : s_answers[std::min(s_attempts, s_answers.size() - 1)];
     ++s_attempts;
-    if (answer == "ok") return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (answer == "ok") {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? CCDisplayAnswer::Opened : CCDisplayAnswer::Refused;
+    }
     *why = answer;
-    return false;
+    return answer.rfind("unusable: ", 0) == 0 ? CCDisplayAnswer::Unusable : CCDisplayAnswer::Refused;
 }
 
-void countedPause()
+// A pause of this length is cut short by a request to quit, a tenth in,
+// when a case's wait is kQuitInAPause (then 5 s).
+const double kInterruptedPause = 0.4;
+const double kQuitInAPause = -2;
+
+double notedPause(double seconds)
 {
-    ++s_pauses;
+    s_pauses.push_back(seconds);
+    return seconds == kInterruptedPause && s_interruptible ? seconds / 10 : seconds;
 }
 
-const CCDisplayOpening kScriptedDisplay = {scriptedAttempt, countedPause};
+CCDisplayOpening s_scriptedDisplay = {scriptedAttempt, notedPause, kDefaultDisplayWait};
 
 class DisplayOpening : public ::testing::Test
 {
@@ -69,8 +89,10 @@ protected:
     void SetUp() override
     {
         s_attempts = 0;
-        s_pauses = 0;
-        ccSetDisplayOpening(&kScriptedDisplay);
+        s_pauses.clear();
+        s_interruptible = false;
+        s_scriptedDisplay.wait = kDefaultDisplayWait;
+        ccSetDisplayOpening(&s_scriptedDisplay);
     }
     void TearDown() override
     {
@@ -252,53 +274,126 @@ TEST(RunSettings, CommandLineHandsTheGameItsOwnOptions)
     }
 }
 
-// A display that refuses a connection now and then (one launch in about
-// ninety once ran headless on a working display) is tried once more after a
-// pause; the second answer counts. The first refusal is logged with SDL's
-// reason, and when both fail the caller gets both reasons.
-TEST_F(DisplayOpening, ARefusedAttemptIsTriedOnceMoreAndItsReasonKept)
+// A display that refuses connections for a while (a busy X server once
+// left one launch in about a hundred headless) is tried again, each pause
+// twice the one before, until the wait given is spent (the last pause cut
+// to what remains). The first answer that opens it counts, and the
+// refusals before it are logged with their reasons; when none does, the
+// caller gets each different reason in turn, the attempts and the time
+// waited. A display no attempt can open is not waited for.
+TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWaitIsSpent)
 {
+    const std::string refused = "SDL: X connection refused";
     struct Case
     {
         std::vector<std::string> answers;
-        bool opened;
-        int pauses;
+        double wait;
+        CCDisplayAnswer answer;
+        std::vector<double> pauses;
         std::vector<std::string> logged;
         std::string why;
     } cases[] = {
-        {{"ok"}, true, 0, {}, ""},
-        {{"SDL: X connection refused", "ok"},
-         true,
-         1,
+        {{"ok"}, 5, CCDisplayAnswer::Opened, {}, {}, ""},
+        {{refused, "ok"},
+         5,
+         CCDisplayAnswer::Opened,
+         {0.1},
          {"Basalt: the display refused the first attempt to open it (SDL: X connection refused); the second went "
           "through"},
          ""},
-        {{"SDL: X connection refused", "SDL: X connection refused"}, false, 1, {}, "SDL: X connection refused, twice"},
-        {{"SDL: X connection refused", "SDL: No available video device"},
-         false,
-         1,
+        {{refused, refused, "SDL: No available video device", "ok"},
+         5,
+         CCDisplayAnswer::Opened,
+         {0.1, 0.2, 0.4},
+         {"Basalt: the display refused the first 3 attempts to open it (SDL: X connection refused; then SDL: No "
+          "available video device); the fourth went through"},
+         ""},
+        {{refused},
+         5,
+         CCDisplayAnswer::Refused,
+         {0.1, 0.2, 0.4, 0.8, 1.6, 1.9},
          {},
-         "SDL: X connection refused; then SDL: No available video device"},
+         refused + " (7 attempts over 5.0 s)"},
+        {{refused, "SDL: No available video device", refused},
+         1,
+         CCDisplayAnswer::Refused,
+         {0.1, 0.2, 0.4, 0.3},
+         {},
+         refused + "; then SDL: No available video device (5 attempts over 1.0 s)"},
+        {{refused}, 0, CCDisplayAnswer::Refused, {}, {}, refused + " (1 attempt over 0.0 s)"},
+        {{"unusable: no such driver"}, 5, CCDisplayAnswer::Unusable, {}, {}, "unusable: no such driver"},
+        // A request to quit during the third pause ends the attempts there.
+        {{refused},
+         kQuitInAPause,
+         CCDisplayAnswer::Refused,
+         {0.1, 0.2, 0.4},
+         {},
+         refused + " (3 attempts over 0.3 s, the wait cut short by a request to quit)"},
+        {{refused, "unusable: a driver without a screen"},
+         5,
+         CCDisplayAnswer::Unusable,
+         {0.1},
+         {},
+         refused + "; then unusable: a driver without a screen"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answers.front());
+        SCOPED_TRACE(c.why.empty() ? c.logged.empty() ? "opened at once" : c.logged.front() : c.why);
         s_answers = c.answers;
         s_attempts = 0;
-        s_pauses = 0;
+        s_pauses.clear();
+        s_interruptible = c.wait == kQuitInAPause;
+        s_scriptedDisplay.wait = s_interruptible ? 5 : c.wait;
         std::string why;
-        bool opened = false;
-        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { opened = ccOpenDisplay(&why); }));
-        EXPECT_EQ(c.opened, opened);
-        EXPECT_EQ(c.answers.size(), s_attempts);
-        EXPECT_EQ(c.pauses, s_pauses);
+        CCDisplayAnswer answer = CCDisplayAnswer::Refused;
+        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { answer = ccOpenDisplay(&why); }));
+        EXPECT_EQ(c.answer, answer);
+        // An attempt after each pause, unless the last pause was cut short.
+        EXPECT_EQ(c.pauses.size() + (s_interruptible ? 0 : 1), s_attempts);
+        ASSERT_EQ(c.pauses.size(), s_pauses.size());
+        for (size_t i = 0; i < c.pauses.size(); ++i) EXPECT_NEAR(c.pauses[i], s_pauses[i], 1e-9) << i;
         EXPECT_EQ(c.why, why);
     }
 }
 
-// A run asked for a window where the display refuses both attempts runs
-// headless and says why, in SDL's words, in its one line; one refusal alone
-// still gets the window.
-TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyAfterTwoRefusalsAndSaysSDLsReason)
+// The wait is the program's DISPLAY_WAIT setting when the opening does not
+// give one: seconds from 0 to 60, anything else said and the default kept.
+TEST_F(DisplayOpening, TheWaitIsTheProgramsSetting)
+{
+    basalt::test::ScopedEnvironment environment;
+    const std::string setting = ccProgramSetting("DISPLAY_WAIT");
+    struct Case
+    {
+        const char* value;
+        size_t attempts;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {nullptr, 7, {}},
+        {"0", 1, {}},
+        {"0.25", 3, {}},
+        {"60", 11, {}},
+        {"61", 7, {"Basalt: " + setting + "='61' is not a number of seconds from 0 to 60: the display is given 5 s"}},
+        {"soon",
+         7,
+         {"Basalt: " + setting + "='soon' is not a number of seconds from 0 to 60: the display is given 5 s"}},
+        {"-1", 7, {"Basalt: " + setting + "='-1' is not a number of seconds from 0 to 60: the display is given 5 s"}},
+    };
+    s_scriptedDisplay.wait = -1;
+    s_answers = {"SDL: X connection refused"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        environment.set(setting, c.value);
+        s_attempts = 0;
+        s_pauses.clear();
+        std::string why;
+        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { ccOpenDisplay(&why); }));
+        EXPECT_EQ(c.attempts, s_attempts);
+    }
+}
+
+// A run asked for a window where the display refuses every attempt runs
+// headless and says why, in its one line; one refusal alone still gets the
+// window.
+TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyOnceTheWaitIsSpentAndSaysWhy)
 {
     basalt::test::ScopedEnvironment environment;
     environment.set("SDL_VIDEODRIVER", nullptr);
@@ -308,12 +403,14 @@ TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyAfterTwoRefusalsAndSaysSDLsReaso
         std::vector<std::string> answers;
         std::string line;
     } cases[] = {
-        {{"SDL: Authorization required", "SDL: Authorization required"},
-         "Basalt: no usable display (SDL: Authorization required, twice): running headless, with no window"},
+        {{"SDL: Authorization required"},
+         "Basalt: no usable display (SDL: Authorization required (3 attempts over 0.3 s)): running headless, with no "
+         "window"},
         {{"SDL: Authorization required", "ok"},
          "Basalt: the display refused the first attempt to open it (SDL: Authorization required); the second went "
          "through"},
     };
+    s_scriptedDisplay.wait = 0.3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         s_answers = c.answers;
@@ -330,39 +427,275 @@ TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyAfterTwoRefusalsAndSaysSDLsReaso
     }
 }
 
-// With no display behind DISPLAY, the reason given is the one of the driver
-// SDL tried for that display, not an error left over from before the attempt
-// (planted here) nor one from SDL's probe of another video driver (a
-// console driver finding no device, say) on its way to a driver without a
-// screen. SDL's video must not run yet, so the opening runs in a program of
-// its own: the test's child, started anew, which reports the reason.
-TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
+// A display number no X server on this machine holds: neither its lock
+// file nor its socket is there (a test machine may well run one on :99).
+int freeDisplayNumber()
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* const planted = "an error planted before the attempt";
-    // A display number no X server on this machine holds: neither its lock
-    // file nor its socket is there (a test machine may well run one on :99).
     int number = 4000;
     while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
            access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
         ++number;
     }
-    const std::string display = ":" + std::to_string(number);
+    return number;
+}
+
+// With no display behind DISPLAY, the reason given is the one of the driver
+// SDL tried for that display, not an error left over from before the attempt
+// (planted here) nor one from SDL's probe of another video driver (a
+// console driver finding no device, say) on its way to a driver without a
+// screen, followed by what the display's socket answers, since SDL's words
+// do not say why. SDL's video must not run yet, so the opening runs in a
+// program of its own: the test's child, started anew, which reports the
+// reason. It is given no wait: one attempt.
+TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const planted = "an error planted before the attempt";
+    const std::string number = std::to_string(freeDisplayNumber());
+    const std::string display = ":" + number;
     auto openWithAStaleError = [planted, &display] {
         basalt::test::ScopedEnvironment environment;
         environment.set("SDL_VIDEODRIVER", nullptr);
         environment.set("WAYLAND_DISPLAY", nullptr);
         environment.set("DISPLAY", display.c_str());
+        environment.set(ccProgramSetting("DISPLAY_WAIT"), "0");
         SDL_SetError("%s", planted);
         std::string why;
-        const bool opened = ccOpenDisplay(&why);
+        const CCDisplayAnswer answer = ccOpenDisplay(&why);
         fprintf(stderr, "reason: %s\n", why.c_str());
         // No leak check in the child: the display libraries keep what they
         // loaded for the life of the process.
-        _exit(!opened && why.find(planted) == std::string::npos ? 0 : 1);
+        _exit(answer == CCDisplayAnswer::Refused && why.find(planted) == std::string::npos ? 0 : 1);
     };
     EXPECT_EXIT(openWithAStaleError(), ::testing::ExitedWithCode(0),
-                "reason: SDL's x11 driver(: [^\n]+| gave no reason), twice\n");
+                "reason: SDL's x11 driver(: [^\n]+| gave no reason); no X server listens on /tmp/\\.X11-unix/X" +
+                    number + " \\(No such file or directory\\) \\(1 attempt over 0\\.0 s\\)\n");
+}
+
+// A video driver name SDL does not have is no display refusing: it is said
+// as such, with the names SDL has, and not waited for. SDL's video is not
+// started for it, so this runs in the test's own process.
+TEST(DisplayOpeningOnSDL, AnUnknownVideoDriverIsSaidAsSuchAtOnce)
+{
+    basalt::test::ScopedEnvironment environment;
+    environment.set("DISPLAY", (":" + std::to_string(freeDisplayNumber())).c_str());
+    environment.set(ccProgramSetting("DISPLAY_WAIT"), "60");
+    for (const char* named : {"nosuch", "nosuch,nothing"}) {
+        SCOPED_TRACE(named);
+        environment.set("SDL_VIDEODRIVER", named);
+        std::string why;
+        EXPECT_EQ(CCDisplayAnswer::Unusable, ccOpenDisplay(&why));
+        EXPECT_EQ(0u, why.find(std::string("SDL_VIDEODRIVER=") + named + " names no video driver SDL has (it has "))
+            << why;
+        EXPECT_NE(std::string::npos, why.find("offscreen")) << why;
+        EXPECT_EQ(std::string::npos, why.find("attempt")) << why;
+    }
+}
+
+// An X server on 127.0.0.1 as far as a client's first words go: it takes
+// one connection, keeps what the client asked with (its authorization's
+// name and data), answers with the bytes it is given (none: it closes the
+// connection) and closes it. Its display is 127.0.0.1:(port - 6000).
+class FakeXServer
+{
+public:
+    explicit FakeXServer(std::vector<unsigned char> answer)
+        : m_answer(std::move(answer))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listener, 1) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback socket: " << std::strerror(errno);
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FakeXServer()
+    {
+        finish();
+        close(m_listener);
+    }
+    // Serves no more: once it returns, what the client sent is kept.
+    void finish()
+    {
+        shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    std::string display() const { return "127.0.0.1:" + std::to_string(m_port - 6000); }
+    std::string where() const { return "127.0.0.1 port " + std::to_string(m_port); }
+    // What the client sent, once the server has answered.
+    std::string authName, authData;
+
+    // A refusal (status 0) with its reason, or a success (1).
+    static std::vector<unsigned char> answer(int status, const std::string& reason)
+    {
+        std::vector<unsigned char> bytes = {
+            static_cast<unsigned char>(status), static_cast<unsigned char>(reason.size()), 11, 0, 0, 0};
+        const size_t words = (reason.size() + 3) / 4;
+        bytes.push_back(static_cast<unsigned char>(words));
+        bytes.push_back(static_cast<unsigned char>(words >> 8));
+        bytes.insert(bytes.end(), reason.begin(), reason.end());
+        bytes.resize(8 + words * 4, 0);
+        return bytes;
+    }
+
+private:
+    bool receive(int fd, unsigned char* out, size_t count)
+    {
+        for (size_t got = 0; got < count;) {
+            const ssize_t n = recv(fd, out + got, count - got, 0);
+            if (n <= 0) return false;
+            got += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    void serve()
+    {
+        const int client = accept(m_listener, nullptr, nullptr);
+        if (client < 0) return;
+        unsigned char head[12];
+        if (receive(client, head, sizeof(head))) {
+            const size_t nameLength = head[6] | head[7] << 8, dataLength = head[8] | head[9] << 8;
+            std::vector<unsigned char> rest((nameLength + 3) / 4 * 4 + (dataLength + 3) / 4 * 4);
+            if (receive(client, rest.data(), rest.size())) {
+                authName.assign(rest.begin(), rest.begin() + nameLength);
+                const size_t at = (nameLength + 3) / 4 * 4;
+                authData.assign(rest.begin() + at, rest.begin() + at + dataLength);
+            }
+            if (!m_answer.empty()) send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+        }
+        close(client);
+    }
+
+    std::vector<unsigned char> m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// An X authority file holding one MIT-MAGIC-COOKIE-1 key for this machine's
+// display `number`, as the X session writes it.
+std::string authorityFile(const std::string& number, const std::string& key)
+{
+    char host[256] = {};
+    gethostname(host, sizeof(host) - 1);
+    std::string bytes;
+    auto counted = [&bytes](const std::string& text) {
+        bytes += static_cast<char>(text.size() >> 8);
+        bytes += static_cast<char>(text.size() & 0xFF);
+        bytes += text;
+    };
+    bytes += std::string("\x01\x00", 2);  // FamilyLocal, big-endian
+    counted(host);
+    counted(number);
+    counted("MIT-MAGIC-COOKIE-1");
+    counted(key);
+    return bytes;
+}
+
+// What an X display's own connection answers, asked without SDL: why it
+// cannot be reached (no server on its socket, nothing accepting there, a
+// host that cannot be found, a name that is no display), or what the
+// server said to a client asking for a session with the authorization the
+// authority file holds for it (sent when there is one).
+TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
+{
+    basalt::test::TempDir dir;
+    basalt::test::ScopedEnvironment environment;
+    const std::string authority = dir.file("Xauthority");
+    environment.set("XAUTHORITY", authority.c_str());
+    const std::string free = std::to_string(freeDisplayNumber());
+    // A loopback port that was just free: nothing listens on it.
+    int closedPort = 0;
+    {
+        FakeXServer gone({});
+        closedPort = std::stoi(gone.display().substr(10)) + 6000;
+        // Its thread waits for a client: one that says nothing.
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(closedPort));
+        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        close(fd);
+    }
+    const std::string key(16, '\x5A');
+    const std::string refusal = "Authorization required, but no authorization protocol specified\n";
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> answer;  // of a server (none: no server)
+        std::string display;
+        std::string authority;  // the file's bytes (none: no file)
+        std::string said;       // "WHERE" for the server's place
+        std::string sentKey;
+    } cases[] = {
+        {"no server",
+         {},
+         ":" + free,
+         "",
+         "no X server listens on /tmp/.X11-unix/X" + free + " (No such file or directory)",
+         ""},
+        {"a screen of no server",
+         {},
+         "unix:" + free + ".1",
+         "",
+         "no X server listens on /tmp/.X11-unix/X" + free + " (No such file or directory)",
+         ""},
+        {"nothing accepting",
+         {},
+         "127.0.0.1:" + std::to_string(closedPort - 6000),
+         "",
+         "nothing accepts connections on 127.0.0.1 port " + std::to_string(closedPort) +
+             " (Connection refused): the X server there has stopped or is starting",
+         ""},
+        {"no display name",
+         {},
+         "somewhere",
+         "",
+         "DISPLAY=somewhere is not an X display name ([host]:number[.screen])",
+         ""},
+        {"no display number", {}, ":x", "", "DISPLAY=:x is not an X display name ([host]:number[.screen])", ""},
+        {"no key", FakeXServer::answer(0, refusal), "", "",
+         "the X server on WHERE refused the connection: Authorization required, but no authorization protocol "
+         "specified (the authority file holds no key for this display)",
+         ""},
+        {"a key refused", FakeXServer::answer(0, "Invalid MIT-MAGIC-COOKIE-1 key"), "", "KEY",
+         "the X server on WHERE refused the connection: Invalid MIT-MAGIC-COOKIE-1 key", key},
+        {"a key taken", FakeXServer::answer(1, ""), "", "KEY", "the X server on WHERE takes connections now", key},
+        {"no answer",
+         {},
+         "",
+         "",
+         "the X server on WHERE closed the connection without answering (it is resetting)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<FakeXServer> server;
+        std::string display = c.display, said = c.said;
+        if (display.empty()) {
+            server.reset(new FakeXServer(c.answer));
+            display = server->display();
+            said.replace(said.find("WHERE"), 5, server->where());
+        }
+        remove(authority.c_str());
+        const std::string number = display.substr(display.rfind(':') + 1);
+        if (!c.authority.empty()) {
+            ASSERT_TRUE(basalt::test::writeText(authority, authorityFile(number, key)));
+        }
+        EXPECT_EQ(said, ccAskX11Display(display));
+        if (server) {
+            server->finish();
+            EXPECT_EQ(c.sentKey, server->authData);
+            EXPECT_EQ(c.sentKey.empty() ? "" : "MIT-MAGIC-COOKIE-1", server->authName);
+        }
+    }
 }
 
 TEST(RunSettings, AViewWithoutPixelsIsRefusedBeforeAnythingStarts)

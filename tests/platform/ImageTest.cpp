@@ -524,6 +524,49 @@ TEST(ImageDecoding, HeadersGiveTheSizeAndJpegsDecodeAtTheScaleThatReachesABox)
     }
 }
 
+// A decoding its caller gives up ends at the next step the decoder asks
+// about (a row of blocks of a scan, a row put out), wherever in the picture
+// that is: it asks nothing more, hands back no picture and says it was
+// stopped. Progressive or sequential, scaled to a box or not, asked to stop
+// at its first step or halfway through.
+TEST(ImageDecoding, AJpegDecodingGivenUpEndsAtTheNextRowOrScan)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(160) * 120 * 4, 0x80);
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int box;
+    } cases[] = {
+        {"progressive colour", progressiveJpegBytes(160, 120, 3, {}), 0},
+        {"progressive colour, at 1/8 of its size", progressiveJpegBytes(160, 120, 3, {}), 20},
+        {"progressive grey, 64 scans", progressiveJpegBytes(160, 120, 1, oneCoefficientPerScan(64)), 0},
+        {"sequential", jpegBytes(pixels, 160, 120), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The steps of a whole decoding: many, and asked about every one.
+        int whole = 0;
+        CCDecodedBitmap full;
+        ASSERT_TRUE(ccDecodeJpeg(c.bytes.data(), c.bytes.size(), full, c.box, c.box, [&whole] {
+            ++whole;
+            return false;
+        }));
+        EXPECT_EQ(CCImageRefusal::None, full.refusal);
+        ASSERT_GT(whole, 10);
+        for (int stopAt : {1, whole / 2}) {
+            SCOPED_TRACE(stopAt);
+            int asked = 0;
+            CCDecodedBitmap bitmap;
+            EXPECT_FALSE(ccDecodeJpeg(c.bytes.data(), c.bytes.size(), bitmap, c.box, c.box,
+                                      [&asked, stopAt] { return ++asked >= stopAt; }));
+            EXPECT_EQ(stopAt, asked);
+            EXPECT_EQ(CCImageRefusal::Stopped, bitmap.refusal);
+            EXPECT_EQ(nullptr, bitmap.pixels);
+        }
+    }
+}
+
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
 {
     std::vector<unsigned char> pixels(2 * 3 * 4, 0xAB);

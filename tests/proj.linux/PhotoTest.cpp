@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -333,6 +334,44 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
     ASSERT_NE(nullptr, layer->received);
     EXPECT_FLOAT_EQ(8188, layer->received->getContentSize().width);
     EXPECT_FLOAT_EQ(2, layer->received->getContentSize().height);
+}
+
+// Quitting while a photo is read gives the read up where it stands: the
+// decoder stops at its next row or scan, so the process need not wait for
+// a large picture to be decoded before it ends. A read given up stores
+// nothing and hands nothing over, not even at a later frame; the next pick
+// reads whole again. The picture is at the pixel limit, 64 scans: decoded
+// whole it would be stored as the photo.
+TEST_F(PhotoTest, QuittingWhileAPhotoIsReadGivesTheReadUpAndStoresNothing)
+{
+    std::string large = temp.file("large.jpg");
+    ASSERT_TRUE(basalt::test::writeBytes(large, progressiveGreyJpeg(16384, 8192)));
+    currentGameId = 29;
+    setenv("KELMOR_PHOTO", large.c_str(), 1);
+    pickPhotoFromAlbum();
+    ASSERT_TRUE(PhotoLoading::shared().isRunning());
+    PhotoLoading::shared().stop();
+    EXPECT_FALSE(PhotoLoading::shared().isRunning());
+    tick();
+    EXPECT_EQ(nullptr, layer->received);
+    EXPECT_EQ(alertsBefore, controller->alerts().size());
+    EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+
+    // Given up at every step, not only within the decoder.
+    const std::string small = temp.file("small.png");
+    ASSERT_TRUE(writePicture(small, 40, 20));
+    const std::atomic<bool> stopped{true};
+    for (const std::string& path : {large, small}) {
+        SCOPED_TRACE(path);
+        const LoadedPhoto photo = loadPhoto(path, documents + "test.png", true, &stopped);
+        EXPECT_TRUE(photo.abandoned);
+        EXPECT_TRUE(photo.rgba.empty());
+        EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    }
+
+    pick(small, 31);
+    ASSERT_NE(nullptr, layer->received);
+    EXPECT_TRUE(basalt::test::fileExists(documents + "test.png"));
 }
 
 // A JPEG of its frame header alone: enough for a picture refused from

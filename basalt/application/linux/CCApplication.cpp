@@ -50,7 +50,8 @@ bool parseFrameCount(const char* text, long* out)
     return true;
 }
 
-// Starts SDL's video: on the display when one answers (tried twice), else
+// Starts SDL's video: on the display when one answers (tried again for a
+// few seconds while it refuses), else
 // (or when *headless is set, or SDL_VIDEODRIVER=offscreen) with the
 // offscreen driver, setting *headless. False when not even that starts.
 bool startVideo(bool* headless)
@@ -61,7 +62,7 @@ bool startVideo(bool* headless)
     }
     if (!*headless) {
         std::string why = "DISPLAY and WAYLAND_DISPLAY are unset";
-        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && ccOpenDisplay(&why)) {
+        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && ccOpenDisplay(&why) == CCDisplayAnswer::Opened) {
             return true;
         }
         CCLog("no usable display (%s): running headless, with no window", why.c_str());

@@ -1,32 +1,65 @@
 #pragma once
 // Opening SDL's video on the display the environment names. A working
-// display can refuse one connection now and then (an X server that resets
-// when its last client leaves refuses connections while it does), so a
-// failed attempt is made once more after a short pause before the caller
-// runs without a window; each failure keeps the reason SDL gave for the
-// driver it tried for that display (x11, wayland) and nothing else.
+// display can refuse connections for a while (an X server that resets when
+// its last client leaves refuses them while it does, a busy one can be slow
+// to take them), so a refused attempt is made again after a pause, each
+// pause twice the one before, until the display has been given a few
+// seconds (a setting) before the caller runs without a window. A refusal
+// gives the reason SDL gave for the driver it tried for that display (x11,
+// wayland) and, since SDL's own words name only the driver, what the
+// display's connection itself answers: no server there, connection
+// refused, the server's own refusal (authorization). A video driver name
+// SDL does not have is no display refusing: it is said as such, at once.
 
 #include <string>
 
 namespace basalt {
 
-// True when SDL's video runs on a display (not its offscreen or dummy
-// driver); a first attempt that failed before the second went through is
-// logged with its reason. False when both failed: SDL's video is closed
-// again and *why holds, for each attempt, the driver tried and its error
-// (or that it gave none).
-bool ccOpenDisplay(std::string* why);
+enum class CCDisplayAnswer {
+    Opened,    // SDL's video runs on the display
+    Refused,   // the display refused: worth trying again
+    Unusable,  // trying again cannot help (no driver for what is named)
+};
+
+// Opened when SDL's video runs on a display (not its offscreen or dummy
+// driver); refused attempts before the one that went through are logged
+// with their reason. Otherwise SDL's video is closed again and *why holds
+// the reason: for a display that refused every attempt, each different
+// reason in turn and how many attempts were made over how long.
+CCDisplayAnswer ccOpenDisplay(std::string* why);
 
 // True when SDL's current video driver shows nothing on a screen (its
 // offscreen or dummy driver).
 bool ccVideoDriverHasNoScreen();
 
-// One attempt and the pause between the two, replaceable by tests (null:
-// SDL's video start and a pause of a quarter second).
+// What the display's own connection answers, asked without SDL: for an X
+// display (DISPLAY's form, "[host]:number[.screen]"), connecting to its
+// socket and asking the server for a session as a client would, with the
+// authorization the user's authority file holds for it; for a Wayland
+// display, connecting to its socket. One phrase, such as "no X server
+// listens on /tmp/.X11-unix/X57 (No such file or directory)".
+std::string ccAskX11Display(const std::string& display);
+std::string ccAskWaylandDisplay(const std::string& display);
+
+// The longest the attempts may be spread over, in seconds, when no setting
+// says otherwise (the program's DISPLAY_WAIT setting: KELMOR_DISPLAY_WAIT
+// for kelmor, 0 to kMaxDisplayWait; 0 makes one attempt).
+constexpr double kDefaultDisplayWait = 5.0;
+constexpr double kMaxDisplayWait = 60.0;
+// The first pause; each next one is twice as long, the last one cut to
+// what remains of the wait.
+constexpr double kFirstDisplayPause = 0.1;
+
+// One attempt and a pause between two, replaceable by tests (null: SDL's
+// video start and a real pause, cut short by a SIGINT or SIGTERM held
+// pending). A pause returns the seconds it lasted: shorter than asked, the
+// attempts end there. The wait is the total of the pauses; a negative wait
+// reads it from the program's setting.
 struct CCDisplayOpening
 {
-    bool (*attempt)(std::string* why);
-    void (*pause)();
+    CCDisplayAnswer (*attempt)(std::string* why);
+    double (*pause)(double seconds);
+    double wait;
 };
 void ccSetDisplayOpening(const CCDisplayOpening* opening);
 

@@ -120,6 +120,10 @@ struct JpegError
     // The decoding was ended at a scan past kMaxJpegScans (read after the
     // longjmp, hence volatile).
     volatile bool tooManyScans;
+    // Asked between the decoder's steps whether to give the decoding up;
+    // null: never. Set when it was given up.
+    const std::function<bool()>* stopRequested;
+    volatile bool stopped;
 };
 
 void jpegFail(j_common_ptr info)
@@ -138,11 +142,18 @@ void jpegMessage(j_common_ptr info, int level)
     }
 }
 
-// Called as the decoder reads: a scan past the limit ends the decoding.
+// Called as the decoder reads (once a row of blocks of every scan, and once
+// a row of output): a scan past the limit, or a stop asked for, ends the
+// decoding.
 void jpegProgress(j_common_ptr info)
 {
+    JpegError* error = reinterpret_cast<JpegError*>(info->err);
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
-        reinterpret_cast<JpegError*>(info->err)->tooManyScans = true;
+        error->tooManyScans = true;
+        jpegFail(info);
+    }
+    if (error->stopRequested && (*error->stopRequested)()) {
+        error->stopped = true;
         jpegFail(info);
     }
 }
@@ -157,6 +168,8 @@ jpeg_error_mgr* watchJpegErrors(JpegError& error)
     error.memBuffer = nullptr;
     error.memSize = 0;
     error.tooManyScans = false;
+    error.stopRequested = nullptr;
+    error.stopped = false;
     return manager;
 }
 
@@ -354,7 +367,8 @@ bool decodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out, S
 
 }  // namespace
 
-bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth, int boxHeight)
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth, int boxHeight,
+                  const std::function<bool()>& stopRequested)
 {
     if (!data || length < 3) {
         return false;
@@ -362,6 +376,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
     jpeg_decompress_struct info;
     JpegError error;
     info.err = watchJpegErrors(error);
+    if (stopRequested) error.stopRequested = &stopRequested;
     jpeg_progress_mgr progress{};
     progress.progress_monitor = jpegProgress;
 
@@ -371,6 +386,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
         delete[] pixels;
         jpeg_destroy_decompress(&info);
         if (error.tooManyScans) out.refusal = CCImageRefusal::TooManyScans;
+        if (error.stopped) out.refusal = CCImageRefusal::Stopped;
         return false;
     }
 

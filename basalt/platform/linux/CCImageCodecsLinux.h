@@ -4,6 +4,7 @@
 // never reads outside it; damaged or truncated data fails.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,12 @@ bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBi
 // positive), the picture is decoded at the smallest of libjpeg's scales
 // (1/8 to 8/8) at which it still reaches the box's width or its height:
 // shown fitted in the box it is never enlarged, and a large photo costs the
-// decoder an eighth of its size in each direction.
-bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth = 0, int boxHeight = 0);
+// decoder an eighth of its size in each direction. stopRequested, when
+// given, is asked between the decoder's steps (each row of blocks of every
+// scan, each row put out): once it says true the decoding is given up
+// there, false is returned and the bitmap's refusal is Stopped.
+bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out, int boxWidth = 0, int boxHeight = 0,
+                  const std::function<bool()>& stopRequested = {});
 
 // The size a PNG, TIFF or WebP file's header gives, without decoding it;
 // false when the header cannot be read or the bytes are none of these (a
