@@ -15,11 +15,11 @@ namespace basalt {
 namespace test {
 
 enum class StoreShape {
-    SmallValues,  // 40,000 small integers at 1 MiB, in binary form
-    Booleans,     // 45,000 booleans at 1 MiB, in binary form
-    OneLarge,     // one string of 900 KB at 1 MiB
-    AtBound,      // written out exactly the bound
-    JustUnder,    // a byte under the bound
+    SmallValues,        // 40,000 small integers at 1 MiB, in binary form
+    Booleans,           // 45,000 booleans at 1 MiB, in binary form
+    OneLarge,           // one string of 900 KB at 1 MiB
+    AtBound,            // written out exactly the bound
+    JustUnder,          // a byte under the bound
     OverThreeQuarters,  // a byte over three quarters of the bound
     Half,               // half the bound: kept whole
 };
@@ -33,9 +33,12 @@ struct StoreShapeCase
 inline const std::vector<StoreShapeCase>& storeShapes()
 {
     static const std::vector<StoreShapeCase> shapes = {
-        {StoreShape::SmallValues, "small values"}, {StoreShape::Booleans, "booleans"},
-        {StoreShape::OneLarge, "one large value"}, {StoreShape::AtBound, "at the bound"},
-        {StoreShape::JustUnder, "just under the bound"}, {StoreShape::OverThreeQuarters, "just over three quarters of the bound"},
+        {StoreShape::SmallValues, "small values"},
+        {StoreShape::Booleans, "booleans"},
+        {StoreShape::OneLarge, "one large value"},
+        {StoreShape::AtBound, "at the bound"},
+        {StoreShape::JustUnder, "just under the bound"},
+        {StoreShape::OverThreeQuarters, "just over three quarters of the bound"},
         {StoreShape::Half, "half the bound"},
     };
     return shapes;

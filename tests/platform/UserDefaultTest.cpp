@@ -513,7 +513,8 @@ TEST_F(UserDefaultTest, TheAppsOwnValuesSurviveEveryShapeOfStore)
             });
             EXPECT_LE(lines.size(), c.shape == basalt::test::StoreShape::Half || run == 2 ? 0u : 1u);
             // Only past three quarters of the bound does anything go.
-            EXPECT_EQ(c.shape == basalt::test::StoreShape::Half, CCPreferencesStoreLinux::asideCopies(storePath()).empty());
+            EXPECT_EQ(c.shape == basalt::test::StoreShape::Half,
+                      CCPreferencesStoreLinux::asideCopies(storePath()).empty());
             store.reset();
             struct stat st;
             ASSERT_EQ(0, stat(storePath().c_str(), &st));
@@ -584,11 +585,11 @@ TEST_F(UserDefaultTest, AnOwnSettingMakesRoomByDroppingOtherValues)
     EXPECT_FALSE(store->hasKey("k00189"));
     EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(std::string::npos, lines.back().find("\"own" + longPart.substr(0, 61) + "\"... refused"))
-        << lines.back();
-    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-                  return line.find("preferences: setting") != std::string::npos;
-              })) << lines.size();
+    EXPECT_NE(std::string::npos, lines.back().find("\"own" + longPart.substr(0, 61) + "\"... refused")) << lines.back();
+    EXPECT_EQ(1, std::count_if(
+                     lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.find("preferences: setting") != std::string::npos; }))
+        << lines.size();
 }
 
 // When the file as read cannot be copied aside (a folder stands at every

@@ -276,7 +276,8 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     if (!dropValues(read, true, kept, why, refused, largest)) {
         CCLog("preferences: %s written out would %s %zu bytes, the most the store reads, and the file as read cannot "
               "be copied aside as %s (%s); it is kept whole, and %s",
-              m_path.c_str(), total > m_bound ? "pass" : "take more than three quarters of", m_bound, kept.c_str(), why.c_str(),
+              m_path.c_str(), total > m_bound ? "pass" : "take more than three quarters of", m_bound, kept.c_str(),
+              why.c_str(),
               total > m_bound ? "every change to it is refused" : "a change that would pass the bound is refused");
         return;
     }
