@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/platform/CCUserDefault.h"
 
 using namespace basalt;
 
@@ -97,6 +98,25 @@ bool isStoreId(const std::string& text)
         if (!isdigit(static_cast<unsigned char>(c))) return false;
     }
     return true;
+}
+
+bool isAppPreferenceKey(const char* key)
+{
+    if (!key) return false;
+    const AppSettings& c = AppConfig;
+    for (const char* own : {c.totalScoreKey, c.hasRateKey, c.isSharedKey, c.goRecommendKeys[0], c.goRecommendKeys[1],
+                            "num", "configrate"}) {
+        if (std::strcmp(key, own) == 0) return true;
+    }
+    const char* suffix = "_maxlevel";
+    const size_t length = std::strlen(key);
+    return std::strstr(key, c.hintTimesKey) != nullptr ||
+           (length >= std::strlen(suffix) && std::strcmp(key + length - std::strlen(suffix), suffix) == 0);
+}
+
+void declareAppPreferenceKeys()
+{
+    CCUserDefault::declareOwnKeys(&isAppPreferenceKey);
 }
 
 void resetAppSettings()

@@ -8,6 +8,8 @@
 
 struct AppSettings
 {
+    // The preferences' keys (see isAppPreferenceKey).
+    const char* totalScoreKey = "vorkeshkey";
     const char* hasRateKey = "hasrate100";
     const char* hintTimesKey = "hintTimes105";
     const char* isSharedKey = "isSharedKey100";
@@ -54,6 +56,17 @@ void loadDeploymentSettings();
 
 // Resets every value to the built-in defaults (no deployment values).
 void resetAppSettings();
+
+// True for each preference key the app itself reads or writes: the keys
+// above, the hint counters (any key holding hintTimesKey), the games' best
+// levels (keys ending "_maxlevel"), "num" (the photo tests' face count) and
+// "configrate". The store keeps these over every other value
+// (declareAppPreferenceKeys).
+bool isAppPreferenceKey(const char* key);
+
+// Tells the preferences store which keys are the app's own; made once at
+// start-up, before the store is first read.
+void declareAppPreferenceKeys();
 
 // True for a store id the store links may carry: 1 to 12 decimal digits.
 bool isStoreId(const std::string& text);

@@ -60,7 +60,12 @@ CCAnimation* frameAnimation(const std::string* names, int count, float delay)
 
 }  // namespace
 
-AppDelegate::AppDelegate() {}
+AppDelegate::AppDelegate()
+{
+    // Before anything reads the store: a store trimmed as it is read keeps
+    // the player's score and flags over every other value.
+    declareAppPreferenceKeys();
+}
 
 AppDelegate::~AppDelegate() {}
 

@@ -31,8 +31,6 @@ int gameOverCount = 0;
 
 namespace {
 
-const char kTotalKey[] = "vorkeshkey";
-
 int languageCode()
 {
     CCApplication* app = CCApplication::currentApplication();
@@ -257,12 +255,12 @@ int clampedToInt(float value)
 float GameOverLayer::updateTotal(float runScore)
 {
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
-    int stored = defaults->getIntegerForKey(kTotalKey);
+    int stored = defaults->getIntegerForKey(AppConfig.totalScoreKey);
     if (gameId == 22 || gameId == 27) {
         // Fewer is better: keep the lowest.
         if (stored < 1) stored = 999999;
         if (runScore < stored) {
-            defaults->setIntegerForKey(kTotalKey, clampedToInt(runScore));
+            defaults->setIntegerForKey(AppConfig.totalScoreKey, clampedToInt(runScore));
             return runScore;
         }
         return static_cast<float>(stored);
@@ -270,7 +268,7 @@ float GameOverLayer::updateTotal(float runScore)
     // A total beyond the int range is kept at its bound, and shown as kept:
     // the caller turns it into an int.
     int total = clampedToInt(stored + runScore);
-    defaults->setIntegerForKey(kTotalKey, total);
+    defaults->setIntegerForKey(AppConfig.totalScoreKey, total);
     return static_cast<float>(total);
 }
 
@@ -338,7 +336,7 @@ void GameOverLayer::onButton(CCObject* sender, ui::TouchEventType type)
             MyMessageBox::show(localizedString("unlocktitle2"), this, menu_selector(GameOverLayer::onMessageBoxOk),
                                menu_selector(GameOverLayer::onMessageBoxCancel), kMessageBoxRateGate);
         } else {
-            int total = CCUserDefault::sharedUserDefault()->getIntegerForKey(kTotalKey);
+            int total = CCUserDefault::sharedUserDefault()->getIntegerForKey(AppConfig.totalScoreKey);
             // The table's text is a format only if it asks for one number.
             std::string text = formatWithFloat(localizedString("jinebuzu"), total / 10.0, 1024);
             MyMessageBox::show(text.c_str(), this, menu_selector(GameOverLayer::onMessageBoxOk),

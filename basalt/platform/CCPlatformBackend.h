@@ -102,6 +102,10 @@ struct CCTextDrawStyle
 // tens of thousands of keys.
 constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
 
+// Tells the app's own preference keys from any other: those the store keeps
+// over every other value (CCUserDefault::declareOwnKeys).
+typedef bool (*CCOwnKeyTest)(const char* key);
+
 // The store behind the user defaults.
 class CCPreferencesStore
 {
@@ -136,7 +140,7 @@ struct CCPlatformBackend
     CCFileUtils* (*createFileUtils)() = nullptr;
     // The folder for the program's own files (user defaults, caches).
     std::string (*cachesPath)() = nullptr;
-    CCPreferencesStore* (*createPreferencesStore)() = nullptr;
+    CCPreferencesStore* (*createPreferencesStore)(CCOwnKeyTest isOwnKey) = nullptr;
     // An entry point of the current GL, NULL when it has none.
     void* (*glProcAddress)(const char* name) = nullptr;
 

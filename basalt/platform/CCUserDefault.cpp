@@ -18,6 +18,7 @@
 namespace basalt {
 
 CCUserDefault* CCUserDefault::m_spUserDefault = nullptr;
+CCOwnKeyTest CCUserDefault::m_sIsOwnKey = nullptr;
 std::string CCUserDefault::m_sFilePath;
 bool CCUserDefault::m_sbIsFilePathInitialized = false;
 
@@ -27,7 +28,7 @@ CCUserDefault::CCUserDefault()
     , m_bLegacyRead(false)
 {
     if (ccPlatformBackend().createPreferencesStore) {
-        m_pStore = ccPlatformBackend().createPreferencesStore();
+        m_pStore = ccPlatformBackend().createPreferencesStore(m_sIsOwnKey);
     } else {
         ccMissingBackend("the preferences store");
     }
@@ -52,6 +53,14 @@ void CCUserDefault::purgeSharedUserDefault()
 {
     delete m_spUserDefault;
     m_spUserDefault = nullptr;
+}
+
+void CCUserDefault::declareOwnKeys(CCOwnKeyTest isOwnKey)
+{
+    m_sIsOwnKey = isOwnKey;
+    // A store read without them may have trimmed or refused as if they were
+    // no one's: the next use reads the file again.
+    purgeSharedUserDefault();
 }
 
 void CCUserDefault::initXMLFilePath()

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "basalt/platform/CCPlatformBackend.h"
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -40,6 +42,13 @@ public:
     // Forgets the object; the next sharedUserDefault makes a new one, which
     // reads the store from disk again.
     static void purgeSharedUserDefault();
+
+    // Declares the app's own keys (isOwnKey is true for each): the store
+    // keeps their values over every other, trimmed last and never refused
+    // for want of room while any other value can go. Made once at start-up,
+    // before the first use; a store already read is read again, with it, at
+    // the next sharedUserDefault.
+    static void declareOwnKeys(CCOwnKeyTest isOwnKey);
 
     // The legacy file: the caches folder + "/UserDefault.xml", fixed at the
     // first use in the process.
@@ -73,6 +82,7 @@ private:
     bool m_bLegacyRead;
 
     static CCUserDefault* m_spUserDefault;
+    static CCOwnKeyTest m_sIsOwnKey;
     static std::string m_sFilePath;
     static bool m_sbIsFilePathInitialized;
 };

@@ -19,6 +19,7 @@
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
+#include "platform/StoreShapes.h"
 #include "basalt/base/CCString.h"
 #include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCPlatformBackend.h"
@@ -431,37 +432,164 @@ TEST_F(UserDefaultTest, AStoreTrimmedAsItIsReadKeepsRoomForNewSettings)
     EXPECT_EQ(1000019, launched->integerForKey(setting(19).c_str(), 0));
 }
 
-// A store that is full (filled here by settings, as many as fit) says so
-// once a launch, not once per setting refused: the next launch reads it
-// whole and says it again at its first refusal.
-TEST_F(UserDefaultTest, AFullStoreSaysSoOnceALaunch)
+// A store that is full (filled here by settings, as many as fit) names each
+// key it refuses once a launch: after its first refusal the rest went
+// unsaid, the player's score among them. The next launch reads it near its
+// bound and trims it, and the settings go in.
+TEST_F(UserDefaultTest, AFullStoreNamesEachRefusedKeyOnceALaunch)
 {
     std::vector<std::string> lines;
     std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
     int n = 0;
     const auto key = [&](size_t length) { return std::string(length, 'k') + std::to_string(n++); };
-    lines = basalt::test::loggedLines([&] {
-        // Keys of a kilobyte while they fit, then ever shorter ones.
+    // Keys of a kilobyte while they fit, then ever shorter ones.
+    basalt::test::loggedLines([&] {
         for (size_t length = 1024; length > 0; length /= 2) {
             for (std::string next = key(length); launched->setInteger(next.c_str(), 1); next = key(length)) {
             }
         }
-        for (int more = 0; more < 20; ++more) {
-            EXPECT_FALSE(launched->setBool(key(4).c_str(), true));
+    });
+    const std::string first = key(4), second = key(4);
+    lines = basalt::test::loggedLines([&] {
+        for (int again = 0; again < 3; ++again) {
+            EXPECT_FALSE(launched->setBool(first.c_str(), true));
+            EXPECT_FALSE(launched->setInteger(second.c_str(), again));
+        }
+    });
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"" + first + "\" refused")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("\"" + second + "\" refused")) << lines[1];
+    for (const std::string& line : lines) {
+        EXPECT_NE(std::string::npos, line.find("full")) << line;
+        EXPECT_NE(std::string::npos, line.find("would pass " + boundText())) << line;
+    }
+
+    launched = launch(lines);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("take more than three quarters of " + boundText())) << lines[0];
+    lines = basalt::test::loggedLines([&] {
+        EXPECT_TRUE(launched->setBool(first.c_str(), true));
+        EXPECT_TRUE(launched->setInteger(second.c_str(), 2));
+    });
+    EXPECT_TRUE(lines.empty());
+}
+
+namespace {
+
+// The app's own keys, as the app declares them.
+bool ownKey(const char* key)
+{
+    return std::strcmp(key, "vorkeshkey") == 0 || std::strcmp(key, "hasrate100") == 0 ||
+           std::strcmp(key, "isSharedKey100") == 0 || std::strncmp(key, "own", 3) == 0;
+}
+
+}  // namespace
+
+// The shapes a store may take: the score, the rated flag and the shared flag
+// survive two launches of each, each launch's update of the score and its
+// new setting of the app's go in, and a launch says at most one line. With
+// the other values shorter than the app's, the trim dropped the score and
+// flags first; a store full within its bound was never trimmed, and every
+// setting was refused.
+TEST_F(UserDefaultTest, TheAppsOwnValuesSurviveEveryShapeOfStore)
+{
+    for (const basalt::test::StoreShapeCase& c : basalt::test::storeShapes()) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const std::vector<unsigned char> bytes = basalt::test::storeOfShape(c.shape, kBound);
+        ASSERT_LE(bytes.size(), kBound);
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            std::unique_ptr<CCPreferencesStoreLinux> store;
+            const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+                store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey));
+                EXPECT_TRUE(store->boolForKey("hasrate100", false));
+                EXPECT_EQ(1, store->integerForKey("isSharedKey100", 0));
+                const int score = store->integerForKey("vorkeshkey", 0);
+                EXPECT_EQ(9999 + 10 * (run - 1), score);
+                EXPECT_TRUE(store->setInteger("vorkeshkey", score + 10));
+                EXPECT_TRUE(store->setInteger(("ownHintCounter" + std::to_string(run)).c_str(), run));
+            });
+            EXPECT_LE(lines.size(), c.shape == basalt::test::StoreShape::Half || run == 2 ? 0u : 1u);
+            // Only past three quarters of the bound does anything go.
+            EXPECT_EQ(c.shape == basalt::test::StoreShape::Half,
+                      CCPreferencesStoreLinux::asideCopies(storePath()).empty());
+            store.reset();
+            struct stat st;
+            ASSERT_EQ(0, stat(storePath().c_str(), &st));
+            EXPECT_LE(static_cast<size_t>(st.st_size), kBound);
+        }
+        EXPECT_EQ(10019, CCPreferencesStoreLinux(storePath(), kBound, &ownKey).integerForKey("vorkeshkey", 0));
+    }
+}
+
+// Settings of the app's own keys that would take a store past its bound (a
+// store read at half of it, then filled in one launch) drop the others'
+// values, largest first, until it takes half the bound, in one line naming
+// the largest and the copy of the store as it was; only when the app's own
+// values fill the store is one of them refused. A setting of another key is
+// refused as before.
+TEST_F(UserDefaultTest, AnOwnSettingMakesRoomByDroppingOtherValues)
+{
+    const std::vector<unsigned char> bytes = basalt::test::storeOfShape(basalt::test::StoreShape::Half, kBound);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+    std::vector<std::string> lines;
+    std::unique_ptr<CCPreferencesStoreLinux> store;
+    lines = basalt::test::loggedLines([&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+    EXPECT_TRUE(lines.empty());
+    // Other settings of some 150 bytes each take a quarter of the bound
+    // more; then the app's own, of some 250, take another half.
+    const std::string longPart(100, 'x');
+    for (int n = 0; n < static_cast<int>(kBound / 4 / 150); ++n) {
+        EXPECT_TRUE(store->setInteger(("other" + longPart + std::to_string(n)).c_str(), n)) << n;
+    }
+    std::vector<unsigned char> before;
+    std::vector<unsigned char> kept;
+    size_t trimmedSize = 0;
+    int n = 0;
+    lines = basalt::test::loggedLines([&] {
+        for (; n < static_cast<int>(kBound / 2 / 250); ++n) {
+            if (kept.empty()) before = basalt::test::readBytes(storePath());
+            EXPECT_TRUE(store->setInteger(("own" + longPart + longPart + std::to_string(n)).c_str(), n)) << n;
+            if (kept.empty()) {
+                kept = basalt::test::readBytes(refusedCopy());
+                trimmedSize = kept.empty() ? 0 : basalt::test::readBytes(storePath()).size();
+            }
         }
     });
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("full")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("would pass " + boundText())) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("\"other" + longPart.substr(0, 59) + "\"... the largest")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(refusedCopy())) << lines[0];
+    EXPECT_EQ(before, kept);
+    EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
+    EXPECT_TRUE(store->boolForKey("hasrate100", false));
+    EXPECT_FALSE(store->hasKey(("other" + longPart + "0").c_str()));
+    // The others went only as far as the room asked: half the bound, and
+    // no more than one more value (under 64 bytes written) would take.
+    EXPECT_TRUE(store->hasKey("k00189"));
+    EXPECT_LE(trimmedSize, kBound / 2);
+    EXPECT_GT(trimmedSize + 64, kBound / 2);
 
-    launched = launch(lines);
-    EXPECT_TRUE(lines.empty());
+    // Own values filling the store: every other goes, then one of them is
+    // refused, named once.
     lines = basalt::test::loggedLines([&] {
-        EXPECT_FALSE(launched->setInteger(key(8).c_str(), 1));
-        EXPECT_FALSE(launched->setInteger(key(8).c_str(), 1));
+        for (;; ++n) {
+            const std::string key = "own" + longPart + longPart + std::to_string(n);
+            if (!store->setInteger(key.c_str(), n)) {
+                EXPECT_FALSE(store->setInteger(key.c_str(), n));
+                break;
+            }
+        }
     });
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("full")) << lines[0];
+    EXPECT_FALSE(store->hasKey("k00189"));
+    EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::string::npos, lines.back().find("\"own" + longPart.substr(0, 61) + "\"... refused")) << lines.back();
+    EXPECT_EQ(1, std::count_if(
+                     lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.find("preferences: setting") != std::string::npos; }))
+        << lines.size();
 }
 
 // When the file as read cannot be copied aside (a folder stands at every

@@ -18,7 +18,9 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
 {
     backend.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
     backend.cachesPath = &CCFileUtilsLinux::cachesPath;
-    backend.createPreferencesStore = []() -> CCPreferencesStore* { return new CCPreferencesStoreLinux(); };
+    backend.createPreferencesStore = [](CCOwnKeyTest isOwnKey) -> CCPreferencesStore* {
+        return new CCPreferencesStoreLinux(std::string(), kMaxPreferencesFileBytes, isOwnKey);
+    };
     // Mesa's GLES library does not export the OES entry points; EGL hands
     // them out for the current client API.
     backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };

@@ -170,13 +170,13 @@ size_t writtenSize(plist_t node, size_t depth, size_t limit)
 
 }  // namespace
 
-CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path, size_t bound)
+CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path, size_t bound, CCOwnKeyTest isOwnKey)
     : m_path(path.empty() ? defaultPath() : path)
     , m_bound(bound)
+    , m_isOwnKey(isOwnKey)
     , m_root(nullptr)
     , m_dirty(false)
     , m_writeFailureSaid(false)
-    , m_fullSaid(false)
 {
     load();
 }
@@ -249,56 +249,92 @@ std::string CCPreferencesStoreLinux::asidePath(Aside kind) const
 
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
 {
-    // Each value's size written out, from one walk that stops past the
-    // bound: a value a binary file's shared objects expanded to megabytes
-    // costs no more to measure than the bound.
-    std::vector<size_t> sizes;
+    // One walk that stops past the bound: a value a binary file's shared
+    // objects expanded to megabytes costs no more to measure than the bound.
     size_t total = kBytesAroundEntries;
     forEachEntry(m_root, [&](const char* key, plist_t value) {
-        sizes.push_back(writtenEntrySize(key, value, 1, m_bound));
-        total += sizes.back();
-        return true;
+        total += writtenEntrySize(key, value, 1, m_bound);
+        return total <= m_bound;
     });
-    if (total <= m_bound) {
+    // Read near its bound and kept whole, the store had no room for the
+    // settings the app makes: every one was refused, launch after launch.
+    // Trimmed to half, it is not trimmed again until the settings made since
+    // take another quarter.
+    if (total <= m_bound - m_bound / 4) {
         return;
     }
     // The file as it was stays beside the store, which is then written at
     // once without the refused values, so that the next launch reads it
     // whole. Without that copy nothing is refused: the store would be
     // written without them over the only copy at the next change. Left
-    // whole, it writes past the bound, so every change is refused and the
-    // file stays as it is.
-    const std::string kept = asidePath(Aside::Refused);
-    errno = 0;
-    if (!ccWriteFileAtomically(kept, read.data(), read.size())) {
-        CCLog("preferences: %s written out would pass %zu bytes, the most the store reads, and the file as read "
-              "cannot be copied aside as %s (%s); it is kept whole, and every change to it is refused",
-              m_path.c_str(), m_bound, kept.c_str(), errno ? std::strerror(errno) : "unknown error");
+    // whole past the bound, it writes past it, so every change is refused
+    // and the file stays as it is.
+    std::string kept;
+    std::string why;
+    size_t refused = 0;
+    std::string largest;
+    if (!dropValues(read, true, kept, why, refused, largest)) {
+        CCLog("preferences: %s written out would %s %zu bytes, the most the store reads, and the file as read cannot "
+              "be copied aside as %s (%s); it is kept whole, and %s",
+              m_path.c_str(), total > m_bound ? "pass" : "take more than three quarters of", m_bound, kept.c_str(),
+              why.c_str(),
+              total > m_bound ? "every change to it is refused" : "a change that would pass the bound is refused");
         return;
     }
-    // The largest go first, until the rest takes half the bound: trimmed
-    // just under it, the store had no room for the settings the app makes
-    // later, and refused every one.
-    std::vector<size_t> largestFirst(sizes.size());
-    for (size_t n = 0; n < sizes.size(); ++n) {
-        largestFirst[n] = n;
+    const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
+    CCLog("preferences: %s in %s refused%s: written out the store would %s %zu bytes, the most it reads; the "
+          "largest values go, the app's own last, until it takes at most %zu, which leaves room for new settings; the "
+          "other values are kept, and the file as read is kept as %s",
+          (refused == 1 ? "value " + name : std::to_string(refused) + " values").c_str(), m_path.c_str(),
+          (refused == 1 ? std::string() : ", " + name + " the largest").c_str(),
+          total > m_bound ? "pass" : "take more than three quarters of", m_bound, m_bound / 2, kept.c_str());
+}
+
+bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo, std::string& kept, std::string& why,
+                                         size_t& dropped, std::string& largest)
+{
+    struct Entry
+    {
+        size_t size;
+        bool own;
+    };
+    std::vector<Entry> entries;
+    size_t total = kBytesAroundEntries;
+    forEachEntry(m_root, [&](const char* key, plist_t value) {
+        entries.push_back({writtenEntrySize(key, value, 1, m_bound), isOwn(key)});
+        total += entries.back().size;
+        return true;
+    });
+    kept = asidePath(Aside::Refused);
+    errno = 0;
+    if (!ccWriteFileAtomically(kept, asRead.data(), asRead.size())) {
+        why = errno ? std::strerror(errno) : "unknown error";
+        return false;
     }
-    std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
-    std::vector<bool> goes(sizes.size());
-    size_t refused = 0;
-    for (; refused < sizes.size() && total > m_bound / 2; ++refused) {
-        total -= sizes[largestFirst[refused]];
-        goes[largestFirst[refused]] = true;
+    // The others' largest first, then the app's own: a store of thousands
+    // of small values dropped the player's score and flags first when the
+    // others were shorter.
+    std::vector<size_t> order(entries.size());
+    for (size_t n = 0; n < entries.size(); ++n) {
+        order[n] = n;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return entries[a].own != entries[b].own ? !entries[a].own : entries[a].size > entries[b].size;
+    });
+    std::vector<bool> goes(entries.size());
+    dropped = 0;
+    for (; dropped < order.size() && total > m_bound / 2 && (ownToo || !entries[order[dropped]].own); ++dropped) {
+        total -= entries[order[dropped]].size;
+        goes[order[dropped]] = true;
     }
     // What stays is copied into a new dictionary: taking an entry out walks
     // the dictionary's list, and taking out thousands took seconds.
     plist_t trimmed = plist_new_dict();
-    std::string largest;
     size_t n = 0;
     forEachEntry(m_root, [&](const char* key, plist_t value) {
         if (!goes[n]) {
             plist_dict_set_item(trimmed, key, plist_copy(value));
-        } else if (n == largestFirst[0]) {
+        } else if (n == order[0]) {
             largest = key;
         }
         ++n;
@@ -306,14 +342,9 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     });
     plist_free(m_root);
     m_root = trimmed;
-    const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
-    CCLog("preferences: %s in %s refused%s: written out the store would pass %zu bytes, the most it reads; the "
-          "largest values go until it takes at most %zu, which leaves room for new settings; the other values are "
-          "kept, and the file as read is kept as %s",
-          (refused == 1 ? "value " + name : std::to_string(refused) + " values").c_str(), m_path.c_str(),
-          (refused == 1 ? std::string() : ", " + name + " the largest").c_str(), m_bound, m_bound / 2, kept.c_str());
     m_dirty = true;
     write();
+    return true;
 }
 
 void CCPreferencesStoreLinux::setAside(const std::string& reason)
@@ -415,6 +446,17 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
         return written == Written::Yes;
     }
     const bool tooLarge = node && writtenEntrySize(key, node, 1, m_bound) > m_bound / 2;
+    if (node && !tooLarge && isOwn(key)) {
+        // The app's own value goes in while any other can make room for it.
+        size_t ownTotal = kBytesAroundEntries;
+        forEachEntry(m_root, [&](const char* entry, plist_t value) {
+            ownTotal += isOwn(entry) ? writtenEntrySize(entry, value, 1, m_bound) : 0;
+            return ownTotal <= m_bound;
+        });
+        if (ownTotal <= m_bound) {
+            return makeRoomFor(key, previous, wasDirty);
+        }
+    }
     if (previous) {
         plist_dict_set_item(m_root, key, previous);
     } else {
@@ -423,16 +465,57 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
     m_dirty = wasDirty;
     // A value larger than the room a trimmed store keeps is refused on its
     // own account, each time. Any other is refused because the store is
-    // full, and every setting after it would be: that is said once.
-    if (!tooLarge && m_fullSaid) {
+    // full: each key is named once a launch, not at each of its settings.
+    if (!tooLarge && !m_refusedSaid.insert(key).second) {
         return false;
     }
-    m_fullSaid = m_fullSaid || !tooLarge;
     CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store reads; "
           "the store and the file are kept as they were%s",
           key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound,
-          tooLarge ? "" : ". The store is full: settings refused after this one, until the next launch, are not told");
+          tooLarge ? "" : ". The store is full: this key's settings are refused until the next launch, untold");
     return false;
+}
+
+bool CCPreferencesStoreLinux::makeRoomFor(const char* key, plist_t previous, bool wasDirty)
+{
+    // The store as it was, before the setting, is what is kept aside.
+    plist_t wanted = plist_copy(nodeForKey(key));
+    plist_t restore = previous ? plist_copy(previous) : nullptr;
+    if (previous) {
+        plist_dict_set_item(m_root, key, previous);
+    } else {
+        plist_dict_remove_item(m_root, key);
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(m_root, &xml, &length);
+    const std::string asRead = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    plist_dict_set_item(m_root, key, wanted);
+    std::string kept;
+    std::string why;
+    size_t dropped = 0;
+    std::string largest;
+    if (!dropValues(asRead, false, kept, why, dropped, largest)) {
+        if (restore) {
+            plist_dict_set_item(m_root, key, restore);
+        } else {
+            plist_dict_remove_item(m_root, key);
+        }
+        m_dirty = wasDirty;
+        CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store "
+              "reads, and the store as it is cannot be copied aside as %s (%s) to make room; the store and the file "
+              "are kept as they were",
+              key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound, kept.c_str(), why.c_str());
+        return false;
+    }
+    CCLog("preferences: %zu values in %s refused, \"%.64s\"%s the largest, to make room for the app's own "
+          "\"%.64s\": written out the store would pass %zu bytes, the most it reads; the largest of the others go "
+          "until it takes at most %zu, and the store as it was is kept as %s",
+          dropped, m_path.c_str(), largest.c_str(), largest.size() > 64 ? "..." : "", key, m_bound, m_bound / 2,
+          kept.c_str());
+    plist_free(restore);
+    return !m_dirty;
 }
 
 void CCPreferencesStoreLinux::homeUnwritableSaid()

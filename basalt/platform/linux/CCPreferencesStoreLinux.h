@@ -9,12 +9,16 @@
 // binary file's shared string, written once per reference; a key megabytes
 // long) is refused where it comes in, when the file is read or the value
 // set, in one line naming the file and the bound, and everything else is
-// kept; a store trimmed as it is read keeps half the bound free for the
-// settings made later. Main thread only.
+// kept. A store read taking more than three quarters of the bound is
+// trimmed to half, which leaves room for the settings made later. The app's own keys
+// (isOwnKey) are trimmed last, and a setting of one that would pass the bound
+// drops other values to make room: none of them is lost or refused while any
+// other value can go. Main thread only.
 
 #include <plist/plist.h>
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,9 @@ public:
     // Loads the store from path (the default file when empty). bound is the
     // most the file may take, read or written: the program's stores keep
     // kMaxPreferencesFileBytes; tests set it lower, so that a store past it
-    // is a small fixture.
-    explicit CCPreferencesStoreLinux(const std::string& path = std::string(), size_t bound = kMaxPreferencesFileBytes);
+    // is a small fixture. isOwnKey tells the app's own keys (none when null).
+    explicit CCPreferencesStoreLinux(const std::string& path = std::string(), size_t bound = kMaxPreferencesFileBytes,
+                                     CCOwnKeyTest isOwnKey = nullptr);
     ~CCPreferencesStoreLinux() override;
 
     // The default file: preferences.plist in CCFileUtilsLinux::homePath().
@@ -63,7 +68,10 @@ public:
     // synchronize), or when the store written out would pass the bound (the
     // store and the file are then left as they were, and that is said in
     // one line: for a value larger than half the bound each time, for one
-    // refused because the store is full once a launch).
+    // refused because the store is full once per key a launch). One of the
+    // app's own keys is refused for want of room only when the app's own
+    // values fill the store: others go first, largest first, until it takes
+    // half the bound, once the file as it was is kept beside it.
     bool setBool(const char* key, bool value) override;
     bool setInteger(const char* key, int value) override;
     bool removeKey(const char* key);
@@ -84,15 +92,29 @@ private:
     void setAside(const std::string& reason);
     // The first free name for a copy of that kind.
     std::string asidePath(Aside kind) const;
-    // When the store written out would pass the bound, refuses the values
-    // read, largest first, until it takes half the bound (the rest is room
-    // for the settings the app makes later), once the file as read is kept
-    // beside it; when it cannot be, the store is kept whole and every change
-    // refused.
+    // When the store written out would take more than three quarters of the
+    // bound, refuses values read until it takes half (the rest is room for the
+    // settings the app makes later), once the file as read is kept beside
+    // it; when it cannot be, the store is kept whole, and a change that
+    // would pass the bound is refused.
     void refuseValuesPastTheBound(const std::string& read);
+    // Drops values until the store written out takes at most half the
+    // bound: the other keys' largest first, then, when ownToo, the app's
+    // own, largest first. The file as it was (asRead) is first copied aside
+    // (kept: its name); when it cannot be, nothing is dropped and false is
+    // returned with the reason in why. dropped counts the values gone,
+    // largest names the largest of them.
+    bool dropValues(const std::string& asRead, bool ownToo, std::string& kept, std::string& why, size_t& dropped,
+                    std::string& largest);
+    bool isOwn(const char* key) const { return m_isOwnKey && m_isOwnKey(key); }
     // Puts node under key (null: removes the key), keeping the store within
     // the bound; false, with the store as it was, when it would not be.
     bool setNode(const char* key, plist_t node);
+    // The app's own key, just set (previous: a copy of its value before,
+    // null for none), would take the store past the bound: other values go
+    // to make room, once the store as it was is kept aside. False, the store
+    // as it was before the setting, when that copy cannot be made.
+    bool makeRoomFor(const char* key, plist_t previous, bool wasDirty);
     // The stored node for the key; NULL for no key or none stored.
     plist_t nodeForKey(const char* key) const;
     enum class Written {
@@ -104,10 +126,12 @@ private:
 
     std::string m_path;
     size_t m_bound;
+    CCOwnKeyTest m_isOwnKey;
     plist_t m_root;
     bool m_dirty;
     bool m_writeFailureSaid;  // since the last write that went through
-    bool m_fullSaid;          // a setting was refused for want of room
+    // The keys whose setting was refused for want of room this launch.
+    std::set<std::string> m_refusedSaid;
 };
 
 }  // namespace basalt
