@@ -538,3 +538,45 @@ TEST_F(UIActionTest, LoopingActionStartsAgainWhenEveryTrackIsDone)
     action->stop();
     EXPECT_FALSE(action->isPlaying());
 }
+
+// An opacity a layout's action track gives is held within 0..255 when read,
+// from JSON and from ".csb" text alike (an int near INT_MAX, kept as a
+// float, once came back as 2^31), and the fade reaches it.
+TEST_F(UIActionTest, OpacityReadFromATrackIsHeldWithinTheByteRange)
+{
+    struct Row
+    {
+        const char* text;
+        int expect;
+    } rows[] = {{"2147483647", 255}, {"2147483585", 255}, {"-2147483648", 0}, {"256", 255},
+                {"300", 255},        {"-1", 0},           {"0", 0},           {"128", 128}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        ActionNode fromJson;
+        fromJson.initWithDictionary(
+            json(std::string(R"({"ActionTag":77,"actionframelist":[{"frameid":0,"opacity":)") + row.text + "}]}"),
+            root);
+        Doc track = obj("");
+        track.add(num("ActionTag", 77));
+        Doc frame = obj("");
+        frame.add(num("frameid", 0));
+        frame.add(num("opacity", row.text));
+        track.add(arr("actionframelist", {frame}));
+        CsbImage image(track);
+        ASSERT_TRUE(image.ok);
+        ActionNode fromCsb;
+        fromCsb.initWithBinary(&image.loader, image.root(), root);
+        for (ActionNode* node : {&fromJson, &fromCsb}) {
+            CCArray* fades = node->getFrames(kKeyframeFade);
+            ASSERT_EQ(1u, fades->count());
+            ActionFadeFrame* fade = static_cast<ActionFadeFrame*>(fades->objectAtIndex(0));
+            EXPECT_EQ(row.expect, fade->getOpacity());
+            target->setOpacity(100);
+            CCActionInterval* action = fade->getAction(0.5f);
+            ASSERT_NE(nullptr, action);
+            action->startWithTarget(target);
+            action->update(1);
+            EXPECT_EQ(row.expect, target->getOpacity());
+        }
+    }
+}
