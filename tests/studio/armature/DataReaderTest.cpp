@@ -791,8 +791,8 @@ TEST_F(DataReaderTest, BezierEasingOfFewerThanEightValuesIsNamedInOneLine)
         std::string dump;
         const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(c.path); });
         EXPECT_NE(dump.find("   frame fi0 dr2 twE-1 "), std::string::npos) << dump;
-        ASSERT_EQ(lines.size(), c.lines);
-        if (c.lines == 0) continue;
+        EXPECT_EQ(lines.size(), c.lines);
+        if (lines.size() != 1 || c.lines != 1) continue;
         EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("not 8"), std::string::npos) << lines[0];
     }
