@@ -313,7 +313,8 @@ float CCTween::updateFrameData(float currentPercent)
             to = m_pMovementBoneData->getFrameData(m_iToIndex);
 
             if (!from->eventName.empty() && m_pAnimation && !m_pAnimation->isIgnoreFrameEvent())
-                m_pAnimation->frameEvent(m_pBone, from->eventName.c_str(), from->frameIndex, (int)playedTime);
+                m_pAnimation->frameEvent(m_pBone, from->eventName.c_str(), from->frameIndex,
+                                         armatureClampToInt(playedTime));
 
             if (playedTime == from->frameIndex || (m_bPassLastFrame && m_iFromIndex == length - 1)) break;
         } while ((playedTime < from->frameIndex || playedTime >= to->frameIndex) && --guard > 0);

@@ -728,3 +728,28 @@ TEST_F(ArmatureTest, ColourChannelsSetInCodeTweenWithinTheByteRange)
         armature->update(kStep);
     }
 }
+
+// A movement's speed (its "sc" in a file, or set in code) may be any float:
+// the played frame index a frame event reports and the current frame index
+// are held within the int range, however far past its end one update
+// plays.
+TEST_F(ArmatureTest, HugeSpeedKeepsFrameIndexesWithinTheIntRange)
+{
+    for (float speed : {2147483648.0f, 1e30f, -1e30f}) {
+        SCOPED_TRACE(speed);
+        registerTwoBone("fast");
+        CCArmature* armature = CCArmature::create("fast");
+        EventLog log;
+        log.listenTo(armature);
+        armature->getAnimation()->play("swing");
+        armature->getAnimation()->setSpeedScale(speed);
+        for (log.step = 1; log.step <= 3; ++log.step) {
+            armature->update(kStep);
+            armature->getAnimation()->getCurrentFrameIndex();
+        }
+        // Forward, the first update ends the pass; backward, none moves it.
+        std::vector<std::string> expected = {"frame arm out 0/0 @0", "start swing @0"};
+        if (speed > 0) expected.insert(expected.end(), {"frame arm in 10/10 @1", "complete swing @1"});
+        EXPECT_EQ(log.entries, expected);
+    }
+}
