@@ -580,3 +580,54 @@ TEST_F(UIActionTest, OpacityReadFromATrackIsHeldWithinTheByteRange)
         }
     }
 }
+
+// A track's Bezier easing (-1) takes up to four control values from its
+// list, JSON or ".csb": a list of any length, 0 to 8 values, is read only
+// within its length, a missing value standing where a straight line would
+// put it and values past the fourth ignored. Here every value given is
+// the line's own, so each list plays the move as a straight line.
+TEST_F(UIActionTest, BezierEasingListsOfAnyLengthAreReadWithinThemselves)
+{
+    const float line[8] = {0.0f, 1.0f / 3, 2.0f / 3, 1.0f, 5.0f, -5.0f, 5.0f, -5.0f};
+    for (int count = 0; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        std::string values;
+        std::vector<Doc> items;
+        for (int i = 0; i < count; ++i) {
+            values += (i ? "," : "") + std::to_string(line[i]);
+            items.push_back(num("", std::to_string(line[i])));
+        }
+        ActionNode fromJson;
+        fromJson.initWithDictionary(json(R"({"ActionTag":77,"actionframelist":[{"frameid":0,"tweenType":-1,)"
+                                         R"("tweenParameter":[)" +
+                                         values + R"(],"positionx":1000,"positiony":0}]})"),
+                                    root);
+        Doc frame = obj("");
+        frame.add(num("frameid", 0));
+        frame.add(num("tweenType", -1));
+        frame.add(arr("tweenParameter", items));
+        frame.add(num("positionx", 1000));
+        frame.add(num("positiony", 0));
+        Doc track = obj("");
+        track.add(num("ActionTag", 77));
+        track.add(arr("actionframelist", {frame}));
+        CsbImage image(track);
+        ASSERT_TRUE(image.ok);
+        ActionNode fromCsb;
+        fromCsb.initWithBinary(&image.loader, image.root(), root);
+        for (ActionNode* node : {&fromJson, &fromCsb}) {
+            CCArray* moves = node->getFrames(kKeyframeMove);
+            ASSERT_EQ(1u, moves->count());
+            ActionFrame* move = static_cast<ActionFrame*>(moves->objectAtIndex(0));
+            EXPECT_EQ((size_t)count, move->getEasingParameters().size());
+            target->setPosition(CCPointZero);
+            CCActionInterval* action = move->getAction(1.0f);
+            ASSERT_NE(nullptr, action);
+            action->startWithTarget(target);
+            for (float t : {0.25f, 0.5f, 0.75f}) {
+                action->update(t);
+                EXPECT_NEAR(target->getPosition().x, 1000 * t, 0.5f) << t;
+            }
+        }
+    }
+}
