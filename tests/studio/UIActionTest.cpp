@@ -91,6 +91,17 @@ struct CsbImage
     bool ok = false;
 };
 
+// Reads a ".csb" track of the target's tag (77) holding one frame record.
+void readCsbTrack(const Doc& frame, ActionNode* node, CCObject* root)
+{
+    Doc track = obj("");
+    track.add(num("ActionTag", 77));
+    track.add(arr("actionframelist", {frame}));
+    CsbImage image(track);
+    ASSERT_TRUE(image.ok);
+    node->initWithBinary(&image.loader, image.root(), root);
+}
+
 // The value a move frame's eased action puts on x (0 to 1) at time t.
 float easedAt(int easingType, const std::vector<float>& parameters, float t)
 {
@@ -556,16 +567,8 @@ TEST_F(UIActionTest, OpacityReadFromATrackIsHeldWithinTheByteRange)
         fromJson.initWithDictionary(
             json(std::string(R"({"ActionTag":77,"actionframelist":[{"frameid":0,"opacity":)") + row.text + "}]}"),
             root);
-        Doc track = obj("");
-        track.add(num("ActionTag", 77));
-        Doc frame = obj("");
-        frame.add(num("frameid", 0));
-        frame.add(num("opacity", row.text));
-        track.add(arr("actionframelist", {frame}));
-        CsbImage image(track);
-        ASSERT_TRUE(image.ok);
         ActionNode fromCsb;
-        fromCsb.initWithBinary(&image.loader, image.root(), root);
+        readCsbTrack(obj("", {num("frameid", 0), num("opacity", row.text)}), &fromCsb, root);
         for (ActionNode* node : {&fromJson, &fromCsb}) {
             CCArray* fades = node->getFrames(kKeyframeFade);
             ASSERT_EQ(1u, fades->count());
@@ -608,13 +611,8 @@ TEST_F(UIActionTest, BezierEasingListsOfAnyLengthAreReadWithinThemselves)
         frame.add(arr("tweenParameter", items));
         frame.add(num("positionx", 1000));
         frame.add(num("positiony", 0));
-        Doc track = obj("");
-        track.add(num("ActionTag", 77));
-        track.add(arr("actionframelist", {frame}));
-        CsbImage image(track);
-        ASSERT_TRUE(image.ok);
         ActionNode fromCsb;
-        fromCsb.initWithBinary(&image.loader, image.root(), root);
+        readCsbTrack(frame, &fromCsb, root);
         for (ActionNode* node : {&fromJson, &fromCsb}) {
             CCArray* moves = node->getFrames(kKeyframeMove);
             ASSERT_EQ(1u, moves->count());
