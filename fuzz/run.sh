@@ -37,6 +37,7 @@ run_one() {
     cp -n "$here/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
     code=0
     "$bin/$name" "$work/corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -rss_limit_mb=2048 -timeout=10 \
+        -dict="$here/numbers.dict" \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" >"$work/log" 2>&1 || code=$?
     # -a: the engine's log lines quote input bytes, and a log grep takes for
     # binary would hide a crash report behind "binary file matches".

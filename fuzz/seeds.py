@@ -7,6 +7,7 @@ import gzip
 import io
 import os
 import plistlib
+import re
 import struct
 import sys
 import zipfile
@@ -287,6 +288,70 @@ def small_readers():
     put("fuzz_audio", "tap_1.mp3", resource("tap_1.mp3"))
 
 
+# The numbers an attacker tries first in any field: one off each end of
+# the int range and of its unsigned twin, a float past every float, NaN and
+# infinity, and a ten-digit integer. Every text seed named below gets one
+# copy per number with every number it holds replaced by it, so that
+# random mutation starts from a file where each field already holds one
+# (a single -1 easing or an opacity of 2147483647 once hid in plain seeds
+# through 75 M executions). fuzz/numbers.dict carries the same numbers, as
+# text and as binary fields, for every target.
+ATTACKER_NUMBERS = [("minus-one", "-1"), ("zero", "0"), ("int-max", "2147483647"),
+                    ("int-min", "-2147483648"), ("two-to-the-31", "2147483648"), ("huge", "1e40"),
+                    ("nan", "NaN"), ("inf", "inf"), ("ten-digits", "9876543210")]
+NUMBER = rb"-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?"
+# Where a number stands in each kind of text: JSON values; XML attribute
+# values and element texts (after any declaration) and "{x,y}" strings;
+# "key=value" fields; comma- or space-separated fields.
+NUMBER_PLACES = {
+    "json": [rb"(?<=[:\[,])(\s*)(" + NUMBER + rb")"],
+    "xml": [rb'(=")(' + NUMBER + rb')(?=")', rb"(>\s*)(" + NUMBER + rb")(?=\s*<)",
+            rb"([{,]\s*)(" + NUMBER + rb")(?=\s*[},])"],
+    "fields": [rb"(=)(" + NUMBER + rb")(?=[\s,])"],
+    "separated": [rb"([, ])(" + NUMBER + rb")(?=[\s,]|$)"],
+}
+# target, seed, kind of text (JSON has no NaN or infinity: those copies
+# would only be refused whole).
+NUMBER_SEEDS = [
+    ("fuzz_armature", "hero.json", "json"), ("fuzz_armature", "hero.xml", "xml"),
+    ("fuzz_armature_xml", "hero.xml", "xml"), ("fuzz_com_render", "hero.json", "json"),
+    ("fuzz_component", "attribute.json", "json"), ("fuzz_layout", "layout.json", "json"),
+    ("fuzz_face_reply", "two-faces.json", "json"), ("fuzz_remote_config", "full.json", "json"),
+    ("fuzz_tmx", "ortho-base64.tmx", "xml"), ("fuzz_particles", "radius.plist", "xml"),
+    ("fuzz_sprite_sheet", "sheet-format2.plist", "xml"), ("fuzz_plist_xml", "sample.plist", "xml"),
+    ("fuzz_preferences", "store.plist", "xml"), ("fuzz_preferences", "legacy.xml", "xml"),
+    ("fuzz_sax", "elements.xml", "xml"), ("fuzz_fnt", "small.fnt", "fields"),
+    ("fuzz_bmfont_label", "small.fnt", "fields"), ("fuzz_game_data", "atlas", "separated"),
+    ("fuzz_game_data", "levels", "xml"), ("fuzz_accel_datagram", "sample", "separated"),
+]
+
+
+def with_every_number(data, kind, number):
+    """The text with every number of it replaced, and how many there were."""
+    head, count = b"", 0
+    if kind == "xml" and data.find(b"?>") >= 0:
+        cut = data.find(b"?>") + 2
+        head, data = data[:cut], data[cut:]
+    for place in NUMBER_PLACES[kind]:
+        data, n = re.subn(place, lambda m: m.group(1) + number.encode(), data)
+        count += n
+    return head + data, count
+
+
+def attacker_numbers():
+    for target, seed, kind in NUMBER_SEEDS:
+        with open(os.path.join(CORPUS, target, seed), "rb") as f:
+            data = f.read()
+        stem, ext = os.path.splitext(seed)
+        for tag, number in ATTACKER_NUMBERS:
+            if kind == "json" and number in ("NaN", "inf"):
+                continue
+            changed, count = with_every_number(data, kind, number)
+            if count == 0:
+                sys.exit("no number in %s/%s" % (target, seed))
+            put(target, "%s-%s%s" % (stem, tag, ext), changed)
+
+
 plists()
 preferences()
 compression()
@@ -294,3 +359,4 @@ zips()
 pvr()
 images(sys.argv[1:])
 small_readers()
+attacker_numbers()

@@ -143,7 +143,7 @@ CCActionInterval* ActionTintFrame::getAction(float duration)
 }
 
 ActionFadeFrame::ActionFadeFrame()
-    : m_opacity(255.0f)
+    : m_opacity(255)
 {
     m_frameType = kKeyframeFade;
 }
@@ -151,7 +151,7 @@ ActionFadeFrame::ActionFadeFrame()
 CCActionInterval* ActionFadeFrame::getAction(float duration)
 {
     // Truncated, then cut to its low eight bits: 256 fades to 0, -1 to 255.
-    return getEasingAction(CCFadeTo::create(duration, (GLubyte)(unsigned int)(int)m_opacity));
+    return getEasingAction(CCFadeTo::create(duration, (GLubyte)(m_opacity & 0xff)));
 }
 
 }  // namespace extension

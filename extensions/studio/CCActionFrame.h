@@ -119,13 +119,14 @@ class ActionFadeFrame : public ActionFrame
 {
 public:
     ActionFadeFrame();
-    void setOpacity(int opacity) { m_opacity = (float)opacity; }
-    int getOpacity() const { return (int)m_opacity; }
+    // Kept as the int given: the action takes its low eight bits.
+    void setOpacity(int opacity) { m_opacity = opacity; }
+    int getOpacity() const { return m_opacity; }
     using ActionFrame::getAction;
     CCActionInterval* getAction(float duration) override;
 
 private:
-    float m_opacity;
+    int m_opacity;
 };
 
 }  // namespace extension

@@ -88,7 +88,7 @@ bool ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
         }
         if (helper->checkMemberExist(frameDic, "opacity")) {
             ActionFadeFrame* frame = new ActionFadeFrame();
-            frame->setOpacity(helper->getIntValue(frameDic, "opacity"));
+            frame->setOpacity(ccClampToChannel(helper->getIntValue(frameDic, "opacity")));
             fileFrame(this, frame, frameIndex, easingType, parameters);
         }
         if (helper->checkMemberExist(frameDic, "colorr")) {
@@ -169,7 +169,7 @@ void ActionNode::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root
                     fileFrame(this, frame, frameIndex, easingType, parameters);
                 } else if (key == "opacity") {
                     ActionFadeFrame* frame = new ActionFadeFrame();
-                    frame->setOpacity(ccIntFromText(value));
+                    frame->setOpacity(ccClampToChannel(ccIntFromText(value)));
                     fileFrame(this, frame, frameIndex, easingType, parameters);
                 } else if (key == "colorb") {
                     colorB = ccIntFromText(value);

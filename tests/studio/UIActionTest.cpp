@@ -91,6 +91,17 @@ struct CsbImage
     bool ok = false;
 };
 
+// Reads a ".csb" track of the target's tag (77) holding one frame record.
+void readCsbTrack(const Doc& frame, ActionNode* node, CCObject* root)
+{
+    Doc track = obj("");
+    track.add(num("ActionTag", 77));
+    track.add(arr("actionframelist", {frame}));
+    CsbImage image(track);
+    ASSERT_TRUE(image.ok);
+    node->initWithBinary(&image.loader, image.root(), root);
+}
+
 // The value a move frame's eased action puts on x (0 to 1) at time t.
 float easedAt(int easingType, const std::vector<float>& parameters, float t)
 {
@@ -537,4 +548,84 @@ TEST_F(UIActionTest, LoopingActionStartsAgainWhenEveryTrackIsDone)
     EXPECT_LT(target->getRotation(), 90.0f);
     action->stop();
     EXPECT_FALSE(action->isPlaying());
+}
+
+// An opacity a layout's action track gives is held within 0..255 when read,
+// from JSON and from ".csb" text alike (an int near INT_MAX, kept as a
+// float, once came back as 2^31), and the fade reaches it.
+TEST_F(UIActionTest, OpacityReadFromATrackIsHeldWithinTheByteRange)
+{
+    struct Row
+    {
+        const char* text;
+        int expect;
+    } rows[] = {{"2147483647", 255}, {"2147483585", 255}, {"-2147483648", 0}, {"256", 255},
+                {"300", 255},        {"-1", 0},           {"0", 0},           {"128", 128}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        ActionNode fromJson;
+        fromJson.initWithDictionary(
+            json(std::string(R"({"ActionTag":77,"actionframelist":[{"frameid":0,"opacity":)") + row.text + "}]}"),
+            root);
+        ActionNode fromCsb;
+        readCsbTrack(obj("", {num("frameid", 0), num("opacity", row.text)}), &fromCsb, root);
+        for (ActionNode* node : {&fromJson, &fromCsb}) {
+            CCArray* fades = node->getFrames(kKeyframeFade);
+            ASSERT_EQ(1u, fades->count());
+            ActionFadeFrame* fade = static_cast<ActionFadeFrame*>(fades->objectAtIndex(0));
+            EXPECT_EQ(row.expect, fade->getOpacity());
+            target->setOpacity(100);
+            CCActionInterval* action = fade->getAction(0.5f);
+            ASSERT_NE(nullptr, action);
+            action->startWithTarget(target);
+            action->update(1);
+            EXPECT_EQ(row.expect, target->getOpacity());
+        }
+    }
+}
+
+// A track's Bezier easing (-1) takes up to four control values from its
+// list, JSON or ".csb": a list of any length, 0 to 8 values, is read only
+// within its length, a missing value standing where a straight line would
+// put it and values past the fourth ignored. Here every value given is
+// the line's own, so each list plays the move as a straight line.
+TEST_F(UIActionTest, BezierEasingListsOfAnyLengthAreReadWithinThemselves)
+{
+    const float line[8] = {0.0f, 1.0f / 3, 2.0f / 3, 1.0f, 5.0f, -5.0f, 5.0f, -5.0f};
+    for (int count = 0; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        std::string values;
+        std::vector<Doc> items;
+        for (int i = 0; i < count; ++i) {
+            values += (i ? "," : "") + std::to_string(line[i]);
+            items.push_back(num("", std::to_string(line[i])));
+        }
+        ActionNode fromJson;
+        fromJson.initWithDictionary(json(R"({"ActionTag":77,"actionframelist":[{"frameid":0,"tweenType":-1,)"
+                                         R"("tweenParameter":[)" +
+                                         values + R"(],"positionx":1000,"positiony":0}]})"),
+                                    root);
+        Doc frame = obj("");
+        frame.add(num("frameid", 0));
+        frame.add(num("tweenType", -1));
+        frame.add(arr("tweenParameter", items));
+        frame.add(num("positionx", 1000));
+        frame.add(num("positiony", 0));
+        ActionNode fromCsb;
+        readCsbTrack(frame, &fromCsb, root);
+        for (ActionNode* node : {&fromJson, &fromCsb}) {
+            CCArray* moves = node->getFrames(kKeyframeMove);
+            ASSERT_EQ(1u, moves->count());
+            ActionFrame* move = static_cast<ActionFrame*>(moves->objectAtIndex(0));
+            EXPECT_EQ((size_t)count, move->getEasingParameters().size());
+            target->setPosition(CCPointZero);
+            CCActionInterval* action = move->getAction(1.0f);
+            ASSERT_NE(nullptr, action);
+            action->startWithTarget(target);
+            for (float t : {0.25f, 0.5f, 0.75f}) {
+                action->update(t);
+                EXPECT_NEAR(target->getPosition().x, 1000 * t, 0.5f) << t;
+            }
+        }
+    }
 }

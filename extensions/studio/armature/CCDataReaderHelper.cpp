@@ -7,12 +7,14 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccAngles.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "extensions/studio/armature/CCDatas.h"
 #include "extensions/studio/armature/CCTransformHelp.h"
+#include "extensions/studio/armature/CCTweenFunction.h"
 
 using tinyxml2::XMLElement;
 
@@ -111,15 +113,15 @@ void queryInt(XMLElement* element, const char* name, int* out)
 }
 
 // Colour component from a percent multiplier and an offset: 255 x
-// multiplier / 100 + offset, rounded to the nearest with halves up. Counted
-// in hundredths as whole numbers, since 2.55 has no exact binary form and
-// 100 percent would otherwise fall just short of 255.
+// multiplier / 100 + offset, rounded to the nearest with halves up, held
+// within 0..255. Counted in hundredths as whole numbers, since 2.55 has no
+// exact binary form and 100 percent would otherwise fall just short of 255.
 int colorComponent(int multiplier, int offset)
 {
     const long long hundredths = 255LL * multiplier + 100LL * offset + 50;
     const long long quotient = hundredths / 100;
     const long long rounded = (hundredths % 100 < 0) ? quotient - 1 : quotient;  // floor
-    return armatureClampToInt((double)rounded);
+    return ccClampToChannel(rounded);
 }
 
 }  // namespace
@@ -159,6 +161,16 @@ void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo)
     movement->duration = armatureClampFrames(movement->duration, dataInfo);
     movement->durationTo = armatureClampFrames(movement->durationTo, dataInfo);
     movement->durationTween = armatureClampFrames(movement->durationTween, dataInfo);
+}
+
+void armatureCheckEasing(const CCFrameData* frame, _DataInfo* dataInfo)
+{
+    if (frame->tweenEasing != kEaseCustomBezier || frame->easingParamCount >= kBezierEasingValues) return;
+    if (dataInfo && !dataInfo->easingShort) {
+        dataInfo->easingShort = true;
+        CCLog("armature file %s: a Bezier easing of %d values, not %d, is played as a straight line",
+              dataInfo->filename.c_str(), frame->easingParamCount, kBezierEasingValues);
+    }
 }
 
 CCDataReaderHelper* CCDataReaderHelper::sharedDataReaderHelper()
@@ -581,6 +593,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(XMLElement* frameXML, XMLElement* p
     }
 
     frame->tweenEasing = readEasing(frameXML, frame->tweenEasing);
+    armatureCheckEasing(frame, dataInfo);
 
     if (parentFrameXml) {
         CCBaseData* parent = new CCBaseData();

@@ -57,6 +57,8 @@ struct _DataInfo
     // Set once a duration or frame index past kMaxArmatureFrames was held
     // at it, so that the file is named in one line only.
     bool framesClamped = false;
+    // The same for a Bezier easing of too short a list.
+    bool easingShort = false;
 };
 
 class CCDataReaderHelper : public CCObject
@@ -164,6 +166,11 @@ bool armatureBonesWithinBound(long bones, const std::string& armature, const _Da
 int armatureClampFrames(double value, _DataInfo* dataInfo);
 // The same for a movement's duration, blend-in and tween durations.
 void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo);
+
+// A frame's custom Bezier easing needs its list of kBezierEasingValues;
+// with fewer the tween plays it as a straight line, and the first such
+// frame of a file is named in one line.
+void armatureCheckEasing(const CCFrameData* frame, _DataInfo* dataInfo);
 
 }  // namespace extension
 }  // namespace basalt

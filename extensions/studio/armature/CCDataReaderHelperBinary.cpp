@@ -40,15 +40,21 @@ CsbNode* child(CsbLoader* loader, CsbNode* node, int index)
     return node->GetChildArray(loader) + index;
 }
 
+// A colour channel's text, held within 0..255.
+int channel(CsbLoader* loader, CsbNode* value)
+{
+    return ccClampToChannel(ccIntFromText(value->GetValue(loader)));
+}
+
 // a, r, g, b from the first four members of an object of exactly four.
 void readColor(CCBaseData* node, CsbLoader* loader, CsbNode* color)
 {
     if (color->GetType(loader) != kCsbObject || color->GetChildNum() != 4) return;
     CsbNode* c = color->GetChildArray(loader);
-    node->a = ccIntFromText(c[0].GetValue(loader));
-    node->r = ccIntFromText(c[1].GetValue(loader));
-    node->g = ccIntFromText(c[2].GetValue(loader));
-    node->b = ccIntFromText(c[3].GetValue(loader));
+    node->a = channel(loader, &c[0]);
+    node->r = channel(loader, &c[1]);
+    node->g = channel(loader, &c[2]);
+    node->b = channel(loader, &c[3]);
 }
 
 }  // namespace
@@ -354,6 +360,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(CsbLoader* loader, CsbNode* node, _
         else if (is(key, "fi") && dataInfo->dataVersion >= VERSION_COMBINED)
             frame->frameIndex = armatureClampFrames(ccIntFromText(value), dataInfo);
     }
+    armatureCheckEasing(frame, dataInfo);
     return frame;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/DictionaryHelper.h"
@@ -172,10 +173,10 @@ void CCDataReaderHelper::decodeNode(CCBaseData* node, const rapidjson::Value& js
         if (!first.IsNull()) color = &first;
     }
     if (color) {
-        node->a = dic()->getIntValue(*color, A_ALPHA, 255);
-        node->r = dic()->getIntValue(*color, A_RED, 255);
-        node->g = dic()->getIntValue(*color, A_GREEN, 255);
-        node->b = dic()->getIntValue(*color, A_BLUE, 255);
+        node->a = ccClampToChannel(dic()->getIntValue(*color, A_ALPHA, 255));
+        node->r = ccClampToChannel(dic()->getIntValue(*color, A_RED, 255));
+        node->g = ccClampToChannel(dic()->getIntValue(*color, A_GREEN, 255));
+        node->b = ccClampToChannel(dic()->getIntValue(*color, A_BLUE, 255));
         node->useColorInfo = true;
     }
 }
@@ -293,6 +294,7 @@ CCFrameData* CCDataReaderHelper::decodeFrame(const rapidjson::Value& json, _Data
             frame->easingParams[i] = dic()->getFloatValueFromArray(json, A_EASING_PARAM, i);
         }
     }
+    armatureCheckEasing(frame, dataInfo);
     return frame;
 }
 

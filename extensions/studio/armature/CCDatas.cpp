@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ccTextNumbers.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
 #include "basalt/base/ccAngles.h"
 
@@ -95,10 +96,11 @@ void CCBaseData::subtract(CCBaseData* from, CCBaseData* to, bool limit)
     skewX = to->skewX - from->skewX;
     skewY = to->skewY - from->skewY;
     if (useColorInfo || from->useColorInfo || to->useColorInfo) {
-        a = to->a - from->a;
-        r = to->r - from->r;
-        g = to->g - from->g;
-        b = to->b - from->b;
+        // Channels set in code may hold any int: the difference saturates.
+        a = ccClampToInt((long long)to->a - from->a);
+        r = ccClampToInt((long long)to->r - from->r);
+        g = ccClampToInt((long long)to->g - from->g);
+        b = ccClampToInt((long long)to->b - from->b);
         useColorInfo = true;
     } else {
         a = r = g = b = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "extensions/studio/armature/CCDataReaderHelper.h"
+
 namespace basalt {
 namespace extension {
 
@@ -83,7 +85,8 @@ void CCProcessBase::gotoFrame(int frameIndex)
 
 int CCProcessBase::getCurrentFrameIndex()
 {
-    m_iCurFrameIndex = (int)((float)(m_iRawDuration - 1) * m_fCurrentPercent);
+    // Past the int range at any speed a file or the caller sets: held at its ends.
+    m_iCurFrameIndex = armatureClampToInt((double)(m_iRawDuration - 1) * m_fCurrentPercent);
     return m_iCurFrameIndex;
 }
 

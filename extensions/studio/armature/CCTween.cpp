@@ -247,12 +247,26 @@ CCFrameData* CCTween::tweenNodeTo(float percent, CCFrameData* node)
     return node;
 }
 
+namespace {
+
+// A channel between two key frames, held within 0..255 before it comes
+// back to an int: frame data made in code may hold any int, and 2^31 - 1
+// as a float is 2^31, past the int range.
+int tweenChannel(int from, int between, float percent)
+{
+    const double value = from + (double)percent * between;
+    if (!(value > 0)) return 0;  // NaN too
+    return value < 255 ? (int)value : 255;
+}
+
+}  // namespace
+
 void CCTween::tweenColorTo(float percent, CCFrameData* node)
 {
-    node->a = (int)(m_pFrom->a + percent * m_pBetween->a);
-    node->r = (int)(m_pFrom->r + percent * m_pBetween->r);
-    node->g = (int)(m_pFrom->g + percent * m_pBetween->g);
-    node->b = (int)(m_pFrom->b + percent * m_pBetween->b);
+    node->a = tweenChannel(m_pFrom->a, m_pBetween->a, percent);
+    node->r = tweenChannel(m_pFrom->r, m_pBetween->r, percent);
+    node->g = tweenChannel(m_pFrom->g, m_pBetween->g, percent);
+    node->b = tweenChannel(m_pFrom->b, m_pBetween->b, percent);
     m_pBone->updateColor();
 }
 
@@ -299,7 +313,8 @@ float CCTween::updateFrameData(float currentPercent)
             to = m_pMovementBoneData->getFrameData(m_iToIndex);
 
             if (!from->eventName.empty() && m_pAnimation && !m_pAnimation->isIgnoreFrameEvent())
-                m_pAnimation->frameEvent(m_pBone, from->eventName.c_str(), from->frameIndex, (int)playedTime);
+                m_pAnimation->frameEvent(m_pBone, from->eventName.c_str(), from->frameIndex,
+                                         armatureClampToInt(playedTime));
 
             if (playedTime == from->frameIndex || (m_bPassLastFrame && m_iFromIndex == length - 1)) break;
         } while ((playedTime < from->frameIndex || playedTime >= to->frameIndex) && --guard > 0);
@@ -313,7 +328,8 @@ float CCTween::updateFrameData(float currentPercent)
 
     int tweenType = m_eFrameTweenEasing != kEaseLinear ? m_eFrameTweenEasing : m_eTweenEasing;
     if (tweenType != kEaseUnset && tweenType != kEaseLinear && !m_bPassLastFrame)
-        currentPercent = CCTweenFunction::tweenTo(currentPercent, tweenType, m_pFrom->easingParams);
+        currentPercent = CCTweenFunction::tweenTo(currentPercent, tweenType, m_pFrom->easingParams,
+                                                  m_pFrom->easingParamCount);
     return currentPercent;
 }
 

@@ -8,9 +8,9 @@ namespace extension {
 namespace {
 
 // The period the file gives, or the default; 0 too stands for the default.
-float elasticPeriod(const float* params)
+float elasticPeriod(const float* params, int count)
 {
-    return params ? params[0] : kCCEaseElasticPeriod;
+    return params && count >= 1 ? params[0] : kCCEaseElasticPeriod;
 }
 
 }  // namespace
@@ -20,11 +20,11 @@ float CCTweenFunction::bounceOut(float t)
     return ccEaseBounceOut(t);
 }
 
-float CCTweenFunction::tweenTo(float t, int type, const float* params)
+float CCTweenFunction::tweenTo(float t, int type, const float* params, int count)
 {
     switch (type) {
     case kEaseCustomBezier:
-        if (!params) return t;
+        if (!params || count < kBezierEasingValues) return t;
         return ccEaseBezier(t, params[1], params[3], params[5], params[7]);
     case kEaseLinear: return t;
     case kEaseSineIn: return ccEaseSineIn(t);
@@ -47,9 +47,9 @@ float CCTweenFunction::tweenTo(float t, int type, const float* params)
     case kEaseCircIn: return ccEaseCircIn(t);
     case kEaseCircOut: return ccEaseCircOut(t);
     case kEaseCircInOut: return ccEaseCircInOut(t);
-    case kEaseElasticIn: return ccEaseElasticIn(t, elasticPeriod(params));
-    case kEaseElasticOut: return ccEaseElasticOut(t, elasticPeriod(params));
-    case kEaseElasticInOut: return ccEaseElasticInOut(t, elasticPeriod(params));
+    case kEaseElasticIn: return ccEaseElasticIn(t, elasticPeriod(params, count));
+    case kEaseElasticOut: return ccEaseElasticOut(t, elasticPeriod(params, count));
+    case kEaseElasticInOut: return ccEaseElasticInOut(t, elasticPeriod(params, count));
     case kEaseBackIn: return ccEaseBackIn(t);
     case kEaseBackOut: return ccEaseBackOut(t);
     case kEaseBackInOut: return ccEaseBackInOut(t);

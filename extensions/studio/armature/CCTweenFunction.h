@@ -42,14 +42,20 @@ enum CCEasingType {
     kEaseUnset = 10000,
 };
 
+// The values of a custom Bezier easing list: four control points, x and y
+// each.
+constexpr int kBezierEasingValues = 8;
+
 class CCTweenFunction
 {
 public:
     // The curve of the given type at t (expected in 0..1). params: the
-    // Bezier control list (eight values, the y values at odd positions) or
-    // the elastic period in params[0]; may be null. An unknown type gives
+    // frame's easing list of count values, as a file gave it (may be null):
+    // the Bezier control list (the y values at odd positions; with fewer
+    // than kBezierEasingValues the curve is a straight line) or the elastic
+    // period in params[0] (the default without one). An unknown type gives
     // the sine in-out curve.
-    static float tweenTo(float t, int type, const float* params);
+    static float tweenTo(float t, int type, const float* params, int count);
 
     static float bounceOut(float t);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -686,3 +687,69 @@ TEST_F(ArmatureTest, AdditionalTransformIsKeptAcrossRecomputes)
 }
 
 }  // namespace
+
+// Frame data made in code may hold any int in a colour channel: between
+// two key frames the tween holds each channel within 0..255 before it
+// becomes an int again, and the difference of two frames saturates.
+TEST_F(ArmatureTest, ColourChannelsSetInCodeTweenWithinTheByteRange)
+{
+    registerTwoBone("colours");
+    CCMovementBoneData* track = CCArmatureDataManager::sharedArmatureDataManager()
+                                    ->getAnimationData("colours")
+                                    ->getMovement("swing")
+                                    ->getMovementBoneData("arm");
+    ASSERT_NE(track, nullptr);
+    const int from[4] = {INT_MAX, INT_MIN, 256, -1};
+    const int to[4] = {INT_MIN, INT_MAX, -1, 256};
+    for (int f = 0; f < 2; ++f) {
+        CCFrameData* frame = track->getFrameData(f);
+        const int* v = f == 0 ? from : to;
+        frame->useColorInfo = true;
+        frame->a = v[0];
+        frame->r = v[1];
+        frame->g = v[2];
+        frame->b = v[3];
+    }
+    CCArmature* armature = CCArmature::create("colours");
+    CCBone* arm = armature->getBone("arm");
+    armature->getAnimation()->play("swing");
+    for (int updates = 0; updates <= 12; ++updates) {
+        SCOPED_TRACE(updates);
+        CCFrameData* now = arm->getTweenData();
+        for (int channel : {now->a, now->r, now->g, now->b}) {
+            EXPECT_GE(channel, 0);
+            EXPECT_LE(channel, 255);
+        }
+        if (updates == 1) {
+            // Early in the pass: still near the first frame's channels.
+            EXPECT_EQ(now->a, 255);
+            EXPECT_EQ(now->r, 0);
+        }
+        armature->update(kStep);
+    }
+}
+
+// A movement's speed (its "sc" in a file, or set in code) may be any float:
+// the played frame index a frame event reports and the current frame index
+// are held within the int range, however far past its end one update
+// plays.
+TEST_F(ArmatureTest, HugeSpeedKeepsFrameIndexesWithinTheIntRange)
+{
+    for (float speed : {2147483648.0f, 1e30f, -1e30f}) {
+        SCOPED_TRACE(speed);
+        registerTwoBone("fast");
+        CCArmature* armature = CCArmature::create("fast");
+        EventLog log;
+        log.listenTo(armature);
+        armature->getAnimation()->play("swing");
+        armature->getAnimation()->setSpeedScale(speed);
+        for (log.step = 1; log.step <= 3; ++log.step) {
+            armature->update(kStep);
+            armature->getAnimation()->getCurrentFrameIndex();
+        }
+        // Forward, the first update ends the pass; backward, none moves it.
+        std::vector<std::string> expected = {"frame arm out 0/0 @0", "start swing @0"};
+        if (speed > 0) expected.insert(expected.end(), {"frame arm in 10/10 @1", "complete swing @1"});
+        EXPECT_EQ(log.entries, expected);
+    }
+}

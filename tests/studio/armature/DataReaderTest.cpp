@@ -716,3 +716,137 @@ TEST_F(DataReaderTest, HostileCsbFiles)
     EXPECT_EQ(dump.find("display t0 x"), std::string::npos) << dump;
     EXPECT_NE(dump.find(" contour (2,3)\n"), std::string::npos) << dump;
 }
+
+namespace {
+
+// The arm's first key frame of heroDoc: the one that carries an easing.
+Doc& firstArmFrame(Doc& doc)
+{
+    Doc& movement = doc.items[2].items[0].items[1].items[0];
+    return movement.items.back().items[0].items[2].items[0];
+}
+
+// Sets the member of that key, adding it when missing.
+void setMember(Doc& object, Doc member)
+{
+    for (Doc& m : object.items)
+        if (m.key == member.key) {
+            m = member;
+            return;
+        }
+    object.add(member);
+}
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A custom Bezier easing (-1) takes its four control points from a list of
+// 8 values. A frame with a shorter list (or none: the XML encoding has no
+// list) is read as it stands, names the file in one line, and plays as a
+// straight line (TweenFunction.CurvesReadTheirListOnlyWithinItsLength):
+// lists of 0 to 8 values in JSON and ".csb", and two short frames in one
+// file still give one line.
+TEST_F(DataReaderTest, BezierEasingOfFewerThanEightValuesIsNamedInOneLine)
+{
+    struct Case
+    {
+        std::string what;
+        std::string path;
+        size_t lines;
+    };
+    std::vector<Case> cases;
+    for (int count = 0; count <= 8; ++count) {
+        Doc doc = heroDoc(Options());
+        Doc& frame = firstArmFrame(doc);
+        setMember(frame, num("twE", -1));
+        std::vector<Doc> values;
+        for (int i = 0; i < count; ++i) values.push_back(num("", 0.125 * i));
+        if (count > 0) setMember(frame, arr("twEP", values));
+        const std::string name = "bezier" + std::to_string(count);
+        const size_t lines = count < 8 ? 1 : 0;
+        cases.push_back({"JSON of " + std::to_string(count), writeFile(dir, name + ".json", toJson(doc)), lines});
+        cases.push_back({".csb of " + std::to_string(count), writeCsb(dir, name + ".csb", doc, false), lines});
+        if (count == 3) {
+            // The arm's second frame too.
+            Doc& movement = doc.items[2].items[0].items[1].items[0];
+            Doc& second = movement.items.back().items[0].items[2].items[1];
+            setMember(second, num("twE", -1));
+            cases.push_back({"JSON of two short frames", writeFile(dir, "two.json", toJson(doc)), 1});
+        }
+    }
+    std::string xml = kHeroXml;
+    const std::string easing = "twE=\"5\" tweenFrame";
+    ASSERT_NE(xml.find(easing), std::string::npos);
+    xml.replace(xml.find(easing), easing.size(), "twE=\"-1\" tweenFrame");
+    cases.push_back({"XML", writeFile(dir, "bezier.xml", xml), 1});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dump;
+        const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(c.path); });
+        EXPECT_NE(dump.find("   frame fi0 dr2 twE-1 "), std::string::npos) << dump;
+        EXPECT_EQ(lines.size(), c.lines);
+        if (lines.size() != 1 || c.lines != 1) continue;
+        EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("not 8"), std::string::npos) << lines[0];
+    }
+}
+
+// Colour channels (alpha, red, green, blue) of bones and key frames are
+// held within 0..255 when read, in every encoding, so that no channel a
+// file gives leaves the byte range (the tween keeps a channel as a float
+// between two frames: 2147483647 would come back as 2^31).
+TEST_F(DataReaderTest, ColourChannelsAreHeldWithinTheByteRangeInEveryEncoding)
+{
+    struct Row
+    {
+        const char* text;
+        int expect;
+    } rows[] = {{"2147483647", 255}, {"-2147483648", 0}, {"2147483585", 255}, {"256", 255}, {"-1", 0},
+                {"255", 255},        {"0", 0},           {"77", 77}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string e = std::to_string(row.expect);
+        const std::string argb = "argb" + e + "," + e + "," + e + "," + e;
+        Options o;
+        o.version = 1.1;  // colours as a "color" member
+        o.xmlComparable = false;
+        Doc doc = heroDoc(o);
+        for (const char* key : {"a", "r", "g", "b"}) setNumbers(doc, key, row.text);
+        const std::string name = std::string("colour") + row.text;
+        for (const std::string& path :
+             {writeFile(dir, name + ".json", toJson(doc)), writeCsb(dir, name + ".csb", doc, false)}) {
+            const std::string dump = loadAndDump(path);
+            // The body bone and the arm's first frame.
+            EXPECT_GE(occurrences(dump, argb), 2u) << path << "\n" << dump;
+            EXPECT_EQ(occurrences(dump, argb), occurrences(dump, "argb")) << path << "\n" << dump;
+        }
+        // XML: the channel as an offset, with no multiplier; and as a
+        // multiplier in percent, with no offset.
+        const std::string xml =
+            std::string(R"(<skeleton><animations><animation name="a"><mov name="m"><b name="b">)") +
+            R"(<f dr="1"><colorTransform a="V" r="V" g="V" b="V"/></f>)" +
+            R"(<f dr="1"><colorTransform a="0" r="0" g="0" b="0" aM="V" rM="V" gM="V" bM="V"/></f>)" +
+            R"(</b></mov></animation></animations></skeleton>)";
+        std::string text = xml;
+        for (size_t at; (at = text.find("\"V\"")) != std::string::npos;)
+            text.replace(at, 3, std::string("\"") + row.text + "\"");
+        const std::string dump = loadAndDump(writeFile(dir, name + ".xml", text));
+        EXPECT_NE(dump.find(argb), std::string::npos) << dump;
+        EXPECT_GE(occurrences(dump, "argb"), 2u) << dump;
+        for (size_t at = dump.find("argb"); at != std::string::npos; at = dump.find("argb", at + 1)) {
+            int a = -1, r = -1, g = -1, b = -1;
+            ASSERT_EQ(std::sscanf(dump.c_str() + at, "argb%d,%d,%d,%d", &a, &r, &g, &b), 4);
+            for (int channel : {a, r, g, b}) {
+                EXPECT_GE(channel, 0) << dump;
+                EXPECT_LE(channel, 255) << dump;
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "basalt/base/ccAngles.h"
 #include "extensions/studio/armature/CCTweenFunction.h"
@@ -61,7 +62,7 @@ TEST(TweenFunction, EveryCurveAtQuarterSteps)
     const float ts[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
     for (const CurveRow& row : kCurves) {
         for (int i = 0; i < 5; ++i) {
-            EXPECT_NEAR(CCTweenFunction::tweenTo(ts[i], row.type, nullptr), row.at[i], 2e-5f)
+            EXPECT_NEAR(CCTweenFunction::tweenTo(ts[i], row.type, nullptr, 0), row.at[i], 2e-5f)
                 << "type " << row.type << " at t=" << ts[i];
         }
     }
@@ -70,7 +71,7 @@ TEST(TweenFunction, EveryCurveAtQuarterSteps)
 TEST(TweenFunction, BezierUsesTheYValuesOfItsControlList)
 {
     // Without a control list the curve is the identity.
-    EXPECT_FLOAT_EQ(CCTweenFunction::tweenTo(0.3f, kEaseCustomBezier, nullptr), 0.3f);
+    EXPECT_FLOAT_EQ(CCTweenFunction::tweenTo(0.3f, kEaseCustomBezier, nullptr, 0), 0.3f);
     // y values 0, 1, 0, 1 at the odd positions; the even ones must not matter.
     const float params[8] = {99, 0, 99, 1, 99, 0, 99, 1};
     struct
@@ -78,7 +79,7 @@ TEST(TweenFunction, BezierUsesTheYValuesOfItsControlList)
         float t, expected;
     } rows[] = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0.25f, 3 * 0.25f * 0.5625f + 0.015625f}};
     for (auto& r : rows)
-        EXPECT_NEAR(CCTweenFunction::tweenTo(r.t, kEaseCustomBezier, params), r.expected, 1e-6f) << r.t;
+        EXPECT_NEAR(CCTweenFunction::tweenTo(r.t, kEaseCustomBezier, params, 8), r.expected, 1e-6f) << r.t;
 }
 
 TEST(TweenFunction, ElasticPeriodParameter)
@@ -86,12 +87,12 @@ TEST(TweenFunction, ElasticPeriodParameter)
     // A given period replaces 0.3: at t = 0.5 with period 0.5, s = 0.125.
     const float period[1] = {0.5f};
     float expected = (float)(std::pow(2.0, -5.0) * std::sin((0.5 - 0.125) * 2 * basalt::kCCPi / 0.5) + 1);
-    EXPECT_NEAR(CCTweenFunction::tweenTo(0.5f, kEaseElasticOut, period), expected, 1e-5f);
+    EXPECT_NEAR(CCTweenFunction::tweenTo(0.5f, kEaseElasticOut, period, 1), expected, 1e-5f);
     // In-out with a zero period uses 0.45 rather than dividing by zero.
     const float zero[1] = {0.0f};
     double u = 2 * 0.75 - 1, s = 0.45 / 4;
     expected = (float)(std::pow(2.0, -10 * u) * std::sin((u - s) * 2 * basalt::kCCPi / 0.45) * 0.5 + 1);
-    float got = CCTweenFunction::tweenTo(0.75f, kEaseElasticInOut, zero);
+    float got = CCTweenFunction::tweenTo(0.75f, kEaseElasticInOut, zero, 1);
     EXPECT_TRUE(std::isfinite(got));
     EXPECT_NEAR(got, expected, 1e-5f);
 }
@@ -110,11 +111,43 @@ TEST(TweenFunction, AZeroElasticPeriodStandsForTheDefaultInEveryElasticCurve)
     } rows[] = {{kEaseElasticIn, plain}, {kEaseElasticOut, plain}, {kEaseElasticInOut, inOut}};
     for (const auto& r : rows) {
         for (float t : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
-            const float got = CCTweenFunction::tweenTo(t, r.type, zero);
+            const float got = CCTweenFunction::tweenTo(t, r.type, zero, 1);
             ASSERT_TRUE(std::isfinite(got)) << "type " << r.type << " at t=" << t;
-            EXPECT_EQ(got, CCTweenFunction::tweenTo(t, r.type, r.same)) << "type " << r.type << " at t=" << t;
+            EXPECT_EQ(got, CCTweenFunction::tweenTo(t, r.type, r.same, 1)) << "type " << r.type << " at t=" << t;
         }
     }
+}
+
+// A file's easing list may hold any number of values. The Bezier curve
+// takes the y values of four control points, at positions 1, 3, 5 and 7:
+// with fewer than 8 values it is a straight line, read from nowhere past
+// the list (each list below is a heap block of exactly its length, so a
+// read past it is caught by the address sanitizer). The elastic curves take
+// their period from the first value only when there is one.
+TEST(TweenFunction, CurvesReadTheirListOnlyWithinItsLength)
+{
+    const float values[8] = {99, 0, 99, 1, 99, 0, 99, 1};
+    for (int count = 0; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        std::unique_ptr<float[]> list(new float[(size_t)count + (count == 0)]);
+        for (int i = 0; i < count; ++i) list[i] = values[i];
+        if (count == 0) list[0] = 0.5f;  // a period past the list's end
+        for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
+            const float bezier = CCTweenFunction::tweenTo(t, kEaseCustomBezier, list.get(), count);
+            if (count < 8)
+                EXPECT_EQ(bezier, t) << t;
+            else
+                EXPECT_EQ(bezier, CCTweenFunction::tweenTo(t, kEaseCustomBezier, values, 8)) << t;
+        }
+        if (count == 0) {
+            const float plain[1] = {0.3f};
+            EXPECT_EQ(CCTweenFunction::tweenTo(0.5f, kEaseElasticOut, list.get(), 0),
+                      CCTweenFunction::tweenTo(0.5f, kEaseElasticOut, plain, 1));
+        }
+    }
+    // A full list bends the line: control points at y 0, 1, 1, 1 rise early.
+    const float steep[8] = {0, 0, 0, 1, 0, 1, 0, 1};
+    EXPECT_GT(CCTweenFunction::tweenTo(0.25f, kEaseCustomBezier, steep, 8), 0.4f);
 }
 
 }  // namespace
