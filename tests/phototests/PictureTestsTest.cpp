@@ -511,7 +511,8 @@ TEST_F(PhotoFrameTest, APhotoGoesToTheFrameItWasPickedForWhateverIsTappedWhileIt
             const CCRect tappedFrame = worldBox(test->button(c.tapped));
             const CCRect line = worldBox(test->getReadingLine());
             EXPECT_GT(pixelsDrawnBy(test->getReadingLine()), 0);
-            EXPECT_TRUE(pickedFrame.containsPoint(CCPoint((line.getMinX() + line.getMaxX()) / 2, (line.getMinY() + line.getMaxY()) / 2)));
+            EXPECT_TRUE(pickedFrame.containsPoint(
+                CCPoint((line.getMinX() + line.getMaxX()) / 2, (line.getMinY() + line.getMaxY()) / 2)));
             EXPECT_FALSE(pickedName->isVisible());
             EXPECT_TRUE(tappedName->isVisible());
 
@@ -523,7 +524,8 @@ TEST_F(PhotoFrameTest, APhotoGoesToTheFrameItWasPickedForWhateverIsTappedWhileIt
             }
             step(1);
             auto red = [&](const CCRect& frame) {
-                const basalt::test::Pixel p = pixelAt(CCPoint((frame.getMinX() + frame.getMaxX()) / 2, (frame.getMinY() + frame.getMaxY()) / 2));
+                const basalt::test::Pixel p = pixelAt(
+                    CCPoint((frame.getMinX() + frame.getMaxX()) / 2, (frame.getMinY() + frame.getMaxY()) / 2));
                 return p.r > 150 && p.g < 90 && p.b < 90;
             };
             EXPECT_EQ(photoComes, red(pickedFrame));
