@@ -291,8 +291,8 @@ TEST_F(AlertTest, ARefusedPhotosAlertNamesItShortlyAtFullSize)
             pickPhotoFromAlbum();
             PhotoLoading::shared().wait();
             unsetenv("KELMOR_PHOTO");
-            remove(path.c_str());
             tick();
+            remove(path.c_str());
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
             EXPECT_EQ(localizedString("photounusable"), box->title());
@@ -307,7 +307,7 @@ TEST_F(AlertTest, ARefusedPhotosAlertNamesItShortlyAtFullSize)
             }
             if (c.bytes >= 0) {
                 const std::string bound = std::string(localizedString("atmost")) + "\u00A064\u00A0MB";
-                EXPECT_NE(std::string::npos, message.find(bound)) << message;
+                EXPECT_NE(std::string::npos, message.find(": 70\u00A0MB, " + bound)) << message;
             }
             // Laid out at the size of every message, not shrunk to fit.
             step();
