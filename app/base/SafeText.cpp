@@ -1,7 +1,7 @@
 #include "app/base/SafeText.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
