@@ -1,7 +1,9 @@
 #include "app/base/SafeText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,64 @@ std::string cutUtf8(const std::string& text, size_t maxBytes)
     // Step back over continuation bytes to the start of the cut character.
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
+}
+
+namespace {
+
+// One character of a UTF-8 text: its bytes and the columns it takes.
+struct Glyph
+{
+    size_t start, size, columns;
+};
+
+std::vector<Glyph> glyphsOf(const std::string& text)
+{
+    std::vector<Glyph> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t size = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        size = std::min(size, text.size() - i);
+        // From U+2E80 (CJK, Hangul, the full-width forms) and beyond the
+        // basic plane (emoji) a character is drawn about as wide as two
+        // Latin ones.
+        bool wide = size == 4;
+        if (size == 3) {
+            const unsigned codePoint = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                                       (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            wide = codePoint >= 0x2E80;
+        }
+        out.push_back({i, size, wide ? 2u : 1u});
+        i += size;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string shortenedFileName(const std::string& name, size_t maxColumns)
+{
+    const std::vector<Glyph> glyphs = glyphsOf(name);
+    size_t columns = 0;
+    for (const Glyph& g : glyphs) columns += g.columns;
+    if (columns <= maxColumns || maxColumns < 8) return name;
+    static const char kEllipsis[] = "\xE2\x80\xA6";  // one column
+    // The end: the extension when it is short, and four columns before it.
+    const size_t dot = name.find_last_of('.');
+    size_t endColumns = 4;
+    if (dot != std::string::npos && dot > 0) {
+        size_t extension = 0;
+        for (const Glyph& g : glyphs) extension += g.start >= dot ? g.columns : 0;
+        if (extension <= maxColumns / 3) endColumns += extension;
+    }
+    const size_t startColumns = maxColumns - 1 - endColumns;
+    size_t head = 0, used = 0;
+    while (head < glyphs.size() && used + glyphs[head].columns <= startColumns) used += glyphs[head++].columns;
+    size_t tail = glyphs.size();
+    used = 0;
+    while (tail > head && used + glyphs[tail - 1].columns <= endColumns) used += glyphs[--tail].columns;
+    const size_t headBytes = head < glyphs.size() ? glyphs[head].start : name.size();
+    const size_t tailBytes = tail < glyphs.size() ? glyphs[tail].start : name.size();
+    return name.substr(0, headBytes) + kEllipsis + name.substr(tailBytes);
 }
 
 bool isBoundedText(const std::string& text, size_t maxBytes)

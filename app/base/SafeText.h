@@ -28,6 +28,14 @@ bool isBoundedText(const std::string& text, size_t maxBytes);
 // Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, size_t maxBytes);
 
+// A file name that fits on one line of a message: as it stands when it
+// takes at most maxColumns columns (a character from U+2E80 on, CJK and
+// the other wide ranges, takes two; any other one), else cut in its middle
+// to "start…end", the end keeping the extension (the part from the last
+// '.', when it is short) and a few characters before it, never splitting
+// a UTF-8 character. Meant for clean UTF-8 (isBoundedText).
+std::string shortenedFileName(const std::string& name, size_t maxColumns = 30);
+
 // A no-break space in UTF-8: between a number and its unit, or the parts of
 // a size ("6000 x 2500"), it keeps them on one line when a message wraps.
 inline constexpr char kNoBreakSpace[] = "\xC2\xA0";

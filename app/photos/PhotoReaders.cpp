@@ -237,7 +237,7 @@ std::string pictureRefusalWords(PhotoRefusal why, int width, int height, long lo
     case PhotoRefusal::NotAPicture: return localizedString("photonotpicture");
     case PhotoRefusal::TooManyPixels:
         return std::string(localizedString("phototoobig")) + ": " + pictureSize(width, height) + ", " +
-               localizedString("atmost") + " " + pixelCount(limit);
+               localizedString("atmost") + kNoBreakSpace + pixelCount(limit);
     case PhotoRefusal::SideTooLong:
         return std::string(localizedString("phototoowide")) + ": " + pictureSize(width, height) + ", " +
                formatWithInt(localizedString("pixelsaside"), static_cast<int>(limit));

@@ -424,6 +424,9 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
         const int slot = tag - 20;
         if (!r.pickerFromFrame || slot >= r.photos) break;
         currentSlot = slot;
+        // No photo is on its way (the last pick was cancelled or found no
+        // album): nothing is kept for the frame it was for.
+        if (photoBeingRead == 0) pickedForSlot = -1;
         // Over an upper frame; beside the lower one, where below it the
         // album and camera would cover the text buttons.
         const CCPoint at[3] = {CCPoint(r.photos >= 2 ? frameLeftX : screenCenter.x, frameUpperY + 160),
@@ -552,11 +555,26 @@ void PhotoTestLayer::askForPhoto(bool camera)
                RemoteSwitches.hintShare != 0) {
         MyMessageBox::show(localizedString("hintshare_howold"), this, menu_selector(PhotoTestLayer::onMessageBoxOk),
                            menu_selector(PhotoTestLayer::onMessageBoxCancel), kMessageBoxShareHint);
-    } else if (camera) {
-        takePhotoWithCamera();
+    } else if (photoBeingRead != 0) {
+        // One photo is read at a time: the one being read still goes to
+        // the frame it was picked for.
+        CCLog("photo test %d: %s refused: the photo picked before is still being read", gameId,
+              camera ? "camera" : "album");
+        AlertBox::show(localizedString("photobusy"), localizedString("photobusydesc"), {localizedString("alertok")},
+                       nullptr);
     } else {
-        pickPhotoFromAlbum();
+        pickedForSlot = std::max(0, std::min(currentSlot, 2));
+        if (camera) {
+            takePhotoWithCamera();
+        } else {
+            pickPhotoFromAlbum();
+        }
     }
+}
+
+int PhotoTestLayer::slotBeingFilled() const
+{
+    return std::max(0, std::min(pickedForSlot >= 0 ? pickedForSlot : currentSlot, 2));
 }
 
 void PhotoTestLayer::pollFaceResult(float)
@@ -575,7 +593,10 @@ void PhotoTestLayer::showReading(float)
 {
     const bool reading = photoBeingRead != 0;
     if (!readingLine || readingLine->isVisible() == reading) return;
-    const int slot = std::max(0, std::min(currentSlot, 2));
+    const int slot = slotBeingFilled();
+    // The read has ended without a photo (its alert shows): the next photo
+    // goes to the frame it is picked for.
+    if (!reading) pickedForSlot = -1;
     ui::Button* frame = button(20 + slot);
     if (reading && frame) {
         readingLine->setPosition(frame->getPosition());
@@ -603,7 +624,8 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
         return;
     }
     const bool two = rules().photos >= 2;
-    const int slot = std::max(0, std::min(currentSlot, 2));
+    const int slot = slotBeingFilled();
+    pickedForSlot = -1;
     if (slot == 0) {
         photo->setPosition(CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY));
     } else if (slot == 1) {
@@ -614,7 +636,8 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
     showInFrame(photo, slot);
     slotFilled[slot] = true;
     photoFilled(slot);
-    pickerGroup->setVisible(false);
+    // The album and camera opened over another frame since stay for it.
+    if (slot == std::max(0, std::min(currentSlot, 2))) pickerGroup->setVisible(false);
 }
 
 void PhotoTestLayer::showInFrame(CCSprite* picture, int slot)

@@ -119,9 +119,10 @@ public:
     void showIntroHint();
     // Takes the overlay down when an analysis flag comes (three-photo screen).
     void pollFaceResult(float dt);
-    // Each frame: the reading line stands in the frame being filled while a
-    // picked photo is read (photoBeingRead), the frame's caption hidden
-    // under it, from the pick until the photo or the album's alert.
+    // Each frame: the reading line stands in the frame the photo was picked
+    // for while it is read (photoBeingRead), the frame's caption hidden
+    // under it, from the pick until the photo or the album's alert; then
+    // that frame's caption comes back unless a photo filled it.
     void showReading(float dt);
     basalt::CCLabelTTF* getReadingLine() const { return readingLine; }
 
@@ -167,10 +168,15 @@ protected:
     // A photo came into the slot: its mark goes.
     void photoFilled(int slot);
     // The album or camera pressed where it answers: the banner, the last
-    // photo's flags cleared, then the photo asked for; where the album and
-    // camera stand on screen, the rate box or the share hint may come
-    // first instead.
+    // photo's flags cleared, then the photo asked for, for the frame last
+    // tapped; where the album and camera stand on screen, the rate box or
+    // the share hint may come first instead. While a photo picked before
+    // is still being read, nothing is asked for: a notice says so.
     void askForPhoto(bool camera);
+    // The slot the photo being read goes to: the one it was picked for,
+    // whatever frame was tapped since; the frame last tapped when no pick
+    // is under way.
+    int slotBeingFilled() const;
     void showRateBox();
     bool rateGateApplies();
 
@@ -194,6 +200,9 @@ protected:
 
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
     int currentSlot = 0;
+    // The slot a photo was picked for, from the pick until it arrives or
+    // its read ends without one; -1 while none is.
+    int pickedForSlot = -1;
     bool slotFilled[3] = {false, false, false};
     bool analyseMode = false;
     basalt::ui::TouchGroup* mainGroup = nullptr;

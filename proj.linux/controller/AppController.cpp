@@ -129,7 +129,8 @@ std::string tooLargeReason(const std::string& path, const SizeWords& words, long
     std::string size = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
                            ? withUnit((static_cast<long long>(info.st_size) + mb - 1) / mb, "MB")
                            : ">" + std::string(kNoBreakSpace) + bound;
-    return words.tooLarge + ": " + size + ", " + words.atMost + " " + bound;
+    // The bound on the line of its words.
+    return words.tooLarge + ": " + size + ", " + words.atMost + kNoBreakSpace + bound;
 }
 
 // The whole file, or false when it is missing, unreadable or larger than
@@ -583,12 +584,16 @@ void AppController::presentAlert(const AlertRecord& alert, const std::string& re
 
 namespace {
 
-// The file a person picks with zenity, or empty (cancelled, or no chooser).
+// The file a person picks with zenity, or empty (cancelled). False, with
+// the reason in why, when the chooser cannot be started (not installed).
 // The chooser runs from an argument list, never a shell.
-bool chooseWithZenity(std::string* chosen)
+bool chooseWithZenity(std::string* chosen, std::string* why)
 {
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe(fds) != 0) {
+        *why = std::string("no pipe: ") + strerror(errno);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -601,6 +606,7 @@ bool chooseWithZenity(std::string* chosen)
     close(fds[1]);
     if (started != 0) {
         close(fds[0]);
+        *why = started == ENOENT ? std::string("not found on PATH") : std::string(strerror(started));
         return false;
     }
     std::string out;
@@ -625,8 +631,10 @@ void AppController::photoNotTaken(const std::string& path, const std::string& re
 {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    showAlert(localizedString("failalbum"), printable(name) + ": " + reason, {localizedString("alertok")},
-              printable(systemWhy.empty() ? path : path + ": " + systemWhy));
+    // The album opened: this one picture is what cannot be used. A long
+    // name is cut in its middle so that the message keeps its type size.
+    showAlert(localizedString("photounusable"), shortenedFileName(printable(name)) + ": " + reason,
+              {localizedString("alertok")}, printable(systemWhy.empty() ? path : path + ": " + systemWhy));
     photoPickerUnavailable = 1;
 }
 
@@ -636,14 +644,21 @@ void AppController::pickPhoto()
     const char* fromEnv = getenv("KELMOR_PHOTO");
     std::string chosen;
     bool shown = false;
+    // What was looked for and not found, for the log line of the alert.
+    std::string why;
     if (fromEnv && *fromEnv) {
         chosen = fromEnv;
         shown = true;
-    } else if (!m_headless && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"))) {
-        shown = chooseWithZenity(&chosen);
+    } else if (m_headless) {
+        why = "KELMOR_PHOTO unset, and no file chooser is shown when headless";
+    } else if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        why = "KELMOR_PHOTO unset, and neither DISPLAY nor WAYLAND_DISPLAY set for a file chooser";
+    } else {
+        shown = chooseWithZenity(&chosen, &why);
+        if (!shown) why = "KELMOR_PHOTO unset, and the file chooser zenity not started: " + why;
     }
     if (!shown) {
-        showAlert(localizedString("failalbum"), localizedString("failalbumdesc"), {localizedString("alertok")});
+        showAlert(localizedString("failalbum"), localizedString("failalbumdesc"), {localizedString("alertok")}, why);
         photoPickerUnavailable = 1;
         return;
     }

@@ -141,13 +141,15 @@ public:
     bool isProductSheetShown() const { return m_bProductSheetShown; }
 
     // Photos. The album is the file named by $KELMOR_PHOTO when set, else
-    // a file chooser (zenity) when a display exists, else unavailable; the
-    // camera is unavailable. A chosen file is read at the size it is shown
+    // a file chooser (zenity) when a display exists, else unavailable (its
+    // alert's log line names what was looked for); the camera is
+    // unavailable. A chosen file is read at the size it is shown
     // at, turned upright, written to Documents/test.png and handed to the
     // running photo test; for the age test it is also sent to the face
     // service.
     // A file that gives no photo (missing, unreadable, not a picture) shows
-    // the album's failure alert with the file's name and the reason.
+    // the alert that the photo cannot be used, with the file's name (a long
+    // one cut in its middle) and the reason.
     // The file is read on a thread of its own (PhotoLoading.h says what
     // one photo may cost); the photo reaches the test on screen at a later
     // frame.
@@ -176,7 +178,7 @@ private:
     // Records, logs and draws the alert; its buttons answer through
     // alertViewClickedButtonAtIndex.
     void presentAlert(const AlertRecord& alert, const std::string& recordedAs);
-    // The album's alert for a chosen file that gives no photo: its name and
+    // The alert for a chosen file that gives no photo: its name and
     // the reason in the player's words; the log line adds the path and the
     // system's own reason (when there is one).
     void photoNotTaken(const std::string& path, const std::string& reason, const std::string& systemWhy = "");

@@ -454,4 +454,54 @@ TEST(AppUtils, BoundedTextAcceptsShortCleanUtf8Only)
     EXPECT_EQ("ab", cutUtf8("ab六", 4));
 }
 
+// A file name longer than its room is cut in its middle: the result is
+// clean UTF-8 within the room (a wide character counting twice), begins as
+// the name does and ends with its extension; a name that fits is kept.
+TEST(AppUtils, ALongFileNameIsCutInItsMiddleKeepingItsStartAndExtension)
+{
+    // The columns a text takes: a character from U+2E80 on counts two.
+    auto columns = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const size_t size = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            const bool wide = size == 4 || (size == 3 && text.compare(i, 3, "\xE2\xBA\x80") >= 0);
+            n += wide ? 2 : 1;
+            i += size;
+        }
+        return n;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct
+    {
+        std::string name;
+        size_t room;
+        const char* start;  // what the result begins with
+        const char* end;    // and ends with
+    } cases[] = {
+        {"beach.jpg", 30, "beach.jpg", "beach.jpg"},
+        {std::string(30, 'a') + ".jpg", 34, "aaaa", "a.jpg"},
+        {std::string(200, 'a') + "-last.jpeg", 30, "aaaaaaaaaaaaaaa", "last.jpeg"},
+        {"二零二六年夏天全家在海边度假的照片最后一个晚上拍的.png", 30, "二零二六年", "拍的.png"},
+        {"照片" + std::string(100, 'x') + "六角.jpg", 24, "照片xx", "六角.jpg"},
+        {std::string(120, 'b'), 30, "bbbbbbbbbbbbbbbbbbbb", "bbbb"},
+        {"photo." + std::string(40, 'e'), 30, "photo.eeee", "eeee"},
+        {"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.tiff", 20, "a.b.c.d.e", "z.tiff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = shortenedFileName(c.name, c.room);
+        EXPECT_TRUE(isBoundedText(shown, 4 * c.room)) << shown;
+        EXPECT_LE(columns(shown), c.room) << shown;
+        EXPECT_EQ(0u, shown.find(c.start)) << shown;
+        const std::string end = c.end;
+        ASSERT_GE(shown.size(), end.size()) << shown;
+        EXPECT_EQ(end, shown.substr(shown.size() - end.size())) << shown;
+        EXPECT_EQ(columns(c.name) > c.room, shown.find(ellipsis) != std::string::npos) << shown;
+        if (columns(c.name) <= c.room) {
+            EXPECT_EQ(c.name, shown);
+        }
+    }
+}
+
 }  // namespace

@@ -469,6 +469,141 @@ TEST_F(PhotoFrameTest, WhileAPickedPhotoIsReadItsFrameSaysSo)
     }
 }
 
+// A photo goes to the frame it was picked for, whatever frame is tapped
+// while it is read, read off the drawn frames: the reading line stays in
+// the frame picked for; then that frame shows the photo (or, when the read
+// gives none, its name again) and the frame tapped meanwhile stays empty
+// with its name, its album and camera still open over it.
+TEST_F(PhotoFrameTest, APhotoGoesToTheFrameItWasPickedForWhateverIsTappedWhileItIsRead)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    const char* const names[3] = {"Dad", "Mom", "Child"};
+    const struct
+    {
+        int id, picked, tapped;
+    } cases[] = {{30, 20, 21}, {30, 21, 20}, {30, 20, 22}, {30, 22, 21}, {35, 20, 21}, {35, 21, 20}};
+    for (const auto& c : cases) {
+        for (bool photoComes : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.id) + ": picked for " + std::to_string(c.picked) + ", " +
+                         std::to_string(c.tapped) + " tapped, " + (photoComes ? "photo" : "alert"));
+            currentGameId = c.id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+            ASSERT_NE(nullptr, test);
+            auto frameName = [&](int frame) {
+                return findNode([&](CCNode* n) {
+                    auto* label = dynamic_cast<CCLabelTTF*>(n);
+                    return label && n->getParent() == test && std::string(label->getString()) == names[frame - 20];
+                });
+            };
+            CCNode* pickedName = frameName(c.picked);
+            CCNode* tappedName = frameName(c.tapped);
+            ASSERT_NE(nullptr, pickedName);
+            ASSERT_NE(nullptr, tappedName);
+            press(test, c.picked);
+            press(test, 1);
+            photoBeingRead = 1;  // the platform has begun to read it
+            step(1);
+            press(test, c.tapped);
+            step(1);
+            const CCRect pickedFrame = worldBox(test->button(c.picked));
+            const CCRect tappedFrame = worldBox(test->button(c.tapped));
+            const CCRect line = worldBox(test->getReadingLine());
+            EXPECT_GT(pixelsDrawnBy(test->getReadingLine()), 0);
+            EXPECT_TRUE(pickedFrame.containsPoint(
+                CCPoint((line.getMinX() + line.getMaxX()) / 2, (line.getMinY() + line.getMaxY()) / 2)));
+            EXPECT_FALSE(pickedName->isVisible());
+            EXPECT_TRUE(tappedName->isVisible());
+
+            photoBeingRead = 0;
+            if (photoComes) {
+                CCSprite* photo = redPhoto(c.id, shapes[0]);
+                ASSERT_NE(nullptr, photo);
+                ASSERT_TRUE(handOverPhoto(photo, c.id));
+            }
+            step(1);
+            auto red = [&](const CCRect& frame) {
+                const basalt::test::Pixel p = pixelAt(
+                    CCPoint((frame.getMinX() + frame.getMaxX()) / 2, (frame.getMinY() + frame.getMaxY()) / 2));
+                return p.r > 150 && p.g < 90 && p.b < 90;
+            };
+            EXPECT_EQ(photoComes, red(pickedFrame));
+            EXPECT_FALSE(red(tappedFrame));
+            EXPECT_EQ(photoComes, test->isSlotFilled(c.picked - 20));
+            EXPECT_FALSE(test->isSlotFilled(c.tapped - 20));
+            EXPECT_EQ(!photoComes, pickedName->isVisible());
+            EXPECT_TRUE(tappedName->isVisible());
+            EXPECT_EQ(0, pixelsDrawnBy(test->getReadingLine()));
+            EXPECT_TRUE(test->getPickerGroup()->isVisible());
+
+            // The next photo goes to the frame tapped last.
+            press(test, 1);
+            CCSprite* next = redPhoto(c.id, shapes[1]);
+            ASSERT_NE(nullptr, next);
+            ASSERT_TRUE(handOverPhoto(next, c.id));
+            step(1);
+            EXPECT_TRUE(red(tappedFrame));
+            EXPECT_TRUE(test->isSlotFilled(c.tapped - 20));
+            leave();
+        }
+    }
+}
+
+// While a picked photo is read, another pick (album or camera) is refused
+// on screen, in the table's language, and in one line of the log; the
+// platform is not asked, and the photo being read still comes.
+TEST_F(PhotoFrameTest, APickWhileAPhotoIsReadIsRefusedOnScreen)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    struct EnglishAtTheEnd
+    {
+        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
+    } english;
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        const bool chinese = std::string(file) == "localstr_ch_s.plist";
+        for (int id : {30, 35, 32}) {
+            for (int pick : {1, 2}) {
+                SCOPED_TRACE(std::string(file) + " " + std::to_string(id) + (pick == 1 ? " album" : " camera"));
+                currentGameId = id;
+                PhotoTestLayer* test = start<PhotoTestLayer>(id);
+                ASSERT_NE(nullptr, test);
+                press(test, 20);
+                press(test, 1);
+                photoBeingRead = 1;
+                step(1);
+                if (id != 32) press(test, 21);
+                platform().log.clear();
+                std::vector<std::string> log = basalt::test::loggedLines([&] { press(test, pick); });
+                ASSERT_EQ(1u, log.size());
+                EXPECT_NE(std::string::npos, log[0].find("still being read")) << log[0];
+                EXPECT_TRUE(platform().starting("pickPhoto").empty());
+                EXPECT_TRUE(platform().starting("takePhoto").empty());
+                AlertBox* box = AlertBox::topmost();
+                ASSERT_NE(nullptr, box);
+                EXPECT_EQ(chinese ? "还在读取照片" : "Still reading a photo", box->title());
+                EXPECT_EQ(chinese ? "请等上一张照片显示出来，再选下一张。"
+                                  : "Wait until the photo picked before shows, then choose the next one.",
+                          box->message());
+                step(1);
+                EXPECT_GT(pixelsDrawnBy(box->titleLabel()), 0);
+                tapNode(box->buttons().at(0));
+                step(1);
+                EXPECT_EQ(nullptr, AlertBox::topmost());
+                photoBeingRead = 0;
+                CCSprite* photo = redPhoto(id, shapes[0]);
+                ASSERT_NE(nullptr, photo);
+                ASSERT_TRUE(handOverPhoto(photo, id));
+                EXPECT_TRUE(test->isSlotFilled(0));
+                leave();
+            }
+        }
+    }
+}
+
 TEST_F(PhotoFrameTest, PlaceholderFigureStaysInsideItsFrame)
 {
     {

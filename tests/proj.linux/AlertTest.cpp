@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "proj.linux/services/FaceAnalysis.h"
 #include "proj.linux/services/PhotoLoading.h"
 #include "ShellFixture.h"
@@ -189,15 +191,15 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
              unsetenv("KELMOR_PHOTO");
              remove((documents + "junk.jpg").c_str());
          },
-         "failalbum",
+         "photounusable",
          "photonotpicture",
          {"alertok"}},
         {"missing photo",
          [&] { pickFile(documents + "no-such-photo.jpg"); },
-         "failalbum",
+         "photounusable",
          "reasonmissing",
          {"alertok"}},
-        {"photo that is a folder", [&] { pickFile(documents); }, "failalbum", "reasonnotfile", {"alertok"}},
+        {"photo that is a folder", [&] { pickFile(documents); }, "photounusable", "reasonnotfile", {"alertok"}},
         {"analysis", [] { finishFaceAnalysis(false, {}, ""); }, "failanalysis", "noface", {"alertok"}},
         {"no face service", [&] { analyse(""); }, "failanalysis", "reasonnoservice", {"alertok"}},
         {"no network",
@@ -227,6 +229,90 @@ TEST_F(AlertTest, EveryAlertSpeaksTheLanguageOfTheTable)
             std::vector<std::string> expected;
             for (const char* key : c.captions) expected.push_back(localizedString(key));
             EXPECT_EQ(expected, captions(box));
+            tapNode(box->buttons().at(0));
+            tick();
+            EXPECT_EQ(nullptr, AlertBox::topmost());
+        }
+    }
+}
+
+// When no album can be opened at all, the alert's one log line names what
+// was looked for: the photo named by KELMOR_PHOTO and a file chooser.
+TEST_F(AlertTest, AnAlbumThatCannotOpenLogsWhatWasLookedFor)
+{
+    unsetenv("KELMOR_PHOTO");
+    std::vector<std::string> log = logOf([&] {
+        pickPhotoFromAlbum();
+        step();
+    });
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(0u, log[0].find("alert \"" + std::string(localizedString("failalbum")) + "\"")) << log[0];
+    EXPECT_NE(std::string::npos, log[0].find("KELMOR_PHOTO unset")) << log[0];
+    EXPECT_NE(std::string::npos, log[0].find("file chooser")) << log[0];
+    ASSERT_NE(nullptr, AlertBox::topmost());
+    tapNode(AlertBox::topmost()->buttons().at(0));
+    step();
+}
+
+// A picked file that gives no photo: the album opened, so the alert's title
+// says this photo cannot be used, in either language; its name, however
+// long, is cut in its middle (its start and its extension kept) so that
+// the message keeps its type size; and a bound stays on the line of its
+// words.
+TEST_F(AlertTest, ARefusedPhotosAlertNamesItShortlyAtFullSize)
+{
+    const std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string longName = "holiday-photo-2026-summer-by-the-sea-with-the-whole-family-and-the-dog-"
+                                 "on-the-last-evening-before-we-drove-home-again.jpg";
+    const std::string chineseName = "二零二六年夏天全家在海边度假的照片最后一个晚上开车回家之前拍的纪念照.jpeg";
+    struct Case
+    {
+        std::string name;
+        long long bytes;  // -1: no such file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"beach.jpg", -1, "reasonmissing"},      {longName, -1, "reasonmissing"},
+        {chineseName, -1, "reasonmissing"},      {"beach.jpg", 70LL << 20, "phototoolarge"},
+        {longName, 70LL << 20, "phototoolarge"}, {chineseName, 70LL << 20, "phototoolarge"},
+    };
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(table)) << table;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + ": " + c.name + " " + std::to_string(c.bytes));
+            const std::string path = documents + c.name;
+            if (c.bytes >= 0) {
+                FILE* f = fopen(path.c_str(), "wb");
+                ASSERT_NE(nullptr, f);
+                ASSERT_EQ(0, ftruncate(fileno(f), static_cast<off_t>(c.bytes)));  // sparse: no bytes written
+                fclose(f);
+            }
+            setenv("KELMOR_PHOTO", path.c_str(), 1);
+            pickPhotoFromAlbum();
+            PhotoLoading::shared().wait();
+            unsetenv("KELMOR_PHOTO");
+            tick();
+            remove(path.c_str());
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ(localizedString("photounusable"), box->title());
+            const std::string& message = box->message();
+            EXPECT_NE(std::string::npos, message.find(localizedString(c.reason))) << message;
+            // The name's start and its extension, before the reason.
+            const size_t dot = c.name.rfind('.');
+            EXPECT_EQ(0u, message.find(c.name.substr(0, 12))) << message;
+            EXPECT_NE(std::string::npos, message.find(c.name.substr(dot) + ": ")) << message;
+            if (c.name.size() < 20) {
+                EXPECT_EQ(0u, message.find(c.name + ": ")) << message;
+            }
+            if (c.bytes >= 0) {
+                const std::string bound = std::string(localizedString("atmost")) + "\u00A064\u00A0MB";
+                EXPECT_NE(std::string::npos, message.find(": 70\u00A0MB, " + bound)) << message;
+            }
+            // Laid out at the size of every message, not shrunk to fit.
+            step();
+            ASSERT_NE(nullptr, box->messageLabel());
+            EXPECT_FLOAT_EQ(1.0f, box->messageLabel()->getScale()) << message;
             tapNode(box->buttons().at(0));
             tick();
             EXPECT_EQ(nullptr, AlertBox::topmost());

@@ -80,6 +80,9 @@ EN = {
     "failcameradesc": "There is no camera the app can use.",
     "failalbum": "Cannot open the photo library",
     "failalbumdesc": "There is no photo album the app can open.",
+    "photounusable": "Cannot use this photo",
+    "photobusy": "Still reading a photo",
+    "photobusydesc": "Wait until the photo picked before shows, then choose the next one.",
     "failanalysis": "Fail",
     "phototoolarge": "larger than a photo can be",
     "atmost": "at most",
@@ -105,10 +108,10 @@ EN = {
     "phototiffjpeg": "a TIFF holding JPEG-compressed data, which this app does not read",
     "phototoomanyscans": "the JPEG is stored in too many progressive scans",
     "phototoowide": "the picture is too wide or too tall",
-    "pixelsaside": "at most %d pixels a side",
+    "pixelsaside": "at most\u00a0%d\u00a0pixels a side",
     "pixelsinunit": "million pixels",
     "pixelunit": "1000000",
-    "scansatmost": "at most %d",
+    "scansatmost": "at most\u00a0%d",
 }
 
 CH = {
@@ -188,6 +191,9 @@ CH = {
     "failcameradesc": "这台设备没有本应用可用的相机。",
     "failalbum": "无法访问相册",
     "failalbumdesc": "这台设备没有本应用可打开的相册。",
+    "photounusable": "无法使用这张照片",
+    "photobusy": "还在读取照片",
+    "photobusydesc": "请等上一张照片显示出来，再选下一张。",
     "failanalysis": "分析失败",
     "phototoolarge": "照片文件太大",
     "atmost": "最多",
@@ -213,10 +219,10 @@ CH = {
     "phototiffjpeg": "这是内含 JPEG 压缩数据的 TIFF 图片，本应用不读取",
     "phototoomanyscans": "这张 JPEG 图片的渐进扫描次数太多",
     "phototoowide": "图片太宽或太高",
-    "pixelsaside": "每边最多 %d 像素",
+    "pixelsaside": "每边最多\u00a0%d\u00a0像素",
     "pixelsinunit": "万像素",
     "pixelunit": "10000",
-    "scansatmost": "最多 %d 次",
+    "scansatmost": "最多\u00a0%d\u00a0次",
 }
 
 
