@@ -145,9 +145,9 @@ protected:
         case kLayoutImages: {
             std::vector<Doc> images;
             for (const std::string& p : pictures) {
-                images.push_back(widgetNode(
-                    "", "ImageView",
-                    {obj("fileNameData", {str("path", p), str("plistFile", ""), num("resourceType", 0)})}));
+                images.push_back(
+                    widgetNode("", "ImageView",
+                               {obj("fileNameData", {str("path", p), str("plistFile", ""), num("resourceType", 0)})}));
             }
             Doc layout = layoutDoc(widgetNode("", "Panel", {}, std::move(images)));
             load = [this, layout, folder, file] {
@@ -164,8 +164,9 @@ protected:
                         "\" tilewidth=\"2\" tileheight=\"2\"><image source=\"" + pictures[i] + "\"/></tileset>\n";
             }
             for (int i = 0; i < count; ++i) {
-                body += "<layer name=\"L" + std::to_string(i) + "\" width=\"1\" height=\"1\"><data encoding=\"base64\">" +
-                        gidBase64(1 + i) + "</data></layer>\n";
+                body += "<layer name=\"L" + std::to_string(i) +
+                        "\" width=\"1\" height=\"1\"><data encoding=\"base64\">" + gidBase64(1 + i) +
+                        "</data></layer>\n";
             }
             *file = dir.file(folder + "/map.tmx");
             writeText(*file, body + "</map>\n");
@@ -218,16 +219,14 @@ TEST_P(PictureBudgetRoutes, PastTheBoundMorePicturesCostNothing)
     EXPECT_LE(CCTextureCache::sharedTextureCache()->count(), kBound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, PictureBudgetRoutes,
-                         ::testing::Values(Case{kSheetList, true, "sheetsFound"},
-                                           Case{kSheetList, false, "sheetsMissing"},
-                                           Case{kParticleDisplays, true, "particlesFound"},
-                                           Case{kParticleDisplays, false, "particlesMissing"},
-                                           Case{kLayoutImages, true, "imagesFound"},
-                                           Case{kLayoutImages, false, "imagesMissing"},
-                                           Case{kMapTilesets, true, "tilesetsFound"},
-                                           Case{kMapTilesets, false, "tilesetsMissing"}),
-                         [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PictureBudgetRoutes,
+    ::testing::Values(Case{kSheetList, true, "sheetsFound"}, Case{kSheetList, false, "sheetsMissing"},
+                      Case{kParticleDisplays, true, "particlesFound"},
+                      Case{kParticleDisplays, false, "particlesMissing"}, Case{kLayoutImages, true, "imagesFound"},
+                      Case{kLayoutImages, false, "imagesMissing"}, Case{kMapTilesets, true, "tilesetsFound"},
+                      Case{kMapTilesets, false, "tilesetsMissing"}),
+    [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 namespace {
 
