@@ -40,7 +40,10 @@ public:
     {
         if (m_kept) mkdir(m_kept, 0700);
     }
-    std::string file(const std::string& name) const { return m_kept ? std::string(m_kept) + "/" + name : m_temp.file(name); }
+    std::string file(const std::string& name) const
+    {
+        return m_kept ? std::string(m_kept) + "/" + name : m_temp.file(name);
+    }
 
 private:
     const char* m_kept;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LayoutTestSupport.h"
+#include "armature/ArmatureTestSupport.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCPictureBudget.h"
@@ -28,16 +29,6 @@ using namespace basalt::test;
 namespace {
 
 const unsigned int kBound = 3;
-
-std::string sheetPlist(const std::string& frame)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
-           frame +
-           "</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
-           "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
-           "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
-}
 
 // A particle file drawing with the picture of that name.
 std::string particlePlist(const std::string& texture)
