@@ -16,6 +16,7 @@
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/support/ZipUtils.h"
 #include "basalt/support/base64.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 
@@ -78,7 +79,8 @@ bool CCParticleSystem::initWithFile(const char* plistFile)
 
     const bool loaded = initWithDictionary(dictionary, directory.c_str());
     dictionary->release();
-    if (!loaded) CCLog("particle file %s: not loaded", m_sPlistFile.c_str());
+    // A texture refused by the open picture budget has been told.
+    if (!loaded && !CCPictureBudget::anyRefused()) CCLog("particle file %s: not loaded", m_sPlistFile.c_str());
     return loaded;
 }
 
@@ -192,6 +194,9 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
         setTexture(texture);
         return true;
     }
+    // A picture the open budget refuses has been told with the bound: the
+    // embedded copy of it is not decoded either.
+    if (!name.empty() && !CCPictureBudget::mayName(CCFileUtils::keyForFile(name.c_str()))) return false;
 
     const char* data = dictionary->valueForKey("textureImageData")->getCString();
     if (!*data) return true;  // no texture: nothing is drawn

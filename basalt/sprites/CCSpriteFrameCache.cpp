@@ -29,6 +29,10 @@ CCDictionary* readSheet(const char* plist)
     CCFileUtils* files = plist ? CCFileUtils::sharedFileUtils() : nullptr;
     if (!files) return nullptr;  // no name, or no platform backend (said)
     std::string path = files->fullPathForFilename(plist);
+    // A sheet that is not there counts in the open picture budget as the
+    // one picture it would have brought; past the bound it is refused
+    // without a line of its own.
+    if (!files->isFileExist(path) && !CCPictureBudget::take(CCFileUtils::keyForFile(plist), 0, 0)) return nullptr;
     return CCDictionary::createWithContentsOfFileThreadSafe(path.c_str());
 }
 
@@ -47,6 +51,8 @@ CCTexture2D* sheetTexture(const char* texturePath, const char* plist)
     if (!fileUtils) return nullptr;  // no platform backend: said
     std::string full = fileUtils->fullPathForFilename(texturePath);
     if (!fileUtils->isFileExist(full)) {
+        // Named, so counted: past the bound the budget has said it.
+        if (!CCPictureBudget::take(CCFileUtils::keyForFile(texturePath), 0, 0)) return nullptr;
         CCLog("cannot load sprite sheet %s: its texture %s is missing", plist, full.c_str());
         return nullptr;
     }

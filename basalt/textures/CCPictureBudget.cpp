@@ -14,8 +14,9 @@ unsigned long long g_maxBytes = CCPictureBudget::kMaxDecodedBytes;
 
 }  // namespace
 
-CCPictureBudget::CCPictureBudget(const std::string& contentFile)
+CCPictureBudget::CCPictureBudget(const std::string& contentFile, std::shared_ptr<Ledger> ledger)
     : m_file(contentFile)
+    , m_ledger(ledger ? std::move(ledger) : std::make_shared<Ledger>())
     , m_maxPictures(g_maxPictures)
     , m_maxBytes(g_maxBytes)
     , m_outer(g_innermost)
@@ -42,16 +43,17 @@ void CCPictureBudget::restoreBounds()
 
 void CCPictureBudget::refuse(const std::string& key, const char* why)
 {
-    m_refused = true;
+    m_ledger->refused = true;
     CCLog("%s: picture %s refused: %s", m_file.c_str(), key.c_str(), why);
 }
 
 bool CCPictureBudget::mayName(const std::string& key)
 {
     for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
-        if (b->m_keys.count(key)) continue;
-        if (b->m_refused) return false;  // said when it refused
-        if (b->m_keys.size() >= b->m_maxPictures) {
+        const Ledger& l = *b->m_ledger;
+        if (l.pictures.count(key)) continue;
+        if (l.refused) return false;  // said when it refused
+        if (l.pictures.size() >= b->m_maxPictures) {
             std::string why = "one content file names at most " + std::to_string(b->m_maxPictures) + " pictures";
             b->refuse(key, why.c_str());
             return false;
@@ -65,17 +67,28 @@ bool CCPictureBudget::take(const std::string& key, unsigned long long width, uns
     if (!mayName(key)) return false;
     const unsigned long long bytes = width * height * 4;
     for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
-        if (b->m_keys.count(key)) continue;
-        if (bytes > b->m_maxBytes - b->m_bytes) {
+        const Ledger& l = *b->m_ledger;
+        auto counted = l.pictures.find(key);
+        const unsigned long long before = counted == l.pictures.end() ? 0 : counted->second;
+        if (bytes <= before) continue;
+        if (l.bytes > b->m_maxBytes || bytes - before > b->m_maxBytes - l.bytes) {
+            if (l.refused) return false;  // said when it refused
             std::string why = "its pictures would pass " + std::to_string(b->m_maxBytes) +
-                              " decoded bytes, the bound for one content file (" + std::to_string(b->m_bytes) +
+                              " decoded bytes, the bound for one content file (" + std::to_string(l.bytes) +
                               " taken, this one " + std::to_string(bytes) + ")";
             b->refuse(key, why.c_str());
             return false;
         }
     }
+    // Budgets opened on one ledger (an armature showing another of its own
+    // file) count the picture once.
     for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
-        if (b->m_keys.insert(key).second) b->m_bytes += bytes;
+        Ledger& l = *b->m_ledger;
+        unsigned long long& held = l.pictures[key];
+        if (bytes > held) {
+            l.bytes += bytes - held;
+            held = bytes;
+        }
     }
     return true;
 }
@@ -83,7 +96,7 @@ bool CCPictureBudget::take(const std::string& key, unsigned long long width, uns
 bool CCPictureBudget::anyRefused()
 {
     for (CCPictureBudget* b = g_innermost; b; b = b->m_outer) {
-        if (b->m_refused) return true;
+        if (b->m_ledger->refused) return true;
     }
     return false;
 }

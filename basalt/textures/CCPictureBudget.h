@@ -13,8 +13,17 @@
 // picture while the budget is open; the readers say nothing more about a
 // picture so refused. Budgets nest (a layout's armature): a picture counts
 // in every open one. Main thread only, as the texture cache.
+//
+// A picture named but not found (or not decoded) counts too, as a picture
+// of no bytes: a file naming thousands of missing pictures logs a line for
+// each up to the bound, then the one refusal. A file whose pictures come
+// at several times (an armature file's sheets when it is read, its
+// particle displays whenever an armature of it is made) keeps what its
+// budget counted in a Ledger and opens every budget on it: one budget
+// for the file, one refusal line.
 
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace basalt {
@@ -29,11 +38,21 @@ public:
     static constexpr unsigned int kMaxPictures = 256;
     static constexpr unsigned long long kMaxDecodedBytes = 1ull << 30;
 
-    // contentFile names the file in the refusal line.
-    explicit CCPictureBudget(const std::string& contentFile);
+    // What a content file's budgets have counted: each picture by its key
+    // with its decoded bytes, their sum, and whether one was refused.
+    struct Ledger
+    {
+        std::map<std::string, unsigned long long> pictures;
+        unsigned long long bytes = 0;
+        bool refused = false;
+    };
+
+    // contentFile names the file in the refusal line. Without a ledger the
+    // budget counts from nothing and forgets when it closes.
+    explicit CCPictureBudget(const std::string& contentFile, std::shared_ptr<Ledger> ledger = nullptr);
     ~CCPictureBudget();
 
-    bool refused() const { return m_refused; }
+    bool refused() const { return m_ledger->refused; }
 
     // The bounds in force for budgets opened from now on; tests lower them.
     static void setBounds(unsigned int pictures, unsigned long long decodedBytes);
@@ -45,7 +64,9 @@ public:
     static bool mayName(const std::string& key);
     // Counts a picture of width x height pixels (4 bytes each decoded) in
     // every open budget; false (said once) when one would pass a bound, and
-    // then nothing is counted.
+    // then nothing is counted. A picture not found is taken as 0 x 0; one
+    // counted before with fewer bytes (named, missing, then made from data
+    // embedded under its name) is charged the difference.
     static bool take(const std::string& key, unsigned long long width, unsigned long long height);
     // Whether any open budget has refused a picture (its line said why).
     static bool anyRefused();
@@ -57,11 +78,9 @@ private:
     void refuse(const std::string& key, const char* why);
 
     std::string m_file;
-    std::set<std::string> m_keys;
-    unsigned long long m_bytes = 0;
+    std::shared_ptr<Ledger> m_ledger;
     unsigned int m_maxPictures;
     unsigned long long m_maxBytes;
-    bool m_refused = false;
     CCPictureBudget* m_outer;
 };
 

@@ -91,9 +91,10 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     // The decoder tells the format by the bytes, whatever the name says. A
     // file that cannot be read or decoded is reported by the image itself.
     // A picture the content file being read may not take is dropped before
-    // it reaches GL.
-    if (image->initWithImageFullPath(key, CCImage::kFmtUnknown) &&
-        CCPictureBudget::take(key, image->getWidth(), image->getHeight())) {
+    // it reaches GL; one that did not load still counts as named.
+    const bool decoded = image->initWithImageFullPath(key, CCImage::kFmtUnknown);
+    if (!decoded) CCPictureBudget::take(key, 0, 0);
+    if (decoded && CCPictureBudget::take(key, image->getWidth(), image->getHeight())) {
         texture = new (std::nothrow) CCTexture2D();
         if (texture && texture->initWithImage(image)) {
             m_pTextures->setObject(texture, key);
@@ -127,6 +128,7 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path)
     }
     CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", key.c_str());
     CC_SAFE_RELEASE(texture);
+    CCPictureBudget::take(key, 0, 0);
     return nullptr;
 }
 
@@ -150,6 +152,7 @@ CCTexture2D* CCTextureCache::addETCImage(const char* path)
         return texture;
     }
     CC_SAFE_RELEASE(texture);
+    CCPictureBudget::take(key, 0, 0);
     return nullptr;
 }
 
@@ -164,7 +167,8 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
     if (key) {
         forKey = CCFileUtils::keyForFile(key);
         CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(forKey));
-        if (cached) return cached;
+        if (cached) return counted(cached, forKey);
+        if (!CCPictureBudget::mayName(forKey)) return nullptr;
     }
 
     CCTexture2D* texture = new (std::nothrow) CCTexture2D();
@@ -176,6 +180,11 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
         return nullptr;
     }
     if (key) {
+        // A picture made from data under a name is the named picture.
+        if (!counted(texture, forKey)) {
+            texture->release();
+            return nullptr;
+        }
         m_pTextures->setObject(texture, forKey);
         texture->autorelease();
     }

@@ -13,6 +13,7 @@
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "extensions/studio/armature/ArmatureDrawing.h"
@@ -155,6 +156,11 @@ bool CCArmature::init(const char* name)
     CCDisplayFactory::Creation creation(this);
 
     CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    // The pictures the displays bring (a particle display's texture) count
+    // in the budget of the file the armature came from, with its sheets.
+    const std::string file = manager->fileOfArmature(m_strName.c_str());
+    CCPictureBudget pictures(file.empty() ? "armature \"" + m_strName + "\"" : file,
+                             file.empty() ? nullptr : manager->getRelativeData(file.c_str())->pictures);
     if (!m_strName.empty()) {
         CCAnimationData* animationData = manager->getAnimationData(m_strName.c_str());
         m_pArmatureData = manager->getArmatureData(m_strName.c_str());

@@ -73,6 +73,7 @@ CCArmatureDataManager::~CCArmatureDataManager()
     if (m_pArmatureDataDic) m_pArmatureDataDic->removeAllObjects();
     if (m_pTextureDataDic) m_pTextureDataDic->removeAllObjects();
     m_sRelativeDatas.clear();
+    m_armatureFiles.clear();
     CC_SAFE_RELEASE(m_pAnimationDataDic);
     CC_SAFE_RELEASE(m_pArmatureDataDic);
     CC_SAFE_RELEASE(m_pTextureDataDic);
@@ -94,6 +95,7 @@ void CCArmatureDataManager::addArmatureData(const char* name, CCArmatureData* ar
 {
     if (!m_pArmatureDataDic || !armatureData) return;
     getRelativeData(configFilePath)->armatureNames.push_back(keyOf(name));
+    m_armatureFiles[keyOf(name)] = fileKeyOf(configFilePath);
     storeNamed(m_pArmatureDataDic, name, armatureData);
 }
 
@@ -106,6 +108,7 @@ CCArmatureData* CCArmatureDataManager::getArmatureData(const char* name)
 void CCArmatureDataManager::removeArmatureData(const char* name)
 {
     if (m_pArmatureDataDic) m_pArmatureDataDic->removeObjectForKey(keyOf(name));
+    m_armatureFiles.erase(keyOf(name));
 }
 
 void CCArmatureDataManager::addAnimationData(const char* name, CCAnimationData* animationData,
@@ -197,6 +200,12 @@ CCRelativeData* CCArmatureDataManager::getRelativeData(const char* configFilePat
 bool CCArmatureDataManager::hasRelativeData(const char* configFilePath) const
 {
     return m_sRelativeDatas.count(fileKeyOf(configFilePath)) != 0;
+}
+
+std::string CCArmatureDataManager::fileOfArmature(const char* name) const
+{
+    auto found = m_armatureFiles.find(keyOf(name));
+    return found == m_armatureFiles.end() ? std::string() : found->second;
 }
 
 }  // namespace extension

@@ -7,11 +7,13 @@
 // so, and the empty path stands for data that came from no file.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCObject.h"
+#include "basalt/textures/CCPictureBudget.h"
 
 namespace basalt {
 namespace extension {
@@ -26,6 +28,9 @@ struct CCRelativeData
     std::vector<std::string> armatureNames;
     std::vector<std::string> animationNames;
     std::vector<std::string> textureNames;
+    // What the file's pictures have cost: its sheets when it was read and
+    // the particle displays of every armature made of it since.
+    std::shared_ptr<CCPictureBudget::Ledger> pictures = std::make_shared<CCPictureBudget::Ledger>();
 };
 
 // Forwards sprite-sheet loading to the sprite-frame cache.
@@ -74,6 +79,9 @@ public:
     void addRelativeData(const char* configFilePath);
     CCRelativeData* getRelativeData(const char* configFilePath);
     bool hasRelativeData(const char* configFilePath) const;
+    // The key of the file the armature data of that name was stored from,
+    // "" for data that came from no file.
+    std::string fileOfArmature(const char* name) const;
 
     CCDictionary* getArmatureDatas() const { return m_pArmatureDataDic; }
     CCDictionary* getAnimationDatas() const { return m_pAnimationDataDic; }
@@ -85,6 +93,7 @@ private:
     CCDictionary* m_pTextureDataDic;
     bool m_bAutoLoadSpriteFile;
     std::map<std::string, CCRelativeData> m_sRelativeDatas;
+    std::map<std::string, std::string> m_armatureFiles;
 };
 
 }  // namespace extension

@@ -105,7 +105,9 @@ void CCDataReaderHelper::addDataFromBinaryCache(const char* fileContent, size_t 
         }
     }
     if (!manager->isAutoLoadSpriteFile()) return;
-    CCPictureBudget pictures(dataInfo->filename);
+    // The file's one budget: its armatures' particle displays count in it
+    // too when they are made.
+    CCPictureBudget pictures(dataInfo->filename, manager->getRelativeData(file)->pictures);
     for (int i = 0; i < root->GetChildNum(); ++i) {
         if (!is(members[i].GetName(&loader), "config_file_path")) continue;
         for (int j = 0; j < members[i].GetChildNum() && !pictures.refused(); ++j) {

@@ -112,7 +112,9 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
 
     if (!manager->isAutoLoadSpriteFile()) return;
     count = dic()->getArrayCount(json, CONFIG_FILE_PATH);
-    CCPictureBudget pictures(dataInfo->filename);
+    // The file's one budget: its armatures' particle displays count in it
+    // too when they are made.
+    CCPictureBudget pictures(dataInfo->filename, manager->getRelativeData(file)->pictures);
     for (int i = 0; i < count && !pictures.refused(); ++i) {
         const char* path = dic()->getStringValueFromArray(json, CONFIG_FILE_PATH, i);
         if (!path) break;

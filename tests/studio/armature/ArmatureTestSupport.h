@@ -21,6 +21,17 @@ namespace test {
 
 using namespace basalt::extension;
 
+// A sprite sheet's list holding one 2 x 2 frame of that name.
+inline std::string sheetPlist(const std::string& frame)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
+           frame +
+           "</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+           "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
+           "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
+}
+
 inline std::string f4(float v)
 {
     char buf[32];

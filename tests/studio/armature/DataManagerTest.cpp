@@ -20,16 +20,6 @@ using namespace basalt::test;
 
 namespace {
 
-std::string sheetPlist(const std::string& frame)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
-           frame +
-           "</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
-           "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
-           "<key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
-}
-
 class DataManagerTest : public ::testing::Test
 {
 protected:
