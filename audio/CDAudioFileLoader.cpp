@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

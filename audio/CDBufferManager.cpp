@@ -2,7 +2,7 @@
 
 #include "audio/CDSoundEngine.h"
 #include "basalt/base/CCArray.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

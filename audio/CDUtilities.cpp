@@ -1,6 +1,6 @@
 #include "audio/CDUtilities.h"
 
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

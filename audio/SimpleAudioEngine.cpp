@@ -5,9 +5,9 @@
 
 #include "audio/CDConfig.h"
 #include "audio/platform/SimpleAudioEngine.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/base/CCTypeInfo.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace BasaltAudio {
 

@@ -20,7 +20,7 @@
 #include "basalt/labels/CCBMFontConfiguration.h"
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/labels/CCLabelTTF.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "BenchTiming.h"
 

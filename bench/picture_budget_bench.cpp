@@ -16,7 +16,7 @@
 #include <string>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/armature/CCArmature.h"

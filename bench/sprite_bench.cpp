@@ -46,7 +46,7 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/gl/CCConfiguration.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteBatchNode.h"

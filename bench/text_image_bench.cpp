@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCImage.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/image/CCImage.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 
 #include "PerUnit.h"
 

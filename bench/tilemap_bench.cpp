@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"

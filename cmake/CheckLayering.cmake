@@ -7,7 +7,8 @@
 # ground to the shell's top. A file may include from its own room and from
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
-# The Linux backend is basalt/platform/linux/ (the services) and
+# The Linux backend is the linux/ folders of basalt/platform/ (each service's
+# beside it, the table's in basalt/platform/linux/) and
 # basalt/application/linux/ (the loop); outside basalt/platform/ and
 # basalt/application/, no file includes it or one of its libraries. Any
 # break fails the configuration.
@@ -28,16 +29,23 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # log line and the containers stand on the ground; the scheduler stands on
 # them alone, and the script seam above it (a scheduled script function
 # holds a scheduler timer); the platform services
-# everything uses (files, images, fonts, preferences, time, the GL) stand
-# low, with the faces of the view and the accelerometer that the rooms below
-# the loop drive; the director stands high, and the loop that drives it
-# (application, view, display link, accelerometer) in basalt/application/
-# above it.
+# everything uses stand low, each a room of its own in basalt/platform/
+# (a folder there is a room, "platform/NAME"): the files beside the script
+# seam, the text and the preferences on them, the images (which draw text),
+# the GL (whose context saves screenshots as images); above them the
+# platform's table that installs every service, with time and the faces of
+# the view and the accelerometer that the rooms below the loop drive
+# (basalt/platform/ itself); the readers' XML limits stand on the ground;
+# the director stands high, and the loop that drives it (application, view,
+# display link, accelerometer) in basalt/application/ above it.
 set(BASALT_ENGINE_FLOORS
-  "base"
+  "base xml"
   "math scheduler"
-  "script platform"
-  "support keypad stage"
+  "script platform/files"
+  "platform/text platform/preferences"
+  "platform/image"
+  "platform/gl"
+  "platform support keypad stage"
   "touch text_input"
   "shaders"
   "textures components"
@@ -83,6 +91,18 @@ set(BASALT_SHELL_FLOORS
 # The libraries whose folders are rooms on floors of their own.
 set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions app proj.linux)
 
+# The room of a path of the library: its first folder, or its first two
+# ("platform/files") where the table names them as a room of their own.
+function(basalt_room_of library path out)
+  string(REGEX REPLACE "^${library}/([^/.]+).*" "\\1" room "${path}")
+  if(path MATCHES "^${library}/([^/.]+/[^/.]+)/")
+    if(DEFINED room_floor_${library}_${CMAKE_MATCH_1})
+      set(room "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(${out} "${room}" PARENT_SCOPE)
+endfunction()
+
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend include outside the backend's
 # rooms. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
@@ -114,9 +134,11 @@ function(basalt_check_layering source_root)
   endforeach()
 
   set(backend_rooms "^basalt/(platform|application)/")
+  # The backend's folders: basalt/platform/linux/, each platform service's
+  # basalt/platform/NAME/linux/, and basalt/application/linux/.
+  set(backend_folders "basalt/(platform(/[^/]+)?|application)/linux/")
   set(backend
-    "basalt/platform/linux/" "basalt/application/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
-    "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
+    "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/" "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
                               ${source_root}/${library}/*.h)
@@ -126,7 +148,7 @@ function(basalt_check_layering source_root)
       get_filename_component(src_dir ${src} DIRECTORY)
       file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
       if(NOT has_rooms EQUAL -1)
-        string(REGEX REPLACE "^${library}/([^/.]+).*" "\\1" room "${rel}")
+        basalt_room_of(${library} "${rel}" room)
         if(NOT DEFINED room_floor_${library}_${room})
           list(APPEND violations "${rel}: the room ${library}/${room} has no floor in cmake/CheckLayering.cmake")
           continue()
@@ -134,6 +156,9 @@ function(basalt_check_layering source_root)
       endif()
       foreach(line ${includes})
         if(NOT line MATCHES "\"" AND library STREQUAL "basalt" AND NOT rel MATCHES "${backend_rooms}")
+          if(line MATCHES "${backend_folders}")
+            list(APPEND violations "${rel}: ${line} (the platform backend)")
+          endif()
           foreach(pattern ${backend})
             string(FIND "${line}" "${pattern}" at)
             if(NOT at EQUAL -1)
@@ -157,7 +182,7 @@ function(basalt_check_layering source_root)
         endif()
         get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
         file(RELATIVE_PATH target ${source_root} ${resolved})
-        if(target MATCHES "^basalt/(platform|application)/linux/" AND library STREQUAL "basalt"
+        if(target MATCHES "^${backend_folders}" AND library STREQUAL "basalt"
            AND NOT rel MATCHES "${backend_rooms}")
           list(APPEND violations "${rel}: ${line} (the platform backend)")
         endif()
@@ -172,7 +197,7 @@ function(basalt_check_layering source_root)
           continue()
         endif()
         # Between the rooms of one library.
-        string(REGEX REPLACE "^${library}/([^/.]+).*" "\\1" to_room "${target}")
+        basalt_room_of(${library} "${target}" to_room)
         if(to_room STREQUAL room OR NOT DEFINED room_floor_${library}_${to_room})
           continue()
         endif()

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/gl/CCConfiguration.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/TestFiles.h"

@@ -7,7 +7,7 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 namespace basalt {
 namespace fuzz {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 
 using basalt::CCImage;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "basalt/platform/CCUserDefault.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 using namespace basalt;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/xml/XmlLimits.h"
 #include "basalt/support/CCSAXParser.h"
 
 using namespace basalt;

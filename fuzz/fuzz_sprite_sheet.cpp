@@ -8,7 +8,7 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 

@@ -20,7 +20,7 @@
 #include "FuzzSupport.h"
 
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"
 
 using namespace basalt;

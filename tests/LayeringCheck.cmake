@@ -17,7 +17,7 @@ if(NOT SOURCE OR NOT WORK)
   message(FATAL_ERROR "SOURCE and WORK must be set")
 endif()
 file(REMOVE_RECURSE ${WORK})
-foreach(header base/CCObject.h textures/CCTexture2D.h director/CCDirector.h platform/linux/CCFileUtilsLinux.h)
+foreach(header base/CCObject.h textures/CCTexture2D.h director/CCDirector.h platform/files/linux/CCFileUtilsLinux.h)
   file(WRITE ${WORK}/basalt/${header} "#pragma once\n")
 endforeach()
 set(includer basalt/textures/CCTexture2D.cpp)
@@ -35,7 +35,7 @@ set(cases
   "a room above, through ..|#include \"basalt/textures/../director/CCDirector.h\"|${director_above}"
   "a room above, through .. in angle brackets|#include <basalt/textures/../director/CCDirector.h>|${director_above}"
   "a room above, through .|#include \"basalt/./director/CCDirector.h\"|${director_above}"
-  "the backend, through ..|#include \"basalt/textures/../platform/linux/CCFileUtilsLinux.h\"|${includer}: .* \\(the platform backend\\)"
+  "the backend, through ..|#include \"basalt/textures/../platform/files/linux/CCFileUtilsLinux.h\"|${includer}: .* \\(the platform backend\\)"
   "a library above, through ..|#include \"basalt/../app/Game.h\"|${includer} -> app/Game.h \\(the library app stands above basalt\\)")
 
 set(failures 0)

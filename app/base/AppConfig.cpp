@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 
 using namespace basalt;
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "basalt/platform/CCGameFonts.h"
+#include "basalt/platform/text/CCGameFonts.h"
 
 // Each family name the app asks for and the shipped family that draws it;
 // the first is also what any other name gets. "Family-Style" names

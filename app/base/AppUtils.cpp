@@ -8,7 +8,7 @@
 #include "app/base/AppConfig.h"
 #include "app/base/RemoteSwitches.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/support/CCPointExtension.h"
 
 using namespace basalt;

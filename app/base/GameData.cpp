@@ -13,8 +13,8 @@
 #include "basalt/base/CCString.h"
 #include "basalt/base/ccTextNumbers.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 

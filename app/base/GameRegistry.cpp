@@ -5,7 +5,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 
 using namespace basalt;
 

@@ -12,8 +12,8 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/render_texture/CCRenderTexture.h"
 
 using namespace basalt;

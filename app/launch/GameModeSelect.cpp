@@ -13,7 +13,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/Label.h"

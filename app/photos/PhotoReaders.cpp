@@ -10,7 +10,7 @@
 #include "app/base/AppStrings.h"
 #include "app/base/SafeText.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCJpegSegments.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 #include "basalt/support/JsonDocument.h"
 
 namespace {

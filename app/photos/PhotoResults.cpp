@@ -5,7 +5,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 
 using namespace basalt;

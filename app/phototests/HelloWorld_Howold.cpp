@@ -9,7 +9,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"

@@ -16,7 +16,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCApplication.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/TouchGroup.h"

@@ -3,7 +3,7 @@
 #include "app/base/AppConfig.h"
 #include "app/base/GameRandom.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 
 using namespace basalt;

@@ -19,7 +19,7 @@
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/Label.h"

@@ -13,7 +13,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 

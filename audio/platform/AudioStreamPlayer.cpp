@@ -9,7 +9,7 @@
 #include "audio/NoSoundDevice.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {

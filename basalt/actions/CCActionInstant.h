@@ -4,7 +4,7 @@
 // instance at the end of a sequence.
 
 #include "basalt/actions/CCAction.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/base/CCTypeInfo.h"
 
 namespace basalt {
 

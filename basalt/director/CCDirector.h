@@ -7,7 +7,7 @@
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/base/CCTypeInfo.h"
 #include "basalt/stage/CCStage.h"
 
 namespace basalt {

@@ -22,7 +22,7 @@ void* allocateTableMemory(size_t bytes);
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

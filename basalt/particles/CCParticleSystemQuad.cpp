@@ -8,7 +8,7 @@
 
 #include "basalt/stage/CCStage.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCGLExtensions.h"
+#include "basalt/platform/gl/CCGLExtensions.h"
 #include "basalt/base/CCPlatformMacros.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"

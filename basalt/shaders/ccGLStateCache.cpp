@@ -1,7 +1,7 @@
 #include "basalt/shaders/ccGLStateCache.h"
 
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/platform/CCGLExtensions.h"
+#include "basalt/platform/gl/CCGLExtensions.h"
 
 namespace basalt {
 

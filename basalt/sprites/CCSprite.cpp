@@ -13,7 +13,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/stage/CCStage.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

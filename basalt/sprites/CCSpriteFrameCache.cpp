@@ -7,7 +7,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"

@@ -8,8 +8,8 @@
 #include <tinyxml2.h>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "basalt/stage/CCStage.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/gl/CCConfiguration.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/shaders/CCGLProgram.h"
 #include "basalt/shaders/CCShaderCache.h"
 #include "basalt/shaders/ccGLStateCache.h"

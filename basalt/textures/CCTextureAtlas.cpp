@@ -6,7 +6,7 @@
 #include <new>
 
 #include "basalt/stage/CCStage.h"
-#include "basalt/platform/CCGLExtensions.h"
+#include "basalt/platform/gl/CCGLExtensions.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/textures/CCTexture2D.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/gl/CCConfiguration.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/shaders/ccGLStateCache.h"
 
 #ifndef GL_ETC1_RGB8_OES

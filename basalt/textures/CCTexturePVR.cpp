@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "basalt/platform/CCConfiguration.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/gl/CCConfiguration.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/support/ZipUtils.h"
 

@@ -12,7 +12,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/JsonDocument.h"
 #include "basalt/textures/CCPictureBudget.h"

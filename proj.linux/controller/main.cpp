@@ -26,7 +26,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/application/linux/CCDisplayOpening.h"
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 
 using namespace basalt;

@@ -22,9 +22,9 @@
 #include "app/base/GameRegistry.h"
 #include "app/catalogue/BuiltGames.h"
 #include "basalt/support/ZipUtils.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 using namespace basalt;
 

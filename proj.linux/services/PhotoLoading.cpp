@@ -9,8 +9,8 @@
 #include "app/photos/PhotoReaders.h"
 #include "app/photos/PhotoResults.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;

@@ -31,7 +31,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/support/CCNotificationCenter.h"
 #include "extensions/network/CCHttpClient.h"
 #include "support/HeadlessGL.h"

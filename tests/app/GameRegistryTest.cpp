@@ -8,7 +8,7 @@
 
 #include "app/base/GameData.h"
 #include "app/base/GameRegistry.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "app/AppFixture.h"
 
 using namespace basalt;

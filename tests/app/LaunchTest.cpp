@@ -18,7 +18,7 @@
 #include "basalt/base/CCArray.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
 

@@ -12,7 +12,7 @@
 #include "app/AppFixture.h"
 #include "app/base/AppConfig.h"
 #include "app/play/GameOverLayer.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 #include "platform/StoreShapes.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"

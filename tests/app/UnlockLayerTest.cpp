@@ -10,7 +10,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/menus/CCMenu.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 
 using namespace basalt;

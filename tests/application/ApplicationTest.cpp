@@ -20,7 +20,7 @@
 #include "basalt/application/CCDirectorCaller.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/application/linux/CCDisplayOpening.h"
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 #include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"
 #include "support/ScopedEnvironment.h"

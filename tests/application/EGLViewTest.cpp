@@ -11,7 +11,7 @@
 
 #include "TouchRecorder.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "support/HeadlessGL.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 
 namespace basalt {
 namespace test {

@@ -25,7 +25,7 @@
 #include "audio/platform/AudioStreamPlayer.h"
 #include "audio/platform/SimpleAudioEngine.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/base/CCTypeInfo.h"
 
 namespace basalt {
 namespace test {

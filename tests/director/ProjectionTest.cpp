@@ -5,7 +5,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/base/CCTypeInfo.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "support/SyntheticTouch.h"

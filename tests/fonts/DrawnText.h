@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 
 namespace font_test {
 

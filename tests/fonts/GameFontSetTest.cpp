@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "DrawnText.h"
-#include "basalt/platform/CCGameFonts.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/text/CCGameFonts.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 

@@ -15,7 +15,7 @@
 
 #include "DrawnText.h"
 #include "app/base/AppFonts.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 

@@ -10,7 +10,7 @@
 
 #include "BMFontTestSupport.h"
 #include "support/LoggedLines.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 using namespace basalt;
 using namespace basalt::test;

@@ -14,7 +14,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/menus/CCMenu.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouchDispatcher.h"

@@ -14,9 +14,8 @@
 
 #include "ParticleTestSupport.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"

@@ -12,7 +12,7 @@
 #include "basalt/base/CCFloat.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/gl/CCConfiguration.h"
 #include "support/HeadlessGL.h"
 
 using namespace basalt;

@@ -16,9 +16,9 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCProgramName.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/files/CCProgramName.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
 using basalt::test::TempDir;

@@ -18,8 +18,8 @@
 
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
-#include "basalt/platform/CCImage.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/image/CCImage.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 
 using namespace basalt;
 using basalt::test::TempDir;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "basalt/platform/CCJpegSegments.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 
 using namespace basalt;
 

@@ -10,14 +10,14 @@
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlLimits.h"
 
 using namespace basalt;
 using basalt::test::nestedBinary;

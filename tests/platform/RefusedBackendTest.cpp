@@ -12,8 +12,8 @@
 #include "audio/CDUtilities.h"
 #include "basalt/labels/CCBMFontConfiguration.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/render_texture/CCRenderTexture.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
@@ -43,13 +43,10 @@ protected:
         m_saved = ccPlatformBackend();
         CCPlatformBackend hooks = m_saved;
         const CCPlatformBackend empty;
-        hooks.createFileUtils = empty.createFileUtils;
-        hooks.cachesPath = empty.cachesPath;
-        hooks.createPreferencesStore = empty.createPreferencesStore;
-        hooks.glProcAddress = empty.glProcAddress;
-        hooks.decodeImage = empty.decodeImage;
-        hooks.encodePng = empty.encodePng;
-        hooks.encodeJpeg = empty.encodeJpeg;
+        hooks.files = empty.files;
+        hooks.preferences = empty.preferences;
+        hooks.gl = empty.gl;
+        hooks.image = empty.image;
         hooks.text = empty.text;
         ccInstallPlatformBackend(hooks);
         CCFileUtils::purgeFileUtils();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCImage.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/image/CCImage.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 
 using namespace basalt;
 

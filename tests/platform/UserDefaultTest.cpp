@@ -22,10 +22,10 @@
 #include "platform/StoreShapes.h"
 #include "basalt/base/CCString.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCPlatformBackend.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 
 using namespace basalt;
 

@@ -20,14 +20,14 @@
 #include "app/bridge/AppBridge.h"
 #include "app/base/AppConfig.h"
 #include "app/base/AppUtils.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 #include "basalt/base/CCString.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/menus/CCMenu.h"
 #include "basalt/menus/CCMenuItem.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 
 using namespace basalt;
 using kelmor_test::ShellFixture;

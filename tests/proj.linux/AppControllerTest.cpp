@@ -16,7 +16,7 @@
 #include "app/base/AppConfig.h"
 #include "app/base/RemoteSwitches.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 

@@ -21,8 +21,8 @@
 #include "app/base/RemoteSwitches.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;

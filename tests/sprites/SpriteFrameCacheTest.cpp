@@ -8,7 +8,7 @@
 #include "SpriteTestSupport.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTextureCache.h"

@@ -13,7 +13,7 @@
 
 #include "LayoutTestSupport.h"
 #include "armature/ArmatureTestSupport.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"

@@ -14,7 +14,7 @@
 
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/support/ZipUtils.h"
 
 using namespace basalt;

@@ -3,7 +3,7 @@
 #include "HeadlessGL.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
-#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/gl/CCConfiguration.h"
 #include "basalt/shaders/ccGLStateCache.h"
 
 namespace basalt {

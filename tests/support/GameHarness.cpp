@@ -23,7 +23,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/support/CCNotificationCenter.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDelegateProtocol.h"

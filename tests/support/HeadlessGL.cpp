@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "basalt/platform/linux/CCGLContextLinux.h"
+#include "basalt/platform/gl/linux/CCGLContextLinux.h"
 
 namespace basalt {
 namespace test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/xml/XmlLimits.h"
 #include "basalt/support/CCSAXParser.h"
 #include "support/TestFiles.h"
 

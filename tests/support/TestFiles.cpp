@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "basalt/application/linux/CCLinuxBackend.h"
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 
 namespace basalt {
 namespace test {

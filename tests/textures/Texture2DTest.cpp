@@ -6,7 +6,7 @@
 
 #include "TextureTestSupport.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 
 using namespace basalt;
 using namespace basalt::test;

@@ -14,8 +14,8 @@
 
 #include "PVRFixtures.h"
 #include "TextureTestSupport.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/shaders/ccGLStateCache.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCPictureBudget.h"

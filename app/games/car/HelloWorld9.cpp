@@ -20,7 +20,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"

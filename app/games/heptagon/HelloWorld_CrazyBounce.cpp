@@ -16,7 +16,7 @@
 #include "basalt/labels/CCLabelAtlas.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/touch/CCTouchDispatcher.h"

@@ -17,7 +17,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"

@@ -17,7 +17,7 @@
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCAnimationCache.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"

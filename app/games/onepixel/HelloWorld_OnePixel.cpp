@@ -14,7 +14,7 @@
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCEGLView.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"

@@ -18,7 +18,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCAnimationCache.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 

@@ -16,7 +16,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/linux/CCAccelerometer.h"
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 namespace basalt {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 
 namespace basalt {
 

@@ -13,7 +13,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/application/linux/CCDirectorCaller.h"
 #include "basalt/application/linux/CCDisplayOpening.h"
-#include "basalt/platform/linux/CCGLContextLinux.h"
+#include "basalt/platform/gl/linux/CCGLContextLinux.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
 
 namespace basalt {

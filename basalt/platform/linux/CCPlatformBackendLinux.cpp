@@ -1,4 +1,4 @@
-// The Linux backend's platform services (the loop's hooks are filled beside
+// The Linux backend's platform services, one driver each (the loop's hooks are filled beside
 // the loop, in basalt/application/linux/CCLinuxBackend.cpp, which installs
 // both).
 
@@ -7,27 +7,27 @@
 #include <EGL/egl.h>
 
 #include "basalt/platform/CCPlatformBackend.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 
 namespace basalt {
 
 void ccFillLinuxServices(CCPlatformBackend& backend)
 {
-    backend.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
-    backend.cachesPath = &CCFileUtilsLinux::cachesPath;
-    backend.createPreferencesStore = [](CCOwnKeyTest isOwnKey) -> CCPreferencesStore* {
+    backend.files.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
+    backend.files.cachesPath = &CCFileUtilsLinux::cachesPath;
+    backend.preferences.createPreferencesStore = [](CCOwnKeyTest isOwnKey) -> CCPreferencesStore* {
         return new CCPreferencesStoreLinux(std::string(), kMaxPreferencesFileBytes, isOwnKey);
     };
     // Mesa's GLES library does not export the OES entry points; EGL hands
     // them out for the current client API.
-    backend.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
+    backend.gl.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
 
-    backend.decodeImage = &ccDecodePlatformImage;
-    backend.encodePng = &ccEncodePng;
-    backend.encodeJpeg = &ccEncodeJpeg;
+    backend.image.decodeImage = &ccDecodePlatformImage;
+    backend.image.encodePng = &ccEncodePng;
+    backend.image.encodeJpeg = &ccEncodeJpeg;
     backend.text.hasFont = [](const char* fontName, int fontSize) {
         return CCTextRendererLinux::instance().hasFont(fontName, fontSize);
     };

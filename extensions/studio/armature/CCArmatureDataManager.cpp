@@ -2,7 +2,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 #include "extensions/studio/armature/CCDatas.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 namespace extension {

@@ -4,7 +4,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/DictionaryHelper.h"

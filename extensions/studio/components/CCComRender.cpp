@@ -7,7 +7,7 @@
 #include "basalt/nodes/CCNode.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"

@@ -12,7 +12,7 @@
 #include "games/pins/PinsGameFixture.h"
 #include "app/base/AppUtils.h"
 #include "app/games/cat/HelloWorld_ShenJingMao.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 
 using namespace basalt;

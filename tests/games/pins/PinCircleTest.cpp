@@ -15,7 +15,7 @@
 #include "app/base/AppUtils.h"
 #include "app/base/GameData.h"
 #include "app/games/pins/HelloWorld_AA.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"
 

@@ -17,7 +17,7 @@
 #include "app/games/swing/HelloWorld_SwingCopter.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/layers/CCLayer.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"

@@ -12,8 +12,8 @@
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/stage/CCStage.h"
 
@@ -33,12 +33,12 @@ public:
 
 TEST(LinkedPlainly, TheApplicationConnectsTheEngine)
 {
-    ASSERT_EQ(ccPlatformBackend().createFileUtils, nullptr) << "nothing is installed before the application";
+    ASSERT_EQ(ccFilesDriver().createFileUtils, nullptr) << "nothing is installed before the application";
     Game game;
 
     // The platform services and the loop's hooks.
     EXPECT_NE(CCFileUtils::sharedFileUtils(), nullptr);
-    EXPECT_NE(ccPlatformBackend().decodeImage, nullptr);
+    EXPECT_NE(ccImageDriver().decodeImage, nullptr);
     EXPECT_NE(ccPlatformBackend().glSurface, nullptr);
     EXPECT_NE(ccPlatformBackend().setAnimationInterval, nullptr);
 

@@ -11,10 +11,10 @@
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/stage/CCStage.h"
 
 using namespace basalt;
@@ -55,9 +55,9 @@ TEST(CoreWithoutBackend, TheFirstRefusalSaysHowToMendTheProgramOnce)
 TEST(CoreWithoutBackend, NoHookIsFilled)
 {
     const CCPlatformBackend& backend = ccPlatformBackend();
-    EXPECT_EQ(backend.createFileUtils, nullptr);
-    EXPECT_EQ(backend.decodeImage, nullptr);
-    EXPECT_EQ(backend.text.drawString, nullptr);
+    EXPECT_EQ(ccFilesDriver().createFileUtils, nullptr);
+    EXPECT_EQ(ccImageDriver().decodeImage, nullptr);
+    EXPECT_EQ(ccTextDriver().drawString, nullptr);
     EXPECT_EQ(backend.createAccelerometer, nullptr);
     EXPECT_EQ(backend.accelerometerProtocol, nullptr);
     EXPECT_EQ(backend.glSurface, nullptr);

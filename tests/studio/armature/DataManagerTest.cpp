@@ -6,7 +6,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTextureCache.h"

@@ -11,7 +11,7 @@
 #include "support/LoggedLines.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/xml/XmlLimits.h"
 #include "extensions/studio/armature/CCDataReaderHelper.h"
 
 using namespace basalt;

@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 
 #include <png.h>
 #include <tiffio.h>
@@ -14,7 +14,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "basalt/platform/CCJpegSegments.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 
 namespace basalt {
 

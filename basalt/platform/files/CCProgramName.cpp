@@ -1,4 +1,4 @@
-#include "basalt/platform/CCProgramName.h"
+#include "basalt/platform/files/CCProgramName.h"
 
 #include <cctype>
 #include <cerrno>

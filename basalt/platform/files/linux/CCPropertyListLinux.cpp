@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -12,7 +12,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

@@ -1,4 +1,4 @@
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/xml/XmlLimits.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "basalt/platform/CCGameFonts.h"
+#include "basalt/platform/text/CCGameFonts.h"
 
 #include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 
 namespace basalt {
 
 bool ccUseGameFonts(const std::vector<CCFontAlias>& table, const std::string& folder)
 {
-    const CCTextRendererHooks& renderer = ccPlatformBackend().text;
+    const CCTextDriver& renderer = ccTextDriver();
     if (!renderer.useFonts) {
         ccMissingBackend("the game's fonts");
         return false;

@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCPreferencesStoreLinux.h"
+#include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 namespace basalt {
 

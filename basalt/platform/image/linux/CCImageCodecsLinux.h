@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/image/CCImage.h"
 
 namespace basalt {
 
@@ -55,7 +55,7 @@ constexpr int kMaxJpegSide = 65500;
 // The size a JPEG's frame header gives, read without libjpeg (which refuses
 // a side past kMaxJpegSide without saying the size); false when no frame
 // header is found within the file. The header is walked with
-// ccForEachJpegHeaderSegment (basalt/platform/CCJpegSegments.h).
+// ccForEachJpegHeaderSegment (basalt/platform/image/CCJpegSegments.h).
 bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height);
 
 // Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).

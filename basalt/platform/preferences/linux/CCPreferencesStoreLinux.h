@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
 
 namespace basalt {
 

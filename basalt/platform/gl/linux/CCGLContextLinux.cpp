@@ -1,10 +1,10 @@
-#include "basalt/platform/linux/CCGLContextLinux.h"
+#include "basalt/platform/gl/linux/CCGLContextLinux.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 
 namespace basalt {
 

@@ -1,4 +1,4 @@
-#include "basalt/platform/CCUserDefault.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 
 #include <sys/stat.h>
 #include <tinyxml2.h>
@@ -9,13 +9,29 @@
 #include <cstring>
 #include <string>
 
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/XmlLimits.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
+
+namespace {
+
+CCPreferencesDriver s_preferencesDriver;
+
+}  // namespace
+
+const CCPreferencesDriver& ccPreferencesDriver()
+{
+    return s_preferencesDriver;
+}
+
+void ccInstallPreferencesDriver(const CCPreferencesDriver& driver)
+{
+    s_preferencesDriver = driver;
+}
 
 CCUserDefault* CCUserDefault::m_spUserDefault = nullptr;
 CCOwnKeyTest CCUserDefault::m_sIsOwnKey = nullptr;
@@ -27,8 +43,8 @@ CCUserDefault::CCUserDefault()
     , m_pLegacy(nullptr)
     , m_bLegacyRead(false)
 {
-    if (ccPlatformBackend().createPreferencesStore) {
-        m_pStore = ccPlatformBackend().createPreferencesStore(m_sIsOwnKey);
+    if (ccPreferencesDriver().createPreferencesStore) {
+        m_pStore = ccPreferencesDriver().createPreferencesStore(m_sIsOwnKey);
     } else {
         ccMissingBackend("the preferences store");
     }
@@ -66,8 +82,8 @@ void CCUserDefault::declareOwnKeys(CCOwnKeyTest isOwnKey)
 void CCUserDefault::initXMLFilePath()
 {
     if (!m_sbIsFilePathInitialized) {
-        if (ccPlatformBackend().cachesPath) {
-            m_sFilePath = ccPlatformBackend().cachesPath() + "/UserDefault.xml";
+        if (ccFilesDriver().cachesPath) {
+            m_sFilePath = ccFilesDriver().cachesPath() + "/UserDefault.xml";
         } else {
             ccMissingBackend("the caches folder");
         }

@@ -1,4 +1,4 @@
-#include "basalt/platform/CCJpegSegments.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 
 namespace basalt {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
 
 namespace tinyxml2 {
 class XMLDocument;

@@ -157,4 +157,20 @@ int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsi
 // does, so a file past the limit is never read whole.
 bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why);
 
+// The file service's driver: what a backend hands the file utilities.
+struct CCFilesDriver
+{
+    // Makes the one object, of the backend's subclass.
+    CCFileUtils* (*createFileUtils)() = nullptr;
+    // The folder for the program's own files (user defaults, caches).
+    std::string (*cachesPath)() = nullptr;
+};
+
+// The driver installed (empty until a backend installs one: the file
+// utilities then log one line and refuse).
+const CCFilesDriver& ccFilesDriver();
+// Replaces the driver, and lets the base classes read files through the file
+// utilities it makes; the backend's install calls it.
+void ccInstallFilesDriver(const CCFilesDriver& driver);
+
 }  // namespace basalt

@@ -18,8 +18,20 @@ struct ccGLExtensionFunctions
     PFNGLUNMAPBUFFEROESPROC unmapBuffer;
 };
 
-// The functions, found once through the GL entry point hook that the
-// platform backend fills (CCPlatformBackend.h).
+// The GL service's driver: what a backend hands over of the current GL.
+struct CCGLDriver
+{
+    // An entry point of the current GL, NULL when it has none.
+    void* (*glProcAddress)(const char* name) = nullptr;
+};
+
+// The driver installed (empty until a backend installs one: then every
+// extension is missing).
+const CCGLDriver& ccGLDriver();
+// Replaces the driver; the backend's install calls it.
+void ccInstallGLDriver(const CCGLDriver& driver);
+
+// The functions, found once through the driver's entry point hook.
 const ccGLExtensionFunctions& ccGLExtensions();
 
 }  // namespace basalt

@@ -1,4 +1,4 @@
-#include "basalt/platform/CCImage.h"
+#include "basalt/platform/image/CCImage.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 
 namespace basalt {
 
@@ -81,6 +82,22 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
         return false;  // no platform backend: said
     }
     return initWithFileAt(fileUtils->fullPathForFilename(strPath), strPath, imageType);
+}
+
+namespace {
+
+CCImageDriver s_imageDriver;
+
+}  // namespace
+
+const CCImageDriver& ccImageDriver()
+{
+    return s_imageDriver;
+}
+
+void ccInstallImageDriver(const CCImageDriver& driver)
+{
+    s_imageDriver = driver;
 }
 
 const char* ccImageRefusalText(CCImageRefusal refusal)
@@ -167,11 +184,11 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
 bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccPlatformBackend().decodeImage) {
+    if (!ccImageDriver().decodeImage) {
         ccMissingBackend("image decoding");
         return false;
     }
-    if (!ccPlatformBackend().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
+    if (!ccImageDriver().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
                                          bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         m_refusal = bitmap.refusal;
@@ -225,7 +242,7 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
     if (!pText) {
         return false;
     }
-    const CCTextRendererHooks& renderer = ccPlatformBackend().text;
+    const CCTextDriver& renderer = ccTextDriver();
     if (!renderer.hasFont || !renderer.calculateStringSize || !renderer.drawString) {
         ccMissingBackend("text drawing");
         return false;
@@ -320,7 +337,7 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
         return false;
     }
     const bool png = std::strstr(pszFilePath, ".png") != nullptr;
-    const CCPlatformBackend& backend = ccPlatformBackend();
+    const CCImageDriver& backend = ccImageDriver();
     if (!backend.encodePng || !backend.encodeJpeg) {
         ccMissingBackend("image encoding");
         return false;

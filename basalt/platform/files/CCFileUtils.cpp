@@ -1,5 +1,5 @@
-#include "basalt/platform/CCFileUtils.h"
-#include "basalt/platform/CCTypeInfo.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/base/CCTypeInfo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +17,10 @@
 #include <new>
 #include <typeinfo>
 
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
-#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
 
@@ -38,16 +38,37 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 // layer at the map reader's cell limit; packed game data stays far below).
 constexpr unsigned long long kMaxMemberBytes = 64ull << 20;
 
+CCFilesDriver s_filesDriver;
+
 }  // namespace
+
+const CCFilesDriver& ccFilesDriver()
+{
+    return s_filesDriver;
+}
+
+void ccInstallFilesDriver(const CCFilesDriver& driver)
+{
+    s_filesDriver = driver;
+    // The base classes stand below the file utilities and read through them.
+    ccBaseHooks().readFile = [](const char* path, unsigned long* size) -> unsigned char* {
+        CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+        return fileUtils ? fileUtils->getFileData(path, "rb", size) : nullptr;
+    };
+    ccBaseHooks().readDictionary = [](const char* path) -> CCDictionary* {
+        CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+        return fileUtils ? fileUtils->createCCDictionaryWithContentsOfFile(path) : nullptr;
+    };
+}
 
 CCFileUtils* CCFileUtils::sharedFileUtils()
 {
     if (!s_sharedFileUtils) {
-        if (!ccPlatformBackend().createFileUtils) {
+        if (!ccFilesDriver().createFileUtils) {
             ccMissingBackend("the file utilities");
             return nullptr;
         }
-        s_sharedFileUtils = ccPlatformBackend().createFileUtils();
+        s_sharedFileUtils = ccFilesDriver().createFileUtils();
         s_sharedFileUtils->init();
     }
     return s_sharedFileUtils;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-#include "basalt/platform/XmlLimits.h"
+#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 
@@ -39,7 +39,7 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // memory.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
 
-// ccXmlElementDepth (basalt/platform/XmlLimits.h) counts an XML text's
+// ccXmlElementDepth (basalt/xml/XmlLimits.h) counts an XML text's
 // nesting as this parser reads it; no value tree parsed from the text is
 // deeper. Text nested beyond kMaxPropertyListDepth + 1 (the <plist> element
 // around the values) is refused before it is parsed.

@@ -4,12 +4,68 @@
 // from raw RGBA pixels or by rendering a text with a system font; it can be
 // written back as PNG or JPEG. Main thread only.
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "basalt/base/CCObject.h"
-#include "basalt/platform/CCPlatformBackend.h"
 
 namespace basalt {
+
+// Largest bitmap we decode: the image keeps 16-bit sizes, and a total cap
+// keeps a hostile header from asking for gigabytes.
+constexpr int kMaxImageSide = 65535;
+constexpr long long kMaxImagePixels = 1LL << 27;
+// A progressive JPEG is sent in scans, and every scan walks the whole
+// picture's coefficients again. Encoders write at most 18 (libjpeg's
+// standard script for four components; 10 for colour photos, 6 for grey):
+// more than this is a file made to cost a pass per scan.
+constexpr int kMaxJpegScans = 64;
+
+// Why a decoder refused bytes of a format it reads, when it knows better
+// than "damaged": the rule that refused them.
+enum class CCImageRefusal {
+    None,
+    TooManyScans,  // a progressive JPEG of more than kMaxJpegScans scans
+    TiffOfJpeg,    // a TIFF whose data is JPEG-compressed
+    Stopped,       // not refused: its caller gave the decoding up
+};
+// The refusal as the engine's log says it, after "the file " (None: the
+// bytes are no image this build decodes, or damaged).
+const char* ccImageRefusalText(CCImageRefusal refusal);
+
+// A decoded bitmap: width x height pixels of R, G, B, A bytes, rows top to
+// bottom.
+struct CCDecodedBitmap
+{
+    int width = 0;
+    int height = 0;
+    // Colour components are multiplied by alpha (sources with alpha only).
+    bool premultiplied = false;
+    std::unique_ptr<unsigned char[]> pixels;
+    // Why the decoder refused the bytes, when it knows better than
+    // "damaged".
+    CCImageRefusal refusal = CCImageRefusal::None;
+};
+
+// The image service's driver: one decoder, which tells the format by the
+// bytes and hands every picture back in the one form CCDecodedBitmap
+// describes; and encoding.
+struct CCImageDriver
+{
+    bool (*decodeImage)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
+    bool (*encodePng)(const unsigned char* pixels, int width, int height, int channels,
+                      std::vector<unsigned char>& out) = nullptr;
+    bool (*encodeJpeg)(const unsigned char* rgb, int width, int height, int quality,
+                       std::vector<unsigned char>& out) = nullptr;
+};
+
+// The driver installed (empty until a backend installs one: an image then
+// logs one line and refuses to decode or encode).
+const CCImageDriver& ccImageDriver();
+// Replaces the driver; the backend's install calls it.
+void ccInstallImageDriver(const CCImageDriver& driver);
 
 class CCImage : public CCObject
 {

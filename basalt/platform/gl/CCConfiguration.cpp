@@ -1,4 +1,4 @@
-#include "basalt/platform/CCConfiguration.h"
+#include "basalt/platform/gl/CCConfiguration.h"
 
 #include <GLES2/gl2.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 
 namespace basalt {
 

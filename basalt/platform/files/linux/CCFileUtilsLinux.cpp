@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCFileUtilsLinux.h"
+#include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
-#include "basalt/platform/CCProgramName.h"
-#include "basalt/platform/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/CCProgramName.h"
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 namespace basalt {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "basalt/platform/CCFileUtils.h"
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 

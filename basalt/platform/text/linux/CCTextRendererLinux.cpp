@@ -1,4 +1,4 @@
-#include "basalt/platform/linux/CCTextRendererLinux.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

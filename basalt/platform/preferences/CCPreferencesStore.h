@@ -1,0 +1,42 @@
+#pragma once
+// The preferences service: the store behind the user defaults
+// (CCUserDefault.h), its bound, and the driver a backend installs to make
+// the store. Until a backend installs its driver there is no store: the user
+// defaults log one line and refuse.
+
+#include <cstddef>
+
+namespace basalt {
+
+// The largest preferences file read, the store's or the legacy one: the app
+// keeps a few dozen flags and counters, a few kilobytes; a megabyte holds
+// tens of thousands of keys.
+constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
+
+// Tells the app's own preference keys from any other: those the store keeps
+// over every other value (CCUserDefault::declareOwnKeys).
+typedef bool (*CCOwnKeyTest)(const char* key);
+
+// The store behind the user defaults.
+class CCPreferencesStore
+{
+public:
+    virtual ~CCPreferencesStore() {}
+    virtual bool boolForKey(const char* key, bool defaultValue) const = 0;
+    virtual int integerForKey(const char* key, int defaultValue) const = 0;
+    virtual bool setBool(const char* key, bool value) = 0;
+    virtual bool setInteger(const char* key, int value) = 0;
+    virtual bool synchronize() = 0;
+};
+
+struct CCPreferencesDriver
+{
+    CCPreferencesStore* (*createPreferencesStore)(CCOwnKeyTest isOwnKey) = nullptr;
+};
+
+// The driver installed (empty until a backend installs one).
+const CCPreferencesDriver& ccPreferencesDriver();
+// Replaces the driver; the backend's install calls it.
+void ccInstallPreferencesDriver(const CCPreferencesDriver& driver);
+
+}  // namespace basalt
