@@ -19,6 +19,7 @@
 
 #include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/CCInstalledDriver.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
 
@@ -38,18 +39,11 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 // layer at the map reader's cell limit; packed game data stays far below).
 constexpr unsigned long long kMaxMemberBytes = 64ull << 20;
 
-CCFilesDriver s_filesDriver;
-
 }  // namespace
-
-const CCFilesDriver& ccFilesDriver()
-{
-    return s_filesDriver;
-}
 
 void ccInstallFilesDriver(const CCFilesDriver& driver)
 {
-    s_filesDriver = driver;
+    CCInstalledDriver<CCFilesDriver>::install(driver);
     // The base classes stand below the file utilities and read through them.
     ccBaseHooks().readFile = [](const char* path, unsigned long* size) -> unsigned char* {
         CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "basalt/base/CCInstalledDriver.h"
+
 namespace basalt {
 
 class CCArray;
@@ -168,7 +170,10 @@ struct CCFilesDriver
 
 // The driver installed (empty until a backend installs one: the file
 // utilities then log one line and refuse).
-const CCFilesDriver& ccFilesDriver();
+inline const CCFilesDriver& ccFilesDriver()
+{
+    return CCInstalledDriver<CCFilesDriver>::get();
+}
 // Replaces the driver, and lets the base classes read files through the file
 // utilities it makes; the backend's install calls it.
 void ccInstallFilesDriver(const CCFilesDriver& driver);

@@ -4,8 +4,6 @@ namespace basalt {
 
 namespace {
 
-CCGLDriver s_glDriver;
-
 template <typename Fn> Fn lookUp(const char* name)
 {
     void* (*lookup)(const char*) = ccGLDriver().glProcAddress;
@@ -13,16 +11,6 @@ template <typename Fn> Fn lookUp(const char* name)
 }
 
 }  // namespace
-
-const CCGLDriver& ccGLDriver()
-{
-    return s_glDriver;
-}
-
-void ccInstallGLDriver(const CCGLDriver& driver)
-{
-    s_glDriver = driver;
-}
 
 const ccGLExtensionFunctions& ccGLExtensions()
 {

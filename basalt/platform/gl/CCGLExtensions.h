@@ -4,6 +4,8 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include "basalt/base/CCInstalledDriver.h"
+
 namespace basalt {
 
 // Entry points of the OES extensions the renderer uses. They are not exported
@@ -27,9 +29,15 @@ struct CCGLDriver
 
 // The driver installed (empty until a backend installs one: then every
 // extension is missing).
-const CCGLDriver& ccGLDriver();
+inline const CCGLDriver& ccGLDriver()
+{
+    return CCInstalledDriver<CCGLDriver>::get();
+}
 // Replaces the driver; the backend's install calls it.
-void ccInstallGLDriver(const CCGLDriver& driver);
+inline void ccInstallGLDriver(const CCGLDriver& driver)
+{
+    CCInstalledDriver<CCGLDriver>::install(driver);
+}
 
 // The functions, found once through the driver's entry point hook.
 const ccGLExtensionFunctions& ccGLExtensions();

@@ -84,22 +84,6 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
     return initWithFileAt(fileUtils->fullPathForFilename(strPath), strPath, imageType);
 }
 
-namespace {
-
-CCImageDriver s_imageDriver;
-
-}  // namespace
-
-const CCImageDriver& ccImageDriver()
-{
-    return s_imageDriver;
-}
-
-void ccInstallImageDriver(const CCImageDriver& driver)
-{
-    s_imageDriver = driver;
-}
-
 const char* ccImageRefusalText(CCImageRefusal refusal)
 {
     switch (refusal) {
@@ -188,8 +172,7 @@ bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
         ccMissingBackend("image decoding");
         return false;
     }
-    if (!ccImageDriver().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
-                                         bitmap) ||
+    if (!ccImageDriver().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         m_refusal = bitmap.refusal;
         return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/base/CCInstalledDriver.h"
 #include "basalt/base/CCObject.h"
 
 namespace basalt {
@@ -63,9 +64,15 @@ struct CCImageDriver
 
 // The driver installed (empty until a backend installs one: an image then
 // logs one line and refuses to decode or encode).
-const CCImageDriver& ccImageDriver();
+inline const CCImageDriver& ccImageDriver()
+{
+    return CCInstalledDriver<CCImageDriver>::get();
+}
 // Replaces the driver; the backend's install calls it.
-void ccInstallImageDriver(const CCImageDriver& driver);
+inline void ccInstallImageDriver(const CCImageDriver& driver)
+{
+    CCInstalledDriver<CCImageDriver>::install(driver);
+}
 
 class CCImage : public CCObject
 {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "basalt/base/CCInstalledDriver.h"
+
 namespace basalt {
 
 // The largest preferences file read, the store's or the legacy one: the app
@@ -35,8 +37,14 @@ struct CCPreferencesDriver
 };
 
 // The driver installed (empty until a backend installs one).
-const CCPreferencesDriver& ccPreferencesDriver();
+inline const CCPreferencesDriver& ccPreferencesDriver()
+{
+    return CCInstalledDriver<CCPreferencesDriver>::get();
+}
 // Replaces the driver; the backend's install calls it.
-void ccInstallPreferencesDriver(const CCPreferencesDriver& driver);
+inline void ccInstallPreferencesDriver(const CCPreferencesDriver& driver)
+{
+    CCInstalledDriver<CCPreferencesDriver>::install(driver);
+}
 
 }  // namespace basalt

@@ -17,22 +17,6 @@
 
 namespace basalt {
 
-namespace {
-
-CCPreferencesDriver s_preferencesDriver;
-
-}  // namespace
-
-const CCPreferencesDriver& ccPreferencesDriver()
-{
-    return s_preferencesDriver;
-}
-
-void ccInstallPreferencesDriver(const CCPreferencesDriver& driver)
-{
-    s_preferencesDriver = driver;
-}
-
 CCUserDefault* CCUserDefault::m_spUserDefault = nullptr;
 CCOwnKeyTest CCUserDefault::m_sIsOwnKey = nullptr;
 std::string CCUserDefault::m_sFilePath;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/base/CCInstalledDriver.h"
 #include "basalt/platform/text/CCGameFonts.h"
 
 namespace basalt {
@@ -42,8 +43,14 @@ struct CCTextDriver
 };
 
 // The driver installed (empty until a backend installs one).
-const CCTextDriver& ccTextDriver();
+inline const CCTextDriver& ccTextDriver()
+{
+    return CCInstalledDriver<CCTextDriver>::get();
+}
 // Replaces the driver; the backend's install calls it.
-void ccInstallTextDriver(const CCTextDriver& driver);
+inline void ccInstallTextDriver(const CCTextDriver& driver)
+{
+    CCInstalledDriver<CCTextDriver>::install(driver);
+}
 
 }  // namespace basalt
