@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 
 namespace {
 std::function<void(const char*)>& listener()
