@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string>
 
-#include "audio/CDConfig.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/platform/SimpleAudioEngine.h"
+#include "audio/base/CDConfig.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/engine/SimpleAudioEngine.h"
 #include "support/TestFiles.h"
 
 using namespace basalt;

@@ -30,7 +30,7 @@
 
 #include "app/base/GameRegistry.h"
 #include "app/catalogue/BuiltGames.h"
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "bench/RatioTable.h"

@@ -1,10 +1,9 @@
 # The layering of the code, checked at configure time.
 #
 # The libraries stand on floors, from the ground up: the engine, the sound
-# engine, the extensions, the app, the Linux shell. The folders (rooms) of the
-# engine, the extensions, the app and the shell stand on floors of their own
-# inside their library's, so all the rooms make one table, from the engine's
-# ground to the shell's top. A file may include from its own room and from
+# engine, the extensions, the app, the Linux shell. The folders (rooms) of
+# every library stand on floors of their own inside their library's, so all
+# the rooms make one table, from the engine's ground to the shell's top. A file may include from its own room and from
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
 # The Linux backend is the linux/ folders of basalt/platform/ (each service's
@@ -58,6 +57,18 @@ set(BASALT_ENGINE_FLOORS
   "application"
   "basalt")
 
+# The sound engine's rooms, one floor a line, from the ground up: its
+# constants, path helpers and what mutes as one, beside the device (how an
+# output is opened, the audio session); the effects and the music, each on
+# a device of its own; the manager that owns both, beside the fades; the
+# engine behind the facade, and the facade the games call.
+set(BASALT_AUDIO_FLOORS
+  "base device"
+  "effects music"
+  "manager modifiers"
+  "engine"
+  "facade")
+
 # The extensions' rooms, one floor a line, from the ground up: the widgets
 # and the HTTP client stand on the engine alone; the readers of the editor's
 # files build widgets; the table of every creatable class knows them all.
@@ -89,7 +100,7 @@ set(BASALT_SHELL_FLOORS
   "controller")
 
 # The libraries whose folders are rooms on floors of their own.
-set(BASALT_LIBRARIES_WITH_ROOMS basalt extensions app proj.linux)
+set(BASALT_LIBRARIES_WITH_ROOMS basalt audio extensions app proj.linux)
 
 # The room of a path of the library: its first folder, or its first two
 # ("platform/files") where the table names them as a room of their own.
@@ -114,6 +125,7 @@ function(basalt_check_layering source_root)
 
   # The floor of every room, by library.
   set(BASALT_basalt_FLOORS ${BASALT_ENGINE_FLOORS})
+  set(BASALT_audio_FLOORS ${BASALT_AUDIO_FLOORS})
   set(BASALT_extensions_FLOORS ${BASALT_EXTENSIONS_FLOORS})
   set(BASALT_app_FLOORS ${BASALT_APP_FLOORS})
   set(BASALT_proj.linux_FLOORS ${BASALT_SHELL_FLOORS})

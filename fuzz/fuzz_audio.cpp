@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "audio/CDAudioFileLoader.h"
+#include "audio/effects/CDAudioFileLoader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 # The configure-time layering check (cmake/CheckLayering.cmake) on a small
 # tree made here: each case plants one include in a texture file and says
-# whether the check lets it pass or which break it names. Then the app's and
-# the shell's rooms, on a copy of their files: the copy passes as it is, and
-# fails naming each upward include planted in it. Run by CTest:
+# whether the check lets it pass or which break it names. Then the sound
+# engine's, the app's and the shell's rooms, on a copy of their files: the
+# copy passes as it is, and fails naming each upward include planted in it. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -P LayeringCheck.cmake
 # The check ends the configuration on a break, so each case runs it in a
 # cmake of its own (this script again, with TREE set).
@@ -61,30 +61,33 @@ foreach(case ${cases})
   endif()
 endforeach()
 
-# The app's and the shell's rooms, on a copy of their files. Each plant is
+# The sound engine's, the app's and the shell's rooms, on a copy of their
+# files. Each plant is
 # an include running up from one file to another, both found by name, so
 # the cases hold whichever rooms the files stand in.
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${SOURCE}/app ${SOURCE}/proj.linux DESTINATION ${WORK})
+file(COPY ${SOURCE}/audio ${SOURCE}/app ${SOURCE}/proj.linux DESTINATION ${WORK})
 function(path_of name var)
-  file(GLOB_RECURSE found RELATIVE ${WORK} ${WORK}/app/${name} ${WORK}/proj.linux/${name})
+  file(GLOB_RECURSE found RELATIVE ${WORK} ${WORK}/audio/${name} ${WORK}/app/${name} ${WORK}/proj.linux/${name})
   list(LENGTH found count)
   if(NOT count EQUAL 1)
-    message(FATAL_ERROR "${name}: ${count} files of that name in app/ and proj.linux/ (${found})")
+    message(FATAL_ERROR "${name}: ${count} files of that name in audio/, app/ and proj.linux/ (${found})")
   endif()
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DTREE=${WORK} -P ${CMAKE_CURRENT_LIST_FILE}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT code EQUAL 0)
-  message(SEND_ERROR "the app's and the shell's files as they stand should pass, the check said:\n${out}")
+  message(SEND_ERROR "the sound engine's, the app's and the shell's files as they stand should pass, the check said:\n${out}")
   math(EXPR failures "${failures} + 1")
 endif()
-# INCLUDER | the file it includes: each include runs up a floor or more (the
-# settings' strings to the result panel, the alert to the bridge above it,
-# a service of the shell to the controller that holds it).
-set(plants "AppStrings.cpp|GameOverLayer.h" "AlertBox.cpp|AppBridge.h" "PhotoLoading.cpp|AppController.h")
-set(expected "app/Stray.cpp: the room app/Stray has no floor")
+# INCLUDER | the file it includes: each include runs up a floor or more (a
+# music channel to the manager that owns it, the effects to the music beside
+# them, the settings' strings to the result panel, the alert to the bridge
+# above it, a service of the shell to the controller that holds it).
+set(plants "CDLongAudioSource.cpp|CDAudioManager.h" "CDSoundEngine.cpp|AudioStreamPlayer.h"
+           "AppStrings.cpp|GameOverLayer.h" "AlertBox.cpp|AppBridge.h" "PhotoLoading.cpp|AppController.h")
+set(expected "app/Stray.cpp: the room app/Stray has no floor" "audio/Stray.cpp: the room audio/Stray has no floor")
 foreach(plant ${plants})
   string(REPLACE "|" ";" fields "${plant}")
   list(GET fields 0 includer)
@@ -94,13 +97,14 @@ foreach(plant ${plants})
   file(APPEND ${WORK}/${includer} "#include \"${included}\"\n")
   list(APPEND expected "${includer} -> ${included} \\([^)]* does not stand below [^)]*\\)")
 endforeach()
-# A file directly in app/ stands in no room.
+# A file directly in app/ or audio/ stands in no room.
 file(WRITE ${WORK}/app/Stray.cpp "#pragma once\n")
+file(WRITE ${WORK}/audio/Stray.cpp "#pragma once\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DTREE=${WORK} -P ${CMAKE_CURRENT_LIST_FILE}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
 foreach(break ${expected})
   if(code EQUAL 0 OR NOT out MATCHES "${break}")
-    message(SEND_ERROR "the planted copy of the app and the shell should fail naming ${break}; the check said:\n${out}")
+    message(SEND_ERROR "the planted copy of the sound engine, the app and the shell should fail naming ${break}; the check said:\n${out}")
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()

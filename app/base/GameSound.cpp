@@ -1,24 +1,20 @@
 #include "app/base/GameSound.h"
 
-#include <utility>
-
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 
 namespace {
-std::function<void(const char*)>& listener()
-{
-    static std::function<void(const char*)> s_listener;
-    return s_listener;
-}
+
+GameSoundListener* s_listener = nullptr;
+
 }  // namespace
 
 void playGameEffect(const char* name)
 {
-    if (listener() && name) listener()(name);
+    if (s_listener && name) s_listener->gameEffectPlayed(name);
     BasaltAudio::SimpleAudioEngine::sharedEngine()->playEffect(name);
 }
 
-void setGameEffectListener(std::function<void(const char*)> l)
+void setGameSoundListener(GameSoundListener* listener)
 {
-    listener() = std::move(l);
+    s_listener = listener;
 }

@@ -11,7 +11,7 @@
 #include "app/base/GameRegistry.h"
 #include "app/launch/GameStart.h"
 #include "app/base/RemoteSwitches.h"
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"

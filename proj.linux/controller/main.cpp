@@ -23,7 +23,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/GameModeSelect.h"
 #include "app/base/GameRandom.h"
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 #include "basalt/application/CCEGLView.h"
 #include "basalt/application/linux/CCDisplayOpening.h"
 #include "basalt/platform/files/CCProgramName.h"

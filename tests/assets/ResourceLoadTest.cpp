@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "assets/ResourceList.h"
-#include "audio/CDAudioFileLoader.h"
+#include "audio/effects/CDAudioFileLoader.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCDictionary.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/CDSoundEngine.h"
+#include "audio/effects/CDSoundEngine.h"
 #include "support/TestFiles.h"
 
 namespace basalt {

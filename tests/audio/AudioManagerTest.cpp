@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/CDAudioManager.h"
-#include "audio/CDPropertyModifier.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/platform/AudioSession.h"
-#include "audio/platform/AudioStreamPlayer.h"
+#include "audio/manager/CDAudioManager.h"
+#include "audio/modifiers/CDPropertyModifier.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/device/AudioSession.h"
+#include "audio/music/AudioStreamPlayer.h"
 #include "basalt/base/CCAutoreleasePool.h"
 
 namespace basalt {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/platform/AudioStreamPlayer.h"
+#include "audio/music/AudioStreamPlayer.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
@@ -32,6 +32,7 @@ ALCdevice* openLoopback()
 
 const ALCint kLoopbackFormat[] = {
     ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, kRate, 0};
+const SoundDevice kLoopback{openLoopback, kLoopbackFormat};
 
 // Mixes the given number of frames, which moves every playing source on.
 void render(int frames)
@@ -73,14 +74,12 @@ class StreamPlayerOnLoopback : public ::testing::Test
 {
 protected:
     // The music output is the process's: whatever a case before opened is
-    // closed, so that the next play opens the loopback device, and the
-    // case closes that again and puts back the default device for the
-    // cases after it.
+    // closed, so that the next play opens the loopback device of the case's
+    // player, and the case closes that again for the cases after it.
     void SetUp() override
     {
         ASSERT_TRUE(s_songsWritten) << "the suite's songs were not written in " << s_songs->path();
         AudioStreamPlayer::closeOutput();
-        AudioStreamPlayer::setOutputDevice(openLoopback, kLoopbackFormat);
     }
     void TearDown() override
     {
@@ -92,12 +91,11 @@ protected:
         // The player create() handed out autoreleased goes here.
         CCPoolManager::sharedPoolManager()->pop();
         AudioStreamPlayer::closeOutput();
-        AudioStreamPlayer::setOutputDevice(nullptr, nullptr);
     }
 
     void openPlayer(const std::string& path)
     {
-        player = AudioStreamPlayer::create(path);
+        player = AudioStreamPlayer::create(path, kLoopback);
         ASSERT_NE(player, nullptr) << path;
         player->retain();
         player->setDelegate(&delegate);

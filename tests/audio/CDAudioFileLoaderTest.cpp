@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/CDAudioFileLoader.h"
+#include "audio/effects/CDAudioFileLoader.h"
 #include "support/TestFiles.h"
 
 namespace basalt {

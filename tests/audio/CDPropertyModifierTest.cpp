@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/CDLongAudioSource.h"
-#include "audio/CDPropertyModifier.h"
-#include "audio/CDSoundSource.h"
+#include "audio/music/CDLongAudioSource.h"
+#include "audio/modifiers/CDPropertyModifier.h"
+#include "audio/effects/CDSoundSource.h"
 
 namespace basalt {
 namespace test {

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/CDBufferManager.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/CDSoundSource.h"
+#include "audio/effects/CDBufferManager.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/effects/CDSoundSource.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCInteger.h"
@@ -378,11 +378,9 @@ TEST(SoundEngineWithoutOutput, NoDeviceOrNoContextMeansNotFunctioning)
     TempDir dir;
     const std::string tone = dir.file("tone.wav");
     ASSERT_TRUE(writeWav(tone, 1, 22050, 100));
-    for (CDSoundEngine::DeviceOpener opener : {&openMissingDevice, &openContextlessDevice}) {
+    for (SoundDevice::Opener opener : {&openMissingDevice, &openContextlessDevice}) {
         ALCcontext* before = alcGetCurrentContext();
-        CDSoundEngine::setDeviceOpener(opener);
-        CDSoundEngine* engine = new CDSoundEngine();
-        CDSoundEngine::setDeviceOpener(nullptr);
+        CDSoundEngine* engine = new CDSoundEngine(SoundDevice{opener});
         EXPECT_FALSE(engine->functioning());
         EXPECT_EQ(engine->openALContext(), nullptr);
         EXPECT_EQ(engine->sourceTotal(), 0);

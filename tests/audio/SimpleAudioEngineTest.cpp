@@ -16,14 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixtures.h"
-#include "audio/CDAudioManager.h"
-#include "audio/CDBufferManager.h"
-#include "audio/CDConfig.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/CDSoundSource.h"
-#include "audio/SimpleAudioEngine.h"
-#include "audio/platform/AudioStreamPlayer.h"
-#include "audio/platform/SimpleAudioEngine.h"
+#include "audio/manager/CDAudioManager.h"
+#include "audio/effects/CDBufferManager.h"
+#include "audio/base/CDConfig.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/effects/CDSoundSource.h"
+#include "audio/facade/SimpleAudioEngine.h"
+#include "audio/music/AudioStreamPlayer.h"
+#include "audio/engine/SimpleAudioEngine.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCTypeInfo.h"
 

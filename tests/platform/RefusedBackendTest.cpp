@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/CDUtilities.h"
+#include "audio/base/CDUtilities.h"
 #include "basalt/labels/CCBMFontConfiguration.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/platform/files/CCFileUtils.h"

@@ -10,9 +10,9 @@
 
 #include <rapidjson/document.h>
 
-#include "audio/CDAudioManager.h"
-#include "audio/CDLongAudioSource.h"
-#include "audio/platform/SimpleAudioEngine.h"
+#include "audio/manager/CDAudioManager.h"
+#include "audio/music/CDLongAudioSource.h"
+#include "audio/engine/SimpleAudioEngine.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"

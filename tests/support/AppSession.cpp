@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 #include "basalt/actions/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/director/CCDirector.h"

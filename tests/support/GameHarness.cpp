@@ -107,10 +107,7 @@ GameHarness::GameHarness(unsigned int seed)
     AppDelegate::loadSharedResources();
     registerBuiltGames();
     fixSeed(seed);
-    setGameEffectListener([this](const char* name) {
-        m_effects.push_back(name);
-        recordEffectInLiveLists(name);
-    });
+    setGameSoundListener(this);
 
     // The clock went back to its start: the first frame takes no time.
     m_director->setNextDeltaTimeZero(true);
@@ -137,9 +134,15 @@ GameHarness::~GameHarness()
     m_gl->makeCurrent();
     unfixGameSeed();
     pinRandomFloatAtMaximum(false);
-    setGameEffectListener(nullptr);
+    setGameSoundListener(nullptr);
     resetAppSettings();
     resetRemoteSwitches();
+}
+
+void GameHarness::gameEffectPlayed(const char* name)
+{
+    m_effects.push_back(name);
+    recordEffectInLiveLists(name);
 }
 
 CCScene* GameHarness::start(int gameId, int level)

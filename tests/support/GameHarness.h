@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/GameSound.h"
 #include "support/RecordingPlatform.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/director/CCDirector.h"
@@ -76,7 +77,7 @@ struct PanelResult
     float reportedScore = 0;  // as the game gave it
 };
 
-class GameHarness
+class GameHarness : private GameSoundListener
 {
 public:
     static constexpr double kFrameTime = 1.0 / 60;
@@ -225,6 +226,8 @@ public:
 private:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
+    // Keeps the effect, and hands it to every recorded layer alive.
+    void gameEffectPlayed(const char* name) override;
     void report(int phase, const std::vector<Touch>& touches);
     // Draws the running scene unless the last frame was drawn.
     void drawFrame() const;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 
 namespace {
 

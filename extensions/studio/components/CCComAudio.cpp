@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 #include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "extensions/studio/CsbLoader.h"

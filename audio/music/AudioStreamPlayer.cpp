@@ -1,4 +1,4 @@
-#include "audio/platform/AudioStreamPlayer.h"
+#include "audio/music/AudioStreamPlayer.h"
 
 #include <fcntl.h>
 
@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "audio/NoSoundDevice.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
@@ -15,9 +14,6 @@
 namespace basalt {
 
 namespace {
-
-AudioStreamPlayer::DeviceOpener s_opener = nullptr;
-const ALCint* s_contextAttributes = nullptr;
 
 // The music's own device and context, opened on first use and kept until
 // closeOutput(); the players holding sources on them.
@@ -36,18 +32,16 @@ MusicOutput& output()
     return *shared;
 }
 
-// Null when no device could be opened.
-ALCcontext* musicContext()
+// Opens the output on the device when it is not open yet (nor tried since
+// the last close). Null when no device could be opened.
+ALCcontext* musicContext(const SoundDevice& soundDevice)
 {
     MusicOutput& out = output();
     if (out.tried) return out.context;
     out.tried = true;
-    ALCdevice* device = s_opener ? s_opener() : alcOpenDevice(nullptr);
-    if (!device) {
-        reportNoSoundDevice();
-        return nullptr;
-    }
-    ALCcontext* context = alcCreateContext(device, s_contextAttributes);
+    ALCdevice* device = soundDevice.open();
+    if (!device) return nullptr;
+    ALCcontext* context = alcCreateContext(device, soundDevice.contextAttributes);
     if (!context) {
         CCLog("music off: no OpenAL context could be created");
         alcCloseDevice(device);
@@ -83,12 +77,6 @@ private:
 
 }  // namespace
 
-void AudioStreamPlayer::setOutputDevice(DeviceOpener opener, const ALCint* contextAttributes)
-{
-    s_opener = opener;
-    s_contextAttributes = contextAttributes;
-}
-
 ALCdevice* AudioStreamPlayer::outputDevice()
 {
     return output().device;
@@ -109,7 +97,7 @@ void AudioStreamPlayer::closeOutput()
     out.tried = false;
 }
 
-AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
+AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path, const SoundDevice& device)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
@@ -127,13 +115,15 @@ AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
         sf_close(file);
         return nullptr;
     }
-    auto* player = new AudioStreamPlayer(path, file, info);
+    auto* player = new AudioStreamPlayer(path, file, info, device);
     player->autorelease();
     return player;
 }
 
-AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info)
+AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info,
+                                     const SoundDevice& device)
     : m_path(path)
+    , m_device(device)
     , m_file(file)
     , m_info(info)
     , m_source(0)
@@ -165,7 +155,7 @@ void AudioStreamPlayer::releaseOutput()
     m_playing = false;
     setScheduled(false);
     {
-        MusicScope scope(musicContext());
+        MusicScope scope(musicContext(m_device));
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         alDeleteSources(1, &m_source);
@@ -185,7 +175,7 @@ void AudioStreamPlayer::releaseOutput()
 bool AudioStreamPlayer::ensureOutput()
 {
     if (m_haveOutput) return true;
-    ALCcontext* context = musicContext();
+    ALCcontext* context = musicContext(m_device);
     if (!context) return false;
     MusicScope scope(context);
     alGetError();
@@ -236,7 +226,7 @@ bool AudioStreamPlayer::prepareToPlay()
 {
     if (m_prepared) return true;
     if (!ensureOutput()) return false;
-    MusicScope scope(musicContext());
+    MusicScope scope(musicContext(m_device));
     for (ALuint buffer : m_buffers)
         if (!queueBuffer(buffer)) break;
     m_prepared = !m_queue.empty();
@@ -250,7 +240,7 @@ bool AudioStreamPlayer::play()
         if (m_decodeFrame >= m_info.frames && m_info.frames > 0) setCurrentTime(0.0);
         if (!prepareToPlay()) return false;
     }
-    MusicScope scope(musicContext());
+    MusicScope scope(musicContext(m_device));
     alSourcePlay(m_source);
     if (alGetError() != AL_NO_ERROR) return false;
     m_playing = true;
@@ -261,7 +251,7 @@ bool AudioStreamPlayer::play()
 void AudioStreamPlayer::pause()
 {
     if (m_haveOutput) {
-        MusicScope scope(musicContext());
+        MusicScope scope(musicContext(m_device));
         alSourcePause(m_source);
         alGetError();
     }
@@ -275,7 +265,7 @@ void AudioStreamPlayer::stop()
     m_playing = false;
     setScheduled(false);
     if (m_prepared) {
-        MusicScope scope(musicContext());
+        MusicScope scope(musicContext(m_device));
         dropQueue();
         m_prepared = false;
         setCurrentTime(position);
@@ -286,7 +276,7 @@ double AudioStreamPlayer::currentTime() const
 {
     long long frame = m_decodeFrame;
     if (m_prepared && !m_queue.empty()) {
-        MusicScope scope(musicContext());
+        MusicScope scope(musicContext(m_device));
         ALint offset = 0;
         alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
         alGetError();
@@ -302,7 +292,7 @@ void AudioStreamPlayer::setCurrentTime(double seconds)
     const bool wasPlaying = m_playing;
     const bool wasPrepared = m_prepared;
     if (m_prepared) {
-        MusicScope scope(musicContext());
+        MusicScope scope(musicContext(m_device));
         dropQueue();
         m_prepared = false;
     }
@@ -318,7 +308,7 @@ void AudioStreamPlayer::setCurrentTime(double seconds)
         finish();
         return;
     }
-    MusicScope scope(musicContext());
+    MusicScope scope(musicContext(m_device));
     alSourcePlay(m_source);
     alGetError();
 }
@@ -332,7 +322,7 @@ void AudioStreamPlayer::setVolume(float volume)
 {
     m_volume = volume;
     if (!m_haveOutput) return;
-    MusicScope scope(musicContext());
+    MusicScope scope(musicContext(m_device));
     alSourcef(m_source, AL_GAIN, volume);
     alGetError();
 }
@@ -354,7 +344,7 @@ void AudioStreamPlayer::update(float dt)
 {
     CC_UNUSED_PARAM(dt);
     if (!m_playing || !m_prepared) return;
-    MusicScope scope(musicContext());
+    MusicScope scope(musicContext(m_device));
     ALint processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0 && !m_queue.empty()) {

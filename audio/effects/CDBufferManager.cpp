@@ -1,6 +1,6 @@
-#include "audio/CDBufferManager.h"
+#include "audio/effects/CDBufferManager.h"
 
-#include "audio/CDSoundEngine.h"
+#include "audio/effects/CDSoundEngine.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/platform/files/CCFileUtils.h"
 

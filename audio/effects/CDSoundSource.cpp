@@ -1,11 +1,11 @@
-#include "audio/CDSoundSource.h"
+#include "audio/effects/CDSoundSource.h"
 
 #include <AL/alc.h>
 
 #include <algorithm>
 
-#include "audio/CDConfig.h"
-#include "audio/CDSoundEngine.h"
+#include "audio/base/CDConfig.h"
+#include "audio/effects/CDSoundEngine.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/support/CCNotificationCenter.h"
 

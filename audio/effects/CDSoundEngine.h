@@ -12,8 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "audio/CDAudioInterruptProtocol.h"
-#include "audio/CDConfig.h"
+#include "audio/base/CDAudioInterruptProtocol.h"
+#include "audio/base/CDConfig.h"
+#include "audio/device/SoundDevice.h"
 
 namespace basalt {
 
@@ -54,16 +55,12 @@ class CDSoundEngine : public CDAudioInterruptProtocol
 public:
     // Remembers the mixer output rate for the next engine's start.
     static void setMixerSampleRate(float sampleRate);
-    // How the next engine opens its output device; null (the default) opens
-    // the system's default device. Tests open devices that do not exist or
-    // cannot take a context.
-    typedef ALCdevice* (*DeviceOpener)();
-    static void setDeviceOpener(DeviceOpener opener);
 
-    // Opens OpenAL. Without a device, or when no context can be made
-    // current, the engine is not functioning: every play is refused and
-    // every load fails.
-    CDSoundEngine();
+    // Opens OpenAL on the device (tests give devices that do not exist or
+    // cannot take a context). Without a device, or when no context can be
+    // made current, the engine is not functioning: every play is refused
+    // and every load fails.
+    explicit CDSoundEngine(const SoundDevice& device = SoundDevice());
     ~CDSoundEngine() override;
 
     // Decodes the file (a relative path is looked up among the resources)
@@ -137,7 +134,7 @@ public:
 private:
     friend class CDSoundSource;
 
-    bool initOpenAL();
+    bool initOpenAL(const SoundDevice& device);
     void generateBuffers(int first, int last);
     void generateSources();
     bool growBufferTable(int soundId);

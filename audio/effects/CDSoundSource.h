@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "audio/CDAudioInterruptProtocol.h"
+#include "audio/base/CDAudioInterruptProtocol.h"
 
 namespace basalt {
 

@@ -1,7 +1,6 @@
-#include "audio/CDLongAudioSource.h"
+#include "audio/music/CDLongAudioSource.h"
 
-#include "audio/CDAudioManager.h"
-#include "audio/CDUtilities.h"
+#include "audio/base/CDUtilities.h"
 
 namespace basalt {
 
@@ -138,7 +137,7 @@ void CDLongAudioSource::audioPlayerBeginInterruption(AudioStreamPlayer* player)
 void CDLongAudioSource::audioPlayerEndInterruption(AudioStreamPlayer* player)
 {
     CC_UNUSED_PARAM(player);
-    if (m_backgroundMusic && !CDAudioManager::sharedManager()->willPlayBackgroundMusic()) return;
+    if (m_backgroundMusic && m_delegate && !m_delegate->cdAudioSourceMayResume(this)) return;
     if (m_player) m_player->play();
 }
 

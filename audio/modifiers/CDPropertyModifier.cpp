@@ -1,10 +1,10 @@
-#include "audio/CDPropertyModifier.h"
+#include "audio/modifiers/CDPropertyModifier.h"
 
 #include <cmath>
 
-#include "audio/CDLongAudioSource.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/CDSoundSource.h"
+#include "audio/music/CDLongAudioSource.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/effects/CDSoundSource.h"
 
 namespace basalt {
 

@@ -1,14 +1,13 @@
-#include "audio/CDSoundEngine.h"
+#include "audio/effects/CDSoundEngine.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "audio/CDAudioFileLoader.h"
-#include "audio/CDBufferManager.h"
-#include "audio/CDSoundSource.h"
-#include "audio/CDUtilities.h"
-#include "audio/NoSoundDevice.h"
+#include "audio/effects/CDAudioFileLoader.h"
+#include "audio/effects/CDBufferManager.h"
+#include "audio/effects/CDSoundSource.h"
+#include "audio/base/CDUtilities.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/director/CCDirector.h"
@@ -22,7 +21,6 @@ namespace {
 
 float s_mixerOutputRate = CD_SAMPLE_RATE_DEFAULT;
 bool s_mixerRateSet = false;
-CDSoundEngine::DeviceOpener s_deviceOpener = nullptr;
 
 // The vendor's mixer-rate setter, looked up once per process; absent on
 // most OpenAL implementations, and then the rate has no effect.
@@ -42,12 +40,7 @@ void CDSoundEngine::setMixerSampleRate(float sampleRate)
     s_mixerRateSet = true;
 }
 
-void CDSoundEngine::setDeviceOpener(DeviceOpener opener)
-{
-    s_deviceOpener = opener;
-}
-
-CDSoundEngine::CDSoundEngine()
+CDSoundEngine::CDSoundEngine(const SoundDevice& device)
     : m_buffers(nullptr)
     , m_bufferTotal(0)
     , m_sources(nullptr)
@@ -72,7 +65,7 @@ CDSoundEngine::CDSoundEngine()
         return;
     }
     m_bufferTotal = CD_BUFFERS_START;
-    if (!initOpenAL()) return;
+    if (!initOpenAL(device)) return;
 
     int counts[1] = {m_sourceTotal};
     defineSourceGroups(counts, 1);
@@ -94,19 +87,16 @@ CDSoundEngine::CDSoundEngine()
     }
 }
 
-bool CDSoundEngine::initOpenAL()
+bool CDSoundEngine::initOpenAL(const SoundDevice& device)
 {
     const float rate = s_mixerRateSet ? s_mixerOutputRate : CD_SAMPLE_RATE_DEFAULT;
     if (MixerOutputRateProc proc = mixerOutputRateProc()) proc(rate);
 
-    m_device = s_deviceOpener ? s_deviceOpener() : alcOpenDevice(nullptr);
-    if (!m_device) {
-        reportNoSoundDevice();
-        return false;
-    }
+    m_device = device.open();
+    if (!m_device) return false;
     // Without a current context nothing could play: the start fails, and the
     // device is given back.
-    m_context = alcCreateContext(m_device, nullptr);
+    m_context = alcCreateContext(m_device, device.contextAttributes);
     if (!m_context || alcMakeContextCurrent(m_context) != ALC_TRUE) {
         CCLog("sound effects off: no OpenAL context could be made current");
         if (m_context) alcDestroyContext(m_context);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/CDLongAudioSource.h"
-#include "audio/platform/AudioSession.h"
+#include "audio/music/CDLongAudioSource.h"
+#include "audio/device/AudioSession.h"
 #include "basalt/base/CCObject.h"
 
 namespace basalt {
@@ -103,6 +103,7 @@ public:
 
     void cdAudioSourceDidFinishPlaying(CDLongAudioSource* audioSource) override;
     void cdAudioSourceFileDidChange(CDLongAudioSource* audioSource) override;
+    bool cdAudioSourceMayResume(CDLongAudioSource* audioSource) override;
 
 private:
     CDSoundEngine* m_soundEngine;

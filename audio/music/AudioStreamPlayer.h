@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/device/SoundDevice.h"
 #include "basalt/base/CCObject.h"
 
 namespace basalt {
@@ -37,11 +38,6 @@ public:
     static constexpr int kBufferCount = 4;
     static constexpr int kFramesPerBuffer = 8192;
 
-    // How the music output is opened: null (the default) opens the system's
-    // default device with a default context. Only the first music use opens
-    // it; tests set a device they can render by hand before that.
-    typedef ALCdevice* (*DeviceOpener)();
-    static void setOutputDevice(DeviceOpener opener, const ALCint* contextAttributes);
     // The music's device once opened, else null.
     static ALCdevice* outputDevice();
     // Stops every player, gives up their sources and buffers, and closes the
@@ -50,8 +46,10 @@ public:
     static void closeOutput();
 
     // A player on the file, or null (one log line) when it cannot be read
-    // as audio of one or two channels. Autoreleased.
-    static AudioStreamPlayer* create(const std::string& path);
+    // as audio of one or two channels. Autoreleased. The music output is
+    // opened on the device of the first player that needs it after a close
+    // (or ever); tests give a device they can render by hand.
+    static AudioStreamPlayer* create(const std::string& path, const SoundDevice& device = SoundDevice());
     ~AudioStreamPlayer() override;
 
     // Queues the first buffers; false without an output device.
@@ -88,7 +86,7 @@ public:
     long long framesQueued() const;
 
 private:
-    AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info);
+    AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info, const SoundDevice& device);
     bool ensureOutput();
     // Gives the sources and buffers back to the closing output.
     void releaseOutput();
@@ -107,6 +105,7 @@ private:
     };
 
     std::string m_path;
+    SoundDevice m_device;
     SNDFILE* m_file;
     SF_INFO m_info;
     ALuint m_source;

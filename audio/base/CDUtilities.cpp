@@ -1,4 +1,4 @@
-#include "audio/CDUtilities.h"
+#include "audio/base/CDUtilities.h"
 
 #include "basalt/platform/files/CCFileUtils.h"
 

@@ -1,4 +1,4 @@
-#include "audio/CDAudioFileLoader.h"
+#include "audio/effects/CDAudioFileLoader.h"
 
 #include <fcntl.h>
 #include <sndfile.h>

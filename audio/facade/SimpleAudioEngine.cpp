@@ -1,10 +1,10 @@
-#include "audio/SimpleAudioEngine.h"
+#include "audio/facade/SimpleAudioEngine.h"
 
 #include <string>
 #include <typeinfo>
 
-#include "audio/CDConfig.h"
-#include "audio/platform/SimpleAudioEngine.h"
+#include "audio/base/CDConfig.h"
+#include "audio/engine/SimpleAudioEngine.h"
 #include "basalt/base/CCTypeInfo.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"

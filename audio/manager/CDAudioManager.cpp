@@ -1,12 +1,12 @@
-#include "audio/CDAudioManager.h"
+#include "audio/manager/CDAudioManager.h"
 
 #include <unistd.h>
 
 #include <mutex>
 
-#include "audio/CDConfig.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/platform/AudioStreamPlayer.h"
+#include "audio/base/CDConfig.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/music/AudioStreamPlayer.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/support/CCNotificationCenter.h"
 
@@ -252,6 +252,12 @@ void CDAudioManager::cdAudioSourceDidFinishPlaying(CDLongAudioSource* audioSourc
 void CDAudioManager::cdAudioSourceFileDidChange(CDLongAudioSource* audioSource)
 {
     CC_UNUSED_PARAM(audioSource);
+}
+
+bool CDAudioManager::cdAudioSourceMayResume(CDLongAudioSource* audioSource)
+{
+    CC_UNUSED_PARAM(audioSource);
+    return m_willPlayBackgroundMusic;
 }
 
 void CDAudioManager::setMute(bool mute)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "audio/CDAudioInterruptProtocol.h"
-#include "audio/platform/AudioStreamPlayer.h"
+#include "audio/base/CDAudioInterruptProtocol.h"
+#include "audio/music/AudioStreamPlayer.h"
 
 namespace basalt {
 
@@ -17,6 +17,9 @@ public:
     virtual ~CDLongAudioSourceDelegate() {}
     virtual void cdAudioSourceDidFinishPlaying(CDLongAudioSource* audioSource) = 0;
     virtual void cdAudioSourceFileDidChange(CDLongAudioSource* audioSource) = 0;
+    // Whether the background music may play again when an interruption ends
+    // (the owner may have stopped wanting it meanwhile).
+    virtual bool cdAudioSourceMayResume(CDLongAudioSource* audioSource) = 0;
 };
 
 class CDLongAudioSource : public CDAudioInterruptProtocol, public AudioStreamPlayerDelegate

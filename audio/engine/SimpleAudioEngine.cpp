@@ -1,12 +1,12 @@
-#include "audio/platform/SimpleAudioEngine.h"
+#include "audio/engine/SimpleAudioEngine.h"
 
 #include <mutex>
 
-#include "audio/CDAudioManager.h"
-#include "audio/CDBufferManager.h"
-#include "audio/CDConfig.h"
-#include "audio/CDSoundEngine.h"
-#include "audio/CDSoundSource.h"
+#include "audio/manager/CDAudioManager.h"
+#include "audio/effects/CDBufferManager.h"
+#include "audio/base/CDConfig.h"
+#include "audio/effects/CDSoundEngine.h"
+#include "audio/effects/CDSoundSource.h"
 
 namespace basalt {
 

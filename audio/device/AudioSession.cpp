@@ -1,4 +1,4 @@
-#include "audio/platform/AudioSession.h"
+#include "audio/device/AudioSession.h"
 
 #include "basalt/base/CCCommon.h"
 
