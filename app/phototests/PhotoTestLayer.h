@@ -91,9 +91,9 @@ struct PhotoTestRules
     bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
-    // The album (1) and camera (2) open from a frame (20, 21, 22) and answer
-    // only while they show; otherwise they stand on screen, behind the rate
-    // box and the share hint.
+    // The album and camera open from a frame and answer only while they
+    // show; otherwise they stand on screen, behind the rate box and the
+    // share hint.
     bool pickerFromFrame = true;
     // Which tag does what on this screen, and where its text buttons stand.
     const PhotoButtonLayout* buttons = &kOnePhotoButtons;
