@@ -93,8 +93,8 @@ set(BASALT_APP_FLOORS
   "catalogue")
 
 # The shell's rooms, from the ground up: the stand-ins of the phone's
-# services and the launch checks; the application controller that holds
-# them, and the process entry.
+# services; the application controller that holds them, the process entry
+# and the launch checks it makes (options, --help, the home lock).
 set(BASALT_SHELL_FLOORS
   "services"
   "controller")

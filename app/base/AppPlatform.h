@@ -36,9 +36,15 @@ public:
     virtual void pickPhoto() = 0;
     virtual void takePhoto() = 0;
     // An alert over the running scene (any button closes it); the note goes
-    // only into its log line.
+    // only into its log line. Without a note, through any type: the
+    // overload below, not a default argument (an override's default would
+    // be the one its own type's callers get).
     virtual void showAlert(const std::string& title, const std::string& message,
                            const std::vector<std::string>& buttons, const std::string& logNote) = 0;
+    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons)
+    {
+        showAlert(title, message, buttons, std::string());
+    }
     // The application became inactive / active again (focus lost or back).
     virtual void applicationWillResignActive() = 0;
     virtual void applicationDidBecomeActive() = 0;

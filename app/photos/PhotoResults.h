@@ -77,6 +77,11 @@ constexpr float kPhotoFrameHeight = 405.0f;
 // id 29, 1 otherwise. A photo without area gets 0.
 float pickedPhotoScale(int gameId, float width, float height);
 
+// The tag a photo is handed over with. A photo test shows the picture of
+// its slot s (0 to 2) as its child tagged kPickedPhotoTag + s; the age test
+// finds the photo in its frame by this tag.
+const int kPickedPhotoTag = 100;
+
 // What a photo test offers the hand-over.
 class PhotoReceiver
 {

@@ -102,7 +102,7 @@ void HelloWorld_Howold::addButtons()
         int tag;
         const char* key;
         float dx;
-    } pickers[2] = {{1, "pickphoto", -kPickerSpread}, {2, "takephoto", kPickerSpread}};
+    } pickers[2] = {{kAlbumButtonTag, "pickphoto", -kPickerSpread}, {kCameraButtonTag, "takephoto", kPickerSpread}};
     for (const auto& p : pickers) {
         ui::Button* b = makePhotoButton(this, listener, "how_bluebtnbg.png", p.tag,
                                         CCPoint(cx + p.dx, visibleTop() - kPickerDrop));
@@ -152,7 +152,7 @@ void HelloWorld_Howold::pollFaceResult(float)
 
 void HelloWorld_Howold::drawFaceResults()
 {
-    CCNode* photo = photoFrame->getChildByTag(100);
+    CCNode* photo = photoFrame->getChildByTag(kPickedPhotoTag);
     if (!photo) {
         // Nothing to draw on: the faces are spent all the same.
         CCLog("age results not drawn: no photo in the frame");

@@ -108,7 +108,7 @@ void HelloWorld_NoGirlfriend::addPhotoButtons()
 {
     mainGroup = ui::TouchGroup::create();
     addChild(mainGroup);
-    ui::Button* frame = makeButton("facebg2.png", 20, screenCenter + CCPoint(0, kFrameRise));
+    ui::Button* frame = makeButton("facebg2.png", kFrameButtonTag, screenCenter + CCPoint(0, kFrameRise));
     frame->setTouchEnabled(false);
     frame->setScale(kFrameScale);
     mainGroup->addWidget(frame);
@@ -116,8 +116,7 @@ void HelloWorld_NoGirlfriend::addPhotoButtons()
     pickerGroup = ui::TouchGroup::create();
     pickerGroup->setPosition(CCPoint(screenCenter.x, visibleTop() - kPickerDrop));
     mainGroup->addChild(pickerGroup, 2);
-    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
-    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
+    addPickerButtons(kPickerSpread);
 }
 
 void HelloWorld_NoGirlfriend::addResultPanel()
@@ -152,11 +151,11 @@ void HelloWorld_NoGirlfriend::setPickedPhoto(CCSprite* photo)
         return;
     }
     photo->setPosition(screenCenter + CCPoint(0, 50));
-    if (CCNode* old = getChildByTag(100)) old->removeFromParent();
-    addChild(photo, 3, 100);
+    if (CCNode* old = getChildByTag(kPickedPhotoTag)) old->removeFromParent();
+    addChild(photo, 3, kPickedPhotoTag);
     // The placeholder figure goes: a photo that does not fill the frame
     // would leave its body showing.
-    if (ui::Button* frame = button(20)) {
+    if (ui::Button* frame = button(kFrameButtonTag)) {
         for (CCNode* look : {frame->getNormalRenderer(), frame->getPressedRenderer()}) {
             coverFramePlaceholder(dynamic_cast<CCSprite*>(look), kPortraitFrameInside, kPortraitFrameCorner);
         }

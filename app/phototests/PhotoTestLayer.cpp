@@ -107,13 +107,11 @@ const PhotoButtonLayout kAgeButtons = {{
 PhotoButton PhotoButtonLayout::of(int tag) const
 {
     switch (tag) {
-    case 1: return PhotoButton::Album;
-    case 2: return PhotoButton::Camera;
-    case 20:
-    case 21:
-    case 22: return PhotoButton::Frame;
+    case kAlbumButtonTag: return PhotoButton::Album;
+    case kCameraButtonTag: return PhotoButton::Camera;
     default: break;
     }
+    if (tag >= kFrameButtonTag && tag < kFrameButtonTag + 3) return PhotoButton::Frame;
     for (const PhotoTextButton& t : text) {
         if (t.button != PhotoButton::None && t.tag == tag) return t.button;
     }
@@ -123,8 +121,8 @@ PhotoButton PhotoButtonLayout::of(int tag) const
 int PhotoButtonLayout::tagOf(PhotoButton button) const
 {
     switch (button) {
-    case PhotoButton::Album: return 1;
-    case PhotoButton::Camera: return 2;
+    case PhotoButton::Album: return kAlbumButtonTag;
+    case PhotoButton::Camera: return kCameraButtonTag;
     case PhotoButton::None:
     case PhotoButton::Frame: return 0;
     default: break;
@@ -228,7 +226,7 @@ bool PhotoTestLayer::init(int id)
     addButtonGroups();
     addResultLabels();
     addTitle();
-    addPickerButtons();
+    addPickerButtons(kPickerSpread);
     addTextButtons();
     addPhotoLayers();
     if (rules().photos == 3) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), kFacePollInterval);
@@ -303,9 +301,10 @@ void PhotoTestLayer::addButtonGroups()
     pickerGroup->setVisible(false);
     mainGroup->addChild(pickerGroup, 2);
 
-    mainGroup->addWidget(makeButton("facebg3.png", 20, CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY)));
-    if (two) mainGroup->addWidget(makeButton("facebg3.png", 21, CCPoint(frameRightX, frameUpperY)));
-    mainGroup->addWidget(makeButton("facebg3.png", 22, CCPoint(screenCenter.x, frameLowerY)));
+    mainGroup->addWidget(
+        makeButton("facebg3.png", kFrameButtonTag, CCPoint(two ? frameLeftX : screenCenter.x, frameUpperY)));
+    if (two) mainGroup->addWidget(makeButton("facebg3.png", kFrameButtonTag + 1, CCPoint(frameRightX, frameUpperY)));
+    mainGroup->addWidget(makeButton("facebg3.png", kFrameButtonTag + 2, CCPoint(screenCenter.x, frameLowerY)));
 }
 
 void PhotoTestLayer::addResultLabels()
@@ -326,10 +325,10 @@ void PhotoTestLayer::addTitle()
     addPhotoTestTitle(this, kTitleFontSize[std::max(1, std::min(rules().photos, 3)) - 1]);
 }
 
-void PhotoTestLayer::addPickerButtons()
+void PhotoTestLayer::addPickerButtons(float spread)
 {
-    pickerGroup->addWidget(makeButton("btn_albumn.png", 1, CCPoint(-kPickerSpread, 0)));
-    pickerGroup->addWidget(makeButton("btn_camera.png", 2, CCPoint(kPickerSpread, 0)));
+    pickerGroup->addWidget(makeButton("btn_albumn.png", kAlbumButtonTag, CCPoint(-spread, 0)));
+    pickerGroup->addWidget(makeButton("btn_camera.png", kCameraButtonTag, CCPoint(spread, 0)));
 }
 
 void PhotoTestLayer::addTextButtons()
@@ -367,7 +366,7 @@ void PhotoTestLayer::addPhotoLayers()
 
 ui::Button* PhotoTestLayer::button(int tag) const
 {
-    ui::TouchGroup* group = (tag == 1 || tag == 2) ? pickerGroup : mainGroup;
+    ui::TouchGroup* group = (tag == kAlbumButtonTag || tag == kCameraButtonTag) ? pickerGroup : mainGroup;
     CCNode* found = group->getRootWidget()->getChildByTag(tag);
     return dynamic_cast<ui::Button*>(found);
 }
@@ -421,7 +420,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     const PhotoTestRules& r = rules();
     switch (r.buttons->of(tag)) {
     case PhotoButton::Frame: {
-        const int slot = tag - 20;
+        const int slot = tag - kFrameButtonTag;
         if (!r.pickerFromFrame || slot >= r.photos) break;
         currentSlot = slot;
         // No photo is on its way (the last pick was cancelled or found no
@@ -438,7 +437,7 @@ void PhotoTestLayer::onButton(CCObject* sender, ui::TouchEventType type)
     }
     case PhotoButton::Album:
     case PhotoButton::Camera: {
-        const bool camera = tag == 2;
+        const bool camera = tag == kCameraButtonTag;
         if (r.pickerFromFrame && !pickerGroup->isVisible()) {
             // The camera asks for the banner even while it is not shown.
             if (camera) showBannerAd();
@@ -500,7 +499,7 @@ void PhotoTestLayer::markNeededFrame(int slot)
     if (neededFrameMark) neededFrameMark->removeFromParent();
     neededFrameMark = nullptr;
     neededSlot = -1;
-    ui::Button* frame = button(20 + slot);
+    ui::Button* frame = button(kFrameButtonTag + slot);
     if (!frame) return;
     // Around the frame as drawn (scaled), its corners rounded as the
     // frame's are.
@@ -597,7 +596,7 @@ void PhotoTestLayer::showReading(float)
     // The read has ended without a photo (its alert shows): the next photo
     // goes to the frame it is picked for.
     if (!reading) pickedForSlot = -1;
-    ui::Button* frame = button(20 + slot);
+    ui::Button* frame = button(kFrameButtonTag + slot);
     if (reading && frame) {
         readingLine->setPosition(frame->getPosition());
         // Inside the frame's white border, with room to spare on both
@@ -642,10 +641,10 @@ void PhotoTestLayer::setPickedPhoto(CCSprite* photo)
 
 void PhotoTestLayer::showInFrame(CCSprite* picture, int slot)
 {
-    fitInFrame(picture, 20 + slot);
-    if (CCNode* old = getChildByTag(100 + slot)) old->removeFromParent();
-    addChild(picture, 3, 100 + slot);
-    if (ui::Button* frame = button(20 + slot)) {
+    fitInFrame(picture, kFrameButtonTag + slot);
+    if (CCNode* old = getChildByTag(kPickedPhotoTag + slot)) old->removeFromParent();
+    addChild(picture, 3, kPickedPhotoTag + slot);
+    if (ui::Button* frame = button(kFrameButtonTag + slot)) {
         for (CCNode* look : {frame->getNormalRenderer(), frame->getPressedRenderer()}) {
             coverFramePlaceholder(dynamic_cast<CCSprite*>(look), kSlotFrameInside, kSlotFrameCorner);
         }

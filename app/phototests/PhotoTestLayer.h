@@ -27,10 +27,17 @@ class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
-// What a button of a photo test screen does. The album (1), camera (2),
-// back (5) and photo frame (20, 21, 22) buttons carry the same tags on every
-// screen; which of the tags 3, 4 and 6 analyses, shares or rates is the
-// screen's layout (PhotoButtonLayout).
+// The tags that mean the same on every photo test screen: the album and
+// camera buttons, and the photo frame buttons, kFrameButtonTag + slot
+// (0 upper or upper left, 1 upper right, 2 lower).
+const int kAlbumButtonTag = 1;
+const int kCameraButtonTag = 2;
+const int kFrameButtonTag = 20;
+
+// What a button of a photo test screen does. The album, camera, back (5)
+// and photo frame buttons carry the same tags on every screen; which of the
+// tags 3, 4 and 6 analyses, shares or rates is the screen's layout
+// (PhotoButtonLayout).
 enum class PhotoButton {
     None,
     Album,
@@ -84,9 +91,9 @@ struct PhotoTestRules
     bool caption = false;         // "myphoto" in the empty frame
     const char* hintKey = nullptr;
     bool reviewHidesShareAndBack = true;
-    // The album (1) and camera (2) open from a frame (20, 21, 22) and answer
-    // only while they show; otherwise they stand on screen, behind the rate
-    // box and the share hint.
+    // The album and camera open from a frame and answer only while they
+    // show; otherwise they stand on screen, behind the rate box and the
+    // share hint.
     bool pickerFromFrame = true;
     // Which tag does what on this screen, and where its text buttons stand.
     const PhotoButtonLayout* buttons = &kOnePhotoButtons;
@@ -179,6 +186,9 @@ protected:
     int slotBeingFilled() const;
     void showRateBox();
     bool rateGateApplies();
+    // The album and camera buttons in the picker group, this far left and
+    // right of its centre.
+    void addPickerButtons(float spread);
 
     // Shrinks a photo or result picture to the inside of the frame button
     // with the tag, within its white border (a smaller one keeps its scale).
@@ -227,7 +237,6 @@ private:
     void addButtonGroups();
     void addResultLabels();
     void addTitle();
-    void addPickerButtons();
 };
 
 // Pieces every photo test screen is made of: a button with one image for

@@ -64,9 +64,11 @@ private:
     bool m_bSwallowsTouches;
 };
 
-// A script function scheduled like a timer. Only a script engine creates
-// these; the scheduler ticks their timers and drops the entries marked for
-// deletion.
+// A script function scheduled like a timer: the entry holds the timer
+// (released with the entry) and the paused and marked-for-deletion flags.
+// Nothing in the engine makes one or reads them: the scheduler knows only
+// its own timers, so a script engine that makes these ticks their timers
+// and drops the entries marked for deletion itself.
 class CCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry
 {
 public:

@@ -110,30 +110,18 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 {
-    if (!path) return nullptr;
-    std::string key = CCFileUtils::keyForFile(path);
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
-    if (texture) return counted(texture, key);
-    if (!CCPictureBudget::mayName(key)) return nullptr;
-
-    texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithPVRFile(key.c_str())) {
-        if (!counted(texture, key)) {
-            texture->release();
-            return nullptr;
-        }
-        m_pTextures->setObject(texture, key);
-        texture->autorelease();
-        return texture;
-    }
-    CCLog("cannot load texture %s: missing, damaged, or a PVR format this GL cannot show", key.c_str());
-    CC_SAFE_RELEASE(texture);
-    CCPictureBudget::take(key, 0, 0);
-    return nullptr;
+    return addCompressedImage(path, &CCTexture2D::initWithPVRFile,
+                              "missing, damaged, or a PVR format this GL cannot show");
 }
 
 // A failed ETC load is reported by the loader, which knows why.
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
+{
+    return addCompressedImage(path, &CCTexture2D::initWithETCFile, nullptr);
+}
+
+CCTexture2D* CCTextureCache::addCompressedImage(const char* path, bool (CCTexture2D::*load)(const char*),
+                                                const char* failure)
 {
     if (!path) return nullptr;
     std::string key = CCFileUtils::keyForFile(path);
@@ -142,7 +130,7 @@ CCTexture2D* CCTextureCache::addETCImage(const char* path)
     if (!CCPictureBudget::mayName(key)) return nullptr;
 
     texture = new (std::nothrow) CCTexture2D();
-    if (texture && texture->initWithETCFile(key.c_str())) {
+    if (texture && (texture->*load)(key.c_str())) {
         if (!counted(texture, key)) {
             texture->release();
             return nullptr;
@@ -151,6 +139,7 @@ CCTexture2D* CCTextureCache::addETCImage(const char* path)
         texture->autorelease();
         return texture;
     }
+    if (failure) CCLog("cannot load texture %s: %s", key.c_str(), failure);
     CC_SAFE_RELEASE(texture);
     CCPictureBudget::take(key, 0, 0);
     return nullptr;

@@ -47,6 +47,10 @@ protected:
     CCDictionary* m_pTextures;
 
 private:
+    // A compressed file (PVR, ETC) made a texture by LOAD, cached and
+    // counted like any other; FAILURE is the reason logged when the load
+    // fails, or null when LOAD says why itself.
+    CCTexture2D* addCompressedImage(const char* path, bool (CCTexture2D::*load)(const char*), const char* failure);
     // The texture, counted in the open picture budgets; null when they
     // refuse it.
     static CCTexture2D* counted(CCTexture2D* texture, const std::string& key);

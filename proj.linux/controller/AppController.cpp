@@ -736,7 +736,7 @@ void AppController::showPickedPhoto(const std::string& path, int gameId, const L
     sprite->setPosition(CCPoint(320, 480));
     CCSize size = sprite->getContentSize();
     sprite->setScale(pickedPhotoScale(gameId, size.width, size.height));
-    sprite->setTag(100);
+    sprite->setTag(kPickedPhotoTag);
     handOverPhoto(sprite, gameId);
 }
 

@@ -92,8 +92,9 @@ public:
     // Shown on the main thread over the running scene (an AlertBox; any
     // button closes it); recorded in alerts() and logged once, with the
     // note in brackets at the end of that line when there is one.
+    using AppPlatform::showAlert;
     void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   const std::string& logNote = std::string()) override;
+                   const std::string& logNote) override;
     void applicationWillResignActive() override;
     void applicationDidBecomeActive() override;
 

@@ -18,7 +18,7 @@
 #include "proj.linux/services/MemoryTuning.h"
 #include "proj.linux/controller/AppController.h"
 #include "proj.linux/services/FaceAnalysis.h"
-#include "proj.linux/services/LaunchChecks.h"
+#include "proj.linux/controller/LaunchChecks.h"
 #include "proj.linux/services/PhotoLoading.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/GameModeSelect.h"

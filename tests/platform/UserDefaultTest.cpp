@@ -624,6 +624,49 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
 }
 
+// With every name a copy of a kind could take already holding one, no copy
+// is replaced: the store is not set aside, one line says why, and every
+// earlier copy keeps what it held. A store that cannot be read stays where
+// it is, and a later setting does not write over it; one to be trimmed is
+// kept whole, and a setting that would write it past the bound is refused.
+TEST_F(UserDefaultTest, ACopyAsideNeverReplacesAnEarlierOne)
+{
+    struct Case
+    {
+        CCPreferencesStoreLinux::Aside kind;
+        std::vector<unsigned char> store;
+        const char* line;
+    };
+    const std::string damaged = "damaged";
+    const Case cases[] = {
+        {CCPreferencesStoreLinux::Aside::Damaged, std::vector<unsigned char>(damaged.begin(), damaged.end()),
+         "cannot set aside"},
+        {CCPreferencesStoreLinux::Aside::Refused, basalt::test::storeWithSharedString(3, 6, 100, 4242),
+         "cannot be copied aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        reset();
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
+        const auto copy = [&](int n) { return CCPreferencesStoreLinux::asideName(storePath(), c.kind, n); };
+        for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
+            ASSERT_TRUE(basalt::test::writeText(copy(n), "copy " + std::to_string(n)));
+        }
+        std::vector<std::string> lines;
+        std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.line)) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("taken")) << lines[0];
+        EXPECT_FALSE(launched->setInteger("coins", 17));
+        launched.reset();
+        EXPECT_EQ(c.store, basalt::test::readBytes(storePath()));
+        for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
+            const std::vector<unsigned char> held = basalt::test::readBytes(copy(n));
+            ASSERT_EQ("copy " + std::to_string(n), std::string(held.begin(), held.end()));
+        }
+    }
+}
+
 TEST_F(UserDefaultTest, LegacyValuesMoveIntoTheStoreKeyByKey)
 {
     const std::string xml = CCUserDefault::getXMLFilePath();

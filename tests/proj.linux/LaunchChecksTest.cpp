@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "proj.linux/services/LaunchChecks.h"
+#include "proj.linux/controller/LaunchChecks.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 #include "app/base/AppConfig.h"

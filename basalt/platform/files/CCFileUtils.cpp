@@ -575,6 +575,12 @@ bool ccWriteFileAtomically(const std::string& path, const void* data, size_t len
     return true;
 }
 
+bool ccPathExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
 int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode)
 {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));

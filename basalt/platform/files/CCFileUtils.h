@@ -136,6 +136,10 @@ private:
     std::string normalizeSearchPath(const char* path) const;
 };
 
+// Whether anything (a file, a folder, anything else) stands at the path;
+// one whose status cannot be read counts as absent.
+bool ccPathExists(const std::string& path);
+
 // Writes data to path through a temporary file in the same folder, flushed
 // to disk before it replaces the old file, so that the path holds either the
 // old or the complete new content. Returns whether the new content is there;

@@ -1,7 +1,6 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -27,8 +26,7 @@ bool s_homeUnwritableSaid = false;
 
 bool pathExists(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    return ccPathExists(path);
 }
 
 // The scalar a node holds; each expects the node to be of its type.
@@ -81,9 +79,18 @@ template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
     std::free(it);
 }
 
-// The bytes the writer puts around the entries of a store that has any: the
-// XML declaration, the document type, the <plist> element's tags and the
-// root dictionary's, each on its own line.
+// The store's model of its file as written (writtenSize, writtenEntrySize),
+// by which it refuses a value before writing it. It follows the layout of
+// the property-list library's XML writer (plist_to_xml), the store's one
+// writer: the XML declaration, the document type and the tags of <plist>
+// and the root dictionary on lines of their own around the entries
+// (kBytesAroundEntries); then every element on a line of its own, one tab a
+// level in; text with '&', '<' and '>' escaped (escapedLength); data as
+// base64 between its tags. A change of writer or of its version changes the
+// model's figures: UserDefaultTest.TheAppsOwnValuesSurviveEveryShapeOfStore
+// guards them with stores written out (by that writer) at the bound, a byte
+// under it, a byte over three quarters of it and at half, each of which the
+// model must place on the right side of those lines.
 const size_t kBytesAroundEntries = 188;
 
 // Text as the writer escapes it: '&' as "&amp;", '<' and '>' as "&lt;" and
@@ -103,15 +110,15 @@ size_t escapedLength(const char* text, size_t length, size_t limit)
 size_t writtenSize(plist_t node, size_t depth, size_t limit);
 
 // The lines of one dictionary entry, its key's and its value's, at the
-// given depth; see writtenSize.
+// given depth (the layout above).
 size_t writtenEntrySize(const char* key, plist_t value, size_t depth, size_t limit)
 {
     const size_t keyLine = depth + std::strlen("<key></key>\n") + escapedLength(key, std::strlen(key), limit);
     return keyLine > limit ? keyLine : keyLine + writtenSize(value, depth, limit - keyLine);
 }
 
-// The bytes the node takes in the store written out, depth levels in (one
-// tab a level starts each line): exact for integers, booleans, strings and
+// The bytes the node takes in the store written out, depth levels in (the
+// layout above): exact for integers, booleans, strings and
 // the arrays and dictionaries holding them, the store's own values; over
 // for any other. The walk stops once past limit (the result is then some
 // count past it), so measuring a value that a binary file's shared objects
@@ -239,12 +246,14 @@ std::vector<std::string> CCPreferencesStoreLinux::asideCopies(const std::string&
 
 std::string CCPreferencesStoreLinux::asidePath(Aside kind) const
 {
-    // Never over an earlier copy.
-    int n = 0;
-    while (n + 1 < kMaxAsideCopies && pathExists(asideName(m_path, kind, n))) {
-        ++n;
+    // Never over an earlier copy: with every name taken there is none, and
+    // the caller keeps the file where it is.
+    for (int n = 0; n < kMaxAsideCopies; ++n) {
+        if (!pathExists(asideName(m_path, kind, n))) {
+            return asideName(m_path, kind, n);
+        }
     }
-    return asideName(m_path, kind, n);
+    return std::string();
 }
 
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
@@ -306,6 +315,12 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
         return true;
     });
     kept = asidePath(Aside::Refused);
+    if (kept.empty()) {
+        kept = asideName(m_path, Aside::Refused);
+        why = "its " + std::to_string(kMaxAsideCopies) + " names, to " +
+              asideName(m_path, Aside::Refused, kMaxAsideCopies - 1) + ", are all taken";
+        return false;
+    }
     errno = 0;
     if (!ccWriteFileAtomically(kept, asRead.data(), asRead.size())) {
         why = errno ? std::strerror(errno) : "unknown error";
@@ -351,8 +366,16 @@ void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
     // Keep what we could not read for whoever wants to look at it.
     const std::string target = asidePath(Aside::Damaged);
-    if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-        CCLog("preferences: cannot set aside the unreadable %s (%s)", m_path.c_str(), std::strerror(errno));
+    if (target.empty()) {
+        m_unreadFileStays = true;
+        CCLog("preferences: cannot set aside the unreadable %s (%s): the %d names for a copy, to %s, are all taken; "
+              "it stays, and changes are kept in memory only",
+              m_path.c_str(), reason.c_str(), kMaxAsideCopies,
+              asideName(m_path, Aside::Damaged, kMaxAsideCopies - 1).c_str());
+    } else if (std::rename(m_path.c_str(), target.c_str()) != 0) {
+        m_unreadFileStays = true;
+        CCLog("preferences: cannot set aside the unreadable %s (%s); it stays, and changes are kept in memory only",
+              m_path.c_str(), std::strerror(errno));
     } else {
         CCLog("preferences: %s could not be read (%s); kept as %s, starting empty", m_path.c_str(), reason.c_str(),
               target.c_str());
@@ -530,6 +553,10 @@ bool CCPreferencesStoreLinux::synchronize()
 
 CCPreferencesStoreLinux::Written CCPreferencesStoreLinux::write()
 {
+    // Said once, as the store was read.
+    if (m_unreadFileStays) {
+        return Written::No;
+    }
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(m_root, &xml, &length);

@@ -50,7 +50,10 @@ public:
     };
     // A copy never replaces an earlier one: it takes the first free name of
     // kMaxAsideCopies, path + ".damaged" or ".refused", then that + ".1",
-    // ".2" and so on; asideName gives the n-th (from 0).
+    // ".2" and so on; asideName gives the n-th (from 0). With every name
+    // taken no copy is made, in one line: a file that cannot be read stays
+    // where it is, the store kept in memory only (as when it cannot be
+    // moved); one read past three quarters of the bound is kept whole.
     static constexpr int kMaxAsideCopies = 1000;
     static std::string asideName(const std::string& path, Aside kind, int n = 0);
     // The copies standing beside the file at path, of both kinds, each
@@ -90,7 +93,8 @@ private:
 
     void load();
     void setAside(const std::string& reason);
-    // The first free name for a copy of that kind.
+    // The first free name for a copy of that kind; empty when every one is
+    // taken.
     std::string asidePath(Aside kind) const;
     // When the store written out would take more than three quarters of the
     // bound, refuses values read until it takes half (the rest is room for the
@@ -130,6 +134,9 @@ private:
     plist_t m_root;
     bool m_dirty;
     bool m_writeFailureSaid;  // since the last write that went through
+    // The file could not be read nor set aside: the store never writes
+    // over it.
+    bool m_unreadFileStays = false;
     // The keys whose setting was refused for want of room this launch.
     std::set<std::string> m_refusedSaid;
 };

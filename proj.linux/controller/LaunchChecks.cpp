@@ -1,6 +1,6 @@
 // The command line and the checks made before kelmor starts anything
 // (LaunchChecks.h).
-#include "proj.linux/services/LaunchChecks.h"
+#include "proj.linux/controller/LaunchChecks.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
