@@ -427,19 +427,17 @@ struct MapBounds
     unsigned int layers, cells, tilesets, objects, points, records;
 };
 
-class BoundedMapInfo : public CCTMXMapInfo
+CCTMXMapLimits limitsOf(const MapBounds& b)
 {
-public:
-    explicit BoundedMapInfo(const MapBounds& b)
-    {
-        m_uMaxLayers = b.layers;
-        m_uMaxCells = b.cells;
-        m_uMaxTilesets = b.tilesets;
-        m_uMaxObjects = b.objects;
-        m_uMaxPolygonPoints = b.points;
-        m_uMaxRecords = b.records;
-    }
-};
+    CCTMXMapLimits limits;
+    limits.layers = b.layers;
+    limits.cells = b.cells;
+    limits.tilesets = b.tilesets;
+    limits.objects = b.objects;
+    limits.polygonPoints = b.points;
+    limits.records = b.records;
+    return limits;
+}
 
 class MapBuiltFromInfo : public CCTMXTiledMap
 {
@@ -506,7 +504,7 @@ TEST_F(TMXTiledMapTest, AMapAtEveryBoundAtOnceBuildsAndDraws)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.more);
         ASSERT_TRUE(basalt::test::writeText(dir.file("bounds.tmx"), mapAtEveryBound(bounds, c.more)));
-        BoundedMapInfo* info = new BoundedMapInfo(bounds);
+        CCTMXMapInfo* info = new CCTMXMapInfo(limitsOf(bounds));
         bool read = false;
         std::vector<std::string> lines = basalt::test::loggedLines(
             [&] { read = info->initWithTMXFile(dir.file("bounds.tmx").c_str()); });

@@ -28,8 +28,9 @@ TEST(WidgetsOnly, LinksNoReaderNorComponent)
     char buffer[4096];
     for (size_t got; (got = fread(buffer, 1, sizeof buffer, symbols.get())) > 0;) all.append(buffer, got);
     ASSERT_NE(all.find("basalt::ui::Button::create"), std::string::npos) << "the symbol table was read";
-    for (const char* above : {"registerLibraryClasses", "basalt::extension::WidgetReader", "basalt::extension::ButtonReader",
-                              "basalt::extension::GUIReader", "basalt::extension::CCComRender"}) {
+    for (const char* above :
+         {"registerLibraryClasses", "basalt::extension::WidgetReader", "basalt::extension::ButtonReader",
+          "basalt::extension::GUIReader", "basalt::extension::CCComRender"}) {
         EXPECT_EQ(all.find(above), std::string::npos) << above << " is linked";
     }
 }
@@ -46,11 +47,12 @@ TEST(WidgetsOnly, LookupsBeforeRegistrationAreRefusedNamingTheCall)
         bool (*lookup)(ObjectFactory*, CCObject*);
         const char* named;
     } cases[] = {
-        {"createObject", [](ObjectFactory* f, CCObject*) { return f->createObject("Button") != nullptr; }, "\"Button\""},
+        {"createObject", [](ObjectFactory* f, CCObject*) { return f->createObject("Button") != nullptr; },
+         "\"Button\""},
         {"createObject of a reader",
          [](ObjectFactory* f, CCObject*) { return f->createObject("ButtonReader") != nullptr; }, "\"ButtonReader\""},
-        {"createGUI of an older name", [](ObjectFactory* f, CCObject*) { return f->createGUI("TextButton") != nullptr; },
-         "\"Button\""},
+        {"createGUI of an older name",
+         [](ObjectFactory* f, CCObject*) { return f->createGUI("TextButton") != nullptr; }, "\"Button\""},
         {"widgetClassNamed", [](ObjectFactory* f, CCObject*) { return f->widgetClassNamed("Button") != nullptr; },
          "widget class \"Button\""},
         {"widgetClassOf", [](ObjectFactory* f, CCObject* o) { return f->widgetClassOf(o) != nullptr; },
@@ -62,8 +64,7 @@ TEST(WidgetsOnly, LookupsBeforeRegistrationAreRefusedNamingTheCall)
         EXPECT_FALSE(found) << c.call;
         ASSERT_EQ(lines.size(), 1u) << c.call;
         EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("registerLibraryClasses(ObjectFactory::getInstance())"), std::string::npos)
-            << lines[0];
+        EXPECT_NE(lines[0].find("registerLibraryClasses(ObjectFactory::getInstance())"), std::string::npos) << lines[0];
     }
 
     // A program's own class is made before any registration, without a line.
