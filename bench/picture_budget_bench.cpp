@@ -18,6 +18,8 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
+#include "extensions/ClassRegistry.h"
+#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -85,6 +87,7 @@ BENCHMARK(BM_BigPictureParticleArmature)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Itera
 void BM_MissingImagesLayout(benchmark::State& state)
 {
     prepareGL();
+    registerLibraryClasses(ObjectFactory::getInstance());
     TempDir dir;
     std::string children;
     for (int i = 0; i < 3000; ++i) {

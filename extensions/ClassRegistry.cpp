@@ -28,22 +28,6 @@
 namespace basalt {
 namespace extension {
 
-// The factory is declared with the widgets, which know nothing of the
-// readers and components above them; its instance is made here, where every
-// class is known.
-ObjectFactory* ObjectFactory::getInstance()
-{
-    static ObjectFactory* s_instance = nullptr;
-    if (!s_instance) {
-        s_instance = new ObjectFactory();
-        // Static initialisers in a library's object files run only when the
-        // linker keeps those files; one table that names every class keeps
-        // them wherever the factory itself is linked.
-        registerLibraryClasses(s_instance);
-    }
-    return s_instance;
-}
-
 namespace {
 
 template <class W> bool isA(CCObject* object)

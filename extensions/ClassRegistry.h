@@ -7,11 +7,13 @@ namespace extension {
 
 class ObjectFactory;
 
-// Registers each class with the factory. The factory calls it on its first
-// use, so every name is there in any program that links the library, even
-// one whose linker kept none of the classes' own object files. The first
-// registration of a name stays: a program's own record under one of these
-// names changes nothing.
+// Registers each class with the factory. A program that makes objects by
+// name (reads layouts or scenes) calls it once at its start, before the
+// first lookup: naming every class here keeps each one's object file in a
+// program that links the library statically, and only in such a program.
+// Calling it again changes nothing. The first registration of a name
+// stays: a program's own record under one of these names registered
+// earlier wins.
 void registerLibraryClasses(ObjectFactory* factory);
 
 }  // namespace extension

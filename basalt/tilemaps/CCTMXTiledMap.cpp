@@ -28,8 +28,13 @@ CCTMXTiledMap::~CCTMXTiledMap()
 
 CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile)
 {
+    return create(tmxFile, CCTMXMapLimits());
+}
+
+CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile, const CCTMXMapLimits& limits)
+{
     CCTMXTiledMap* pRet = new CCTMXTiledMap();
-    if (pRet->initWithTMXFile(tmxFile)) {
+    if (pRet->initWithTMXFile(tmxFile, limits)) {
         pRet->autorelease();
         return pRet;
     }
@@ -39,8 +44,14 @@ CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile)
 
 CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* resourcePath)
 {
+    return createWithXML(tmxString, resourcePath, CCTMXMapLimits());
+}
+
+CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* resourcePath,
+                                            const CCTMXMapLimits& limits)
+{
     CCTMXTiledMap* pRet = new CCTMXTiledMap();
-    if (pRet->initWithXML(tmxString, resourcePath)) {
+    if (pRet->initWithXML(tmxString, resourcePath, limits)) {
         pRet->autorelease();
         return pRet;
     }
@@ -50,8 +61,13 @@ CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* r
 
 bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 {
+    return initWithTMXFile(tmxFile, CCTMXMapLimits());
+}
+
+bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile, const CCTMXMapLimits& limits)
+{
     setContentSize(CCSizeZero);
-    CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithTMXFile(tmxFile);
+    CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithTMXFile(tmxFile, limits);
     if (!mapInfo) {
         return false;
     }
@@ -66,8 +82,13 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 
 bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
 {
+    return initWithXML(tmxString, resourcePath, CCTMXMapLimits());
+}
+
+bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath, const CCTMXMapLimits& limits)
+{
     setContentSize(CCSizeZero);
-    CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithXML(tmxString, resourcePath);
+    CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithXML(tmxString, resourcePath, limits);
     if (!mapInfo) {
         return false;
     }

@@ -19,12 +19,17 @@ public:
     // Autoreleased; NULL (with the reason logged) when the file cannot be
     // read, parsed or built.
     static CCTMXTiledMap* create(const char* tmxFile);
+    // The same within the bounds given instead of the real ones.
+    static CCTMXTiledMap* create(const char* tmxFile, const CCTMXMapLimits& limits);
     // The same for a document in memory; file names in it are taken
     // relative to resourcePath.
     static CCTMXTiledMap* createWithXML(const char* tmxString, const char* resourcePath);
+    static CCTMXTiledMap* createWithXML(const char* tmxString, const char* resourcePath, const CCTMXMapLimits& limits);
 
     bool initWithTMXFile(const char* tmxFile);
+    bool initWithTMXFile(const char* tmxFile, const CCTMXMapLimits& limits);
     bool initWithXML(const char* tmxString, const char* resourcePath);
+    bool initWithXML(const char* tmxString, const char* resourcePath, const CCTMXMapLimits& limits);
 
     // Tiles.
     virtual const CCSize& getMapSize() { return m_tMapSize; }

@@ -194,7 +194,24 @@ CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
 
 // ------------------------------------------------------------------ map info
 
+CCTMXMapLimits::CCTMXMapLimits()
+    : bytes(kMaxXmlFileBytes)
+    , elements(kMaxMapElements)
+    , records(kMaxMapRecords)
+    , layers(kMaxMapLayers)
+    , cells(kMaxMapCells)
+    , tilesets(kMaxMapTilesets)
+    , objects(kMaxMapObjects)
+    , polygonPoints(kMaxMapPolygonPoints)
+{
+}
+
 CCTMXMapInfo::CCTMXMapInfo()
+    : CCTMXMapInfo(CCTMXMapLimits())
+{
+}
+
+CCTMXMapInfo::CCTMXMapInfo(const CCTMXMapLimits& limits)
     : m_nOrientation(CCTMXOrientationOrtho)
     , m_tMapSize(CCSizeZero)
     , m_tTileSize(CCSizeZero)
@@ -218,14 +235,8 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
     , m_uElementsParsed(0)
-    , m_uMaxElements(kMaxMapElements)
-    , m_uMaxRecords(kMaxMapRecords)
-    , m_uMaxLayers(kMaxMapLayers)
-    , m_uMaxCells(kMaxMapCells)
-    , m_uMaxTilesets(kMaxMapTilesets)
-    , m_uMaxObjects(kMaxMapObjects)
-    , m_uMaxPolygonPoints(kMaxMapPolygonPoints)
     , m_bSawMap(false)
+    , m_limits(limits)
 {
 }
 
@@ -240,7 +251,12 @@ CCTMXMapInfo::~CCTMXMapInfo()
 
 CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 {
-    CCTMXMapInfo* pRet = new CCTMXMapInfo();
+    return formatWithTMXFile(tmxFile, CCTMXMapLimits());
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile, const CCTMXMapLimits& limits)
+{
+    CCTMXMapInfo* pRet = new CCTMXMapInfo(limits);
     if (pRet->initWithTMXFile(tmxFile)) {
         pRet->autorelease();
         return pRet;
@@ -251,7 +267,12 @@ CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 
 CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
 {
-    CCTMXMapInfo* pRet = new CCTMXMapInfo();
+    return formatWithXML(tmxString, resourcePath, CCTMXMapLimits());
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath, const CCTMXMapLimits& limits)
+{
+    CCTMXMapInfo* pRet = new CCTMXMapInfo(limits);
     if (pRet->initWithXML(tmxString, resourcePath)) {
         pRet->autorelease();
         return pRet;
@@ -350,17 +371,18 @@ bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t l
     // The map and every tileset file it reads, each time it is read, count
     // against one budget of bytes and one of elements, before the parser
     // builds a document of them.
-    if (length > kMaxXmlFileBytes - m_uBytesParsed) {
-        fail(name + ": past the " + std::to_string(kMaxXmlFileBytes) + " bytes a map and its tileset files may hold");
+    if (length > m_limits.bytes - m_uBytesParsed) {
+        fail(name + ": past the " + std::to_string(m_limits.bytes) + " bytes a map and its tileset files may hold");
         return false;
     }
     m_uBytesParsed += length;
     std::string kept;
     const XmlShape shape = ccXmlShapeCuttingUnread(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
                                                    kMaxXmlAttributesPerElement, kMaxXmlAttributes,
-                                                   m_uMaxElements - m_uElementsParsed, kUnreadLayerData, &kept);
-    if (shape.elements > m_uMaxElements - m_uElementsParsed) {
-        fail(name + ": past the " + std::to_string(m_uMaxElements) + " elements a map and its tileset files may hold");
+                                                   m_limits.elements - m_uElementsParsed, kUnreadLayerData, &kept);
+    if (shape.elements > m_limits.elements - m_uElementsParsed) {
+        fail(name + ": past the " + std::to_string(m_limits.elements) +
+             " elements a map and its tileset files may hold");
         return false;
     }
     m_uElementsParsed += shape.elements;
@@ -405,7 +427,7 @@ bool CCTMXMapInfo::parseFile(const std::string& path, const std::string& key, bo
     if (!text) {
         std::string read;
         std::string why;
-        if (!ccReadRegularFile(path, kMaxXmlFileBytes, read, &why)) {
+        if (!ccReadRegularFile(path, m_limits.bytes, read, &why)) {
             fail(path + ": " + why);
             return false;
         }
@@ -430,11 +452,11 @@ bool CCTMXMapInfo::parseFile(const std::string& path, const std::string& key, bo
 
 bool CCTMXMapInfo::keepRecord(const char* kind, const std::string& name)
 {
-    if (m_uRecords < m_uMaxRecords) {
+    if (m_uRecords < m_limits.records) {
         ++m_uRecords;
         return true;
     }
-    fail(std::string(kind) + " \"" + name + "\" is one more than the " + std::to_string(m_uMaxRecords) +
+    fail(std::string(kind) + " \"" + name + "\" is one more than the " + std::to_string(m_limits.records) +
          " properties, tileset tiles and object groups a map may hold");
     return false;
 }
@@ -562,72 +584,91 @@ void CCTMXMapInfo::startMap(const char** atts)
 void CCTMXMapInfo::startTileset(const char** atts)
 {
     const Attributes attributeDict{atts};
+    // The tileset a file holds for the reference that read it is that
+    // reference's own, not one more.
+    const std::string& source = valueForKey(attributeDict, "source");
+    const bool brought = m_bTilesetReferenced && source.empty();
+    m_bTilesetReferenced = false;
+    if (!brought && !countTilesetReference(source.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
+                                                          : "tileset file " + source)) {
+        return;
+    }
+    if (!source.empty()) {
+        readTilesetFile(source, readInt(valueForKey(attributeDict, "firstgid")));
+    } else {
+        startInlineTileset(atts);
+    }
+}
+
+bool CCTMXMapInfo::countTilesetReference(const std::string& what)
+{
     // Every reference counts, external or inline, in the map or in a
     // tileset file, each time it is met: a tileset file naming others
     // would otherwise fan out into millions of reads within the bound.
-    // The tileset a file holds for the reference that read it is that
-    // reference's own.
-    const std::string& externalTilesetFilename = valueForKey(attributeDict, "source");
-    const bool brought = m_bTilesetReferenced && externalTilesetFilename.empty();
-    m_bTilesetReferenced = false;
-    if (!brought && m_uTilesetReferences >= m_uMaxTilesets) {
+    if (m_uTilesetReferences >= m_limits.tilesets) {
         char reason[120];
-        std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", m_uMaxTilesets);
-        fail((externalTilesetFilename.empty() ? "tileset \"" + valueForKey(attributeDict, "name") + "\""
-                                              : "tileset file " + externalTilesetFilename) +
-             reason);
+        std::snprintf(reason, sizeof(reason), " is one more than the %u tilesets a map may hold", m_limits.tilesets);
+        fail(what + reason);
+        return false;
+    }
+    ++m_uTilesetReferences;
+    return true;
+}
+
+void CCTMXMapInfo::readTilesetFile(const std::string& source, long long firstGID)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files) {
+        fail("tileset file " + source + ": no file utilities");
         return;
     }
-    if (!brought) ++m_uTilesetReferences;
-    if (!externalTilesetFilename.empty()) {
-        CCFileUtils* files = CCFileUtils::sharedFileUtils();
-        if (!files) {
-            fail("tileset file " + externalTilesetFilename + ": no file utilities");
-            return;
-        }
-        // The file is known by its key, whatever the spelling of its
-        // name ("./ts.tsx", "../dir/ts.tsx", a symbolic link to it).
-        const std::string relative = pathRelativeToCurrentFile(externalTilesetFilename);
-        const std::string path = files->fullPathForFilename(relative.c_str());
-        const std::string key = CCFileUtils::keyForFile(relative.c_str());
-        const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
-                                      [&](const OpenFile& file) { return file.key == key; });
-        if (open || key == m_sTMXFileKey) {
-            fail("tileset file " + path + " names itself");
-            return;
-        }
-        if (m_vFileStack.size() >= kMaxFileDepth) {
-            fail("tileset files nested too deep at " + path);
-            return;
-        }
-        m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
-        m_bTilesetReferenced = true;
-        parseFile(path, key, false);
-        m_uCurrentFirstGID = 0;
-        m_bTilesetReferenced = false;
-    } else {
-        CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
-        tileset->m_sName = valueForKey(attributeDict, "name");
-        if (m_uCurrentFirstGID == 0) {
-            tileset->m_uFirstGid = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
-        } else {
-            tileset->m_uFirstGid = m_uCurrentFirstGID;
-            m_uCurrentFirstGID = 0;
-        }
-        tileset->m_uSpacing = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "spacing")));
-        tileset->m_uMargin = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "margin")));
-        long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
-        long long th = readInt(valueForKey(attributeDict, "tileheight"));
-        if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
-            tileset->m_uMargin > kMaxSide) {
-            tileset->release();
-            fail("tileset \"" + valueForKey(attributeDict, "name") + "\" has a tile size out of range");
-            return;
-        }
-        tileset->m_tTileSize = CCSize((float)tw, (float)th);
-        m_pTilesets->addObject(tileset);
-        tileset->release();
+    // The file is known by its key, whatever the spelling of its name
+    // ("./ts.tsx", "../dir/ts.tsx", a symbolic link to it).
+    const std::string relative = pathRelativeToCurrentFile(source);
+    const std::string path = files->fullPathForFilename(relative.c_str());
+    const std::string key = CCFileUtils::keyForFile(relative.c_str());
+    const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
+                                  [&](const OpenFile& file) { return file.key == key; });
+    if (open || key == m_sTMXFileKey) {
+        fail("tileset file " + path + " names itself");
+        return;
     }
+    if (m_vFileStack.size() >= kMaxFileDepth) {
+        fail("tileset files nested too deep at " + path);
+        return;
+    }
+    // The file's tileset takes the reference's first GID.
+    m_uCurrentFirstGID = (uint32_t)std::max<long long>(0, firstGID);
+    m_bTilesetReferenced = true;
+    parseFile(path, key, false);
+    m_uCurrentFirstGID = 0;
+    m_bTilesetReferenced = false;
+}
+
+void CCTMXMapInfo::startInlineTileset(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
+    tileset->m_sName = valueForKey(attributeDict, "name");
+    if (m_uCurrentFirstGID == 0) {
+        tileset->m_uFirstGid = (uint32_t)std::max<long long>(0, readInt(valueForKey(attributeDict, "firstgid")));
+    } else {
+        tileset->m_uFirstGid = m_uCurrentFirstGID;
+        m_uCurrentFirstGID = 0;
+    }
+    tileset->m_uSpacing = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "spacing")));
+    tileset->m_uMargin = (unsigned int)std::max<long long>(0, readInt(valueForKey(attributeDict, "margin")));
+    long long tw = readInt(valueForKey(attributeDict, "tilewidth"));
+    long long th = readInt(valueForKey(attributeDict, "tileheight"));
+    if (tw < 0 || th < 0 || tw > kMaxSide || th > kMaxSide || tileset->m_uSpacing > kMaxSide ||
+        tileset->m_uMargin > kMaxSide) {
+        fail("tileset \"" + tileset->m_sName + "\" has a tile size out of range");
+        tileset->release();
+        return;
+    }
+    tileset->m_tTileSize = CCSize((float)tw, (float)th);
+    m_pTilesets->addObject(tileset);
+    tileset->release();
 }
 
 void CCTMXMapInfo::startTile(const char** atts)
@@ -661,11 +702,11 @@ void CCTMXMapInfo::startLayer(const char** atts)
         mapCells += (long long)other.width * (long long)other.height;
     }
     char reason[120] = "";
-    if (m_pLayers->count() >= m_uMaxLayers) {
-        std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", m_uMaxLayers);
-    } else if (mapCells > m_uMaxCells) {
+    if (m_pLayers->count() >= m_limits.layers) {
+        std::snprintf(reason, sizeof(reason), "is one more than the %u layers a map may hold", m_limits.layers);
+    } else if (mapCells > m_limits.cells) {
         std::snprintf(reason, sizeof(reason), "brings the map to %lld cells, past the %lld a map may hold", mapCells,
-                      m_uMaxCells);
+                      m_limits.cells);
     }
     if (reason[0]) {
         fail("layer \"" + valueForKey(attributeDict, "name") + "\" " + reason);
@@ -757,9 +798,9 @@ void CCTMXMapInfo::startObject(const char** atts)
     const Attributes attributeDict{atts};
     CCTMXObjectGroup* objectGroup = static_cast<CCTMXObjectGroup*>(m_pObjectGroups->lastObject());
     if (!objectGroup) return;
-    if (m_uObjectCount >= m_uMaxObjects) {
+    if (m_uObjectCount >= m_limits.objects) {
         char reason[120];
-        std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", m_uMaxObjects);
+        std::snprintf(reason, sizeof(reason), "\" is one more than the %u objects a map may hold", m_limits.objects);
         fail("object \"" + valueForKey(attributeDict, "name") + reason);
         return;
     }
@@ -825,11 +866,11 @@ void CCTMXMapInfo::startPolygon(const char** atts)
     const std::string& points = valueForKey(attributeDict, "points");
     // Counted before any is read: one point a space-separated pair.
     const unsigned long long count = (unsigned long long)std::count(points.begin(), points.end(), ' ') + 1;
-    if (count > m_uMaxPolygonPoints - m_uPolygonPoints) {
+    if (count > m_limits.polygonPoints - m_uPolygonPoints) {
         char reason[160];
         std::snprintf(reason, sizeof(reason),
                       "a polygon of %llu points brings the map past the %llu polygon points it may hold", count,
-                      m_uMaxPolygonPoints);
+                      m_limits.polygonPoints);
         fail(reason);
         return;
     }

@@ -92,18 +92,41 @@ public:
     CCSize m_tImageSize;
 };
 
+// What one map may cost: the bytes and elements parsed over the map and
+// its tileset files (each file counted every time it is parsed), the
+// properties, tileset tiles and object groups kept, and the layers, cells
+// over all layers, tileset references, objects and polygon points. Made
+// with the real bounds; a map info is given them when it is made.
+struct CCTMXMapLimits
+{
+    CCTMXMapLimits();
+
+    size_t bytes;
+    size_t elements;
+    size_t records;
+    unsigned int layers;
+    long long cells;
+    unsigned int tilesets;
+    unsigned int objects;
+    unsigned long long polygonPoints;
+};
+
 class CCTMXMapInfo : public CCObject, public CCSAXDelegator
 {
 public:
+    // Within the real bounds, or within the ones given.
     CCTMXMapInfo();
+    explicit CCTMXMapInfo(const CCTMXMapLimits& limits);
     ~CCTMXMapInfo() override;
 
     // Autoreleased; NULL (with the reason logged) when the file cannot be
     // read, is not well-formed or is not a map this reader accepts.
     static CCTMXMapInfo* formatWithTMXFile(const char* tmxFile);
+    static CCTMXMapInfo* formatWithTMXFile(const char* tmxFile, const CCTMXMapLimits& limits);
     // The same for a document held in memory; external tileset and image
     // names are taken relative to resourcePath.
     static CCTMXMapInfo* formatWithXML(const char* tmxString, const char* resourcePath);
+    static CCTMXMapInfo* formatWithXML(const char* tmxString, const char* resourcePath, const CCTMXMapLimits& limits);
 
     bool initWithTMXFile(const char* tmxFile);
     bool initWithXML(const char* tmxString, const char* resourcePath);
@@ -145,6 +168,7 @@ public:
 
     // Why the document was refused (empty when it was not).
     const std::string& getError() const { return m_sError; }
+    const CCTMXMapLimits& getLimits() const { return m_limits; }
 
 protected:
     void internalInit(const char* tmxFileName, const char* resourcePath);
@@ -213,6 +237,14 @@ protected:
     // and value pairs, ended by a null).
     void startMap(const char** atts);
     void startTileset(const char** atts);
+    // Counts one more tileset reference (what names it in the reason)
+    // against the map's bound; false, the map refused, past it.
+    bool countTilesetReference(const std::string& what);
+    // Reads the tileset file a reference names, its tileset taking the
+    // reference's first GID.
+    void readTilesetFile(const std::string& source, long long firstGID);
+    // A tileset written in the map or read from a file.
+    void startInlineTileset(const char** atts);
     void startTile(const char** atts);
     void startLayer(const char** atts);
     void startObjectGroup(const char** atts);
@@ -252,19 +284,12 @@ protected:
     // (the content of unread layer data, cut before parsing, aside).
     size_t m_uBytesParsed;
     size_t m_uElementsParsed;
-    // The bounds on those elements, on the records kept, and on the
-    // layers, cells (over all layers), tileset references, objects and
-    // polygon points of the map: the map's (kMaxMapElements and the others
-    // beside it), set lower by tests that reach them with small maps.
-    size_t m_uMaxElements;
-    size_t m_uMaxRecords;
-    unsigned int m_uMaxLayers;
-    long long m_uMaxCells;
-    unsigned int m_uMaxTilesets;
-    unsigned int m_uMaxObjects;
-    unsigned long long m_uMaxPolygonPoints;
     bool m_bSawMap;
     std::string m_sError;
+
+private:
+    // Given when the map info is made, for every map it reads.
+    CCTMXMapLimits m_limits;
 };
 
 }  // namespace basalt

@@ -31,6 +31,21 @@ ObjectFactory::TInfo::~TInfo()
 
 ObjectFactory::~ObjectFactory() = default;
 
+ObjectFactory* ObjectFactory::getInstance()
+{
+    static ObjectFactory* s_instance = new ObjectFactory();
+    return s_instance;
+}
+
+bool ObjectFactory::refusedBeforeRegistration(const char* what) const
+{
+    if (!m_widgetClasses.empty()) return false;
+    CCLog("ObjectFactory: %s refused: no class is registered; the program calls "
+          "registerLibraryClasses(ObjectFactory::getInstance()) first",
+          what);
+    return true;
+}
+
 void ObjectFactory::registerType(const TInfo& info)
 {
     if (info.typeName.empty() || !info.creator) {
@@ -43,6 +58,10 @@ CCObject* ObjectFactory::createObject(const std::string& name)
 {
     auto found = m_typeMap.find(name);
     if (found == m_typeMap.end() || !found->second.creator) {
+        // A program's own class may be made before the library's are
+        // registered; a name that is missing then is most likely the
+        // library's.
+        refusedBeforeRegistration(("\"" + name + "\"").c_str());
         return nullptr;
     }
     return found->second.creator();
@@ -69,6 +88,7 @@ void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::string& name) const
 {
+    if (refusedBeforeRegistration(("widget class \"" + name + "\"").c_str())) return nullptr;
     for (const WidgetClass& c : m_widgetClasses) {
         if (name == c.name) return &c;
     }
@@ -77,7 +97,7 @@ const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::str
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassOf(CCObject* object) const
 {
-    if (!object) return nullptr;
+    if (!object || refusedBeforeRegistration("widget class of an object")) return nullptr;
     for (const WidgetClass& c : m_widgetClasses) {
         if (c.isInstance(object)) return &c;
     }

@@ -7,6 +7,7 @@
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "labels/LabelTestSupport.h"
+#include "support/LibraryClasses.h"
 
 using namespace basalt;
 using namespace basalt::extension;

@@ -1,7 +1,8 @@
-// A program that names none of the creatable classes: the factory alone
-// must bring every one of them in from the static library. The classes are
-// told apart by their run-time type name only, since naming one here would
-// make the linker keep its object file and hide a missing registration.
+// A program that names none of the creatable classes: its one call to
+// registerLibraryClasses must bring every one of them in from the static
+// library. The classes are told apart by their run-time type name only,
+// since naming one here would make the linker keep its object file and
+// hide a missing registration.
 
 #include <cxxabi.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "extensions/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "support/HeadlessGL.h"
 
@@ -33,6 +35,7 @@ TEST(FactoryRegistration, EveryRegisteredNameCreatesItsClass)
 {
     // Renderers may hold textures: give them a context.
     basalt::test::HeadlessGL::instance().makeCurrent();
+    registerLibraryClasses(ObjectFactory::getInstance());
     const struct
     {
         const char* name;

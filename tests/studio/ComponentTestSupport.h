@@ -10,6 +10,7 @@
 
 #include "basalt/components/CCComponent.h"
 #include "extensions/studio/components/CCComBase.h"
+#include "support/LibraryClasses.h"
 
 namespace basalt {
 namespace test {

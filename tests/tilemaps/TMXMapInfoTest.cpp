@@ -24,48 +24,33 @@ using basalt::test::TempDir;
 
 namespace {
 
-// The map's bounds on the elements parsed and the records kept, set lower so
-// that small maps reach them; 0 leaves a bound as it is.
-struct Lowered
+// The map's bounds, the real ones but for the one set lower so that a small
+// map reaches it.
+CCTMXMapLimits limitsWith(size_t CCTMXMapLimits::*bound, size_t value)
 {
-    size_t elements = 0;
-    size_t records = 0;
-};
-
-class LoweredMapInfo : public CCTMXMapInfo
-{
-public:
-    explicit LoweredMapInfo(const Lowered& lowered)
-    {
-        if (lowered.elements) m_uMaxElements = lowered.elements;
-        if (lowered.records) m_uMaxRecords = lowered.records;
-    }
-};
+    CCTMXMapLimits limits;
+    limits.*bound = value;
+    return limits;
+}
 
 class TMXMapInfoTest : public ::testing::Test
 {
 protected:
     void TearDown() override { basalt::test::drainAutoreleasePool(); }
 
-    CCTMXMapInfo* load(const std::string& name, const std::string& text, const Lowered& lowered = {})
+    CCTMXMapInfo* load(const std::string& name, const std::string& text,
+                       const CCTMXMapLimits& limits = CCTMXMapLimits())
     {
         EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
-        if (!lowered.elements && !lowered.records) return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str());
-        CCTMXMapInfo* info = new LoweredMapInfo(lowered);
-        if (!info->initWithTMXFile(dir.file(name).c_str())) {
-            info->release();
-            return nullptr;
-        }
-        info->autorelease();
-        return info;
+        return CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str(), limits);
     }
     // Loads the map; with a bound, it must be refused in one line naming
     // the file and the bound, else load without a line.
     CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound,
-                                  const Lowered& lowered = {})
+                                  const CCTMXMapLimits& limits = CCTMXMapLimits())
     {
         CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text, lowered); });
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text, limits); });
         EXPECT_EQ(info != nullptr, bound == nullptr);
         if (!bound) {
             EXPECT_TRUE(lines.empty());
@@ -328,19 +313,18 @@ TEST_F(TMXMapInfoTest, ALayerInTheXmlTileFormCostsNoElementsOfTheMap)
             basalt::test::repeated("   <tile gid=\"1\"/>\n", 256 * 256) + "  </data>\n </layer>\n");
     // The map's bound, and one of the five elements left once the cells are
     // cut (map, tileset, image, layer and data).
-    for (size_t elements : {size_t(0), size_t(5)}) {
-        SCOPED_TRACE(elements);
+    for (const CCTMXMapLimits& limits : {CCTMXMapLimits(), limitsWith(&CCTMXMapLimits::elements, 5)}) {
+        SCOPED_TRACE(limits.elements);
         CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
-            info = load("cells.tmx", map, Lowered{elements, 0});
-        });
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = load("cells.tmx", map, limits); });
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->getLayers()->count(), 1u);
         EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("\"cells\": XML tile data is not read"), std::string::npos) << lines[0];
     }
-    loadWithinBound("cells.tmx", map, "past the 4 elements", Lowered{4, 0});
+    loadWithinBound("cells.tmx", map, "past the 4 elements", limitsWith(&CCTMXMapLimits::elements, 4));
 }
 
 // 16,000 objects of three properties each, as the editor writes them: 80,003
@@ -419,9 +403,10 @@ TEST_F(TMXMapInfoTest, MapsPastTheRecordBoundAreRefused)
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("records.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound, Lowered{0, 64});
+        loadWithinBound("records.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound,
+                        limitsWith(&CCTMXMapLimits::records, 64));
     }
-    // The map's own bound.
+    // The real bound, the one case at its size.
     loadWithinBound("records.tmx", mapDocument("orthogonal", 1, 1, 8, 8, properties(65537)),
                     "is one more than the 65536 properties, tileset tiles and object groups a map may hold");
 }
@@ -548,10 +533,11 @@ TEST_F(TMXMapInfoTest, MapsPastTheLayerOrCellBoundAreRefused)
     }
 }
 
-// A map holds at most 1024 tilesets, 16 Ki objects over its object groups
-// and 64 Ki points over its polygons; one past any bound is refused with one
-// line naming the file and the bound, as soon as the reader meets it (a few
-// megabytes of objects or points would otherwise take gigabytes).
+// A map holds at most so many tilesets (1024), objects over its object
+// groups (16 Ki) and points over its polygons (64 Ki); one past any bound is
+// refused with one line naming the file and the bound, as soon as the reader
+// meets it (a few megabytes of objects or points would otherwise take
+// gigabytes). The bounds are set lower here: the rule is the same.
 TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
 {
     auto tilesets = [](int count) {
@@ -574,21 +560,25 @@ TEST_F(TMXMapInfoTest, MapsPastTheTilesetObjectOrPointBoundAreRefused)
         }
         return body + "</objectgroup>\n";
     };
+    CCTMXMapLimits limits;
+    limits.tilesets = 16;
+    limits.objects = 32;
+    limits.polygonPoints = 64;
     const BodyCase cases[] = {
-        {"1024 tilesets", tilesets(1024), nullptr},
-        {"1025 tilesets", tilesets(1025), "1024 tilesets"},
-        {"1024 tilesets and a tileset file", tilesets(1024) + "<tileset firstgid=\"9999\" source=\"more.tsx\"/>",
-         "1024 tilesets"},
-        {"16 Ki objects", objects(8192) + objects(8192), nullptr},
-        {"16 Ki objects and one more", objects(8192) + objects(8193), "16384 objects"},
-        {"a polygon of 64 Ki points", polygons({65536}), nullptr},
-        {"a polygon of 64 Ki points and one more", polygons({65537}), "65536 polygon points"},
-        {"polygons of 64 Ki points and one more in all", polygons({3, 65530, 4}), "65536 polygon points"},
+        {"16 tilesets", tilesets(16), nullptr},
+        {"17 tilesets", tilesets(17), "16 tilesets"},
+        {"16 tilesets and a tileset file", tilesets(16) + "<tileset firstgid=\"9999\" source=\"more.tsx\"/>",
+         "16 tilesets"},
+        {"32 objects", objects(16) + objects(16), nullptr},
+        {"32 objects and one more", objects(16) + objects(17), "32 objects"},
+        {"a polygon of 64 points", polygons({64}), nullptr},
+        {"a polygon of 64 points and one more", polygons({65}), "64 polygon points"},
+        {"polygons of 64 points and one more in all", polygons({3, 58, 4}), "64 polygon points"},
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("more.tsx"), tilesetElement("more", 1, 8, 8, "t.png")));
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
+        loadWithinBound("many.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound, limits);
     }
 }
 
@@ -612,8 +602,11 @@ TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
                                     "<t>" + references("fan" + std::to_string(level + 1) + ".tsx", 8) + "</t>"));
     ASSERT_TRUE(basalt::test::writeText(dir.file("fan5.tsx"), "<t/>"));
     ASSERT_TRUE(basalt::test::writeText(dir.file("one.tsx"), tilesetElement("one", 1, 8, 8, "t.png")));
-    std::string inline1023;
-    for (int i = 0; i < 1023; ++i) inline1023 += tilesetElement("t" + std::to_string(i), 100 + i, 8, 8, "t.png");
+    // The bound set lower: the rule is the same.
+    CCTMXMapLimits limits;
+    limits.tilesets = 16;
+    std::string inline15;
+    for (int i = 0; i < 15; ++i) inline15 += tilesetElement("t" + std::to_string(i), 100 + i, 8, 8, "t.png");
     struct Case
     {
         const char* what;
@@ -626,14 +619,14 @@ TEST_F(TMXMapInfoTest, TilesetReferencesCountEveryTimeTheyAreMet)
         // another root are no tileset's and are not followed.
         {"tileset files fanning out", references("fan1.tsx", 1), 0, nullptr},
         {"one tileset file named twice", references("one.tsx", 2), 2, nullptr},
-        {"one tileset file named 1024 times", references("one.tsx", 1024), 1024, nullptr},
-        {"one tileset file named 1025 times", references("one.tsx", 1025), 0, "1024 tilesets"},
-        {"1023 inline tilesets and a tileset file", inline1023 + references("one.tsx", 1), 1024, nullptr},
-        {"1023 inline tilesets and two tileset files", inline1023 + references("one.tsx", 2), 0, "1024 tilesets"},
+        {"one tileset file named 16 times", references("one.tsx", 16), 16, nullptr},
+        {"one tileset file named 17 times", references("one.tsx", 17), 0, "16 tilesets"},
+        {"15 inline tilesets and a tileset file", inline15 + references("one.tsx", 1), 16, nullptr},
+        {"15 inline tilesets and two tileset files", inline15 + references("one.tsx", 2), 0, "16 tilesets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CCTMXMapInfo* info = loadWithinBound("fan.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound);
+        CCTMXMapInfo* info = loadWithinBound("fan.tmx", mapDocument("orthogonal", 1, 1, 8, 8, c.body), c.bound, limits);
         if (!info) continue;
         ASSERT_EQ(info->getTilesets()->count(), c.tilesets);
         if (!c.tilesets) continue;
@@ -714,8 +707,9 @@ TEST_F(TMXMapInfoTest, TilesetFilesOfAMapInMemoryAreReadOnceAndNamedInTheirError
 // text together, each tileset file counted every time it is read, checked
 // before the parser builds a document of them: elements the reader skips
 // cost the parser's document all the same (300,000 empty object groups,
-// 4.2 MB, once took 295 MB). A file past 16 MiB is refused unread. The
-// element bound is set lower where a case reaches it exactly.
+// 4.2 MB, once took 295 MB). A file past 16 MiB is refused unread. Each
+// bound is set lower where a case is about the rule rather than the real
+// figure: one case of each stands at the real bound.
 TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParsed)
 {
     // The map element and its newline-separated body: n elements in all.
@@ -728,54 +722,54 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 511) + "</t>"));
     const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
-    // 6 MiB of text in one tileset: read once, parsed at every reference.
-    ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(6 << 20, 'x') + "--></t>"));
+    // 24 KiB of text in one tileset, of 64 KiB: read once, parsed at every
+    // reference.
+    ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(24 << 10, 'x') + "--></t>"));
     const std::string wideReference = "<tileset firstgid=\"1\" source=\"wide.tsx\"/>";
     struct Case
     {
         const char* what;
         std::string text;
         const char* bound;  // nullptr: the map loads
-        Lowered lowered;
+        CCTMXMapLimits limits;
     };
-    const Lowered to1024{1024, 0};
+    const CCTMXMapLimits to1024 = limitsWith(&CCTMXMapLimits::elements, 1024);
+    const CCTMXMapLimits to64Ki = limitsWith(&CCTMXMapLimits::bytes, 64 << 10);
     const Case cases[] = {
-        {"64 Ki elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(65536, "<a/>")), nullptr, {}},
+        {"a quarter of the elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(256, "<a/>")), nullptr, to1024},
+        // The real bound, the one case at its size.
         {"256 Ki elements and one more",
          mapDocument("orthogonal", 1, 1, 8, 8, elements(262145, "<a/>")),
          "past the 262144 elements a map and its tileset files may hold",
          {}},
-        {"300,000 empty object groups",
-         mapDocument("orthogonal", 1, 1, 8, 8, elements(300000, "<objectgroup/>")),
-         "262144 elements a map",
-         {}},
+        {"empty object groups past the bound", mapDocument("orthogonal", 1, 1, 8, 8, elements(1200, "<objectgroup/>")),
+         "1024 elements a map", to1024},
         {"1024 elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(1024, "<a/>")), nullptr, to1024},
         {"1024 elements and one more", mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>")),
          "past the 1024 elements", to1024},
         // 3 + 512 + 512 elements, the second time the file is reused.
         {"a tileset file of 512 elements named twice",
          mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "past the 1024 elements", to1024},
-        {"16 MiB", bytes(16 << 20), nullptr, {}},
+        {"64 KiB", bytes(64 << 10), nullptr, to64Ki},
+        {"64 KiB and one byte", bytes((64 << 10) + 1), "larger than the 65536 bytes", to64Ki},
+        // The real bound, the one case at its size: refused unread.
         {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes", {}},
-        {"a tileset file of 6 MiB named twice",
-         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
-         nullptr,
-         {}},
-        {"a tileset file of 6 MiB named three times",
-         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference),
-         "past the 16777216 bytes",
-         {}},
+        {"a tileset file of 24 KiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
+         nullptr, to64Ki},
+        {"a tileset file of 24 KiB named three times",
+         mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference), "past the 65536 bytes",
+         to64Ki},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("big.tmx", c.text, c.bound, c.lowered);
+        loadWithinBound("big.tmx", c.text, c.bound, c.limits);
     }
     // In memory, the document alone counts.
-    const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(262145, "<a/>"));
+    const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>"));
     const std::vector<std::string> lines = basalt::test::loggedLines(
-        [&] { EXPECT_EQ(CCTMXMapInfo::formatWithXML(many.c_str(), ""), nullptr); });
+        [&] { EXPECT_EQ(CCTMXMapInfo::formatWithXML(many.c_str(), "", to1024), nullptr); });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("262144 elements a map"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("1024 elements a map"), std::string::npos) << lines[0];
 }
 
 TEST_F(TMXMapInfoTest, TilesetFilesThatNameThemselvesOrEachOtherAreRefused)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -427,19 +428,17 @@ struct MapBounds
     unsigned int layers, cells, tilesets, objects, points, records;
 };
 
-class BoundedMapInfo : public CCTMXMapInfo
+CCTMXMapLimits limitsOf(const MapBounds& b)
 {
-public:
-    explicit BoundedMapInfo(const MapBounds& b)
-    {
-        m_uMaxLayers = b.layers;
-        m_uMaxCells = b.cells;
-        m_uMaxTilesets = b.tilesets;
-        m_uMaxObjects = b.objects;
-        m_uMaxPolygonPoints = b.points;
-        m_uMaxRecords = b.records;
-    }
-};
+    CCTMXMapLimits limits;
+    limits.layers = b.layers;
+    limits.cells = b.cells;
+    limits.tilesets = b.tilesets;
+    limits.objects = b.objects;
+    limits.polygonPoints = b.points;
+    limits.records = b.records;
+    return limits;
+}
 
 class MapBuiltFromInfo : public CCTMXTiledMap
 {
@@ -506,7 +505,7 @@ TEST_F(TMXTiledMapTest, AMapAtEveryBoundAtOnceBuildsAndDraws)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.more);
         ASSERT_TRUE(basalt::test::writeText(dir.file("bounds.tmx"), mapAtEveryBound(bounds, c.more)));
-        BoundedMapInfo* info = new BoundedMapInfo(bounds);
+        CCTMXMapInfo* info = new CCTMXMapInfo(limitsOf(bounds));
         bool read = false;
         std::vector<std::string> lines = basalt::test::loggedLines(
             [&] { read = info->initWithTMXFile(dir.file("bounds.tmx").c_str()); });
@@ -535,6 +534,42 @@ TEST_F(TMXTiledMapTest, AMapAtEveryBoundAtOnceBuildsAndDraws)
         expectCellsDrawn(static_cast<CCTMXLayer*>(map->getChildByTag((int)last)), CCPointZero, gids, 4, 4, 8, 8);
         map->release();
         info->release();
+    }
+}
+
+// The limits a map is made with are the ones its reading keeps, from a file
+// or from memory; the map made without them keeps the real ones.
+TEST_F(TMXTiledMapTest, AMapIsReadWithinTheLimitsItIsMadeWith)
+{
+    std::string body = tilesetElement("t", 1, 8, 8, "solid.png");
+    for (int i = 0; i < 2; ++i) body += layerElement("L" + std::to_string(i), 1, 1, {1});
+    const std::string text = mapDocument("orthogonal", 1, 1, 8, 8, body);
+    ASSERT_TRUE(basalt::test::writeText(dir.file("two.tmx"), text));
+    CCTMXMapLimits oneLayer;
+    oneLayer.layers = 1;
+    const struct
+    {
+        const char* what;
+        std::function<CCTMXTiledMap*()> make;
+        bool made;
+    } cases[] = {
+        {"file, one layer", [&] { return CCTMXTiledMap::create(dir.file("two.tmx").c_str(), oneLayer); }, false},
+        {"memory, one layer", [&] { return CCTMXTiledMap::createWithXML(text.c_str(), dir.path().c_str(), oneLayer); },
+         false},
+        {"file, real limits", [&] { return CCTMXTiledMap::create(dir.file("two.tmx").c_str()); }, true},
+        {"memory, real limits", [&] { return CCTMXTiledMap::createWithXML(text.c_str(), dir.path().c_str()); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXTiledMap* map = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] { map = c.make(); });
+        EXPECT_EQ(map != nullptr, c.made);
+        if (c.made) {
+            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("the 1 layers a map may hold"), std::string::npos) << lines[0];
     }
 }
 
