@@ -7,10 +7,10 @@
 # ground to the shell's top. A file may include from its own room and from
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
-# The Linux backend is basalt/platform/linux/ (the services) and
-# basalt/application/linux/ (the loop); outside basalt/platform/ and
-# basalt/application/, no file includes it or one of its libraries. Any
-# break fails the configuration.
+# The Linux backend is basalt/platform/linux/ (the services),
+# basalt/view/linux/ (the window) and basalt/application/linux/ (the loop);
+# outside basalt/platform/, basalt/view/ and basalt/application/, no file
+# includes it or one of its libraries. Any break fails the configuration.
 #
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
@@ -29,17 +29,18 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # them alone, and the script seam above it (a scheduled script function
 # holds a scheduler timer); the platform services
 # everything uses (files, images, fonts, preferences, time, the GL) stand
-# low, with the faces of the view and the accelerometer that the rooms below
-# the loop drive; the director stands high, and the loop that drives it
-# (application, view, display link, accelerometer) in basalt/application/
-# above it.
+# low, with the face of the view the director draws through; the view (the
+# window, its touches and keys, the accelerometer) stands on the touch and
+# text input it feeds, and reaches the loop through the application
+# interface it owns; the director stands high, and the loop that drives it
+# (application, display link) in basalt/application/ above it.
 set(BASALT_ENGINE_FLOORS
   "base"
   "math scheduler"
   "script platform"
   "support keypad stage"
   "touch text_input"
-  "shaders"
+  "shaders view"
   "textures components"
   "nodes"
   "effects"
@@ -113,9 +114,9 @@ function(basalt_check_layering source_root)
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
 
-  set(backend_rooms "^basalt/(platform|application)/")
+  set(backend_rooms "^basalt/(platform|view|application)/")
   set(backend
-    "basalt/platform/linux/" "basalt/application/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
+    "basalt/platform/linux/" "basalt/view/linux/" "basalt/application/linux/" "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/"
     "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
@@ -157,7 +158,7 @@ function(basalt_check_layering source_root)
         endif()
         get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
         file(RELATIVE_PATH target ${source_root} ${resolved})
-        if(target MATCHES "^basalt/(platform|application)/linux/" AND library STREQUAL "basalt"
+        if(target MATCHES "^basalt/(platform|view|application)/linux/" AND library STREQUAL "basalt"
            AND NOT rel MATCHES "${backend_rooms}")
           list(APPEND violations "${rel}: ${line} (the platform backend)")
         endif()

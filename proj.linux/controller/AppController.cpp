@@ -29,7 +29,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/CCFileUtils.h"
 #include "basalt/platform/CCImage.h"
 #include "basalt/platform/CCUserDefault.h"
