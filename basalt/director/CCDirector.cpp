@@ -107,6 +107,7 @@ CCDirector::CCDirector()
     , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
     , m_pobOpenGLView(nullptr)
+    , m_pView(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
@@ -162,6 +163,7 @@ bool CCDirector::init()
     m_obWinSizeInPoints = CCSizeZero;
 
     m_pobOpenGLView = nullptr;
+    m_pView = nullptr;
 
     m_fContentScaleFactor = 1.0f;
 
@@ -299,7 +301,7 @@ void CCDirector::renderScene()
     m_uTotalFrames++;
 
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->swapBuffers();
+        m_pView->swapBuffers();
     }
 
     if (m_bDisplayStats) {
@@ -345,33 +347,34 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
     if (m_pobOpenGLView) {
-        if (m_pobOpenGLView->isShared()) {
+        if (m_pView->isShared()) {
             // It stays alive, but its touches are no longer this director's.
-            m_pobOpenGLView->setTouchDelegate(nullptr);
+            m_pView->setTouchDelegate(nullptr);
         } else {
-            delete m_pobOpenGLView;
+            delete m_pView;
         }
     }
     m_pobOpenGLView = pobOpenGLView;
+    m_pView = pobOpenGLView;
 
     if (!m_pobOpenGLView) {
         return;
     }
 
-    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    m_obWinSizeInPoints = m_pView->getDesignResolutionSize();
 
     createStatsLabel();
 
     setGLDefaultValues();
 
-    m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+    m_pView->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
 void CCDirector::setViewport()
 {
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+        m_pView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
 
@@ -480,7 +483,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     // The z of the projected z = 0 plane, so that the result lies on it.
     kmScalar zClip = transform.mat[14] / transform.mat[15];
 
-    CCSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    CCSize glSize = m_pView->getDesignResolutionSize();
     kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
 
     kmVec3 glCoord;
@@ -502,7 +505,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
 
-    CCSize glSize = m_pobOpenGLView->getDesignResolutionSize();
+    CCSize glSize = m_pView->getDesignResolutionSize();
     return CCPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
 }
 
@@ -520,7 +523,7 @@ CCSize CCDirector::getWinSizeInPixels()
 CCSize CCDirector::getVisibleSize()
 {
     if (m_pobOpenGLView) {
-        return m_pobOpenGLView->getVisibleSize();
+        return m_pView->getVisibleSize();
     }
     return CCSizeZero;
 }
@@ -528,7 +531,7 @@ CCSize CCDirector::getVisibleSize()
 CCPoint CCDirector::getVisibleOrigin()
 {
     if (m_pobOpenGLView) {
-        return m_pobOpenGLView->getVisibleOrigin();
+        return m_pView->getVisibleOrigin();
     }
     return CCPointZero;
 }
@@ -644,15 +647,16 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView) {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
-        m_pobOpenGLView->setTouchDelegate(nullptr);
-        m_pobOpenGLView->end();
+        m_pView->setTouchDelegate(nullptr);
+        m_pView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
-        if (!m_pobOpenGLView->isShared()) {
-            delete m_pobOpenGLView;
+        if (!m_pView->isShared()) {
+            delete m_pView;
         }
     }
     m_pobOpenGLView = nullptr;
+    m_pView = nullptr;
 
     // Deletes the director.
     release();
@@ -765,7 +769,7 @@ void CCDirector::createStatsLabel()
         return;
     }
 
-    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+    const float factor = m_pView->getDesignResolutionSize().height / 320.0f;
     CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
     const char* texts[] = {"00.0", "0.000", "000"};
     for (int i = 0; i < 3; ++i) {
@@ -885,7 +889,7 @@ void CCDirector::setAccelerometerInterval(double seconds)
 void CCDirector::viewDesignResolutionChanged(CCGLSurface* view)
 {
     // The director draws in its own view's design units.
-    if (!view || view != m_pobOpenGLView) {
+    if (!view || view != m_pView) {
         return;
     }
     m_obWinSizeInPoints = view->getDesignResolutionSize();
@@ -896,7 +900,7 @@ void CCDirector::viewDesignResolutionChanged(CCGLSurface* view)
 void CCDirector::setKeyboardOpen(bool open)
 {
     if (m_pobOpenGLView) {
-        m_pobOpenGLView->setIMEKeyboardState(open);
+        m_pView->setIMEKeyboardState(open);
     }
 }
 

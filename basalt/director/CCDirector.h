@@ -20,6 +20,7 @@ class CCTouchDispatcher;
 class CCKeypadDispatcher;
 class CCAccelerometer;
 class CCEGLView;
+class CCEGLViewProtocol;
 class CCGLSurface;
 class CCLabelAtlas;
 struct cc_timeval;
@@ -197,6 +198,9 @@ protected:
     float m_fDeltaTime;
 
     CCEGLView* m_pobOpenGLView;
+    // The same view, driven through the platform-neutral half of its class:
+    // the director's code names no operation of the platform's own.
+    CCEGLViewProtocol* m_pView;
 
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;
