@@ -7,10 +7,10 @@
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
 # The Linux backend is the linux/ folders of basalt/platform/ (each service's
-# beside it, the table's in basalt/platform/linux/) and
-# basalt/application/linux/ (the loop); outside basalt/platform/ and
-# basalt/application/, no file includes it or one of its libraries. Any
-# break fails the configuration.
+# beside it, the table's in basalt/platform/linux/), basalt/view/linux/ (the
+# window) and basalt/application/linux/ (the loop); outside basalt/platform/,
+# basalt/view/ and basalt/application/, no file includes it or one of its
+# libraries. Any break fails the configuration.
 #
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
@@ -32,11 +32,13 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # (a folder there is a room, "platform/NAME"): the files beside the script
 # seam, the text and the preferences on them, the images (which draw text),
 # the GL (whose context saves screenshots as images); above them the
-# platform's table that installs every service, with time and the faces of
-# the view and the accelerometer that the rooms below the loop drive
-# (basalt/platform/ itself); the readers' XML limits stand on the ground;
-# the director stands high, and the loop that drives it (application, view,
-# display link, accelerometer) in basalt/application/ above it.
+# platform's table that installs every service, with time and the face of
+# the view the director draws through (basalt/platform/ itself); the
+# readers' XML limits stand on the ground; the view (the window, its
+# touches and keys, the accelerometer) stands on the touch and text input it
+# feeds, and reaches the loop through the application interface it owns;
+# the director stands high, and the loop that drives it (application,
+# display link) in basalt/application/ above it.
 set(BASALT_ENGINE_FLOORS
   "base xml"
   "math scheduler"
@@ -46,7 +48,7 @@ set(BASALT_ENGINE_FLOORS
   "platform/gl"
   "platform support keypad stage"
   "touch text_input"
-  "shaders"
+  "shaders view"
   "textures components"
   "nodes"
   "effects"
@@ -145,10 +147,11 @@ function(basalt_check_layering source_root)
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
 
-  set(backend_rooms "^basalt/(platform|application)/")
+  set(backend_rooms "^basalt/(platform|view|application)/")
   # The backend's folders: basalt/platform/linux/, each platform service's
-  # basalt/platform/NAME/linux/, and basalt/application/linux/.
-  set(backend_folders "basalt/(platform(/[^/]+)?|application)/linux/")
+  # basalt/platform/NAME/linux/, basalt/view/linux/ and
+  # basalt/application/linux/.
+  set(backend_folders "basalt/(platform(/[^/]+)?|view|application)/linux/")
   set(backend
     "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/" "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
   foreach(library ${BASALT_LIBRARY_FLOORS})

@@ -12,7 +12,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/gl/CCConfiguration.h"
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "support/TestFiles.h"
 

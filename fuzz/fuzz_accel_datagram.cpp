@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "basalt/application/linux/CCAccelerometerSimulation.h"
+#include "basalt/view/CCAccelerometerSimulation.h"
 
 using namespace basalt;
 

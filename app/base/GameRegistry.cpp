@@ -4,7 +4,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 
 using namespace basalt;

@@ -5,7 +5,7 @@
 // level key and leaderboard id; games register their scene factory under
 // their ids as they are built, and an id without one reports "not built".
 
-#include "basalt/application/CCEGLViewProtocol.h"
+#include "basalt/view/CCEGLViewProtocol.h"
 
 namespace basalt {
 class CCScene;

@@ -16,7 +16,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"

@@ -12,7 +12,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"

@@ -7,7 +7,7 @@
 #include "app/launch/GameModeSelect.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Label.h"
 #include "extensions/GUI/TouchGroup.h"

@@ -18,7 +18,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/Button.h"

@@ -21,10 +21,7 @@
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/math/kmMat4.h"
 #include "basalt/math/kmVec3.h"
-#include "basalt/platform/CCAccelerometerProtocol.h"
 #include "basalt/platform/gl/CCConfiguration.h"
-#include "basalt/platform/CCGLSurface.h"
-#include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/CCTime.h"
@@ -39,25 +36,15 @@
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/touch/CCTouchDispatcher.h"
+#include "basalt/view/CCAccelerometer.h"
+#include "basalt/view/CCApplicationProtocol.h"
+#include "basalt/view/CCEGLView.h"
 
 namespace basalt {
 
 CCDirector* CCDirector::s_pSharedDirector = nullptr;
 
 namespace {
-
-CCStage* sharedStage()
-{
-    return CCDirector::sharedDirector();
-}
-
-// Whether the view is the platform's shared one, which lives for the
-// process; any other view is the director's to delete.
-bool isSharedView(const CCEGLView* view)
-{
-    bool (*isShared)(const CCEGLView*) = ccPlatformBackend().isSharedOpenGLView;
-    return isShared && isShared(view);
-}
 
 // Text buffer size of the statistics labels.
 const int kFPSBufferSize = 10;
@@ -103,7 +90,12 @@ CCDirector* CCDirector::sharedDirector()
 
 void CCDirector::connectStage()
 {
-    CCStage::setSource(&sharedStage);
+    CCStage::setSource(&stageSource);
+}
+
+CCStage* CCDirector::stageSource(bool make)
+{
+    return make ? sharedDirector() : s_pSharedDirector;
 }
 
 CCDirector::CCDirector()
@@ -115,7 +107,7 @@ CCDirector::CCDirector()
     , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
     , m_pobOpenGLView(nullptr)
-    , m_pGLSurface(nullptr)
+    , m_pView(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
@@ -171,7 +163,7 @@ bool CCDirector::init()
     m_obWinSizeInPoints = CCSizeZero;
 
     m_pobOpenGLView = nullptr;
-    m_pGLSurface = nullptr;
+    m_pView = nullptr;
 
     m_fContentScaleFactor = 1.0f;
 
@@ -183,11 +175,7 @@ bool CCDirector::init()
     m_pTouchDispatcher->init();
 
     m_pKeypadDispatcher = new CCKeypadDispatcher();
-    if (ccPlatformBackend().createAccelerometer) {
-        m_pAccelerometer = ccPlatformBackend().createAccelerometer();
-    } else {
-        ccMissingBackend("the accelerometer");
-    }
+    m_pAccelerometer = new CCAccelerometer();
 
     // The bottom autorelease pool, drained after every frame.
     CCPoolManager::sharedPoolManager()->push();
@@ -208,7 +196,7 @@ CCDirector::~CCDirector()
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pTouchDispatcher);
     CC_SAFE_RELEASE(m_pKeypadDispatcher);
-    delete ccAccelerometerProtocol(m_pAccelerometer);
+    delete m_pAccelerometer;
     m_pAccelerometer = nullptr;
 
     CCPoolManager::sharedPoolManager()->pop();
@@ -313,7 +301,7 @@ void CCDirector::renderScene()
     m_uTotalFrames++;
 
     if (m_pobOpenGLView) {
-        m_pGLSurface->swapBuffers();
+        m_pView->swapBuffers();
     }
 
     if (m_bDisplayStats) {
@@ -351,12 +339,6 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     if (m_pobOpenGLView == pobOpenGLView) {
         return;
     }
-    // The director drives the view through its face below the loop.
-    CCGLSurface* pSurface = ccGLSurface(pobOpenGLView);
-    if (pobOpenGLView && !pSurface) {
-        CCLog("setOpenGLView refused: the view has no surface to draw in");
-        return;
-    }
 
     CCConfiguration* conf = CCConfiguration::sharedConfiguration();
     conf->gatherGPUInfo();
@@ -365,34 +347,34 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
     if (m_pobOpenGLView) {
-        if (isSharedView(m_pobOpenGLView)) {
+        if (m_pView->isShared()) {
             // It stays alive, but its touches are no longer this director's.
-            m_pGLSurface->setTouchDelegate(nullptr);
+            m_pView->setTouchDelegate(nullptr);
         } else {
-            delete m_pGLSurface;
+            delete m_pView;
         }
     }
     m_pobOpenGLView = pobOpenGLView;
-    m_pGLSurface = pSurface;
+    m_pView = pobOpenGLView;
 
     if (!m_pobOpenGLView) {
         return;
     }
 
-    m_obWinSizeInPoints = m_pGLSurface->getDesignResolutionSize();
+    m_obWinSizeInPoints = m_pView->getDesignResolutionSize();
 
     createStatsLabel();
 
     setGLDefaultValues();
 
-    m_pGLSurface->setTouchDelegate(m_pTouchDispatcher);
+    m_pView->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
 void CCDirector::setViewport()
 {
     if (m_pobOpenGLView) {
-        m_pGLSurface->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+        m_pView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
 
@@ -501,7 +483,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     // The z of the projected z = 0 plane, so that the result lies on it.
     kmScalar zClip = transform.mat[14] / transform.mat[15];
 
-    CCSize glSize = m_pGLSurface->getDesignResolutionSize();
+    CCSize glSize = m_pView->getDesignResolutionSize();
     kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
 
     kmVec3 glCoord;
@@ -523,7 +505,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
 
-    CCSize glSize = m_pGLSurface->getDesignResolutionSize();
+    CCSize glSize = m_pView->getDesignResolutionSize();
     return CCPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
 }
 
@@ -541,7 +523,7 @@ CCSize CCDirector::getWinSizeInPixels()
 CCSize CCDirector::getVisibleSize()
 {
     if (m_pobOpenGLView) {
-        return m_pGLSurface->getVisibleSize();
+        return m_pView->getVisibleSize();
     }
     return CCSizeZero;
 }
@@ -549,7 +531,7 @@ CCSize CCDirector::getVisibleSize()
 CCPoint CCDirector::getVisibleOrigin()
 {
     if (m_pobOpenGLView) {
-        return m_pGLSurface->getVisibleOrigin();
+        return m_pView->getVisibleOrigin();
     }
     return CCPointZero;
 }
@@ -665,16 +647,16 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView) {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
-        m_pGLSurface->setTouchDelegate(nullptr);
-        m_pGLSurface->end();
+        m_pView->setTouchDelegate(nullptr);
+        m_pView->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
-        if (!isSharedView(m_pobOpenGLView)) {
-            delete m_pGLSurface;
+        if (!m_pView->isShared()) {
+            delete m_pView;
         }
     }
     m_pobOpenGLView = nullptr;
-    m_pGLSurface = nullptr;
+    m_pView = nullptr;
 
     // Deletes the director.
     release();
@@ -787,7 +769,7 @@ void CCDirector::createStatsLabel()
         return;
     }
 
-    const float factor = m_pGLSurface->getDesignResolutionSize().height / 320.0f;
+    const float factor = m_pView->getDesignResolutionSize().height / 320.0f;
     CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
     const char* texts[] = {"00.0", "0.000", "000"};
     for (int i = 0; i < 3; ++i) {
@@ -878,7 +860,7 @@ CCKeypadDispatcher* CCDirector::getKeypadDispatcher()
 void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
 {
     if (m_pAccelerometer != pAccelerometer) {
-        delete ccAccelerometerProtocol(m_pAccelerometer);
+        delete m_pAccelerometer;
         m_pAccelerometer = pAccelerometer;
     }
 }
@@ -888,26 +870,37 @@ CCAccelerometer* CCDirector::getAccelerometer()
     return m_pAccelerometer;
 }
 
-// Without a backend there is no accelerometer: the director said so when it
-// was made, and the layers' registrations change nothing.
+// Without an accelerometer (one set to NULL) the layers' registrations
+// change nothing.
 void CCDirector::setAccelerometerDelegate(CCAccelerometerDelegate* pDelegate)
 {
-    if (CCAccelerometerProtocol* accelerometer = ccAccelerometerProtocol(m_pAccelerometer)) {
-        accelerometer->setDelegate(pDelegate);
+    if (m_pAccelerometer) {
+        m_pAccelerometer->setDelegate(pDelegate);
     }
 }
 
 void CCDirector::setAccelerometerInterval(double seconds)
 {
-    if (CCAccelerometerProtocol* accelerometer = ccAccelerometerProtocol(m_pAccelerometer)) {
-        accelerometer->setAccelerometerInterval(static_cast<float>(seconds));
+    if (m_pAccelerometer) {
+        m_pAccelerometer->setAccelerometerInterval(static_cast<float>(seconds));
     }
+}
+
+void CCDirector::viewDesignResolutionChanged(CCGLSurface* view)
+{
+    // The director draws in its own view's design units.
+    if (!view || view != m_pView) {
+        return;
+    }
+    m_obWinSizeInPoints = view->getDesignResolutionSize();
+    createStatsLabel();
+    setGLDefaultValues();
 }
 
 void CCDirector::setKeyboardOpen(bool open)
 {
     if (m_pobOpenGLView) {
-        m_pGLSurface->setIMEKeyboardState(open);
+        m_pView->setIMEKeyboardState(open);
     }
 }
 
@@ -920,8 +913,8 @@ void CCDisplayLinkDirector::startAnimation()
     m_bInvalid = false;
     // (Re)starts the display link. Without an application object there is
     // no display link to drive, and the director is ticked by hand.
-    if (void (*setInterval)(double) = ccPlatformBackend().setAnimationInterval) {
-        setInterval(m_dAnimationInterval);
+    if (CCApplicationProtocol* application = ccInstalledApplication()) {
+        application->setAnimationInterval(m_dAnimationInterval);
     }
 }
 

@@ -166,6 +166,8 @@ public:
     void setAccelerometerDelegate(CCAccelerometerDelegate* pDelegate) override;
     void setAccelerometerInterval(double seconds) override;
     void setKeyboardOpen(bool open) override;
+    // Takes the design size of its own view when that changes.
+    void viewDesignResolutionChanged(CCGLSurface* view) override;
 
     // Scenes on the stack, bottom first.
     CCArray* getScenesStack() { return m_pobScenesStack; }
@@ -196,8 +198,9 @@ protected:
     float m_fDeltaTime;
 
     CCEGLView* m_pobOpenGLView;
-    // The view's face below the loop, through which the director drives it.
-    CCGLSurface* m_pGLSurface;
+    // The same view, driven through the platform-neutral half of its class:
+    // the director's code names no operation of the platform's own.
+    CCEGLViewProtocol* m_pView;
 
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;
@@ -238,10 +241,10 @@ protected:
 
     CCDirectorDelegate* m_pProjectionDelegate;
 
-    // The design size follows the view's design resolution.
-    friend class CCEGLViewProtocol;
-
 private:
+    // The stage's source: the shared director, made when `make` is set.
+    static CCStage* stageSource(bool make);
+
     static CCDirector* s_pSharedDirector;
 };
 

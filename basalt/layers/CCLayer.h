@@ -8,7 +8,7 @@
 #include "basalt/nodes/CCNode.h"
 #include "basalt/nodes/CCProtocols.h"
 #include "basalt/keypad/CCKeypadDelegate.h"
-#include "basalt/platform/CCAccelerometerDelegate.h"
+#include "basalt/view/CCAccelerometerDelegate.h"
 #include "basalt/touch/CCTouchDelegateProtocol.h"
 
 namespace basalt {

@@ -27,26 +27,4 @@ void ccInstallPlatformBackend(const CCPlatformBackend& backend)
     ccInstallTextDriver(backend.text);
 }
 
-CCGLSurface* ccGLSurface(CCEGLView* view)
-{
-    if (!view) return nullptr;
-    CCGLSurface* (*surface)(CCEGLView*) = ccPlatformBackend().glSurface;
-    if (!surface) {
-        ccMissingBackend("the view");
-        return nullptr;
-    }
-    return surface(view);
-}
-
-CCAccelerometerProtocol* ccAccelerometerProtocol(CCAccelerometer* accelerometer)
-{
-    if (!accelerometer) return nullptr;
-    CCAccelerometerProtocol* (*protocol)(CCAccelerometer*) = ccPlatformBackend().accelerometerProtocol;
-    if (!protocol) {
-        ccMissingBackend("the accelerometer");
-        return nullptr;
-    }
-    return protocol(accelerometer);
-}
-
 }  // namespace basalt

@@ -16,9 +16,9 @@
 //   --------------------------------  -------------------  ------------------------------------------
 //   each service's driver: files,     the platform         ccInstallLinuxBackend() (basalt/application/
 //     preferences, GL, images, text   services             linux/CCLinuxBackend.h), through
-//   ccPlatformBackend(): the loop     the director         ccInstallPlatformBackend(); the Linux
-//     (accelerometer, view, display                        CCApplication's constructor calls it, and
-//     link)                                                a program that makes no application calls
+//                                                          ccInstallPlatformBackend(); the Linux
+//                                                          CCApplication's constructor calls it, and
+//                                                          a program that makes no application calls
 //                                                          it itself before using the engine
 //   ccBaseHooks().readFile,           CCString,            ccInstallFilesDriver(), with the file
 //     .readDictionary                 CCDictionary         utilities the backend makes
@@ -43,11 +43,6 @@
 
 namespace basalt {
 
-class CCAccelerometer;
-class CCAccelerometerProtocol;
-class CCEGLView;
-class CCGLSurface;
-
 struct CCPlatformBackend
 {
     // The services below the director, one driver each; the install hands
@@ -58,18 +53,6 @@ struct CCPlatformBackend
     CCGLDriver gl;
     CCImageDriver image;
     CCTextDriver text;
-
-    // The loop: what the director asks of the application, the view and the
-    // accelerometer, which sit above it in basalt/application/. The engine
-    // below the loop knows their classes by name only and drives them
-    // through the faces these hooks hand out.
-    CCAccelerometer* (*createAccelerometer)() = nullptr;
-    CCAccelerometerProtocol* (*accelerometerProtocol)(CCAccelerometer* accelerometer) = nullptr;
-    CCGLSurface* (*glSurface)(CCEGLView* view) = nullptr;
-    bool (*isSharedOpenGLView)(const CCEGLView* view) = nullptr;
-    // Seconds between frames of the running application's display link;
-    // nothing without an application object.
-    void (*setAnimationInterval)(double interval) = nullptr;
 };
 
 // The hooks the backend handed over (all empty without a backend).
@@ -79,10 +62,5 @@ const CCPlatformBackend& ccPlatformBackend();
 // utilities' also lets the base classes read files through them). Before
 // any service is used; once is enough, again replaces the hooks.
 void ccInstallPlatformBackend(const CCPlatformBackend& backend);
-
-// The face of the loop's view and of its accelerometer that the engine below
-// the loop drives; NULL for NULL.
-CCGLSurface* ccGLSurface(CCEGLView* view);
-CCAccelerometerProtocol* ccAccelerometerProtocol(CCAccelerometer* accelerometer);
 
 }  // namespace basalt

@@ -21,6 +21,7 @@ public:
     void setViewport() override {}
     CCPoint convertToGL(const CCPoint& point) override { return point; }
     void setKeyboardOpen(bool) override {}
+    void viewDesignResolutionChanged(CCGLSurface*) override {}
     unsigned int getTotalFrames() override { return 0; }
     double getAnimationInterval() override { return 1.0 / 60; }
     CCScheduler* getScheduler() override { return nullptr; }
@@ -31,14 +32,14 @@ public:
     void setAccelerometerInterval(double) override {}
 };
 
-CCStage* (*s_source)() = nullptr;
+CCStage* (*s_source)(bool make) = nullptr;
 
 }  // namespace
 
 CCStage* CCStage::current()
 {
     if (s_source) {
-        return s_source();
+        return s_source(true);
     }
     static StageWithoutDirector standIn;
     static bool said = false;
@@ -49,7 +50,12 @@ CCStage* CCStage::current()
     return &standIn;
 }
 
-void CCStage::setSource(CCStage* (*source)())
+CCStage* CCStage::existing()
+{
+    return s_source ? s_source(false) : nullptr;
+}
+
+void CCStage::setSource(CCStage* (*source)(bool make))
 {
     s_source = source;
 }

@@ -11,6 +11,7 @@ namespace basalt {
 
 class CCAccelerometerDelegate;
 class CCActionManagerProtocol;
+class CCGLSurface;
 class CCKeypadDispatcher;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -37,9 +38,14 @@ public:
     // that has connected no director this is a stand-in that logs once and
     // answers with the defaults: scale 1, zero sizes, no services.
     static CCStage* current();
+    // The shared director if it has been made, without making it; NULL
+    // before, and in a program that has connected no director.
+    static CCStage* existing();
     // The director's room names how to reach the shared director
-    // (CCDirector::connectStage); until it does, current() is the stand-in.
-    static void setSource(CCStage* (*source)());
+    // (CCDirector::connectStage): the source makes it on first need when
+    // `make` is set, and otherwise answers NULL until it is made. Until the
+    // room does, current() is the stand-in.
+    static void setSource(CCStage* (*source)(bool make));
 
     // ------------------------------------------------------------ screen
     // Scale between design points and pixels.
@@ -55,6 +61,9 @@ public:
     virtual CCPoint convertToGL(const CCPoint& point) = 0;
     // Opens or closes the on-screen keyboard of the view, if there is one.
     virtual void setKeyboardOpen(bool open) = 0;
+    // A view's design resolution changed: the stage takes the new design
+    // size when the view is its own, and leaves any other view alone.
+    virtual void viewDesignResolutionChanged(CCGLSurface* view) = 0;
     // Frames drawn so far and the seconds between two of them.
     virtual unsigned int getTotalFrames() = 0;
     virtual double getAnimationInterval() = 0;

@@ -2,7 +2,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 
 namespace basalt {
 namespace extension {

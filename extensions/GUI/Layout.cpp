@@ -10,7 +10,7 @@
 #include "basalt/layers/CCLayer.h"
 #include "basalt/math/kmGLMatrix.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "extensions/GUI/CCScale9Sprite.h"

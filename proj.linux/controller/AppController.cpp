@@ -29,7 +29,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/preferences/CCUserDefault.h"

@@ -24,8 +24,8 @@
 #include "app/launch/GameModeSelect.h"
 #include "app/base/GameRandom.h"
 #include "audio/facade/SimpleAudioEngine.h"
-#include "basalt/application/CCEGLView.h"
-#include "basalt/application/linux/CCDisplayOpening.h"
+#include "basalt/view/CCEGLView.h"
+#include "basalt/view/linux/CCDisplayOpening.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "basalt/platform/CCTime.h"
 

@@ -18,8 +18,8 @@
 
 #include "basalt/application/CCApplication.h"
 #include "basalt/application/CCDirectorCaller.h"
-#include "basalt/application/CCEGLView.h"
-#include "basalt/application/linux/CCDisplayOpening.h"
+#include "basalt/view/CCEGLView.h"
+#include "basalt/view/linux/CCDisplayOpening.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"

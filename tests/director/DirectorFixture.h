@@ -13,7 +13,7 @@
 #include "basalt/layers/CCScene.h"
 #include "basalt/application/CCApplication.h"
 #include "basalt/application/CCDirectorCaller.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "support/HeadlessGL.h"
 #include "support/SettableClock.h"
 

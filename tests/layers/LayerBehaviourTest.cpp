@@ -6,7 +6,7 @@
 #include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/application/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometer.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "basalt/script/CCScriptSupport.h"
 #include "basalt/touch/CCTouchHandler.h"

@@ -9,7 +9,7 @@
 #include "basalt/nodes/CCNode.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/math/kmGLMatrix.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "support/HeadlessGL.h"
 
 struct SDL_Window;

@@ -17,7 +17,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/application/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometer.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "basalt/touch/CCTouchHandler.h"

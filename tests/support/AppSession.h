@@ -8,7 +8,7 @@
 
 #include "app/launch/AppDelegate.h"
 #include "basalt/base/CCGeometry.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "support/HeadlessGL.h"
 #include "support/SettableClock.h"
 

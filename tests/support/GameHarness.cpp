@@ -22,7 +22,7 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/nodes/CCNode.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/support/CCNotificationCenter.h"
 #include "basalt/touch/CCTouch.h"

@@ -50,7 +50,7 @@
 #include "basalt/base/CCGeometry.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCScene.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "support/HeadlessGL.h"
 
 namespace basalt {

@@ -14,7 +14,7 @@
 #include "basalt/base/CCSet.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 #include "support/GameHarness.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 
 namespace basalt {
 namespace test {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "basalt/application/CCEGLViewProtocol.h"
+#include "basalt/view/CCEGLViewProtocol.h"
 
 namespace basalt {
 namespace test {

@@ -13,7 +13,7 @@
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
 #include "basalt/labels/CCTextFieldTTF.h"
 #include "support/GLTestSetup.h"

@@ -13,8 +13,8 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
 #include "basalt/application/linux/CCDirectorCaller.h"
-#include "basalt/application/linux/CCDisplayOpening.h"
-#include "basalt/application/linux/CCEGLView.h"
+#include "basalt/view/linux/CCDisplayOpening.h"
+#include "basalt/view/linux/CCEGLView.h"
 #include "basalt/application/linux/CCLinuxBackend.h"
 
 namespace basalt {
@@ -120,6 +120,7 @@ CCApplication::CCApplication()
 {
     CCAssert(!sm_pSharedApplication, "! sm_pSharedApplication");
     sm_pSharedApplication = this;
+    ccInstallApplication(this);
     // The game's first use of the engine: from here on the engine reaches
     // the backend.
     ccInstallLinuxBackend();
@@ -129,6 +130,7 @@ CCApplication::~CCApplication()
 {
     CCAssert(this == sm_pSharedApplication, "this == sm_pSharedApplication");
     sm_pSharedApplication = nullptr;
+    ccInstallApplication(nullptr);
 }
 
 CCApplication* CCApplication::sharedApplication()
@@ -234,6 +236,11 @@ void CCApplication::endDirector()
 void CCApplication::setAnimationInterval(double interval)
 {
     CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(interval);
+}
+
+void CCApplication::stopMainLoop()
+{
+    CCDirectorCaller::destroy();
 }
 
 ccLanguageType CCApplication::languageFromLocale(const char* locale)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/application/CCApplicationProtocol.h"
+#include "basalt/view/CCApplicationProtocol.h"
 
 union SDL_Event;
 
@@ -73,6 +73,8 @@ public:
     // From the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set.
     ccLanguageType getCurrentLanguage() override;
     TargetPlatform getTargetPlatform() override;
+    // Deletes the display link (after the tick when called from inside one).
+    void stopMainLoop() override;
 
     // The language of a locale name such as "de_CH.UTF-8", "pt-BR" or "zh";
     // English for anything unknown, empty or NULL.

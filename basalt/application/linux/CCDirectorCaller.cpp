@@ -1,7 +1,7 @@
 #include "basalt/application/linux/CCDirectorCaller.h"
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/application/linux/CCEGLView.h"
+#include "basalt/view/linux/CCEGLView.h"
 #include "basalt/platform/CCTime.h"
 
 namespace basalt {

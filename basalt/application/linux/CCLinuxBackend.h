@@ -1,9 +1,8 @@
 #pragma once
-// The Linux backend, installed into the engine: its platform services and
-// the loop's application, view and accelerometer. The Linux CCApplication
-// installs it as it is made; a program that makes no application (a tool,
-// a test harness) calls ccInstallLinuxBackend() itself before it uses the
-// engine. The engine's seams and who fills each are listed in
+// The Linux backend, installed into the engine: its platform services. The
+// Linux CCApplication installs it as it is made; a program that makes no
+// application (a tool, a test harness) calls ccInstallLinuxBackend() itself
+// before it uses the engine. The engine's seams and who fills each are listed in
 // basalt/platform/CCPlatformBackend.h.
 
 namespace basalt {

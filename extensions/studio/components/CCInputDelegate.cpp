@@ -2,7 +2,7 @@
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/keypad/CCKeypadDispatcher.h"
-#include "basalt/application/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometer.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 
 namespace basalt {

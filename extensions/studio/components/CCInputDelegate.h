@@ -3,7 +3,7 @@
 // registers with (or leaves) the director's dispatcher at once.
 
 #include "basalt/keypad/CCKeypadDelegate.h"
-#include "basalt/platform/CCAccelerometerDelegate.h"
+#include "basalt/view/CCAccelerometerDelegate.h"
 #include "basalt/touch/CCTouchDelegateProtocol.h"
 
 namespace basalt {

@@ -19,7 +19,7 @@
 #include "app/games/flappycircle/MyLine.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/labels/CCLabelBMFont.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "support/GameHarness.h"
 #include "support/RecordedSounds.h"

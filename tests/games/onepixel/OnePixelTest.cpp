@@ -13,7 +13,7 @@
 #include "app/games/onepixel/HelloWorld_OnePixel.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "support/GameHarness.h"
 

@@ -16,6 +16,7 @@
 #include "basalt/platform/image/CCImage.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/stage/CCStage.h"
+#include "basalt/view/CCApplicationProtocol.h"
 
 using namespace basalt;
 
@@ -36,11 +37,10 @@ TEST(LinkedPlainly, TheApplicationConnectsTheEngine)
     ASSERT_EQ(ccFilesDriver().createFileUtils, nullptr) << "nothing is installed before the application";
     Game game;
 
-    // The platform services and the loop's hooks.
+    // The platform services, and the application the loop is reached through.
     EXPECT_NE(CCFileUtils::sharedFileUtils(), nullptr);
     EXPECT_NE(ccImageDriver().decodeImage, nullptr);
-    EXPECT_NE(ccPlatformBackend().glSurface, nullptr);
-    EXPECT_NE(ccPlatformBackend().setAnimationInterval, nullptr);
+    EXPECT_EQ(ccInstalledApplication(), &game);
 
     // The base classes read through the file utilities.
     CCString* source = CCString::createWithContentsOfFile(BASALT_TEST_SOURCE);

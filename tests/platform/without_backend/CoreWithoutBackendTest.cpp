@@ -16,6 +16,7 @@
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/stage/CCStage.h"
+#include "basalt/view/CCApplicationProtocol.h"
 
 using namespace basalt;
 
@@ -58,25 +59,19 @@ TEST(CoreWithoutBackend, NoHookIsFilled)
     EXPECT_EQ(ccFilesDriver().createFileUtils, nullptr);
     EXPECT_EQ(ccImageDriver().decodeImage, nullptr);
     EXPECT_EQ(ccTextDriver().drawString, nullptr);
-    EXPECT_EQ(backend.createAccelerometer, nullptr);
-    EXPECT_EQ(backend.accelerometerProtocol, nullptr);
-    EXPECT_EQ(backend.glSurface, nullptr);
-    EXPECT_EQ(backend.setAnimationInterval, nullptr);
 }
 
-// The loop's view and accelerometer are the backend's classes: the core
-// knows them by name only and cannot turn one into the face it drives.
-TEST(CoreWithoutBackend, TheLoopsFacesAreRefusedAndSaySo)
+// The loop is the application's, which a program without a backend has not
+// made: nothing is installed, and asking says nothing.
+TEST(CoreWithoutBackend, NoApplicationIsInstalled)
 {
-    EXPECT_EQ(outputOf([] { EXPECT_EQ(ccGLSurface(nullptr), nullptr); }), "");
-    EXPECT_EQ(outputOf([] { EXPECT_EQ(ccAccelerometerProtocol(nullptr), nullptr); }), "");
+    EXPECT_EQ(outputOf([] { EXPECT_EQ(ccInstalledApplication(), nullptr); }), "");
+}
 
-    // Stand-ins for objects the backend would have made; never touched.
-    alignas(std::max_align_t) unsigned char storage[64] = {};
-    std::string log = outputOf([&] { EXPECT_EQ(ccGLSurface(reinterpret_cast<CCEGLView*>(storage)), nullptr); });
-    EXPECT_NE(log.find("no platform backend in this program: the view"), std::string::npos) << log;
-    log = outputOf([&] { EXPECT_EQ(ccAccelerometerProtocol(reinterpret_cast<CCAccelerometer*>(storage)), nullptr); });
-    EXPECT_NE(log.find("no platform backend in this program: the accelerometer"), std::string::npos) << log;
+// Asking whether the stage exists makes neither a director nor the stand-in.
+TEST(CoreWithoutBackend, NoStageExistsUntilOneIsMade)
+{
+    EXPECT_EQ(outputOf([] { EXPECT_EQ(CCStage::existing(), nullptr); }), "");
 }
 
 TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)

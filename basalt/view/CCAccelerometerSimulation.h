@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "basalt/base/CCObject.h"
-#include "basalt/platform/CCAccelerometerDelegate.h"
+#include "basalt/view/CCAccelerometerDelegate.h"
 
 namespace basalt {
 

@@ -1,4 +1,4 @@
-#include "basalt/application/linux/CCDisplayOpening.h"
+#include "basalt/view/linux/CCDisplayOpening.h"
 
 #include <SDL.h>
 #include <X11/X.h>

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
-#include "basalt/application/CCAccelerometer.h"
-#include "basalt/application/linux/CCAccelerometerSimulation.h"
+#include "basalt/view/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometerSimulation.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;

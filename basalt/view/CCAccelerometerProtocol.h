@@ -1,9 +1,9 @@
 #pragma once
-// The accelerometer as the engine below the loop drives it: one delegate and
-// an update interval. The loop's accelerometer implements it; the director
-// owns one and the layers enable it through this face.
+// The accelerometer as the director drives it: one delegate and an update
+// interval. CCAccelerometer implements it; the director owns one, and the
+// layers enable it through their stage.
 
-#include "basalt/platform/CCAccelerometerDelegate.h"
+#include "basalt/view/CCAccelerometerDelegate.h"
 
 namespace basalt {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "TouchRecorder.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/view/CCEGLView.h"
 #include "basalt/platform/image/CCImage.h"
 #include "support/HeadlessGL.h"
 

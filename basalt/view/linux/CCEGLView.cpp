@@ -1,4 +1,4 @@
-#include "basalt/application/linux/CCEGLView.h"
+#include "basalt/view/linux/CCEGLView.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/linux/CCDirectorCaller.h"
-#include "basalt/application/linux/CCDisplayOpening.h"
+#include "basalt/view/linux/CCDisplayOpening.h"
 #include "basalt/platform/gl/linux/CCGLContextLinux.h"
 #include "basalt/text_input/CCIMEDispatcher.h"
+#include "basalt/view/CCApplicationProtocol.h"
 
 namespace basalt {
 
@@ -165,6 +165,11 @@ bool CCEGLView::isSharedOpenGLView(const CCEGLView* pView)
     return pView != nullptr && pView == sharedOpenGLView();
 }
 
+bool CCEGLView::isShared() const
+{
+    return isSharedOpenGLView(this);
+}
+
 bool CCEGLView::createWindow(const char* title, int width, int height, bool hidden)
 {
     closeWindow();
@@ -278,7 +283,9 @@ void CCEGLView::end()
         glFinish();
         waitForDrawnFrames();
     }
-    CCDirectorCaller::destroy();
+    if (CCApplicationProtocol* application = ccInstalledApplication()) {
+        application->stopMainLoop();
+    }
     if (m_bOwnsWindow && m_pWindow) {
         SDL_HideWindow(m_pWindow);
     }

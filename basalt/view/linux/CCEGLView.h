@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "basalt/application/CCEGLViewProtocol.h"
+#include "basalt/view/CCEGLViewProtocol.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -35,6 +35,7 @@ public:
     // the process.
     static CCEGLView* sharedOpenGLView();
     static bool isSharedOpenGLView(const CCEGLView* pView);
+    bool isShared() const override;
 
     // Opens a window with an OpenGL ES 2.0 context of the given size in
     // points; hidden for running without a person. False when SDL cannot

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TouchRecorder.h"
-#include "basalt/application/CCEGLViewProtocol.h"
+#include "basalt/view/CCEGLViewProtocol.h"
 #include "support/HeadlessGL.h"
 #include "support/SyntheticTouch.h"
 

@@ -1,4 +1,4 @@
-#include "basalt/application/linux/CCAccelerometerSimulation.h"
+#include "basalt/view/CCAccelerometerSimulation.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/application/linux/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometer.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "basalt/scheduler/CCScheduler.h"
 

@@ -1,7 +1,7 @@
-#include "basalt/application/linux/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometer.h"
 
-#include "basalt/director/CCDirector.h"
-#include "basalt/application/linux/CCAccelerometerSimulation.h"
+#include "basalt/stage/CCStage.h"
+#include "basalt/view/CCAccelerometerSimulation.h"
 
 namespace basalt {
 
@@ -32,8 +32,7 @@ void CCAccelerometer::startSimulation()
     }
     m_bSimulationTried = true;
     AccelerometerSimulation* simulation = new AccelerometerSimulation(this);
-    CCDirector* director = CCDirector::sharedDirector();
-    if (!simulation->start(director ? director->getScheduler() : nullptr, m_fInterval)) {
+    if (!simulation->start(CCStage::current()->getScheduler(), m_fInterval)) {
         simulation->release();
         return;
     }

@@ -78,8 +78,19 @@ public:
     float getScaleY() const;
     ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
 
+    // Whether the view is the platform's shared one, which lives for the
+    // process; any other view is its director's to delete.
+    virtual bool isShared() const { return false; }
+
 private:
     void getSetOfTouchesEndOrCancel(CCSet& set, int num, int ids[], float xs[], float ys[]);
+    // A point of the frame (pixels from the viewport's corner) in design
+    // units.
+    CCPoint toDesignPoint(float x, float y) const;
+    // Moves the touch followed under a platform id to the frame point (x, y)
+    // and gives its slot; kNotDown when the id is not down, kLostTouch when
+    // the table names a slot that holds no touch.
+    int moveFollowedTouch(int id, float x, float y) const;
 
 protected:
     EGLTouchDelegate* m_pDelegate;

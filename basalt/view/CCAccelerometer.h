@@ -5,7 +5,7 @@
 // changed, and reach the delegate on the main thread with their axes turned
 // to the screen orientation.
 
-#include "basalt/platform/CCAccelerometerProtocol.h"
+#include "basalt/view/CCAccelerometerProtocol.h"
 
 namespace basalt {
 

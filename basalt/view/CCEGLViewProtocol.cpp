@@ -1,4 +1,4 @@
-#include "basalt/application/CCEGLViewProtocol.h"
+#include "basalt/view/CCEGLViewProtocol.h"
 
 #include <GLES2/gl2.h>
 
@@ -8,8 +8,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCInteger.h"
 #include "basalt/base/CCSet.h"
-#include "basalt/director/CCDirector.h"
-#include "basalt/application/CCEGLView.h"
+#include "basalt/stage/CCStage.h"
 #include "basalt/touch/CCTouch.h"
 #include "basalt/touch/CCTouchDispatcher.h"
 
@@ -65,6 +64,10 @@ int slotForId(int id)
     return (slot >= 0 && slot < CC_MAX_TOUCHES) ? slot : -1;
 }
 
+// What moveFollowedTouch answers instead of a slot.
+const int kNotDown = -1;
+const int kLostTouch = -2;
+
 bool validReport(int num, int ids[], float xs[], float ys[])
 {
     return num > 0 && ids && xs && ys;
@@ -119,13 +122,10 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
 
     m_eResolutionPolicy = resolutionPolicy;
 
-    // The director draws in this view's design units. A view that is not the
-    // director's leaves the director alone.
-    CCDirector* pDirector = CCDirector::s_pSharedDirector;
-    if (pDirector && pDirector->getOpenGLView() == this) {
-        pDirector->m_obWinSizeInPoints = getDesignResolutionSize();
-        pDirector->createStatsLabel();
-        pDirector->setGLDefaultValues();
+    // The stage draws in its view's design units; a stage not yet made has
+    // no view to follow.
+    if (CCStage* stage = CCStage::existing()) {
+        stage->viewDesignResolutionChanged(this);
     }
 }
 
@@ -187,11 +187,8 @@ CCRect CCEGLViewProtocol::getScissorRect()
 {
     GLfloat params[4] = {0, 0, 0, 0};
     glGetFloatv(GL_SCISSOR_BOX, params);
-    float x = (params[0] - m_obViewPortRect.origin.x) / m_fScaleX;
-    float y = (params[1] - m_obViewPortRect.origin.y) / m_fScaleY;
-    float w = params[2] / m_fScaleX;
-    float h = params[3] / m_fScaleY;
-    return CCRectMake(x, y, w, h);
+    CCPoint origin = toDesignPoint(params[0], params[1]);
+    return CCRectMake(origin.x, origin.y, params[2] / m_fScaleX, params[3] / m_fScaleY);
 }
 
 void CCEGLViewProtocol::setViewName(const char* pszViewName)
@@ -226,8 +223,8 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
             }
 
             CCTouch* pTouch = s_pTouches[nUnusedIndex] = new CCTouch();
-            pTouch->setTouchInfo(nUnusedIndex, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                                 (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+            CCPoint point = toDesignPoint(xs[i], ys[i]);
+            pTouch->setTouchInfo(nUnusedIndex, point.x, point.y);
 
             CCInteger* pInterObj = new CCInteger(nUnusedIndex);
             pDict->setObject(pInterObj, static_cast<intptr_t>(id));
@@ -249,18 +246,15 @@ void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float 
     CCSet set;
     if (validReport(num, ids, xs, ys)) {
         for (int i = 0; i < num; ++i) {
-            int slot = slotForId(ids[i]);
-            if (slot < 0) {
+            int slot = moveFollowedTouch(ids[i], xs[i], ys[i]);
+            if (slot == kNotDown) {
                 continue;
             }
-            CCTouch* pTouch = s_pTouches[slot];
-            if (!pTouch) {
+            if (slot == kLostTouch) {
                 // The table disagrees with the slots: drop the whole report.
                 return;
             }
-            pTouch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                                 (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
-            set.addObject(pTouch);
+            set.addObject(s_pTouches[slot]);
         }
     }
 
@@ -280,19 +274,16 @@ void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(CCSet& set, int num, int ids[
     CCDictionary* pDict = touchesIntegerDict();
     for (int i = 0; i < num; ++i) {
         int id = ids[i];
-        int slot = slotForId(id);
-        if (slot < 0) {
+        int slot = moveFollowedTouch(id, xs[i], ys[i]);
+        if (slot == kNotDown) {
             continue;
         }
-        CCTouch* pTouch = s_pTouches[slot];
-        if (!pTouch) {
+        if (slot == kLostTouch) {
             return;
         }
-        pTouch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                             (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
 
         // The set keeps the touch alive through the dispatch.
-        set.addObject(pTouch);
+        set.addObject(s_pTouches[slot]);
         s_pTouches[slot]->release();
         s_pTouches[slot] = nullptr;
         removeUsedIndexBit(slot);
@@ -317,6 +308,26 @@ void CCEGLViewProtocol::handleTouchesCancel(int num, int ids[], float xs[], floa
     if (m_pDelegate) {
         m_pDelegate->touchesCancelled(&set, nullptr);
     }
+}
+
+int CCEGLViewProtocol::moveFollowedTouch(int id, float x, float y) const
+{
+    int slot = slotForId(id);
+    if (slot < 0) {
+        return kNotDown;
+    }
+    CCTouch* pTouch = s_pTouches[slot];
+    if (!pTouch) {
+        return kLostTouch;
+    }
+    CCPoint point = toDesignPoint(x, y);
+    pTouch->setTouchInfo(slot, point.x, point.y);
+    return slot;
+}
+
+CCPoint CCEGLViewProtocol::toDesignPoint(float x, float y) const
+{
+    return CCPoint((x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
 }
 
 const CCRect& CCEGLViewProtocol::getViewPortRect() const

@@ -1,3 +1,0 @@
-#pragma once
-// The platform GL view.
-#include "basalt/application/linux/CCEGLView.h"

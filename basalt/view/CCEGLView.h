@@ -1,0 +1,3 @@
+#pragma once
+// The platform GL view.
+#include "basalt/view/linux/CCEGLView.h"
