@@ -56,6 +56,7 @@ TEST(CoreWithoutBackend, TheFirstRefusalSaysHowToMendTheProgramOnce)
 TEST(CoreWithoutBackend, NoHookIsFilled)
 {
     const CCPlatformBackend& backend = ccPlatformBackend();
+    EXPECT_EQ(backend.files.createFileUtils, nullptr);
     EXPECT_EQ(ccFilesDriver().createFileUtils, nullptr);
     EXPECT_EQ(ccImageDriver().decodeImage, nullptr);
     EXPECT_EQ(ccTextDriver().drawString, nullptr);
