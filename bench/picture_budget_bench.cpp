@@ -6,6 +6,9 @@
 // under `time -v` for its peak memory and CPU; the lines logged go to
 // standard error. With PICTURE_BENCH_DIR set the big pictures are written
 // there once and kept, so that a run after the first pays for no encoding.
+// Each case has its reference in the same run: the same pictures (or the
+// same missing names) handed to the texture cache alone, one call each,
+// outside any content file.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,14 @@ private:
     TempDir m_temp;
 };
 
+// The big picture number i, written once.
+std::string bigPicture(const BenchDir& dir, int i)
+{
+    const std::string png = dir.file("big" + std::to_string(i) + ".png");
+    if (access(png.c_str(), R_OK) != 0) writePNG(png, 4096, 4096, solid(4096, 4096, 10 * i, 20, 30, 255));
+    return png;
+}
+
 void BM_BigPictureParticleArmature(benchmark::State& state)
 {
     prepareGL();
@@ -60,8 +71,7 @@ void BM_BigPictureParticleArmature(benchmark::State& state)
     std::string displays;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        const std::string png = dir.file("big" + n + ".png");
-        if (access(png.c_str(), R_OK) != 0) writePNG(png, 4096, 4096, solid(4096, 4096, 10 * i, 20, 30, 255));
+        bigPicture(dir, i);
         writeText(dir.file("fx" + n + ".plist"),
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>maxParticles</key>"
                   "<real>4</real><key>particleLifespan</key><real>1</real><key>duration</key><real>-1</real>"
@@ -83,6 +93,24 @@ void BM_BigPictureParticleArmature(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BigPictureParticleArmature)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reference: the same pictures added to the texture cache by name, with
+// no content file and so no budget.
+void BM_BigPicturesAddedAlone(benchmark::State& state)
+{
+    prepareGL();
+    BenchDir dir;
+    const int count = (int)state.range(0);
+    for (int i = 0; i < count; ++i) bigPicture(dir, i);
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            benchmark::DoNotOptimize(
+                CCTextureCache::sharedTextureCache()->addImage(dir.file("big" + std::to_string(i) + ".png").c_str()));
+        }
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+BENCHMARK(BM_BigPicturesAddedAlone)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MissingImagesLayout(benchmark::State& state)
 {
@@ -106,5 +134,18 @@ void BM_MissingImagesLayout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MissingImagesLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reference: the 3,000 missing names asked of the texture cache alone.
+void BM_MissingImagesAddedAlone(benchmark::State& state)
+{
+    prepareGL();
+    for (auto _ : state) {
+        for (int i = 0; i < 3000; ++i) {
+            benchmark::DoNotOptimize(
+                CCTextureCache::sharedTextureCache()->addImage(("missing" + std::to_string(i) + ".png").c_str()));
+        }
+    }
+}
+BENCHMARK(BM_MissingImagesAddedAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
