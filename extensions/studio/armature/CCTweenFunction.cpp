@@ -20,6 +20,11 @@ float CCTweenFunction::bounceOut(float t)
     return ccEaseBounceOut(t);
 }
 
+float CCTweenFunction::tweenTo(float t, int type, const float* params)
+{
+    return tweenTo(t, type, params, params ? kBezierEasingValues : 0);
+}
+
 float CCTweenFunction::tweenTo(float t, int type, const float* params, int count)
 {
     switch (type) {

@@ -56,6 +56,10 @@ public:
     // period in params[0] (the default without one). An unknown type gives
     // the sine in-out curve.
     static float tweenTo(float t, int type, const float* params, int count);
+    // As above, with params (may be null) holding every value its curve
+    // reads: kBezierEasingValues for the Bezier curve, the period for the
+    // elastic ones.
+    static float tweenTo(float t, int type, const float* params);
 
     static float bounceOut(float t);
 };

@@ -151,3 +151,27 @@ TEST(TweenFunction, CurvesReadTheirListOnlyWithinItsLength)
 }
 
 }  // namespace
+
+// The three-value call takes a list (or null) holding every value its curve
+// reads: it gives what the length-aware call gives for the full list, for
+// every curve, with and without a list.
+TEST(TweenFunction, TheCallWithoutALengthReadsAFullList)
+{
+    const float bezier[kBezierEasingValues] = {0, 0, 0, 1, 0, 1, 0, 1};
+    const float period[kBezierEasingValues] = {0.5f};
+    for (int type = kEaseCustomBezier; type <= kEaseBounceInOut + 1; ++type) {
+        for (const float* list : {(const float*)nullptr, bezier, period}) {
+            const int count = list ? kBezierEasingValues : 0;
+            for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f}) {
+                EXPECT_EQ(CCTweenFunction::tweenTo(t, type, list), CCTweenFunction::tweenTo(t, type, list, count))
+                    << "type " << type << " at t=" << t << (list ? " with a list" : " without a list");
+            }
+        }
+    }
+    // The values named for the curves' ends and fallbacks.
+    EXPECT_NEAR(CCTweenFunction::tweenTo(1.0f, kEaseExpoIn, nullptr), 0.999f, 1e-6f);
+    EXPECT_FLOAT_EQ(CCTweenFunction::tweenTo(0.5f, kEaseBounceInOut, nullptr), 0.5f);
+    EXPECT_EQ(CCTweenFunction::tweenTo(0.3f, 31, nullptr), CCTweenFunction::tweenTo(0.3f, kEaseSineInOut, nullptr));
+    EXPECT_EQ(CCTweenFunction::tweenTo(0.3f, kEaseCustomBezier, nullptr), 0.3f);
+    EXPECT_GT(CCTweenFunction::tweenTo(0.25f, kEaseCustomBezier, bezier), 0.4f);
+}
