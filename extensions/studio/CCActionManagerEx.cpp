@@ -44,7 +44,8 @@ void ActionManager::initWithDictionary(const char* jsonName, const rapidjson::Va
     for (int i = 0; i < count; ++i) {
         ActionObject* action = new ActionObject();
         action->autorelease();
-        emptied += action->initWithDictionary(helper->getDictionaryFromArray(dic, "actionlist", i), root);
+        action->initWithDictionary(helper->getDictionaryFromArray(dic, "actionlist", i), root);
+        emptied += action->getEmptiedTrackCount();
         actions->addObject(action);
     }
     if (emptied > 0) {

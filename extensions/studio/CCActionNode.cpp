@@ -52,13 +52,13 @@ void fileFrame(ActionNode* node, ActionFrame* frame, int frameIndex, int easingT
 
 }  // namespace
 
-bool ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
+void ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     setActionTag(helper->getIntValue(dic, "ActionTag"));
     int frameCount = helper->getArrayCount(dic, "actionframelist");
-    const bool withinBound = frameCount <= kMaxTrackFrames;
-    if (!withinBound) frameCount = 0;
+    m_bLeftEmpty = frameCount > kMaxTrackFrames;
+    if (m_bLeftEmpty) frameCount = 0;
     for (int i = 0; i < frameCount; ++i) {
         const rapidjson::Value& frameDic = helper->getDictionaryFromArray(dic, "actionframelist", i);
         int frameIndex = helper->getIntValue(frameDic, "frameid");
@@ -99,7 +99,6 @@ bool ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
         }
     }
     findTarget(root);
-    return withinBound;
 }
 
 void ActionNode::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root)

@@ -36,9 +36,12 @@ public:
     virtual void stopAction();
     // One track object of a layout's JSON animation; the target is looked up
     // in the tree under root. A track of more than kMaxTrackFrames frame
-    // records is left empty, and false returned for the caller, who knows
-    // the file, to say so.
-    virtual bool initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // records is left empty (isLeftEmpty), for the caller, who knows the
+    // file, to say so.
+    virtual void initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // Whether the last initWithDictionary left the track empty for holding
+    // more than kMaxTrackFrames frame records.
+    bool isLeftEmpty() const { return m_bLeftEmpty; }
     // A ".csb" node counts its children in a byte: its tracks stay far
     // below the bound.
     virtual void initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root);
@@ -78,6 +81,7 @@ protected:
     CCObject* m_pTarget;
     CCArray* m_FrameArray;
     int m_frameArrayNum;
+    bool m_bLeftEmpty = false;
 };
 
 }  // namespace extension

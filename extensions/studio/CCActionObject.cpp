@@ -68,7 +68,7 @@ void ActionObject::removeActionNode(ActionNode* node)
     if (node) m_ActionNodeList->removeObject(node);
 }
 
-int ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
+void ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* root)
 {
     DictionaryHelper* helper = DictionaryHelper::sharedHelper();
     // An action without a name is filed under the empty name.
@@ -76,14 +76,14 @@ int ActionObject::initWithDictionary(const rapidjson::Value& dic, CCObject* root
     setLoop(helper->getBooleanValue(dic, "loop"));
     setUnitTime(helper->getFloatValue(dic, "unittime"));
     int count = helper->getArrayCount(dic, "actionnodelist");
-    int emptied = 0;
+    m_emptiedTracks = 0;
     for (int i = 0; i < count; ++i) {
         ActionNode* node = new ActionNode();
         node->autorelease();
-        if (!node->initWithDictionary(helper->getDictionaryFromArray(dic, "actionnodelist", i), root)) ++emptied;
+        node->initWithDictionary(helper->getDictionaryFromArray(dic, "actionnodelist", i), root);
+        if (node->isLeftEmpty()) ++m_emptiedTracks;
         addActionNode(node);
     }
-    return emptied;
 }
 
 void ActionObject::initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root)

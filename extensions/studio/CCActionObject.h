@@ -33,9 +33,10 @@ public:
     float getTotalTime() const;
     bool isPlaying() const { return m_bPlaying; }
 
-    // Returns how many tracks were left empty for holding more than
-    // ActionNode::kMaxTrackFrames frame records.
-    int initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    void initWithDictionary(const rapidjson::Value& dic, CCObject* root);
+    // How many tracks the last initWithDictionary left empty for holding
+    // more than ActionNode::kMaxTrackFrames frame records.
+    int getEmptiedTrackCount() const { return m_emptiedTracks; }
     void initWithBinary(CsbLoader* loader, CsbNode* node, CCObject* root);
 
     void addActionNode(ActionNode* node);
@@ -62,6 +63,7 @@ private:
     float m_fUnitTime;
     float m_CurrentTime;
     CCArray* m_ActionNodeList;
+    int m_emptiedTracks = 0;
 };
 
 }  // namespace extension
