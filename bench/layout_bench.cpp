@@ -18,7 +18,7 @@
 
 #include "BenchTiming.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCActionManagerEx.h"

@@ -21,7 +21,7 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/armature/CCArmature.h"

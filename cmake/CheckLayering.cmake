@@ -73,11 +73,11 @@ set(BASALT_AUDIO_FLOORS
 
 # The extensions' rooms, one floor a line, from the ground up: the widgets
 # and the HTTP client stand on the engine alone; the readers of the editor's
-# files build widgets; the table of every creatable class knows them all.
+# files build widgets, and their room holds the table of every creatable
+# class, which the layout reader registers on its first use.
 set(BASALT_EXTENSIONS_FLOORS
   "GUI network"
-  "studio"
-  "ClassRegistry")
+  "studio")
 
 # The app's rooms, one floor a line, from the ground up: the settings,
 # strings, stored data, registry and the platform's face; the photo

@@ -16,7 +16,7 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"

@@ -39,8 +39,9 @@ ObjectFactory* ObjectFactory::getInstance()
 
 bool ObjectFactory::refusedBeforeRegistration(const char* what) const
 {
-    if (!m_widgetClasses.empty()) return false;
-    CCLog("ObjectFactory: %s refused: no class is registered; the program calls "
+    if (m_libraryClassesRegistered) return false;
+    CCLog("ObjectFactory: %s refused: the library's classes are not registered (this program links no "
+          "layout reader); a program that makes them by name calls "
           "registerLibraryClasses(ObjectFactory::getInstance()) first",
           what);
     return true;
@@ -58,7 +59,7 @@ CCObject* ObjectFactory::createObject(const std::string& name)
 {
     auto found = m_typeMap.find(name);
     if (found == m_typeMap.end() || !found->second.creator) {
-        // A program's own class may be made before the library's are
+        // A program's own classes may be made while the library's are not
         // registered; a name that is missing then is most likely the
         // library's.
         refusedBeforeRegistration(("\"" + name + "\"").c_str());
@@ -88,19 +89,20 @@ void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::string& name) const
 {
-    if (refusedBeforeRegistration(("widget class \"" + name + "\"").c_str())) return nullptr;
     for (const WidgetClass& c : m_widgetClasses) {
         if (name == c.name) return &c;
     }
+    refusedBeforeRegistration(("widget class \"" + name + "\"").c_str());
     return nullptr;
 }
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassOf(CCObject* object) const
 {
-    if (!object || refusedBeforeRegistration("widget class of an object")) return nullptr;
+    if (!object) return nullptr;
     for (const WidgetClass& c : m_widgetClasses) {
         if (c.isInstance(object)) return &c;
     }
+    refusedBeforeRegistration("widget class of an object");
     return nullptr;
 }
 

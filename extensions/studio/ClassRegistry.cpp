@@ -1,4 +1,4 @@
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
@@ -35,10 +35,18 @@ template <class W> bool isA(CCObject* object)
     return dynamic_cast<W*>(object) != nullptr;
 }
 
+// Every program that links a reader has the library's classes from its
+// start, before its own code makes anything by name.
+struct RegisteredAtStart
+{
+    RegisteredAtStart() { registerLibraryClasses(ObjectFactory::getInstance()); }
+} g_registeredAtStart;
+
 }  // namespace
 
 void registerLibraryClasses(ObjectFactory* factory)
 {
+    if (!factory || factory->libraryClassesRegistered()) return;
     // The widgets, each with the layout reader's reader of its keys (found
     // by the class a file names, and registered too as "<widget>Reader").
     // A class stands before the classes it derives from, so that a
@@ -80,6 +88,7 @@ void registerLibraryClasses(ObjectFactory* factory)
         info.creator = e.creator;
         factory->registerType(info);
     }
+    factory->setLibraryClassesRegistered();
 }
 
 }  // namespace extension

@@ -11,7 +11,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "support/HeadlessGL.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 
 namespace basalt {
