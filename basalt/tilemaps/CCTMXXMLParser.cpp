@@ -1024,8 +1024,8 @@ uint32_t* CCTMXMapInfo::decodeCells(const std::string& text, unsigned long long 
     if (size != expected) {
         delete[] buffer;
         char reason[160];
-        std::snprintf(reason, sizeof(reason), " holds %llu bytes of GIDs where %llu x %llu cells need %llu", size, w,
-                      h, expected);
+        std::snprintf(reason, sizeof(reason), " holds %llu bytes of GIDs where %llu x %llu cells need %llu", size, w, h,
+                      expected);
         fail(what + reason);
         return nullptr;
     }

@@ -268,8 +268,7 @@ protected:
     // The GIDs of w x h cells from a layer's or chunk's text in the form its
     // data element gives (malloc'ed), or NULL: told (not decoded) or the
     // map refused (what names the layer or chunk in the reason).
-    uint32_t* decodeCells(const std::string& text, unsigned long long w, unsigned long long h,
-                          const std::string& what);
+    uint32_t* decodeCells(const std::string& text, unsigned long long w, unsigned long long h, const std::string& what);
     // Counts what the reader leaves out; told once the map is read, one
     // line a kind with its count (tallyLines).
     enum class Left : unsigned char {

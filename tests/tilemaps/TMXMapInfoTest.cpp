@@ -328,8 +328,9 @@ TEST_F(TMXMapInfoTest, ALayerInTheXmlTileFormCostsNoElementsOfTheMap)
         ASSERT_EQ(info->getLayers()->count(), 1u);
         EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("1 layers' XML tile data is not read, the layers stay empty (the first layer \"cells\")"),
-                  std::string::npos)
+        EXPECT_NE(
+            lines[0].find("1 layers' XML tile data is not read, the layers stay empty (the first layer \"cells\")"),
+            std::string::npos)
             << lines[0];
     }
     loadWithinBound("cells.tmx", map, "past the 4 elements", limitsWith(&CCTMXMapLimits::elements, 4));
@@ -883,8 +884,12 @@ TEST_F(TMXMapInfoTest, WhatIsLeftOutIsToldInOneLineAKindWithItsCount)
     };
     const Case cases[] = {
         {"image layers, in and out of groups",
-         repeat(1000, [](int i) { return "<imagelayer name=\"i" + std::to_string(i) + "\"><image source=\"a.png\"/>"
-                                         "</imagelayer>"; }) +
+         repeat(1000,
+                [](int i) {
+                    return "<imagelayer name=\"i" + std::to_string(i) +
+                           "\"><image source=\"a.png\"/>"
+                           "</imagelayer>";
+                }) +
              "<group name=\"g\"><group name=\"h\" visible=\"0\">" +
              repeat(1000, [](int) { return std::string("<imagelayer name=\"deep\"/>"); }) + "</group></group>",
          {"2000 image layers are not drawn (the first layer \"i0\")"}},
