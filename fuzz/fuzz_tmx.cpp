@@ -71,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CCTMXTiledMap* fromText = CCTMXTiledMap::createWithXML(text.c_str(), folder().c_str());
     if (fromText) fromText->visit();
     // Let go before the same map is built again: an input costs what one
-    // map costs, as a scene loads one at a time.
+    // map costs, as a scene loads one at a time. Its pictures stay in the
+    // texture cache for the second build, as a scene's do for the next
+    // scene: each is decoded once an input (dropped between the builds, a
+    // picture at the pixel limit was decoded twice and the input's peak grew
+    // by half).
     CCPoolManager::sharedPoolManager()->pop();
-    fuzz::finishDrawing();
 
     const std::string path = folder() + "/map.tmx";
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -42,6 +42,7 @@ CCTMXLayer::CCTMXLayer()
     , m_uLayerOrientation(CCTMXOrientationOrtho)
     , m_pProperties(nullptr)
     , m_cOpacity(255)
+    , m_tColor(ccWHITE)
     , m_uMinGID(100000)
     , m_uMaxGID(0)
     , m_nVertexZvalue(0)
@@ -110,6 +111,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     m_uMinGID = layerInfo->m_uMinGID;
     m_uMaxGID = layerInfo->m_uMaxGID;
     m_cOpacity = layerInfo->m_cOpacity;
+    m_tColor = layerInfo->m_tColor;
     setProperties(CCDictionary::createWithDictionary(layerInfo->getProperties()));
     m_fContentScaleFactor = CCStage::current()->getContentScaleFactor();
     setTileSet(tilesetInfo);
@@ -129,7 +131,11 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     m_tMapTileSize = mapInfo->getTileSize();
     m_uLayerOrientation = (unsigned int)mapInfo->getOrientation();
 
+    // The offset in tiles, and the one in pixels the map editor gives (the
+    // layer's and its groups', y down).
     CCPoint offset = calculateLayerOffset(layerInfo->m_tOffset);
+    offset.x += layerInfo->m_tPixelOffset.x;
+    offset.y -= layerInfo->m_tPixelOffset.y;
     setPosition(CCPoint(offset.x / m_fContentScaleFactor, offset.y / m_fContentScaleFactor));
 
     // One slot more than the tiles: the array keeps a free slot.
@@ -289,6 +295,7 @@ void CCTMXLayer::setupTileSprite(CCSprite* sprite, const CCPoint& pos, uint32_t 
     sprite->setVertexZ((float)vertexZForPos(pos));
     sprite->setAnchorPoint(CCPointZero);
     sprite->setOpacity(m_cOpacity);
+    sprite->setColor(m_tColor);
     sprite->setFlipX(false);
     sprite->setFlipY(false);
     sprite->setRotation(0.0f);

@@ -53,6 +53,8 @@ public:
     const char* getLayerName() { return m_sLayerName.c_str(); }
     void setLayerName(const char* name) { m_sLayerName = name ? name : ""; }
     unsigned char getLayerOpacity() const { return m_cOpacity; }
+    // The tint every tile is drawn with (white: none).
+    const ccColor3B& getLayerColor() const { return m_tColor; }
     int getVertexZValue() const { return m_nVertexZvalue; }
     bool isUsingAutomaticVertexZ() const { return m_bUseAutomaticVertexZ; }
     uint32_t getMinGID() const { return m_uMinGID; }
@@ -83,6 +85,7 @@ protected:
     CCDictionary* m_pProperties;
     std::string m_sLayerName;
     unsigned char m_cOpacity;
+    ccColor3B m_tColor;
     uint32_t m_uMinGID;
     uint32_t m_uMaxGID;
     int m_nVertexZvalue;

@@ -10,6 +10,9 @@ namespace basalt {
 
 CCTMXObjectGroup::CCTMXObjectGroup()
     : m_tPositionOffset(CCPointZero)
+    , m_bVisible(true)
+    , m_cOpacity(255)
+    , m_tColor(ccc3(255, 255, 255))
     , m_pProperties(new CCDictionary())
     , m_pObjects(CCArray::create())
 {

@@ -6,6 +6,7 @@
 
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
+#include "basalt/base/ccTypes.h"
 
 namespace basalt {
 
@@ -27,6 +28,16 @@ public:
     virtual CCArray* getObjects() const { return m_pObjects; }
     virtual void setObjects(CCArray* pObjects);
 
+    // How the map editor shows the group: hidden when it or any group
+    // around it is, the opacities (and tints' alpha) multiplied, the tints
+    // multiplied. The objects are the map's to draw; these say how.
+    bool isVisible() const { return m_bVisible; }
+    void setVisible(bool visible) { m_bVisible = visible; }
+    unsigned char getOpacity() const { return m_cOpacity; }
+    void setOpacity(unsigned char opacity) { m_cOpacity = opacity; }
+    const ccColor3B& getColor() const { return m_tColor; }
+    void setColor(const ccColor3B& color) { m_tColor = color; }
+
     const char* getGroupName() const { return m_sGroupName.c_str(); }
     void setGroupName(const char* groupName) { m_sGroupName = groupName ? groupName : ""; }
 
@@ -37,6 +48,9 @@ public:
 
 protected:
     CCPoint m_tPositionOffset;
+    bool m_bVisible;
+    unsigned char m_cOpacity;
+    ccColor3B m_tColor;
     CCDictionary* m_pProperties;
     CCArray* m_pObjects;
     std::string m_sGroupName;

@@ -125,6 +125,60 @@ void setString(CCDictionary* dict, const std::string& value, const std::string& 
     s->release();
 }
 
+// An opacity as the map editor writes it, held within 0 to 1; none is 1,
+// and what is not a number 0.
+double readOpacity(const std::string& text)
+{
+    if (text.empty()) return 1.0;
+    const double o = std::strtod(text.c_str(), nullptr);
+    if (!(o == o)) return 0.0;
+    return std::max(0.0, std::min(1.0, o));
+}
+
+// A layer or group offset in pixels, held within what any map could use:
+// 2^24 pixels, past the widest map's 65,536 tiles of 256 pixels.
+constexpr double kMaxPixelOffset = 16777216.0;
+
+double clampOffset(double v)
+{
+    if (!(v == v)) return 0.0;
+    return std::max(-kMaxPixelOffset, std::min(kMaxPixelOffset, v));
+}
+
+// A tint as the map editor writes it, "#AARRGGBB" or "#RRGGBB" (the '#'
+// optional), into red, green, blue and alpha from 0 to 1; false when it is
+// neither.
+bool readTint(const std::string& text, double tint[4])
+{
+    size_t at = !text.empty() && text[0] == '#' ? 1 : 0;
+    const size_t digits = text.size() - at;
+    if (digits != 6 && digits != 8) return false;
+    unsigned int bytes[4] = {255, 255, 255, 255};  // alpha first, as written
+    for (size_t i = 0; i < digits / 2; ++i) {
+        unsigned int byte = 0;
+        for (int d = 0; d < 2; ++d) {
+            const char c = text[at++];
+            const int v = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (v < 0) return false;
+            byte = byte * 16 + (unsigned int)v;
+        }
+        bytes[digits == 8 ? i : i + 1] = byte;
+    }
+    tint[0] = bytes[1] / 255.0;
+    tint[1] = bytes[2] / 255.0;
+    tint[2] = bytes[3] / 255.0;
+    tint[3] = bytes[0] / 255.0;
+    return true;
+}
+
+unsigned char colourByte(double v)
+{
+    return (unsigned char)std::max(0, std::min(255, clampToInt(255.0 * v)));
+}
+
 std::string directoryOf(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -145,6 +199,8 @@ CCTMXLayerInfo::CCTMXLayerInfo()
     , m_uMinGID(100000)
     , m_uMaxGID(0)
     , m_tOffset(CCPointZero)
+    , m_tPixelOffset(CCPointZero)
+    , m_tColor(ccWHITE)
 {
 }
 
@@ -231,6 +287,9 @@ CCTMXMapInfo::CCTMXMapInfo(const CCTMXMapLimits& limits)
     , m_uTilesetFileDepth(0)
     , m_uTileImages(0)
     , m_uTileShapes(0)
+    , m_bChunkedData(false)
+    , m_aChunk{0, 0, 0, 0}
+    , m_uChunkCells(0)
     , m_uTilesetReferences(0)
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
@@ -313,6 +372,10 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_uTilesetFileDepth = 0;
     m_uTileImages = 0;
     m_uTileShapes = 0;
+    m_vGroups.clear();
+    m_bChunkedData = false;
+    m_uChunkCells = 0;
+    for (LeftOut& left : m_aLeftOut) left = LeftOut{0, std::string()};
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
@@ -339,6 +402,7 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
         CCLog("cannot load tile map %s: %s", m_sTMXFileName.c_str(), m_sError.c_str());
         return false;
     }
+    if (ok) tellLeftOut();
     return ok;
 }
 
@@ -356,6 +420,7 @@ bool CCTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
         CCLog("cannot load tile map from memory: %s", m_sError.c_str());
         return false;
     }
+    tellLeftOut();
     return true;
 }
 
@@ -525,14 +590,14 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     m_vOpen.push_back((unsigned char)element);
     if (element == Element::Skipped) return;
     if (element == Element::ImageLayer) {
-        CCLog("tile map image layer \"%s\" is not drawn, and is skipped", valueForKey(attributeDict, "name").c_str());
+        leaveOut(Left::ImageLayers, valueForKey(attributeDict, "name"));
         m_vOpen.back() = (unsigned char)Element::Skipped;
         return;
     }
-    if (element == Element::Group) return;  // its layers and object groups are the map's
     if (element == Element::TileImage || element == Element::TileShapes) {
         // A tile's own picture (a tileset that is a collection of images)
-        // and its collision shapes are not the map's: told once a tileset.
+        // and its collision shapes are not the map's: counted a tileset,
+        // told once the map is read.
         ++(element == Element::TileImage ? m_uTileImages : m_uTileShapes);
         m_vOpen.back() = (unsigned char)Element::Skipped;
         return;
@@ -549,6 +614,8 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     case Element::Object: startObject(atts); break;
     case Element::Property: startProperty(atts); break;
     case Element::Polygon: startPolygon(atts); break;
+    case Element::Group: startGroup(atts); break;  // its layers and object groups are the map's
+    case Element::Chunk: startChunk(atts); break;
     default: break;  // read for their children only
     }
 }
@@ -715,14 +782,11 @@ void CCTMXMapInfo::startLayer(const char** atts)
     CCTMXLayerInfo* layer = new CCTMXLayerInfo();
     layer->m_sName = valueForKey(attributeDict, "name");
     layer->m_tLayerSize = CCSize((float)w, (float)h);
-    layer->m_bVisible = valueForKey(attributeDict, "visible") != "0";
-    const std::string& opacity = valueForKey(attributeDict, "opacity");
-    if (opacity.empty()) {
-        layer->m_cOpacity = 255;
-    } else {
-        double o = 255.0 * std::atof(opacity.c_str());
-        layer->m_cOpacity = (unsigned char)std::max(0, std::min(255, clampToInt(o)));
-    }
+    const GroupLook look = lookOf(atts);
+    layer->m_bVisible = look.visible;
+    layer->m_cOpacity = colourByte(look.opacity * look.tint[3]);
+    layer->m_tPixelOffset = look.offset;
+    layer->m_tColor = ccc3(colourByte(look.tint[0]), colourByte(look.tint[1]), colourByte(look.tint[2]));
     float x = (float)readInt(valueForKey(attributeDict, "x"));
     float y = (float)readInt(valueForKey(attributeDict, "y"));
     layer->m_tOffset = CCPoint(x, y);
@@ -743,7 +807,13 @@ void CCTMXMapInfo::startObjectGroup(const char** atts)
     CCPoint positionOffset;
     positionOffset.x = (float)readInt(valueForKey(attributeDict, "x")) * m_tTileSize.width;
     positionOffset.y = (float)readInt(valueForKey(attributeDict, "y")) * m_tTileSize.height;
+    const GroupLook look = lookOf(atts);
+    positionOffset.x += look.offset.x;
+    positionOffset.y += look.offset.y;
     objectGroup->setPositionOffset(positionOffset);
+    objectGroup->setVisible(look.visible);
+    objectGroup->setOpacity(colourByte(look.opacity * look.tint[3]));
+    objectGroup->setColor(ccc3(colourByte(look.tint[0]), colourByte(look.tint[1]), colourByte(look.tint[2])));
     m_pObjectGroups->addObject(objectGroup);
     objectGroup->release();
     m_nParentElement = TMXPropertyObjectGroup;
@@ -778,15 +848,13 @@ void CCTMXMapInfo::startData(const char** atts)
         }
         m_nLayerAttribs = attribs;
         m_bStoringCharacters = layer != nullptr;
+        m_bChunkedData = false;
     } else if (encoding.empty() || encoding == "csv") {
         // Tiles given one by one or as comma-separated text are not read:
         // the layer stays without tiles and draws nothing, and nothing
         // the data holds is taken.
         m_vOpen.back() = (unsigned char)Element::Skipped;
-        if (layer) {
-            CCLog("tile map layer \"%s\": %s data is not read, the layer stays empty", layer->m_sName.c_str(),
-                  encoding.empty() ? "XML tile" : "CSV");
-        }
+        if (layer) leaveOut(encoding.empty() ? Left::XmlTileData : Left::CsvData, layer->m_sName);
     } else {
         fail("layer data in unknown encoding \"" + encoding + "\"");
         return;
@@ -903,18 +971,30 @@ void CCTMXMapInfo::endLayerData()
     CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
     std::string text;
     text.swap(m_sCurrentString);
-    if (!layer) return;
+    // A layer in chunks has had them read one by one.
+    if (!layer || m_bChunkedData) return;
+    uint32_t* tiles = decodeCells(text, (unsigned long long)layer->m_tLayerSize.width,
+                                  (unsigned long long)layer->m_tLayerSize.height, "layer \"" + layer->m_sName + "\"");
+    if (!tiles) return;
+    if (layer->m_bOwnTiles) std::free(layer->m_pTiles);
+    layer->m_pTiles = tiles;
+    layer->m_bOwnTiles = true;
+}
 
+uint32_t* CCTMXMapInfo::decodeCells(const std::string& text, unsigned long long w, unsigned long long h,
+                                    const std::string& what)
+{
+    CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+    const std::string& layerName = layer ? layer->m_sName : std::string();
     unsigned char* buffer = nullptr;
     int len = base64Decode(reinterpret_cast<const unsigned char*>(text.data()), (unsigned int)text.size(), &buffer);
     if (!buffer || len <= 0) {
         delete[] buffer;
-        CCLog("tile map layer \"%s\": its data does not decode, the layer stays empty", layer->m_sName.c_str());
-        return;
+        leaveOut(Left::UndecodedData, layerName);
+        return nullptr;
     }
 
-    const unsigned long long cells = (unsigned long long)layer->m_tLayerSize.width *
-                                     (unsigned long long)layer->m_tLayerSize.height;
+    const unsigned long long cells = w * h;
     const unsigned long long expected = cells * 4;
     unsigned long long size = (unsigned long long)len;
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
@@ -928,16 +1008,14 @@ void CCTMXMapInfo::endLayerData()
         if (status == Z_BUF_ERROR) {
             char reason[160];
             std::snprintf(reason, sizeof(reason),
-                          "inflates to more than the %llu bytes of GIDs its %llu x %llu cells need", expected,
-                          (unsigned long long)layer->m_tLayerSize.width,
-                          (unsigned long long)layer->m_tLayerSize.height);
-            fail("layer \"" + layer->m_sName + "\" " + reason);
-            return;
+                          " inflates to more than the %llu bytes of GIDs its %llu x %llu cells need", expected, w, h);
+            fail(what + reason);
+            return nullptr;
         }
         if (status != Z_OK || !inflated || inflatedLength == 0) {
             delete[] inflated;
-            CCLog("tile map layer \"%s\": its data does not inflate, the layer stays empty", layer->m_sName.c_str());
-            return;
+            leaveOut(Left::UninflatedData, layerName);
+            return nullptr;
         }
         buffer = inflated;
         size = inflatedLength;
@@ -946,27 +1024,158 @@ void CCTMXMapInfo::endLayerData()
     if (size != expected) {
         delete[] buffer;
         char reason[160];
-        std::snprintf(reason, sizeof(reason), "holds %llu bytes of GIDs where %llu x %llu cells need %llu", size,
-                      (unsigned long long)layer->m_tLayerSize.width, (unsigned long long)layer->m_tLayerSize.height,
+        std::snprintf(reason, sizeof(reason), " holds %llu bytes of GIDs where %llu x %llu cells need %llu", size, w, h,
                       expected);
-        fail("layer \"" + layer->m_sName + "\" " + reason);
-        return;
+        fail(what + reason);
+        return nullptr;
     }
 
     uint32_t* tiles = static_cast<uint32_t*>(std::malloc(std::max<size_t>((size_t)expected, 1)));
     if (!tiles) {
         delete[] buffer;
-        fail("no memory for the GIDs of layer \"" + layer->m_sName + "\"");
-        return;
+        fail("no memory for the GIDs of " + what);
+        return nullptr;
     }
     for (unsigned long long i = 0; i < cells; ++i) {
         const unsigned char* p = buffer + i * 4;
         tiles[i] = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
     }
     delete[] buffer;
-    if (layer->m_bOwnTiles) std::free(layer->m_pTiles);
-    layer->m_pTiles = tiles;
-    layer->m_bOwnTiles = true;
+    return tiles;
+}
+
+CCTMXMapInfo::GroupLook CCTMXMapInfo::lookOf(const char** atts)
+{
+    const Attributes attributeDict{atts};
+    GroupLook look = m_vGroups.empty() ? GroupLook{true, 1.0, CCPointZero, {1.0, 1.0, 1.0, 1.0}} : m_vGroups.back();
+    look.visible = look.visible && valueForKey(attributeDict, "visible") != "0";
+    look.opacity *= readOpacity(valueForKey(attributeDict, "opacity"));
+    const double x = std::strtod(valueForKey(attributeDict, "offsetx").c_str(), nullptr);
+    const double y = std::strtod(valueForKey(attributeDict, "offsety").c_str(), nullptr);
+    look.offset.x = (float)clampOffset(look.offset.x + clampOffset(x));
+    look.offset.y = (float)clampOffset(look.offset.y + clampOffset(y));
+    const std::string& tintText = valueForKey(attributeDict, "tintcolor");
+    double tint[4];
+    if (!tintText.empty() && !readTint(tintText, tint)) {
+        leaveOut(Left::Tints, tintText);
+    } else if (!tintText.empty()) {
+        for (int i = 0; i < 4; ++i) look.tint[i] *= tint[i];
+    }
+    return look;
+}
+
+void CCTMXMapInfo::startGroup(const char** atts)
+{
+    m_vGroups.push_back(lookOf(atts));
+}
+
+void CCTMXMapInfo::startChunk(const char** atts)
+{
+    CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+    if (!layer || !(m_nLayerAttribs & TMXLayerAttribBase64)) return;
+    const Attributes attributeDict{atts};
+    m_bChunkedData = true;
+    m_sCurrentString.clear();
+    m_bStoringCharacters = true;
+    const long long x = readInt(valueForKey(attributeDict, "x"));
+    const long long y = readInt(valueForKey(attributeDict, "y"));
+    const long long w = readInt(valueForKey(attributeDict, "width"));
+    const long long h = readInt(valueForKey(attributeDict, "height"));
+    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide) {
+        fail("layer \"" + layer->m_sName + "\" has a chunk of a size out of range");
+        return;
+    }
+    // Every chunk's cells are decoded, wherever they lie: they count
+    // against the map's cells as a layer's do.
+    if (w * h > m_limits.cells - m_uChunkCells) {
+        char reason[160];
+        std::snprintf(reason, sizeof(reason), "\" has chunks of more than the %lld cells a map may hold",
+                      m_limits.cells);
+        fail("layer \"" + layer->m_sName + reason);
+        return;
+    }
+    m_uChunkCells += w * h;
+    m_aChunk[0] = x;
+    m_aChunk[1] = y;
+    m_aChunk[2] = w;
+    m_aChunk[3] = h;
+}
+
+void CCTMXMapInfo::endChunk()
+{
+    CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(m_pLayers->lastObject());
+    std::string text;
+    text.swap(m_sCurrentString);
+    if (!layer || !m_bChunkedData || m_aChunk[2] == 0 || m_aChunk[3] == 0) return;
+    const long long x0 = m_aChunk[0], y0 = m_aChunk[1], w = m_aChunk[2], h = m_aChunk[3];
+    m_aChunk[2] = m_aChunk[3] = 0;
+    char what[160];
+    std::snprintf(what, sizeof(what), "\" chunk at (%lld, %lld)", x0, y0);
+    uint32_t* chunk = decodeCells(text, (unsigned long long)w, (unsigned long long)h,
+                                  "layer \"" + layer->m_sName + what);
+    if (!chunk) return;
+    // The chunk's cells go into the layer's grid where they fall in it, a
+    // later chunk's over an earlier one's; the tiles of cells past the
+    // layer's edges are told once the map is read.
+    const long long lw = (long long)layer->m_tLayerSize.width;
+    const long long lh = (long long)layer->m_tLayerSize.height;
+    if (!layer->m_pTiles && lw * lh > 0) {
+        layer->m_pTiles = static_cast<uint32_t*>(std::calloc((size_t)(lw * lh), sizeof(uint32_t)));
+        layer->m_bOwnTiles = true;
+        if (!layer->m_pTiles) {
+            std::free(chunk);
+            fail("no memory for the GIDs of layer \"" + layer->m_sName + "\"");
+            return;
+        }
+    }
+    unsigned long long outside = 0;
+    for (long long cy = 0; cy < h; ++cy) {
+        for (long long cx = 0; cx < w; ++cx) {
+            const uint32_t gid = chunk[cy * w + cx];
+            const long long x = x0 + cx, y = y0 + cy;
+            if (x >= 0 && y >= 0 && x < lw && y < lh) {
+                layer->m_pTiles[y * lw + x] = gid;
+            } else if (gid != 0) {
+                ++outside;
+            }
+        }
+    }
+    std::free(chunk);
+    if (outside) leaveOut(Left::ChunkTilesOutside, layer->m_sName, outside);
+}
+
+void CCTMXMapInfo::leaveOut(Left kind, const std::string& name, unsigned long long count)
+{
+    LeftOut& left = m_aLeftOut[(size_t)kind];
+    if (left.count == 0) left.first = name;
+    left.count += count;
+}
+
+void CCTMXMapInfo::tellLeftOut() const
+{
+    // One line a kind for the whole map and its tileset files, however many
+    // things of that kind it leaves out.
+    static const char* const kTold[(size_t)Left::Count] = {
+        "image layers are not drawn",
+        "tiles with a picture of their own (a collection of images) are not drawn",
+        "tiles' collision shapes are not read",
+        "layers' CSV data is not read, the layers stay empty",
+        "layers' XML tile data is not read, the layers stay empty",
+        "layers' data does not decode, the layers stay empty",
+        "layers' data does not inflate, the layers stay empty",
+        "tiles of infinite-map chunks lie past their layer's cells and are not drawn",
+        "tint colours are not read",
+    };
+    static const char* const kFirst[(size_t)Left::Count] = {
+        "layer ", "in tileset ", "in tileset ", "layer ", "layer ", "layer ", "layer ", "in layer ", "",
+    };
+    const std::string& file = m_sTMXFileName.empty() ? std::string("from memory") : m_sTMXFileName;
+    for (size_t i = 0; i < (size_t)Left::Count; ++i) {
+        const LeftOut& left = m_aLeftOut[i];
+        if (left.count == 0) continue;
+        CCLog("tile map %s: %llu %s (the first %s\"%s\")", file.c_str(), left.count, kTold[i], kFirst[i],
+              left.first.c_str());
+    }
 }
 
 void CCTMXMapInfo::endElement(void* ctx, const char* name)
@@ -983,6 +1192,11 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
         }
         m_nLayerAttribs = TMXLayerAttribNone;
         m_bStoringCharacters = false;
+        m_bChunkedData = false;
+    } else if (element == Element::Chunk) {
+        endChunk();
+    } else if (element == Element::Group) {
+        if (!m_vGroups.empty()) m_vGroups.pop_back();
     } else if (element == Element::Map || element == Element::Layer || element == Element::ObjectGroup ||
                element == Element::Object) {
         m_nParentElement = TMXPropertyNone;
@@ -992,14 +1206,9 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
 void CCTMXMapInfo::endTileset()
 {
     CCTMXTilesetInfo* tileset = static_cast<CCTMXTilesetInfo*>(m_pTilesets->lastObject());
-    const char* name = tileset ? tileset->m_sName.c_str() : "";
-    if (m_uTileImages) {
-        CCLog("tileset \"%s\": %u tiles with a picture of their own (a collection of images) are not drawn", name,
-              m_uTileImages);
-    }
-    if (m_uTileShapes) {
-        CCLog("tileset \"%s\": the collision shapes of %u tiles are not read", name, m_uTileShapes);
-    }
+    const std::string name = tileset ? tileset->m_sName : std::string();
+    if (m_uTileImages) leaveOut(Left::TileImages, name, m_uTileImages);
+    if (m_uTileShapes) leaveOut(Left::TileShapes, name, m_uTileShapes);
     m_uTileImages = 0;
     m_uTileShapes = 0;
 }
@@ -1021,6 +1230,7 @@ CCTMXMapInfo::Element CCTMXMapInfo::elementFor(const std::string& name, Element 
     }
     if (name == "layer") return inMap ? Element::Layer : Element::Skipped;
     if (name == "data") return parent == Element::Layer ? Element::Data : Element::Skipped;
+    if (name == "chunk") return parent == Element::Data ? Element::Chunk : Element::Skipped;
     if (name == "objectgroup") {
         if (inMap) return Element::ObjectGroup;
         return parent == Element::Tile ? Element::TileShapes : Element::Skipped;

@@ -13,6 +13,7 @@
 
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/support/CCSAXParser.h"
 
 namespace basalt {
@@ -63,6 +64,8 @@ public:
     CCSize m_tLayerSize;
     // width x height GIDs, row by row from the top; malloc'ed, or NULL.
     uint32_t* m_pTiles;
+    // As drawn: hidden when the layer or any group around it is; the
+    // opacities of the layer, its groups and their tints' alpha multiplied.
     bool m_bVisible;
     unsigned char m_cOpacity;
     bool m_bOwnTiles;
@@ -70,6 +73,11 @@ public:
     uint32_t m_uMaxGID;
     // Tiles.
     CCPoint m_tOffset;
+    // Pixels, x right and y down as the map editor gives them: the layer's
+    // own offset and its groups' added.
+    CCPoint m_tPixelOffset;
+    // The tints of the layer and its groups multiplied (white: none).
+    ccColor3B m_tColor;
 };
 
 class CCTMXTilesetInfo : public CCObject
@@ -227,7 +235,8 @@ protected:
         Properties,
         Property,
         Group,
-        ImageLayer,  // not drawn: skipped with one line
+        Chunk,       // a piece of an infinite map's layer
+        ImageLayer,  // not drawn: skipped, counted
         TileImage,   // a tile's own picture: not drawn
         TileShapes,  // a tile's collision shapes: not read
         Skipped,     // not read, nor anything inside it
@@ -253,6 +262,29 @@ protected:
     void startObject(const char** atts);
     void startProperty(const char** atts);
     void startPolygon(const char** atts);
+    void startGroup(const char** atts);
+    void startChunk(const char** atts);
+    void endChunk();
+    // The GIDs of w x h cells from a layer's or chunk's text in the form its
+    // data element gives (malloc'ed), or NULL: told (not decoded) or the
+    // map refused (what names the layer or chunk in the reason).
+    uint32_t* decodeCells(const std::string& text, unsigned long long w, unsigned long long h, const std::string& what);
+    // Counts what the reader leaves out; told once the map is read, one
+    // line a kind with its count (tallyLines).
+    enum class Left : unsigned char {
+        ImageLayers,
+        TileImages,
+        TileShapes,
+        CsvData,
+        XmlTileData,
+        UndecodedData,
+        UninflatedData,
+        ChunkTilesOutside,
+        Tints,
+        Count
+    };
+    void leaveOut(Left kind, const std::string& name, unsigned long long count = 1);
+    void tellLeftOut() const;
     // Tells what the tileset just read held that is not drawn.
     void endTileset();
     // The elements open in the text being parsed, outermost first.
@@ -263,6 +295,32 @@ protected:
     // collision shapes.
     unsigned int m_uTileImages;
     unsigned int m_uTileShapes;
+    // What every layer and object group inside the groups open now takes
+    // from them, outermost group first (none open: the map's own, which
+    // changes nothing).
+    struct GroupLook
+    {
+        bool visible;
+        double opacity;  // 0 to 1
+        CCPoint offset;  // pixels, y down
+        double tint[4];  // red, green, blue, alpha: 0 to 1
+    };
+    std::vector<GroupLook> m_vGroups;
+    // Reads an element's visibility, opacity, offset and tint onto those of
+    // the groups around it.
+    GroupLook lookOf(const char** atts);
+    // The layer data being read is in chunks (an infinite map), and the
+    // chunk being read: cells, and where its top left cell lies.
+    bool m_bChunkedData;
+    long long m_aChunk[4];
+    // Chunk cells read so far over the map, against the map's cell bound.
+    long long m_uChunkCells;
+    struct LeftOut
+    {
+        unsigned long long count;
+        std::string first;
+    };
+    LeftOut m_aLeftOut[(size_t)Left::Count];
 
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open, however spelled.

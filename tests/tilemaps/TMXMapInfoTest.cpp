@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,9 +293,14 @@ TEST_F(TMXMapInfoTest, LayerDataInTileOrCSVFormLeavesTheLayerEmpty)
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->getLayers()->count(), 3u);
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(layerAt(info, i)->m_pTiles, nullptr) << i;
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("\"c\": CSV data is not read"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("\"x\": XML tile data is not read"), std::string::npos) << lines[1];
+    // One line a kind: the CSV layer, and the two in the XML tile form.
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("1 layers' CSV data is not read, the layers stay empty (the first layer \"c\")"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("2 layers' XML tile data is not read, the layers stay empty (the first layer \"x\")"),
+              std::string::npos)
+        << lines[1];
     CCDictionary* tile = static_cast<CCDictionary*>(info->getTileProperties()->objectForKey((intptr_t)1));
     EXPECT_EQ(stringFor(tile, "solid"), "yes");
     EXPECT_EQ(stringFor(layerAt(info, 2)->getProperties(), "p"), "<absent>");
@@ -322,7 +328,10 @@ TEST_F(TMXMapInfoTest, ALayerInTheXmlTileFormCostsNoElementsOfTheMap)
         ASSERT_EQ(info->getLayers()->count(), 1u);
         EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("\"cells\": XML tile data is not read"), std::string::npos) << lines[0];
+        EXPECT_NE(
+            lines[0].find("1 layers' XML tile data is not read, the layers stay empty (the first layer \"cells\")"),
+            std::string::npos)
+            << lines[0];
     }
     loadWithinBound("cells.tmx", map, "past the 4 elements", limitsWith(&CCTMXMapLimits::elements, 4));
 }
@@ -855,3 +864,99 @@ TEST_F(TMXMapInfoTest, DocumentsInMemoryTakeNamesRelativeToTheResourcePath)
 }
 
 }  // namespace
+
+// What the reader leaves out is told once a kind for the whole map and its
+// tileset files, with its count, at every read, from a file or from memory:
+// 100,000 image layers once logged a line each at each read.
+TEST_F(TMXMapInfoTest, WhatIsLeftOutIsToldInOneLineAKindWithItsCount)
+{
+    auto repeat = [](int n, const std::function<std::string(int)>& one) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += one(i);
+        return out;
+    };
+    const std::string tileset = tilesetElement("t", 1, 8, 8, "t.png");
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::vector<std::string> lines;  // one a kind, in this order
+    };
+    const Case cases[] = {
+        {"image layers, in and out of groups",
+         repeat(1000,
+                [](int i) {
+                    return "<imagelayer name=\"i" + std::to_string(i) +
+                           "\"><image source=\"a.png\"/>"
+                           "</imagelayer>";
+                }) +
+             "<group name=\"g\"><group name=\"h\" visible=\"0\">" +
+             repeat(1000, [](int) { return std::string("<imagelayer name=\"deep\"/>"); }) + "</group></group>",
+         {"2000 image layers are not drawn (the first layer \"i0\")"}},
+        {"tilesets of image collections and collision shapes, inline and in a file",
+         repeat(300,
+                [](int i) {
+                    return "<tileset name=\"c" + std::to_string(i) + "\" firstgid=\"" + std::to_string(1 + 4 * i) +
+                           "\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image source=\"a.png\"/></tile>"
+                           "<tile id=\"1\"><objectgroup><object x=\"0\" y=\"0\"/></objectgroup></tile>"
+                           "<tile id=\"2\"><objectgroup/></tile></tileset>";
+                }) +
+             "<tileset firstgid=\"2000\" source=\"shapes.tsx\"/>",
+         {"301 tiles with a picture of their own (a collection of images) are not drawn (the first in tileset \"c0\")",
+          "601 tiles' collision shapes are not read (the first in tileset \"c0\")"}},
+        {"layers whose data is not read",
+         tileset +
+             repeat(60,
+                    [](int) {
+                        return std::string(
+                            "<layer name=\"u\" width=\"1\" height=\"1\"><data encoding=\"base64\">!!!!</data></layer>");
+                    }) +
+             repeat(70,
+                    [](int i) {
+                        return "<layer name=\"c" + std::to_string(i) +
+                               "\" width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>";
+                    }) +
+             repeat(80, [](int) { return std::string("<layer name=\"x\" width=\"1\" height=\"1\"><data/></layer>"); }) +
+             repeat(40,
+                    [](int) {
+                        return std::string("<layer name=\"z\" width=\"1\" height=\"1\"><data encoding=\"base64\" "
+                                           "compression=\"zlib\">AAAAAAAA</data></layer>");
+                    }),
+         {"70 layers' CSV data is not read, the layers stay empty (the first layer \"c0\")",
+          "80 layers' XML tile data is not read, the layers stay empty (the first layer \"x\")",
+          "60 layers' data does not decode, the layers stay empty (the first layer \"u\")",
+          "40 layers' data does not inflate, the layers stay empty (the first layer \"z\")"}},
+        {"tints that are not colours",
+         tileset + repeat(30,
+                          [](int) {
+                              return std::string("<group name=\"g\" tintcolor=\"#zz\"><objectgroup name=\"o\" "
+                                                 "tintcolor=\"12345\"/></group>");
+                          }),
+         {"60 tint colours are not read (the first \"#zz\")"}},
+    };
+    ASSERT_TRUE(basalt::test::writeText(
+        dir.file("shapes.tsx"),
+        "<tileset name=\"s\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image source=\"b.png\"/></tile>"
+        "<tile id=\"3\"><objectgroup/></tile></tileset>"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = mapDocument("orthogonal", 1, 1, 8, 8, c.body);
+        for (int read = 0; read < 2; ++read) {
+            for (bool fromFile : {true, false}) {
+                SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+                CCTMXMapInfo* info = nullptr;
+                const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+                    info = fromFile ? load("left.tmx", text)
+                                    : CCTMXMapInfo::formatWithXML(text.c_str(), dir.path().c_str());
+                });
+                ASSERT_NE(info, nullptr);
+                ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+                    EXPECT_NE(lines[i].find(fromFile ? dir.file("left.tmx") : "from memory"), std::string::npos)
+                        << lines[i];
+                }
+            }
+        }
+    }
+}

@@ -364,19 +364,20 @@ TEST_F(TMXTiledMapTest, ElementsAreReadByTheirParent)
         {"an image layer",
          solid + "</tileset>" + layer + things +
              "<imagelayer name=\"sky\"><image source=\"backdrop.png\"/></imagelayer>",
-         "image layer \"sky\" is not drawn"},
+         "1 image layers are not drawn (the first layer \"sky\")"},
         {"an image layer in a group",
          solid + "</tileset><group name=\"g\">" + layer + things +
              "<imagelayer name=\"sky\"><image source=\"backdrop.png\"/></imagelayer>"
              "</group>",
-         "image layer \"sky\" is not drawn"},
+         "1 image layers are not drawn (the first layer \"sky\")"},
         {"a collection of images",
          solid + "</tileset>" +
              "<tileset name=\"pictures\" firstgid=\"5\" tilewidth=\"16\" tileheight=\"16\">"
              "<tile id=\"0\"><image source=\"backdrop.png\"/></tile>"
              "<tile id=\"1\"><image source=\"backdrop.png\"/></tile></tileset>" +
              layer + things,
-         "tileset \"pictures\": 2 tiles with a picture of their own"},
+         "2 tiles with a picture of their own (a collection of images) are not drawn (the first in tileset "
+         "\"pictures\")"},
         {"a tile's collision shapes",
          solid +
              "<tile id=\"0\"><objectgroup draworder=\"index\">"
@@ -384,7 +385,7 @@ TEST_F(TMXTiledMapTest, ElementsAreReadByTheirParent)
              "<object id=\"2\" x=\"1\" y=\"1\"><polygon points=\"0,0 4,4 0,4\"/></object>"
              "</objectgroup></tile></tileset>" +
              layer + things,
-         "tileset \"solid\": the collision shapes of 1 tiles are not read"},
+         "1 tiles' collision shapes are not read (the first in tileset \"solid\")"},
         {"a group's layer and objects", solid + "</tileset><group name=\"g\">" + layer + things + "</group>", nullptr},
     };
     for (const Case& c : cases) {
@@ -419,6 +420,344 @@ TEST_F(TMXTiledMapTest, ElementsAreReadByTheirParent)
                 << tileset->m_sName;
         }
         CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+
+// The pixel where a 2 x 2 layer of 8 x 8 white tiles, drawn with the map at
+// (8, 24) and moved by a pixel offset (x right, y down), shows its cell
+// (cx, cy) counted from the top left.
+Pixel cellPixel(const CCPoint& offset, int cx, int cy)
+{
+    const int x = 8 + (int)offset.x + cx * 8 + 4;
+    const int y = 24 - (int)offset.y + (1 - cy) * 8 + 4;
+    return HeadlessGL::instance().readPixel(x, y);
+}
+
+// A group's visibility, opacity, offset and tint reach every layer and
+// object group inside it, nested groups composed as the map editor draws
+// them: hidden if any is hidden, opacities multiplied, offsets added, tints
+// multiplied (a tint's alpha multiplying the opacity). Each shape is read
+// and drawn: a hidden layer draws nothing, an offset moves the pixels, an
+// opacity blends them over black, a tint colours the white tiles.
+TEST_F(TMXTiledMapTest, GroupsComposeVisibilityOpacityOffsetAndTint)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> groups;  // attributes of each group, outermost first
+        std::string own;                  // the layer's and the object group's own attributes
+        bool visible;
+        int opacity;  // 0 to 255
+        CCPoint offset;
+        Pixel colour;  // the tint
+    };
+    const Pixel white = basalt::test::kWhite;
+    const Case cases[] = {
+        {"no group", {}, "", true, 255, CCPointZero, white},
+        {"an empty group", {""}, "", true, 255, CCPointZero, white},
+        {"a hidden group", {"visible=\"0\" opacity=\"0.25\" offsetx=\"8\""}, "", false, 63, CCPoint(8, 0), white},
+        {"hidden outer, visible inner",
+         {"visible=\"0\"", "visible=\"1\""},
+         "visible=\"1\"",
+         false,
+         255,
+         CCPointZero,
+         white},
+        {"visible outer, hidden inner", {"", "visible=\"0\""}, "", false, 255, CCPointZero, white},
+        {"a hidden layer in visible groups", {"", ""}, "visible=\"0\"", false, 255, CCPointZero, white},
+        {"opacities multiplied",
+         {"opacity=\"0.5\"", "opacity=\"0.5\""},
+         "opacity=\"0.5\"",
+         true,
+         31,
+         CCPointZero,
+         white},
+        {"offsets added",
+         {"offsetx=\"8\" offsety=\"4\"", "offsetx=\"16\""},
+         "offsetx=\"-8\" offsety=\"4\"",
+         true,
+         255,
+         CCPoint(16, 8),
+         white},
+        {"fractional and negative offsets",
+         {"offsetx=\"-4.5\" offsety=\"-8\""},
+         "offsetx=\"0.5\"",
+         true,
+         255,
+         CCPoint(-4, -8),
+         white},
+        {"tints multiplied",
+         {"tintcolor=\"#ff00ff\"", "tintcolor=\"#ffff8000\""},
+         "",
+         true,
+         255,
+         CCPointZero,
+         {255, 0, 0, 255}},
+        {"a tint's alpha is an opacity", {"tintcolor=\"#00ffffff\""}, "", true, 0, CCPointZero, white},
+        {"a layer's own tint under a group's",
+         {"tintcolor=\"#00ff00\""},
+         "tintcolor=\"#ffff00\"",
+         true,
+         255,
+         CCPointZero,
+         {0, 255, 0, 255}},
+        {"opacities held within 0 to 1", {"opacity=\"7\""}, "opacity=\"-3\"", true, 0, CCPointZero, white},
+        {"an opacity past 1 is 1", {"opacity=\"1e40\""}, "", true, 255, CCPointZero, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string open, close;
+        for (const std::string& attributes : c.groups) {
+            open += "<group name=\"g\" " + attributes + ">";
+            close += "</group>";
+        }
+        std::string layer = layerElement("L", 2, 2, {4, 4, 4, 4}, Encoding::Base64, " " + c.own);
+        std::string objects = "<objectgroup name=\"things\" " + c.own +
+                              "><object name=\"door\" x=\"8\" y=\"8\" width=\"0\" height=\"0\"/></objectgroup>";
+        CCTMXTiledMap* map = load(
+            "groups.tmx", mapDocument("orthogonal", 2, 2, 8, 8,
+                                      tilesetElement("solid", 1, 8, 8, "solid.png") + open + layer + objects + close));
+        ASSERT_NE(map, nullptr);
+        // Read: the object group takes what the layer takes.
+        ASSERT_EQ(map->getObjectGroups()->count(), 1u);
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(map->getObjectGroups()->objectAtIndex(0));
+        EXPECT_EQ(group->isVisible(), c.visible);
+        EXPECT_NEAR(group->getOpacity(), c.opacity, 1);
+        EXPECT_EQ(group->getColor().r, c.colour.r);
+        EXPECT_EQ(group->getColor().g, c.colour.g);
+        EXPECT_EQ(group->getColor().b, c.colour.b);
+        CCDictionary* door = group->objectNamed("door");
+        ASSERT_NE(door, nullptr);
+        // Objects are placed y up from the map's bottom (16 pixels high).
+        EXPECT_EQ(static_cast<CCString*>(door->objectForKey(std::string("x")))->intValue(), 8 + (int)c.offset.x);
+        EXPECT_EQ(static_cast<CCString*>(door->objectForKey(std::string("y")))->intValue(), 8 - (int)c.offset.y);
+        // Drawn: a hidden layer is not made, the others at their offset,
+        // opacity and tint.
+        map->setPosition(CCPoint(8, 24));
+        drawNode(map);
+        CCTMXLayer* drawn = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+        if (!c.visible) {
+            EXPECT_EQ(drawn, nullptr);
+            for (int cell = 0; cell < 4; ++cell) {
+                EXPECT_EQ(cellPixel(CCPointZero, cell % 2, cell / 2), kBlack) << cell;
+                EXPECT_EQ(cellPixel(c.offset, cell % 2, cell / 2), kBlack) << cell;
+            }
+            CCTextureCache::sharedTextureCache()->removeAllTextures();
+            continue;
+        }
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NEAR(drawn->getLayerOpacity(), c.opacity, 1);
+        auto scaled = [&](uint8_t v) { return (uint8_t)(v * c.opacity / 255); };
+        const Pixel expected = {scaled(c.colour.r), scaled(c.colour.g), scaled(c.colour.b), 255};
+        for (int cell = 0; cell < 4; ++cell) {
+            const Pixel got = cellPixel(c.offset, cell % 2, cell / 2);
+            EXPECT_TRUE(basalt::test::near(got, expected, 3)) << cell << ": " << toString(got);
+        }
+        if (c.offset.x != 0 || c.offset.y != 0) {
+            // Where the layer stands without the offset, and it does not
+            // reach once moved, nothing is drawn.
+            EXPECT_EQ(cellPixel(CCPointZero, c.offset.x > 0 ? 0 : 1, c.offset.y > 0 ? 0 : 1), kBlack);
+        }
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
+}
+
+// A map as the map editor saves it, with layer folders nested: a hidden
+// debug folder, a collision folder inside a half-transparent and moved
+// folder, an image layer and objects in a folder. It draws as the editor
+// does: the ground, the moved and blended decoration, nothing of the hidden
+// folders; the image layer is told once.
+TEST_F(TMXTiledMapTest, AMapWithNestedFoldersAsTheEditorSavesItDrawsAsTheEditorDoes)
+{
+    ASSERT_TRUE(writeSolidTileset(dir.file("backdrop.png"), 2, 2, 8, 8, 6));
+    const std::string doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+        "width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"9\" "
+        "nextobjectid=\"2\">\n"
+        " <tileset firstgid=\"1\" name=\"solid\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
+        "  <image source=\"solid.png\" width=\"16\" height=\"16\"/>\n"
+        " </tileset>\n"
+        " <layer id=\"1\" name=\"ground\" width=\"2\" height=\"2\">\n"
+        "  <data encoding=\"csv\">\n1,1,\n1,1\n</data>\n"
+        " </layer>\n"
+        " <layer id=\"2\" name=\"ground b64\" width=\"2\" height=\"2\">\n  " +
+        dataElement({1, 1, 1, 1}, Encoding::Zlib) +
+        "\n </layer>\n"
+        " <group id=\"3\" name=\"decor\" opacity=\"0.5\" offsetx=\"8\" offsety=\"-8\">\n"
+        "  <group id=\"4\" name=\"collision\" visible=\"0\">\n"
+        "   <layer id=\"5\" name=\"solid\" width=\"2\" height=\"2\">\n    " +
+        dataElement({3, 3, 3, 3}, Encoding::Zlib) +
+        "\n   </layer>\n"
+        "  </group>\n"
+        "  <layer id=\"6\" name=\"flowers\" width=\"2\" height=\"2\" tintcolor=\"#00ff00\">\n   " +
+        dataElement({0, 0, 4, 0}, Encoding::Zlib) +
+        "\n  </layer>\n"
+        "  <imagelayer id=\"7\" name=\"sky\">\n   <image source=\"backdrop.png\" width=\"16\" height=\"16\"/>\n"
+        "  </imagelayer>\n"
+        "  <objectgroup id=\"8\" name=\"spawns\">\n"
+        "   <object id=\"1\" name=\"start\" x=\"0\" y=\"0\"/>\n"
+        "  </objectgroup>\n"
+        " </group>\n"
+        " <group id=\"9\" name=\"debug\" visible=\"0\">\n"
+        "  <group id=\"10\" name=\"grid\">\n"
+        "   <layer id=\"11\" name=\"grid\" width=\"2\" height=\"2\">\n    " +
+        dataElement({2, 2, 2, 2}, Encoding::Zlib) +
+        "\n   </layer>\n"
+        "  </group>\n"
+        " </group>\n"
+        "</map>\n";
+    CCTMXTiledMap* map = nullptr;
+    const std::vector<std::string> lines = basalt::test::loggedLines([&] { map = load("folders.tmx", doc); });
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("1 image layers are not drawn (the first layer \"sky\")"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("1 layers' CSV data is not read"), std::string::npos) << lines[1];
+    // The visible layers: the ground twice (the first empty) and the flowers.
+    ASSERT_EQ(map->getChildrenCount(), 3u);
+    CCTMXLayer* flowers = static_cast<CCTMXLayer*>(map->getChildByTag(2));
+    EXPECT_STREQ(flowers->getLayerName(), "flowers");
+    CCTMXObjectGroup* spawns = static_cast<CCTMXObjectGroup*>(map->getObjectGroups()->objectAtIndex(0));
+    EXPECT_EQ(spawns->getOpacity(), 127);
+    EXPECT_EQ(static_cast<CCString*>(spawns->objectNamed("start")->objectForKey(std::string("x")))->intValue(), 8);
+    map->setPosition(CCPoint(8, 24));
+    drawNode(map);
+    // The ground is red; the flower, white tinted green at half opacity,
+    // in the bottom left cell, lies over the ground's top right cell, moved
+    // 8 right and 8 up.
+    EXPECT_TRUE(basalt::test::near(cellPixel(CCPointZero, 0, 0), basalt::test::kRed));
+    EXPECT_TRUE(basalt::test::near(cellPixel(CCPointZero, 0, 1), basalt::test::kRed));
+    EXPECT_TRUE(basalt::test::near(cellPixel(CCPointZero, 1, 1), basalt::test::kRed));
+    EXPECT_TRUE(basalt::test::near(cellPixel(CCPointZero, 1, 0), Pixel{128, 128, 0, 255}, 3))
+        << toString(cellPixel(CCPointZero, 1, 0));
+    // Nothing past the map: the flower moved no further.
+    EXPECT_EQ(cellPixel(CCPoint(16, 0), 0, 0), kBlack);
+    EXPECT_EQ(cellPixel(CCPoint(0, -16), 0, 0), kBlack);
+}
+
+// An infinite map's layer comes in chunks: each is read into the layer's
+// grid where it falls in it (negative and far chunks too, a later chunk
+// over an earlier one), and the tiles past the layer's cells are told in
+// one line with their count.
+TEST_F(TMXTiledMapTest, InfiniteMapsReadEveryChunkIntoTheLayersGrid)
+{
+    struct Chunk
+    {
+        int x, y, w, h;
+        std::vector<uint32_t> gids;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Chunk> chunks;
+        std::vector<uint32_t> expected;  // the layer's 4 x 2 cells
+        unsigned long long outside;      // tiles told as past the layer
+    };
+    const Case cases[] = {
+        {"two chunks side by side",
+         {{0, 0, 2, 2, {1, 2, 3, 4}}, {2, 0, 2, 2, {4, 3, 2, 1}}},
+         {1, 2, 4, 3, 3, 4, 2, 1},
+         0},
+        {"a chunk at negative coordinates",
+         {{-1, -1, 2, 2, {1, 2, 3, 4}}, {2, 1, 2, 1, {2, 2}}},
+         {4, 0, 0, 0, 0, 0, 2, 2},
+         3},
+        {"overlapping chunks: the later one's cells",
+         {{0, 0, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1}}, {1, 0, 2, 2, {2, 0, 3, 4}}},
+         {1, 2, 0, 1, 1, 3, 4, 1},
+         0},
+        {"a chunk past the layer",
+         {{0, 0, 1, 1, {3}}, {4, 0, 2, 2, {1, 1, 1, 1}}, {0, 2, 2, 1, {1, 0}}},
+         {3, 0, 0, 0, 0, 0, 0, 0},
+         5},
+        {"empty cells past the layer are not told",
+         {{3, 1, 3, 3, {2, 0, 0, 0, 0, 0, 0, 0, 0}}},
+         {0, 0, 0, 0, 0, 0, 0, 2},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Encoding enc : {Encoding::Base64, Encoding::Zlib}) {
+            std::string data = dataElement({}, enc);
+            // The chunks inside the layer's data element, in its encoding.
+            std::string chunks;
+            for (const Chunk& chunk : c.chunks) {
+                std::string inner = dataElement(chunk.gids, enc);
+                inner = inner.substr(inner.find('>') + 1);
+                inner = inner.substr(0, inner.rfind("</data>"));
+                chunks += "<chunk x=\"" + std::to_string(chunk.x) + "\" y=\"" + std::to_string(chunk.y) +
+                          "\" width=\"" + std::to_string(chunk.w) + "\" height=\"" + std::to_string(chunk.h) + "\">" +
+                          inner + "</chunk>\n";
+            }
+            data = data.substr(0, data.find('>') + 1) + "\n" + chunks + "</data>";
+            const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+                                    "width=\"4\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">\n" +
+                                    tilesetElement("solid", 1, 8, 8, "solid.png") +
+                                    "<layer name=\"L\" width=\"4\" height=\"2\">" + data + "</layer>\n</map>\n";
+            CCTMXTiledMap* map = nullptr;
+            const std::vector<std::string> lines = basalt::test::loggedLines([&] { map = load("inf.tmx", doc); });
+            ASSERT_NE(map, nullptr);
+            if (c.outside) {
+                ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+                EXPECT_NE(lines[0].find(std::to_string(c.outside) + " tiles of infinite-map chunks lie past"),
+                          std::string::npos)
+                    << lines[0];
+            } else {
+                EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+            }
+            CCTMXLayer* layer = static_cast<CCTMXLayer*>(map->getChildByTag(0));
+            ASSERT_NE(layer, nullptr);
+            ASSERT_NE(layer->getTiles(), nullptr);
+            EXPECT_EQ(std::vector<uint32_t>(layer->getTiles(), layer->getTiles() + 8), c.expected);
+            map->setPosition(CCPoint(8, 8));
+            drawNode(map);
+            expectCellsDrawn(layer, CCPoint(8, 8), c.expected, 4, 2, 8, 8);
+            CCTextureCache::sharedTextureCache()->removeAllTextures();
+        }
+    }
+}
+
+// Chunks cost their cells against the map's bound wherever they lie; a
+// chunk whose data does not match its size refuses the map in one line
+// naming the chunk.
+TEST_F(TMXTiledMapTest, InfiniteMapChunksAreBounded)
+{
+    auto mapOf = [](const std::string& chunks) {
+        return mapDocument("orthogonal", 2, 2, 8, 8,
+                           tilesetElement("solid", 1, 8, 8, "solid.png") +
+                               "<layer name=\"L\" width=\"2\" height=\"2\"><data encoding=\"base64\">" + chunks +
+                               "</data></layer>");
+    };
+    auto chunk = [](int x, int w, int h, size_t cells) {
+        return "<chunk x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" + std::to_string(w) + "\" height=\"" +
+               std::to_string(h) + "\">" + base64Encode(gidBytes(std::vector<uint32_t>(cells, 1))) + "</chunk>";
+    };
+    CCTMXMapLimits limits;
+    limits.cells = 16;
+    struct Case
+    {
+        const char* what;
+        std::string chunks;
+        const char* bound;
+    };
+    const Case cases[] = {
+        {"at the bound", chunk(0, 4, 2, 8) + chunk(-4, 4, 2, 8), nullptr},
+        {"one cell past it", chunk(0, 4, 2, 8) + chunk(-4, 4, 2, 8) + chunk(9, 1, 1, 1),
+         "chunks of more than the 16 cells"},
+        {"a chunk larger than its data", chunk(0, 2, 2, 3), "chunk at (0, 0) holds 12 bytes"},
+        {"a chunk of a size out of range", chunk(0, -1, 2, 0), "chunk of a size out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCTMXTiledMap* map = nullptr;
+        const std::string doc = mapOf(c.chunks);
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { map = CCTMXTiledMap::createWithXML(doc.c_str(), dir.path().c_str(), limits); });
+        EXPECT_EQ(map != nullptr, c.bound == nullptr);
+        if (!c.bound) continue;
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.bound), std::string::npos) << lines[0];
     }
 }
 
