@@ -46,11 +46,20 @@ void windowSize(bool headless, int* w, int* h)
     }
 }
 
+// Whether a request to quit (Ctrl+C, a plain kill) is held pending: the
+// quitting signals are held back while the video starts.
+bool quitPending()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
 // Starts SDL's video, on the display when one is usable (tried again for a
-// few seconds while it refuses). Without one (none named, named but out of
-// reach, or no video driver SDL has named) the app runs offscreen and says
-// so once, with the reason and how to stop it: nothing else would tell a
-// person why no window opens.
+// few seconds while it refuses, unless its cause cannot clear). Without one
+// (none named, named but out of reach, or no video driver SDL has named)
+// the app runs offscreen and says so once, with the reason and how to stop
+// it: nothing else would tell a person why no window opens. A request to
+// quit that cut the wait short ends the run there, and the line says so.
 bool startVideo(launch::Options& opt)
 {
     const char* driver = getenv("SDL_VIDEODRIVER");
@@ -62,12 +71,16 @@ bool startVideo(launch::Options& opt)
         } else {
             const CCDisplayAnswer answer = ccOpenDisplay(&why);
             if (answer == CCDisplayAnswer::Opened) return true;
-            if (answer == CCDisplayAnswer::Refused) {
+            if (answer == CCDisplayAnswer::Refused || answer == CCDisplayAnswer::RefusedForGood) {
                 const char* x11 = getenv("DISPLAY");
                 const char* wayland = getenv("WAYLAND_DISPLAY");
                 why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
                       ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
             }
+        }
+        if (quitPending()) {
+            fprintf(stderr, "kelmor: no usable display (%s); the run ends, as asked.\n", why.c_str());
+            return false;
         }
         fprintf(stderr,
                 "kelmor: no usable display (%s); running headless, with no window. "
