@@ -285,10 +285,10 @@ bool checkResources()
     struct stat info;
     // A folder this user may not read or enter is unreadable as a whole, not
     // lacking its first file.
-    const char* folderWhy = stat(resources.c_str(), &info) != 0              ? strerror(errno)
-                            : !S_ISDIR(info.st_mode)                         ? "not a folder"
+    const char* folderWhy = stat(resources.c_str(), &info) != 0           ? strerror(errno)
+                            : !S_ISDIR(info.st_mode)                      ? "not a folder"
                             : access(resources.c_str(), R_OK | X_OK) != 0 ? strerror(errno)
-                                                                             : nullptr;
+                                                                          : nullptr;
     if (folderWhy) {
         fprintf(stderr, "kelmor: %s (%s) cannot be read (%s); cannot start\n", setting, resources.c_str(), folderWhy);
         return false;

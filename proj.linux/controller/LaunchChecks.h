@@ -21,7 +21,7 @@ struct Options
     int game = 0;      // the id pressed when gameGiven
     bool gameGiven = false;
     std::string gameAsGiven;  // --game's value as written, for what is said of it
-    unsigned int seed = 0;  // used when seedGiven
+    unsigned int seed = 0;    // used when seedGiven
     bool seedGiven = false;
     bool fixedStep = false;
     bool verbose = false;

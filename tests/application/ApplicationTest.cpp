@@ -702,13 +702,11 @@ TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
         {"no key", FakeXServer::answer(0, refusal), "", "",
          "the X server on WHERE refused the connection: Authorization required, but no authorization protocol "
          "specified (the authority file holds no key for this display)",
-         "",
-         true},
+         "", true},
         {"no key, its protocol unnamed", FakeXServer::answer(0, "No protocol specified\n"), "", "",
          "the X server on WHERE refused the connection: No protocol specified (the authority file holds no key for "
          "this display)",
-         "",
-         true},
+         "", true},
         {"a full server", FakeXServer::answer(0, "Maximum number of clients reached"), "", "KEY",
          "the X server on WHERE refused the connection: Maximum number of clients reached", key, false},
         {"a key refused", FakeXServer::answer(0, "Invalid MIT-MAGIC-COOKIE-1 key"), "", "KEY",
