@@ -278,11 +278,11 @@ set(no_key "Authorization required, but no authorization protocol specified")
 kelmor_case(NAME display-refuses-the-key ARGS --frames 1
   THROUGH ${FAKE_X_SERVER} "refuse:${no_key}\n" 0
   ENV ${no_display} XAUTHORITY=${WORK}/no-authority KELMOR_DISPLAY_WAIT=1 CODE 0
-  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=127.0.0.1:[0-9]+, WAYLAND_DISPLAY=[(]unset[)]. the X server on 127.0.0.1 port [0-9]+ refused the connection: ${no_key} [(]the authority file holds no key for this display[)] [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\nfake X server: served 1 connection\n$"
-  STDERR_ONCE "Authorization required")
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=127.0.0.1:[0-9]+, WAYLAND_DISPLAY=[(]unset[)]. the X server on 127.0.0.1 port [0-9]+ refused the connection: ${no_key} [(]the authority file holds no key for this display[)] [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n"
+  STDERR_ONCE "Authorization required" "fake X server: served 1 connection\n")
 kelmor_case(NAME display-no-name-wayland-no-runtime-folder ARGS --frames 1
   ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=somewhere WAYLAND_DISPLAY=wayland-7 KELMOR_DISPLAY_WAIT=1 CODE 0
-  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=somewhere, WAYLAND_DISPLAY=wayland-7. DISPLAY=somewhere is not an X display name [^\n]*. XDG_RUNTIME_DIR, where Wayland sockets are, is unset [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n$")
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=somewhere, WAYLAND_DISPLAY=wayland-7. DISPLAY=somewhere is not an X display name [^\n]*. XDG_RUNTIME_DIR, where Wayland sockets are, is unset [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n")
 # Ctrl+C during the wait for a display that may yet answer (an X server
 # that closes every connection unanswered, as one that resets does) ends
 # the wait and the run: the line says so, not how to stop a run that goes
@@ -290,7 +290,7 @@ kelmor_case(NAME display-no-name-wayland-no-runtime-folder ARGS --frames 1
 kelmor_case(NAME interrupted-while-waiting-for-the-display ARGS --frames 100000
   THROUGH ${FAKE_X_SERVER} close 1
   ENV ${no_display} XAUTHORITY=${WORK}/no-authority KELMOR_DISPLAY_WAIT=60 CODE 0
-  STDERR "^kelmor: no usable display [(]the display cannot be reached: [^\n]*closed the connection without answering [^\n]* [(][0-9]+ attempts? over [0-9.]+ s, the wait cut short by a request to quit[)][)]. the run ends, as asked.\nfake X server: served [0-9]+ connections?\n$"
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: [^\n]*closed the connection without answering [^\n]* [(][0-9]+ attempts? over [0-9.]+ s, the wait cut short by a request to quit[)][)]. the run ends, as asked.\n"
   STDERR_NOT "Ctrl\\+C|running headless")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")

@@ -757,20 +757,21 @@ TEST(DisplayConnection, AWaylandDisplayWithoutItsRuntimeFolderIsRefusedForGood)
     struct Case
     {
         const char* what;
-        const char* runtime;  // XDG_RUNTIME_DIR, "DIR" for the scratch folder (null: unset)
+        const char* runtime;  // XDG_RUNTIME_DIR, "@" for the scratch folder (null: unset)
         std::string display;
         std::string said;
         bool lasting;
     } cases[] = {
         {"no runtime folder", nullptr, "wayland-7", "XDG_RUNTIME_DIR, where Wayland sockets are, is unset", true},
         {"no runtime folder, empty", "", "wayland-7", "XDG_RUNTIME_DIR, where Wayland sockets are, is unset", true},
-        {"no compositor yet", "DIR", "wayland-7",
-         "no Wayland compositor listens on DIR/wayland-7 (No such file or directory)", false},
-        {"a whole path", nullptr, "DIR/wayland-8",
-         "no Wayland compositor listens on DIR/wayland-8 (No such file or directory)", false},
+        {"no compositor yet", "@", "wayland-7",
+         "no Wayland compositor listens on @/wayland-7 (No such file or directory)", false},
+        {"a whole path", nullptr, "@/wayland-8",
+         "no Wayland compositor listens on @/wayland-8 (No such file or directory)", false},
     };
     auto placed = [&dir](std::string text) {
-        for (size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, dir.path());
+        const size_t at = text.find('@');
+        if (at != std::string::npos) text.replace(at, 1, dir.path());
         return text;
     };
     for (const Case& c : cases) {
