@@ -46,14 +46,6 @@ void windowSize(bool headless, int* w, int* h)
     }
 }
 
-// Whether a request to quit (Ctrl+C, a plain kill) is held pending: the
-// quitting signals are held back while the video starts.
-bool quitPending()
-{
-    sigset_t pending;
-    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
-}
-
 // Starts SDL's video, on the display when one is usable (tried again for a
 // few seconds while it refuses, unless its cause cannot clear). Without one
 // (none named, named but out of reach, or no video driver SDL has named)
@@ -78,7 +70,7 @@ bool startVideo(launch::Options& opt)
                       ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
             }
         }
-        if (quitPending()) {
+        if (ccQuitPending()) {
             fprintf(stderr, "kelmor: no usable display (%s); the run ends, as asked.\n", why.c_str());
             return false;
         }

@@ -431,21 +431,12 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     return CCDisplayAnswer::Unusable;
 }
 
-// A request to quit held back while the display is opened (the program
-// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
-// person is not kept waiting for a window they no longer want.
-bool quitRequested()
-{
-    sigset_t pending;
-    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
-}
-
 double pauseFor(double seconds)
 {
     const Uint32 start = SDL_GetTicks();
     const Uint32 total = static_cast<Uint32>(seconds * 1000 + 0.5);
     for (Uint32 passed = 0; passed < total; passed = SDL_GetTicks() - start) {
-        if (quitRequested()) return passed / 1000.0;
+        if (ccQuitPending()) return passed / 1000.0;
         SDL_Delay(std::min<Uint32>(total - passed, 10));
     }
     return seconds;
@@ -495,6 +486,15 @@ std::string tries(int attempts, double seconds, const char* note)
 }
 
 }  // namespace
+
+// A request to quit held back while the display is opened (the program
+// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
+// person is not kept waiting for a window they no longer want.
+bool ccQuitPending()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
 
 void ccSetDisplayOpening(const CCDisplayOpening* opening)
 {

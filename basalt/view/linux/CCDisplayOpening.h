@@ -40,6 +40,10 @@ CCDisplayAnswer ccOpenDisplay(std::string* why);
 // offscreen or dummy driver).
 bool ccVideoDriverHasNoScreen();
 
+// True when a request to quit (SIGINT or SIGTERM) is held pending, as the
+// program holds them back while the display is opened: it ends the wait.
+bool ccQuitPending();
+
 // What the display's own connection answers, asked without SDL: for an X
 // display (DISPLAY's form, "[host]:number[.screen]"), connecting to its
 // socket and asking the server for a session as a client would, with the
