@@ -1,12 +1,13 @@
 # Runs the kelmor executable as a person would and checks what it says and
 # the exit code it ends with. Run by CTest:
 #   cmake -DKELMOR=<executable> -DWORK=<scratch folder> -DGROUP=<arguments|runs|repeats>
-#         -DRESOURCES=<the source tree's resources> -P KelmorCommandLine.cmake
+#         -DRESOURCES=<the source tree's resources> -DFAKE_X_SERVER=<tests' fake_x_server>
+#         -P KelmorCommandLine.cmake
 # "arguments" never starts the engine and takes a moment; "runs" and
 # "repeats" start it a few times, each start paying for the GL driver.
 
-if(NOT KELMOR OR NOT WORK OR NOT GROUP OR NOT RESOURCES)
-  message(FATAL_ERROR "KELMOR, WORK, GROUP and RESOURCES must be set")
+if(NOT KELMOR OR NOT WORK OR NOT GROUP OR NOT RESOURCES OR NOT FAKE_X_SERVER)
+  message(FATAL_ERROR "KELMOR, WORK, GROUP, RESOURCES and FAKE_X_SERVER must be set")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -95,6 +96,26 @@ function(link_resources folder)
   endforeach()
 endfunction()
 
+# The cases about folders kelmor may not use are run by another user when
+# root runs the tests (root may use any folder): kelmor then runs as nobody.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(as_another_user "")
+set(can_run_there TRUE)
+if(uid STREQUAL "0" AND NOT GROUP STREQUAL "repeats")
+  find_program(SETPRIV setpriv REQUIRED)
+  set(as_another_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+  # A checkout in a folder closed to other users (root's home, say) leaves
+  # nobody unable to start kelmor or read its resources: the case cannot be
+  # set up there, and says so instead of failing.
+  execute_process(COMMAND ${as_another_user} ${KELMOR} --help RESULT_VARIABLE help_code OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${as_another_user} test -r ${RESOURCES}/localstr.plist -a -x ${WORK}
+                  RESULT_VARIABLE read_code)
+  if(NOT help_code EQUAL 0 OR NOT read_code EQUAL 0)
+    set(can_run_there FALSE)
+    message(STATUS "cases as another user: skipped: user nobody cannot run ${KELMOR} or read ${RESOURCES} or ${WORK}")
+  endif()
+endif()
+
 if(GROUP STREQUAL "arguments")
 # Every refused argument, setting, resource folder and home folder, with
 # its line and exit code, is checked in the shell's test program
@@ -109,6 +130,17 @@ kelmor_case(NAME unknown-option ARGS --fullscreen CODE 2 STDERR "unknown argumen
 kelmor_case(NAME resources-missing ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/no-resources CODE 1
   STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*no-resources\\) cannot be read \\(No such file or directory\\)[^\n]*\n$"
   STDERR_NOT "localstr")
+# A resource folder kelmor may not read is said to be unreadable, not to
+# lack its first file.
+if(can_run_there)
+  link_resources(${WORK}/closed-resources)
+  file(CHMOD ${WORK}/closed-resources PERMISSIONS OWNER_WRITE)
+  kelmor_case(NAME resources-unreadable ARGS --headless --frames 2 ENV KELMOR_RESOURCES=${WORK}/closed-resources
+    THROUGH ${as_another_user} CODE 1
+    STDERR "^kelmor: KELMOR_RESOURCES \\([^)]*closed-resources\\) cannot be read \\(Permission denied\\)[^\n]*\n$"
+    STDERR_NOT "localstr")
+  file(CHMOD ${WORK}/closed-resources PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endif()
 
 # A second kelmor on a home folder in use says so and ends; flock holds the
 # home's lock while it runs the second one.
@@ -187,22 +219,7 @@ set(read_only_home ${WORK}/read-only-home)
 file(MAKE_DIRECTORY ${read_only_home})
 set(stored "<plist version=\"1.0\"><dict><key>hasrate100</key><true/></dict></plist>\n")
 file(WRITE ${read_only_home}/preferences.plist "${stored}")
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(as_another_user "")
-set(can_run_there TRUE)
-if(uid STREQUAL "0")
-  find_program(SETPRIV setpriv REQUIRED)
-  set(as_another_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
-  # A checkout in a folder closed to other users (root's home, say) leaves
-  # nobody unable to start kelmor or read its resources: the case cannot be
-  # set up there, and says so instead of failing.
-  execute_process(COMMAND ${as_another_user} ${KELMOR} --help RESULT_VARIABLE help_code OUTPUT_QUIET ERROR_QUIET)
-  execute_process(COMMAND ${as_another_user} test -r ${RESOURCES}/localstr.plist RESULT_VARIABLE read_code)
-  if(NOT help_code EQUAL 0 OR NOT read_code EQUAL 0)
-    set(can_run_there FALSE)
-    message(STATUS "read-only-home: skipped: user nobody cannot run ${KELMOR} or read ${RESOURCES}")
-  endif()
-else()
+if(NOT uid STREQUAL "0")
   file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_EXECUTE)
 endif()
 if(can_run_there)
@@ -251,6 +268,30 @@ kelmor_case(NAME unknown-video-driver ARGS --frames 1
   ENV ${no_display} DISPLAY=:9997 SDL_VIDEODRIVER=nosuch KELMOR_DISPLAY_WAIT=60 CODE 0
   STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*offscreen[^)]*[)][)]. running headless"
   STDERR_NOT "cannot be reached|attempt")
+# A display refused for a cause that waiting cannot clear is tried once,
+# however long the wait: an X server that refuses for want of a key (the
+# X library's own copy of its refusal is not printed: the server's words
+# come once, in kelmor's line, and SDL never connects: one connection, the
+# display's own question), and a DISPLAY that is no display name beside a
+# Wayland name with no XDG_RUNTIME_DIR to find it in.
+set(no_key "Authorization required, but no authorization protocol specified")
+kelmor_case(NAME display-refuses-the-key ARGS --frames 1
+  THROUGH ${FAKE_X_SERVER} "refuse:${no_key}\n" 0
+  ENV ${no_display} XAUTHORITY=${WORK}/no-authority KELMOR_DISPLAY_WAIT=1 CODE 0
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=127.0.0.1:[0-9]+, WAYLAND_DISPLAY=[(]unset[)]. the X server on 127.0.0.1 port [0-9]+ refused the connection: ${no_key} [(]the authority file holds no key for this display[)] [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n"
+  STDERR_ONCE "Authorization required" "fake X server: served 1 connection\n")
+kelmor_case(NAME display-no-name-wayland-no-runtime-folder ARGS --frames 1
+  ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=somewhere WAYLAND_DISPLAY=wayland-7 KELMOR_DISPLAY_WAIT=1 CODE 0
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=somewhere, WAYLAND_DISPLAY=wayland-7. DISPLAY=somewhere is not an X display name [^\n]*. XDG_RUNTIME_DIR, where Wayland sockets are, is unset [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n")
+# Ctrl+C during the wait for a display that may yet answer (an X server
+# that closes every connection unanswered, as one that resets does) ends
+# the wait and the run: the line says so, not how to stop a run that goes
+# on. The signal comes once the server has seen kelmor's first connection.
+kelmor_case(NAME interrupted-while-waiting-for-the-display ARGS --frames 100000
+  THROUGH ${FAKE_X_SERVER} close 1
+  ENV ${no_display} XAUTHORITY=${WORK}/no-authority KELMOR_DISPLAY_WAIT=60 CODE 0
+  STDERR "^kelmor: no usable display [(]the display cannot be reached: [^\n]*closed the connection without answering [^\n]* [(][0-9]+ attempts? over [0-9.]+ s, the wait cut short by a request to quit[)][)]. the run ends, as asked.\n"
+  STDERR_NOT "Ctrl\\+C|running headless")
 if(NOT IS_DIRECTORY ${WORK}/fresh-home)
   message(SEND_ERROR "jpeg-screenshot: KELMOR_HOME was not created")
 endif()

@@ -2,7 +2,8 @@
 # Runs the CI script against stand-in make, cmake and format check, and
 # checks that a failed phase does not stop the later ones: every phase runs
 # and prints its result, and the run fails at the end naming every phase
-# that failed. A failed install stops the run at once.
+# that failed. A failed install stops the run at once. Then the install
+# script itself, for a user who cannot install.
 #   tests/ci-phases.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
@@ -65,6 +66,35 @@ expect "install fails" "deps" 1 \
   '== ci: failed: dependencies \(nothing else can run without them\)'
 if PATH="$work/bin:$PATH" FAIL="deps" bash "$work/.ci/run" 2>&1 | grep -q 'format check'; then
   echo "install fails: a later phase ran"
+  status=1
+fi
+
+# The install script, for a user who is not root, against stand-ins that
+# find every package missing: without sudo it says in one line that it
+# cannot install, and what to run instead (no "installing" first); with
+# sudo its one line before the package tool's says that it installs, and
+# through sudo.
+deps_bin="$work/deps-bin"
+mkdir -p "$deps_bin"
+printf '#!/bin/bash\nexit 1\n' >"$deps_bin/dpkg-query"
+printf '#!/bin/bash\necho 1000\n' >"$deps_bin/id"
+chmod +x "$deps_bin/"*
+out=$(PATH="$deps_bin" /bin/bash "$source_dir/scripts/install-deps" 2>&1)
+got=$?
+if [[ $got -ne 1 || $(wc -l <<<"$out") -ne 1 ||
+      ! $out =~ ^install-deps:\ .*lame\ missing\ and\ not\ root:\ run\ as\ root:\ apt-get\ update ]]; then
+  echo "install-deps without root or sudo: exit $got, said:"
+  echo "$out"
+  status=1
+fi
+printf '#!/bin/bash\necho "sudo $*"\n' >"$deps_bin/sudo"
+chmod +x "$deps_bin/sudo"
+out=$(PATH="$deps_bin" /bin/bash "$source_dir/scripts/install-deps" 2>&1)
+got=$?
+if [[ $got -ne 0 || ! $(head -n 1 <<<"$out") =~ ^install-deps:\ installing\ .*lame\ \(through\ sudo\)$ ||
+      $(grep -c '^install-deps:' <<<"$out") -ne 1 ]]; then
+  echo "install-deps through sudo: exit $got, said:"
+  echo "$out"
   status=1
 fi
 exit $status

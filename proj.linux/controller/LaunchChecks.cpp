@@ -51,7 +51,11 @@ const char kHelp[] = "usage: kelmor [--headless] [--frames N] [--screenshot FILE
                      "\n"
                      "Environment: KELMOR_RESOURCES (resource folder), KELMOR_HOME (saved data;\n"
                      "default ~/.local/share/kelmor), SDL_VIDEODRIVER=offscreen (no display),\n"
-                     "KELMOR_CONFIG_URL (remote configuration; unset: the defaults).\n"
+                     "KELMOR_CONFIG_URL (remote configuration; unset: the defaults),\n"
+                     "LANGUAGE, LC_ALL, LC_MESSAGES, LANG (the language: the first one set wins),\n"
+                     "KELMOR_PHOTO (the photo the photo tests take from the album; unset: a file\n"
+                     "chooser), KELMOR_DISPLAY_WAIT (seconds, 0 to 60, default 5, over which a\n"
+                     "display that refuses is asked again; 0: one attempt).\n"
                      "\n"
                      "Exit codes: 0 done (also after Ctrl+C or a closed window)\n"
                      "  1 the resource folder is missing or lacks a file the app loads; the launch\n"
@@ -142,15 +146,19 @@ bool parseOptions(int argc, char** argv, Options& out)
             if (arg == "--game") {
                 // Any whole number is read here; one outside the ids gets
                 // the range message once the games are registered.
+                // A number too large for any integer is still a whole
+                // number: out of range, like any id past the last.
                 errno = 0;
                 char* end = nullptr;
                 long long id = strtoll(value, &end, 10);
-                if (!*value || isspace(static_cast<unsigned char>(value[0])) || errno != 0 || !end || *end) {
+                if (!*value || isspace(static_cast<unsigned char>(value[0])) || (errno != 0 && errno != ERANGE) ||
+                    !end || *end || end == value) {
                     fprintf(stderr, "kelmor: --game takes a game id (a whole number), not '%s'\n", value);
                     return false;
                 }
                 out.game = static_cast<int>(std::max(-1000000LL, std::min(id, 1000000LL)));
                 out.gameGiven = true;
+                out.gameAsGiven = value;
             } else if (arg == "--seed") {
                 unsigned long long seed = 0;
                 if (!parseWholeNumber(value, 0, UINT_MAX, &seed)) {
@@ -275,9 +283,12 @@ bool checkResources()
     const char* setting = getenv("KELMOR_RESOURCES") && *getenv("KELMOR_RESOURCES") ? "KELMOR_RESOURCES"
                                                                                     : "the built-in resource folder";
     struct stat info;
-    const char* folderWhy = stat(resources.c_str(), &info) != 0 ? strerror(errno)
-                            : !S_ISDIR(info.st_mode)            ? "not a folder"
-                                                                : nullptr;
+    // A folder this user may not read or enter is unreadable as a whole, not
+    // lacking its first file.
+    const char* folderWhy = stat(resources.c_str(), &info) != 0           ? strerror(errno)
+                            : !S_ISDIR(info.st_mode)                      ? "not a folder"
+                            : access(resources.c_str(), R_OK | X_OK) != 0 ? strerror(errno)
+                                                                          : nullptr;
     if (folderWhy) {
         fprintf(stderr, "kelmor: %s (%s) cannot be read (%s); cannot start\n", setting, resources.c_str(), folderWhy);
         return false;
@@ -391,7 +402,7 @@ int prepareLaunch(int argc, char** argv, Options& opt)
     AppConfig.verbose = opt.verbose;
     registerBuiltGames();
     if (opt.gameGiven && !isGameBuilt(opt.game)) {
-        fprintf(stderr, "kelmor: game %d is not built%s\n", opt.game,
+        fprintf(stderr, "kelmor: game %s is not built%s\n", opt.gameAsGiven.c_str(),
                 isGameId(opt.game) ? " in this version" : ": game ids are 1 to 36");
         return 2;
     }

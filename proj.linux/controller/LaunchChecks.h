@@ -20,7 +20,8 @@ struct Options
     long frames = -1;  // run until the window closes
     int game = 0;      // the id pressed when gameGiven
     bool gameGiven = false;
-    unsigned int seed = 0;  // used when seedGiven
+    std::string gameAsGiven;  // --game's value as written, for what is said of it
+    unsigned int seed = 0;    // used when seedGiven
     bool seedGiven = false;
     bool fixedStep = false;
     bool verbose = false;

@@ -47,10 +47,11 @@ void windowSize(bool headless, int* w, int* h)
 }
 
 // Starts SDL's video, on the display when one is usable (tried again for a
-// few seconds while it refuses). Without one (none named, named but out of
-// reach, or no video driver SDL has named) the app runs offscreen and says
-// so once, with the reason and how to stop it: nothing else would tell a
-// person why no window opens.
+// few seconds while it refuses, unless its cause cannot clear). Without one
+// (none named, named but out of reach, or no video driver SDL has named)
+// the app runs offscreen and says so once, with the reason and how to stop
+// it: nothing else would tell a person why no window opens. A request to
+// quit that cut the wait short ends the run there, and the line says so.
 bool startVideo(launch::Options& opt)
 {
     const char* driver = getenv("SDL_VIDEODRIVER");
@@ -62,12 +63,16 @@ bool startVideo(launch::Options& opt)
         } else {
             const CCDisplayAnswer answer = ccOpenDisplay(&why);
             if (answer == CCDisplayAnswer::Opened) return true;
-            if (answer == CCDisplayAnswer::Refused) {
+            if (answer == CCDisplayAnswer::Refused || answer == CCDisplayAnswer::RefusedForGood) {
                 const char* x11 = getenv("DISPLAY");
                 const char* wayland = getenv("WAYLAND_DISPLAY");
                 why = std::string("the display cannot be reached: DISPLAY=") + (x11 ? x11 : "(unset)") +
                       ", WAYLAND_DISPLAY=" + (wayland ? wayland : "(unset)") + "; " + why;
             }
+        }
+        if (ccQuitPending()) {
+            fprintf(stderr, "kelmor: no usable display (%s); the run ends, as asked.\n", why.c_str());
+            return false;
         }
         fprintf(stderr,
                 "kelmor: no usable display (%s); running headless, with no window. "

@@ -50,7 +50,8 @@ public:
 // A display that answers or refuses each attempt as a test scripts it: "ok"
 // starts SDL's video (already running offscreen for the test's own view:
 // this only counts one more start), "unusable: ..." is a display no attempt
-// can open, anything else is the reason given for refusing. Past the
+// can open, "for good: ..." one refused for a cause no wait clears,
+// anything else is the reason given for refusing. Past the
 // script the last answer comes again. The pauses are only noted: the test
 // is the clock.
 std::vector<std::string> s_answers;
@@ -67,6 +68,7 @@ CCDisplayAnswer scriptedAttempt(std::string* why)
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? CCDisplayAnswer::Opened : CCDisplayAnswer::Refused;
     }
     *why = answer;
+    if (answer.rfind("for good: ", 0) == 0) return CCDisplayAnswer::RefusedForGood;
     return answer.rfind("unusable: ", 0) == 0 ? CCDisplayAnswer::Unusable : CCDisplayAnswer::Refused;
 }
 
@@ -335,6 +337,27 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
          {0.1},
          {},
          refused + "; then unusable: a driver without a screen"},
+        // A cause no wait clears (a key refused, a name that is no
+        // display's) ends the attempts at once, however long the wait, and
+        // says so with them.
+        {{"for good: the key is refused"},
+         60,
+         CCDisplayAnswer::RefusedForGood,
+         {},
+         {},
+         "for good: the key is refused (1 attempt over 0.0 s; waiting cannot change this)"},
+        {{refused, refused, "for good: the key is refused"},
+         5,
+         CCDisplayAnswer::RefusedForGood,
+         {0.1, 0.2},
+         {},
+         refused + "; then for good: the key is refused (3 attempts over 0.3 s; waiting cannot change this)"},
+        {{"for good: the key is refused"},
+         0,
+         CCDisplayAnswer::RefusedForGood,
+         {},
+         {},
+         "for good: the key is refused (1 attempt over 0.0 s; waiting cannot change this)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why.empty() ? c.logged.empty() ? "opened at once" : c.logged.front() : c.why);
@@ -602,7 +625,10 @@ std::string authorityFile(const std::string& number, const std::string& key)
 // cannot be reached (no server on its socket, nothing accepting there, a
 // host that cannot be found, a name that is no display), or what the
 // server said to a client asking for a session with the authorization the
-// authority file holds for it (sent when there is one).
+// authority file holds for it (sent when there is one); and whether that
+// cause outlasts any wait (a name that is no display's, a key refused or
+// none offered where one is required) or may clear (a server starting,
+// resetting or full).
 TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
 {
     basalt::test::TempDir dir;
@@ -634,46 +660,66 @@ TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
         std::string authority;  // the file's bytes (none: no file)
         std::string said;       // "WHERE" for the server's place
         std::string sentKey;
+        bool lasting;
     } cases[] = {
         {"no server",
          {},
          ":" + free,
          "",
          "no X server listens on /tmp/.X11-unix/X" + free + " (No such file or directory)",
-         ""},
+         "",
+         false},
         {"a screen of no server",
          {},
          "unix:" + free + ".1",
          "",
          "no X server listens on /tmp/.X11-unix/X" + free + " (No such file or directory)",
-         ""},
+         "",
+         false},
         {"nothing accepting",
          {},
          "127.0.0.1:" + std::to_string(closedPort - 6000),
          "",
          "nothing accepts connections on 127.0.0.1 port " + std::to_string(closedPort) +
              " (Connection refused): the X server there has stopped or is starting",
-         ""},
+         "",
+         false},
         {"no display name",
          {},
          "somewhere",
          "",
          "DISPLAY=somewhere is not an X display name ([host]:number[.screen])",
-         ""},
-        {"no display number", {}, ":x", "", "DISPLAY=:x is not an X display name ([host]:number[.screen])", ""},
+         "",
+         true},
+        {"no display number", {}, ":x", "", "DISPLAY=:x is not an X display name ([host]:number[.screen])", "", true},
+        {"no port",
+         {},
+         "127.0.0.1:70000",
+         "",
+         "DISPLAY=127.0.0.1:70000 is not an X display name: no port 76000",
+         "",
+         true},
         {"no key", FakeXServer::answer(0, refusal), "", "",
          "the X server on WHERE refused the connection: Authorization required, but no authorization protocol "
          "specified (the authority file holds no key for this display)",
-         ""},
+         "", true},
+        {"no key, its protocol unnamed", FakeXServer::answer(0, "No protocol specified\n"), "", "",
+         "the X server on WHERE refused the connection: No protocol specified (the authority file holds no key for "
+         "this display)",
+         "", true},
+        {"a full server", FakeXServer::answer(0, "Maximum number of clients reached"), "", "KEY",
+         "the X server on WHERE refused the connection: Maximum number of clients reached", key, false},
         {"a key refused", FakeXServer::answer(0, "Invalid MIT-MAGIC-COOKIE-1 key"), "", "KEY",
-         "the X server on WHERE refused the connection: Invalid MIT-MAGIC-COOKIE-1 key", key},
-        {"a key taken", FakeXServer::answer(1, ""), "", "KEY", "the X server on WHERE takes connections now", key},
+         "the X server on WHERE refused the connection: Invalid MIT-MAGIC-COOKIE-1 key", key, true},
+        {"a key taken", FakeXServer::answer(1, ""), "", "KEY", "the X server on WHERE takes connections now", key,
+         false},
         {"no answer",
          {},
          "",
          "",
          "the X server on WHERE closed the connection without answering (it is resetting)",
-         ""},
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -689,12 +735,51 @@ TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
         if (!c.authority.empty()) {
             ASSERT_TRUE(basalt::test::writeText(authority, authorityFile(number, key)));
         }
-        EXPECT_EQ(said, ccAskX11Display(display));
+        bool lasting = !c.lasting;
+        EXPECT_EQ(said, ccAskX11Display(display, &lasting));
+        EXPECT_EQ(c.lasting, lasting);
         if (server) {
             server->finish();
             EXPECT_EQ(c.sentKey, server->authData);
             EXPECT_EQ(c.sentKey.empty() ? "" : "MIT-MAGIC-COOKIE-1", server->authName);
         }
+    }
+}
+
+// A Wayland display named relative to XDG_RUNTIME_DIR cannot be found while
+// that is unset, however long one waits; a compositor that is not (yet)
+// listening may start, and a name that is a whole path needs no runtime
+// folder.
+TEST(DisplayConnection, AWaylandDisplayWithoutItsRuntimeFolderIsRefusedForGood)
+{
+    basalt::test::TempDir dir;
+    basalt::test::ScopedEnvironment environment;
+    struct Case
+    {
+        const char* what;
+        const char* runtime;  // XDG_RUNTIME_DIR, "@" for the scratch folder (null: unset)
+        std::string display;
+        std::string said;
+        bool lasting;
+    } cases[] = {
+        {"no runtime folder", nullptr, "wayland-7", "XDG_RUNTIME_DIR, where Wayland sockets are, is unset", true},
+        {"no runtime folder, empty", "", "wayland-7", "XDG_RUNTIME_DIR, where Wayland sockets are, is unset", true},
+        {"no compositor yet", "@", "wayland-7",
+         "no Wayland compositor listens on @/wayland-7 (No such file or directory)", false},
+        {"a whole path", nullptr, "@/wayland-8",
+         "no Wayland compositor listens on @/wayland-8 (No such file or directory)", false},
+    };
+    auto placed = [&dir](std::string text) {
+        const size_t at = text.find('@');
+        if (at != std::string::npos) text.replace(at, 1, dir.path());
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        environment.set("XDG_RUNTIME_DIR", c.runtime ? placed(c.runtime).c_str() : nullptr);
+        bool lasting = !c.lasting;
+        EXPECT_EQ(placed(c.said), ccAskWaylandDisplay(placed(c.display), &lasting));
+        EXPECT_EQ(c.lasting, lasting);
     }
 }
 

@@ -229,4 +229,51 @@ TEST(HelpTextTest, ReadmeTablesAndHelpSayTheSame)
     }
 }
 
+// The settings a player sets, named in both texts: --help's Environment
+// paragraph and the README's table of variables; where one gives a range
+// or a default, the other gives the same.
+TEST(HelpTextTest, BothNameTheSettingsAPlayerUses)
+{
+    const std::string help = helpText();
+    const std::string readme = readFile(BASALT_SOURCE_README);
+    const size_t environment = help.find("Environment:");
+    ASSERT_NE(environment, std::string::npos) << "kelmor --help names no environment";
+    const std::string helpSays = collapse(help.substr(environment, help.find("Exit codes:") - environment));
+    std::map<std::string, std::string> readmeSays;
+    for (const auto& row : markdownTable(readme, "| variable |")) {
+        if (row.size() != 2) continue;
+        static const std::regex name("`([A-Z_]+)[^`]*`");
+        for (std::sregex_iterator it(row[0].begin(), row[0].end(), name), end; it != end; ++it) {
+            readmeSays[(*it)[1]] = row[1];
+        }
+    }
+    struct Setting
+    {
+        const char* name;
+        std::vector<std::string> facts;  // said of it in both
+    } settings[] = {
+        {"KELMOR_RESOURCES", {}},
+        {"KELMOR_HOME", {}},
+        {"LANGUAGE", {"first one set wins"}},
+        {"LC_ALL", {}},
+        {"LC_MESSAGES", {}},
+        {"LANG", {}},
+        {"KELMOR_PHOTO", {"a file chooser"}},
+        {"KELMOR_DISPLAY_WAIT", {"0 to 60", "default 5"}},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        const std::regex named(std::string("(^|[^A-Z_])") + setting.name + "([^A-Z_]|$)");
+        EXPECT_TRUE(std::regex_search(helpSays, named)) << "kelmor --help does not name it:\n" << helpSays;
+        const auto row = readmeSays.find(setting.name);
+        ASSERT_NE(row, readmeSays.end()) << "the README's table of variables does not name it";
+        for (const std::string& fact : setting.facts) {
+            EXPECT_NE(row->second.find(fact), std::string::npos) << "README: " << row->second;
+            // The help text names it within its setting's parentheses.
+            const size_t at = helpSays.find(setting.name);
+            EXPECT_NE(helpSays.find(fact, at), std::string::npos) << "kelmor --help: " << helpSays;
+        }
+    }
+}
+
 }  // namespace

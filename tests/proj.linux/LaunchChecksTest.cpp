@@ -211,8 +211,9 @@ std::vector<Refusal> refusals()
     };
 
     // --game: an id whose game is not built says so before anything
-    // starts. Every id out of range gets the same message.
-    for (const char* id : {"37", "150", "0", "-1"}) {
+    // starts. Every id out of range gets the same message, with the id as
+    // given, however far out (past any integer too).
+    for (const char* id : {"37", "150", "0", "-1", "99999999999999", "-99999999999999", "99999999999999999999"}) {
         out.push_back({std::string("game-not-an-id-") + id,
                        {"--headless", "--game", id},
                        {},

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -118,9 +119,22 @@ void authorityFor(unsigned short family, const std::string& address, const std::
     XauDisposeAuth(entry);
 }
 
+// Whether an X server's refusal is of the authorization: its words name the
+// authorization, the key, or the protocol the client did not give.
+bool refusesTheKey(const std::string& reason)
+{
+    std::string lower = reason;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* word : {"authoriz", "authoris", "key", "no protocol specified"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // Asks the server on the connected socket for a session, as a client's
 // first words do, and words its answer.
-std::string askForSession(int fd, const std::string& where, const std::string& authName, const std::string& authData)
+std::string askForSession(int fd, const std::string& where, const std::string& authName, const std::string& authData,
+                          bool* lasting)
 {
     auto padded = [](std::vector<unsigned char>& bytes, const std::string& text) {
         bytes.insert(bytes.end(), text.begin(), text.end());
@@ -165,6 +179,11 @@ std::string askForSession(int fd, const std::string& where, const std::string& a
                        rest.begin() + (head[0] == 0 ? std::min<size_t>(head[1], rest.size()) : rest.size()));
     while (!reason.empty() && (reason.back() == '\0' || reason.back() == '\n')) reason.pop_back();
     if (head[0] == 0) {
+        // A refusal for want of a key (or of the key offered) stands until
+        // the authority file or the server's list changes, which no wait
+        // here brings about; one for the server's own state ("Maximum
+        // number of clients reached") may clear.
+        *lasting = refusesTheKey(reason);
         return "the X server on " + where + " refused the connection: " + (reason.empty() ? "(no reason)" : reason) +
                (authName.empty() ? " (the authority file holds no key for this display)" : "");
     }
@@ -180,8 +199,11 @@ std::string hostName()
 
 }  // namespace
 
-std::string ccAskX11Display(const std::string& display)
+std::string ccAskX11Display(const std::string& display, bool* lasting)
 {
+    bool unused = false;
+    if (!lasting) lasting = &unused;
+    *lasting = false;
     // [protocol/][host]:number[.screen]
     const size_t colon = display.rfind(':');
     std::string host = colon == std::string::npos ? "" : display.substr(0, colon);
@@ -199,6 +221,7 @@ std::string ccAskX11Display(const std::string& display)
     const size_t end = colon + 1 + number.size();
     if (colon == std::string::npos || number.empty() || (end < display.size() && display[end] != '.') ||
         (host.empty() && protocol == "tcp")) {
+        *lasting = true;
         return "DISPLAY=" + display + " is not an X display name ([host]:number[.screen])";
     }
     Socket connection;
@@ -215,7 +238,10 @@ std::string ccAskX11Display(const std::string& display)
     } else {
         const long port = 6000 + std::strtol(number.c_str(), nullptr, 10);
         where = host + " port " + std::to_string(port);
-        if (port > 65535) return "DISPLAY=" + display + " is not an X display name: no port " + std::to_string(port);
+        if (port > 65535) {
+            *lasting = true;
+            return "DISPLAY=" + display + " is not an X display name: no port " + std::to_string(port);
+        }
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
@@ -261,15 +287,19 @@ std::string ccAskX11Display(const std::string& display)
     }
     std::string authName, authData;
     authorityFor(family, address, number, &authName, &authData);
-    return askForSession(connection.fd, where, authName, authData);
+    return askForSession(connection.fd, where, authName, authData, lasting);
 }
 
-std::string ccAskWaylandDisplay(const std::string& display)
+std::string ccAskWaylandDisplay(const std::string& display, bool* lasting)
 {
+    if (lasting) *lasting = false;
     std::string path = display;
     if (path.empty() || path[0] != '/') {
         const char* runtime = getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) return "XDG_RUNTIME_DIR, where Wayland sockets are, is unset";
+        if (!runtime || !*runtime) {
+            if (lasting) *lasting = true;
+            return "XDG_RUNTIME_DIR, where Wayland sockets are, is unset";
+        }
         path = std::string(runtime) + "/" + display;
     }
     Socket connection;
@@ -351,6 +381,31 @@ CCDisplayAnswer attemptDisplay(std::string* why)
         *why = "SDL_VIDEODRIVER=" + drivers + " names no video driver SDL has (it has " + sdlDriverList() + ")";
         return CCDisplayAnswer::Unusable;
     }
+    // The displays asked first: when every one named refuses for good, SDL
+    // is not asked at all (its X library would print the server's refusal
+    // on standard error at every attempt).
+    std::string lastingWhy;
+    bool everyOneLasting = true;
+    for (const std::string& name : names) {
+        const char* x11 = getenv("DISPLAY");
+        const char* wayland = getenv("WAYLAND_DISPLAY");
+        bool lasting = false;
+        std::string answer;
+        if (SDL_strcasecmp(name.c_str(), "x11") == 0 && x11) {
+            answer = ccAskX11Display(x11, &lasting);
+        } else if (SDL_strcasecmp(name.c_str(), "wayland") == 0 && wayland) {
+            answer = ccAskWaylandDisplay(wayland, &lasting);
+        }
+        if (!lasting) {
+            everyOneLasting = false;
+            break;
+        }
+        lastingWhy += (lastingWhy.empty() ? "" : "; ") + answer;
+    }
+    if (everyOneLasting) {
+        *why = lastingWhy;
+        return CCDisplayAnswer::RefusedForGood;
+    }
     const std::string named = "SDL's " + drivers + " driver";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Only what the attempt itself says: nothing SDL kept from before.
@@ -376,21 +431,12 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     return CCDisplayAnswer::Unusable;
 }
 
-// A request to quit held back while the display is opened (the program
-// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
-// person is not kept waiting for a window they no longer want.
-bool quitRequested()
-{
-    sigset_t pending;
-    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
-}
-
 double pauseFor(double seconds)
 {
     const Uint32 start = SDL_GetTicks();
     const Uint32 total = static_cast<Uint32>(seconds * 1000 + 0.5);
     for (Uint32 passed = 0; passed < total; passed = SDL_GetTicks() - start) {
-        if (quitRequested()) return passed / 1000.0;
+        if (ccQuitPending()) return passed / 1000.0;
         SDL_Delay(std::min<Uint32>(total - passed, 10));
     }
     return seconds;
@@ -441,6 +487,15 @@ std::string tries(int attempts, double seconds, const char* note)
 
 }  // namespace
 
+// A request to quit held back while the display is opened (the program
+// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
+// person is not kept waiting for a window they no longer want.
+bool ccQuitPending()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
 void ccSetDisplayOpening(const CCDisplayOpening* opening)
 {
     s_opening = opening ? opening : &kSdlOpening;
@@ -469,6 +524,10 @@ CCDisplayAnswer ccOpenDisplay(std::string* why)
         if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
         // Nothing left to wait (the sum of the pauses may fall a rounding
         // short of it), or nothing waiting can change.
+        if (answer == CCDisplayAnswer::RefusedForGood) {
+            if (why) *why = allReasons(reasons) + tries(attempt, waited, "; waiting cannot change this");
+            return answer;
+        }
         if (answer == CCDisplayAnswer::Unusable || waited >= wait - 1e-9) {
             if (why)
                 *why = allReasons(reasons) + (answer == CCDisplayAnswer::Refused ? tries(attempt, waited, "") : "");

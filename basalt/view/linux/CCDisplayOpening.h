@@ -10,6 +10,11 @@
 // display's connection itself answers: no server there, connection
 // refused, the server's own refusal (authorization). A video driver name
 // SDL does not have is no display refusing: it is said as such, at once.
+// Nor is a display refused for a cause that waiting cannot clear (a DISPLAY
+// that is no display name, a key the X server refuses, a Wayland display
+// named without XDG_RUNTIME_DIR): the display is asked before SDL opens it
+// (whose X library would print the server's refusal itself at every
+// attempt), and that answer is given after the one attempt.
 
 #include <string>
 
@@ -19,6 +24,9 @@ enum class CCDisplayAnswer {
     Opened,    // SDL's video runs on the display
     Refused,   // the display refused: worth trying again
     Unusable,  // trying again cannot help (no driver for what is named)
+    // The display refused for a cause that trying again cannot clear (see
+    // above): said with its one attempt.
+    RefusedForGood,
 };
 
 // Opened when SDL's video runs on a display (not its offscreen or dummy
@@ -32,14 +40,21 @@ CCDisplayAnswer ccOpenDisplay(std::string* why);
 // offscreen or dummy driver).
 bool ccVideoDriverHasNoScreen();
 
+// True when a request to quit (SIGINT or SIGTERM) is held pending, as the
+// program holds them back while the display is opened: it ends the wait.
+bool ccQuitPending();
+
 // What the display's own connection answers, asked without SDL: for an X
 // display (DISPLAY's form, "[host]:number[.screen]"), connecting to its
 // socket and asking the server for a session as a client would, with the
 // authorization the user's authority file holds for it; for a Wayland
 // display, connecting to its socket. One phrase, such as "no X server
-// listens on /tmp/.X11-unix/X57 (No such file or directory)".
-std::string ccAskX11Display(const std::string& display);
-std::string ccAskWaylandDisplay(const std::string& display);
+// listens on /tmp/.X11-unix/X57 (No such file or directory)". *lasting,
+// when given, says whether that cause outlasts any wait: a name that is no
+// display name, the X server's refusal of the key (or of none) it was
+// offered, a Wayland name relative to an XDG_RUNTIME_DIR that is unset.
+std::string ccAskX11Display(const std::string& display, bool* lasting = nullptr);
+std::string ccAskWaylandDisplay(const std::string& display, bool* lasting = nullptr);
 
 // The longest the attempts may be spread over, in seconds, when no setting
 // says otherwise (the program's DISPLAY_WAIT setting: KELMOR_DISPLAY_WAIT
