@@ -485,8 +485,7 @@ void PhotoTestLayer::analyse(bool son)
     if (photoBeingRead != 0) {
         CCLog("photo test %d not analysed: the photo picked for frame %d is still being read", gameId,
               slotBeingFilled());
-        AlertBox::show(localizedString("photobusy"), localizedString("photobusyanalyse"),
-                       {localizedString("alertok")}, nullptr);
+        sayStillReading("photobusyanalyse");
         return;
     }
     if (awaitsNewPhoto()) return;
@@ -584,8 +583,7 @@ void PhotoTestLayer::askForPhoto(bool camera)
         // the frame it was picked for.
         CCLog("photo test %d: %s refused: the photo picked before is still being read", gameId,
               camera ? "camera" : "album");
-        AlertBox::show(localizedString("photobusy"), localizedString("photobusydesc"), {localizedString("alertok")},
-                       nullptr);
+        sayStillReading("photobusydesc");
     } else {
         pickedForSlot = std::max(0, std::min(currentSlot, 2));
         if (camera) {
@@ -594,6 +592,16 @@ void PhotoTestLayer::askForPhoto(bool camera)
             pickPhotoFromAlbum();
         }
     }
+}
+
+void PhotoTestLayer::sayStillReading(const char* messageKey)
+{
+    // Presses of one touch report all reach the screen before the notice
+    // of the first takes the touches: the rest find it showing.
+    const std::string title = localizedString("photobusy");
+    AlertBox* shown = AlertBox::topmost();
+    if (shown && shown->title() == title) return;
+    AlertBox::show(title, localizedString(messageKey), {localizedString("alertok")}, nullptr);
 }
 
 int PhotoTestLayer::slotBeingFilled() const

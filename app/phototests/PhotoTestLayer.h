@@ -182,6 +182,10 @@ protected:
     // the share hint may come first instead. While a photo picked before
     // is still being read, nothing is asked for: a notice says so.
     void askForPhoto(bool camera);
+    // The notice that a photo is still being read, with the table's
+    // message of the key: one at a time, so that one answer closes it (a
+    // press while one shows adds none).
+    void sayStillReading(const char* messageKey);
     // The slot the photo being read goes to: the one it was picked for,
     // whatever frame was tapped since; the frame last tapped when no pick
     // is under way.

@@ -732,6 +732,68 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
     }
 }
 
+// Two presses that reach the screen in one touch report while a photo is
+// read (two fingers at once: the first press's notice takes the touches
+// only from the next report) bring one notice that the photo is still
+// being read, not one under the other: one OK closes it, and no notice
+// comes when the read ends.
+TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
+{
+    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+        setIntPreference(key, 2);
+    }
+    setBoolPreference("hasrate100", true);
+    struct EnglishAtTheEnd
+    {
+        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
+    } english;
+    const struct
+    {
+        int id;
+        int first, second;  // the buttons pressed together
+    } cases[] = {
+        {30, kAlbumButtonTag, kAlbumButtonTag}, {30, kAlbumButtonTag, kCameraButtonTag}, {30, 6, kAlbumButtonTag},
+        {30, 6, 6},
+        {35, kAlbumButtonTag, kCameraButtonTag}, {35, 3, 4},
+        {32, 3, kAlbumButtonTag},
+    };
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(c.id) + ": " + std::to_string(c.first) + " and " +
+                         std::to_string(c.second));
+            currentGameId = c.id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+            ASSERT_NE(nullptr, test);
+            tapNode(test->button(20));
+            tapNode(test->button(kAlbumButtonTag));
+            photoBeingRead = 1;
+            step(1);
+            auto centre = [](CCNode* node) {
+                const CCRect box = worldBox(node);
+                return CCPoint((box.getMinX() + box.getMaxX()) / 2, (box.getMinY() + box.getMaxY()) / 2);
+            };
+            tap(std::vector<Touch>{{0, centre(test->button(c.first))}, {1, centre(test->button(c.second))}});
+            step(1);
+            EXPECT_EQ(1, alertBoxesShown());
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ(std::string(localizedString("photobusy")), box->title());
+            tapNode(box->buttons().at(0));
+            step(1);
+            EXPECT_EQ(0, alertBoxesShown());
+            photoBeingRead = 0;
+            CCSprite* photo = redPhoto(c.id, shapes[0]);
+            ASSERT_NE(nullptr, photo);
+            ASSERT_TRUE(handOverPhoto(photo, c.id));
+            stepSeconds(0.5);
+            EXPECT_EQ(0, alertBoxesShown());
+            EXPECT_TRUE(test->isSlotFilled(0));
+            leave();
+        }
+    }
+}
+
 // The age test says in its frame that a picked photo is being read, as the
 // other photo tests do: the same words, dark and readable, inside the
 // portrait frame's white border, from the pick until the photo comes or
