@@ -605,6 +605,13 @@ TEST_F(PhotoFrameTest, APickWhileAPhotoIsReadIsRefusedOnScreen)
     }
 }
 
+// Keeps the frame as drawn for a look by eye, under the name, in the folder
+// KELMOR_TEST_PICTURES names; nothing when it is unset.
+void keepPicture(GameTest& harness, const std::string& name)
+{
+    if (const char* folder = getenv("KELMOR_TEST_PICTURES")) harness.savePicture(std::string(folder) + "/" + name);
+}
+
 // The alert boxes over the running scene.
 int alertBoxesShown()
 {
@@ -639,9 +646,9 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
         std::vector<int> frames;  // the frames the analysis needs
         int read;                 // the frame whose photo is being read
     } cases[] = {
-        {29, 6, {20}, 20},     {30, 6, {20, 21, 22}, 20}, {30, 6, {20, 21, 22}, 22}, {31, 3, {20}, 20},
-        {32, 3, {20}, 20},     {33, 3, {20}, 20},         {34, 3, {20}, 20},         {35, 3, {20, 21}, 20},
-        {35, 4, {20, 21}, 21},
+        {29, 6, {20}, 20}, {30, 6, {20, 21, 22}, 20}, {30, 6, {20, 21, 22}, 22},
+        {31, 3, {20}, 20}, {32, 3, {20}, 20},         {33, 3, {20}, 20},
+        {34, 3, {20}, 20}, {35, 3, {20, 21}, 20},     {35, 4, {20, 21}, 21},
     };
     for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
         ASSERT_TRUE(useStringTable(file)) << file;
@@ -680,8 +687,7 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
                 step(1);
                 ASSERT_GT(pixelsDrawnBy(test->getReadingLine()), 0);
 
-                std::vector<std::string> log =
-                    basalt::test::loggedLines([&] { tapNode(test->button(c.analyse)); });
+                std::vector<std::string> log = basalt::test::loggedLines([&] { tapNode(test->button(c.analyse)); });
                 ASSERT_EQ(1u, log.size());
                 EXPECT_NE(std::string::npos, log[0].find("still being read")) << log[0];
                 EXPECT_EQ(1, alertBoxesShown());
@@ -693,6 +699,8 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
                           box->message());
                 step(1);
                 EXPECT_GT(pixelsDrawnBy(box->messageLabel()), 0);
+                keepPicture(*this, "analyse-while-read-" + std::to_string(c.id) + "-" + std::to_string(c.read) +
+                                       (chinese ? "-zh" : "-en") + ".png");
                 EXPECT_EQ(nullptr, test->getNeededFrameMark());
                 EXPECT_EQ(-1, test->getNeededSlot());
                 EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
@@ -752,9 +760,12 @@ TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
         int id;
         int first, second;  // the buttons pressed together
     } cases[] = {
-        {30, kAlbumButtonTag, kAlbumButtonTag}, {30, kAlbumButtonTag, kCameraButtonTag}, {30, 6, kAlbumButtonTag},
+        {30, kAlbumButtonTag, kAlbumButtonTag},
+        {30, kAlbumButtonTag, kCameraButtonTag},
+        {30, 6, kAlbumButtonTag},
         {30, 6, 6},
-        {35, kAlbumButtonTag, kCameraButtonTag}, {35, 3, 4},
+        {35, kAlbumButtonTag, kCameraButtonTag},
+        {35, 3, 4},
         {32, 3, kAlbumButtonTag},
     };
     for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
@@ -829,6 +840,7 @@ TEST_F(PhotoFrameTest, TheAgeTestsFrameSaysThatItsPhotoIsBeingRead)
             EXPECT_EQ(chinese ? "读取照片……" : "Reading photo...", std::string(line->getString()));
             EXPECT_GT(pixelsDrawnBy(line), 0);
             EXPECT_GE(inkContrast(line), 4.5);
+            keepPicture(*this, std::string("age-test-reading-") + (chinese ? "zh" : "en") + ".png");
             // Inside the frame's white border (14 points and its inner
             // outline).
             const CCRect outer = worldBox(test->getPortraitFrame());
@@ -836,8 +848,7 @@ TEST_F(PhotoFrameTest, TheAgeTestsFrameSaysThatItsPhotoIsBeingRead)
                                 outer.size.width - 2 * kPortraitFrameInside,
                                 outer.size.height - 2 * kPortraitFrameInside);
             const CCRect box = worldBox(line);
-            EXPECT_TRUE(inside.containsPoint(box.origin) &&
-                        inside.containsPoint(CCPoint(box.getMaxX(), box.getMaxY())))
+            EXPECT_TRUE(inside.containsPoint(box.origin) && inside.containsPoint(CCPoint(box.getMaxX(), box.getMaxY())))
                 << box.origin.x << ", " << box.origin.y << " " << box.size.width << " x " << box.size.height;
 
             tapNode(test->button(kAlbumButtonTag));
