@@ -334,11 +334,58 @@ TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecon
     EXPECT_EQ(1, resultCount(test));
 }
 
+// Keeps the frame as drawn for a look by eye, under the name, in the folder
+// KELMOR_TEST_PICTURES names; nothing when it is unset.
+void keepPicture(GameTest& harness, const std::string& name)
+{
+    if (const char* folder = getenv("KELMOR_TEST_PICTURES")) harness.savePicture(std::string(folder) + "/" + name);
+}
+
+// The alert boxes over the running scene.
+int alertBoxesShown()
+{
+    int n = 0;
+    CCArray* children = CCDirector::sharedDirector()->getRunningScene()->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        n += dynamic_cast<AlertBox*>(children->objectAtIndex(i)) != nullptr;
+    }
+    return n;
+}
+
+// Loads the English table again as a case that switched tables ends.
+struct EnglishTableAtTheEnd
+{
+    ~EnglishTableAtTheEnd() { useStringTable("localstr.plist"); }
+};
+
 // The white border of a frame, read off the frame: points just inside each
 // edge, along its middle (clear of the rounded corners), must be white.
 class PhotoFrameTest : public GameTest
 {
 protected:
+    // The one notice shown answered with its OK, then the read ends with a
+    // photo: no notice is left, and none comes.
+    void answerNoticeThenEndRead(int id, const CCSize& shape)
+    {
+        AlertBox* box = AlertBox::topmost();
+        ASSERT_NE(nullptr, box);
+        tapNode(box->buttons().at(0));
+        step(1);
+        EXPECT_EQ(0, alertBoxesShown());
+        photoBeingRead = 0;
+        CCSprite* photo = redPhoto(id, shape);
+        ASSERT_NE(nullptr, photo);
+        ASSERT_TRUE(handOverPhoto(photo, id));
+        stepSeconds(0.5);
+        EXPECT_EQ(0, alertBoxesShown());
+    }
+    // The first-use hints seen already, so that none stands over the frames.
+    void hintsSeen()
+    {
+        for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+            setIntPreference(key, 2);
+        }
+    }
     // A portrait and a landscape photo, painted red, as the picker scales
     // them for the test.
     static CCSprite* redPhoto(int id, const CCSize& shape)
@@ -605,24 +652,6 @@ TEST_F(PhotoFrameTest, APickWhileAPhotoIsReadIsRefusedOnScreen)
     }
 }
 
-// Keeps the frame as drawn for a look by eye, under the name, in the folder
-// KELMOR_TEST_PICTURES names; nothing when it is unset.
-void keepPicture(GameTest& harness, const std::string& name)
-{
-    if (const char* folder = getenv("KELMOR_TEST_PICTURES")) harness.savePicture(std::string(folder) + "/" + name);
-}
-
-// The alert boxes over the running scene.
-int alertBoxesShown()
-{
-    int n = 0;
-    CCArray* children = CCDirector::sharedDirector()->getRunningScene()->getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-        n += dynamic_cast<AlertBox*>(children->objectAtIndex(i)) != nullptr;
-    }
-    return n;
-}
-
 // Analyse while a picked photo is read, pressed as a player does: the
 // frame the photo goes to is not empty. One notice, in the table's
 // language, and one log line say that the photo is still being read; no
@@ -631,14 +660,9 @@ int alertBoxesShown()
 // (or, with another frame still empty, names that one).
 TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceItCame)
 {
-    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
-        setIntPreference(key, 2);
-    }
+    hintsSeen();
     setBoolPreference("hasrate100", true);
-    struct EnglishAtTheEnd
-    {
-        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
-    } english;
+    EnglishTableAtTheEnd english;
     const struct
     {
         int id;
@@ -706,17 +730,9 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
                 EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
                 EXPECT_EQ(analysed, test->analysisCount());
 
-                tapNode(box->buttons().at(0));
-                step(1);
-                EXPECT_EQ(0, alertBoxesShown());
                 // The read ends: the photo fills its frame, and the notice
                 // answered stays closed.
-                photoBeingRead = 0;
-                CCSprite* photo = redPhoto(c.id, shapes[1]);
-                ASSERT_NE(nullptr, photo);
-                ASSERT_TRUE(handOverPhoto(photo, c.id));
-                stepSeconds(0.5);
-                EXPECT_EQ(0, alertBoxesShown());
+                answerNoticeThenEndRead(c.id, shapes[1]);
                 EXPECT_TRUE(test->isSlotFilled(c.read - 20));
                 EXPECT_EQ(0, pixelsDrawnBy(test->getReadingLine()));
 
@@ -747,14 +763,9 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
 // comes when the read ends.
 TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
 {
-    for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
-        setIntPreference(key, 2);
-    }
+    hintsSeen();
     setBoolPreference("hasrate100", true);
-    struct EnglishAtTheEnd
-    {
-        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
-    } english;
+    EnglishTableAtTheEnd english;
     const struct
     {
         int id;
@@ -790,15 +801,7 @@ TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
             EXPECT_EQ(std::string(localizedString("photobusy")), box->title());
-            tapNode(box->buttons().at(0));
-            step(1);
-            EXPECT_EQ(0, alertBoxesShown());
-            photoBeingRead = 0;
-            CCSprite* photo = redPhoto(c.id, shapes[0]);
-            ASSERT_NE(nullptr, photo);
-            ASSERT_TRUE(handOverPhoto(photo, c.id));
-            stepSeconds(0.5);
-            EXPECT_EQ(0, alertBoxesShown());
+            answerNoticeThenEndRead(c.id, shapes[0]);
             EXPECT_TRUE(test->isSlotFilled(0));
             leave();
         }
@@ -813,10 +816,7 @@ TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
 TEST_F(PhotoFrameTest, TheAgeTestsFrameSaysThatItsPhotoIsBeingRead)
 {
     setBoolPreference("hasrate100", true);
-    struct EnglishAtTheEnd
-    {
-        ~EnglishAtTheEnd() { useStringTable("localstr.plist"); }
-    } english;
+    EnglishTableAtTheEnd english;
     for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
         ASSERT_TRUE(useStringTable(file)) << file;
         const bool chinese = std::string(file) == "localstr_ch_s.plist";
