@@ -718,7 +718,7 @@ TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceI
                 AlertBox* box = AlertBox::topmost();
                 ASSERT_NE(nullptr, box);
                 EXPECT_EQ(chinese ? "还在读取照片" : "Still reading a photo", box->title());
-                EXPECT_EQ(chinese ? "请等正在读取的照片显示在相框里，再试一次。"
+                EXPECT_EQ(chinese ? "请等照片显示在相框里，再试一次。"
                                   : "Wait until the photo being read shows in its frame, then try again.",
                           box->message());
                 step(1);

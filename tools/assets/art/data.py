@@ -194,7 +194,7 @@ CH = {
     "failalbumdesc": "这台设备没有本应用可打开的相册。",
     "photounusable": "无法使用这张照片",
     "photobusy": "还在读取照片",
-    "photobusyanalyse": "请等正在读取的照片显示在相框里，再试一次。",
+    "photobusyanalyse": "请等照片显示在相框里，再试一次。",
     "photobusydesc": "请等上一张照片显示出来，再选下一张。",
     "failanalysis": "分析失败",
     "phototoolarge": "照片文件太大",
