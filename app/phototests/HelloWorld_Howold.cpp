@@ -125,6 +125,17 @@ void HelloWorld_Howold::addFaceLayers()
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, kWaitingOverlayZ);
+    // While a picked photo is read, its frame says so, as on the other
+    // photo tests' screens.
+    addReadingLine();
+}
+
+bool HelloWorld_Howold::readingRoom(int, CCPoint* centre, float* inner) const
+{
+    if (!portraitFrame) return false;
+    *centre = portraitFrame->getPosition();
+    *inner = portraitFrame->getContentSize().width * portraitFrame->getScaleX() - 2 * kPortraitFrameInside;
+    return true;
 }
 
 void HelloWorld_Howold::showWaiting()

@@ -3,7 +3,8 @@
 // face it finds gets a box on the photo, its age above the box and a male
 // or female marker beside the age. The result is polled once a second; a
 // rate box comes up on album or camera after the third drawn result and a
-// share box after the fifth, counted for the life of the process.
+// share box after the fifth, counted for the life of the process. While a
+// picked photo is read, the frame says so.
 
 #include "app/phototests/PhotoTestLayer.h"
 
@@ -28,6 +29,10 @@ public:
 
     // Results drawn since launch.
     static int s_analyses;
+
+protected:
+    // The reading line stands in the portrait frame.
+    bool readingRoom(int slot, basalt::CCPoint* centre, float* inner) const override;
 
 private:
     // The steps of init.

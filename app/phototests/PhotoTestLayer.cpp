@@ -47,6 +47,8 @@ const float kFrameNameFontSize = 40;
 const float kCaptionFontSize = 35;
 const float kReadingFontSize = 26;
 const float kReadingMargin = 10;
+// Over the photos (3) and the frames' captions (1).
+const int kReadingLineZ = 4;
 // The two result lines sit under the lower frame, either side of it.
 const float kResultFontSize = 30;
 const float kResultLabelSpread = 200;
@@ -354,14 +356,28 @@ void PhotoTestLayer::addPhotoLayers()
 
     waitingOverlay = makeWaitingOverlay(screenCenter);
     addChild(waitingOverlay, kWaitingOverlayZ);
+    addReadingLine();
+    analyseMode = false;
+}
+
+void PhotoTestLayer::addReadingLine()
+{
     // Dark on the frame's light inside, over a photo that is being replaced.
     readingLine = CCLabelTTF::create(localizedString("readingphoto"), "Arial", kReadingFontSize, CCSize(0, 0),
                                      kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     readingLine->setColor(ccc3(0, 0, 0));
     readingLine->setVisible(false);
-    addChild(readingLine, 4);
+    addChild(readingLine, kReadingLineZ);
     schedule(schedule_selector(PhotoTestLayer::showReading));
-    analyseMode = false;
+}
+
+bool PhotoTestLayer::readingRoom(int slot, CCPoint* centre, float* inner) const
+{
+    ui::Button* frame = button(kFrameButtonTag + slot);
+    if (!frame) return false;
+    *centre = frame->getPosition();
+    *inner = frame->getSize().width * frame->getScaleX() - 2 * kFrameBorder;
+    return true;
 }
 
 ui::Button* PhotoTestLayer::button(int tag) const
@@ -464,6 +480,14 @@ void PhotoTestLayer::analyse(bool son)
         showRateBox();
         return;
     }
+    // A frame whose photo is being read is not empty: its photo is on its
+    // way, and the analysis waits for it.
+    if (photoBeingRead != 0) {
+        CCLog("photo test %d not analysed: the photo picked for frame %d is still being read", gameId,
+              slotBeingFilled());
+        sayStillReading("photobusyanalyse");
+        return;
+    }
     if (awaitsNewPhoto()) return;
     analyseMode = son;
     const int empty = firstEmptySlot();
@@ -559,8 +583,7 @@ void PhotoTestLayer::askForPhoto(bool camera)
         // the frame it was picked for.
         CCLog("photo test %d: %s refused: the photo picked before is still being read", gameId,
               camera ? "camera" : "album");
-        AlertBox::show(localizedString("photobusy"), localizedString("photobusydesc"), {localizedString("alertok")},
-                       nullptr);
+        sayStillReading("photobusydesc");
     } else {
         pickedForSlot = std::max(0, std::min(currentSlot, 2));
         if (camera) {
@@ -569,6 +592,16 @@ void PhotoTestLayer::askForPhoto(bool camera)
             pickPhotoFromAlbum();
         }
     }
+}
+
+void PhotoTestLayer::sayStillReading(const char* messageKey)
+{
+    // Presses of one touch report all reach the screen before the notice
+    // of the first takes the touches: the rest find it showing.
+    const std::string title = localizedString("photobusy");
+    AlertBox* shown = AlertBox::topmost();
+    if (shown && shown->title() == title) return;
+    AlertBox::show(title, localizedString(messageKey), {localizedString("alertok")}, nullptr);
 }
 
 int PhotoTestLayer::slotBeingFilled() const
@@ -596,13 +629,13 @@ void PhotoTestLayer::showReading(float)
     // The read has ended without a photo (its alert shows): the next photo
     // goes to the frame it is picked for.
     if (!reading) pickedForSlot = -1;
-    ui::Button* frame = button(kFrameButtonTag + slot);
-    if (reading && frame) {
-        readingLine->setPosition(frame->getPosition());
+    CCPoint centre;
+    float inner = 0;
+    if (reading && readingRoom(slot, &centre, &inner)) {
+        readingLine->setPosition(centre);
         // Inside the frame's white border, with room to spare on both
         // sides, on as many lines as it takes.
-        const float inner = frame->getSize().width * frame->getScaleX() - 2 * kFrameBorder - kReadingMargin;
-        readingLine->setDimensions(CCSize(std::max(inner, 1.0f), 0));
+        readingLine->setDimensions(CCSize(std::max(inner - kReadingMargin, 1.0f), 0));
     }
     readingLine->setVisible(reading);
     CCLabelTTF* caption = slot == 0 && captionLabel ? captionLabel : frameNames[slot];

@@ -157,8 +157,10 @@ public:
     int getNeededSlot() const { return neededSlot; }
 
 protected:
-    // Analyse pressed: the rate gate, then either the analysis or, while a
-    // frame it needs is empty, a notice naming that frame.
+    // Analyse pressed: the rate gate, then either the analysis or a
+    // notice: while a photo is being read, that it still is (the frame it
+    // goes to is not empty); while a frame the analysis needs is empty, a
+    // notice naming that frame.
     void analyse(bool son);
     // True while a press of analyse is to do nothing at all (the
     // no-girlfriend test's verdict stands until a new photo comes).
@@ -180,6 +182,10 @@ protected:
     // the share hint may come first instead. While a photo picked before
     // is still being read, nothing is asked for: a notice says so.
     void askForPhoto(bool camera);
+    // The notice that a photo is still being read, with the table's
+    // message of the key: one at a time, so that one answer closes it (a
+    // press while one shows adds none).
+    void sayStillReading(const char* messageKey);
     // The slot the photo being read goes to: the one it was picked for,
     // whatever frame was tapped since; the frame last tapped when no pick
     // is under way.
@@ -204,9 +210,14 @@ protected:
     // review mode share and back hidden when the rules say so.
     void addTextButtons();
     // The layer of picked photos under everything and the waiting overlay
-    // over everything, no photo given yet; the reading line, hidden, looked
-    // at each frame (showReading).
+    // over everything, no photo given yet; the reading line (addReadingLine).
     void addPhotoLayers();
+    // The reading line, hidden, looked at each frame (showReading).
+    void addReadingLine();
+    // Where the reading line stands for the slot: the centre of its frame
+    // in this layer and the width inside the frame's white border; false
+    // when the screen has no such frame.
+    virtual bool readingRoom(int slot, basalt::CCPoint* centre, float* inner) const;
 
     float frameLeftX = 0, frameRightX = 0, frameUpperY = 0, frameLowerY = 0;
     int currentSlot = 0;

@@ -312,6 +312,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
         {"failcamera", "failcameradesc", true, 0, {"alertok"}},
         {"failalbum", "failalbumdesc", true, 0, {"alertok"}},
         {"photobusy", "photobusydesc", true, 0, {"alertok"}},
+        {"photobusy", "photobusyanalyse", true, 0, {"alertok"}},
         {"storeunavailable", "storeunavailabledesc", true, 0, {"alertok"}},
         {"shared", "savedin", true, 0, {"alertok"}, "~/.local/share/kelmor/Documents/shared"},
         {"shared", "savedin", true, 0, {"alertok"}, longPath},

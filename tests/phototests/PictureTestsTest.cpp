@@ -27,6 +27,7 @@
 #include "app/phototests/HelloWorld_Tovasilken.h"
 #include "app/phototests/PictureTests.h"
 #include "basalt/base/CCArray.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/sprites/CCSprite.h"
@@ -333,11 +334,58 @@ TEST_F(PictureTestsTest, OurChildNeedsBothParentsAndAsksForARatingBeforeItsSecon
     EXPECT_EQ(1, resultCount(test));
 }
 
+// Keeps the frame as drawn for a look by eye, under the name, in the folder
+// KELMOR_TEST_PICTURES names; nothing when it is unset.
+void keepPicture(GameTest& harness, const std::string& name)
+{
+    if (const char* folder = getenv("KELMOR_TEST_PICTURES")) harness.savePicture(std::string(folder) + "/" + name);
+}
+
+// The alert boxes over the running scene.
+int alertBoxesShown()
+{
+    int n = 0;
+    CCArray* children = CCDirector::sharedDirector()->getRunningScene()->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        n += dynamic_cast<AlertBox*>(children->objectAtIndex(i)) != nullptr;
+    }
+    return n;
+}
+
+// Loads the English table again as a case that switched tables ends.
+struct EnglishTableAtTheEnd
+{
+    ~EnglishTableAtTheEnd() { useStringTable("localstr.plist"); }
+};
+
 // The white border of a frame, read off the frame: points just inside each
 // edge, along its middle (clear of the rounded corners), must be white.
 class PhotoFrameTest : public GameTest
 {
 protected:
+    // The one notice shown answered with its OK, then the read ends with a
+    // photo: no notice is left, and none comes.
+    void answerNoticeThenEndRead(int id, const CCSize& shape)
+    {
+        AlertBox* box = AlertBox::topmost();
+        ASSERT_NE(nullptr, box);
+        tapNode(box->buttons().at(0));
+        step(1);
+        EXPECT_EQ(0, alertBoxesShown());
+        photoBeingRead = 0;
+        CCSprite* photo = redPhoto(id, shape);
+        ASSERT_NE(nullptr, photo);
+        ASSERT_TRUE(handOverPhoto(photo, id));
+        stepSeconds(0.5);
+        EXPECT_EQ(0, alertBoxesShown());
+    }
+    // The first-use hints seen already, so that none stands over the frames.
+    void hintsSeen()
+    {
+        for (const char* key : {"youchildhintTimes105", "kelmorhintTimes105", "ourchildhintTimes105"}) {
+            setIntPreference(key, 2);
+        }
+    }
     // A portrait and a landscape photo, painted red, as the picker scales
     // them for the test.
     static CCSprite* redPhoto(int id, const CCSize& shape)
@@ -600,6 +648,231 @@ TEST_F(PhotoFrameTest, APickWhileAPhotoIsReadIsRefusedOnScreen)
                 EXPECT_TRUE(test->isSlotFilled(0));
                 leave();
             }
+        }
+    }
+}
+
+// Analyse while a picked photo is read, pressed as a player does: the
+// frame the photo goes to is not empty. One notice, in the table's
+// language, and one log line say that the photo is still being read; no
+// frame is outlined and nothing is analysed. Answered once, the notice is
+// gone for good: no notice comes when the read ends. Then Analyse analyses
+// (or, with another frame still empty, names that one).
+TEST_F(PhotoFrameTest, AnalyseWhileAPhotoIsReadSaysItIsStillReadAndAnalysesOnceItCame)
+{
+    hintsSeen();
+    setBoolPreference("hasrate100", true);
+    EnglishTableAtTheEnd english;
+    const struct
+    {
+        int id;
+        int analyse;              // the tag of the analyse button pressed
+        std::vector<int> frames;  // the frames the analysis needs
+        int read;                 // the frame whose photo is being read
+    } cases[] = {
+        {29, 6, {20}, 20}, {30, 6, {20, 21, 22}, 20}, {30, 6, {20, 21, 22}, 22},
+        {31, 3, {20}, 20}, {32, 3, {20}, 20},         {33, 3, {20}, 20},
+        {34, 3, {20}, 20}, {35, 3, {20, 21}, 20},     {35, 4, {20, 21}, 21},
+    };
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        const bool chinese = std::string(file) == "localstr_ch_s.plist";
+        for (const auto& c : cases) {
+            for (bool othersFilled : {false, true}) {
+                SCOPED_TRACE(std::string(file) + " " + std::to_string(c.id) + ": frame " + std::to_string(c.read) +
+                             " read, analyse " + std::to_string(c.analyse) +
+                             (othersFilled ? ", the other frames filled" : ", the other frames empty"));
+                currentGameId = c.id;
+                PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+                ASSERT_NE(nullptr, test);
+                auto pickFor = [&](int frame) {
+                    if (test->rules().pickerFromFrame) {
+                        tapNode(test->button(frame));
+                        step(1);
+                    }
+                    tapNode(test->button(kAlbumButtonTag));
+                    step(1);
+                };
+                auto fill = [&](int frame) {
+                    pickFor(frame);
+                    CCSprite* photo = redPhoto(c.id, shapes[0]);
+                    ASSERT_NE(nullptr, photo);
+                    ASSERT_TRUE(handOverPhoto(photo, c.id));
+                    step(1);
+                };
+                if (othersFilled) {
+                    for (int frame : c.frames) {
+                        if (frame != c.read) fill(frame);
+                    }
+                }
+                const int analysed = test->analysisCount();
+                pickFor(c.read);
+                photoBeingRead = 1;  // the platform has begun to read it
+                step(1);
+                ASSERT_GT(pixelsDrawnBy(test->getReadingLine()), 0);
+
+                std::vector<std::string> log = basalt::test::loggedLines([&] { tapNode(test->button(c.analyse)); });
+                ASSERT_EQ(1u, log.size());
+                EXPECT_NE(std::string::npos, log[0].find("still being read")) << log[0];
+                EXPECT_EQ(1, alertBoxesShown());
+                AlertBox* box = AlertBox::topmost();
+                ASSERT_NE(nullptr, box);
+                EXPECT_EQ(chinese ? "还在读取照片" : "Still reading a photo", box->title());
+                EXPECT_EQ(chinese ? "请等照片显示在相框里，再试一次。"
+                                  : "Wait until the photo being read shows in its frame, then try again.",
+                          box->message());
+                step(1);
+                EXPECT_GT(pixelsDrawnBy(box->messageLabel()), 0);
+                keepPicture(*this, "analyse-while-read-" + std::to_string(c.id) + "-" + std::to_string(c.read) +
+                                       (chinese ? "-zh" : "-en") + ".png");
+                EXPECT_EQ(nullptr, test->getNeededFrameMark());
+                EXPECT_EQ(-1, test->getNeededSlot());
+                EXPECT_FALSE(test->getWaitingOverlay()->isVisible());
+                EXPECT_EQ(analysed, test->analysisCount());
+
+                // The read ends: the photo fills its frame, and the notice
+                // answered stays closed.
+                answerNoticeThenEndRead(c.id, shapes[1]);
+                EXPECT_TRUE(test->isSlotFilled(c.read - 20));
+                EXPECT_EQ(0, pixelsDrawnBy(test->getReadingLine()));
+
+                tapNode(test->button(c.analyse));
+                step(1);
+                if (othersFilled || c.frames.size() == 1) {
+                    EXPECT_EQ(0, alertBoxesShown());
+                    EXPECT_TRUE(test->getWaitingOverlay()->isVisible());
+                    EXPECT_EQ(analysed + 1, test->analysisCount());
+                } else {
+                    // Another frame is still empty: that one is named.
+                    EXPECT_EQ(1, alertBoxesShown());
+                    EXPECT_NE(-1, test->getNeededSlot());
+                    EXPECT_NE(c.read - 20, test->getNeededSlot());
+                    EXPECT_EQ(analysed, test->analysisCount());
+                }
+                stepSeconds(2.1);
+                leave();
+            }
+        }
+    }
+}
+
+// Two presses that reach the screen in one touch report while a photo is
+// read (two fingers at once: the first press's notice takes the touches
+// only from the next report) bring one notice that the photo is still
+// being read, not one under the other: one OK closes it, and no notice
+// comes when the read ends.
+TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
+{
+    hintsSeen();
+    setBoolPreference("hasrate100", true);
+    EnglishTableAtTheEnd english;
+    const struct
+    {
+        int id;
+        int first, second;  // the buttons pressed together
+    } cases[] = {
+        {30, kAlbumButtonTag, kAlbumButtonTag},
+        {30, kAlbumButtonTag, kCameraButtonTag},
+        {30, 6, kAlbumButtonTag},
+        {30, 6, 6},
+        {35, kAlbumButtonTag, kCameraButtonTag},
+        {35, 3, 4},
+        {32, 3, kAlbumButtonTag},
+    };
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(c.id) + ": " + std::to_string(c.first) + " and " +
+                         std::to_string(c.second));
+            currentGameId = c.id;
+            PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+            ASSERT_NE(nullptr, test);
+            tapNode(test->button(20));
+            tapNode(test->button(kAlbumButtonTag));
+            photoBeingRead = 1;
+            step(1);
+            auto centre = [](CCNode* node) {
+                const CCRect box = worldBox(node);
+                return CCPoint((box.getMinX() + box.getMaxX()) / 2, (box.getMinY() + box.getMaxY()) / 2);
+            };
+            tap(std::vector<Touch>{{0, centre(test->button(c.first))}, {1, centre(test->button(c.second))}});
+            step(1);
+            EXPECT_EQ(1, alertBoxesShown());
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ(std::string(localizedString("photobusy")), box->title());
+            answerNoticeThenEndRead(c.id, shapes[0]);
+            EXPECT_TRUE(test->isSlotFilled(0));
+            leave();
+        }
+    }
+}
+
+// The age test says in its frame that a picked photo is being read, as the
+// other photo tests do: the same words, dark and readable, inside the
+// portrait frame's white border, from the pick until the photo comes or
+// the read gives none. A second pick meanwhile is refused with one notice,
+// which, answered once, stays closed when the read ends.
+TEST_F(PhotoFrameTest, TheAgeTestsFrameSaysThatItsPhotoIsBeingRead)
+{
+    setBoolPreference("hasrate100", true);
+    EnglishTableAtTheEnd english;
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        const bool chinese = std::string(file) == "localstr_ch_s.plist";
+        for (bool photoComes : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (photoComes ? ", photo" : ", no photo"));
+            HelloWorld_Howold::s_analyses = 0;
+            currentGameId = 25;
+            HelloWorld_Howold* test = start<HelloWorld_Howold>(25);
+            ASSERT_NE(nullptr, test);
+            ASSERT_NE(nullptr, test->getPortraitFrame());
+            CCLabelTTF* line = test->getReadingLine();
+            ASSERT_NE(nullptr, line);
+            platform().log.clear();
+            tapNode(test->button(kAlbumButtonTag));
+            step(1);
+            EXPECT_EQ(1u, platform().starting("pickPhoto").size());
+            EXPECT_EQ(0, pixelsDrawnBy(line));
+
+            photoBeingRead = 1;  // the platform has begun to read it
+            step(1);
+            EXPECT_EQ(chinese ? "读取照片……" : "Reading photo...", std::string(line->getString()));
+            EXPECT_GT(pixelsDrawnBy(line), 0);
+            EXPECT_GE(inkContrast(line), 4.5);
+            keepPicture(*this, std::string("age-test-reading-") + (chinese ? "zh" : "en") + ".png");
+            // Inside the frame's white border (14 points and its inner
+            // outline).
+            const CCRect outer = worldBox(test->getPortraitFrame());
+            const CCRect inside(outer.origin.x + kPortraitFrameInside, outer.origin.y + kPortraitFrameInside,
+                                outer.size.width - 2 * kPortraitFrameInside,
+                                outer.size.height - 2 * kPortraitFrameInside);
+            const CCRect box = worldBox(line);
+            EXPECT_TRUE(inside.containsPoint(box.origin) && inside.containsPoint(CCPoint(box.getMaxX(), box.getMaxY())))
+                << box.origin.x << ", " << box.origin.y << " " << box.size.width << " x " << box.size.height;
+
+            tapNode(test->button(kAlbumButtonTag));
+            step(1);
+            EXPECT_EQ(1u, platform().starting("pickPhoto").size());
+            EXPECT_EQ(1, alertBoxesShown());
+            AlertBox* box2 = AlertBox::topmost();
+            ASSERT_NE(nullptr, box2);
+            EXPECT_EQ(chinese ? "还在读取照片" : "Still reading a photo", box2->title());
+            tapNode(box2->buttons().at(0));
+            step(1);
+            EXPECT_EQ(0, alertBoxesShown());
+
+            photoBeingRead = 0;
+            if (photoComes) {
+                CCSprite* photo = redPhoto(25, shapes[0]);
+                ASSERT_NE(nullptr, photo);
+                photo->setPosition(test->screenCenter);
+                ASSERT_TRUE(handOverPhoto(photo, 25));
+            }
+            stepSeconds(0.5);
+            EXPECT_EQ(0, pixelsDrawnBy(line));
+            EXPECT_EQ(0, alertBoxesShown());
+            leave();
         }
     }
 }

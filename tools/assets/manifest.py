@@ -142,7 +142,7 @@ STRING_KEYS = [
     "shenjingmao_stepsyoumade", "swingcoptershint1", "inchyhint", "crazybouncehint",
     "alertok", "alertno", "alertgo", "storeunavailable", "storeunavailabledesc", "shared", "savedin",
     "sharenotsaved", "failcamera", "failcameradesc", "failalbum", "failalbumdesc", "photounusable", "photobusy",
-    "photobusydesc", "failanalysis", "phototoolarge", "atmost",
+    "photobusyanalyse", "photobusydesc", "failanalysis", "phototoolarge", "atmost",
     "photonotpicture", "photonomemory", "phototoobig", "photonotexture",
     "reasonmissing", "reasonnotfile", "reasonunreadable", "reasonnotwritable", "reasonnoservice",
     "reasonnonetwork", "reasonbadreply", "reasonnotsent", "readingphoto",
