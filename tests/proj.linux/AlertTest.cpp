@@ -484,7 +484,10 @@ TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
         EXPECT_EQ(1u, one.lines);
         EXPECT_GT(drawn.back().lines, drawn[drawn.size() - 2].lines);
         EXPECT_LT(drawn.back().pitch, one.pitch * 0.95f);
+        // The long name refused for its pixels, at full size whatever the
+        // box's limit.
         EXPECT_GE(drawn[1].lines, 3u) << table;
+        EXPECT_NEAR(one.pitch, drawn[1].pitch, 0.01f) << table;
         size_t fullSized = 0;
         for (size_t i = 0; i < drawn.size(); ++i) {
             SCOPED_TRACE(std::string(table) + ": " + bodies[i]);
