@@ -1,5 +1,7 @@
 #include "app/alerts/AlertBox.h"
 
+#include <algorithm>
+
 #include "app/base/AppStrings.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
@@ -12,13 +14,21 @@ using namespace basalt;
 
 namespace {
 
-// The frame and where its parts sit, from its centre (design points).
+// The frame and where its parts sit, from its centre (design points), for
+// a message of up to three lines.
 const CCSize kFrameSize(620, 380);
 const float kTitleY = 125;
 // The title's one line and the message's lines each fit their room
 // (wrapped, then shrunk); each caption fits its slot of the width.
 const CCSize kTitleRoom(560, 60);
 const CCSize kMessageArea(560, 120);
+// A longer message makes its room and the frame taller, the title going up
+// and the buttons down by half of it each, so that every message is drawn
+// at one type size; only past the frame's limit is it shrunk. The limit is
+// the lower of a fixed height and a share of the visible height, so that
+// the box stays clear of the screen's edges.
+const float kMaxFrameHeight = 760;
+const float kMaxVisibleShare = 0.9f;
 const float kCaptionMargin = 20;
 const float kCaptionHeight = 50;
 const float kMessageY = 35;
@@ -69,10 +79,13 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     m_message = message;
     m_answer = std::move(answer);
     setTouchEnabled(true);
-    CCPoint c = addBackdropAndFrame(kFrameSize);
+    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize);
+    const float grown = m_pMessage ? extraMessageHeight(m_pMessage) : 0;
+    m_frameSize = CCSize(kFrameSize.width, kFrameSize.height + grown);
+    CCPoint c = addBackdropAndFrame(m_frameSize);
     CCSprite* divider = CCSprite::create("xian.png");
     if (divider) {
-        divider->setPosition(CCPoint(c.x, c.y + kDividerY));
+        divider->setPosition(CCPoint(c.x, c.y + kDividerY - grown / 2));
         divider->setScaleY(0.5f);
         addChild(divider);
     }
@@ -80,15 +93,14 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     m_pTitle = CCLabelTTF::create(title.c_str(), "Verdana-Bold", kTitleFontSize);
     if (m_pTitle) {
         m_pTitle->setColor(ccc3(0, 0, 0));
-        m_pTitle->setPosition(CCPoint(c.x, c.y + kTitleY));
+        m_pTitle->setPosition(CCPoint(c.x, c.y + kTitleY + grown / 2));
         fitTextInRoom(m_pTitle, kTitleRoom);
         addChild(m_pTitle);
     }
-    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize);
     if (m_pMessage) {
         m_pMessage->setColor(ccc3(40, 40, 40));
         m_pMessage->setPosition(CCPoint(c.x, c.y + kMessageY));
-        fitTextInRoom(m_pMessage, kMessageArea);
+        fitTextInRoom(m_pMessage, CCSize(kMessageArea.width, kMessageArea.height + grown));
         addChild(m_pMessage);
     }
 
@@ -96,7 +108,7 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     // parts neighbours, as in the message box.
     CCMenu* menu = CCMenu::createWithArray(CCArray::create());
     if (!menu) return false;
-    menu->setPosition(CCPoint(c.x, c.y + kButtonsY));
+    menu->setPosition(CCPoint(c.x, c.y + kButtonsY - grown / 2));
     addChild(menu);
     const float slot = kFrameSize.width / static_cast<float>(buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -110,7 +122,8 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
         m_buttons.push_back(item);
         CCSprite* separator = i > 0 ? CCSprite::create("xian.png") : nullptr;
         if (separator) {
-            separator->setPosition(CCPoint(c.x - kFrameSize.width / 2 + slot * static_cast<float>(i), c.y + kButtonsY));
+            separator->setPosition(
+                CCPoint(c.x - kFrameSize.width / 2 + slot * static_cast<float>(i), c.y + kButtonsY - grown / 2));
             separator->setRotation(90);
             separator->setScaleX(0.2f);
             separator->setScaleY(0.2f);
@@ -118,6 +131,22 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
         }
     }
     return true;
+}
+
+float AlertBox::extraMessageHeight(CCLabelTTF* message)
+{
+    // The message's height at full size: on one line when it fits the
+    // room's width, else wrapped at it.
+    message->setDimensions(CCSizeZero);
+    if (!drawsOnOneLine(message) || message->getContentSize().width > kMessageArea.width) {
+        message->setDimensions(CCSize(kMessageArea.width, 0));
+    }
+    const float needed = message->getContentSize().height - kMessageArea.height;
+    if (!(needed > 0)) return 0;
+    const float onScreen = kBoxScale * menuPointScale();
+    const float visible = CCDirector::sharedDirector()->getVisibleSize().height * kMaxVisibleShare / onScreen;
+    const float limit = std::max(kFrameSize.height, std::min(kMaxFrameHeight, visible));
+    return std::min(needed, limit - kFrameSize.height);
 }
 
 void AlertBox::pressed(CCObject* sender)

@@ -43,16 +43,23 @@ public:
     const std::string& message() const { return m_message; }
     basalt::CCLabelTTF* titleLabel() const { return m_pTitle; }
     basalt::CCLabelTTF* messageLabel() const { return m_pMessage; }
+    // The frame's size in the box's points: taller than the least for a
+    // message of more lines, up to its limit.
+    const basalt::CCSize& frameSize() const { return m_frameSize; }
     // The button items by index (tests press them).
     const std::vector<basalt::CCMenuItem*>& buttons() const { return m_buttons; }
 
 private:
     void pressed(basalt::CCObject* sender);
+    // How much taller than the least the message's room (and the frame)
+    // is made for the message's lines at full size, within the limit.
+    static float extraMessageHeight(basalt::CCLabelTTF* message);
 
     std::string m_title;
     std::string m_message;
     basalt::CCLabelTTF* m_pTitle = nullptr;
     basalt::CCLabelTTF* m_pMessage = nullptr;
+    basalt::CCSize m_frameSize;
     std::vector<basalt::CCMenuItem*> m_buttons;
     Answer m_answer;
 };

@@ -42,20 +42,32 @@ float scaleToFit(const CCSize& size, const CCSize& room)
 
 }  // namespace
 
+bool drawsOnOneLine(CCLabelTTF* label)
+{
+    const char* text = label->getString();
+    // A line too long for any texture is drawn as nothing and measures 0.
+    return label->getContentSize().width > 0 || !text || !*text;
+}
+
 void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
 {
     if (!label || !(room.width > 0) || !(room.height > 0)) return;
     label->setDimensions(CCSizeZero);
+    const bool oneLine = drawsOnOneLine(label);
     const float lineScale = scaleToFit(label->getContentSize(), room);
-    if (lineScale < 1) {
+    if (lineScale < 1 || !oneLine) {
         label->setHorizontalAlignment(kCCTextAlignmentCenter);
         // Height 0: as many lines as the wrapped text needs, none dropped.
         label->setDimensions(CCSize(room.width, 0));
         const float wrappedScale = scaleToFit(label->getContentSize(), room);
         // A line a little too wide reads better a little smaller than
         // wrapped into lines that must then shrink more.
-        if (wrappedScale < lineScale) label->setDimensions(CCSizeZero);
-        label->setScale(std::max(lineScale, wrappedScale));
+        if (oneLine && wrappedScale < lineScale) {
+            label->setDimensions(CCSizeZero);
+            label->setScale(lineScale);
+        } else {
+            label->setScale(wrappedScale);
+        }
         return;
     }
     label->setScale(1);

@@ -24,6 +24,10 @@ const float kMenuDesignHeight = 960;
 // behind it keeps.
 float menuPointScale();
 
+// Whether a label laid out unwrapped (dimensions zero) shows its text: a
+// line too long for any texture shows nothing and must be wrapped.
+bool drawsOnOneLine(basalt::CCLabelTTF* label);
+
 // Fits a label's text in the room (points, centred where the label is): a
 // line that is too wide is wrapped at the room's width, and a text still
 // too tall is shrunk, so that no text of a box runs past its frame.

@@ -347,6 +347,82 @@ TEST(TextRendering, APathWrapsAtItsSeparatorsNotInsideAName)
     }
 }
 
+// The no-break spaces (U+00A0, U+202F) and the word joiner (U+2060) glue
+// their neighbours in every script: a line never breaks before or after
+// one, between ideographs as between Latin words, so that a bound keeps its
+// number ("最多 64 MB", never "最多" and then "64 MB"). One pixel too narrow
+// for the whole text, the line breaks at the last place left; the drawn
+// picture is that of the lines broken there by hand, and the renderer's
+// own lines say where.
+TEST(TextRendering, ALineNeverBreaksBesideANoBreakSpaceOrAWordJoiner)
+{
+    CCTextRendererLinux& renderer = CCTextRendererLinux::instance();
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"ideographs before a no-break space",
+         u8"照片太大: 70\u00A0MB, 最\u2060多\u00A064\u00A0MB",
+         {u8"照片太大: 70\u00A0MB,", u8"最\u2060多\u00A064\u00A0MB"}},
+        {"ideographs around a narrow no-break space", u8"照片最多\u202F64", {u8"照片最", u8"多\u202F64"}},
+        {"ideographs joined", u8"像素太多每边最\u2060多", {u8"像素太多每边", u8"最\u2060多"}},
+        {"a joiner after an ideograph", u8"太多最多\u2060", {u8"太多最", u8"多\u2060"}},
+        {"a no-break space at the end", u8"数量\u00A0", {u8"数", u8"量\u00A0"}},
+        {"a run of them", u8"照片: 最\u2060多\u00A0\u2060\u202F64", {u8"照片:", u8"最\u2060多\u00A0\u2060\u202F64"}},
+        {"Latin words held",
+         "larger than a photo can be, at\u00A0most\u00A064\u00A0MB",
+         {"larger than a photo can be,", "at\u00A0most\u00A064\u00A0MB"}},
+        {"Latin words joined", "too wide: at\u2060most", {"too wide:", "at\u2060most"}},
+        {"a size", "too large: 8192\u202Fx\u202F16384", {"too large:", "8192\u202Fx\u202F16384"}},
+        {"a path before a joiner", "saved in /home/\u2060player", {"saved in /", "home/\u2060player"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rendered whole = render(c.text);
+        ASSERT_TRUE(whole.ok);
+        const std::vector<std::string> unwrapped = renderer.wrappedLines(c.text, kFont, kSize, 0);
+        EXPECT_EQ(std::vector<std::string>{c.text}, unwrapped);
+        Options o;
+        o.width = whole.width - 1;
+        EXPECT_EQ(c.lines, renderer.wrappedLines(c.text, kFont, kSize, o.width));
+        std::string byHand;
+        for (const std::string& line : c.lines) byHand += (byHand.empty() ? "" : "\n") + line;
+        Rendered wrapped = render(c.text, o);
+        Rendered broken = render(byHand.c_str(), o);
+        ASSERT_TRUE(wrapped.ok);
+        ASSERT_TRUE(broken.ok);
+        ASSERT_EQ(broken.height, wrapped.height);
+        EXPECT_TRUE(broken.pixels == wrapped.pixels);
+    }
+
+    // A glued run wider than the line has no place to break: it is broken
+    // between characters as a long word is, every line within the width
+    // and nothing lost.
+    const char* run = u8"64\u00A0MB\u00A0at\u00A0most\u00A0最\u2060多\u00A064\u00A0MB";
+    Rendered one = render("64 MB");
+    ASSERT_TRUE(one.ok);
+    const std::vector<std::string> lines = renderer.wrappedLines(run, kFont, kSize, one.width + 2);
+    EXPECT_GT(lines.size(), 2u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += line;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.calculateStringSize(line.c_str(), kFont, kSize, 0, 0, &w, &h));
+        EXPECT_LE(w, one.width + 2) << line;
+    }
+    EXPECT_EQ(std::string(run), joined);
+    // The joiner is never inked: text with it draws as text without it.
+    Rendered withJoiner = render(u8"最\u2060多 at\u2060most");
+    Rendered without = render(u8"最多 atmost");
+    ASSERT_TRUE(withJoiner.ok);
+    ASSERT_TRUE(without.ok);
+    EXPECT_EQ(without.width, withJoiner.width);
+    EXPECT_TRUE(without.pixels == withJoiner.pixels);
+}
+
 TEST(TextRendering, FontNamesResolveWithFallbacks)
 {
     CCTextRendererLinux& renderer = CCTextRendererLinux::instance();

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "ProgressiveJpeg.h"
 #include "proj.linux/services/FaceAnalysis.h"
 #include "proj.linux/services/PhotoLoading.h"
 #include "ShellFixture.h"
@@ -20,6 +21,9 @@
 #include "app/bridge/AppBridge.h"
 #include "app/base/AppConfig.h"
 #include "app/base/AppUtils.h"
+#include "app/base/SafeText.h"
+#include "app/photos/PhotoReaders.h"
+#include "basalt/director/CCDirector.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
@@ -28,6 +32,9 @@
 #include "basalt/menus/CCMenu.h"
 #include "basalt/menus/CCMenuItem.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
+#include "basalt/platform/text/linux/CCTextRendererLinux.h"
+#include "basalt/stage/CCStage.h"
+#include "support/BlankPng.h"
 
 using namespace basalt;
 using kelmor_test::ShellFixture;
@@ -317,6 +324,180 @@ TEST_F(AlertTest, ARefusedPhotosAlertNamesItShortlyAtFullSize)
             tick();
             EXPECT_EQ(nullptr, AlertBox::topmost());
         }
+    }
+}
+
+namespace {
+
+// The lines a label's text is drawn in, as the renderer lays them out at
+// the label's font, size and width.
+std::vector<std::string> drawnLines(CCLabelTTF* label)
+{
+    const float scale = CCStage::current()->getContentScaleFactor();
+    return CCTextRendererLinux::instance().wrappedLines(label->getString(), label->getFontName(),
+                                                        static_cast<int>(label->getFontSize() * scale),
+                                                        static_cast<int>(label->getDimensions().width * scale));
+}
+
+// A drawn line as a person reads it: the no-break spaces as spaces, the
+// word joiner gone.
+std::string asRead(std::string line)
+{
+    for (const char* glue : {"\u00A0", "\u202F"}) {
+        for (size_t at = line.find(glue); at != std::string::npos; at = line.find(glue, at)) line.replace(at, 2, " ");
+    }
+    for (size_t at = line.find("\u2060"); at != std::string::npos; at = line.find("\u2060")) line.erase(at, 3);
+    return line;
+}
+
+// A node's box on the screen.
+CCRect onScreen(CCNode* node)
+{
+    return CCRectApplyAffineTransform(node->boundingBox(), node->getParent()->nodeToWorldTransform());
+}
+
+}  // namespace
+
+// Every alert that states a bound draws the bound's number on the line of
+// its words ("at most 64 MB", "最多 64 MB"), whatever the name before it
+// pushes onto the lines: names of every length, in either script, for each
+// rule that refuses a photo with its bound, in both languages, laid out at
+// the alert's own width and size.
+TEST_F(AlertTest, ABoundIsDrawnOnTheLineOfItsWords)
+{
+    const std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    struct Bound
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;  // empty: a 70 MB file
+        const char* english;
+        const char* chinese;
+    };
+    const Bound bounds[] = {
+        {"file size", {}, "at most 64 MB", "最多 64 MB"},
+        {"pixel count", basalt::test::blankPng(5000, 5000), "at most 16.7", "最多 1677.7"},
+        {"JPEG side", kelmor_test::progressiveGreyJpeg(65501, 8), "at most 65500", "最多 65500"},
+        {"picture side", basalt::test::blankPng(70000, 1), "at most 65535", "最多 65535"},
+        {"scans", kelmor_test::progressiveGreyJpeg(16, 16, true), "at most 64", "最多 64"},
+    };
+    std::vector<std::string> names;
+    const std::string latin = "holiday-photo-2026-summer-by-the-sea";
+    for (size_t n = 1; n <= latin.size(); n += 3) names.push_back(latin.substr(0, n) + ".jpg");
+    // Three bytes an ideograph.
+    const std::string chinese = "二零二六年夏天全家在海边度假的照片";
+    for (size_t n = 3; n <= chinese.size(); n += 6) names.push_back(chinese.substr(0, n) + ".jpg");
+    const std::string stored = documents + "bound-photo";
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(table)) << table;
+        const bool inChinese = std::string(table) == "localstr_ch_s.plist";
+        for (const Bound& b : bounds) {
+            if (b.bytes.empty()) {
+                FILE* f = fopen(stored.c_str(), "wb");
+                ASSERT_NE(nullptr, f);
+                ASSERT_EQ(0, ftruncate(fileno(f), static_cast<off_t>(70LL << 20)));  // sparse: no bytes written
+                fclose(f);
+            } else {
+                ASSERT_TRUE(basalt::test::writeBytes(stored, b.bytes));
+            }
+            std::string current = stored;
+            for (const std::string& name : names) {
+                SCOPED_TRACE(std::string(table) + ": " + b.what + ", " + name);
+                const std::string path = documents + name;
+                ASSERT_EQ(0, rename(current.c_str(), path.c_str()));
+                current = path;
+                setenv("KELMOR_PHOTO", path.c_str(), 1);
+                pickPhotoFromAlbum();
+                PhotoLoading::shared().wait();
+                unsetenv("KELMOR_PHOTO");
+                tick();
+                AlertBox* box = AlertBox::topmost();
+                ASSERT_NE(nullptr, box);
+                ASSERT_NE(nullptr, box->messageLabel());
+                const std::vector<std::string> lines = drawnLines(box->messageLabel());
+                const std::string bound = inChinese ? b.chinese : b.english;
+                std::string shown;
+                bool together = false;
+                for (const std::string& line : lines) {
+                    shown += asRead(line) + " | ";
+                    together = together || asRead(line).find(bound) != std::string::npos;
+                }
+                EXPECT_TRUE(together) << bound << " in " << shown;
+                tapNode(box->buttons().at(0));
+                tick();
+                ASSERT_EQ(nullptr, AlertBox::topmost());
+            }
+            remove(current.c_str());
+        }
+    }
+}
+
+// An alert's message is drawn at one type size however many lines it
+// takes: the box grows (its title up, its buttons down) until it reaches
+// its limit, and only a message past that is shrunk, still clear of the
+// title and the buttons. The pitch of the drawn lines is measured on the
+// screen over short and long bodies in both languages; among them the
+// four lines of a long name refused for its pixels.
+TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
+{
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(table)) << table;
+        const std::string refused = shortenedFileName("holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg") + ": " +
+                                    pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
+        std::vector<std::string> bodies = {localizedString("reasonmissing"), refused};
+        for (int n : {1, 2, 3, 4, 6, 8, 40}) {
+            std::string sentences = localizedString("photobusydesc");
+            for (int i = 1; i < n; ++i) sentences += std::string(" ") + localizedString("photobusydesc");
+            bodies.push_back(sentences);
+        }
+        struct Drawn
+        {
+            size_t lines;
+            float pitch;  // pixels on the screen from one line to the next
+            float frameHeight;
+        };
+        std::vector<Drawn> drawn;
+        for (const std::string& body : bodies) {
+            SCOPED_TRACE(std::string(table) + ": " + body);
+            controller->showAlert(localizedString("photounusable"), body, {localizedString("alertok")});
+            step();
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            CCLabelTTF* message = box->messageLabel();
+            ASSERT_NE(nullptr, message);
+            const size_t lines = drawnLines(message).size();
+            ASSERT_GT(lines, 0u);
+            const CCRect text = onScreen(message);
+            drawn.push_back({lines, text.size.height / static_cast<float>(lines), box->frameSize().height});
+            // Clear of the title above and the buttons below, and the frame
+            // within the screen.
+            EXPECT_GE(onScreen(box->titleLabel()).getMinY(), text.getMaxY() - 0.5f);
+            EXPECT_LE(onScreen(box->buttons().at(0)).getMaxY(), text.getMinY() + 0.5f);
+            const float frameOnScreen = box->frameSize().height * box->nodeToWorldTransform().d;
+            EXPECT_LT(frameOnScreen, director->getVisibleSize().height * director->getOpenGLView()->getScaleY() + 0.5f);
+            tapNode(box->buttons().at(0));
+            tick();
+            ASSERT_EQ(nullptr, AlertBox::topmost());
+        }
+        // The box is at its limit for the longest body, which is shrunk.
+        const float limit = drawn.back().frameHeight;
+        const Drawn& one = drawn.front();
+        EXPECT_EQ(1u, one.lines);
+        EXPECT_GT(drawn.back().lines, drawn[drawn.size() - 2].lines);
+        EXPECT_LT(drawn.back().pitch, one.pitch * 0.95f);
+        // The long name refused for its pixels, at full size whatever the
+        // box's limit.
+        EXPECT_GE(drawn[1].lines, 3u) << table;
+        EXPECT_NEAR(one.pitch, drawn[1].pitch, 0.01f) << table;
+        size_t fullSized = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(std::string(table) + ": " + bodies[i]);
+            if (drawn[i].frameHeight < limit) {
+                EXPECT_NEAR(one.pitch, drawn[i].pitch, 0.01f) << drawn[i].lines << " lines";
+                fullSized = std::max(fullSized, drawn[i].lines);
+            }
+        }
+        // Bodies of many lines were measured before the box was full.
+        EXPECT_GE(fullSized, 8u) << table;
     }
 }
 

@@ -301,7 +301,7 @@ TEST_F(PhotoTest, APictureLargerThanAPhotoMayBeIsRefusedWithTheAlbumsAlert)
         // the bound as it is applied, a count of pixels.
         EXPECT_EQ(path.substr(path.rfind('/') + 1) + ": the picture has too many pixels: " +
                       (path == huge ? "8192\u00A0x\u00A016384" : "4097\u00A0x\u00A04096") +
-                      ", at most\u00A016.7\u00A0million pixels",
+                      ", at\u00A0most\u00A016.7\u00A0million pixels",
                   AlertBox::topmost()->message());
         EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
     }
@@ -327,9 +327,9 @@ TEST_F(PhotoTest, AProgressiveJpegAtTheLimitsIsShownOrRefusedWithItsTrueReason)
     EXPECT_EQ(1, photoPickerUnavailable);
     ASSERT_NE(nullptr, AlertBox::topmost());
     EXPECT_EQ("Cannot use this photo", AlertBox::topmost()->title());
-    EXPECT_EQ(
-        "wide.jpg: the picture is too wide or too tall: 65535\u00A0x\u00A02048, at most\u00A065500\u00A0pixels a side",
-        AlertBox::topmost()->message());
+    EXPECT_EQ("wide.jpg: the picture is too wide or too tall: 65535\u00A0x\u00A02048, "
+              "at\u00A0most\u00A065500\u00A0pixels a side",
+              AlertBox::topmost()->message());
 
     pick(widest, 31);
     ASSERT_NE(nullptr, layer->received);
@@ -401,20 +401,24 @@ TEST_F(PhotoTest, ARefusedPictureSaysTheRuleThatRefusedItInBothLanguages)
         const char* chinese;
     } cases[] = {
         {"square.png", basalt::test::blankPng(5000, 5000),
-         "square.png: the picture has too many pixels: 5000\u00A0x\u00A05000, at most\u00A016.7\u00A0million pixels",
-         "square.png: 图片像素太多: 5000\u00A0x\u00A05000, 最多\u00A01677.7\u00A0万像素"},
+         "square.png: the picture has too many pixels: 5000\u00A0x\u00A05000, at\u00A0most\u00A016.7\u00A0million "
+         "pixels",
+         "square.png: 图片像素太多: 5000\u00A0x\u00A05000, 最\u2060多\u00A01677.7\u00A0万像素"},
         {"huge.jpg", jpegHeaderOnly(20000, 20000),
-         "huge.jpg: the picture has too many pixels: 20000\u00A0x\u00A020000, at most\u00A0134.2\u00A0million pixels",
-         "huge.jpg: 图片像素太多: 20000\u00A0x\u00A020000, 最多\u00A013421.7\u00A0万像素"},
+         "huge.jpg: the picture has too many pixels: 20000\u00A0x\u00A020000, at\u00A0most\u00A0134.2\u00A0million "
+         "pixels",
+         "huge.jpg: 图片像素太多: 20000\u00A0x\u00A020000, 最\u2060多\u00A013421.7\u00A0万像素"},
         {"long.jpg", jpegHeaderOnly(65501, 8),
-         "long.jpg: the picture is too wide or too tall: 65501\u00A0x\u00A08, at most\u00A065500\u00A0pixels a side",
-         "long.jpg: 图片太宽或太高: 65501\u00A0x\u00A08, 每边最多\u00A065500\u00A0像素"},
+         "long.jpg: the picture is too wide or too tall: 65501\u00A0x\u00A08, at\u00A0most\u00A065500\u00A0pixels a "
+         "side",
+         "long.jpg: 图片太宽或太高: 65501\u00A0x\u00A08, 每边最\u2060多\u00A065500\u00A0像素"},
         {"scans.jpg", progressiveGreyJpeg(16, 16, true),
-         "scans.jpg: the JPEG is stored in too many progressive scans, at most\u00A064",
-         "scans.jpg: 这张 JPEG 图片的渐进扫描次数太多, 最多\u00A064\u00A0次"},
+         "scans.jpg: the JPEG is stored in too many progressive scans, at\u00A0most\u00A064",
+         "scans.jpg: 这张 JPEG 图片的渐进扫描次数太多, 最\u2060多\u00A064\u00A0次"},
         {"line.png", basalt::test::blankPng(70000, 1),
-         "line.png: the picture is too wide or too tall: 70000\u00A0x\u00A01, at most\u00A065535\u00A0pixels a side",
-         "line.png: 图片太宽或太高: 70000\u00A0x\u00A01, 每边最多\u00A065535\u00A0像素"},
+         "line.png: the picture is too wide or too tall: 70000\u00A0x\u00A01, at\u00A0most\u00A065535\u00A0pixels a "
+         "side",
+         "line.png: 图片太宽或太高: 70000\u00A0x\u00A01, 每边最\u2060多\u00A065535\u00A0像素"},
         {"panorama.png", basalt::test::blankPng(6000, 2500), nullptr, nullptr},
     };
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
@@ -515,7 +519,7 @@ TEST_F(PhotoTest, AFileThatGivesNoPhotoShowsTheAlbumsFailureAlert)
                  {"folder.png", folder, "not a file", "Is a directory"},
                  {"pipe.png", pipe, "not a file", "not a regular file but a FIFO"},
                  {"junk.png", junk, "not a picture this app reads", nullptr},
-                 {"huge.jpg", huge, "larger than a photo can be: 65\u00A0MB, at most\u00A064\u00A0MB", nullptr}};
+                 {"huge.jpg", huge, "larger than a photo can be: 65\u00A0MB, at\u00A0most\u00A064\u00A0MB", nullptr}};
     const int cx = gl->width() / 2, cy = gl->height() / 2;
     for (int gameId : {25, 29}) {
         for (const Case& c : cases) {

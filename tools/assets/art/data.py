@@ -86,7 +86,10 @@ EN = {
     "photobusydesc": "Wait until the photo picked before shows, then choose the next one.",
     "failanalysis": "Fail",
     "phototoolarge": "larger than a photo can be",
-    "atmost": "at most",
+    # A bound's words are glued to its number (no-break spaces, and a word
+    # joiner between ideographs, which may otherwise part anywhere): drawn,
+    # "at most 64 MB" and "最多 64 MB" stay on one line.
+    "atmost": "at\u00a0most",
     "photonotpicture": "not a picture this app reads",
     "photonomemory": "out of memory",
     "phototoobig": "the picture has too many pixels",
@@ -109,10 +112,10 @@ EN = {
     "phototiffjpeg": "a TIFF holding JPEG-compressed data, which this app does not read",
     "phototoomanyscans": "the JPEG is stored in too many progressive scans",
     "phototoowide": "the picture is too wide or too tall",
-    "pixelsaside": "at most\u00a0%d\u00a0pixels a side",
+    "pixelsaside": "at\u00a0most\u00a0%d\u00a0pixels a side",
     "pixelsinunit": "million pixels",
     "pixelunit": "1000000",
-    "scansatmost": "at most\u00a0%d",
+    "scansatmost": "at\u00a0most\u00a0%d",
 }
 
 CH = {
@@ -198,7 +201,7 @@ CH = {
     "photobusydesc": "请等上一张照片显示出来，再选下一张。",
     "failanalysis": "分析失败",
     "phototoolarge": "照片文件太大",
-    "atmost": "最多",
+    "atmost": "最\u2060多",
     "photonotpicture": "不是本应用能读取的图片",
     "photonomemory": "内存不足",
     "phototoobig": "图片像素太多",
@@ -221,10 +224,10 @@ CH = {
     "phototiffjpeg": "这是内含 JPEG 压缩数据的 TIFF 图片，本应用不读取",
     "phototoomanyscans": "这张 JPEG 图片的渐进扫描次数太多",
     "phototoowide": "图片太宽或太高",
-    "pixelsaside": "每边最多\u00a0%d\u00a0像素",
+    "pixelsaside": "每边最\u2060多\u00a0%d\u00a0像素",
     "pixelsinunit": "万像素",
     "pixelunit": "10000",
-    "scansatmost": "最多\u00a0%d\u00a0次",
+    "scansatmost": "最\u2060多\u00a0%d\u00a0次",
 }
 
 

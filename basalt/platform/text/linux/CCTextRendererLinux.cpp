@@ -42,14 +42,35 @@ bool breaksAfter(char32_t c)
     return c == '/';
 }
 
-// Blanks take room and are where a line may break. The no-break space
-// takes a space's room but is no break: it holds a number to its unit.
+// Blanks take room and are where a line may break.
 bool isBlank(char32_t c)
 {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
 const char32_t kNoBreakSpace = 0xA0;
+const char32_t kNarrowNoBreakSpace = 0x202F;
+const char32_t kWordJoiner = 0x2060;
+
+// The no-break spaces and the word joiner glue what stands on either side
+// of them: a line never breaks before or after one, whatever the script
+// (a number stays with its unit, "最多" with the number it bounds). The
+// spaces take a space's room, the joiner none; none of them is inked.
+bool glues(char32_t c)
+{
+    return c == kNoBreakSpace || c == kNarrowNoBreakSpace || c == kWordJoiner;
+}
+
+// Whether a line may break between two neighbouring characters: after
+// blanks and path separators, and before or after an ideograph, unless
+// either of them glues.
+bool mayBreakBetween(char32_t before, char32_t after)
+{
+    if (glues(before) || glues(after)) {
+        return false;
+    }
+    return isBlank(before) || breaksAfter(before) || breaksAround(before) || breaksAround(after);
+}
 
 std::string lowered(const std::string& text)
 {
@@ -60,18 +81,27 @@ std::string lowered(const std::string& text)
     return result;
 }
 
-std::vector<char32_t> decodeText(const char* text)
+// The text's characters; in *offsets (when given) the byte where each
+// starts, and the text's length after the last.
+std::vector<char32_t> decodeText(const char* text, std::vector<size_t>* offsets = nullptr)
 {
     std::vector<char32_t> result;
-    const UTF8* p = reinterpret_cast<const UTF8*>(text);
+    const UTF8* start = reinterpret_cast<const UTF8*>(text);
+    const UTF8* p = start;
     const UTF8* end = p + std::strlen(text);
     while (p < end) {
+        if (offsets) {
+            offsets->push_back(static_cast<size_t>(p - start));
+        }
         UTF32 cp = 0;
         if (decodeUTF8Sequence(&p, end, &cp) != conversionOK) {
             cp = 0xFFFD;  // shown as the replacement character
             ++p;
         }
         result.push_back(cp);
+    }
+    if (offsets) {
+        offsets->push_back(static_cast<size_t>(end - start));
     }
     return result;
 }
@@ -287,6 +317,7 @@ std::vector<GameFace> facesOf(FcConfig* config)
 struct Glyph
 {
     char32_t code;
+    size_t source;  // the character's place in the decoded text
     FT_Face face;
     FT_UInt index;
     bool emboldened;
@@ -609,18 +640,27 @@ struct CCTextRendererLinux::Impl
             if (code < 0x20 || code == 0x7F) {
                 continue;  // other control characters take no room
             }
-            // A no-break space is drawn as a space.
-            const char32_t drawn = code == kNoBreakSpace ? U' ' : code;
-            FT_Face face = faceFor(font, drawn);
-            FT_UInt index = FT_Get_Char_Index(face, drawn);
+            if (code == kWordJoiner) {
+                glyphs.push_back(Glyph{code, i, font->primary, 0, false, 0});
+                continue;
+            }
+            // A no-break space takes a space's room; the narrow one its own
+            // where a font has it.
+            char32_t measured = code == kNoBreakSpace ? U' ' : code;
+            FT_Face face = faceFor(font, measured);
+            if (code == kNarrowNoBreakSpace && FT_Get_Char_Index(face, measured) == 0) {
+                measured = U' ';
+                face = faceFor(font, measured);
+            }
+            FT_UInt index = FT_Get_Char_Index(face, measured);
             const bool embolden = emboldens(font, face);
-            glyphs.push_back(Glyph{code, face, index, embolden, advance(face, pixels, index, embolden)});
+            glyphs.push_back(Glyph{code, i, face, index, embolden, advance(face, pixels, index, embolden)});
         }
         return glyphs;
     }
 
-    // Greedy line breaking: after blanks and path separators and around
-    // ideographs; a word wider than the line is broken between characters.
+    // Greedy line breaking where mayBreakBetween() allows; a run wider than
+    // the line with no such place in it is broken between characters.
     std::vector<Line> wrap(ResolvedFont* font, int pixels, const std::vector<Glyph>& glyphs, float maxWidth)
     {
         std::vector<Line> lines;
@@ -631,14 +671,14 @@ struct CCTextRendererLinux::Impl
         size_t i = 0;
         while (i < glyphs.size()) {
             const Glyph& g = glyphs[i];
+            if (i > start && mayBreakBetween(glyphs[i - 1].code, g.code)) {
+                lastBreak = i;
+            }
+            // Blanks hang past the line's end.
             if (isBlank(g.code)) {
                 width += g.advance;
-                lastBreak = i + 1;
                 ++i;
                 continue;
-            }
-            if (breaksAround(g.code) && i > start) {
-                lastBreak = i;
             }
             if (i > start && width + g.advance > maxWidth + slack) {
                 size_t breakAt = lastBreak > start ? lastBreak : i;
@@ -651,12 +691,10 @@ struct CCTextRendererLinux::Impl
                 width = 0;
                 lastBreak = 0;
                 for (size_t k = start; k < i; ++k) {
-                    width += glyphs[k].advance;
-                    if (isBlank(glyphs[k].code)) {
-                        lastBreak = k + 1;
-                    } else if (breaksAround(glyphs[k].code) || breaksAfter(glyphs[k].code)) {
-                        lastBreak = k + 1;
+                    if (k > start && mayBreakBetween(glyphs[k - 1].code, glyphs[k].code)) {
+                        lastBreak = k;
                     }
+                    width += glyphs[k].advance;
                 }
                 if (i < start) {
                     i = start;
@@ -664,9 +702,6 @@ struct CCTextRendererLinux::Impl
                 continue;
             }
             width += g.advance;
-            if (breaksAround(g.code) || breaksAfter(g.code)) {
-                lastBreak = i + 1;
-            }
             ++i;
         }
         lines.push_back(makeLine(font, pixels, glyphs, start, glyphs.size()));
@@ -1016,6 +1051,38 @@ bool CCTextRendererLinux::calculateStringSize(const char* text, const char* font
     return true;
 }
 
+std::vector<std::string> CCTextRendererLinux::wrappedLines(const char* text, const char* fontName, int fontSize,
+                                                           int width)
+{
+    std::vector<std::string> result;
+    if (!text || !hasFont(fontName, fontSize)) {
+        return result;
+    }
+    ResolvedFont* font = m_impl->resolve(fontName);
+    std::vector<size_t> offsets;
+    std::vector<char32_t> codes = decodeText(text, &offsets);
+    std::vector<std::vector<Glyph>> paragraphs;
+    const float maxWidth = width > 0 ? static_cast<float>(width) : 2147483647.0f;
+    std::vector<std::vector<Line>> layout = m_impl->layout(font, fontSize, codes, maxWidth, paragraphs);
+    for (size_t p = 0; p < layout.size(); ++p) {
+        const std::vector<Glyph>& glyphs = paragraphs[p];
+        for (const Line& line : layout[p]) {
+            size_t end = line.end;
+            while (end > line.begin && isBlank(glyphs[end - 1].code)) {
+                --end;
+            }
+            if (end == line.begin) {
+                result.emplace_back();
+                continue;
+            }
+            const size_t from = offsets[glyphs[line.begin].source];
+            const size_t to = offsets[glyphs[end - 1].source + 1];
+            result.emplace_back(text + from, to - from);
+        }
+    }
+    return result;
+}
+
 bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int fontSize, unsigned char* rgba,
                                      int bufferWidth, int bufferHeight, float rectX, float rectY, float rectWidth,
                                      float rectHeight, int alignment, const CCTextDrawStyle& style)
@@ -1064,7 +1131,7 @@ bool CCTextRendererLinux::drawString(const char* text, const char* fontName, int
             for (size_t k = line.begin; k < line.end; ++k) {
                 const Glyph& g = glyphs[k];
                 m_impl->setSize(g.face, fontSize);
-                if (!isBlank(g.code) && g.code != kNoBreakSpace) {
+                if (!isBlank(g.code) && !glues(g.code)) {
                     renderGlyph(g, pen, baseline, nullptr, fill, bufferWidth, bufferHeight);
                     if (stroked) {
                         renderGlyph(g, pen, baseline, stroker, outline, bufferWidth, bufferHeight);

@@ -47,6 +47,12 @@ public:
                     int bufferHeight, float rectX, float rectY, float rectWidth, float rectHeight, int alignment,
                     const CCTextDrawStyle& style);
 
+    // The lines the text is drawn in when wrapped to the width (0 or less:
+    // unlimited), as drawString() and calculateStringSize() lay them out:
+    // each the text from its first character to its last, the blanks it
+    // was broken at left out. Empty when no font can be had.
+    std::vector<std::string> wrappedLines(const char* text, const char* fontName, int fontSize, int width);
+
     // Height of one line of the font at the size, in pixels (rounded up);
     // 0 when no font can be had.
     int lineHeight(const char* fontName, int fontSize);
