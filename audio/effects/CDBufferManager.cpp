@@ -18,11 +18,12 @@ namespace {
 
 // The file the path names now (CCFileUtils::keyForFile), so that one effect
 // is one buffer however its path is spelled; the path as given when no file
-// utilities can say.
+// utilities can say; "" for a name refused (said).
 std::string fileKey(const std::string& filePath)
 {
     std::string key = CCFileUtils::keyForFile(filePath.c_str());
-    return key.empty() ? filePath : key;
+    const bool refused = key.empty() && !filePath.empty() && ccFilesDriver().createFileUtils;
+    return key.empty() && !refused ? filePath : key;
 }
 
 }  // namespace
@@ -30,6 +31,7 @@ std::string fileKey(const std::string& filePath)
 int CDBufferManager::bufferForFile(const std::string& filePath, bool create)
 {
     const std::string key = fileKey(filePath);
+    if (key.empty() && !filePath.empty()) return -1;
     auto found = m_loadedBuffers.find(key);
     if (found != m_loadedBuffers.end()) return found->second;
     if (!create || !m_soundEngine) return -1;

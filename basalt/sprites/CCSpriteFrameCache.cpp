@@ -202,7 +202,9 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, CCTexture2D* texture)
 {
-    if (!plist || isLoaded(plist)) return;
+    if (!plist) return;
+    CCFileUtils::ReadScope names(plist);  // the sheet's name resolved once
+    if (CCFileUtils::keyForFile(plist).empty() || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
     addSpriteFramesWithDictionary(dictionary, texture);
@@ -220,7 +222,9 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* 
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 {
-    if (!plist || isLoaded(plist)) return;
+    if (!plist) return;
+    CCFileUtils::ReadScope names(plist);  // the sheet's and its picture's names resolved once
+    if (CCFileUtils::keyForFile(plist).empty() || isLoaded(plist)) return;
     CCDictionary* dictionary = readSheet(plist);
     if (!dictionary) return;  // the property-list reader has said why
 

@@ -16,6 +16,7 @@ unsigned long long g_maxBytes = CCPictureBudget::kMaxDecodedBytes;
 
 CCPictureBudget::CCPictureBudget(const std::string& contentFile, std::shared_ptr<Ledger> ledger)
     : m_file(contentFile)
+    , m_names(contentFile)
     , m_ledger(ledger ? std::move(ledger) : std::make_shared<Ledger>())
     , m_maxPictures(g_maxPictures)
     , m_maxBytes(g_maxBytes)

@@ -21,10 +21,16 @@
 // particle displays whenever an armature of it is made) keeps what its
 // budget counted in a Ledger and opens every budget on it: one budget
 // for the file, one refusal line.
+//
+// A budget spans one content file's read, so it also holds the file
+// utilities' ReadScope: while it is open each distinct name the file
+// gives is resolved once (CCFileUtils::keyForFile).
 
 #include <map>
 #include <memory>
 #include <string>
+
+#include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
 
@@ -78,6 +84,7 @@ private:
     void refuse(const std::string& key, const char* why);
 
     std::string m_file;
+    CCFileUtils::ReadScope m_names;
     std::shared_ptr<Ledger> m_ledger;
     unsigned int m_maxPictures;
     unsigned long long m_maxBytes;

@@ -62,7 +62,8 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     if (!files) return nullptr;  // no platform backend: said
     std::string key = CCFileUtils::keyForFile(path);
     if (key.empty()) {
-        CCLog("cannot load texture %s: no such file", path);
+        // A name past the bounds of a name has been refused as such.
+        if (!*path) CCLog("cannot load texture %s: no such file", path);
         return nullptr;
     }
 
@@ -155,6 +156,7 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
     std::string forKey;
     if (key) {
         forKey = CCFileUtils::keyForFile(key);
+        if (forKey.empty()) return nullptr;  // a name refused: said
         CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(forKey));
         if (cached) return counted(cached, forKey);
         if (!CCPictureBudget::mayName(forKey)) return nullptr;

@@ -67,6 +67,8 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile, const CCTMXMapLimits& limits)
 {
     setContentSize(CCSizeZero);
+    // The map is read and built in one read: each name resolved once.
+    CCFileUtils::ReadScope names(tmxFile ? tmxFile : "");
     CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithTMXFile(tmxFile, limits);
     if (!mapInfo) {
         return false;

@@ -474,7 +474,10 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files || !xmlFilename) return false;  // no platform backend: said
+    // The map and its tileset files are one read: each name resolved once.
+    CCFileUtils::ReadScope names(xmlFilename);
     m_sTMXFileKey = CCFileUtils::keyForFile(xmlFilename);
+    if (m_sTMXFileKey.empty()) return false;  // a name past the bounds: the scope says so
     const bool ok = parseFile(files->fullPathForFilename(xmlFilename), m_sTMXFileKey, true);
     m_tilesetFiles.clear();  // the map is read: its tileset files' text is no longer needed
     return ok;
@@ -694,6 +697,10 @@ void CCTMXMapInfo::readTilesetFile(const std::string& source, long long firstGID
     const std::string relative = pathRelativeToCurrentFile(source);
     const std::string path = files->fullPathForFilename(relative.c_str());
     const std::string key = CCFileUtils::keyForFile(relative.c_str());
+    if (key.empty()) {
+        fail("a tileset file's name is past the bounds of a file name");
+        return;
+    }
     const bool open = std::any_of(m_vFileStack.begin(), m_vFileStack.end(),
                                   [&](const OpenFile& file) { return file.key == key; });
     if (open || key == m_sTMXFileKey) {

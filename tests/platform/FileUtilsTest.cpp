@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CountedResolutions.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "basalt/base/CCAutoreleasePool.h"
@@ -21,6 +22,8 @@
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 
 using namespace basalt;
+using basalt::test::CountedResolutions;
+using basalt::test::loggedLines;
 using basalt::test::TempDir;
 
 namespace {
@@ -164,6 +167,118 @@ TEST_F(FileUtilsTest, LookupTriesPathsThenResolutionsAndCachesHits)
     // Adding a search path does not purge.
     files()->addSearchPath(dir.file("low").c_str());
     EXPECT_EQ(dir.file("high/a/b.png"), files()->fullPathForFilename("a/b.png"));
+}
+
+// The file a name names is asked of the file system at each load, once per
+// distinct name while one content file is read, and never for a name past
+// the bounds of a name (its components, its bytes), which is refused: in
+// one line for a load outside a read, in one line for a read's refusals
+// when it ends.
+TEST_F(FileUtilsTest, ANameIsResolvedOncePerReadWithinItsBounds)
+{
+    CountedResolutions counted;
+    const std::string picture = make("pic.png");
+    const std::string other = make("other.png");
+    mkdir(dir.file("a").c_str(), 0755);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(picture.c_str(), real), nullptr);
+    const std::string key = real;
+    ASSERT_NE(realpath(other.c_str(), real), nullptr);
+    const std::string otherKey = real;
+    ASSERT_EQ(symlink(picture.c_str(), dir.file("link.png").c_str()), 0);
+
+    // The path of the picture through that many "a/.." steps.
+    const auto stepsTo = [&](size_t steps) {
+        std::string name = dir.path() + "/";
+        for (size_t i = 0; i < steps; ++i) name += "a/../";
+        return name + "pic.png";
+    };
+    const auto componentsOf = [](const std::string& path) {
+        size_t n = 0;
+        for (size_t i = 0; i < path.size(); ++i) n += path[i] != '/' && (i == 0 || path[i - 1] == '/');
+        return n;
+    };
+    const size_t base = componentsOf(stepsTo(0));
+    ASSERT_LT(base, 40u);
+    const size_t bound = CCFileUtils::kMaxNameComponents;
+    // Exactly at the bound: the steps, and a "." for an odd remainder.
+    const std::string atBound = ((bound - base) % 2 ? "/." : "") + stepsTo((bound - base) / 2);
+    // A missing file's path of exactly that many bytes, in few components.
+    const auto bytesLong = [&](size_t bytes) {
+        std::string name = dir.path() + "/";
+        while (name.size() + 201 < bytes) name += std::string(200, 'd') + "/";
+        return name + std::string(bytes - name.size(), 'f');
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::string key;  // "" when refused
+    } cases[] = {
+        {"plainly", picture, key},
+        {"through 100 a/.. steps", stepsTo(100), key},
+        {"through ./ steps", dir.path() + "/././././pic.png", key},
+        {"through doubled slashes", dir.path() + "//a//..///pic.png", key},
+        {"through a link", dir.file("link.png"), key},
+        {"at the component bound", atBound, key},
+        {"one component past the bound", "/." + atBound, ""},
+        {"far past the bound (790 steps)", stepsTo(790), ""},
+        {"missing, one byte under the longest path", bytesLong(CCFileUtils::kMaxNameBytes - 1),
+         bytesLong(CCFileUtils::kMaxNameBytes - 1)},
+        {"missing, as long as the longest path with its NUL", bytesLong(CCFileUtils::kMaxNameBytes), ""},
+    };
+    ASSERT_EQ(componentsOf(cases[5].name), bound);
+    ASSERT_EQ(componentsOf(cases[6].name), bound + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Outside a read every load asks, and a refusal is one line.
+        CountedResolutions::counts().clear();
+        std::vector<std::string> lines = loggedLines([&] {
+            EXPECT_EQ(CCFileUtils::keyForFile(c.name.c_str()), c.key);
+            EXPECT_EQ(CCFileUtils::keyForFile(c.name.c_str()), c.key);
+        });
+        EXPECT_EQ(CountedResolutions::total(), c.key.empty() ? 0 : 2);
+        EXPECT_EQ(lines.size(), c.key.empty() ? 2u : 0u) << ::testing::PrintToString(lines);
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("refused"), std::string::npos) << line;
+            EXPECT_LT(line.size(), 400u) << "the name is cut";
+        }
+        // In a read each distinct name asks once, and the read's refusals
+        // are one line naming the content file.
+        CountedResolutions::counts().clear();
+        lines = loggedLines([&] {
+            CCFileUtils::ReadScope read("content.file");
+            CCFileUtils::ReadScope nested("nested.file");
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(CCFileUtils::keyForFile(c.name.c_str()), c.key);
+        });
+        EXPECT_EQ(CountedResolutions::total(), c.key.empty() ? 0 : 1);
+        EXPECT_EQ(lines.size(), c.key.empty() ? 1u : 0u) << ::testing::PrintToString(lines);
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].rfind("Basalt: content.file: file name ", 0), 0u) << lines[0];
+        }
+    }
+
+    // A read's refusals of many names are counted in its one line.
+    std::vector<std::string> lines = loggedLines([&] {
+        CCFileUtils::ReadScope read("many.file");
+        for (size_t extra = 0; extra < 20; ++extra)
+            EXPECT_EQ(CCFileUtils::keyForFile(stepsTo(200 + extra).c_str()), "");
+    });
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("many.file: 20 file names refused"), std::string::npos) << lines[0];
+
+    // A link re-pointed between two reads names the new file in the second,
+    // and a read keeps nothing once it ends.
+    const std::string link = dir.file("link.png");
+    for (const auto& target : {std::make_pair(other, otherKey), std::make_pair(picture, key)}) {
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(target.first.c_str(), link.c_str()), 0);
+        CCFileUtils::ReadScope read("content.file");
+        EXPECT_EQ(CCFileUtils::keyForFile(link.c_str()), target.second);
+        EXPECT_EQ(CCFileUtils::keyForFile((dir.path() + "/./link.png").c_str()), target.second);
+    }
+    EXPECT_EQ(CCFileUtils::keyForFile(link.c_str()), key);
 }
 
 TEST_F(FileUtilsTest, RelativeNamesResolveInTheResourceFolder)

@@ -32,6 +32,7 @@
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/WidgetReader.h"
+#include "support/CountedResolutions.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
@@ -476,6 +477,65 @@ TEST_P(LayoutBothEncodings, ListedSheetsAreKnownByTheirFilesAndBounded)
     EXPECT_EQ(frames->spriteFrameByName("third-frame"), nullptr);
     EXPECT_EQ(textures->count(), 2u);
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    textures->removeAllTextures();
+}
+
+// A layout whose image widgets name one picture, however that name is
+// spelled, asks the file system what it names once per read (the names are
+// counted as the platform's file side is asked, not timed); a second read
+// asks again, and a spelling past the bound of a name is refused in one
+// line for the read, never asked.
+TEST_P(LayoutBothEncodings, EachNameIsResolvedOncePerRead)
+{
+    const int kWidgets = 60;
+    mkdir(dir.file("a").c_str(), 0700);
+    ASSERT_TRUE(writePNG(dir.file("pic.png"), 2, 2, solid(2, 2, 9, 9, 9, 255)));
+    const auto steps = [](int n) {
+        std::string name;
+        for (int i = 0; i < n; ++i) name += "a/../";
+        return name + "pic.png";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool refused;
+    } cases[] = {
+        {"plainly", "pic.png", false},
+        {"through ./ and doubled slashes", ".//./pic.png", false},
+        {"through 100 a/.. steps", steps(100), false},
+        {"through 790 a/.. steps", steps(790), true},
+    };
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedResolutions counted;
+        textures->removeAllTextures();
+        std::vector<Doc> images;
+        for (int i = 0; i < kWidgets; ++i) {
+            images.push_back(
+                widgetNode("", "ImageView",
+                           {obj("fileNameData", {str("path", c.name), str("plistFile", ""), num("resourceType", 0)})}));
+        }
+        Doc layout = layoutDoc(widgetNode("", "Panel", {}, std::move(images)));
+        for (int read = 1; read <= 2; ++read) {
+            ui::Widget* root = nullptr;
+            std::vector<std::string> lines = loggedLines([&] { root = this->read(layout, GetParam()); });
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->getChildrenCount(), (unsigned)kWidgets);
+            int asked = 0;
+            for (const auto& entry : CountedResolutions::counts()) {
+                if (entry.first.find("pic.png") != std::string::npos) asked += entry.second;
+            }
+            EXPECT_EQ(asked, c.refused ? 0 : 1) << "read " << read;
+            EXPECT_EQ(textures->textureForKey(dir.file("pic.png").c_str()) != nullptr, !c.refused);
+            CountedResolutions::counts().clear();
+            ASSERT_EQ(lines.size(), c.refused ? 1u : 0u) << ::testing::PrintToString(lines);
+            if (c.refused) {
+                EXPECT_NE(lines[0].find(lastPath + ": file name "), std::string::npos) << lines[0];
+            }
+        }
+    }
     textures->removeAllTextures();
 }
 

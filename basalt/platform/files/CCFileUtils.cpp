@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
@@ -326,16 +327,111 @@ std::string CCFileUtils::resolvedPath(const std::string&)
     return std::string();
 }
 
+namespace {
+
+// The names of the read in progress: the open scopes, each distinct name's
+// key ("" for a name refused), and the refusals to tell when it ends.
+struct ReadNames
+{
+    unsigned int depth = 0;
+    std::string contentFile;
+    std::unordered_map<std::string, std::string> keys;
+    unsigned int refused = 0;
+    std::string firstRefusal;
+};
+
+ReadNames& readNames()
+{
+    static ReadNames names;
+    return names;
+}
+
+// Why a path is past the bounds of a name, or "" when it is within them.
+std::string pastNameBounds(const std::string& path)
+{
+    char why[128] = "";
+    if (path.size() >= CCFileUtils::kMaxNameBytes) {
+        std::snprintf(why, sizeof(why), "%zu bytes, past the %u a file name may have", path.size(),
+                      CCFileUtils::kMaxNameBytes - 1);
+        return why;
+    }
+    size_t components = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '/' && (i == 0 || path[i - 1] == '/')) ++components;
+    }
+    if (components > CCFileUtils::kMaxNameComponents) {
+        std::snprintf(why, sizeof(why), "%zu components, past the %u a file name may have", components,
+                      CCFileUtils::kMaxNameComponents);
+    }
+    return why;
+}
+
+// The refusal of a name, its text cut to a readable length.
+std::string nameRefusal(const std::string& name, const std::string& why)
+{
+    constexpr size_t kShown = 96;
+    std::string shown = name.size() > kShown ? name.substr(0, kShown) + "..." : name;
+    return "file name " + shown + " refused: " + why;
+}
+
+// The key of a name, asking the file system now; "" (said, or left for the
+// scope to say) for a name past the bounds.
+std::string resolveName(CCFileUtils* files, const std::string& name)
+{
+    std::string why = pastNameBounds(name);
+    std::string full;
+    if (why.empty()) {
+        full = files->fullPathForFilename(name.c_str());
+        if (full.empty()) return full;
+        why = pastNameBounds(full);
+    }
+    if (!why.empty()) {
+        ReadNames& names = readNames();
+        if (names.depth == 0) {
+            CCLog("%s", nameRefusal(name, why).c_str());
+        } else if (names.refused++ == 0) {
+            names.firstRefusal = nameRefusal(name, why);
+        }
+        return std::string();
+    }
+    std::string real = files->resolvedPath(full);
+    return real.empty() ? full : real;
+}
+
+}  // namespace
+
+CCFileUtils::ReadScope::ReadScope(const std::string& contentFile)
+{
+    ReadNames& names = readNames();
+    if (names.depth++ == 0) names.contentFile = contentFile;
+}
+
+CCFileUtils::ReadScope::~ReadScope()
+{
+    ReadNames& names = readNames();
+    if (--names.depth != 0) return;
+    if (names.refused == 1) {
+        CCLog("%s: %s", names.contentFile.c_str(), names.firstRefusal.c_str());
+    } else if (names.refused > 1) {
+        CCLog("%s: %u file names refused, the first: %s", names.contentFile.c_str(), names.refused,
+              names.firstRefusal.c_str());
+    }
+    names = ReadNames();
+}
+
 std::string CCFileUtils::keyForFile(const char* name)
 {
     CCFileUtils* files = name ? sharedFileUtils() : nullptr;
     if (!files) return std::string();  // no platform backend: said
-    std::string full = files->fullPathForFilename(name);
-    if (full.empty()) return full;
-    // One look at the file system a load: what the name names is only known
-    // now, and the loads that ask are few (never one a frame).
-    std::string real = files->resolvedPath(full);
-    return real.empty() ? full : real;
+    // What the name names is only known at the load; a read names its
+    // pictures many times over, so it asks once per distinct name.
+    ReadNames& names = readNames();
+    if (names.depth == 0) return resolveName(files, name);
+    auto known = names.keys.find(name);
+    if (known != names.keys.end()) return known->second;
+    std::string key = resolveName(files, name);
+    names.keys.emplace(name, key);
+    return key;
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)

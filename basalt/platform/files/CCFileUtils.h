@@ -53,11 +53,42 @@ public:
     // path is spelled: the name resolved through fullPathForFilename, then
     // the file's real path (resolvedPath) when it exists, else that full
     // path unchanged (a "link/.." in it is the file system's to resolve, not
-    // the text's). The file system is asked on every call, never
-    // remembered: a link switched, a file put in a link's place, a linked
-    // folder re-pointed or another working folder makes the same name
-    // another file. "" for NULL and without a platform backend.
+    // the text's). The file system is asked at each load, never
+    // remembered past it: a link switched, a file put in a link's place, a
+    // linked folder re-pointed or another working folder makes the same
+    // name another file at the next load. While a content file is read
+    // (a ReadScope open) each distinct name is resolved once for the whole
+    // read. "" for NULL, without a platform backend, and for a name past
+    // the bounds below (refused in one line: the caller loads nothing).
     static std::string keyForFile(const char* name);
+
+    // What resolving a name may cost: the file system is asked once per
+    // component, so a name (as given, and as the full path it is looked up
+    // at) of more components than this (the parts between slashes, "." and
+    // ".." included, empty ones not) or of kMaxNameBytes bytes or more is
+    // refused unresolved. A real resource name has a few components, a
+    // deep absolute path a few dozen.
+    static constexpr unsigned int kMaxNameComponents = 256;
+    // The longest path the system opens is one byte shorter (Linux's
+    // PATH_MAX counts the terminating NUL).
+    static constexpr unsigned int kMaxNameBytes = 4096;
+
+    // One content file's read (a layout, a map and its tileset files, a
+    // sheet, an armature file): the reader holds one on its stack from the
+    // file's first byte to the last object it builds of it. While one is
+    // open each distinct name keyForFile is asked is resolved once and its
+    // key kept; the names refused are counted and told in one line, naming
+    // the content file, when the outermost scope closes. Scopes nest (a
+    // layout's armature file): the inner ones share the outermost's names.
+    // Outside every scope nothing is kept. Main thread only.
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(const std::string& contentFile);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+    };
     // The path the file system resolves path to now: absolute, with no ".",
     // "..", repeated '/' or symbolic link left; "" when no file is there.
     // The platform's file side answers; the base class knows no file system

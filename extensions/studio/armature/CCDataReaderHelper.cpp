@@ -200,7 +200,8 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return;  // no platform backend: said
-    if (!m_configFileList.insert(CCFileUtils::keyForFile(filePath)).second) return;
+    const std::string fileKey = CCFileUtils::keyForFile(filePath);
+    if (fileKey.empty() || !m_configFileList.insert(fileKey).second) return;  // "": a name refused, said
 
     std::string path = filePath;
     std::string basePath;

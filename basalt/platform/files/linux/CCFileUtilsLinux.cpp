@@ -208,6 +208,8 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
     return stat(path.c_str(), &st) == 0 ? path : "";
 }
 
+static_assert(CCFileUtils::kMaxNameBytes == PATH_MAX, "a name's bound is the longest path the system opens");
+
 std::string CCFileUtilsLinux::resolvedPath(const std::string& path)
 {
     char real[PATH_MAX];
