@@ -22,7 +22,7 @@ using namespace basalt;
 using namespace basalt::extension;
 using namespace basalt::test;
 
-namespace {
+namespace display_bounds {
 
 // The bounds the tests set: four systems of sixteen particles fill both;
 // the display bound is the case's.
@@ -43,9 +43,15 @@ std::string particleDisplay(const std::string& plist)
     return "{\"displayType\": 2, \"plist\": \"" + plist + "\"}";
 }
 
-std::string spriteDisplay() { return "{\"displayType\": 0, \"name\": \"\"}"; }
+std::string spriteDisplay()
+{
+    return "{\"displayType\": 0, \"name\": \"\"}";
+}
 
-std::string armatureDisplay(const std::string& name) { return "{\"displayType\": 1, \"name\": \"" + name + "\"}"; }
+std::string armatureDisplay(const std::string& name)
+{
+    return "{\"displayType\": 1, \"name\": \"" + name + "\"}";
+}
 
 // Bones of one armature, each with its display list.
 struct Armature
@@ -138,10 +144,12 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& f : files) CCArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(f.c_str());
+        // The armatures go before the records they were made of.
         for (CCArmature* a : kept) a->release();
-        CCDisplayFactory::restoreBounds();
         drainAutoreleasePool();
+        for (const std::string& f : files)
+            CCArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(f.c_str());
+        CCDisplayFactory::restoreBounds();
         CCTextureCache::sharedTextureCache()->removeAllTextures();
     }
 
@@ -196,8 +204,6 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& words
     return n;
 }
 
-}  // namespace
-
 // At the bound everything is made and nothing said; one past it and ten
 // times past it make the same and say one line, which counts what was
 // left empty.
@@ -207,8 +213,9 @@ TEST_P(ArmatureDisplayBounds, PastTheBoundOneLineAndNoMore)
     const unsigned bound = c.shape == kSpriteDisplays ? c.displayBound : kSystems;
     // Huge systems are each refused for their particles, up to the
     // systems' bound.
-    const std::vector<unsigned> sizes =
-        c.shape == kHugeParticleCounts ? std::vector<unsigned>{1, kSystems} : std::vector<unsigned>{bound, bound + 1, 10 * bound};
+    const std::vector<unsigned> sizes = c.shape == kHugeParticleCounts
+                                            ? std::vector<unsigned>{1, kSystems}
+                                            : std::vector<unsigned>{bound, bound + 1, 10 * bound};
     for (unsigned n : sizes) {
         SCOPED_TRACE(n);
         const std::string name = load(c, n);
@@ -263,3 +270,5 @@ TEST_P(ArmatureDisplayBounds, MadeAgainBoundedEachTimeSaidOnce)
         EXPECT_EQ(lines.empty(), i > 0) << ::testing::PrintToString(lines);
     }
 }
+
+}  // namespace display_bounds
