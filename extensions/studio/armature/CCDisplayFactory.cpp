@@ -257,6 +257,8 @@ void CCDisplayFactory::createArmatureDisplay(CCBone* bone, CCDecorativeDisplay* 
 
 void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
+    // Joins the creation under way, or is one of its own when called alone.
+    Creation creation(bone->getArmature());
     CreationState& s = t_creation;
     const std::string& file = display->getDisplayData()->displayName;
     if (s.systems >= s.maxSystems) {
@@ -269,17 +271,25 @@ void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* 
     // Tried counts as made: a file's particle files are read at most the
     // bound's times, whatever they turn out to hold.
     ++s.systems;
-    CCParticleSystemQuad* system = CCParticleSystemQuad::create(file.c_str());
-    if (!system) return;
-    if (system->getTotalParticles() > s.maxParticles - s.particles) {
-        // Made but not kept: the scheduler lets it go, and so does the pool.
+    // Made by hand, not through create(): one refused for its particles is
+    // freed at once, not left in the autorelease pool with the others.
+    CCParticleSystemQuad* system = new CCParticleSystemQuad();
+    if (!system->initWithFile(file.c_str())) {
+        system->release();
+        return;
+    }
+    const unsigned particles = system->getTotalParticles();
+    if (particles > s.maxParticles - s.particles) {
+        // The scheduler lets it go first: the release then frees it.
         system->unscheduleUpdate();
+        system->release();
         leaveEmpty(kRefuseParticles,
                    "particle displays left empty: making armature \"" + s.top + "\" makes at most " +
                        std::to_string(s.maxParticles) + " particles",
-                   bone->getName() + ": " + file + ", " + std::to_string(system->getTotalParticles()) + " particles");
+                   bone->getName() + ": " + file + ", " + std::to_string(particles) + " particles");
         return;
     }
+    system->autorelease();
     s.particles += system->getTotalParticles();
     system->removeFromParent();
     // The armature draws the system but does not hold it as a child.
