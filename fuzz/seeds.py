@@ -242,6 +242,13 @@ def nested_armatures():
         put("fuzz_armature_xml", name + ".xml", xml("c", count, fan_out))
         put("fuzz_com_render", name + ".json", b"\x01" + json_text("c", count, fan_out))
 
+    # One bone listing more particle displays than one armature may make
+    # (the file they name is not there: each is tried, up to the bound).
+    particles = ",".join('{"displayType":2,"plist":"fx%d.plist"}' % (i % 3) for i in range(80))
+    put("fuzz_com_render", "particle-displays.json",
+        b"\x01" + ('{"armature_data":[{"name":"p","bone_data":[{"name":"b","display_data":[%s]}]}],'
+                    '"animation_data":[{"name":"p","mov_data":[]}]}' % particles).encode())
+
 
 def small_readers():
     # Accelerometer datagrams: a sample, extra fields, an infinite value, a

@@ -22,6 +22,7 @@ void* allocateTableMemory(size_t bytes);
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
@@ -220,7 +221,9 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigFile(const char* fntFi
     unsigned long size = 0;
     unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
     if (!data) {
-        CCLog("%s: bitmap font cannot be read", fullPath.c_str());
+        // Inside a content file's read, one line for all its fonts.
+        if (!CCPictureBudget::skipped("bitmap fonts not read: missing or unreadable", fullPath))
+            CCLog("%s: bitmap font cannot be read", fullPath.c_str());
         return nullptr;
     }
     std::set<unsigned int>* set = parseConfigData(reinterpret_cast<const char*>(data), size, fntFile);

@@ -5,6 +5,7 @@
 
 #include "basalt/stage/CCStage.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureAtlas.h"
 #include "basalt/textures/CCTextureCache.h"
@@ -40,7 +41,9 @@ bool CCLabelAtlas::initWithString(const char* string, const char* charMapFile, u
     }
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(charMapFile);
     if (!texture) {
-        CCLog("%s: character map cannot be loaded", charMapFile);
+        // Inside a content file's read, one line for all its labels.
+        if (!CCPictureBudget::skipped("character-map labels not made: their character map did not load", charMapFile))
+            CCLog("%s: character map cannot be loaded", charMapFile);
         return false;
     }
     return initWithString(string, texture, itemWidth, itemHeight, startCharMap);

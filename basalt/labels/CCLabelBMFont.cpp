@@ -7,6 +7,7 @@
 #include "basalt/stage/CCStage.h"
 #include "basalt/nodes/CCRGBACascade.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/support/ccUTF8.h"
@@ -115,12 +116,16 @@ bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile, f
     if (fntFile) {
         CCBMFontConfiguration* newConf = FNTConfigLoadFile(fntFile);
         if (!newConf) {
-            CCLog("%s: bitmap-font label refused: the font cannot be used", fntFile);
+            if (!CCPictureBudget::skipped("bitmap-font labels refused: their font cannot be used", fntFile))
+                CCLog("%s: bitmap-font label refused: the font cannot be used", fntFile);
             return false;
         }
         texture = CCTextureCache::sharedTextureCache()->addImage(newConf->getAtlasName());
         if (!texture) {
-            CCLog("%s: bitmap-font label refused: its page %s cannot be loaded", fntFile, newConf->getAtlasName());
+            // Inside a content file's read, one line for all its labels.
+            if (!CCPictureBudget::skipped("bitmap-font labels refused: their page did not load",
+                                          std::string(fntFile) + " (page " + newConf->getAtlasName() + ")"))
+                CCLog("%s: bitmap-font label refused: its page %s cannot be loaded", fntFile, newConf->getAtlasName());
             return false;
         }
         newConf->retain();

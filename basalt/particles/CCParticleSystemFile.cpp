@@ -177,9 +177,13 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
     if (slash != std::string::npos) {
         // The plist's folder replaces the texture's own.
         if (dirname && folder != name.substr(0, slash + 1)) name = folder + name.substr(slash + 1);
-    } else if (dirname) {
+    } else if (dirname && !name.empty()) {
         name = folder + name;
     }
+    // The embedded picture is cached under the texture's name, or, when the
+    // file names none, under the file itself: every particle file of one
+    // folder without a name has a picture of its own.
+    const std::string embeddedKey = !name.empty() ? name : m_sPlistFile;
 
     CCTexture2D* texture = nullptr;
     CCFileUtils* files = name.empty() ? nullptr : CCFileUtils::sharedFileUtils();
@@ -195,7 +199,7 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
     }
     // A picture the open budget refuses has been told with the bound: the
     // embedded copy of it is not decoded either.
-    if (!name.empty() && !CCPictureBudget::mayName(CCFileUtils::keyForFile(name.c_str()))) return false;
+    if (!embeddedKey.empty() && !CCPictureBudget::mayName(CCFileUtils::keyForFile(embeddedKey.c_str()))) return false;
 
     const char* data = dictionary->valueForKey("textureImageData")->getCString();
     if (!*data) return true;  // no texture: nothing is drawn
@@ -233,10 +237,10 @@ bool CCParticleSystem::loadTexture(CCDictionary* dictionary, const char* dirname
         CCLog("particle file %s: textureImageData holds no image", m_sPlistFile.c_str());
         return false;
     }
-    // Cached under the resolved name, so that a second system from the same
-    // file reuses it; without a name the texture is this system's alone.
-    const bool named = !name.empty();
-    texture = CCTextureCache::sharedTextureCache()->addUIImage(image, named ? name.c_str() : nullptr);
+    // Cached under its key, so that a second system from the same file
+    // reuses it; a system read from no file has the texture to itself.
+    const bool named = !embeddedKey.empty();
+    texture = CCTextureCache::sharedTextureCache()->addUIImage(image, named ? embeddedKey.c_str() : nullptr);
     image->release();
     if (!texture) {
         CCLog("particle file %s: the embedded image does not make a texture", m_sPlistFile.c_str());

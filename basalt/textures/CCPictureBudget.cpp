@@ -29,6 +29,17 @@ CCPictureBudget::~CCPictureBudget()
 {
     // Budgets close in the order they opened: each is a reader's local.
     g_innermost = m_outer;
+    // A budget on the same ledger still open (an armature showing another
+    // of its own file) says it for both, with the whole count.
+    for (CCPictureBudget* b = m_outer; b; b = b->m_outer) {
+        if (b->m_ledger == m_ledger) return;
+    }
+    for (auto& kind : m_ledger->skipped) {
+        Ledger::Skipped& s = kind.second;
+        if (s.said) continue;
+        s.said = true;
+        CCLog("%s: %llu %s (the first: %s)", m_file.c_str(), s.count, kind.first.c_str(), s.first.c_str());
+    }
 }
 
 void CCPictureBudget::setBounds(unsigned int pictures, unsigned long long decodedBytes)
@@ -100,6 +111,14 @@ bool CCPictureBudget::anyRefused()
         if (b->m_ledger->refused) return true;
     }
     return false;
+}
+
+bool CCPictureBudget::skipped(const std::string& what, const std::string& name)
+{
+    if (!g_innermost) return false;
+    Ledger::Skipped& s = g_innermost->m_ledger->skipped[what];
+    if (s.count++ == 0) s.first = name;
+    return true;
 }
 
 }  // namespace basalt

@@ -25,6 +25,14 @@
 // A budget spans one content file's read, so it also holds the file
 // utilities' ReadScope: while it is open each distinct name the file
 // gives is resolved once (CCFileUtils::keyForFile).
+//
+// The budget is also where the file's other losses are summed up: a
+// reader that skips or refuses something of the file (a label whose
+// picture did not load, an image naming a frame no sheet holds, an
+// armature's display past its bound) tells the open budget, and when the
+// budget closes it says one line per kind with the count and the first
+// one's name, where a line each would flood the log. A ledger says a kind
+// once: an armature made again says nothing new.
 
 #include <map>
 #include <memory>
@@ -51,6 +59,14 @@ public:
         std::map<std::string, unsigned long long> pictures;
         unsigned long long bytes = 0;
         bool refused = false;
+        // What the file's readers skipped or refused, by the line's words.
+        struct Skipped
+        {
+            unsigned long long count = 0;
+            std::string first;
+            bool said = false;
+        };
+        std::map<std::string, Skipped> skipped;
     };
 
     // contentFile names the file in the refusal line. Without a ledger the
@@ -76,6 +92,11 @@ public:
     static bool take(const std::string& key, unsigned long long width, unsigned long long height);
     // Whether any open budget has refused a picture (its line said why).
     static bool anyRefused();
+    // Counts one thing of the file skipped for the reason `what` ("labels
+    // not made: their character map did not load"), `name` naming it, in
+    // the innermost open budget, which says it when it closes. False when
+    // no budget is open: the caller then says it in a line of its own.
+    static bool skipped(const std::string& what, const std::string& name);
 
 private:
     CCPictureBudget(const CCPictureBudget&) = delete;

@@ -3,6 +3,7 @@
 #include "basalt/actions/CCScaleTo.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 
@@ -126,7 +127,8 @@ void Button::loadStateTexture(StateImage& state, const char* file, TextureResTyp
     if (ok) {
         state.loaded = true;
     } else if (type != UI_TEX_TYPE_LOCAL) {
-        CCLog("button image %s: cannot be loaded", file);
+        if (!CCPictureBudget::skipped("button images left empty: no loaded sheet holds their frame", file))
+            CCLog("button image %s: cannot be loaded", file);
     }
 }
 

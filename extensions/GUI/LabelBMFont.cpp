@@ -2,6 +2,7 @@
 
 #include "basalt/labels/CCLabelBMFont.h"
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 
 namespace basalt {
 namespace ui {
@@ -43,7 +44,8 @@ void LabelBMFont::setFntFile(const char* fileName)
     if (!m_pLabelBMFontRenderer->initWithString("", fileName, -1.0f, kCCTextAlignmentLeft, CCPointZero)) {
         // The fresh renderer stays empty; the widget keeps its text for a
         // font that loads.
-        CCLog("bitmap-font label font %s: cannot be loaded", fileName);
+        if (!CCPictureBudget::skipped("bitmap-font label widgets left empty: their font did not load", fileName))
+            CCLog("bitmap-font label font %s: cannot be loaded", fileName);
         updateAnchorPoint();
         fitRendererToSize(m_pLabelBMFontRenderer);
         return;

@@ -1,6 +1,7 @@
 #include "extensions/GUI/RendererTexture.h"
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 
@@ -31,7 +32,9 @@ bool loadRendererTexture(CCNode* renderer, bool scale9, const char* file, Textur
     // A file that did not load was reported by the image loader; a frame
     // name that is not in the frame cache is said here.
     if (!ok && type != UI_TEX_TYPE_LOCAL) {
-        CCLog("widget image %s: cannot be loaded", file);
+        // Inside a layout's read, one line for all its widgets.
+        if (!CCPictureBudget::skipped("widget images left empty: no loaded sheet holds their frame", file))
+            CCLog("widget image %s: cannot be loaded", file);
     }
     return ok;
 }

@@ -360,15 +360,14 @@ TEST_F(ParticlePlistTest, EmbeddedImageIsUsedWhenTheFileIsMissingAndCachedUnderI
     EXPECT_NE(nameless->getTexture(), nullptr);
 }
 
-// Without blend keys a file used to load the pair (0, 0), which draws every
-// particle black; the standard pair for the texture's alpha applies instead.
-TEST_F(ParticlePlistTest, FileWithoutBlendKeysDrawsWithTheStandardBlend)
+// The keys of a file whose particles stand still at the source, drawn in
+// their texture's own colours (or red, when the texture is white), with
+// the standard blend.
+Keys stillParticleKeys()
 {
-    writePNG("white.png", 255, 255, 255);
     Keys keys = gravityKeys();
     keys.erase("blendFuncSource");
     keys.erase("blendFuncDestination");
-    keys["textureFileName"] = "white.png";
     keys["startColorVarianceRed"] = keys["startColorVarianceGreen"] = keys["startColorVarianceBlue"] =
         keys["startColorVarianceAlpha"] = "0";
     keys["startColorRed"] = "1";
@@ -384,6 +383,53 @@ TEST_F(ParticlePlistTest, FileWithoutBlendKeysDrawsWithTheStandardBlend)
     keys["gravityx"] = keys["gravityy"] = "0";
     keys["radialAcceleration"] = keys["radialAccelVariance"] = "0";
     keys["tangentialAcceleration"] = keys["tangentialAccelVariance"] = "0";
+    return keys;
+}
+
+// A file whose embedded picture has no name keeps it under the file itself:
+// files beside each other, named empty or not at all, each draw their own
+// picture, and one read again draws its own still.
+TEST_F(ParticlePlistTest, EmbeddedPicturesWithoutANameAreEachFilesOwn)
+{
+    ASSERT_EQ(mkdir(m_dir.file("fx").c_str(), 0700), 0);
+    struct Case
+    {
+        const char* plist;
+        bool nameKey;  // an empty textureFileName, or none at all
+        Pixel colour;
+    };
+    const Case cases[] = {{"fx/red.plist", true, Pixel{255, 0, 0, 255}},
+                          {"fx/blue.plist", true, Pixel{0, 0, 255, 255}},
+                          {"fx/green.plist", false, Pixel{0, 255, 0, 255}},
+                          {"top.plist", true, Pixel{255, 255, 0, 255}},
+                          {"fx/red.plist", true, Pixel{255, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        Keys keys = stillParticleKeys();
+        keys["startColorGreen"] = keys["startColorBlue"] = "1";
+        keys["finishColorGreen"] = keys["finishColorBlue"] = "1";
+        if (c.nameKey) keys["textureFileName"] = "";
+        keys["textureImageData"] = base64Encode(gzipped(pngBytes(c.colour.r, c.colour.g, c.colour.b)));
+        writePlist(c.plist, keys);
+    }
+    for (const Case& c : cases) {
+        CCParticleSystemQuad* s = CCParticleSystemQuad::create(c.plist);
+        ASSERT_NE(s, nullptr) << c.plist;
+        CCNode* root = CCNode::create();
+        root->addChild(s);
+        step(s, 0.1f);
+        drawFrame(root, 0, 0, 1);
+        Pixel got = pixel(160, 240);
+        EXPECT_TRUE(nearRGB(got, c.colour)) << c.plist << ": " << toString(got);
+    }
+}
+
+// Without blend keys a file used to load the pair (0, 0), which draws every
+// particle black; the standard pair for the texture's alpha applies instead.
+TEST_F(ParticlePlistTest, FileWithoutBlendKeysDrawsWithTheStandardBlend)
+{
+    writePNG("white.png", 255, 255, 255);
+    Keys keys = stillParticleKeys();
+    keys["textureFileName"] = "white.png";
     writePlist("noblend.plist", keys);
 
     CCParticleSystemQuad* s = CCParticleSystemQuad::create("noblend.plist");

@@ -3,7 +3,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCBone.h"
@@ -35,16 +37,47 @@ struct CreationState
     // when the creation ends, so that a file cannot flood the log.
     unsigned loggedKinds = 0;
     unsigned unlogged = 0;
+    // The displays made so far, the particle systems tried and the
+    // particles they hold, against the bounds in force when it started.
+    unsigned displays = 0;
+    unsigned systems = 0;
+    unsigned particles = 0;
+    unsigned maxDisplays = CCDisplayFactory::kMaxDisplays;
+    unsigned maxSystems = CCDisplayFactory::kMaxParticleSystems;
+    unsigned maxParticles = CCDisplayFactory::kMaxParticles;
 };
 
 thread_local CreationState t_creation;
+
+unsigned g_maxDisplays = CCDisplayFactory::kMaxDisplays;
+unsigned g_maxSystems = CCDisplayFactory::kMaxParticleSystems;
+unsigned g_maxParticles = CCDisplayFactory::kMaxParticles;
 
 enum Refusal {
     kRefuseLoop = 1,
     kRefuseDepth = 2,
     kRefuseArmatures = 4,
-    kRefuseBones = 8
+    kRefuseBones = 8,
+    kRefuseDisplays = 16,
+    kRefuseSystems = 32,
+    kRefuseParticles = 64
 };
+
+// A display left empty for a bound of the creation. The armature's file
+// (its open picture budget) sums them up in one line a kind; a bone made
+// outside any file's read says the first of each kind, and the creation's
+// end counts the rest.
+void leaveEmpty(Refusal kind, const std::string& what, const std::string& name)
+{
+    if (CCPictureBudget::skipped(what, name)) return;
+    CreationState& s = t_creation;
+    if (s.loggedKinds & kind) {
+        ++s.unlogged;
+        return;
+    }
+    s.loggedKinds |= kind;
+    CCLog("%s (%s)", what.c_str(), name.c_str());
+}
 
 // Takes the armature display of that name into the creation, or refuses it
 // with one line (the first of its kind) and returns false.
@@ -119,6 +152,9 @@ CCDisplayFactory::Creation::Creation(CCArmature* armature)
     CreationState& s = t_creation;
     s = CreationState();
     s.open = true;
+    s.maxDisplays = g_maxDisplays;
+    s.maxSystems = g_maxSystems;
+    s.maxParticles = g_maxParticles;
     // The armatures this one already sits in, walked once; a chain longer
     // than the bound (however it was put together) refuses any nesting.
     for (CCArmature* at = armature; at; at = at->getParentBone() ? at->getParentBone()->getArmature() : nullptr) {
@@ -132,13 +168,34 @@ CCDisplayFactory::Creation::~Creation()
 {
     if (!m_bStarted) return;
     if (t_creation.unlogged)
-        CCLog("CCArmature: %u more armature displays refused while making \"%s\"", t_creation.unlogged,
-              t_creation.top.c_str());
+        CCLog("CCArmature: %u more displays refused while making \"%s\"", t_creation.unlogged, t_creation.top.c_str());
     t_creation = CreationState();
+}
+
+void CCDisplayFactory::setBounds(unsigned displays, unsigned particleSystems, unsigned particles)
+{
+    g_maxDisplays = displays;
+    g_maxSystems = particleSystems;
+    g_maxParticles = particles;
+}
+
+void CCDisplayFactory::restoreBounds()
+{
+    setBounds(kMaxDisplays, kMaxParticleSystems, kMaxParticles);
 }
 
 void CCDisplayFactory::createDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
+    Creation creation(bone->getArmature());
+    CreationState& s = t_creation;
+    if (s.displays >= s.maxDisplays) {
+        leaveEmpty(kRefuseDisplays,
+                   "displays left empty: making armature \"" + s.top + "\" makes at most " +
+                       std::to_string(s.maxDisplays) + " displays",
+                   bone->getName() + ": " + display->getDisplayData()->displayName);
+        return;
+    }
+    ++s.displays;
     switch (display->getDisplayData()->displayType) {
     case CS_DISPLAY_SPRITE: createSpriteDisplay(bone, display); break;
     case CS_DISPLAY_ARMATURE: createArmatureDisplay(bone, display); break;
@@ -200,8 +257,40 @@ void CCDisplayFactory::createArmatureDisplay(CCBone* bone, CCDecorativeDisplay* 
 
 void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* display)
 {
-    CCParticleSystemQuad* system = CCParticleSystemQuad::create(display->getDisplayData()->displayName.c_str());
-    if (!system) return;
+    // Joins the creation under way, or is one of its own when called alone.
+    Creation creation(bone->getArmature());
+    CreationState& s = t_creation;
+    const std::string& file = display->getDisplayData()->displayName;
+    if (s.systems >= s.maxSystems) {
+        leaveEmpty(kRefuseSystems,
+                   "particle displays left empty: making armature \"" + s.top + "\" makes at most " +
+                       std::to_string(s.maxSystems) + " particle systems",
+                   bone->getName() + ": " + file);
+        return;
+    }
+    // Tried counts as made: a file's particle files are read at most the
+    // bound's times, whatever they turn out to hold.
+    ++s.systems;
+    // Made by hand, not through create(): one refused for its particles is
+    // freed at once, not left in the autorelease pool with the others.
+    CCParticleSystemQuad* system = new CCParticleSystemQuad();
+    if (!system->initWithFile(file.c_str())) {
+        system->release();
+        return;
+    }
+    const unsigned particles = system->getTotalParticles();
+    if (particles > s.maxParticles - s.particles) {
+        // The scheduler lets it go first: the release then frees it.
+        system->unscheduleUpdate();
+        system->release();
+        leaveEmpty(kRefuseParticles,
+                   "particle displays left empty: making armature \"" + s.top + "\" makes at most " +
+                       std::to_string(s.maxParticles) + " particles",
+                   bone->getName() + ": " + file + ", " + std::to_string(particles) + " particles");
+        return;
+    }
+    system->autorelease();
+    s.particles += system->getTotalParticles();
     system->removeFromParent();
     // The armature draws the system but does not hold it as a child.
     if (bone->getArmature()) system->setParent(bone->getArmature());

@@ -28,6 +28,24 @@ public:
     // Bones of those armatures: 256 armatures of 64 bones (one armature
     // may hold 1024 bones, kMaxArmatureBones, and each copy costs them all).
     static constexpr unsigned kMaxNestedBones = 16384;
+    // What the bones of the armature being made, nested armatures
+    // included, may make of their display lists. A real bone lists a few
+    // displays (the skins it swaps), an armature a few hundred at most, and
+    // a particle display or two of some hundred particles; without bounds a
+    // 16 KB file listing one particle file 400 times makes and simulates
+    // 400 systems of 16,384 particles (1.3 GiB). Past a bound the display is
+    // left empty, and the armature's file says so in one line a kind.
+    // Displays of every kind.
+    static constexpr unsigned kMaxDisplays = 4096;
+    // Particle displays, each a particle system.
+    static constexpr unsigned kMaxParticleSystems = 64;
+    // Their particles together: four systems at a system's largest,
+    // kCCParticleMaxTotal.
+    static constexpr unsigned kMaxParticles = 65536;
+    // The three bounds in force for creations started from now on; tests
+    // lower them.
+    static void setBounds(unsigned displays, unsigned particleSystems, unsigned particles);
+    static void restoreBounds();
 
     // Held while an armature is made and while a bone makes an armature
     // display. The first one held on a thread starts a creation, which the

@@ -52,6 +52,8 @@ void CCDisplayManager::initDisplayList(CCBoneData* boneData)
     m_pDecoDisplayList->init();
     if (!boneData) return;
 
+    // The bounds of what one armature makes hold for the whole list.
+    CCDisplayFactory::Creation creation(m_pBone ? m_pBone->getArmature() : nullptr);
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(&boneData->displayDataList, obj)
     {

@@ -1,0 +1,159 @@
+// A layout's widgets that cannot show what they name are summed up by the
+// layout: one line a kind with the count, however many widgets there are,
+// whether their pictures are missing or refused by the picture budget.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "LayoutTestSupport.h"
+#include "basalt/labels/CCLabelBMFont.h"
+#include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/sprites/CCSpriteFrameCache.h"
+#include "basalt/textures/CCPictureBudget.h"
+#include "basalt/textures/CCTextureCache.h"
+#include "labels/BMFontTestSupport.h"
+#include "support/LoggedLines.h"
+
+using namespace basalt;
+using namespace basalt::test;
+
+namespace layout_lines {
+
+const unsigned kBound = 3;
+
+enum Widget {
+    kCharMapLabel,
+    kBitmapFontLabel,
+    kImageFrame,
+    kButtonFrame
+};
+
+struct Case
+{
+    Widget widget;
+    // Whether the widgets' files are there (and so refused past the
+    // picture bound) or missing.
+    bool found;
+    const char* name;
+    // The kinds of line the layout says, each once.
+    std::vector<const char*> kinds;
+    // How many of `n` widgets each line counts.
+    int (*counted)(int n);
+};
+
+Doc resource(const std::string& key, const std::string& path, int type)
+{
+    return obj(key, {str("path", path), str("plistFile", ""), num("resourceType", type)});
+}
+
+class LayoutLines : public LayoutReaderTest, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void TearDown() override
+    {
+        CCPictureBudget::restoreBounds();
+        FNTConfigRemoveCache();
+        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+        LayoutReaderTest::TearDown();
+    }
+
+    // Reads, in a folder of its own, a layout of `n` widgets of the case,
+    // each naming its own file, and returns the lines logged meanwhile.
+    std::vector<std::string> readWith(const Case& c, int n)
+    {
+        const std::string folder = std::string(c.name) + "-" + std::to_string(n);
+        mkdir(dir.file(folder).c_str(), 0700);
+        std::vector<Doc> widgets;
+        for (int i = 0; i < n; ++i) {
+            const std::string stem = "w" + std::to_string(i);
+            switch (c.widget) {
+            case kCharMapLabel:
+                if (c.found) writePNG(dir.file(folder + "/" + stem + ".png"), 2, 2, solid(2, 2, 9, 9, 9, 255));
+                widgets.push_back(widgetNode("", "LabelAtlas",
+                                             {resource("charMapFileData", stem + ".png", 0), str("stringValue", "0"),
+                                              num("itemWidth", 1), num("itemHeight", 1), str("startCharMap", "0")}));
+                break;
+            case kBitmapFontLabel:
+                if (c.found) {
+                    writePNG(dir.file(folder + "/" + stem + ".png"), 64, 32, solid(64, 32, 9, 9, 9, 255));
+                    writeText(dir.file(folder + "/" + stem + ".fnt"), boxFontText(stem + ".png"));
+                }
+                widgets.push_back(
+                    widgetNode("", "LabelBMFont", {str("text", "AB"), resource("fileNameData", stem + ".fnt", 0)}));
+                break;
+            case kImageFrame:
+                widgets.push_back(widgetNode("", "ImageView", {resource("fileNameData", stem + ".png", 1)}));
+                break;
+            case kButtonFrame:
+                widgets.push_back(widgetNode("", "Button", {resource("normalData", stem + ".png", 1)}));
+                break;
+            }
+        }
+        const Doc layout = layoutDoc(widgetNode("", "Panel", {}, std::move(widgets)));
+        CCPictureBudget::setBounds(kBound, CCPictureBudget::kMaxDecodedBytes);
+        return loggedLines([&] { read(layout, Json, folder + "/layout"); });
+    }
+};
+
+size_t linesWith(const std::vector<std::string>& lines, const std::string& words)
+{
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.find(words) != std::string::npos;
+    return n;
+}
+
+int all(int n)
+{
+    return n;
+}
+int pastTheBound(int n)
+{
+    return n - (int)kBound;
+}
+
+// A few widgets past the bound and many more cost the same lines; each
+// kind is said once, counting every widget of the kind.
+TEST_P(LayoutLines, OneLineAKindWithItsCount)
+{
+    const Case& c = GetParam();
+    const std::vector<std::string> few = readWith(c, 2 * (int)kBound);
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    FNTConfigRemoveCache();
+    const std::vector<std::string> many = readWith(c, 20 * (int)kBound);
+
+    EXPECT_EQ(many.size(), few.size()) << ::testing::PrintToString(many);
+    for (const char* kind : c.kinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(linesWith(few, kind), 1u) << ::testing::PrintToString(few);
+        EXPECT_EQ(linesWith(many, kind), 1u) << ::testing::PrintToString(many);
+        const std::string counted = ": " + std::to_string(c.counted(20 * (int)kBound)) + " " + kind;
+        EXPECT_EQ(linesWith(many, counted), 1u) << ::testing::PrintToString(many);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LayoutLines,
+    ::testing::Values(Case{kCharMapLabel, true, "charMapsRefused", {"character-map labels not made"}, pastTheBound},
+                      Case{kCharMapLabel, false, "charMapsMissing", {"character-map labels not made"}, all},
+                      Case{kBitmapFontLabel,
+                           true,
+                           "fontPagesRefused",
+                           {"bitmap-font labels refused: their page", "bitmap-font label widgets left empty"},
+                           pastTheBound},
+                      Case{kBitmapFontLabel,
+                           false,
+                           "fontsMissing",
+                           {"bitmap fonts not read", "bitmap-font labels refused: their font",
+                            "bitmap-font label widgets left empty"},
+                           all},
+                      Case{kImageFrame, false, "imageFramesMissing", {"widget images left empty"}, all},
+                      Case{kButtonFrame, false, "buttonFramesMissing", {"button images left empty"}, all}),
+    [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
+
+}  // namespace layout_lines
