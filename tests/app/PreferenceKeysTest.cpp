@@ -91,7 +91,9 @@ TEST_F(PreferenceKeysTest, TheAppDeclaresItsOwnKeys)
         EXPECT_TRUE(isAppPreferenceKey(key)) << key;
     }
     for (int id = 0; id < kGameIdCount; ++id) {
-        if (maxLevelKeys[id]) EXPECT_TRUE(isAppPreferenceKey(maxLevelKeys[id])) << id;
+        if (const char* level = gameLevelKey(id)) {
+            EXPECT_TRUE(isAppPreferenceKey(level)) << id;
+        }
     }
     for (const char* key :
          {"k00001", "maxlevel", "vorkeshkey2", "hasrate", "", "cached", "12345_maxlevel", "aaa_maxlevel", "_maxlevel",
