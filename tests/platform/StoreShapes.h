@@ -149,6 +149,7 @@ inline const std::vector<ValueKindCase>& valueKinds()
         {"real", [] { return plist_new_real(-1.0000000000000001e+300); }},
         {"short real", [] { return plist_new_real(0.5); }},
         {"date", [] { return plist_new_date(100, 5); }},
+        {"empty data", [] { return plist_new_data("", 0); }},
         {"data", [] { return plist_new_data("xyz", 3); }},
         {"long data", [] { return plist_new_data(std::string(200, 'd').data(), 200); }},
         {"escaped string", [] { return plist_new_string("a&b<c>d\"e'f&&"); }},

@@ -94,8 +94,10 @@ template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
 // line breaks, one character a number), stopping once past limit, so a
 // value is handed to the writer only when its text is at most a few times
 // the bound; any larger value is past the bound, measured no further.
-// UserDefaultTest.TheStoreMeasuresWhatItsWriterWrites holds it under the
-// writer's output over every kind of value.
+// The whole store is measured whole; entry by entry only to choose what
+// goes, the store left then measured whole again.
+// UserDefaultTest.TheStoreKeepsToTheSizeItsWriterWrites holds stores of
+// every kind of value to the lines the writer's output crosses.
 
 // Text as the writer escapes at least: '&' as "&amp;", '<' and '>' as
 // "&lt;" and "&gt;". Past limit, some count past it.
