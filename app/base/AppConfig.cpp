@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
+#include "app/base/GameRegistry.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
 
@@ -100,18 +102,69 @@ bool isStoreId(const std::string& text)
     return true;
 }
 
+std::string hintCounterKey(HintCounter counter)
+{
+    // The text before and after the shared name; a switch over every
+    // counter, so that a counter added without its name does not build.
+    const char* before = "";
+    const char* after = "";
+    switch (counter) {
+    case HintCounter::TwoCars1: before = "twocars_1intro11"; break;
+    case HintCounter::TwoCars2: before = "twocars_2intro11"; break;
+    case HintCounter::TwoCars3: before = "twocars_3intro11"; break;
+    case HintCounter::ClimberRace: before = "mode5"; break;
+    case HintCounter::ClimberOther: before = "mode6"; break;
+    case HintCounter::Dial1: before = "dial1intro11"; break;
+    case HintCounter::Dial2: before = "dail2intro11"; break;
+    case HintCounter::Dial3: before = "dial3intro11"; break;
+    case HintCounter::Pins: before = "aaintro11"; break;
+    case HintCounter::CrazyBounce: before = "crazybouncehint"; break;
+    case HintCounter::OnePixelZen: after = "onepixel_keyzen"; break;
+    case HintCounter::OnePixelClassic: after = "onepixel_keyclassic"; break;
+    case HintCounter::OnePixelArcade: after = "onepixel_keyarcade"; break;
+    case HintCounter::MatchColor: before = "matchcolor1intro11"; break;
+    case HintCounter::Timberman: before = "timberman"; break;
+    case HintCounter::NinjaSquirrel: break;
+    case HintCounter::Lane1: before = "1intro"; break;
+    case HintCounter::Lane2: before = "2intro"; break;
+    case HintCounter::Lane3: before = "3intro"; break;
+    case HintCounter::Lane4: before = "4intro"; break;
+    case HintCounter::Hexagon: before = "hexintro11"; break;
+    case HintCounter::Duet: before = "duet"; break;
+    case HintCounter::SwingCopters: before = "swing_"; break;
+    case HintCounter::Inchy: before = "inchy2"; break;
+    case HintCounter::CirclePong: before = "circlepong_"; break;
+    case HintCounter::FourNinja: before = "fourninjas"; break;
+    case HintCounter::PhotoYouChild: before = "youchild"; break;
+    case HintCounter::PhotoKelmor: before = "kelmor"; break;
+    case HintCounter::PhotoOurChild: before = "ourchild"; break;
+    case HintCounter::Count: break;
+    }
+    return std::string(before) + AppConfig.hintTimesKey + after;
+}
+
+std::vector<std::string> appPreferenceKeys()
+{
+    const AppSettings& c = AppConfig;
+    std::vector<std::string> keys = {c.totalScoreKey,      c.hasRateKey, c.isSharedKey, c.goRecommendKeys[0],
+                                     c.goRecommendKeys[1], "num",        "configrate"};
+    for (int n = 0; n < static_cast<int>(HintCounter::Count); ++n) {
+        keys.push_back(hintCounterKey(static_cast<HintCounter>(n)));
+    }
+    for (int id = 0; id < kGameIdCount; ++id) {
+        if (const char* level = gameLevelKey(id)) keys.push_back(level);
+    }
+    return keys;
+}
+
 bool isAppPreferenceKey(const char* key)
 {
-    if (!key) return false;
-    const AppSettings& c = AppConfig;
-    for (const char* own : {c.totalScoreKey, c.hasRateKey, c.isSharedKey, c.goRecommendKeys[0], c.goRecommendKeys[1],
-                            "num", "configrate"}) {
-        if (std::strcmp(key, own) == 0) return true;
-    }
-    const char* suffix = "_maxlevel";
-    const size_t length = std::strlen(key);
-    return std::strstr(key, c.hintTimesKey) != nullptr ||
-           (length >= std::strlen(suffix) && std::strcmp(key + length - std::strlen(suffix), suffix) == 0);
+    // Asked once per stored key when a store is trimmed: tens of thousands.
+    static const std::unordered_set<std::string> declared = [] {
+        const std::vector<std::string> keys = appPreferenceKeys();
+        return std::unordered_set<std::string>(keys.begin(), keys.end());
+    }();
+    return key && declared.count(key) != 0;
 }
 
 void declareAppPreferenceKeys()

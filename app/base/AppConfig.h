@@ -5,6 +5,7 @@
 // a build carries none of them.
 
 #include <string>
+#include <vector>
 
 struct AppSettings
 {
@@ -57,11 +58,53 @@ void loadDeploymentSettings();
 // Resets every value to the built-in defaults (no deployment values).
 void resetAppSettings();
 
-// True for each preference key the app itself reads or writes: the keys
-// above, the hint counters (any key holding hintTimesKey), the games' best
-// levels (keys ending "_maxlevel"), "num" (the photo tests' face count) and
-// "configrate". The store keeps these over every other value
-// (declareAppPreferenceKeys).
+// The hint counters the app keeps, one for each game or mode that shows an
+// introduction a few times: each counts its showings under the key
+// hintCounterKey gives.
+enum class HintCounter {
+    TwoCars1,
+    TwoCars2,
+    TwoCars3,
+    ClimberRace,
+    ClimberOther,
+    Dial1,
+    Dial2,
+    Dial3,
+    Pins,
+    CrazyBounce,
+    OnePixelZen,
+    OnePixelClassic,
+    OnePixelArcade,
+    MatchColor,
+    Timberman,
+    NinjaSquirrel,
+    Lane1,
+    Lane2,
+    Lane3,
+    Lane4,
+    Hexagon,
+    Duet,
+    SwingCopters,
+    Inchy,
+    CirclePong,
+    FourNinja,
+    PhotoYouChild,
+    PhotoKelmor,
+    PhotoOurChild,
+    Count
+};
+// The counter's preferences key: its name around the shared counter name
+// (AppConfig.hintTimesKey), as earlier versions stored it.
+std::string hintCounterKey(HintCounter counter);
+
+// The preference keys the app itself reads or writes, each exactly: the
+// fixed keys above, every hint counter's, every game's best level (the
+// game registry's rows), "num" (the photo tests' face count) and
+// "configrate". No key is the app's by its shape: a file's "x_maxlevel" is
+// not.
+std::vector<std::string> appPreferenceKeys();
+// True for a key of appPreferenceKeys. The store keeps these over every
+// other value (declareAppPreferenceKeys).
 bool isAppPreferenceKey(const char* key);
 
 // Tells the preferences store which keys are the app's own; made once at

@@ -95,9 +95,14 @@ GameStartResult start(int gameId, int level, bool push, bool setDesign)
 void buildGameKeyTables()
 {
     for (int id = 0; id < kGameIdCount; ++id) {
-        maxLevelKeys[id] = kGames[id].levelKey;
+        maxLevelKeys[id] = gameLevelKey(id);
         leaderboardIds[id] = kGames[id].leaderboardId;
     }
+}
+
+const char* gameLevelKey(int id)
+{
+    return id >= 0 && id < kGameIdCount ? kGames[id].levelKey : nullptr;
 }
 
 bool isGameId(int id)

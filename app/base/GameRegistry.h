@@ -21,6 +21,9 @@ extern int currentGameId;
 extern const char* maxLevelKeys[kGameIdCount];
 extern const char* leaderboardIds[kGameIdCount];
 void buildGameKeyTables();
+// The id's best-level preferences key, from its row of the table; null for
+// an id without one or outside the table.
+const char* gameLevelKey(int id);
 
 struct GameDesign
 {

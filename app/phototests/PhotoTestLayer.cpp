@@ -232,7 +232,7 @@ bool PhotoTestLayer::init(int id)
     addTextButtons();
     addPhotoLayers();
     if (rules().photos == 3) schedule(schedule_selector(PhotoTestLayer::pollFaceResult), kFacePollInterval);
-    if (rules().hintKey) showIntroHint();
+    if (rules().hint) showIntroHint();
     showBannerAd();
     return true;
 }
@@ -395,7 +395,7 @@ ui::Button* PhotoTestLayer::button(PhotoButton which) const
 
 void PhotoTestLayer::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey(rules().hintKey ? rules().hintKey : ""), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(*rules().hint), kHintLimit)) return;
     introHint = addHintBackdrop(this);
     if (!introHint) return;
     // Above the upper frames, where the album and camera buttons come:

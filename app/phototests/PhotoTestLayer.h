@@ -8,6 +8,7 @@
 // Each test is a small subclass that gives its rules and keeps its own
 // count of analyses for the life of the process.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,11 @@ extern const PhotoButtonLayout kAgeButtons;
 
 struct PhotoTestRules
 {
-    int photos = 1;               // 1: upper frame; 2: left and right upper frames; 3: and the lower one
-    int rateThreshold = -1;       // analyses before the rate box; -1: no box
-    bool unlockAtResult = false;  // the unlock dialog in place of a result while unrated
-    bool caption = false;         // "myphoto" in the empty frame
-    const char* hintKey = nullptr;
+    int photos = 1;                   // 1: upper frame; 2: left and right upper frames; 3: and the lower one
+    int rateThreshold = -1;           // analyses before the rate box; -1: no box
+    bool unlockAtResult = false;      // the unlock dialog in place of a result while unrated
+    bool caption = false;             // "myphoto" in the empty frame
+    std::optional<HintCounter> hint;  // none: no introduction
     bool reviewHidesShareAndBack = true;
     // The album and camera open from a frame and answer only while they
     // show; otherwise they stand on screen, behind the rate box and the

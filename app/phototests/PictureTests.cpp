@@ -28,7 +28,7 @@ PhotoTestRules youChildRules()
     PhotoTestRules r;
     r.unlockAtResult = true;
     r.caption = true;
-    r.hintKey = "youchild";
+    r.hint = HintCounter::PhotoYouChild;
     r.pictures[0][1] = numbered("child", 1, 6);
     r.pictures[0][1].push_back("child11.png");
     r.pictures[0][0] = numbered("child", 7, 10);
@@ -40,7 +40,7 @@ PhotoTestRules youAncestorRules()
     PhotoTestRules r;
     r.unlockAtResult = true;
     r.caption = true;
-    r.hintKey = "kelmor";
+    r.hint = HintCounter::PhotoKelmor;
     r.reviewHidesShareAndBack = false;
     r.pictures[0][1] = numbered("ancestor", 1, 9);
     r.pictures[0][0] = r.pictures[0][1];
@@ -52,7 +52,7 @@ PhotoTestRules kelmorRules()
     PhotoTestRules r;
     r.unlockAtResult = true;
     r.caption = true;
-    r.hintKey = "kelmor";
+    r.hint = HintCounter::PhotoKelmor;
     r.pictures[0][1] = numbered("fatboy", 1, 10);
     r.pictures[0][0] = numbered("fatboy", 20, 24);
     return r;
@@ -64,7 +64,7 @@ PhotoTestRules ourChildRules()
     r.photos = 2;
     r.buttons = &kTwoPhotoButtons;
     r.rateThreshold = 1;
-    r.hintKey = "ourchild";
+    r.hint = HintCounter::PhotoOurChild;
     r.pictures[0][1] = numbered("cn_girl", 1, 4);
     r.pictures[0][0] = numbered("us_girl", 1, 3);
     r.pictures[1][1] = numbered("cn_boy", 1, 4);

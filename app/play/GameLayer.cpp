@@ -72,11 +72,6 @@ void GameLayer::ccTouchesEnded(CCSet*, CCEvent*) {}
 
 void GameLayer::ccTouchesCancelled(CCSet*, CCEvent*) {}
 
-std::string GameLayer::hintCounterKey(const std::string& before, const std::string& after)
-{
-    return before + AppConfig.hintTimesKey + after;
-}
-
 bool GameLayer::takeHintTurn(const std::string& key, int limit)
 {
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/base/AppConfig.h"
 #include "app/play/GameScene.h"
 #include "basalt/layers/CCLayer.h"
 
@@ -44,9 +45,6 @@ public:
     void ccTouchesEnded(basalt::CCSet* touches, basalt::CCEvent* event) override;
     void ccTouchesCancelled(basalt::CCSet* touches, basalt::CCEvent* event) override;
 
-    // The preferences key counting how often a hint was shown: the text
-    // before, the shared counter name, the text after.
-    static std::string hintCounterKey(const std::string& before, const std::string& after = "");
     // Whether the hint under the key is still due (shown fewer than limit
     // times); when it is, this showing is counted.
     static bool takeHintTurn(const std::string& key, int limit);

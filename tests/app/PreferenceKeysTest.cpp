@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/AppFixture.h"
 #include "app/base/AppConfig.h"
+#include "app/base/GameRegistry.h"
 #include "app/play/GameOverLayer.h"
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 #include "platform/StoreShapes.h"
@@ -76,15 +79,113 @@ TEST_F(PreferenceKeysTest, TheAppsValuesOutliveEveryShapeOfStore)
     }
 }
 
-// The keys the app declares: the ones it writes and reads, and no other.
+// The keys the app declares: the ones it writes and reads, each exactly,
+// from the tables that name them (every game's best level, every hint
+// counter), and no other: a key is never the app's by its shape.
 TEST_F(PreferenceKeysTest, TheAppDeclaresItsOwnKeys)
 {
-    for (const char* key : {"vorkeshkey", "hasrate100", "isSharedKey100", "goRecommend_100", "goRecommend2_100",
-                            "timbermanhintTimes105", "hintTimes105onepixel", "aa_maxlevel", "num", "configrate"}) {
+    for (const char* key :
+         {"vorkeshkey", "hasrate100", "isSharedKey100", "goRecommend_100", "goRecommend2_100", "timbermanhintTimes105",
+          "hintTimes105onepixel_keyzen", "hintTimes105", "1introhintTimes105", "4introhintTimes105", "aa_maxlevel",
+          "onecar_maxlevel", "hexfrvr_maxlevel", "num", "configrate"}) {
         EXPECT_TRUE(isAppPreferenceKey(key)) << key;
     }
-    for (const char* key : {"k00001", "maxlevel", "vorkeshkey2", "hasrate", "", "cached"}) {
+    for (int id = 0; id < kGameIdCount; ++id) {
+        if (const char* level = gameLevelKey(id)) {
+            EXPECT_TRUE(isAppPreferenceKey(level)) << id;
+        }
+    }
+    for (const char* key :
+         {"k00001", "maxlevel", "vorkeshkey2", "hasrate", "", "cached", "12345_maxlevel", "aaa_maxlevel", "_maxlevel",
+          "12345hintTimes105", "hintTimes105onepixel", "duethintTimes1055", "5introhintTimes105", "ONECAR_maxlevel",
+          "onecar_MAXLEVEL", "Vorkeshkey", "onecar_maxlevel ", "vorkeshkey ", " vorkeshkey"}) {
         EXPECT_FALSE(isAppPreferenceKey(key)) << key;
     }
     EXPECT_FALSE(isAppPreferenceKey(nullptr));
+    const std::vector<std::string> keys = appPreferenceKeys();
+    EXPECT_EQ(keys.size(), std::set<std::string>(keys.begin(), keys.end()).size());
+}
+
+namespace {
+
+// The app's store at a bound a test can fill with a few hundred values: the
+// program's store, made through the preferences driver as the program makes
+// it, with the keys the app declares.
+const size_t kSmallBound = 16384;
+std::string s_smallStorePath;
+
+CCPreferencesStore* smallStore(CCOwnKeyTest isOwnKey)
+{
+    return new CCPreferencesStoreLinux(s_smallStorePath, kSmallBound, isOwnKey);
+}
+
+}  // namespace
+
+// Keys that look like the app's (a best level's suffix, a hint counter's
+// name inside, another case, a trailing space), with small and large
+// values, filling a store near or past its bound: they go first, and the
+// score, the flags and a real best level survive two launches of a run that
+// adds to the score. Taken for the app's by their shape, thousands of
+// booleans shorter than the score made it the first value dropped, and a
+// store within the bound lost the score at its first launch.
+TEST_F(PreferenceKeysTest, LookAlikeKeysGoFirstWhateverTheirShape)
+{
+    struct Case
+    {
+        const char* name;
+        const char* keyFormat;
+        std::function<plist_t()> value;
+        size_t target;  // written out, in bytes
+        bool binary;
+    };
+    const auto yes = [] { return plist_new_bool(1); };
+    const auto zero = [] { return plist_new_uint(0); };
+    const auto largest = [] { return basalt::test::valueFromXml("<integer>18446744073709551615</integer>"); };
+    const auto text = [] { return plist_new_string(std::string(300, 't').c_str()); };
+    const size_t over = kSmallBound - kSmallBound / 4 + 1;
+    const Case cases[] = {
+        {"suffix, booleans, past the bound", "%05zu_maxlevel", yes, kSmallBound * 5 / 4, true},
+        {"suffix, zeros, within the bound", "a%05zu_maxlevel", zero, kSmallBound * 9 / 10, false},
+        {"suffix, largest integers", "%05zu_maxlevel", largest, kSmallBound + 1, true},
+        {"suffix, long strings", "%05zu_maxlevel", text, over, false},
+        {"infix, booleans", "%05zuhintTimes105", yes, over, false},
+        {"infix at the start", "hintTimes105%05zu", zero, kSmallBound * 5 / 4, true},
+        {"another case", "%05zu_MAXLEVEL", yes, over, false},
+        {"a trailing space", "%05zu_maxlevel ", yes, over, false},
+    };
+    const std::string path = CCPreferencesStoreLinux::defaultPath();
+    s_smallStorePath = path;
+    struct SmallStore
+    {
+        const CCPreferencesDriver program = ccPreferencesDriver();
+        SmallStore()
+        {
+            CCPreferencesDriver small = program;
+            small.createPreferencesStore = &smallStore;
+            ccInstallPreferencesDriver(small);
+        }
+        ~SmallStore()
+        {
+            ccInstallPreferencesDriver(program);
+            CCUserDefault::purgeSharedUserDefault();
+        }
+    } installed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& copy : CCPreferencesStoreLinux::asideCopies(path)) basalt::test::removeTree(copy);
+        const std::vector<unsigned char> bytes = basalt::test::storeOfKind(c.value, c.target, c.keyFormat, nullptr,
+                                                                           c.binary);
+        ASSERT_LT(bytes.size(), kSmallBound);
+        ASSERT_TRUE(basalt::test::writeBytes(path, bytes));
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            const std::vector<std::string> lines = launchAndEndARun();
+            EXPECT_LE(lines.size(), 1u);
+            CCUserDefault* d = CCUserDefault::sharedUserDefault();
+            EXPECT_EQ(9999 + 7 * run, d->getIntegerForKey("vorkeshkey"));
+            EXPECT_TRUE(d->getBoolForKey("hasrate100"));
+            EXPECT_EQ(1, d->getIntegerForKey("isSharedKey100"));
+            EXPECT_EQ(77, d->getIntegerForKey("onecar_maxlevel"));
+        }
+    }
 }

@@ -480,7 +480,8 @@ namespace {
 bool ownKey(const char* key)
 {
     return std::strcmp(key, "vorkeshkey") == 0 || std::strcmp(key, "hasrate100") == 0 ||
-           std::strcmp(key, "isSharedKey100") == 0 || std::strncmp(key, "own", 3) == 0;
+           std::strcmp(key, "isSharedKey100") == 0 || std::strcmp(key, "onecar_maxlevel") == 0 ||
+           std::strncmp(key, "own", 3) == 0;
 }
 
 }  // namespace
@@ -521,6 +522,123 @@ TEST_F(UserDefaultTest, TheAppsOwnValuesSurviveEveryShapeOfStore)
             EXPECT_LE(static_cast<size_t>(st.st_size), kBound);
         }
         EXPECT_EQ(10019, CCPreferencesStoreLinux(storePath(), kBound, &ownKey).integerForKey("vorkeshkey", 0));
+    }
+}
+
+// The store keeps to the size its writer writes, whatever kind of value it
+// holds. Measured by a model, a value the model undercounted (a 64-bit
+// integer past the signed range, 2 characters counted for the writer's 20)
+// left a store past three quarters of its bound whole, or past the bound
+// itself, and then every setting failed. Each kind: a store written out at
+// exactly three quarters of the bound is kept whole; one a byte over is
+// trimmed to at most half, by no more than one value too many; the app's
+// values and its next setting survive two launches.
+TEST_F(UserDefaultTest, TheStoreKeepsToTheSizeItsWriterWrites)
+{
+    const size_t threeQuarters = kBound - kBound / 4;
+    for (const basalt::test::ValueKindCase& kind : basalt::test::valueKinds()) {
+        SCOPED_TRACE(kind.name);
+        for (size_t target : {threeQuarters, threeQuarters + 1}) {
+            SCOPED_TRACE(target);
+            reset();
+            size_t entry = 0;
+            const std::vector<unsigned char> bytes = basalt::test::storeOfKind(kind.make, target, "v%05zu", &entry);
+            ASSERT_EQ(target, bytes.size());
+            ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+            for (int run = 1; run <= 2; ++run) {
+                SCOPED_TRACE(run);
+                std::unique_ptr<CCPreferencesStoreLinux> store;
+                const std::vector<std::string> lines = basalt::test::loggedLines(
+                    [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+                const bool trims = target > threeQuarters && run == 1;
+                EXPECT_EQ(trims ? 1u : 0u, lines.size());
+                EXPECT_EQ(target > threeQuarters ? 1u : 0u, CCPreferencesStoreLinux::asideCopies(storePath()).size());
+                if (trims) {
+                    const std::vector<unsigned char> written = basalt::test::readBytes(storePath());
+                    EXPECT_LE(written.size(), kBound / 2);
+                    // Nothing went that half the bound had room for: the
+                    // last value to go (the pad, or one of the kind) took
+                    // it under half.
+                    EXPECT_GT(written.size() + entry + 64, kBound / 2);
+                    EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+                }
+                // Settings of the same length: the store at three
+                // quarters stays there.
+                EXPECT_EQ(run == 1 ? 9999 : 9990 + run - 1, store->integerForKey("vorkeshkey", 0));
+                EXPECT_TRUE(store->boolForKey("hasrate100", false));
+                EXPECT_EQ(77, store->integerForKey("onecar_maxlevel", 0));
+                EXPECT_TRUE(store->setInteger("vorkeshkey", 9990 + run));
+            }
+        }
+    }
+}
+
+// A store of the app's own keys holding the largest unsigned integer, past
+// the bound written out though its binary file is not: measured as written
+// it is trimmed as it is read, and the app's settings go in. Measured by
+// the model it was kept whole; then every setting found nothing it might
+// drop, kept the whole store aside once more under a new name and failed:
+// the score was never saved, and each launch left two more copies. A copy
+// is kept only when something goes, once a launch.
+TEST_F(UserDefaultTest, AStorePastTheBoundAsWrittenIsTrimmedAndCopiedAsideOnce)
+{
+    const std::vector<unsigned char> bytes = basalt::test::storeOfKind(
+        [] { return basalt::test::valueFromXml("<integer>18446744073709551615</integer>"); }, kBound + kBound / 128,
+        "own%05zu", nullptr, true);
+    ASSERT_LT(bytes.size(), kBound);
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+            store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey));
+            EXPECT_EQ(9999 + run - 1, store->integerForKey("vorkeshkey", 0));
+            EXPECT_TRUE(store->setInteger("vorkeshkey", 9999 + run));
+            EXPECT_TRUE(store->setBool("hasrate100", true));
+        });
+        EXPECT_EQ(run == 1 ? 1u : 0u, lines.size());
+        EXPECT_EQ(1u, CCPreferencesStoreLinux::asideCopies(storePath()).size());
+        store.reset();
+        EXPECT_LE(basalt::test::readBytes(storePath()).size(), kBound / 2);
+    }
+}
+
+// A key a file names twice is one value, the one read, at every launch: a
+// binary store naming the score 1234 and then 5 was read as 1234 and
+// written with both, so the next launch read 6.
+TEST_F(UserDefaultTest, AKeyNamedTwiceIsOneValueAtEveryLaunch)
+{
+    std::vector<unsigned char> twice = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(twice.size());
+    twice.insert(twice.end(), {0xD2, 1, 2, 3, 4});  // {key 1: 3, key 2: 4}
+    for (int n = 0; n < 2; ++n) {
+        offsets.push_back(twice.size());
+        twice.push_back(0x5A);
+        const std::string key = "vorkeshkey";
+        twice.insert(twice.end(), key.begin(), key.end());
+    }
+    for (int value : {1234, 5}) {
+        offsets.push_back(twice.size());
+        twice.push_back(0x11);
+        basalt::test::appendBigEndian(twice, static_cast<unsigned>(value), 2);
+    }
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), basalt::test::withTrailer(twice, offsets, 2, 1)));
+    int expected = 0;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        CCPreferencesStoreLinux store(storePath(), kBound, &ownKey);
+        const int score = store.integerForKey("vorkeshkey", 0);
+        if (run == 1) {
+            expected = score;
+            EXPECT_TRUE(score == 1234 || score == 5) << score;
+        }
+        EXPECT_EQ(expected, score);
+        EXPECT_TRUE(store.setInteger("vorkeshkey", score + 1));
+        ++expected;
+        const std::vector<unsigned char> written = basalt::test::readBytes(storePath());
+        const std::string text(written.begin(), written.end());
+        EXPECT_EQ(text.find("<key>vorkeshkey</key>"), text.rfind("<key>vorkeshkey</key>")) << text;
     }
 }
 

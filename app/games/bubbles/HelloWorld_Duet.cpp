@@ -207,7 +207,7 @@ void HelloWorld_Duet::addTrack()
 
 void HelloWorld_Duet::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("duet"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::Duet), kHintLimit)) return;
     // Not addHintLayer's one red line: two white lines, each with its hand.
     hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;

@@ -61,12 +61,12 @@ struct CarMode
     float fallSpeed;       // pixels per second at the start
     float spawnDistance;   // between item rows; negative: as the last run left it
     float carScale;        // the cars drawn smaller when three share the screen
-    const char* hintKey;   // the hint counter's name before the shared counter name
+    HintCounter hint;      // the hint counter of the mode
 };
 
 const CarMode kCarModes[3] = {
-    {200, {0}, 3, {-200, 0, 200}, {false, false, false}, 500, 400, 1.0f, "twocars_1intro11"},
-    {150, {-150, 150}, 3, {-150, 0, 150}, {false, true, false}, 600, 300, 1.0f, "twocars_2intro11"},
+    {200, {0}, 3, {-200, 0, 200}, {false, false, false}, 500, 400, 1.0f, HintCounter::TwoCars1},
+    {150, {-150, 150}, 3, {-150, 0, 150}, {false, true, false}, 600, 300, 1.0f, HintCounter::TwoCars2},
     {90,
      {-180, 0, 180},
      5,
@@ -75,7 +75,7 @@ const CarMode kCarModes[3] = {
      300,
      -1,
      0.75f,
-     "twocars_3intro11"},
+     HintCounter::TwoCars3},
 };
 
 const CarMode& carMode(int carCount)
@@ -166,7 +166,7 @@ bool HelloWorld9::init(int id)
 
 void HelloWorld9::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey(carMode(carCount).hintKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(carMode(carCount).hint), kHintLimit)) return;
     // Not addHintLayer's one red line: two green lines, a red one, a hand per car.
     hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;

@@ -199,7 +199,7 @@ void HelloWorld_Timberman::addTrunkPiece()
 
 void HelloWorld_Timberman::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("timberman"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::Timberman), kHintLimit)) return;
     hintLayer = addHintLayer(this, "timbermanhint1", CCPoint(centreX(), visibleOrigin.y + 700), visibleSize.width, 50);
 }
 

@@ -242,8 +242,8 @@ void HelloWorld::addModeExtras()
 
 void HelloWorld::showIntroHint()
 {
-    const char* modeKey = mode == kRace ? "mode5" : "mode6";
-    if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(mode == kRace ? HintCounter::ClimberRace : HintCounter::ClimberOther), kHintLimit))
+        return;
     hintLayer = addHintLayer(this, mode == kRace ? "mode5hint" : "mode6hint",
                              CCPoint(screenCenter.x, visibleOrigin.y + kHintY), visibleSize.width);
 }

@@ -134,13 +134,13 @@ bool HelloWorld3::init(int id)
 
 void HelloWorld3::showIntroHint()
 {
-    const char* modeKey = "dial3intro11";
+    HintCounter counter = HintCounter::Dial3;
     if (mode == 1) {
-        modeKey = "dial1intro11";
+        counter = HintCounter::Dial1;
     } else if (mode == 2) {
-        modeKey = "dail2intro11";
+        counter = HintCounter::Dial2;
     }
-    if (!takeHintTurn(hintCounterKey(modeKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(counter), kHintLimit)) return;
     // Below the dial: red text over the dimmed red sector would not read.
     // Wrapped to the screen: the hint is one long sentence at this size.
     hintLayer = addHintLayer(this, "dialhint", CCPoint(screenCenter.x, screenCenter.y - 360), visibleSize.width, 35,

@@ -106,7 +106,7 @@ void HelloWorld_CrazyBounce::setBallColour(int colour)
 
 void HelloWorld_CrazyBounce::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("crazybouncehint"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::CrazyBounce), kHintLimit)) return;
     // The line sits in the band between the heptagon and the score.
     const float heptagonTop = heptagon->getPositionY() + heptagon->getContentSize().height / 2;
     const float scoreBottom = scoreLabel ? scoreLabel->getPositionY() : visibleOrigin.y + visibleSize.height;

@@ -29,7 +29,6 @@ const float HelloWorld_HexFRVR::rowSpacing = static_cast<float>(72 * 1.732 * 0.5
 
 namespace {
 
-const char kHintKey[] = "hexintro11";
 const int kHintLimit = 2;
 // The room the first-play hint leaves on each side of the screen.
 const float kHintMargin = 40;
@@ -575,7 +574,7 @@ void HelloWorld_HexFRVR::showGameOver()
 
 void HelloWorld_HexFRVR::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::Hexagon), kHintLimit)) return;
     // Wrapped with a margin on each side: at this size the sentence would
     // run from edge to edge on one line.
     hintLayer = addHintLayer(this, "hexhint1", CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 700),

@@ -169,7 +169,7 @@ void HelloWorld_Inchy::placeNextLog()
 
 void HelloWorld_Inchy::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("inchy2"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::Inchy), kHintLimit)) return;
     hintLayer = addHintLayer(this, "inchyhint", CCPoint(visibleOrigin.x + visibleSize.width / 2, screenCenter.y),
                              visibleSize.width);
     if (!hintLayer) return;

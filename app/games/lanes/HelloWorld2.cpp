@@ -250,7 +250,8 @@ void HelloWorld2::showLaneIntro(int lane)
         ball->runAction(CCFadeIn::create(kFadeTime));
     }
 
-    if (takeHintTurn(hintCounterKey(std::to_string(lane + 1) + "intro"), kHintLimit)) {
+    if (takeHintTurn(hintCounterKey(static_cast<HintCounter>(static_cast<int>(HintCounter::Lane1) + lane)),
+                     kHintLimit)) {
         bool right = lane == 0;
         CCSprite* hand = CCSprite::create(right ? "tutorial_hand_right.png" : "tutorial_hand_left.png");
         if (hand) {

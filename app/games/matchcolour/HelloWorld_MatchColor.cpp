@@ -143,7 +143,7 @@ void HelloWorld_MatchColor::addRow()
 
 void HelloWorld_MatchColor::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("matchcolor1intro11"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::MatchColor), kHintLimit)) return;
     introHint = addHintLayer(this, "matchcolorhint", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width);
     if (!introHint) return;
 }

@@ -164,7 +164,7 @@ std::string HelloWorld_FourNinja::randomRunAnimation()
 
 void HelloWorld_FourNinja::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("fourninjas"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::FourNinja), kHintLimit)) return;
     // Not addHintLayer: no text, a hand at each quarter of the screen.
     hintLayer = addHintBackdrop(this);
     if (!hintLayer) return;

@@ -95,16 +95,16 @@ bool HelloWorld_OnePixel::init(int id)
 
 void HelloWorld_OnePixel::showIntroHint()
 {
-    const char* modeKey = "onepixel_keyzen";
+    HintCounter counter = HintCounter::OnePixelZen;
     const char* firstLine = "onepixelhintc";
     if (mode == kClassic) {
-        modeKey = "onepixel_keyclassic";
+        counter = HintCounter::OnePixelClassic;
         firstLine = "onepixelhinta";
     } else if (mode == kArcade) {
-        modeKey = "onepixel_keyarcade";
+        counter = HintCounter::OnePixelArcade;
         firstLine = "onepixelhintb";
     }
-    if (!takeHintTurn(hintCounterKey("", modeKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(counter), kHintLimit)) return;
     // Not the dimmed backdrop: two lines over the game as it stands, at
     // their full size.
     hintLayer = CCLayer::create();

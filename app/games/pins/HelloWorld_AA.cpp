@@ -43,7 +43,6 @@ const float kQueueFontSize = 25;
 // The room the first-play hint keeps above and below its line.
 const float kHintMargin = 6;
 
-const char kHintKey[] = "aaintro11";
 const int kHintLimit = 2;
 
 }  // namespace
@@ -300,7 +299,7 @@ void HelloWorld_AA::showGameOver(float)
 
 void HelloWorld_AA::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey(kHintKey), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::Pins), kHintLimit)) return;
     // Above the reach of the turning pins, in the band under the top edge,
     // clear of the wheel, its lines and its number; shrunk to the band's
     // height when it is lower than the line.

@@ -151,7 +151,7 @@ bool HelloWorld8::init(int id)
 
 void HelloWorld8::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("circlepong_"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::CirclePong), kHintLimit)) return;
     // Not addHintLayer's one red line: a red line and a green one below it.
     hintLayer = addHintBackdrop(this);
     addHintLine(hintLayer, "circleponghint1", CCPoint(screenCenter.x, visibleOrigin.y + 700), visibleSize.width,

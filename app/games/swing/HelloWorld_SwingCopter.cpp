@@ -287,7 +287,7 @@ void HelloWorld_SwingCopter::updateScoreDisplay()
 
 void HelloWorld_SwingCopter::showIntroHint()
 {
-    if (!takeHintTurn(hintCounterKey("swing_"), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::SwingCopters), kHintLimit)) return;
     // Its line is drawn at full size though it runs nearly edge to edge.
     hintLayer = addHintBackdrop(this);
     addHintLine(hintLayer, "swingcoptershint1", CCPoint(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + 300),

@@ -176,7 +176,7 @@ void HelloWorld_NinjaSquirrel::addScoreLabel()
 void HelloWorld_NinjaSquirrel::showIntroHint()
 {
     // The hint counter is the bare key: no game name before it.
-    if (!takeHintTurn(hintCounterKey(""), kHintLimit)) return;
+    if (!takeHintTurn(hintCounterKey(HintCounter::NinjaSquirrel), kHintLimit)) return;
     // Its red, drawn straight on the white of the game with no backdrop,
     // darkened as every hint's line is to read there; it scrolls away with
     // the floors.

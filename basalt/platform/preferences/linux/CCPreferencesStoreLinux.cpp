@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -79,22 +80,27 @@ template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
     std::free(it);
 }
 
-// The store's model of its file as written (writtenSize, writtenEntrySize),
-// by which it refuses a value before writing it. It follows the layout of
-// the property-list library's XML writer (plist_to_xml), the store's one
-// writer: the XML declaration, the document type and the tags of <plist>
-// and the root dictionary on lines of their own around the entries
-// (kBytesAroundEntries); then every element on a line of its own, one tab a
-// level in; text with '&', '<' and '>' escaped (escapedLength); data as
-// base64 between its tags. A change of writer or of its version changes the
-// model's figures: UserDefaultTest.TheAppsOwnValuesSurviveEveryShapeOfStore
-// guards them with stores written out (by that writer) at the bound, a byte
-// under it, a byte over three quarters of it and at half, each of which the
-// model must place on the right side of those lines.
-const size_t kBytesAroundEntries = 188;
+// The store's size is what its writer writes: the property-list library's
+// XML writer (plist_to_xml), the store's one writer, measured, never
+// modelled. A model drifted from it (a 64-bit integer past the signed range
+// counted as 2 characters where the writer prints 20) and a store past its
+// bound was kept whole, every setting then refused.
+//
+// Measuring a value asks the writer for its text, and a binary file's
+// shared objects can expand a value of a kilobyte read to megabytes
+// written. leastWrittenSize guards each measurement: it counts only bytes
+// the writer is sure to write (every line's indentation and line break,
+// the tags, the keys and strings with their escapes, base64 without its
+// line breaks, one character a number), stopping once past limit, so a
+// value is handed to the writer only when its text is at most a few times
+// the bound; any larger value is past the bound, measured no further.
+// The whole store is measured whole; entry by entry only to choose what
+// goes, the store left then measured whole again.
+// UserDefaultTest.TheStoreKeepsToTheSizeItsWriterWrites holds stores of
+// every kind of value to the lines the writer's output crosses.
 
-// Text as the writer escapes it: '&' as "&amp;", '<' and '>' as "&lt;" and
-// "&gt;", every other byte as it is. Past limit, some count past it.
+// Text as the writer escapes at least: '&' as "&amp;", '<' and '>' as
+// "&lt;" and "&gt;". Past limit, some count past it.
 size_t escapedLength(const char* text, size_t length, size_t limit)
 {
     if (length > limit) {
@@ -107,32 +113,24 @@ size_t escapedLength(const char* text, size_t length, size_t limit)
     return escaped;
 }
 
-size_t writtenSize(plist_t node, size_t depth, size_t limit);
+size_t leastWrittenSize(plist_t node, size_t depth, size_t limit);
 
-// The lines of one dictionary entry, its key's and its value's, at the
-// given depth (the layout above).
-size_t writtenEntrySize(const char* key, plist_t value, size_t depth, size_t limit)
+// A dictionary entry's key line and value, depth levels in.
+size_t leastEntrySize(const char* key, plist_t value, size_t depth, size_t limit)
 {
-    const size_t keyLine = depth + std::strlen("<key></key>\n") + escapedLength(key, std::strlen(key), limit);
-    return keyLine > limit ? keyLine : keyLine + writtenSize(value, depth, limit - keyLine);
+    const size_t keyLine = depth + 1 + std::strlen("<key></key>") + escapedLength(key, std::strlen(key), limit);
+    return keyLine > limit ? keyLine : keyLine + leastWrittenSize(value, depth, limit - keyLine);
 }
 
-// The bytes the node takes in the store written out, depth levels in (the
-// layout above): exact for integers, booleans, strings and
-// the arrays and dictionaries holding them, the store's own values; over
-// for any other. The walk stops once past limit (the result is then some
-// count past it), so measuring a value that a binary file's shared objects
-// expanded costs no more than the bound.
-size_t writtenSize(plist_t node, size_t depth, size_t limit)
+size_t leastWrittenSize(plist_t node, size_t depth, size_t limit)
 {
     // Each line's indentation and line break.
     const size_t line = depth + 1;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: return line + std::strlen(boolOf(node) ? "<true/>" : "<false/>");
-    case PLIST_UINT:
-        // Written as a signed 64-bit number.
-        return line + std::strlen("<integer></integer>") +
-               static_cast<size_t>(std::snprintf(nullptr, 0, "%lld", static_cast<long long>(uintOf(node))));
+    case PLIST_UINT: return line + std::strlen("<integer>0</integer>");
+    case PLIST_REAL: return line + std::strlen("<real>0</real>");
+    case PLIST_DATE: return line + std::strlen("<date></date>");
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
@@ -140,12 +138,10 @@ size_t writtenSize(plist_t node, size_t depth, size_t limit)
                escapedLength(text, static_cast<size_t>(std::min<uint64_t>(length, limit + 1)), limit);
     }
     case PLIST_DATA: {
-        // Base64 in lines of at least 12 characters under at most 8 tabs,
-        // between a line for each tag.
         uint64_t length = 0;
         plist_get_data_ptr(node, &length);
-        const size_t base64 = static_cast<size_t>(std::min<uint64_t>(length, limit) + 2) / 3 * 4;
-        return 2 * line + std::strlen("<data></data>") + base64 + (base64 + 11) / 12 * 9;
+        return 2 * line + std::strlen("<data></data>") +
+               static_cast<size_t>(std::min<uint64_t>(length, limit) + 2) / 3 * 4;
     }
     case PLIST_ARRAY:
     case PLIST_DICT: {
@@ -155,24 +151,99 @@ size_t writtenSize(plist_t node, size_t depth, size_t limit)
             return line + std::strlen(array ? "<array/>" : "<dict/>");
         }
         size_t total = 2 * line + std::strlen(array ? "<array></array>" : "<dict></dict>");
-        if (total > limit) {
-            return total;
-        }
         for (uint32_t i = 0; array && i < count && total <= limit; ++i) {
-            total += writtenSize(plist_array_get_item(node, i), depth + 1, limit - total);
+            total += leastWrittenSize(plist_array_get_item(node, i), depth + 1, limit - total);
         }
-        if (!array) {
+        if (!array && total <= limit) {
             forEachEntry(node, [&](const char* key, plist_t value) {
-                total += writtenEntrySize(key, value, depth + 1, limit - total);
+                total += leastEntrySize(key, value, depth + 1, limit - total);
                 return total <= limit;
             });
         }
         return total;
     }
-    // A real (24 characters at most), a date (20) or a UID, which is
-    // written as a dictionary of one integer: at most its four lines.
-    default: return 4 * line + 72;
+    // A UID, or a type the writer may add: at least a line.
+    default: return line;
     }
+}
+
+// The length of the writer's text of a property list.
+size_t xmlLength(plist_t node)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    plist_to_xml_free(xml);
+    return length;
+}
+
+// The same, or, when the least the writer could write passes limit, that
+// least (past limit, measured no further).
+size_t writtenLength(plist_t node, size_t limit)
+{
+    const size_t least = leastWrittenSize(node, 0, limit);
+    return least > limit ? least : xmlLength(node);
+}
+
+// The bytes around a dictionary's entries (the XML declaration, the
+// document type, the <plist> and <dict> lines), measured once: a
+// dictionary of one entry, less that entry, which a second entry of the
+// same size shows.
+size_t bytesAroundEntries()
+{
+    static const size_t around = [] {
+        plist_t dict = plist_new_dict();
+        plist_dict_set_item(dict, "a", plist_new_bool(1));
+        const size_t one = xmlLength(dict);
+        plist_dict_set_item(dict, "b", plist_new_bool(1));
+        const size_t two = xmlLength(dict);
+        plist_free(dict);
+        return one - (two - one);
+    }();
+    return around;
+}
+
+// The bytes one entry of the store's dictionary takes written out, as the
+// writer writes it: a dictionary of it alone, less what stands around the
+// entries. Past limit, some count past it.
+size_t writtenEntrySize(const char* key, plist_t value, size_t limit)
+{
+    const size_t least = leastEntrySize(key, value, 1, limit);
+    if (least > limit) {
+        return least;
+    }
+    plist_t alone = plist_new_dict();
+    plist_dict_set_item(alone, key, plist_copy(value));
+    const size_t size = xmlLength(alone) - bytesAroundEntries();
+    plist_free(alone);
+    return size;
+}
+
+// A file may name a key twice (the binary form keeps both entries): the
+// store holds the value a look-up reads, once, so that it is the value
+// written and read at every launch after. Takes dict; gives it back when
+// no key repeats, else a new dictionary without the repeats.
+plist_t withOneValueAKey(plist_t dict)
+{
+    std::unordered_set<std::string> keys;
+    bool repeated = false;
+    forEachEntry(dict, [&](const char* key, plist_t) {
+        repeated = !keys.insert(key).second;
+        return !repeated;
+    });
+    if (!repeated) {
+        return dict;
+    }
+    plist_t once = plist_new_dict();
+    keys.clear();
+    forEachEntry(dict, [&](const char* key, plist_t) {
+        if (keys.insert(key).second) {
+            plist_dict_set_item(once, key, plist_copy(plist_dict_get_item(dict, key)));
+        }
+        return true;
+    });
+    plist_free(dict);
+    return once;
 }
 
 }  // namespace
@@ -209,7 +280,7 @@ void CCPreferencesStoreLinux::load()
     if (ccReadRegularFile(m_path, m_bound, bytes, &reason)) {
         plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
-            m_root = parsed;
+            m_root = withOneValueAKey(parsed);
             refuseValuesPastTheBound(bytes);
         } else {
             plist_free(parsed);
@@ -258,13 +329,10 @@ std::string CCPreferencesStoreLinux::asidePath(Aside kind) const
 
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
 {
-    // One walk that stops past the bound: a value a binary file's shared
-    // objects expanded to megabytes costs no more to measure than the bound.
-    size_t total = kBytesAroundEntries;
-    forEachEntry(m_root, [&](const char* key, plist_t value) {
-        total += writtenEntrySize(key, value, 1, m_bound);
-        return total <= m_bound;
-    });
+    // Measured whole, as the writer writes it; a value a binary file's
+    // shared objects expanded to megabytes is past the bound before the
+    // writer is asked.
+    const size_t total = writtenLength(m_root, m_bound);
     // Read near its bound and kept whole, the store had no room for the
     // settings the app makes: every one was refused, launch after launch.
     // Trimmed to half, it is not trimmed again until the settings made since
@@ -308,24 +376,12 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
         bool own;
     };
     std::vector<Entry> entries;
-    size_t total = kBytesAroundEntries;
+    size_t total = bytesAroundEntries();
     forEachEntry(m_root, [&](const char* key, plist_t value) {
-        entries.push_back({writtenEntrySize(key, value, 1, m_bound), isOwn(key)});
+        entries.push_back({writtenEntrySize(key, value, m_bound), isOwn(key)});
         total += entries.back().size;
         return true;
     });
-    kept = asidePath(Aside::Refused);
-    if (kept.empty()) {
-        kept = asideName(m_path, Aside::Refused);
-        why = "its " + std::to_string(kMaxAsideCopies) + " names, to " +
-              asideName(m_path, Aside::Refused, kMaxAsideCopies - 1) + ", are all taken";
-        return false;
-    }
-    errno = 0;
-    if (!ccWriteFileAtomically(kept, asRead.data(), asRead.size())) {
-        why = errno ? std::strerror(errno) : "unknown error";
-        return false;
-    }
     // The others' largest first, then the app's own: a store of thousands
     // of small values dropped the player's score and flags first when the
     // others were shorter.
@@ -338,25 +394,63 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
     });
     std::vector<bool> goes(entries.size());
     dropped = 0;
-    for (; dropped < order.size() && total > m_bound / 2 && (ownToo || !entries[order[dropped]].own); ++dropped) {
-        total -= entries[order[dropped]].size;
-        goes[order[dropped]] = true;
-    }
-    // What stays is copied into a new dictionary: taking an entry out walks
-    // the dictionary's list, and taking out thousands took seconds.
-    plist_t trimmed = plist_new_dict();
-    size_t n = 0;
-    forEachEntry(m_root, [&](const char* key, plist_t value) {
-        if (!goes[n]) {
-            plist_dict_set_item(trimmed, key, plist_copy(value));
-        } else if (n == order[0]) {
-            largest = key;
+    const auto mayGo = [&] { return dropped < order.size() && (ownToo || !entries[order[dropped]].own); };
+    // Goes until excess bytes are gone.
+    const auto dropFor = [&](size_t excess) {
+        for (size_t gone = 0; gone < excess && mayGo(); ++dropped) {
+            gone += entries[order[dropped]].size;
+            goes[order[dropped]] = true;
         }
-        ++n;
-        return true;
-    });
-    plist_free(m_root);
-    m_root = trimmed;
+    };
+    dropFor(total > m_bound / 2 ? total - m_bound / 2 : 0);
+    if (dropped == 0) {
+        // A copy is kept only when something goes.
+        why = "none of the values may go";
+        return false;
+    }
+    // The store as it was is kept once a launch: a later drop of the same
+    // launch takes only what that copy holds or what was set since.
+    if (m_keptAside.empty()) {
+        kept = asidePath(Aside::Refused);
+        if (kept.empty()) {
+            kept = asideName(m_path, Aside::Refused);
+            why = "its " + std::to_string(kMaxAsideCopies) + " names, to " +
+                  asideName(m_path, Aside::Refused, kMaxAsideCopies - 1) + ", are all taken";
+            return false;
+        }
+        errno = 0;
+        if (!ccWriteFileAtomically(kept, asRead.data(), asRead.size())) {
+            why = errno ? std::strerror(errno) : "unknown error";
+            return false;
+        }
+        m_keptAside = kept;
+    }
+    kept = m_keptAside;
+    // What stays is copied into a new dictionary: taking an entry out walks
+    // the dictionary's list, and taking out thousands took seconds. The
+    // sizes were measured entry by entry; the store left is measured whole,
+    // and should it still pass half the bound, more go.
+    for (;;) {
+        plist_t trimmed = plist_new_dict();
+        size_t n = 0;
+        forEachEntry(m_root, [&](const char* key, plist_t value) {
+            if (!goes[n]) {
+                plist_dict_set_item(trimmed, key, plist_copy(value));
+            } else if (n == order[0]) {
+                largest = key;
+            }
+            ++n;
+            return true;
+        });
+        const size_t left = writtenLength(trimmed, m_bound);
+        if (left <= m_bound / 2 || !mayGo()) {
+            plist_free(m_root);
+            m_root = trimmed;
+            break;
+        }
+        plist_free(trimmed);
+        dropFor(left - m_bound / 2);
+    }
     m_dirty = true;
     write();
     return true;
@@ -468,15 +562,18 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
         plist_free(previous);
         return written == Written::Yes;
     }
-    const bool tooLarge = node && writtenEntrySize(key, node, 1, m_bound) > m_bound / 2;
+    const bool tooLarge = node && writtenEntrySize(key, node, m_bound) > m_bound / 2;
     if (node && !tooLarge && isOwn(key)) {
         // The app's own value goes in while any other can make room for it.
-        size_t ownTotal = kBytesAroundEntries;
+        size_t ownTotal = bytesAroundEntries();
+        bool others = false;
         forEachEntry(m_root, [&](const char* entry, plist_t value) {
-            ownTotal += isOwn(entry) ? writtenEntrySize(entry, value, 1, m_bound) : 0;
+            const bool own = isOwn(entry);
+            ownTotal += own ? writtenEntrySize(entry, value, m_bound) : 0;
+            others = others || !own;
             return ownTotal <= m_bound;
         });
-        if (ownTotal <= m_bound) {
+        if (ownTotal <= m_bound && others) {
             return makeRoomFor(key, previous, wasDirty);
         }
     }
@@ -501,20 +598,27 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
 
 bool CCPreferencesStoreLinux::makeRoomFor(const char* key, plist_t previous, bool wasDirty)
 {
-    // The store as it was, before the setting, is what is kept aside.
+    // The store as it was, before the setting, is what is kept aside, once
+    // a launch.
     plist_t wanted = plist_copy(nodeForKey(key));
     plist_t restore = previous ? plist_copy(previous) : nullptr;
-    if (previous) {
-        plist_dict_set_item(m_root, key, previous);
+    std::string asRead;
+    if (m_keptAside.empty()) {
+        if (previous) {
+            plist_dict_set_item(m_root, key, previous);
+        } else {
+            plist_dict_remove_item(m_root, key);
+        }
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(m_root, &xml, &length);
+        asRead = xml ? std::string(xml, length) : std::string();
+        plist_to_xml_free(xml);
+        plist_dict_set_item(m_root, key, wanted);
     } else {
-        plist_dict_remove_item(m_root, key);
+        plist_free(previous);
+        plist_free(wanted);
     }
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(m_root, &xml, &length);
-    const std::string asRead = xml ? std::string(xml, length) : std::string();
-    plist_to_xml_free(xml);
-    plist_dict_set_item(m_root, key, wanted);
     std::string kept;
     std::string why;
     size_t dropped = 0;

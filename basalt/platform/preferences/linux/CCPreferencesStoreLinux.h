@@ -5,14 +5,15 @@
 // before a crash is still there afterwards. A damaged or empty file is kept
 // aside (asideName) and the store starts empty. The store never writes a
 // file its own reader would refuse: written out it stays within its bound
-// (kMaxPreferencesFileBytes). A value that would take it past that (a
-// binary file's shared string, written once per reference; a key megabytes
-// long) is refused where it comes in, when the file is read or the value
-// set, in one line naming the file and the bound, and everything else is
-// kept. A store read taking more than three quarters of the bound is
-// trimmed to half, which leaves room for the settings made later. The app's own keys
-// (isOwnKey) are trimmed last, and a setting of one that would pass the bound
-// drops other values to make room: none of them is lost or refused while any
+// (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
+// value that would take it past that (a binary file's shared string,
+// written once per reference; a key megabytes long) is refused where it
+// comes in, when the file is read or the value set, in one line naming the
+// file and the bound, and everything else is kept. A store read taking more
+// than three quarters of the bound is trimmed to half, which leaves room
+// for the settings made later. The app's own keys (isOwnKey) are trimmed
+// last, and a setting of one that would pass the bound drops other values
+// to make room: none of them is lost or refused while any
 // other value can go. Main thread only.
 
 #include <plist/plist.h>
@@ -53,8 +54,12 @@ public:
     // ".2" and so on; asideName gives the n-th (from 0). With every name
     // taken no copy is made, in one line: a file that cannot be read stays
     // where it is, the store kept in memory only (as when it cannot be
-    // moved); one read past three quarters of the bound is kept whole.
-    static constexpr int kMaxAsideCopies = 1000;
+    // moved); one read past three quarters of the bound is kept whole. A
+    // refused copy is made only when values are dropped, at most once a
+    // launch, and holds at most what the store reads: the copies of both
+    // kinds take at most 2 * kMaxAsideCopies names, the refused ones at most
+    // kMaxAsideCopies times the bound.
+    static constexpr int kMaxAsideCopies = 8;
     static std::string asideName(const std::string& path, Aside kind, int n = 0);
     // The copies standing beside the file at path, of both kinds, each
     // kind's in the order they were taken.
@@ -104,10 +109,11 @@ private:
     void refuseValuesPastTheBound(const std::string& read);
     // Drops values until the store written out takes at most half the
     // bound: the other keys' largest first, then, when ownToo, the app's
-    // own, largest first. The file as it was (asRead) is first copied aside
-    // (kept: its name); when it cannot be, nothing is dropped and false is
-    // returned with the reason in why. dropped counts the values gone,
-    // largest names the largest of them.
+    // own, largest first. The file as it was (asRead) is first copied aside,
+    // once a launch (kept: its name); when it cannot be, or when no value
+    // may go, nothing is dropped, no copy made, and false is returned with
+    // the reason in why. dropped counts the values gone, largest names the
+    // largest of them.
     bool dropValues(const std::string& asRead, bool ownToo, std::string& kept, std::string& why, size_t& dropped,
                     std::string& largest);
     bool isOwn(const char* key) const { return m_isOwnKey && m_isOwnKey(key); }
@@ -137,6 +143,9 @@ private:
     // The file could not be read nor set aside: the store never writes
     // over it.
     bool m_unreadFileStays = false;
+    // The copy of the store as it was before this launch's first drop;
+    // empty while nothing has been dropped.
+    std::string m_keptAside;
     // The keys whose setting was refused for want of room this launch.
     std::set<std::string> m_refusedSaid;
 };
