@@ -53,7 +53,8 @@ std::string writeLayout(const TempDir& dir, const std::string& file, const std::
     for (int i = 0; i < kWidgets; ++i) {
         Doc image = obj("");
         image.add(str("classname", "ImageView"));
-        image.add(obj("options", {obj("fileNameData", {str("path", name), str("plistFile", ""), num("resourceType", 0)})}));
+        image.add(
+            obj("options", {obj("fileNameData", {str("path", name), str("plistFile", ""), num("resourceType", 0)})}));
         image.add(arr("children"));
         children.add(std::move(image));
     }
@@ -114,8 +115,8 @@ void BM_LayoutNames(benchmark::State& state)
     state.counters["ms_read_spelled"] = spelledSeconds / n * 1e3;
     state.counters["ms_read_plainly"] = plainSeconds / n * 1e3;
     state.counters["spelled_to_plain"] = spelledSeconds / plainSeconds;
-    bench::RatioTable::shared().add(atBound ? "at_bound" : "790_steps", "spelled_to_plain", spelledSeconds / plainSeconds,
-                                    state.iterations());
+    bench::RatioTable::shared().add(atBound ? "at_bound" : "790_steps", "spelled_to_plain",
+                                    spelledSeconds / plainSeconds, state.iterations());
 }
 BENCHMARK(BM_LayoutNames)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -67,18 +67,12 @@ struct Made
 
 // Every name the library makes, and what it makes.
 const Made kWidgets[] = {
-    {"Button", "basalt::ui::Button"},
-    {"CheckBox", "basalt::ui::CheckBox"},
-    {"ImageView", "basalt::ui::ImageView"},
-    {"Label", "basalt::ui::Label"},
-    {"LabelAtlas", "basalt::ui::LabelAtlas"},
-    {"LabelBMFont", "basalt::ui::LabelBMFont"},
-    {"LoadingBar", "basalt::ui::LoadingBar"},
-    {"Slider", "basalt::ui::Slider"},
-    {"TextField", "basalt::ui::TextField"},
-    {"Layout", "basalt::ui::Layout"},
-    {"ScrollView", "basalt::ui::ScrollView"},
-    {"ListView", "basalt::ui::ListView"},
+    {"Button", "basalt::ui::Button"},         {"CheckBox", "basalt::ui::CheckBox"},
+    {"ImageView", "basalt::ui::ImageView"},   {"Label", "basalt::ui::Label"},
+    {"LabelAtlas", "basalt::ui::LabelAtlas"}, {"LabelBMFont", "basalt::ui::LabelBMFont"},
+    {"LoadingBar", "basalt::ui::LoadingBar"}, {"Slider", "basalt::ui::Slider"},
+    {"TextField", "basalt::ui::TextField"},   {"Layout", "basalt::ui::Layout"},
+    {"ScrollView", "basalt::ui::ScrollView"}, {"ListView", "basalt::ui::ListView"},
     {"PageView", "basalt::ui::PageView"},
 };
 const Made kOlderNames[] = {
