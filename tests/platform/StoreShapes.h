@@ -56,6 +56,26 @@ inline size_t xmlSize(plist_t dict)
     return length;
 }
 
+// The store file's bytes of dict, binary or XML; dict is freed.
+inline std::vector<unsigned char> serialisedAndFreed(plist_t dict, bool binary)
+{
+    char* data = nullptr;
+    uint32_t length = 0;
+    if (binary) {
+        plist_to_bin(dict, &data, &length);
+    } else {
+        plist_to_xml(dict, &data, &length);
+    }
+    std::vector<unsigned char> bytes(data, data + length);
+    if (binary) {
+        plist_to_bin_free(data);
+    } else {
+        plist_to_xml_free(data);
+    }
+    plist_free(dict);
+    return bytes;
+}
+
 // The store's file, for a store whose bound is `bound` bytes.
 inline std::vector<unsigned char> storeOfShape(StoreShape shape, size_t bound)
 {
@@ -101,21 +121,7 @@ inline std::vector<unsigned char> storeOfShape(StoreShape shape, size_t bound)
         const size_t rest = target - xmlSize(dict);
         plist_dict_set_item(dict, "pad", plist_new_string(std::string(rest, 'p').c_str()));
     }
-    char* data = nullptr;
-    uint32_t length = 0;
-    if (binary) {
-        plist_to_bin(dict, &data, &length);
-    } else {
-        plist_to_xml(dict, &data, &length);
-    }
-    std::vector<unsigned char> bytes(data, data + length);
-    if (binary) {
-        plist_to_bin_free(data);
-    } else {
-        plist_to_xml_free(data);
-    }
-    plist_free(dict);
-    return bytes;
+    return serialisedAndFreed(dict, binary);
 }
 
 // A value of each kind the store's writer writes, as a file may bring it:
@@ -204,21 +210,7 @@ inline std::vector<unsigned char> storeOfKind(const std::function<plist_t()>& ma
     if (!binary) {
         plist_dict_set_item(dict, "pad", plist_new_string(std::string(target - xmlSize(dict), 'p').c_str()));
     }
-    char* data = nullptr;
-    uint32_t length = 0;
-    if (binary) {
-        plist_to_bin(dict, &data, &length);
-    } else {
-        plist_to_xml(dict, &data, &length);
-    }
-    std::vector<unsigned char> bytes(data, data + length);
-    if (binary) {
-        plist_to_bin_free(data);
-    } else {
-        plist_to_xml_free(data);
-    }
-    plist_free(dict);
-    return bytes;
+    return serialisedAndFreed(dict, binary);
 }
 
 }  // namespace test
