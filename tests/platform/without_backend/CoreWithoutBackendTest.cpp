@@ -16,6 +16,7 @@
 #include "basalt/platform/gl/CCGLExtensions.h"
 #include "basalt/platform/preferences/CCPreferencesStore.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 #include "basalt/stage/CCStage.h"
 #include "basalt/view/CCApplicationProtocol.h"
 
