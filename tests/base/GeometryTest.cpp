@@ -191,8 +191,8 @@ TEST(GeometryTest, AColourChannelIsHeldWithinItsByte)
         long long value;
         int expected;
     } cases[] = {
-        {0, 0},   {1, 1},   {128, 128}, {254, 254}, {255, 255}, {256, 255}, {-1, 0}, {100000, 255}, {-100000, 0},
-        {INT_MAX, 255}, {INT_MIN, 0}, {LLONG_MAX, 255}, {LLONG_MIN, 0},
+        {0, 0},        {1, 1},       {128, 128},     {254, 254},   {255, 255},       {256, 255},     {-1, 0},
+        {100000, 255}, {-100000, 0}, {INT_MAX, 255}, {INT_MIN, 0}, {LLONG_MAX, 255}, {LLONG_MIN, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, ccClampToChannel(c.value)) << c.value;

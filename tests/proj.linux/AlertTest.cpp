@@ -498,8 +498,9 @@ TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
 {
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
         ASSERT_TRUE(useStringTable(table)) << table;
-        const std::string refused = AlertBox::fileNameForMessage("holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg") + ": " +
-                                    pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
+        const std::string refused = AlertBox::fileNameForMessage(
+                                        "holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg") +
+                                    ": " + pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
         std::vector<std::string> bodies = {localizedString("reasonmissing"), refused};
         for (int n : {1, 2, 3, 4, 6, 8, 40}) {
             std::string sentences = localizedString("photobusydesc");
