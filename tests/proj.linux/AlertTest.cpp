@@ -498,9 +498,15 @@ TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
 {
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
         ASSERT_TRUE(useStringTable(table)) << table;
-        const std::string refused = AlertBox::fileNameForMessage(
-                                        "holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg") +
-                                    ": " + pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
+        // A long name in the table's script: cut to a line of its own, and
+        // a line is as tall as the tallest font on it, so a line of Latin
+        // letters alone among ideographs stands a little lower at the same
+        // type size.
+        const char* longName = std::string(table) == "localstr.plist"
+                                   ? "holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg"
+                                   : "二零二六年夏天全家在海边度假的照片最后一个晚上拍的.jpg";
+        const std::string refused = AlertBox::fileNameForMessage(longName) + ": " +
+                                    pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
         std::vector<std::string> bodies = {localizedString("reasonmissing"), refused};
         for (int n : {1, 2, 3, 4, 6, 8, 40}) {
             std::string sentences = localizedString("photobusydesc");
