@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "app/base/AppStrings.h"
+#include "app/base/SafeText.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "basalt/layers/CCScene.h"
 #include "basalt/menus/CCMenu.h"
 #include "basalt/menus/CCMenuItem.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 #include "basalt/sprites/CCSprite.h"
+#include "basalt/stage/CCStage.h"
 
 using namespace basalt;
 
@@ -36,6 +39,7 @@ const float kDividerY = -50;
 const float kButtonsY = -115;
 const float kTitleFontSize = 36;
 const float kMessageFontSize = 28;
+const char kMessageFont[] = "Verdana";
 // The same scale as the message box.
 const float kBoxScale = 0.8f;
 
@@ -56,6 +60,26 @@ AlertBox* AlertBox::show(const std::string& title, const std::string& message, s
     box->setScale(kBoxScale * menuPointScale());
     scene->addChild(box, kAlertBoxZOrder, kAlertBoxTag);
     return box;
+}
+
+float AlertBox::messageWidth(const std::string& text)
+{
+    // As the message's label asks it: in pixels at the content scale.
+    const CCTextDriver& renderer = ccTextDriver();
+    CCStage* stage = CCStage::current();
+    const float scale = stage ? stage->getContentScaleFactor() : 1.0f;
+    int width = 0, height = 0;
+    if (!renderer.calculateStringSize ||
+        !renderer.calculateStringSize(text.c_str(), kMessageFont, static_cast<int>(kMessageFontSize * scale), 0, 0,
+                                      &width, &height)) {
+        return 0;
+    }
+    return static_cast<float>(width) / scale;
+}
+
+std::string AlertBox::fileNameForMessage(const std::string& name)
+{
+    return shortenedFileName(name, kMessageArea.width - messageWidth(":"), messageWidth);
 }
 
 AlertBox* AlertBox::topmost()
@@ -79,7 +103,7 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     m_message = message;
     m_answer = std::move(answer);
     setTouchEnabled(true);
-    m_pMessage = CCLabelTTF::create(message.c_str(), "Verdana", kMessageFontSize);
+    m_pMessage = CCLabelTTF::create(message.c_str(), kMessageFont, kMessageFontSize);
     const float grown = m_pMessage ? extraMessageHeight(m_pMessage) : 0;
     m_frameSize = CCSize(kFrameSize.width, kFrameSize.height + grown);
     CCPoint c = addBackdropAndFrame(m_frameSize);

@@ -34,6 +34,13 @@ public:
                           Answer answer);
     // The alert box shown last over the running scene, or null.
     static AlertBox* topmost();
+    // The width the text takes on one line of a message, as the text
+    // renderer measures it in the message's font, in the box's points; 0
+    // when it cannot be measured.
+    static float messageWidth(const std::string& text);
+    // The file name cut in its middle (shortenedFileName) so that it and
+    // the ':' after it fit one line of a message.
+    static std::string fileNameForMessage(const std::string& name);
 
     using ModalLayer::init;
     bool init(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,

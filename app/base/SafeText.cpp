@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "basalt/base/ConvertUTF.h"
+
 namespace {
 
 // The number of conversions of the given kind in the format, each with
@@ -120,60 +122,53 @@ std::string cutUtf8(const std::string& text, size_t maxBytes)
 
 namespace {
 
-// One character of a UTF-8 text: its bytes and the columns it takes.
-struct Glyph
+// Where each character of a UTF-8 text starts, and the text's end. A byte
+// that starts no character is taken as one.
+std::vector<size_t> characterStarts(const std::string& text)
 {
-    size_t start, size, columns;
-};
-
-std::vector<Glyph> glyphsOf(const std::string& text)
-{
-    std::vector<Glyph> out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t size = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        size = std::min(size, text.size() - i);
-        // From U+2E80 (CJK, Hangul, the full-width forms) and beyond the
-        // basic plane (emoji) a character is drawn about as wide as two
-        // Latin ones.
-        bool wide = size == 4;
-        if (size == 3) {
-            const unsigned codePoint = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                                       (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-            wide = codePoint >= 0x2E80;
-        }
-        out.push_back({i, size, wide ? 2u : 1u});
-        i += size;
+    std::vector<size_t> starts;
+    const basalt::UTF8* begin = reinterpret_cast<const basalt::UTF8*>(text.data());
+    const basalt::UTF8* end = begin + text.size();
+    for (const basalt::UTF8* at = begin; at < end;) {
+        starts.push_back(static_cast<size_t>(at - begin));
+        basalt::UTF32 codePoint = 0;
+        if (basalt::decodeUTF8Sequence(&at, end, &codePoint) != basalt::conversionOK) ++at;
     }
-    return out;
+    starts.push_back(text.size());
+    return starts;
 }
 
 }  // namespace
 
-std::string shortenedFileName(const std::string& name, size_t maxColumns)
+std::string shortenedFileName(const std::string& name, float room, const TextWidth& widthOf)
 {
-    const std::vector<Glyph> glyphs = glyphsOf(name);
-    size_t columns = 0;
-    for (const Glyph& g : glyphs) columns += g.columns;
-    if (columns <= maxColumns || maxColumns < 8) return name;
-    static const char kEllipsis[] = "\xE2\x80\xA6";  // one column
-    // The end: the extension when it is short, and four columns before it.
+    if (widthOf(name) <= room) return name;
+    static const char kEllipsis[] = "\xE2\x80\xA6";
+    // starts[i] is where character i begins; starts.back() is the end.
+    const std::vector<size_t> starts = characterStarts(name);
+    const size_t characters = starts.size() - 1;
+    // The end: the extension when it is short, and four characters before
+    // it.
     const size_t dot = name.find_last_of('.');
-    size_t endColumns = 4;
-    if (dot != std::string::npos && dot > 0) {
-        size_t extension = 0;
-        for (const Glyph& g : glyphs) extension += g.start >= dot ? g.columns : 0;
-        if (extension <= maxColumns / 3) endColumns += extension;
+    size_t tail = characters;
+    if (dot != std::string::npos && dot > 0 && widthOf(name.substr(dot)) <= room / 3) {
+        tail = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), dot) - starts.begin());
     }
-    const size_t startColumns = maxColumns - 1 - endColumns;
-    size_t head = 0, used = 0;
-    while (head < glyphs.size() && used + glyphs[head].columns <= startColumns) used += glyphs[head++].columns;
-    size_t tail = glyphs.size();
-    used = 0;
-    while (tail > head && used + glyphs[tail - 1].columns <= endColumns) used += glyphs[--tail].columns;
-    const size_t headBytes = head < glyphs.size() ? glyphs[head].start : name.size();
-    const size_t tailBytes = tail < glyphs.size() ? glyphs[tail].start : name.size();
-    return name.substr(0, headBytes) + kEllipsis + name.substr(tailBytes);
+    tail -= std::min<size_t>(tail, 4);
+    const std::string end = kEllipsis + name.substr(starts[tail]);
+    if (widthOf(end) > room) return name;
+    // The most characters of the start that fit before it: the width grows
+    // with each one taken.
+    size_t fits = 0, over = tail + 1;
+    while (over - fits > 1) {
+        const size_t mid = fits + (over - fits) / 2;
+        if (widthOf(name.substr(0, starts[mid]) + end) <= room) {
+            fits = mid;
+        } else {
+            over = mid;
+        }
+    }
+    return name.substr(0, starts[fits]) + end;
 }
 
 bool isBoundedText(const std::string& text, size_t maxBytes)

@@ -4,6 +4,7 @@
 // and only when short, clean UTF-8.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Fills a format that comes from a string table with one number. The table
@@ -28,13 +29,18 @@ bool isBoundedText(const std::string& text, size_t maxBytes);
 // Cuts a text to at most maxBytes bytes without splitting a UTF-8 character.
 std::string cutUtf8(const std::string& text, size_t maxBytes);
 
-// A file name that fits on one line of a message: as it stands when it
-// takes at most maxColumns columns (a character from U+2E80 on, CJK and
-// the other wide ranges, takes two; any other one), else cut in its middle
-// to "start…end", the end keeping the extension (the part from the last
-// '.', when it is short) and a few characters before it, never splitting
-// a UTF-8 character. Meant for clean UTF-8 (isBoundedText).
-std::string shortenedFileName(const std::string& name, size_t maxColumns = 30);
+// The width a text takes as drawn on one line, in the unit of the room it
+// is to fit (the font's own measure, such as an alert's message's).
+using TextWidth = std::function<float(const std::string&)>;
+
+// A file name that fits in the room on one line, as widthOf measures it:
+// as it stands when it does, else cut in its middle to "start…end", the
+// end keeping the extension (the part from the last '.', when it takes at
+// most a third of the room) and four characters before it, the start as
+// much as then fits, never splitting a UTF-8 character. A room too narrow
+// for the ellipsis and that end keeps the name whole. Meant for clean
+// UTF-8 (isBoundedText).
+std::string shortenedFileName(const std::string& name, float room, const TextWidth& widthOf);
 
 // A no-break space in UTF-8: between a number and its unit, or the parts of
 // a size ("6000 x 2500"), it keeps them on one line when a message wraps.

@@ -15,10 +15,12 @@ namespace basalt {
 
 namespace {
 
-// The music's own device and context, opened on first use and kept until
-// closeOutput(); the players holding sources on them.
+// The music's own device and context, opened on first use (on the device
+// `where` opens) and kept until closeOutput(); the players holding sources
+// on them.
 struct MusicOutput
 {
+    SoundDevice where;
     bool tried = false;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -32,13 +34,14 @@ MusicOutput& output()
     return *shared;
 }
 
-// Opens the output on the device when it is not open yet (nor tried since
-// the last close). Null when no device could be opened.
-ALCcontext* musicContext(const SoundDevice& soundDevice)
+// Opens the output when it is not open yet (nor tried since the last
+// close). Null when no device could be opened.
+ALCcontext* musicContext()
 {
     MusicOutput& out = output();
     if (out.tried) return out.context;
     out.tried = true;
+    const SoundDevice& soundDevice = out.where;
     ALCdevice* device = soundDevice.open();
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, soundDevice.contextAttributes);
@@ -82,6 +85,11 @@ ALCdevice* AudioStreamPlayer::outputDevice()
     return output().device;
 }
 
+void AudioStreamPlayer::setOutputDevice(const SoundDevice& device)
+{
+    output().where = device;
+}
+
 void AudioStreamPlayer::closeOutput()
 {
     MusicOutput& out = output();
@@ -97,7 +105,7 @@ void AudioStreamPlayer::closeOutput()
     out.tried = false;
 }
 
-AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path, const SoundDevice& device)
+AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
@@ -115,15 +123,13 @@ AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path, const Soun
         sf_close(file);
         return nullptr;
     }
-    auto* player = new AudioStreamPlayer(path, file, info, device);
+    auto* player = new AudioStreamPlayer(path, file, info);
     player->autorelease();
     return player;
 }
 
-AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info,
-                                     const SoundDevice& device)
+AudioStreamPlayer::AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info)
     : m_path(path)
-    , m_device(device)
     , m_file(file)
     , m_info(info)
     , m_source(0)
@@ -155,7 +161,7 @@ void AudioStreamPlayer::releaseOutput()
     m_playing = false;
     setScheduled(false);
     {
-        MusicScope scope(musicContext(m_device));
+        MusicScope scope(musicContext());
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         alDeleteSources(1, &m_source);
@@ -175,7 +181,7 @@ void AudioStreamPlayer::releaseOutput()
 bool AudioStreamPlayer::ensureOutput()
 {
     if (m_haveOutput) return true;
-    ALCcontext* context = musicContext(m_device);
+    ALCcontext* context = musicContext();
     if (!context) return false;
     MusicScope scope(context);
     alGetError();
@@ -226,7 +232,7 @@ bool AudioStreamPlayer::prepareToPlay()
 {
     if (m_prepared) return true;
     if (!ensureOutput()) return false;
-    MusicScope scope(musicContext(m_device));
+    MusicScope scope(musicContext());
     for (ALuint buffer : m_buffers)
         if (!queueBuffer(buffer)) break;
     m_prepared = !m_queue.empty();
@@ -240,7 +246,7 @@ bool AudioStreamPlayer::play()
         if (m_decodeFrame >= m_info.frames && m_info.frames > 0) setCurrentTime(0.0);
         if (!prepareToPlay()) return false;
     }
-    MusicScope scope(musicContext(m_device));
+    MusicScope scope(musicContext());
     alSourcePlay(m_source);
     if (alGetError() != AL_NO_ERROR) return false;
     m_playing = true;
@@ -251,7 +257,7 @@ bool AudioStreamPlayer::play()
 void AudioStreamPlayer::pause()
 {
     if (m_haveOutput) {
-        MusicScope scope(musicContext(m_device));
+        MusicScope scope(musicContext());
         alSourcePause(m_source);
         alGetError();
     }
@@ -265,7 +271,7 @@ void AudioStreamPlayer::stop()
     m_playing = false;
     setScheduled(false);
     if (m_prepared) {
-        MusicScope scope(musicContext(m_device));
+        MusicScope scope(musicContext());
         dropQueue();
         m_prepared = false;
         setCurrentTime(position);
@@ -276,7 +282,7 @@ double AudioStreamPlayer::currentTime() const
 {
     long long frame = m_decodeFrame;
     if (m_prepared && !m_queue.empty()) {
-        MusicScope scope(musicContext(m_device));
+        MusicScope scope(musicContext());
         ALint offset = 0;
         alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
         alGetError();
@@ -292,7 +298,7 @@ void AudioStreamPlayer::setCurrentTime(double seconds)
     const bool wasPlaying = m_playing;
     const bool wasPrepared = m_prepared;
     if (m_prepared) {
-        MusicScope scope(musicContext(m_device));
+        MusicScope scope(musicContext());
         dropQueue();
         m_prepared = false;
     }
@@ -308,7 +314,7 @@ void AudioStreamPlayer::setCurrentTime(double seconds)
         finish();
         return;
     }
-    MusicScope scope(musicContext(m_device));
+    MusicScope scope(musicContext());
     alSourcePlay(m_source);
     alGetError();
 }
@@ -322,7 +328,7 @@ void AudioStreamPlayer::setVolume(float volume)
 {
     m_volume = volume;
     if (!m_haveOutput) return;
-    MusicScope scope(musicContext(m_device));
+    MusicScope scope(musicContext());
     alSourcef(m_source, AL_GAIN, volume);
     alGetError();
 }
@@ -344,7 +350,7 @@ void AudioStreamPlayer::update(float dt)
 {
     CC_UNUSED_PARAM(dt);
     if (!m_playing || !m_prepared) return;
-    MusicScope scope(musicContext(m_device));
+    MusicScope scope(musicContext());
     ALint processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0 && !m_queue.empty()) {

@@ -40,6 +40,10 @@ public:
 
     // The music's device once opened, else null.
     static ALCdevice* outputDevice();
+    // Where the music output is opened, for the whole process: the system's
+    // default device until set; tests give a device they can render by
+    // hand. An output open already stays where it is until closeOutput().
+    static void setOutputDevice(const SoundDevice& device);
     // Stops every player, gives up their sources and buffers, and closes the
     // music's context and device. A player used afterwards opens them again;
     // each keeps its place in its song.
@@ -47,9 +51,9 @@ public:
 
     // A player on the file, or null (one log line) when it cannot be read
     // as audio of one or two channels. Autoreleased. The music output is
-    // opened on the device of the first player that needs it after a close
-    // (or ever); tests give a device they can render by hand.
-    static AudioStreamPlayer* create(const std::string& path, const SoundDevice& device = SoundDevice());
+    // opened (on the device set above) by the first player that needs it
+    // after a close, or ever.
+    static AudioStreamPlayer* create(const std::string& path);
     ~AudioStreamPlayer() override;
 
     // Queues the first buffers; false without an output device.
@@ -86,7 +90,7 @@ public:
     long long framesQueued() const;
 
 private:
-    AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info, const SoundDevice& device);
+    AudioStreamPlayer(const std::string& path, SNDFILE* file, const SF_INFO& info);
     bool ensureOutput();
     // Gives the sources and buffers back to the closing output.
     void releaseOutput();
@@ -105,7 +109,6 @@ private:
     };
 
     std::string m_path;
-    SoundDevice m_device;
     SNDFILE* m_file;
     SF_INFO m_info;
     ALuint m_source;

@@ -22,12 +22,4 @@ int ccIntFromText(const char* text)
     return text ? ccClampToInt(std::strtoll(text, nullptr, 10)) : 0;
 }
 
-int ccClampToChannel(long long value)
-{
-    if (value < 0) {
-        return 0;
-    }
-    return value > 255 ? 255 : static_cast<int>(value);
-}
-
 }  // namespace basalt

@@ -14,8 +14,4 @@ int ccClampToInt(long long value);
 // to the int range; 0 when there is none or text is null.
 int ccIntFromText(const char* text);
 
-// A colour or opacity channel read from a file, held within 0..255: 0
-// below, 255 above.
-int ccClampToChannel(long long value);
-
 }  // namespace basalt

@@ -22,6 +22,13 @@ static inline ccVertex2F vertex2(const float x, const float y)
 
 // ---------------------------------------------------------------- colours
 
+// A colour or opacity channel (read from a file, or worked out), held
+// within 0..255: 0 below, 255 above.
+static inline int ccClampToChannel(long long value)
+{
+    return value < 0 ? 0 : value > 255 ? 255 : static_cast<int>(value);
+}
+
 // RGB colour, 8 bits per channel.
 typedef struct _ccColor3B
 {

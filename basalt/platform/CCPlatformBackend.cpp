@@ -2,24 +2,8 @@
 
 namespace basalt {
 
-namespace {
-
-CCPlatformBackend& installedBackend()
-{
-    static CCPlatformBackend backend;
-    return backend;
-}
-
-}  // namespace
-
-const CCPlatformBackend& ccPlatformBackend()
-{
-    return installedBackend();
-}
-
 void ccInstallPlatformBackend(const CCPlatformBackend& backend)
 {
-    installedBackend() = backend;
     ccInstallFilesDriver(backend.files);
     ccInstallPreferencesDriver(backend.preferences);
     ccInstallGLDriver(backend.gl);

@@ -46,17 +46,15 @@ namespace basalt {
 struct CCPlatformBackend
 {
     // The services below the director, one driver each; the install hands
-    // each to its service (files/, preferences/, gl/, image/, text/), which
-    // reads its own.
+    // each to its service (files/, preferences/, gl/, image/, text/), whose
+    // slot is the one place it is kept (ccFilesDriver(), ccImageDriver() and
+    // the others read it back).
     CCFilesDriver files;
     CCPreferencesDriver preferences;
     CCGLDriver gl;
     CCImageDriver image;
     CCTextDriver text;
 };
-
-// The hooks the backend handed over (all empty without a backend).
-const CCPlatformBackend& ccPlatformBackend();
 
 // Takes the backend's hooks and installs each service's driver (the file
 // utilities' also lets the base classes read files through them). Before

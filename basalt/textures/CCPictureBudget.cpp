@@ -34,12 +34,9 @@ CCPictureBudget::~CCPictureBudget()
     for (CCPictureBudget* b = m_outer; b; b = b->m_outer) {
         if (b->m_ledger == m_ledger) return;
     }
-    for (auto& kind : m_ledger->skipped) {
-        Ledger::Skipped& s = kind.second;
-        if (s.said) continue;
-        s.said = true;
-        CCLog("%s: %llu %s (the first: %s)", m_file.c_str(), s.count, kind.first.c_str(), s.first.c_str());
-    }
+    m_ledger->skipped.tell([this](const std::string& what, unsigned long long count, const std::string& first) {
+        CCLog("%s: %llu %s (the first: %s)", m_file.c_str(), count, what.c_str(), first.c_str());
+    });
 }
 
 void CCPictureBudget::setBounds(unsigned int pictures, unsigned long long decodedBytes)
@@ -116,8 +113,7 @@ bool CCPictureBudget::anyRefused()
 bool CCPictureBudget::skipped(const std::string& what, const std::string& name)
 {
     if (!g_innermost) return false;
-    Ledger::Skipped& s = g_innermost->m_ledger->skipped[what];
-    if (s.count++ == 0) s.first = name;
+    g_innermost->m_ledger->skipped.add(what, name);
     return true;
 }
 

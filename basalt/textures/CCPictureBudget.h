@@ -38,6 +38,7 @@
 #include <memory>
 #include <string>
 
+#include "basalt/base/CCTally.h"
 #include "basalt/platform/files/CCFileUtils.h"
 
 namespace basalt {
@@ -60,13 +61,7 @@ public:
         unsigned long long bytes = 0;
         bool refused = false;
         // What the file's readers skipped or refused, by the line's words.
-        struct Skipped
-        {
-            unsigned long long count = 0;
-            std::string first;
-            bool said = false;
-        };
-        std::map<std::string, Skipped> skipped;
+        CCTally<std::string> skipped;
     };
 
     // contentFile names the file in the refusal line. Without a ledger the

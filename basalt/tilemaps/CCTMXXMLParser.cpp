@@ -14,6 +14,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/xml/XmlLimits.h"
 #include "basalt/support/ZipUtils.h"
@@ -176,7 +177,7 @@ bool readTint(const std::string& text, double tint[4])
 
 unsigned char colourByte(double v)
 {
-    return (unsigned char)std::max(0, std::min(255, clampToInt(255.0 * v)));
+    return (unsigned char)ccClampToChannel(clampToInt(255.0 * v));
 }
 
 std::string directoryOf(const std::string& path)
@@ -375,7 +376,7 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_vGroups.clear();
     m_bChunkedData = false;
     m_uChunkCells = 0;
-    for (LeftOut& left : m_aLeftOut) left = LeftOut{0, std::string()};
+    m_leftOut.clear();
     m_bSawMap = false;
     m_sError.clear();
     m_vFileStack.clear();
@@ -1153,12 +1154,10 @@ void CCTMXMapInfo::endChunk()
 
 void CCTMXMapInfo::leaveOut(Left kind, const std::string& name, unsigned long long count)
 {
-    LeftOut& left = m_aLeftOut[(size_t)kind];
-    if (left.count == 0) left.first = name;
-    left.count += count;
+    m_leftOut.add(kind, name, count);
 }
 
-void CCTMXMapInfo::tellLeftOut() const
+void CCTMXMapInfo::tellLeftOut()
 {
     // One line a kind for the whole map and its tileset files, however many
     // things of that kind it leaves out.
@@ -1177,12 +1176,10 @@ void CCTMXMapInfo::tellLeftOut() const
         "layer ", "in tileset ", "in tileset ", "layer ", "layer ", "layer ", "layer ", "in layer ", "",
     };
     const std::string& file = m_sTMXFileName.empty() ? std::string("from memory") : m_sTMXFileName;
-    for (size_t i = 0; i < (size_t)Left::Count; ++i) {
-        const LeftOut& left = m_aLeftOut[i];
-        if (left.count == 0) continue;
-        CCLog("tile map %s: %llu %s (the first %s\"%s\")", file.c_str(), left.count, kTold[i], kFirst[i],
-              left.first.c_str());
-    }
+    m_leftOut.tell([&](Left kind, unsigned long long count, const std::string& first) {
+        CCLog("tile map %s: %llu %s (the first %s\"%s\")", file.c_str(), count, kTold[(size_t)kind],
+              kFirst[(size_t)kind], first.c_str());
+    });
 }
 
 void CCTMXMapInfo::endElement(void* ctx, const char* name)

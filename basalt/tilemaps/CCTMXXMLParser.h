@@ -13,6 +13,7 @@
 
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
+#include "basalt/base/CCTally.h"
 #include "basalt/base/ccTypes.h"
 #include "basalt/support/CCSAXParser.h"
 
@@ -284,7 +285,7 @@ protected:
         Count
     };
     void leaveOut(Left kind, const std::string& name, unsigned long long count = 1);
-    void tellLeftOut() const;
+    void tellLeftOut();
     // Tells what the tileset just read held that is not drawn.
     void endTileset();
     // The elements open in the text being parsed, outermost first.
@@ -315,12 +316,7 @@ protected:
     long long m_aChunk[4];
     // Chunk cells read so far over the map, against the map's cell bound.
     long long m_uChunkCells;
-    struct LeftOut
-    {
-        unsigned long long count;
-        std::string first;
-    };
-    LeftOut m_aLeftOut[(size_t)Left::Count];
+    CCTally<Left> m_leftOut;
 
     // Files being read, outermost first: an external tileset is read while
     // its map is, and must not name a file already open, however spelled.

@@ -6,6 +6,7 @@
 
 #include "basalt/nodes/CCNode.h"
 #include "basalt/base/ccTextNumbers.h"
+#include "basalt/base/ccTypes.h"
 #include "extensions/GUI/UIHelper.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CsbLoader.h"

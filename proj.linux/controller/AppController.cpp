@@ -633,7 +633,7 @@ void AppController::photoNotTaken(const std::string& path, const std::string& re
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The album opened: this one picture is what cannot be used. A long
     // name is cut in its middle so that the message keeps its type size.
-    showAlert(localizedString("photounusable"), shortenedFileName(printable(name)) + ": " + reason,
+    showAlert(localizedString("photounusable"), AlertBox::fileNameForMessage(printable(name)) + ": " + reason,
               {localizedString("alertok")}, printable(systemWhy.empty() ? path : path + ": " + systemWhy));
     photoPickerUnavailable = 1;
 }

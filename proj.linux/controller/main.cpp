@@ -61,7 +61,9 @@ bool startVideo(launch::Options& opt)
         if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
             why = "DISPLAY and WAYLAND_DISPLAY are unset";
         } else {
-            const CCDisplayAnswer answer = ccOpenDisplay(&why);
+            // The quitting signals are held back here (see below): one
+            // pending ends the wait.
+            const CCDisplayAnswer answer = ccOpenDisplay(&why, ccQuitPending);
             if (answer == CCDisplayAnswer::Opened) return true;
             if (answer == CCDisplayAnswer::Refused || answer == CCDisplayAnswer::RefusedForGood) {
                 const char* x11 = getenv("DISPLAY");

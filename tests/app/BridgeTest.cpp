@@ -455,8 +455,9 @@ TEST(AppUtils, BoundedTextAcceptsShortCleanUtf8Only)
 }
 
 // A file name longer than its room is cut in its middle: the result is
-// clean UTF-8 within the room (a wide character counting twice), begins as
-// the name does and ends with its extension; a name that fits is kept.
+// clean UTF-8 within the room as the given measure takes it (here columns,
+// a wide character counting twice), begins as the name does and ends with
+// its extension; a name that fits is kept.
 TEST(AppUtils, ALongFileNameIsCutInItsMiddleKeepingItsStartAndExtension)
 {
     // The columns a text takes: a character from U+2E80 on counts two.
@@ -490,7 +491,9 @@ TEST(AppUtils, ALongFileNameIsCutInItsMiddleKeepingItsStartAndExtension)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string shown = shortenedFileName(c.name, c.room);
+        const std::string shown = shortenedFileName(c.name, static_cast<float>(c.room), [&](const std::string& text) {
+            return static_cast<float>(columns(text));
+        });
         EXPECT_TRUE(isBoundedText(shown, 4 * c.room)) << shown;
         EXPECT_LE(columns(shown), c.room) << shown;
         EXPECT_EQ(0u, shown.find(c.start)) << shown;

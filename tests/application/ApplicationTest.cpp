@@ -57,7 +57,6 @@ public:
 std::vector<std::string> s_answers;
 size_t s_attempts = 0;
 std::vector<double> s_pauses;
-bool s_interruptible = false;
 
 CCDisplayAnswer scriptedAttempt(std::string* why)
 {
@@ -72,15 +71,19 @@ CCDisplayAnswer scriptedAttempt(std::string* why)
     return answer.rfind("unusable: ", 0) == 0 ? CCDisplayAnswer::Unusable : CCDisplayAnswer::Refused;
 }
 
-// A pause of this length is cut short by a request to quit, a tenth in,
-// when a case's wait is kQuitInAPause (then 5 s).
-const double kInterruptedPause = 0.4;
-const double kQuitInAPause = -2;
-
-double notedPause(double seconds)
+// A pause the cut-short test ends is cut a tenth in.
+double notedPause(double seconds, CCWaitCutShort cutShort)
 {
     s_pauses.push_back(seconds);
-    return seconds == kInterruptedPause && s_interruptible ? seconds / 10 : seconds;
+    return cutShort && cutShort() ? seconds / 10 : seconds;
+}
+
+// A request to quit that comes during the pause of this number (from 1).
+size_t s_quitInPause = 0;
+
+bool quitAsked()
+{
+    return s_quitInPause > 0 && s_pauses.size() >= s_quitInPause;
 }
 
 CCDisplayOpening s_scriptedDisplay = {scriptedAttempt, notedPause, kDefaultDisplayWait};
@@ -92,7 +95,7 @@ protected:
     {
         s_attempts = 0;
         s_pauses.clear();
-        s_interruptible = false;
+        s_quitInPause = 0;
         s_scriptedDisplay.wait = kDefaultDisplayWait;
         ccSetDisplayOpening(&s_scriptedDisplay);
     }
@@ -294,6 +297,8 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
         std::vector<double> pauses;
         std::vector<std::string> logged;
         std::string why;
+        // The pause (from 1) during which a request to quit comes; 0 none.
+        size_t quitInPause = 0;
     } cases[] = {
         {{"ok"}, 5, CCDisplayAnswer::Opened, {}, {}, ""},
         {{refused, "ok"},
@@ -324,13 +329,39 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
          refused + "; then SDL: No available video device (5 attempts over 1.0 s)"},
         {{refused}, 0, CCDisplayAnswer::Refused, {}, {}, refused + " (1 attempt over 0.0 s)"},
         {{"unusable: no such driver"}, 5, CCDisplayAnswer::Unusable, {}, {}, "unusable: no such driver"},
-        // A request to quit during the third pause ends the attempts there.
+        // A request to quit during the third pause ends the attempts there;
+        // during the first, after the one attempt; during the last, as the
+        // wait is spent anyway, still said.
         {{refused},
-         kQuitInAPause,
+         5,
          CCDisplayAnswer::Refused,
          {0.1, 0.2, 0.4},
          {},
-         refused + " (3 attempts over 0.3 s, the wait cut short by a request to quit)"},
+         refused + " (3 attempts over 0.3 s, the wait cut short by a request to quit)",
+         3},
+        {{refused},
+         5,
+         CCDisplayAnswer::Refused,
+         {0.1},
+         {},
+         refused + " (1 attempt over 0.0 s, the wait cut short by a request to quit)",
+         1},
+        {{refused},
+         1,
+         CCDisplayAnswer::Refused,
+         {0.1, 0.2, 0.4, 0.3},
+         {},
+         refused + " (4 attempts over 0.7 s, the wait cut short by a request to quit)",
+         4},
+        // One that comes while no pause is made changes nothing.
+        {{refused, "ok"},
+         5,
+         CCDisplayAnswer::Opened,
+         {0.1},
+         {"Basalt: the display refused the first attempt to open it (SDL: X connection refused); the second went "
+          "through"},
+         "",
+         2},
         {{refused, "unusable: a driver without a screen"},
          5,
          CCDisplayAnswer::Unusable,
@@ -364,14 +395,15 @@ TEST_F(DisplayOpening, ARefusingDisplayIsTriedAgainWithGrowingPausesUntilTheWait
         s_answers = c.answers;
         s_attempts = 0;
         s_pauses.clear();
-        s_interruptible = c.wait == kQuitInAPause;
-        s_scriptedDisplay.wait = s_interruptible ? 5 : c.wait;
+        s_quitInPause = c.quitInPause;
+        s_scriptedDisplay.wait = c.wait;
         std::string why;
         CCDisplayAnswer answer = CCDisplayAnswer::Refused;
-        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { answer = ccOpenDisplay(&why); }));
+        EXPECT_EQ(c.logged, basalt::test::loggedLines([&] { answer = ccOpenDisplay(&why, quitAsked); }));
         EXPECT_EQ(c.answer, answer);
         // An attempt after each pause, unless the last pause was cut short.
-        EXPECT_EQ(c.pauses.size() + (s_interruptible ? 0 : 1), s_attempts);
+        const bool cut = c.quitInPause > 0 && c.quitInPause <= c.pauses.size();
+        EXPECT_EQ(c.pauses.size() + (cut ? 0 : 1), s_attempts);
         ASSERT_EQ(c.pauses.size(), s_pauses.size());
         for (size_t i = 0; i < c.pauses.size(); ++i) EXPECT_NEAR(c.pauses[i], s_pauses[i], 1e-9) << i;
         EXPECT_EQ(c.why, why);

@@ -74,12 +74,13 @@ class StreamPlayerOnLoopback : public ::testing::Test
 {
 protected:
     // The music output is the process's: whatever a case before opened is
-    // closed, so that the next play opens the loopback device of the case's
-    // player, and the case closes that again for the cases after it.
+    // closed, so that the next play opens it on the loopback device, and
+    // the case closes that again and gives the cases after it the default.
     void SetUp() override
     {
         ASSERT_TRUE(s_songsWritten) << "the suite's songs were not written in " << s_songs->path();
         AudioStreamPlayer::closeOutput();
+        AudioStreamPlayer::setOutputDevice(kLoopback);
     }
     void TearDown() override
     {
@@ -91,11 +92,12 @@ protected:
         // The player create() handed out autoreleased goes here.
         CCPoolManager::sharedPoolManager()->pop();
         AudioStreamPlayer::closeOutput();
+        AudioStreamPlayer::setOutputDevice(SoundDevice());
     }
 
     void openPlayer(const std::string& path)
     {
-        player = AudioStreamPlayer::create(path, kLoopback);
+        player = AudioStreamPlayer::create(path);
         ASSERT_NE(player, nullptr) << path;
         player->retain();
         player->setDelegate(&delegate);
@@ -215,6 +217,33 @@ TEST_F(StreamPlayerOnLoopback, ClosedOutputIsOpenedAgainByTheNextPlay)
     EXPECT_TRUE(rest >= restFrames - 512 && rest <= restFrames + 2 * 512)
         << "plays the rest, not the whole song: " << rest << " of " << restFrames;
     EXPECT_EQ(delegate.finished, 1) << "one end";
+}
+
+// The music output is opened where the process set it, whichever player
+// needs it first and whenever that player was made: a device that cannot be
+// had leaves every player without output, and once one is set after a
+// close, a player made before and one made after play on the one device.
+TEST_F(StreamPlayerOnLoopback, TheOutputOpensOnTheDeviceSetForEveryPlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(openPlayer(shortSong()));
+    AudioStreamPlayer::closeOutput();
+    AudioStreamPlayer::setOutputDevice(SoundDevice{[]() -> ALCdevice* { return nullptr; }});
+    EXPECT_FALSE(player->prepareToPlay()) << "no device to be had";
+    EXPECT_EQ(AudioStreamPlayer::outputDevice(), nullptr);
+
+    AudioStreamPlayer::closeOutput();
+    AudioStreamPlayer::setOutputDevice(kLoopback);
+    AudioStreamPlayer* later = AudioStreamPlayer::create(longSong());
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->prepareToPlay()) << "the later player opens the output";
+    ALCdevice* device = AudioStreamPlayer::outputDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(player->prepareToPlay()) << "the earlier one plays on it";
+    EXPECT_EQ(AudioStreamPlayer::outputDevice(), device);
+    // The loopback device renders only where it was opened.
+    EXPECT_TRUE(player->play());
+    EXPECT_GT(playToTheEnd(player, delegate, 10 * kRate, false), 0);
+    EXPECT_EQ(delegate.finished, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -178,6 +179,23 @@ TEST(GeometryTest, Clampf)
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, clampf(c.value, c.lo, c.hi))
             << "clampf(" << c.value << ", " << c.lo << ", " << c.hi << ")";
+    }
+}
+
+// A colour channel from any number a reader may hold: within the byte's
+// range it stands, below it is 0, above it 255, out to the widest values.
+TEST(GeometryTest, AColourChannelIsHeldWithinItsByte)
+{
+    const struct
+    {
+        long long value;
+        int expected;
+    } cases[] = {
+        {0, 0},        {1, 1},       {128, 128},     {254, 254},   {255, 255},       {256, 255},     {-1, 0},
+        {100000, 255}, {-100000, 0}, {INT_MAX, 255}, {INT_MIN, 0}, {LLONG_MAX, 255}, {LLONG_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, ccClampToChannel(c.value)) << c.value;
     }
 }
 

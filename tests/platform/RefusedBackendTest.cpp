@@ -32,23 +32,21 @@ using namespace basalt;
 
 namespace {
 
-// Installs the hooks without the backend's services (the loop's hooks
-// stay) and drops the file utilities they made; both come back at the end.
+// Installs the hooks without the backend's services (the application
+// stays installed) and drops the file utilities they made; both come back
+// at the end. What was installed is read from the services' own slots.
 class WithoutBackendHooks : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         basalt::test::HeadlessGL::instance().makeCurrent();
-        m_saved = ccPlatformBackend();
-        CCPlatformBackend hooks = m_saved;
-        const CCPlatformBackend empty;
-        hooks.files = empty.files;
-        hooks.preferences = empty.preferences;
-        hooks.gl = empty.gl;
-        hooks.image = empty.image;
-        hooks.text = empty.text;
-        ccInstallPlatformBackend(hooks);
+        m_saved.files = ccFilesDriver();
+        m_saved.preferences = ccPreferencesDriver();
+        m_saved.gl = ccGLDriver();
+        m_saved.image = ccImageDriver();
+        m_saved.text = ccTextDriver();
+        ccInstallPlatformBackend(CCPlatformBackend());
         CCFileUtils::purgeFileUtils();
     }
     void TearDown() override

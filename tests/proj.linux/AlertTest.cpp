@@ -431,6 +431,63 @@ TEST_F(AlertTest, ABoundIsDrawnOnTheLineOfItsWords)
     }
 }
 
+// A refused photo's name is cut to what fits one line of the alert's
+// message as the renderer draws it, measured in the alert's own font: the
+// first drawn line holds the whole shown name and its ':', whatever mix of
+// Latin letters and ideographs it has, and a name that fits (even one of
+// many narrow letters) stands whole; a cut one keeps its start and its
+// extension around the ellipsis.
+TEST_F(AlertTest, ARefusedPhotosNameFitsOneDrawnLineOfTheAlert)
+{
+    const std::string documents = CCFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct
+    {
+        std::string name;
+        bool cut;
+    } cases[] = {
+        {"beach.jpg", false},
+        {std::string(46, 'i') + ".jpg", false},
+        {std::string(40, 'W') + ".jpg", true},
+        {"holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg", true},
+        {"二零二六年夏天全家在海边度假的照片最后一个晚上拍的.png", true},
+        {"假期-holiday-照片-photo-海边-by-the-sea-最后一个晚上-last-night-拍的.jpeg", true},
+        {"Summer海边" + std::string(30, 'm') + "拍的.jpg", true},
+    };
+    for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(table)) << table;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(table) + ": " + c.name);
+            setenv("KELMOR_PHOTO", (documents + c.name).c_str(), 1);
+            pickPhotoFromAlbum();
+            PhotoLoading::shared().wait();
+            unsetenv("KELMOR_PHOTO");
+            tick();
+            step();
+            AlertBox* box = AlertBox::topmost();
+            ASSERT_NE(nullptr, box);
+            ASSERT_NE(nullptr, box->messageLabel());
+            const std::string& message = box->message();
+            const std::string shown = message.substr(0, message.find(": "));
+            const std::vector<std::string> lines = drawnLines(box->messageLabel());
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(0u, lines[0].find(shown + ":")) << lines[0] << " | " << message;
+            EXPECT_EQ(c.cut, shown.find(ellipsis) != std::string::npos) << shown;
+            if (c.cut) {
+                EXPECT_EQ(0u, shown.find(c.name.substr(0, 4))) << shown;
+                const std::string extension = c.name.substr(c.name.rfind('.'));
+                EXPECT_EQ(extension, shown.substr(shown.size() - extension.size())) << shown;
+                EXPECT_TRUE(isBoundedText(shown, c.name.size() + ellipsis.size())) << shown;
+            } else {
+                EXPECT_EQ(c.name, shown);
+            }
+            tapNode(box->buttons().at(0));
+            tick();
+            ASSERT_EQ(nullptr, AlertBox::topmost());
+        }
+    }
+}
+
 // An alert's message is drawn at one type size however many lines it
 // takes: the box grows (its title up, its buttons down) until it reaches
 // its limit, and only a message past that is shrunk, still clear of the
@@ -441,7 +498,14 @@ TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
 {
     for (const char* table : {"localstr.plist", "localstr_ch_s.plist"}) {
         ASSERT_TRUE(useStringTable(table)) << table;
-        const std::string refused = shortenedFileName("holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg") + ": " +
+        // A long name in the table's script: cut to a line of its own, and
+        // a line is as tall as the tallest font on it, so a line of Latin
+        // letters alone among ideographs stands a little lower at the same
+        // type size.
+        const char* longName = std::string(table) == "localstr.plist"
+                                   ? "holiday-photo-2026-summer-by-the-sea-with-the-dog.jpg"
+                                   : "二零二六年夏天全家在海边度假的照片最后一个晚上拍的.jpg";
+        const std::string refused = AlertBox::fileNameForMessage(longName) + ": " +
                                     pictureRefusalWords(PhotoRefusal::TooManyPixels, 6000, 4000, 1LL << 24);
         std::vector<std::string> bodies = {localizedString("reasonmissing"), refused};
         for (int n : {1, 2, 3, 4, 6, 8, 40}) {

@@ -23,6 +23,7 @@
 #include "basalt/base/CCInstalledDriver.h"
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
+#include "basalt/base/CCTally.h"
 
 namespace basalt {
 
@@ -336,9 +337,11 @@ struct ReadNames
     unsigned int depth = 0;
     std::string contentFile;
     std::unordered_map<std::string, std::string> keys;
-    unsigned int refused = 0;
-    std::string firstRefusal;
+    // One kind: each refusal's words, the first one's said in full.
+    CCTally<std::string> refused;
 };
+
+const char* const kNamesRefused = "file names refused";
 
 ReadNames& readNames()
 {
@@ -389,8 +392,8 @@ std::string resolveName(CCFileUtils* files, const std::string& name)
         ReadNames& names = readNames();
         if (names.depth == 0) {
             CCLog("%s", nameRefusal(name, why).c_str());
-        } else if (names.refused++ == 0) {
-            names.firstRefusal = nameRefusal(name, why);
+        } else {
+            names.refused.add(kNamesRefused, nameRefusal(name, why));
         }
         return std::string();
     }
@@ -410,12 +413,13 @@ CCFileUtils::ReadScope::~ReadScope()
 {
     ReadNames& names = readNames();
     if (--names.depth != 0) return;
-    if (names.refused == 1) {
-        CCLog("%s: %s", names.contentFile.c_str(), names.firstRefusal.c_str());
-    } else if (names.refused > 1) {
-        CCLog("%s: %u file names refused, the first: %s", names.contentFile.c_str(), names.refused,
-              names.firstRefusal.c_str());
-    }
+    names.refused.tell([&names](const std::string& what, unsigned long long count, const std::string& first) {
+        if (count == 1) {
+            CCLog("%s: %s", names.contentFile.c_str(), first.c_str());
+        } else {
+            CCLog("%s: %llu %s, the first: %s", names.contentFile.c_str(), count, what.c_str(), first.c_str());
+        }
+    });
     names = ReadNames();
 }
 

@@ -1,6 +1,9 @@
-// The Linux backend's platform services, one driver each (the loop's hooks are filled beside
-// the loop, in basalt/application/linux/CCLinuxBackend.cpp, which installs
-// both).
+// The Linux backend's platform services, one driver each. The loop has no
+// hook here: the Linux CCApplication installs itself as it is made
+// (ccInstallApplication, basalt/view/CCApplicationProtocol.h).
+// ccInstallLinuxBackend() (basalt/application/linux/CCLinuxBackend.cpp)
+// hands these drivers to their services and points the stage at the
+// director.
 
 #include "basalt/platform/linux/CCPlatformBackendLinux.h"
 

@@ -6,7 +6,7 @@ namespace basalt {
 
 struct CCPlatformBackend;
 
-// Fills the services' hooks of the backend (not those of the loop).
+// Fills the backend's driver of every service.
 void ccFillLinuxServices(CCPlatformBackend& backend);
 
 }  // namespace basalt

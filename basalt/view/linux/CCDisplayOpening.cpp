@@ -34,6 +34,14 @@ bool ccVideoDriverHasNoScreen()
 namespace {
 
 // ---- Asking the display's connection -------------------------------------
+//
+// Why by hand: the X library's own connect (XOpenDisplay) answers only with
+// a null display. It cannot tell the caller whether no server listens, the
+// socket refuses, the server refused the key offered (or the want of one)
+// or the server is busy, and so whether waiting can help; the server's
+// words it prints to standard error itself. Making the connection and
+// asking for a session here, as its first words do, gives the reason and
+// whether it lasts.
 
 // How long a server that took the connection may take to answer its setup.
 const int kSetupAnswerSeconds = 2;
@@ -431,12 +439,13 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     return CCDisplayAnswer::Unusable;
 }
 
-double pauseFor(double seconds)
+// Sleeps in short steps, asking cutShort before each.
+double pauseFor(double seconds, CCWaitCutShort cutShort)
 {
     const Uint32 start = SDL_GetTicks();
     const Uint32 total = static_cast<Uint32>(seconds * 1000 + 0.5);
     for (Uint32 passed = 0; passed < total; passed = SDL_GetTicks() - start) {
-        if (ccQuitPending()) return passed / 1000.0;
+        if (cutShort && cutShort()) return passed / 1000.0;
         SDL_Delay(std::min<Uint32>(total - passed, 10));
     }
     return seconds;
@@ -487,9 +496,10 @@ std::string tries(int attempts, double seconds, const char* note)
 
 }  // namespace
 
-// A request to quit held back while the display is opened (the program
-// blocks SIGINT and SIGTERM until SDL's video runs) ends the wait: the
-// person is not kept waiting for a window they no longer want.
+// Only a signal held back is pending: a program that blocks SIGINT and
+// SIGTERM until SDL's video runs sees a request to quit here, and ends the
+// wait on it, so the person is not kept waiting for a window they no
+// longer want.
 bool ccQuitPending()
 {
     sigset_t pending;
@@ -501,7 +511,7 @@ void ccSetDisplayOpening(const CCDisplayOpening* opening)
     s_opening = opening ? opening : &kSdlOpening;
 }
 
-CCDisplayAnswer ccOpenDisplay(std::string* why)
+CCDisplayAnswer ccOpenDisplay(std::string* why, CCWaitCutShort cutShort)
 {
     const double wait = s_opening->wait < 0 ? settingWait() : s_opening->wait;
     // Each different reason, in the order they came.
@@ -534,7 +544,7 @@ CCDisplayAnswer ccOpenDisplay(std::string* why)
             return answer;
         }
         pause = std::min(pause, wait - waited);
-        const double paused = s_opening->pause(pause);
+        const double paused = s_opening->pause(pause, cutShort);
         waited += paused;
         if (paused < pause) {
             if (why) *why = allReasons(reasons) + tries(attempt, waited, ", the wait cut short by a request to quit");

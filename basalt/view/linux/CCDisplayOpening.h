@@ -29,19 +29,25 @@ enum class CCDisplayAnswer {
     RefusedForGood,
 };
 
+// Whether the wait for the display is to end now (a person asked to quit):
+// asked during each pause.
+using CCWaitCutShort = bool (*)();
+
 // Opened when SDL's video runs on a display (not its offscreen or dummy
 // driver); refused attempts before the one that went through are logged
 // with their reason. Otherwise SDL's video is closed again and *why holds
 // the reason: for a display that refused every attempt, each different
-// reason in turn and how many attempts were made over how long.
-CCDisplayAnswer ccOpenDisplay(std::string* why);
+// reason in turn and how many attempts were made over how long. A pause
+// that cutShort ends early ends the attempts there (null: none is).
+CCDisplayAnswer ccOpenDisplay(std::string* why, CCWaitCutShort cutShort = nullptr);
 
 // True when SDL's current video driver shows nothing on a screen (its
 // offscreen or dummy driver).
 bool ccVideoDriverHasNoScreen();
 
-// True when a request to quit (SIGINT or SIGTERM) is held pending, as the
-// program holds them back while the display is opened: it ends the wait.
+// True when a request to quit (SIGINT or SIGTERM) is held pending: a
+// program that holds them back while the display is opened gives this as
+// the wait's cut-short test.
 bool ccQuitPending();
 
 // What the display's own connection answers, asked without SDL: for an X
@@ -66,14 +72,14 @@ constexpr double kMaxDisplayWait = 60.0;
 constexpr double kFirstDisplayPause = 0.1;
 
 // One attempt and a pause between two, replaceable by tests (null: SDL's
-// video start and a real pause, cut short by a SIGINT or SIGTERM held
-// pending). A pause returns the seconds it lasted: shorter than asked, the
+// video start and a real pause). A pause is given the caller's cut-short
+// test (or null) and returns the seconds it lasted: shorter than asked, the
 // attempts end there. The wait is the total of the pauses; a negative wait
 // reads it from the program's setting.
 struct CCDisplayOpening
 {
     CCDisplayAnswer (*attempt)(std::string* why);
-    double (*pause)(double seconds);
+    double (*pause)(double seconds, CCWaitCutShort cutShort);
     double wait;
 };
 void ccSetDisplayOpening(const CCDisplayOpening* opening);

@@ -7,7 +7,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccAngles.h"
-#include "basalt/base/ccTextNumbers.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/xml/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"

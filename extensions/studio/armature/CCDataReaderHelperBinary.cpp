@@ -9,6 +9,7 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
+#include "basalt/base/ccTypes.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"

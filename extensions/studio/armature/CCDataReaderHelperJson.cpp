@@ -6,7 +6,7 @@
 #include <string>
 
 #include "basalt/base/CCCommon.h"
-#include "basalt/base/ccTextNumbers.h"
+#include "basalt/base/ccTypes.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/support/JsonDocument.h"
 #include "extensions/studio/DictionaryHelper.h"

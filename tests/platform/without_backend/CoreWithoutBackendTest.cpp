@@ -13,8 +13,10 @@
 #include "basalt/base/CCString.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/image/CCImage.h"
-#include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/gl/CCGLExtensions.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
+#include "basalt/platform/text/CCTextRenderer.h"
 #include "basalt/stage/CCStage.h"
 #include "basalt/view/CCApplicationProtocol.h"
 
@@ -53,11 +55,13 @@ TEST(CoreWithoutBackend, TheFirstRefusalSaysHowToMendTheProgramOnce)
     }
 }
 
+// Each service's slot is where its driver is kept: every one is empty.
 TEST(CoreWithoutBackend, NoHookIsFilled)
 {
-    const CCPlatformBackend& backend = ccPlatformBackend();
-    EXPECT_EQ(backend.files.createFileUtils, nullptr);
     EXPECT_EQ(ccFilesDriver().createFileUtils, nullptr);
+    EXPECT_EQ(ccFilesDriver().cachesPath, nullptr);
+    EXPECT_EQ(ccPreferencesDriver().createPreferencesStore, nullptr);
+    EXPECT_EQ(ccGLDriver().glProcAddress, nullptr);
     EXPECT_EQ(ccImageDriver().decodeImage, nullptr);
     EXPECT_EQ(ccTextDriver().drawString, nullptr);
 }
