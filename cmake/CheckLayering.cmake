@@ -6,11 +6,20 @@
 # the rooms make one table, from the engine's ground to the shell's top. A file may include from its own room and from
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
-# The Linux backend is the linux/ folders of basalt/platform/ (each service's
-# beside it, the table's in basalt/platform/linux/), basalt/view/linux/ (the
-# window) and basalt/application/linux/ (the loop); outside basalt/platform/,
-# basalt/view/ and basalt/application/, no file includes it or one of its
-# libraries. Any break fails the configuration.
+#
+# The Linux backend is the linux/ folders: each platform service's
+# (basalt/platform/NAME/linux/), the table's (basalt/platform/linux/), the
+# view's (basalt/view/linux/) and the loop's (basalt/application/linux/).
+# In the engine, the sound engine, the extensions and the app, a file
+# outside a linux/ folder includes no header of a linux/ folder (the
+# forwarding headers below aside), no SDL header, no header of a backend
+# library (the image codecs, the font libraries, libplist, EGL, X11...) and
+# no system header (POSIX, sockets, threads): from the angle brackets it
+# includes the standard C++ and C headers and the dependencies named below
+# alone, so the system calls stay behind each service's driver. The shell
+# (proj.linux/) is the platform's own side: it starts the backend and may
+# include it. Any break fails the configuration, naming the file and the
+# include.
 #
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
@@ -104,6 +113,84 @@ set(BASALT_SHELL_FLOORS
 # The libraries whose folders are rooms on floors of their own.
 set(BASALT_LIBRARIES_WITH_ROOMS basalt audio extensions app proj.linux)
 
+# The libraries a file outside a linux/ folder may not reach the backend
+# from; the shell above them is the platform's side.
+set(BASALT_NEUTRAL_LIBRARIES basalt audio extensions app)
+
+# The public headers that stand for their platform class and forward to the
+# Linux one: the only files outside a linux/ folder that include one.
+set(BASALT_FORWARDING_HEADERS
+  basalt/view/CCEGLView.h
+  basalt/application/CCApplication.h
+  basalt/application/CCDirectorCaller.h)
+
+# The files let off the system-header rule for now, each with its reason.
+# The accelerometer's simulated input (a UDP socket read on a thread of its
+# own) is on its way to basalt/view/linux/ behind the view's driver; until
+# it is there its socket headers are let through. Remove it with the move.
+set(BASALT_SYSTEM_HEADER_EXCEPTIONS
+  basalt/view/CCAccelerometerSimulation.cpp)
+
+# The C headers of the C and C++ standards; a C++ standard header has no
+# extension (<string>, <cstdio>) and passes as such.
+set(BASALT_STANDARD_C_HEADERS
+  assert.h ctype.h errno.h float.h inttypes.h limits.h locale.h math.h setjmp.h stdarg.h stddef.h
+  stdint.h stdio.h stdlib.h string.h time.h wchar.h)
+
+# The libraries the portable code is written against on every platform:
+# dependencies, not a backend. Each a header or a folder ("NAME/"), by the
+# library that may include it.
+#   GLES2/            all drawing is GL ES 2.0, whatever opens the context;
+#   zlib.h, minizip/  the engine's compressed files (gzip, zip, the ccz
+#                     textures, the map layers' and the .csb's data);
+#   rapidjson/, tinyxml2.h  the JSON and XML readers;
+#   uthash.h, utlist.h      the scheduler's and the fonts' hash tables;
+#   sanitizer/        the compiler's own: the sanitizer build's poisoning.
+set(BASALT_DEPENDENCY_HEADERS GLES2/ zlib.h minizip/ rapidjson/ tinyxml2.h uthash.h utlist.h sanitizer/)
+#   AL/, sndfile.h    the sound engine plays through OpenAL and reads its
+#                     files with libsndfile (its output seam is the device);
+#   curl/             the HTTP client is libcurl's.
+set(BASALT_DEPENDENCY_HEADERS_audio AL/ sndfile.h)
+set(BASALT_DEPENDENCY_HEADERS_extensions curl/)
+
+# Headers named in a refusal by what they are: SDL, and the libraries of
+# the backend. Any other angle include not let through above is read as a
+# system header.
+set(BASALT_BACKEND_LIBRARY_HEADERS
+  png.h jpeglib.h tiffio.h webp/ ft2build.h freetype/ fontconfig/ plist/ EGL/ X11/ wayland-)
+
+# What an angle include outside a linux/ folder is: "" when it may be
+# included, else the words the refusal gives.
+function(basalt_angle_include_kind library header out)
+  set(kind "")
+  if(header MATCHES "^SDL")
+    set(kind "SDL")
+  elseif(NOT header MATCHES "[./]")
+    # A C++ standard header.
+  else()
+    list(FIND BASALT_STANDARD_C_HEADERS "${header}" standard)
+    set(allowed FALSE)
+    if(NOT standard EQUAL -1)
+      set(allowed TRUE)
+    endif()
+    foreach(dependency ${BASALT_DEPENDENCY_HEADERS} ${BASALT_DEPENDENCY_HEADERS_${library}})
+      if(header STREQUAL dependency OR (dependency MATCHES "/$" AND header MATCHES "^${dependency}"))
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      set(kind "a system header, or a library not named as a dependency")
+      foreach(backend ${BASALT_BACKEND_LIBRARY_HEADERS})
+        string(FIND "${header}" "${backend}" at)
+        if(at EQUAL 0)
+          set(kind "a backend library")
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${out} "${kind}" PARENT_SCOPE)
+endfunction()
+
 # The room of a path of the library: its first folder, or its first two
 # ("platform/files") where the table names them as a room of their own.
 function(basalt_room_of library path out)
@@ -117,8 +204,8 @@ function(basalt_room_of library path out)
 endfunction()
 
 # Fails the configuration on an include that runs from a lower room or
-# library to a higher one, or on a backend include outside the backend's
-# rooms. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
+# library to a higher one, or on a backend or system include outside the
+# linux/ folders. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
 # the source root, or, when it names a file beside the includer (as
 # "../director/x.h" or "x.h" do), that file; a "." or ".." anywhere in the
 # path is followed before the file is judged.
@@ -147,13 +234,8 @@ function(basalt_check_layering source_root)
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
 
-  set(backend_rooms "^basalt/(platform|view|application)/")
-  # The backend's folders: basalt/platform/linux/, each platform service's
-  # basalt/platform/NAME/linux/, basalt/view/linux/ and
-  # basalt/application/linux/.
-  set(backend_folders "basalt/(platform(/[^/]+)?|view|application)/linux/")
-  set(backend
-    "<SDL" "<EGL/" "<plist/" "<ft2build.h>" "<fontconfig/" "<png.h>" "<jpeglib.h>" "<tiffio.h>" "<webp/")
+  # A file in a linux/ folder, of any library.
+  set(backend_folders "(^|/)linux/")
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
                               ${source_root}/${library}/*.h)
@@ -169,17 +251,21 @@ function(basalt_check_layering source_root)
           continue()
         endif()
       endif()
+      # Whether the backend rule holds for the file: in a neutral library,
+      # outside a linux/ folder.
+      list(FIND BASALT_NEUTRAL_LIBRARIES ${library} neutral)
+      set(guarded FALSE)
+      if(NOT neutral EQUAL -1 AND NOT rel MATCHES "${backend_folders}")
+        set(guarded TRUE)
+      endif()
+      list(FIND BASALT_FORWARDING_HEADERS "${rel}" forwarding)
+      list(FIND BASALT_SYSTEM_HEADER_EXCEPTIONS "${rel}" excepted)
       foreach(line ${includes})
-        if(NOT line MATCHES "\"" AND library STREQUAL "basalt" AND NOT rel MATCHES "${backend_rooms}")
-          if(line MATCHES "${backend_folders}")
-            list(APPEND violations "${rel}: ${line} (the platform backend)")
+        if(guarded AND excepted EQUAL -1 AND line MATCHES "<([^>]+)>")
+          basalt_angle_include_kind(${library} "${CMAKE_MATCH_1}" kind)
+          if(kind)
+            list(APPEND violations "${rel}: ${line} (${kind}, outside a linux/ folder)")
           endif()
-          foreach(pattern ${backend})
-            string(FIND "${line}" "${pattern}" at)
-            if(NOT at EQUAL -1)
-              list(APPEND violations "${rel}: ${line} (the platform backend)")
-            endif()
-          endforeach()
         endif()
         # The path the include names, from the source root, with every "."
         # and ".." in it taken away: "basalt/textures/../director/x.h" is
@@ -197,9 +283,8 @@ function(basalt_check_layering source_root)
         endif()
         get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
         file(RELATIVE_PATH target ${source_root} ${resolved})
-        if(target MATCHES "^${backend_folders}" AND library STREQUAL "basalt"
-           AND NOT rel MATCHES "${backend_rooms}")
-          list(APPEND violations "${rel}: ${line} (the platform backend)")
+        if(guarded AND forwarding EQUAL -1 AND target MATCHES "${backend_folders}")
+          list(APPEND violations "${rel}: ${line} (the platform backend: a linux/ folder's header)")
         endif()
         # Between libraries.
         string(REGEX REPLACE "/.*" "" to "${target}")

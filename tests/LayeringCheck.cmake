@@ -1,6 +1,7 @@
 # The configure-time layering check (cmake/CheckLayering.cmake) on a small
-# tree made here: each case plants one include in a texture file and says
-# whether the check lets it pass or which break it names. Then the sound
+# tree made here: each case plants one include in a texture file (or, for
+# the backend's side, in the file it names) and says whether the check lets
+# it pass or which break it names. Then the sound
 # engine's, the app's and the shell's rooms, on a copy of their files: the
 # copy passes as it is, and fails naming each upward include planted in it. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -P LayeringCheck.cmake
@@ -35,8 +36,47 @@ set(cases
   "a room above, through ..|#include \"basalt/textures/../director/CCDirector.h\"|${director_above}"
   "a room above, through .. in angle brackets|#include <basalt/textures/../director/CCDirector.h>|${director_above}"
   "a room above, through .|#include \"basalt/./director/CCDirector.h\"|${director_above}"
-  "the backend, through ..|#include \"basalt/textures/../platform/files/linux/CCFileUtilsLinux.h\"|${includer}: .* \\(the platform backend\\)"
+  "the backend, through ..|#include \"basalt/textures/../platform/files/linux/CCFileUtilsLinux.h\"|${includer}: .* \\(the platform backend: a linux/ folder's header\\)"
   "a library above, through ..|#include \"basalt/../app/Game.h\"|${includer} -> app/Game.h \\(the library app stands above basalt\\)")
+
+# The backend's side: NAME | the file planted in | its include | "passes",
+# or the break the check must name. Outside a linux/ folder of the engine,
+# the sound engine, the extensions and the app, no SDL, backend library,
+# system or linux/ header; the forwarding headers, the linux/ folders and
+# the shell are the backend's own side; the named dependencies pass.
+set(outside "outside a linux/ folder")
+set(backend_cases
+  "a codec in the image face|basalt/platform/image/CCImage.cpp|#include <png.h>|basalt/platform/image/CCImage.cpp: #include <png.h> \\(a backend library, ${outside}\\)"
+  "a codec on the image's linux side|basalt/platform/image/linux/CCImageCodecsLinux.cpp|#include <png.h>|passes"
+  "SDL in the view's face|basalt/view/CCEGLViewProtocol.cpp|#include <SDL.h>|basalt/view/CCEGLViewProtocol.cpp: #include <SDL.h> \\(SDL, ${outside}\\)"
+  "SDL under a folder|basalt/view/CCEGLViewProtocol.cpp|#include <SDL2/SDL_video.h>|basalt/view/CCEGLViewProtocol.cpp: .* \\(SDL, ${outside}\\)"
+  "SDL on the view's linux side|basalt/view/linux/CCEGLView.cpp|#include <SDL.h>|passes"
+  "SDL in the app|app/base/AppConfig.cpp|#include <SDL.h>|app/base/AppConfig.cpp: .* \\(SDL, ${outside}\\)"
+  "a linux/ header in the view's face|basalt/view/CCAccelerometer.cpp|#include \"basalt/view/linux/CCEGLView.h\"|basalt/view/CCAccelerometer.cpp: .* \\(the platform backend: a linux/ folder's header\\)"
+  "a linux/ header beside|basalt/view/CCAccelerometer.cpp|#include \"linux/CCEGLView.h\"|basalt/view/CCAccelerometer.cpp: .* \\(the platform backend: a linux/ folder's header\\)"
+  "a linux/ header in angle brackets|basalt/view/CCAccelerometer.cpp|#include <basalt/view/linux/CCEGLView.h>|basalt/view/CCAccelerometer.cpp: .* \\(the platform backend: a linux/ folder's header\\)"
+  "a linux/ header in the sound engine|audio/device/SoundDevice.cpp|#include \"basalt/platform/files/linux/CCFileUtilsLinux.h\"|audio/device/SoundDevice.cpp: .* \\(the platform backend: a linux/ folder's header\\)"
+  "the forwarding header|basalt/view/CCEGLView.h|#include \"basalt/view/linux/CCEGLView.h\"|passes"
+  "POSIX in the files face|basalt/platform/files/CCFileUtils.cpp|#include <unistd.h>|basalt/platform/files/CCFileUtils.cpp: #include <unistd.h> \\(a system header, [^)]*, ${outside}\\)"
+  "sockets in a neutral file|basalt/support/ZipUtils.cpp|#  include <sys/socket.h>|basalt/support/ZipUtils.cpp: .* \\(a system header, [^)]*, ${outside}\\)"
+  "threads in the sound engine|audio/music/AudioStreamPlayer.cpp|#include <pthread.h>|audio/music/AudioStreamPlayer.cpp: .* \\(a system header, [^)]*, ${outside}\\)"
+  "POSIX on the files' linux side|basalt/platform/files/linux/CCFileUtilsLinux.cpp|#include <unistd.h>|passes"
+  "POSIX and the backend in the shell|proj.linux/controller/main.cpp|#include <unistd.h>\n#include <SDL.h>\n#include \"basalt/view/linux/CCEGLView.h\"|passes"
+  "the standard headers|basalt/support/ZipUtils.cpp|#include <cstdio>\n#include <stdint.h>\n#include <string>|passes"
+  "the engine's dependencies|basalt/support/ZipUtils.cpp|#include <zlib.h>\n#include <minizip/unzip.h>\n#include <GLES2/gl2.h>\n#include <rapidjson/document.h>|passes"
+  "the sound engine's own dependencies|audio/device/SoundDevice.cpp|#include <AL/alc.h>\n#include <sndfile.h>|passes"
+  "the sound engine's dependency elsewhere|basalt/support/ZipUtils.cpp|#include <AL/al.h>|basalt/support/ZipUtils.cpp: .* \\(a system header, [^)]*, ${outside}\\)"
+  "the HTTP client's dependency|extensions/network/CCHttpClient.cpp|#include <curl/curl.h>|passes"
+  "the HTTP client's dependency in the app|app/base/AppConfig.cpp|#include <curl/curl.h>|app/base/AppConfig.cpp: .* \\(a system header, [^)]*, ${outside}\\)")
+foreach(case ${backend_cases})
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 file)
+  list(GET fields 2 include)
+  list(GET fields 3 expected)
+  list(APPEND cases "${name}|${include}|${expected}|${file}")
+endforeach()
+file(WRITE ${WORK}/basalt/view/linux/CCEGLView.h "#pragma once\n")
 
 set(failures 0)
 foreach(case ${cases})
@@ -44,9 +84,18 @@ foreach(case ${cases})
   list(GET fields 0 name)
   list(GET fields 1 include)
   list(GET fields 2 expected)
-  file(WRITE ${WORK}/${includer} "${include}\n")
+  set(file ${includer})
+  list(LENGTH fields count)
+  if(count GREATER 3)
+    list(GET fields 3 file)
+  endif()
+  file(WRITE ${WORK}/${includer} "")
+  file(WRITE ${WORK}/${file} "${include}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DTREE=${WORK} -P ${CMAKE_CURRENT_LIST_FILE}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT file STREQUAL includer)
+    file(REMOVE ${WORK}/${file})
+  endif()
   if(expected STREQUAL "passes")
     if(NOT code EQUAL 0)
       message(SEND_ERROR "${name}: ${include} should pass, the check said:\n${out}")

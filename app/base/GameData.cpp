@@ -1,8 +1,5 @@
 #include "app/base/GameData.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -129,10 +126,10 @@ bool loadAtlasInfo(const char* fileName)
     if (!files) return false;  // no platform backend: said
     std::string path = files->fullPathForFilename(fileName ? fileName : "");
     std::string why;
-    int fd = ccOpenRegularFile(path, O_RDONLY, &why);
+    int fd = ccOpenRegularFile(path, &why);
     FILE* file = fd < 0 ? nullptr : fdopen(fd, "r");
     if (!file) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0) ccCloseFile(fd);
         CCLog("%s: cannot be read: %s", path.c_str(), why.empty() ? strerror(errno) : why.c_str());
         return false;
     }

@@ -1,13 +1,12 @@
 #include "audio/effects/CDAudioFileLoader.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
@@ -23,7 +22,7 @@ public:
     explicit SoundFile(const char* path)
     {
         std::memset(&m_info, 0, sizeof(m_info));
-        int fd = path ? ccOpenRegularFile(path, O_RDONLY, &m_why) : -1;
+        int fd = path ? ccOpenRegularFile(path, &m_why) : -1;
         // The decoder closes the descriptor with the file.
         m_file = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &m_info, SF_TRUE);
     }
@@ -104,7 +103,13 @@ void* cdLoadAudioFile(const char* path, ALsizei* outDataSize, ALenum* outDataFor
     const char* slash = std::strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
     const char* dot = std::strrchr(name, '.');
-    if (!dot || strcasecmp(dot + 1, "wav") == 0) return cdLoadWaveData(path, outDataSize, outDataFormat, outSampleRate);
+    auto isWave = [](const char* extension) {
+        for (const char* wav = "wav"; *wav; ++wav, ++extension) {
+            if (std::tolower(static_cast<unsigned char>(*extension)) != *wav) return false;
+        }
+        return *extension == '\0';
+    };
+    if (!dot || isWave(dot + 1)) return cdLoadWaveData(path, outDataSize, outDataFormat, outSampleRate);
     return cdLoadConvertedData(path, outDataSize, outDataFormat, outSampleRate);
 }
 

@@ -1,8 +1,8 @@
 #include "audio/manager/CDAudioManager.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "audio/base/CDConfig.h"
 #include "audio/effects/CDSoundEngine.h"
@@ -22,7 +22,7 @@ tAudioManagerState s_state = kAMStateUninitialised;
 
 void sleepSeconds(float seconds)
 {
-    usleep((useconds_t)(seconds * 1000000.0f));
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0f)));
 }
 void (*s_retryWait)(float) = sleepSeconds;
 

@@ -1,7 +1,5 @@
 #include "audio/music/AudioStreamPlayer.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -110,7 +108,7 @@ AudioStreamPlayer* AudioStreamPlayer::create(const std::string& path)
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
     std::string why;
-    int fd = path.empty() ? -1 : ccOpenRegularFile(path, O_RDONLY, &why);
+    int fd = path.empty() ? -1 : ccOpenRegularFile(path, &why);
     // The decoder closes the descriptor with the file.
     SNDFILE* file = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {

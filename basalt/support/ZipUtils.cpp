@@ -1,8 +1,5 @@
 #include "basalt/support/ZipUtils.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -63,16 +60,16 @@ int inflateIntoSpace(z_stream& stream)
 // have a trailer or cannot be read. The file offset does not move.
 bool gzipSizeHint(int fd, unsigned long long* stated)
 {
-    struct stat st;
+    unsigned long long fileSize = 0;
     unsigned char trailer[4];
-    constexpr off_t kShortestGzip = 18;  // header, empty body, trailer
-    if (fstat(fd, &st) != 0 || st.st_size < kShortestGzip ||
-        pread(fd, trailer, sizeof(trailer), st.st_size - 4) != static_cast<ssize_t>(sizeof(trailer))) {
+    constexpr unsigned long long kShortestGzip = 18;  // header, empty body, trailer
+    if (!ccOpenFileSize(fd, &fileSize) || fileSize < kShortestGzip ||
+        !ccReadFileAt(fd, trailer, sizeof(trailer), fileSize - 4)) {
         return false;
     }
     const unsigned long long size = static_cast<unsigned long long>(trailer[0]) | (trailer[1] << 8) |
                                     (trailer[2] << 16) | (static_cast<unsigned long long>(trailer[3]) << 24);
-    *stated = std::min(size, static_cast<unsigned long long>(st.st_size) * kMaxInflateRatio);
+    *stated = std::min(size, fileSize * kMaxInflateRatio);
     return true;
 }
 
@@ -215,7 +212,7 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
         return -1;
     }
     std::string why;
-    int fd = ccOpenRegularFile(path, O_RDONLY, &why);
+    int fd = ccOpenRegularFile(path, &why);
     if (fd < 0) {
         if (errno == EINVAL) {
             CCLog("cannot read %s: %s", path, why.c_str());
@@ -224,7 +221,7 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
     }
     gzFile file = gzdopen(fd, "rb");
     if (!file) {
-        close(fd);
+        ccCloseFile(fd);
         return -1;
     }
 

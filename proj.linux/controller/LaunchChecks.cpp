@@ -22,6 +22,7 @@
 #include "app/base/GameRegistry.h"
 #include "app/catalogue/BuiltGames.h"
 #include "basalt/support/ZipUtils.h"
+#include "basalt/platform/files/linux/CCFileCallsLinux.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
@@ -344,7 +345,7 @@ std::string takeLock(const std::string& path, bool& busy)
 {
     busy = false;
     std::string why;
-    int fd = ccOpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, &why, 0600);
+    int fd = ccOpenRegularFileLinux(path, O_RDWR | O_CREAT | O_NOFOLLOW, &why, 0600);
     if (fd < 0) {
         int error = errno;
         struct stat st;

@@ -1,10 +1,6 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/base/CCTypeInfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <minizip/unzip.h>
 #include <zlib.h>
 
@@ -128,7 +124,7 @@ unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, u
     // Only a regular file has a length to learn and is read: a folder opens
     // but cannot be read, and a FIFO would block until a writer came.
     std::string why;
-    int fd = ccOpenRegularFile(fullPath, O_RDONLY, &why);
+    int fd = ccOpenRegularFile(fullPath, &why);
     if (fd < 0) {
         // A folder stays the caller's to report, as a missing file is.
         if (errno == EINVAL) {
@@ -138,7 +134,7 @@ unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, u
     }
     FILE* fp = fdopen(fd, "rb");
     if (!fp) {
-        ::close(fd);
+        ccCloseFile(fd);
         return nullptr;
     }
     std::fseek(fp, 0, SEEK_END);
@@ -170,8 +166,8 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
     if (!pszZipFilePath || !pszFileName || pszZipFilePath[0] == '\0') {
         return nullptr;
     }
-    struct stat st;
-    if (stat(pszZipFilePath, &st) != 0 || !S_ISREG(st.st_mode)) {
+    unsigned long long zipSize = 0;
+    if (!ccRegularFileSize(pszZipFilePath, &zipSize)) {
         return nullptr;
     }
     unzFile zip = unzOpen(pszZipFilePath);
@@ -201,7 +197,7 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
                   pszFileName, pszZipFilePath, size, kMaxMemberBytes);
             break;
         }
-        if (compressed > static_cast<unsigned long long>(st.st_size) || size > (compressed + 1) * kMaxInflateRatio) {
+        if (compressed > zipSize || size > (compressed + 1) * kMaxInflateRatio) {
             break;
         }
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
@@ -614,163 +610,83 @@ CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filenam
     return nullptr;
 }
 
-bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length)
+// Each file call is the driver's; without one the call fails as the system
+// would fail a call it does not have.
+namespace {
+
+template <typename Hook> Hook fileCall(Hook CCFilesDriver::*hook)
 {
-    if (path.empty() || (!data && length > 0)) {
-        errno = 0;
-        return false;
+    Hook call = ccFilesDriver().*hook;
+    if (!call) {
+        ccMissingBackend("the file calls");
+        errno = ENOSYS;
     }
-    std::string temp = path + ".tmp-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return false;
-    }
-    const char* p = static_cast<const char*>(data);
-    size_t left = length;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    // The new file gets the permissions a plainly created one would have.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (ok && fchmod(fd, 0666 & ~mask) != 0) {
-        ok = false;
-    }
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-    }
-    if (::close(fd) != 0) {
-        ok = false;
-    }
-    if (ok && std::rename(name.data(), path.c_str()) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        // errno stays that of the step that failed.
-        int why = errno;
-        ::unlink(name.data());
-        errno = why;
-        return false;
-    }
-    // Make the rename itself durable.
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return call;
 }
+
+}  // namespace
 
 bool ccPathExists(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    auto call = fileCall(&CCFilesDriver::pathExists);
+    return call && call(path);
 }
 
-int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode)
+bool ccRegularFileSize(const std::string& path, unsigned long long* size)
 {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) {
+    auto call = fileCall(&CCFilesDriver::regularFileSize);
+    return call && call(path, size);
+}
+
+bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length)
+{
+    auto call = fileCall(&CCFilesDriver::writeFileAtomically);
+    return call && call(path, data, length);
+}
+
+int ccOpenRegularFile(const std::string& path, std::string* why)
+{
+    auto call = fileCall(&CCFilesDriver::openRegularFile);
+    if (!call) {
         if (why) {
-            *why = std::strerror(errno);
+            *why = std::strerror(ENOSYS);
         }
         return -1;
     }
-    struct stat st;
-    const char* kind = nullptr;
-    if (fstat(fd, &st) != 0) {
-        kind = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        kind = std::strerror(EISDIR);
-    } else if (S_ISFIFO(st.st_mode)) {
-        kind = "not a regular file but a FIFO";
-    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-        kind = "not a regular file but a device";
-    } else if (S_ISSOCK(st.st_mode)) {
-        kind = "not a regular file but a socket";
-    } else if (!S_ISREG(st.st_mode)) {
-        kind = "not a regular file";
+    return call(path, why);
+}
+
+void ccCloseFile(int fd)
+{
+    auto call = fileCall(&CCFilesDriver::closeFile);
+    if (call) {
+        call(fd);
     }
-    if (kind) {
-        if (why) {
-            *why = kind;
-        }
-        ::close(fd);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    // A regular file never blocks; later reads need not see the flag.
-    int status = fcntl(fd, F_GETFL);
-    if (status != -1) {
-        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
-    return fd;
+}
+
+bool ccOpenFileSize(int fd, unsigned long long* size)
+{
+    auto call = fileCall(&CCFilesDriver::openFileSize);
+    return call && call(fd, size);
+}
+
+bool ccReadFileAt(int fd, void* out, size_t length, unsigned long long offset)
+{
+    auto call = fileCall(&CCFilesDriver::readFileAt);
+    return call && call(fd, out, length, offset);
 }
 
 bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why)
 {
     out.clear();
-    int fd = ccOpenRegularFile(path, O_RDONLY, why);
-    if (fd < 0) {
-        return false;
-    }
-    auto tooLarge = [&] {
-        ::close(fd);
-        out.clear();
+    auto call = fileCall(&CCFilesDriver::readRegularFile);
+    if (!call) {
         if (why) {
-            *why = "larger than the " + std::to_string(limit) + " bytes taken";
+            *why = std::strerror(ENOSYS);
         }
-        errno = EFBIG;
         return false;
-    };
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
-        if (static_cast<unsigned long long>(st.st_size) > limit) {
-            return tooLarge();
-        }
-        out.reserve(static_cast<size_t>(st.st_size));
     }
-    const size_t room = limit < SIZE_MAX ? limit + 1 : limit;
-    char buffer[65536];
-    while (out.size() < room) {
-        ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, room - out.size()));
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int error = errno;
-            ::close(fd);
-            if (why) {
-                *why = std::strerror(error);
-            }
-            out.clear();
-            errno = error;
-            return false;
-        }
-        out.append(buffer, static_cast<size_t>(got));
-    }
-    if (out.size() > limit) {
-        return tooLarge();
-    }
-    ::close(fd);
-    return true;
+    return call(path, limit, out, why);
 }
 
 }  // namespace basalt

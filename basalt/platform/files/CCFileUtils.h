@@ -7,6 +7,7 @@
 // Workers read files with plain stdio and hand results over through
 // CCScheduler::performFunctionInMainThread.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -167,9 +168,17 @@ private:
     std::string normalizeSearchPath(const char* path) const;
 };
 
+// The file calls every reader and store makes, each answered by the
+// installed driver (the system's calls stand behind it); without a backend
+// each logs the missing backend once and fails (errno ENOSYS).
+
 // Whether anything (a file, a folder, anything else) stands at the path;
 // one whose status cannot be read counts as absent.
 bool ccPathExists(const std::string& path);
+
+// Whether a regular file stands at the path (looked at, never opened: a
+// FIFO in its place is not waited on), with its size in *size.
+bool ccRegularFileSize(const std::string& path, unsigned long long* size);
 
 // Writes data to path through a temporary file in the same folder, flushed
 // to disk before it replaces the old file, so that the path holds either the
@@ -177,15 +186,21 @@ bool ccPathExists(const std::string& path);
 // when not, errno says why (0 for an empty path or no data).
 bool ccWriteFileAtomically(const std::string& path, const void* data, size_t length);
 
-// Opens a file the engine or the app is to read (flags O_RDONLY; the home
-// lock passes O_RDWR | O_CREAT | O_NOFOLLOW) without ever waiting: with
-// O_NONBLOCK, so that a FIFO in the file's place does not block until a
-// writer comes, and checked with fstat to be a regular file. Returns the
-// descriptor (close-on-exec, blocking again) or -1 with why set: the
-// system's reason (errno kept), or "not a regular file but a FIFO" (a
-// device, a socket) for anything else in the path (errno EINVAL; a folder
-// gives EISDIR and its usual text). The one rule every file reader opens by.
-int ccOpenRegularFile(const std::string& path, int flags, std::string* why, unsigned int mode = 0600);
+// Opens a file the engine or the app is to read, without ever waiting: a
+// FIFO in the file's place does not block until a writer comes, and only a
+// regular file is let through. Returns the descriptor (close-on-exec,
+// blocking) or -1 with why set: the system's reason (errno kept), or "not a
+// regular file but a FIFO" (a device, a socket) for anything else in the
+// path (errno EINVAL; a folder gives EISDIR and its usual text). The one
+// rule every file reader opens by; the descriptor is closed with
+// ccCloseFile (or by the library it is handed to).
+int ccOpenRegularFile(const std::string& path, std::string* why);
+void ccCloseFile(int fd);
+// The size of the file open at fd.
+bool ccOpenFileSize(int fd, unsigned long long* size);
+// Reads length bytes at offset of the file open at fd, leaving its
+// position; false unless all of them were read.
+bool ccReadFileAt(int fd, void* out, size_t length, unsigned long long offset);
 
 // Reads a regular file, opened as above, into out. False with why set (and
 // errno, as above) when it cannot be opened or read, and with errno EFBIG
@@ -201,6 +216,15 @@ struct CCFilesDriver
     CCFileUtils* (*createFileUtils)() = nullptr;
     // The folder for the program's own files (user defaults, caches).
     std::string (*cachesPath)() = nullptr;
+    // The system's side of the file calls above, one each, as they say.
+    bool (*pathExists)(const std::string& path) = nullptr;
+    bool (*regularFileSize)(const std::string& path, unsigned long long* size) = nullptr;
+    bool (*writeFileAtomically)(const std::string& path, const void* data, size_t length) = nullptr;
+    int (*openRegularFile)(const std::string& path, std::string* why) = nullptr;
+    void (*closeFile)(int fd) = nullptr;
+    bool (*openFileSize)(int fd, unsigned long long* size) = nullptr;
+    bool (*readFileAt)(int fd, void* out, size_t length, unsigned long long offset) = nullptr;
+    bool (*readRegularFile)(const std::string& path, size_t limit, std::string& out, std::string* why) = nullptr;
 };
 
 // The driver installed (empty until a backend installs one: the file

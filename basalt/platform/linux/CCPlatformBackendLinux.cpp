@@ -10,6 +10,7 @@
 #include <EGL/egl.h>
 
 #include "basalt/platform/CCPlatformBackend.h"
+#include "basalt/platform/files/linux/CCFileCallsLinux.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
@@ -21,6 +22,7 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
 {
     backend.files.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
     backend.files.cachesPath = &CCFileUtilsLinux::cachesPath;
+    ccFillLinuxFileCalls(backend.files);
     backend.preferences.createPreferencesStore = [](CCOwnKeyTest isOwnKey) -> CCPreferencesStore* {
         return new CCPreferencesStoreLinux(std::string(), kMaxPreferencesFileBytes, isOwnKey);
     };

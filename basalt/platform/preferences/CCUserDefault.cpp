@@ -1,6 +1,5 @@
 #include "basalt/platform/preferences/CCUserDefault.h"
 
-#include <sys/stat.h>
 #include <tinyxml2.h>
 
 #include <cerrno>
@@ -84,8 +83,7 @@ const std::string& CCUserDefault::getXMLFilePath()
 bool CCUserDefault::isXMLFileExist()
 {
     // Looked at, never opened: a FIFO in its place would block an open.
-    struct stat st;
-    return stat(getXMLFilePath().c_str(), &st) == 0;
+    return ccPathExists(getXMLFilePath());
 }
 
 tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
@@ -100,11 +98,10 @@ tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
         return nullptr;
     }
     const std::string& path = getXMLFilePath();
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<unsigned long long>(st.st_size) > kMaxPreferencesFileBytes) {
+    unsigned long long fileSize = 0;
+    if (ccRegularFileSize(path, &fileSize) && fileSize > kMaxPreferencesFileBytes) {
         CCLog("legacy preferences %s refused: %lld bytes, more than the %zu any preferences file holds", path.c_str(),
-              static_cast<long long>(st.st_size), kMaxPreferencesFileBytes);
+              static_cast<long long>(fileSize), kMaxPreferencesFileBytes);
         return nullptr;
     }
     // A file growing meanwhile is never read whole.

@@ -62,6 +62,8 @@ TEST(CoreWithoutBackend, NoHookIsFilled)
     EXPECT_EQ(ccFilesDriver().cachesPath, nullptr);
     EXPECT_EQ(ccPreferencesDriver().createPreferencesStore, nullptr);
     EXPECT_EQ(ccGLDriver().glProcAddress, nullptr);
+    EXPECT_EQ(ccFilesDriver().openRegularFile, nullptr);
+    EXPECT_EQ(ccFilesDriver().pathExists, nullptr);
     EXPECT_EQ(ccImageDriver().decodeImage, nullptr);
     EXPECT_EQ(ccTextDriver().drawString, nullptr);
 }
@@ -93,6 +95,22 @@ TEST(CoreWithoutBackend, EachServiceRefusesAndSaysWhy)
         // The base classes read files through the file utilities' hook.
         {"the file utilities", [] { return CCDictionary::createWithContentsOfFile("levels.plist") != nullptr; }},
         {"the file utilities", [] { return CCString::createWithContentsOfFile("words.txt") != nullptr; }},
+        // The system's file calls are the backend's too: nothing is opened,
+        // looked at or written, even where a file stands.
+        {"the file calls", [] { return ccPathExists("/"); }},
+        {"the file calls", [] { return ccRegularFileSize("/proc/self/exe", nullptr); }},
+        {"the file calls",
+         [] {
+             std::string why;
+             return ccOpenRegularFile("/proc/self/exe", &why) >= 0 || why.empty();
+         }},
+        {"the file calls",
+         [] {
+             std::string out;
+             std::string why;
+             return ccReadRegularFile("/proc/self/exe", 1 << 30, out, &why) || why.empty() || !out.empty();
+         }},
+        {"the file calls", [] { return ccWriteFileAtomically("/nonexistent/never-written.txt", "x", 1); }},
         {"image decoding",
          [] {
              CCImage image;
