@@ -8,7 +8,8 @@
 # stands in no room of such a library (directly in app/, say) breaks it.
 # The Linux backend is the linux/ folders of basalt/platform/ (each service's
 # beside it, the table's in basalt/platform/linux/), basalt/view/linux/ (the
-# window) and basalt/application/linux/ (the loop); outside basalt/platform/,
+# window, the accelerometer's receiver) and basalt/application/linux/ (the
+# loop, the backend's install); outside basalt/platform/,
 # basalt/view/ and basalt/application/, no file includes it or one of its
 # libraries. Any break fails the configuration.
 #
@@ -32,11 +33,12 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # (a folder there is a room, "platform/NAME"): the files beside the script
 # seam, the text and the preferences on them, the images (which draw text),
 # the GL (whose context saves screenshots as images); above them the
-# platform's table that installs every service, with time and the face of
-# the view the director draws through (basalt/platform/ itself); the
-# readers' XML limits stand on the ground; the view (the window, its
-# touches and keys, the accelerometer) stands on the touch and text input it
-# feeds, and reaches the loop through the application interface it owns;
+# platform's table that installs every service, with time
+# (basalt/platform/ itself); the readers' XML limits stand on the ground;
+# the view (the window and all its operations, its touches and keys, the
+# accelerometer and its receiver's driver) stands on the touch and text
+# input it feeds, and reaches the loop through the application interface it
+# owns;
 # the director stands high, and the loop that drives it (application,
 # display link) in basalt/application/ above it.
 set(BASALT_ENGINE_FLOORS
