@@ -119,10 +119,9 @@ bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
     m_bReportedFull = false;
     m_self = std::make_shared<AccelerometerSimulation*>(this);
     std::weak_ptr<AccelerometerSimulation*> self(m_self);
-    m_pReceiver.reset(driver.openReceiver(configuredPort(), kMaxDatagramText,
-                                          [this, self](const char* data, size_t len) {
-                                              datagramArrived(data, len, self);
-                                          }));
+    m_pReceiver.reset(
+        driver.openReceiver(configuredPort(), kMaxDatagramText,
+                            [this, self](const char* data, size_t len) { datagramArrived(data, len, self); }));
     if (!m_pReceiver) {
         stop();
         return false;

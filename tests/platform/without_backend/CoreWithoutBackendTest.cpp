@@ -161,6 +161,5 @@ TEST(CoreWithoutBackend, TheAccelerometerRefusesAndSaysWhy)
     CCAccelerometer accelerometer;
     const std::string log = outputOf([&] { accelerometer.setAccelerometerInterval(0.1f); });
     EXPECT_EQ(accelerometer.getSimulation(), nullptr);
-    EXPECT_NE(log.find("no platform backend in this program: the accelerometer's receiver"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("no platform backend in this program: the accelerometer's receiver"), std::string::npos) << log;
 }
