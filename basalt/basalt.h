@@ -3,7 +3,8 @@
 // uses. Outside it stand the pieces behind the engine's own calls: the
 // touch dispatcher's handler records, the sprite pool, the PVR and ETC1
 // loaders behind the texture cache, the framebuffer grabber, and the
-// platform seams (basalt/platform/CCPlatformBackend.h) a backend fills.
+// seams a backend fills (the platform's, basalt/platform/CCPlatformBackend.h;
+// the accelerometer's receiver, basalt/view/CCAccelerometerReceiver.h).
 
 #include "basalt/base/CCObject.h"
 #include "basalt/base/CCAutoreleasePool.h"

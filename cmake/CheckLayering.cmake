@@ -9,7 +9,7 @@
 #
 # The Linux backend is the linux/ folders: each platform service's
 # (basalt/platform/NAME/linux/), the table's (basalt/platform/linux/), the
-# view's (basalt/view/linux/) and the loop's (basalt/application/linux/).
+# view's (basalt/view/linux/: the window, the accelerometer's receiver) and the loop's (basalt/application/linux/).
 # In the engine, the sound engine, the extensions and the app, a file
 # outside a linux/ folder includes no header of a linux/ folder (the
 # forwarding headers below aside), no SDL header, no header of a backend
@@ -41,11 +41,12 @@ set(BASALT_LIBRARY_FLOORS basalt audio extensions app proj.linux)
 # (a folder there is a room, "platform/NAME"): the files beside the script
 # seam, the text and the preferences on them, the images (which draw text),
 # the GL (whose context saves screenshots as images); above them the
-# platform's table that installs every service, with time and the face of
-# the view the director draws through (basalt/platform/ itself); the
-# readers' XML limits stand on the ground; the view (the window, its
-# touches and keys, the accelerometer) stands on the touch and text input it
-# feeds, and reaches the loop through the application interface it owns;
+# platform's table that installs every service, with time
+# (basalt/platform/ itself); the readers' XML limits stand on the ground;
+# the view (the window and all its operations, its touches and keys, the
+# accelerometer and its receiver's driver) stands on the touch and text
+# input it feeds, and reaches the loop through the application interface it
+# owns;
 # the director stands high, and the loop that drives it (application,
 # display link) in basalt/application/ above it.
 set(BASALT_ENGINE_FLOORS
@@ -125,12 +126,6 @@ set(BASALT_FORWARDING_HEADERS
   basalt/application/CCDirectorCaller.h)
 
 # The files let off the system-header rule for now, each with its reason.
-# The accelerometer's simulated input (a UDP socket read on a thread of its
-# own) is on its way to basalt/view/linux/ behind the view's driver; until
-# it is there its socket headers are let through. Remove it with the move.
-set(BASALT_SYSTEM_HEADER_EXCEPTIONS
-  basalt/view/CCAccelerometerSimulation.cpp)
-
 # The C headers of the C and C++ standards; a C++ standard header has no
 # extension (<string>, <cstdio>) and passes as such.
 set(BASALT_STANDARD_C_HEADERS
@@ -259,9 +254,8 @@ function(basalt_check_layering source_root)
         set(guarded TRUE)
       endif()
       list(FIND BASALT_FORWARDING_HEADERS "${rel}" forwarding)
-      list(FIND BASALT_SYSTEM_HEADER_EXCEPTIONS "${rel}" excepted)
       foreach(line ${includes})
-        if(guarded AND excepted EQUAL -1 AND line MATCHES "<([^>]+)>")
+        if(guarded AND line MATCHES "<([^>]+)>")
           basalt_angle_include_kind(${library} "${CMAKE_MATCH_1}" kind)
           if(kind)
             list(APPEND violations "${rel}: ${line} (${kind}, outside a linux/ folder)")

@@ -107,7 +107,6 @@ CCDirector::CCDirector()
     , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
     , m_pobOpenGLView(nullptr)
-    , m_pView(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
@@ -163,7 +162,6 @@ bool CCDirector::init()
     m_obWinSizeInPoints = CCSizeZero;
 
     m_pobOpenGLView = nullptr;
-    m_pView = nullptr;
 
     m_fContentScaleFactor = 1.0f;
 
@@ -301,7 +299,7 @@ void CCDirector::renderScene()
     m_uTotalFrames++;
 
     if (m_pobOpenGLView) {
-        m_pView->swapBuffers();
+        view()->swapBuffers();
     }
 
     if (m_bDisplayStats) {
@@ -334,6 +332,20 @@ float CCDirector::getDeltaTime()
     return m_fDeltaTime;
 }
 
+CCEGLViewProtocol* CCDirector::view() const
+{
+    // The one upcast: the director calls its view only as a
+    // CCEGLViewProtocol. In the sanitizer build every call through a
+    // pointer checks the object's dynamic type against the pointer's type
+    // info; a call through CCEGLView* would make this core file need the
+    // type info of CCEGLView, which only the backend archive defines, and
+    // a program links the backend before the core (or, as the core-alone
+    // test program does, not at all), so its link fails there. The upcast
+    // itself is not checked, and CCEGLViewProtocol's type info is the
+    // core's.
+    return m_pobOpenGLView;
+}
+
 void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
 {
     if (m_pobOpenGLView == pobOpenGLView) {
@@ -347,34 +359,33 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     // The view is not a CCObject: the director owns it, except the shared
     // platform view, which lives for the process.
     if (m_pobOpenGLView) {
-        if (m_pView->isShared()) {
+        if (view()->isShared()) {
             // It stays alive, but its touches are no longer this director's.
-            m_pView->setTouchDelegate(nullptr);
+            view()->setTouchDelegate(nullptr);
         } else {
-            delete m_pView;
+            delete view();
         }
     }
     m_pobOpenGLView = pobOpenGLView;
-    m_pView = pobOpenGLView;
 
     if (!m_pobOpenGLView) {
         return;
     }
 
-    m_obWinSizeInPoints = m_pView->getDesignResolutionSize();
+    m_obWinSizeInPoints = view()->getDesignResolutionSize();
 
     createStatsLabel();
 
     setGLDefaultValues();
 
-    m_pView->setTouchDelegate(m_pTouchDispatcher);
+    view()->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
 void CCDirector::setViewport()
 {
     if (m_pobOpenGLView) {
-        m_pView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+        view()->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
 
@@ -483,7 +494,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     // The z of the projected z = 0 plane, so that the result lies on it.
     kmScalar zClip = transform.mat[14] / transform.mat[15];
 
-    CCSize glSize = m_pView->getDesignResolutionSize();
+    CCSize glSize = view()->getDesignResolutionSize();
     kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
 
     kmVec3 glCoord;
@@ -505,7 +516,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
 
-    CCSize glSize = m_pView->getDesignResolutionSize();
+    CCSize glSize = view()->getDesignResolutionSize();
     return CCPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
 }
 
@@ -523,7 +534,7 @@ CCSize CCDirector::getWinSizeInPixels()
 CCSize CCDirector::getVisibleSize()
 {
     if (m_pobOpenGLView) {
-        return m_pView->getVisibleSize();
+        return view()->getVisibleSize();
     }
     return CCSizeZero;
 }
@@ -531,7 +542,7 @@ CCSize CCDirector::getVisibleSize()
 CCPoint CCDirector::getVisibleOrigin()
 {
     if (m_pobOpenGLView) {
-        return m_pView->getVisibleOrigin();
+        return view()->getVisibleOrigin();
     }
     return CCPointZero;
 }
@@ -647,16 +658,15 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView) {
         // The touch dispatcher goes with the director; a view that outlives
         // it must not report touches to it.
-        m_pView->setTouchDelegate(nullptr);
-        m_pView->end();
+        view()->setTouchDelegate(nullptr);
+        view()->end();
         // A view of the director's own goes with it, as when it is replaced;
         // the shared platform view lives for the process.
-        if (!m_pView->isShared()) {
-            delete m_pView;
+        if (!view()->isShared()) {
+            delete view();
         }
     }
     m_pobOpenGLView = nullptr;
-    m_pView = nullptr;
 
     // Deletes the director.
     release();
@@ -769,7 +779,7 @@ void CCDirector::createStatsLabel()
         return;
     }
 
-    const float factor = m_pView->getDesignResolutionSize().height / 320.0f;
+    const float factor = view()->getDesignResolutionSize().height / 320.0f;
     CCLabelAtlas** labels[] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
     const char* texts[] = {"00.0", "0.000", "000"};
     for (int i = 0; i < 3; ++i) {
@@ -886,13 +896,13 @@ void CCDirector::setAccelerometerInterval(double seconds)
     }
 }
 
-void CCDirector::viewDesignResolutionChanged(CCGLSurface* view)
+void CCDirector::viewDesignResolutionChanged(CCEGLViewProtocol* pView)
 {
     // The director draws in its own view's design units.
-    if (!view || view != m_pView) {
+    if (!pView || pView != view()) {
         return;
     }
-    m_obWinSizeInPoints = view->getDesignResolutionSize();
+    m_obWinSizeInPoints = pView->getDesignResolutionSize();
     createStatsLabel();
     setGLDefaultValues();
 }
@@ -900,7 +910,7 @@ void CCDirector::viewDesignResolutionChanged(CCGLSurface* view)
 void CCDirector::setKeyboardOpen(bool open)
 {
     if (m_pobOpenGLView) {
-        m_pView->setIMEKeyboardState(open);
+        view()->setIMEKeyboardState(open);
     }
 }
 

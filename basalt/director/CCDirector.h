@@ -21,7 +21,6 @@ class CCKeypadDispatcher;
 class CCAccelerometer;
 class CCEGLView;
 class CCEGLViewProtocol;
-class CCGLSurface;
 class CCLabelAtlas;
 struct cc_timeval;
 
@@ -167,7 +166,7 @@ public:
     void setAccelerometerInterval(double seconds) override;
     void setKeyboardOpen(bool open) override;
     // Takes the design size of its own view when that changes.
-    void viewDesignResolutionChanged(CCGLSurface* view) override;
+    void viewDesignResolutionChanged(CCEGLViewProtocol* view) override;
 
     // Scenes on the stack, bottom first.
     CCArray* getScenesStack() { return m_pobScenesStack; }
@@ -197,10 +196,10 @@ protected:
 
     float m_fDeltaTime;
 
+    // The view, owned unless it is the shared one; NULL before one is set.
     CCEGLView* m_pobOpenGLView;
-    // The same view, driven through the platform-neutral half of its class:
-    // the director's code names no operation of the platform's own.
-    CCEGLViewProtocol* m_pView;
+    // The view as the director drives it: every call goes through here.
+    CCEGLViewProtocol* view() const;
 
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;

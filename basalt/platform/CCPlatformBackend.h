@@ -20,6 +20,9 @@
 //                                                          CCApplication's constructor calls it, and
 //                                                          a program that makes no application calls
 //                                                          it itself before using the engine
+//   the accelerometer's driver        the accelerometer    ccInstallLinuxBackend(), with
+//     (basalt/view/                   simulation           ccInstallAccelerometerDriver(): the view
+//     CCAccelerometerReceiver.h)                           stands above this table
 //   ccBaseHooks().readFile,           CCString,            ccInstallFilesDriver(), with the file
 //     .readDictionary                 CCDictionary         utilities the backend makes
 //   ccBaseHooks().objectDeleted       CCObject             CCScriptEngineManager::setScriptEngine():

@@ -21,7 +21,7 @@ public:
     void setViewport() override {}
     CCPoint convertToGL(const CCPoint& point) override { return point; }
     void setKeyboardOpen(bool) override {}
-    void viewDesignResolutionChanged(CCGLSurface*) override {}
+    void viewDesignResolutionChanged(CCEGLViewProtocol*) override {}
     unsigned int getTotalFrames() override { return 0; }
     double getAnimationInterval() override { return 1.0 / 60; }
     CCScheduler* getScheduler() override { return nullptr; }

@@ -11,7 +11,7 @@ namespace basalt {
 
 class CCAccelerometerDelegate;
 class CCActionManagerProtocol;
-class CCGLSurface;
+class CCEGLViewProtocol;
 class CCKeypadDispatcher;
 class CCScheduler;
 class CCTouchDispatcher;
@@ -62,8 +62,10 @@ public:
     // Opens or closes the on-screen keyboard of the view, if there is one.
     virtual void setKeyboardOpen(bool open) = 0;
     // A view's design resolution changed: the stage takes the new design
-    // size when the view is its own, and leaves any other view alone.
-    virtual void viewDesignResolutionChanged(CCGLSurface* view) = 0;
+    // size when the view is its own, and leaves any other view alone. The
+    // view (which stands above the stage and calls this) is only compared
+    // here, so its class is named and never included.
+    virtual void viewDesignResolutionChanged(CCEGLViewProtocol* view) = 0;
     // Frames drawn so far and the seconds between two of them.
     virtual unsigned int getTotalFrames() = 0;
     virtual double getAnimationInterval() = 0;

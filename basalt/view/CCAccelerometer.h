@@ -3,9 +3,10 @@
 // accelerometer last) and an update interval. Samples come from the UDP
 // simulation, started when a delegate is first set or the interval first
 // changed, and reach the delegate on the main thread with their axes turned
-// to the screen orientation.
+// to the screen orientation. The director owns one; the layers enable it
+// through their stage.
 
-#include "basalt/view/CCAccelerometerProtocol.h"
+#include "basalt/view/CCAccelerometerDelegate.h"
 
 namespace basalt {
 
@@ -19,19 +20,19 @@ enum CCAccelerometerOrientation {
     kCCAccelerometerOrientationLandscapeRight,
 };
 
-class CCAccelerometer : public CCAccelerometerProtocol
+class CCAccelerometer
 {
 public:
     CCAccelerometer();
     // Ends the simulation's thread if it runs.
-    ~CCAccelerometer() override;
+    ~CCAccelerometer();
 
     // Replaces the delegate; NULL stops delivery.
-    void setDelegate(CCAccelerometerDelegate* pDelegate) override;
+    void setDelegate(CCAccelerometerDelegate* pDelegate);
     CCAccelerometerDelegate* getDelegate() const { return m_pDelegate; }
 
     // Seconds between deliveries of pending samples (0: every frame).
-    void setAccelerometerInterval(float interval) override;
+    void setAccelerometerInterval(float interval);
     float getAccelerometerInterval() const { return m_fInterval; }
 
     void setScreenOrientation(CCAccelerometerOrientation orientation) { m_eOrientation = orientation; }
@@ -41,8 +42,8 @@ public:
     // delegate; dropped without one.
     void deliver(const CCAcceleration& sample);
 
-    // The running simulation, or NULL before first use (or when its socket
-    // could not be bound).
+    // The running simulation, or NULL before first use (or when it could not
+    // start: no receiver installed, or its port could not be bound).
     AccelerometerSimulation* getSimulation() const { return m_pSimulation; }
 
 private:

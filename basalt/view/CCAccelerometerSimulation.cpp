@@ -1,19 +1,12 @@
 #include "basalt/view/CCAccelerometerSimulation.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/view/CCAccelerometer.h"
 #include "basalt/platform/files/CCProgramName.h"
@@ -96,9 +89,8 @@ bool AccelerometerSimulation::parseDatagram(const char* data, size_t len, CCAcce
 AccelerometerSimulation::AccelerometerSimulation(CCAccelerometer* pOwner)
     : m_pOwner(pOwner)
     , m_pScheduler(nullptr)
-    , m_nSocket(-1)
-    , m_aWakePipe{-1, -1}
-    , m_nBoundPort(-1)
+    , m_bReportedBadDatagram(false)
+    , m_bReportedFull(false)
     , m_nUndelivered(0)
 {
 }
@@ -111,45 +103,36 @@ AccelerometerSimulation::~AccelerometerSimulation()
 bool AccelerometerSimulation::start(CCScheduler* pScheduler, float interval)
 {
     if (isRunning()) return true;
+    const CCAccelerometerDriver& driver = ccAccelerometerDriver();
+    if (!driver.openReceiver) {
+        ccMissingBackend("the accelerometer's receiver");
+        return false;
+    }
     if (!pScheduler) {
         CCLog("accelerometer simulation refused: no scheduler to hand the samples to");
         return false;
     }
-    int port = configuredPort();
-
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        CCLog("accelerometer simulation: cannot open a UDP socket: %s", std::strerror(errno));
-        return false;
-    }
-    sockaddr_in addr;
-    std::memset(&addr, 0, sizeof(addr));
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons((uint16_t)port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        CCLog("accelerometer simulation: cannot bind 127.0.0.1 port %d: %s", port, std::strerror(errno));
-        close(fd);
-        return false;
-    }
-    socklen_t addrLen = sizeof(addr);
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) == 0) {
-        m_nBoundPort = ntohs(addr.sin_port);
-    }
-    if (pipe2(m_aWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        CCLog("accelerometer simulation: cannot make a wake pipe: %s", std::strerror(errno));
-        close(fd);
-        m_aWakePipe[0] = m_aWakePipe[1] = -1;
-        return false;
-    }
-    m_nSocket = fd;
     // The scheduler is set before the receiver starts: it hands samples to it.
     m_pScheduler = pScheduler;
     m_pScheduler->retain();
-    setInterval(interval);
+    m_bReportedBadDatagram = false;
+    m_bReportedFull = false;
     m_self = std::make_shared<AccelerometerSimulation*>(this);
-    m_thread = std::thread(&AccelerometerSimulation::threadLoop, this, std::weak_ptr<AccelerometerSimulation*>(m_self));
+    std::weak_ptr<AccelerometerSimulation*> self(m_self);
+    m_pReceiver.reset(
+        driver.openReceiver(configuredPort(), kMaxDatagramText,
+                            [this, self](const char* data, size_t len) { datagramArrived(data, len, self); }));
+    if (!m_pReceiver) {
+        stop();
+        return false;
+    }
+    setInterval(interval);
     return true;
+}
+
+int AccelerometerSimulation::getBoundPort() const
+{
+    return m_pReceiver ? m_pReceiver->getBoundPort() : -1;
 }
 
 void AccelerometerSimulation::setInterval(float interval)
@@ -161,21 +144,9 @@ void AccelerometerSimulation::setInterval(float interval)
 
 void AccelerometerSimulation::stop()
 {
-    if (m_thread.joinable()) {
-        char byte = 1;
-        ssize_t w;
-        do {
-            w = write(m_aWakePipe[1], &byte, 1);
-        } while (w < 0 && errno == EINTR);
-        m_thread.join();
-    }
+    // Deleting the receiver waits for its thread: no datagram arrives after.
+    m_pReceiver.reset();
     m_self.reset();
-    for (int* fd : {&m_nSocket, &m_aWakePipe[0], &m_aWakePipe[1]}) {
-        if (*fd >= 0) {
-            close(*fd);
-            *fd = -1;
-        }
-    }
     if (m_pScheduler) {
         CCScheduler* scheduler = m_pScheduler;
         m_pScheduler = nullptr;
@@ -187,69 +158,39 @@ void AccelerometerSimulation::stop()
     m_nUndelivered = 0;
 }
 
-void AccelerometerSimulation::threadLoop(std::weak_ptr<AccelerometerSimulation*> self)
+void AccelerometerSimulation::datagramArrived(const char* data, size_t len,
+                                              const std::weak_ptr<AccelerometerSimulation*>& self)
 {
-    char buffer[kMaxDatagramText + 1];
-    bool reportedBadDatagram = false;
-    bool reportedFull = false;
-    for (;;) {
-        pollfd fds[2];
-        fds[0].fd = m_nSocket;
-        fds[0].events = POLLIN;
-        fds[0].revents = 0;
-        fds[1].fd = m_aWakePipe[0];
-        fds[1].events = POLLIN;
-        fds[1].revents = 0;
-        int ready = poll(fds, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
+    CCAcceleration sample;
+    if (!parseDatagram(data, len, &sample)) {
+        if (!m_bReportedBadDatagram) {
+            m_bReportedBadDatagram = true;
+            CCLog("accelerometer simulation: dropped a datagram of %d bytes that is not "
+                  "label,timestamp,x,y,z (later ones are dropped silently)",
+                  (int)len);
         }
-        if (fds[1].revents != 0) {
-            return;
-        }
-        if (!(fds[0].revents & POLLIN)) {
-            if (fds[0].revents & (POLLERR | POLLNVAL)) return;
-            continue;
-        }
-        // A longer datagram is cut to the buffer; the rest is discarded.
-        ssize_t n = recv(m_nSocket, buffer, kMaxDatagramText, MSG_DONTWAIT);
-        if (n < 1) {
-            continue;
-        }
-        buffer[n] = '\0';
-        CCAcceleration sample;
-        if (!parseDatagram(buffer, (size_t)n, &sample)) {
-            // Said once: a sender of bad datagrams must not flood the log.
-            if (!reportedBadDatagram) {
-                reportedBadDatagram = true;
-                CCLog("accelerometer simulation: dropped a datagram of %d bytes that is not "
-                      "label,timestamp,x,y,z (later ones are dropped silently)",
-                      (int)n);
-            }
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_countMutex);
-            if (m_nUndelivered >= kMaxPendingSamples) {
-                if (!reportedFull) {
-                    reportedFull = true;
-                    CCLog("accelerometer simulation: %d samples wait for the main thread; dropping newer ones "
-                          "until it catches up",
-                          (int)kMaxPendingSamples);
-                }
-                continue;
-            }
-            reportedFull = false;
-            ++m_nUndelivered;
-        }
-        m_pScheduler->performFunctionInMainThread([self, sample] {
-            if (std::shared_ptr<AccelerometerSimulation*> alive = self.lock()) {
-                (*alive)->receive(sample);
-            }
-        });
-        m_arrived.notify_all();
+        return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        if (m_nUndelivered >= kMaxPendingSamples) {
+            if (!m_bReportedFull) {
+                m_bReportedFull = true;
+                CCLog("accelerometer simulation: %d samples wait for the main thread; dropping newer ones "
+                      "until it catches up",
+                      (int)kMaxPendingSamples);
+            }
+            return;
+        }
+        m_bReportedFull = false;
+        ++m_nUndelivered;
+    }
+    m_pScheduler->performFunctionInMainThread([self, sample] {
+        if (std::shared_ptr<AccelerometerSimulation*> alive = self.lock()) {
+            (*alive)->receive(sample);
+        }
+    });
+    m_arrived.notify_all();
 }
 
 void AccelerometerSimulation::receive(const CCAcceleration& sample)

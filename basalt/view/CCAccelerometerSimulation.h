@@ -1,20 +1,21 @@
 #pragma once
 // The accelerometer of this platform: samples arrive as UDP text datagrams
 // on 127.0.0.1 (port 10552 unless the setting says otherwise), one sample per
-// datagram: "label,timestamp,x,y,z". A thread of its own receives and reads
-// them and hands each to the main thread through the scheduler's hand-off
-// queue; a timer on the same scheduler gives them to the accelerometer, in
-// arrival order, at the accelerometer's interval.
+// datagram: "label,timestamp,x,y,z". The installed receiver
+// (CCAccelerometerReceiver.h) takes them in on a thread of its own; this
+// reads each there and hands it to the main thread through the scheduler's
+// hand-off queue, and a timer on the same scheduler gives them to the
+// accelerometer, in arrival order, at the accelerometer's interval.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "basalt/base/CCObject.h"
 #include "basalt/view/CCAccelerometerDelegate.h"
+#include "basalt/view/CCAccelerometerReceiver.h"
 
 namespace basalt {
 
@@ -49,15 +50,17 @@ public:
     explicit AccelerometerSimulation(CCAccelerometer* pOwner);
     ~AccelerometerSimulation() override;
 
-    // Binds the socket, starts the thread and the delivery timer. False
-    // (logged) when the socket cannot be bound, or without a scheduler to
-    // hand the samples to; nothing then runs.
+    // Opens the installed receiver on the configured port and starts the
+    // delivery timer. False (logged) without a receiver driver (a program
+    // without a backend), when the receiver cannot bind its port, or without
+    // a scheduler to hand the samples to; nothing then runs.
     bool start(CCScheduler* pScheduler, float interval);
-    // Ends the thread (waiting for it), closes the socket and stops the
-    // timer. Safe to call twice.
+    // Ends the receiver (waiting for its thread) and stops the timer. Safe
+    // to call twice.
     void stop();
-    bool isRunning() const { return m_thread.joinable(); }
-    int getBoundPort() const { return m_nBoundPort; }
+    bool isRunning() const { return m_pReceiver != nullptr; }
+    // The receiver's port; -1 when none runs.
+    int getBoundPort() const;
 
     // Delivery interval in seconds (0: every frame).
     void setInterval(float interval);
@@ -72,19 +75,21 @@ public:
     size_t pendingCount();
 
 private:
-    void threadLoop(std::weak_ptr<AccelerometerSimulation*> self);
+    // The receiver's thread: reads one datagram and hands its sample over.
+    void datagramArrived(const char* data, size_t len, const std::weak_ptr<AccelerometerSimulation*>& self);
     // Main thread: a received sample arrives through the hand-off.
     void receive(const CCAcceleration& sample);
 
     CCAccelerometer* m_pOwner;
     CCScheduler* m_pScheduler;
-    int m_nSocket;
-    int m_aWakePipe[2];
-    int m_nBoundPort;
-    std::thread m_thread;
+    std::unique_ptr<CCAccelerometerReceiver> m_pReceiver;
     // Lives while the receiver runs: a hand-off that comes after stop()
     // finds it expired and drops its sample.
     std::shared_ptr<AccelerometerSimulation*> m_self;
+    // Said once per run each: a sender of bad datagrams or a main thread
+    // that falls behind must not flood the log. The receiver's thread only.
+    bool m_bReportedBadDatagram;
+    bool m_bReportedFull;
     // Handed over, waiting for the timer; main thread only.
     std::deque<CCAcceleration> m_pending;
     // Received and not yet given to the accelerometer (or dropped), with its

@@ -1,11 +1,14 @@
 #pragma once
-// The platform-neutral half of the GL view: maps the game's design resolution
-// onto the real frame under a resolution policy, places the GL viewport and
-// scissor boxes in design units, and turns the platform's touch reports into
-// CCTouch objects for the touch dispatcher.
+// The GL view as the engine sees it, and its platform-neutral half: maps the
+// game's design resolution onto the real frame under a resolution policy,
+// places the GL viewport and scissor boxes in design units, and turns the
+// platform's touch reports into CCTouch objects for the touch dispatcher.
+// All the view's operations are declared here; the platform's view
+// (CCEGLView.h) supplies the four the platform does (end, isOpenGLReady,
+// swapBuffers, setIMEKeyboardState). The director drives its view through
+// this class alone, and stands above it.
 
 #include "basalt/base/CCGeometry.h"
-#include "basalt/platform/CCGLSurface.h"
 
 namespace basalt {
 
@@ -30,13 +33,22 @@ enum ResolutionPolicy {
 class EGLTouchDelegate;
 class CCSet;
 
-// The platform operations of CCGLSurface (end, isOpenGLReady, swapBuffers,
-// setIMEKeyboardState) are left to the platform's view.
-class CCEGLViewProtocol : public CCGLSurface
+class CCEGLViewProtocol
 {
 public:
     CCEGLViewProtocol();
-    ~CCEGLViewProtocol() override;
+    virtual ~CCEGLViewProtocol();
+
+    // ------------------------------------------- the platform's operations
+    // Closes the view: its window goes, and the loop that drives it stops.
+    virtual void end() = 0;
+    virtual bool isOpenGLReady() = 0;
+    // Shows the finished frame.
+    virtual void swapBuffers() = 0;
+    // Opens or closes the on-screen keyboard, where there is one.
+    virtual void setIMEKeyboardState(bool bOpen) = 0;
+
+    // ------------------------------------------------ the neutral half
 
     // The drawable's size in pixels.
     virtual const CCSize& getFrameSize() const;
@@ -44,18 +56,19 @@ public:
     virtual void setFrameSize(float width, float height);
 
     // The part of the design area that shows in the frame.
-    CCSize getVisibleSize() const override;
-    CCPoint getVisibleOrigin() const override;
+    virtual CCSize getVisibleSize() const;
+    virtual CCPoint getVisibleOrigin() const;
 
     // Maps a design area of (width, height) onto the frame under the policy;
     // a zero width or height changes nothing.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
-    const CCSize& getDesignResolutionSize() const override;
+    virtual const CCSize& getDesignResolutionSize() const;
 
-    void setTouchDelegate(EGLTouchDelegate* pDelegate) override;
+    // Where the view's touches go; NULL stops them.
+    virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
 
     // glViewport / glScissor of a rectangle given in design units.
-    void setViewPortInPoints(float x, float y, float w, float h) override;
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
     // The current scissor box in design units.

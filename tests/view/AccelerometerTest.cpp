@@ -1,7 +1,9 @@
 // The accelerometer simulation: datagrams read field by field within their
 // length, real datagrams over loopback delivered on the main thread at the
 // set interval with the axes turned to the screen orientation, bad ones
-// dropped, and the receiving thread ended cleanly.
+// dropped, and the receiving thread ended cleanly; the simulation's own part
+// over a receiver the test drives (the bound on waiting samples) and with
+// none installed.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -12,10 +14,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/view/CCAccelerometer.h"
+#include "basalt/view/CCAccelerometerReceiver.h"
 #include "basalt/view/CCAccelerometerSimulation.h"
 #include "basalt/scheduler/CCScheduler.h"
 
@@ -195,6 +199,131 @@ TEST_F(AccelerometerOverLoopback, NoDelegateNoDeliveryAndTheThreadEndsCleanly)
     sim->stop();
     // The timer is gone with the thread.
     scheduler->update(0.1f);
+}
+
+// A receiver the test drives: what the test hands it reaches the simulation
+// as a real receiver's datagrams do, on a thread other than the main one.
+CCDatagramHandler s_testHandler;
+size_t s_testMaxBytes = 0;
+
+class TestReceiver : public CCAccelerometerReceiver
+{
+public:
+    ~TestReceiver() override { s_testHandler = nullptr; }
+    int getBoundPort() const override { return 4242; }
+};
+
+CCAccelerometerReceiver* openTestReceiver(int, size_t maxBytes, CCDatagramHandler handler)
+{
+    s_testMaxBytes = maxBytes;
+    s_testHandler = std::move(handler);
+    return new TestReceiver();
+}
+
+size_t linesWith(const std::string& log, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+class AccelerometerOverAnotherReceiver : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installed = ccAccelerometerDriver();
+        scheduler = CCDirector::sharedDirector()->getScheduler();
+    }
+    void TearDown() override { ccInstallAccelerometerDriver(installed); }
+
+    CCAccelerometerDriver installed;
+    CCScheduler* scheduler = nullptr;
+    Recorder recorder;
+};
+
+TEST_F(AccelerometerOverAnotherReceiver, SamplesPastThePendingBoundAreDroppedWithOneLineUntilDelivery)
+{
+    CCAccelerometerDriver driver;
+    driver.openReceiver = &openTestReceiver;
+    ccInstallAccelerometerDriver(driver);
+    CCAccelerometer accelerometer;
+    accelerometer.setDelegate(&recorder);
+    AccelerometerSimulation* sim = accelerometer.getSimulation();
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->getBoundPort(), 4242);
+    EXPECT_EQ(s_testMaxBytes, size_t(AccelerometerSimulation::kMaxDatagramText));
+    scheduler->update(0);
+
+    const size_t bound = AccelerometerSimulation::kMaxPendingSamples;
+    auto sendFrom = [](size_t first, size_t count) {
+        std::thread receiving([first, count] {
+            for (size_t i = first; i < first + count; ++i) {
+                const std::string text = "s," + std::to_string(i) + ",1,2,3";
+                s_testHandler(text.data(), text.size());
+            }
+        });
+        receiving.join();
+    };
+    testing::internal::CaptureStderr();
+    sendFrom(0, bound + 10);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sim->pendingCount(), bound);
+    EXPECT_EQ(linesWith(log, "wait for the main thread"), 1u) << log;
+
+    scheduler->update(0.1f);
+    ASSERT_EQ(recorder.samples.size(), bound);
+    EXPECT_DOUBLE_EQ(recorder.samples.front().timestamp, 0);
+    EXPECT_DOUBLE_EQ(recorder.samples.back().timestamp, (double)(bound - 1));
+    EXPECT_EQ(sim->pendingCount(), 0u);
+
+    // Delivered, the room is back; a second overflow is said again.
+    testing::internal::CaptureStderr();
+    sendFrom(5000, bound + 1);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(log, "wait for the main thread"), 1u) << log;
+    scheduler->update(0.1f);
+    ASSERT_EQ(recorder.samples.size(), 2 * bound);
+    EXPECT_DOUBLE_EQ(recorder.samples[bound].timestamp, 5000);
+
+    // Stopping ends the receiver: the driver's receiver is gone.
+    sim->stop();
+    EXPECT_FALSE(sim->isRunning());
+    EXPECT_FALSE(s_testHandler);
+    EXPECT_EQ(sim->getBoundPort(), -1);
+}
+
+TEST_F(AccelerometerOverAnotherReceiver, WithoutAReceiverDriverNothingStartsAndOneLineSaysWhy)
+{
+    ccInstallAccelerometerDriver(CCAccelerometerDriver());
+    struct Case
+    {
+        const char* name;
+        void (*use)(CCAccelerometer&, CCAccelerometerDelegate*);
+    };
+    const Case cases[] = {
+        {"a delegate", [](CCAccelerometer& a, CCAccelerometerDelegate* d) { a.setDelegate(d); }},
+        {"an interval", [](CCAccelerometer& a, CCAccelerometerDelegate*) { a.setAccelerometerInterval(0.25f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCAccelerometer accelerometer;
+        testing::internal::CaptureStderr();
+        c.use(accelerometer, &recorder);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(accelerometer.getSimulation(), nullptr);
+        EXPECT_EQ(linesWith(log, "no platform backend in this program: the accelerometer's receiver"), 1u) << log;
+        // Tried once: a later use asks no more.
+        testing::internal::CaptureStderr();
+        accelerometer.setAccelerometerInterval(0.5f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    // The backend's driver, installed again, starts a receiver.
+    ccInstallAccelerometerDriver(installed);
+    CCAccelerometer accelerometer;
+    accelerometer.setDelegate(&recorder);
+    ASSERT_NE(accelerometer.getSimulation(), nullptr);
+    EXPECT_GT(accelerometer.getSimulation()->getBoundPort(), 0);
 }
 
 TEST(AccelerometerSimulationPort, APortInUseIsReportedAndNothingRuns)

@@ -3,6 +3,8 @@
 #include "basalt/director/CCDirector.h"
 #include "basalt/platform/CCPlatformBackend.h"
 #include "basalt/platform/linux/CCPlatformBackendLinux.h"
+#include "basalt/view/CCAccelerometerReceiver.h"
+#include "basalt/view/linux/CCAccelerometerReceiverLinux.h"
 
 namespace basalt {
 
@@ -13,6 +15,9 @@ void install()
     CCPlatformBackend backend;
     ccFillLinuxServices(backend);
     ccInstallPlatformBackend(backend);
+    // The view's driver: the view stands above the platform services, so
+    // its driver is not in their table.
+    ccInstallAccelerometerDriver(ccLinuxAccelerometerDriver());
     CCDirector::connectStage();
 }
 

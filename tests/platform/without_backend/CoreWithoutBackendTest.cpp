@@ -18,6 +18,7 @@
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/platform/text/CCTextRenderer.h"
 #include "basalt/stage/CCStage.h"
+#include "basalt/view/CCAccelerometer.h"
 #include "basalt/view/CCApplicationProtocol.h"
 
 using namespace basalt;
@@ -172,4 +173,15 @@ TEST(CoreWithoutBackend, StageWithoutDirectorAnswersDefaults)
     EXPECT_EQ(stage->getActionManager(), nullptr);
     EXPECT_EQ(stage->getTouchDispatcher(), nullptr);
     EXPECT_EQ(outputOf([] { CCStage::current(); }), "") << "said once";
+}
+
+// The view's own driver, the accelerometer's receiver of datagrams, is the
+// backend's too. (After the stage's case: the accelerometer asks the stage
+// for its scheduler, which makes the stand-in.)
+TEST(CoreWithoutBackend, TheAccelerometerRefusesAndSaysWhy)
+{
+    CCAccelerometer accelerometer;
+    const std::string log = outputOf([&] { accelerometer.setAccelerometerInterval(0.1f); });
+    EXPECT_EQ(accelerometer.getSimulation(), nullptr);
+    EXPECT_NE(log.find("no platform backend in this program: the accelerometer's receiver"), std::string::npos) << log;
 }
