@@ -364,7 +364,7 @@ TEST_F(PhotoTest, QuittingWhileAPhotoIsReadGivesTheReadUpAndStoresNothing)
     const std::atomic<bool> stopped{true};
     for (const std::string& path : {large, small}) {
         SCOPED_TRACE(path);
-        const LoadedPhoto photo = loadPhoto(path, documents + "test.png", true, &stopped);
+        const LoadedPhoto photo = loadPhoto(path, documents + "test.png", true, [&stopped] { return stopped.load(); });
         EXPECT_TRUE(photo.abandoned);
         EXPECT_TRUE(photo.rgba.empty());
         EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
