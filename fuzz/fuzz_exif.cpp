@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/photos/PhotoReaders.h"
-#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -10,7 +10,8 @@
 #include "app/photos/PhotoResults.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
-#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
+#include "basalt/platform/image/CCImage.h"
+#include "basalt/platform/image/CCJpegSegments.h"
 #include "basalt/scheduler/CCScheduler.h"
 
 using namespace basalt;
@@ -49,9 +50,9 @@ LoadedPhoto refusedByDecoder(CCImageRefusal refusal)
 }  // namespace
 
 LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces,
-                      const std::atomic<bool>* stop)
+                      const std::function<bool()>& stop)
 {
-    const std::function<bool()> stopRequested = [stop] { return stop && stop->load(); };
+    const auto stopRequested = [&stop] { return stop && stop(); };
     std::string bytes, why;
     if (!ccReadRegularFile(path, static_cast<size_t>(kMaxPhotoBytes), bytes, &why)) {
         const int error = errno;
@@ -73,13 +74,15 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     int boxHeight = static_cast<int>(std::ceil(kPhotoFrameHeight));
     if (orientation >= 5) std::swap(boxWidth, boxHeight);
 
-    CCDecodedBitmap bitmap;
-    bool decoded = false;
-    int shrink = 1;
-    if (ccDetectImageKind(data, bytes.size()) == CCImageKind::Jpeg) {
-        // Past the engine's pixel bound, or wider or taller than libjpeg
-        // goes (within that bound): said as such, not as no picture.
-        int width = 0, height = 0;
+    // The picture is decoded through the image face, which asks the stop
+    // between its rows whatever the format.
+    CCImageDecodeOptions options;
+    options.stopRequested = stop;
+    const bool jpeg = ccDetectImageKind(data, bytes.size()) == CCImageKind::Jpeg;
+    int width = 0, height = 0;
+    if (jpeg) {
+        // Past the engine's pixel bound, or wider or taller than the JPEG
+        // decoder goes (within that bound): said as such, not as no picture.
         if (ccReadJpegSize(data, bytes.size(), width, height)) {
             if (static_cast<long long>(width) * height > kMaxImagePixels) {
                 return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxImagePixels);
@@ -88,23 +91,25 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
                 return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxJpegSide);
             }
         }
-        decoded = ccDecodeJpeg(data, bytes.size(), bitmap, boxWidth, boxHeight, stopRequested);
-    } else {
-        int width = 0, height = 0;
-        if (ccReadImageSize(data, bytes.size(), width, height)) {
-            if (static_cast<long long>(width) * height > kMaxPhotoPixels) {
-                return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxPhotoPixels);
-            }
-            // Within the count, a line of a picture can still be longer
-            // than the engine's images go.
-            if (width > kMaxImageSide || height > kMaxImageSide) {
-                return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxImageSide);
-            }
+        // Decoded at the scale that still fills the frame.
+        options.boxWidth = boxWidth;
+        options.boxHeight = boxHeight;
+    } else if (ccReadImageSize(data, bytes.size(), width, height)) {
+        if (static_cast<long long>(width) * height > kMaxPhotoPixels) {
+            return refused(LoadedPhoto::Refusal::TooManyPixels, width, height, kMaxPhotoPixels);
         }
-        decoded = ccDecodePlatformImage(data, bytes.size(), bitmap);
-        // The largest whole factor that still leaves the frame filled.
-        if (decoded) shrink = std::max(1, std::max(bitmap.width / boxWidth, bitmap.height / boxHeight));
+        // Within the count, a line of a picture can still be longer than
+        // the engine's images go.
+        if (width > kMaxImageSide || height > kMaxImageSide) {
+            return refused(LoadedPhoto::Refusal::SideTooLong, width, height, kMaxImageSide);
+        }
     }
+    CCDecodedBitmap bitmap;
+    const bool decoded = ccDecodeImage(data, bytes.size(), bitmap, options);
+    // The others come out whole: the largest whole factor that still
+    // leaves the frame filled.
+    int shrink = 1;
+    if (decoded && !jpeg) shrink = std::max(1, std::max(bitmap.width / boxWidth, bitmap.height / boxHeight));
     bytes.clear();
     bytes.shrink_to_fit();
     if (!decoded) return refusedByDecoder(bitmap.refusal);
@@ -121,19 +126,23 @@ LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bo
     // Both files are made of the colours alone, as an image saved without
     // alpha is (no engine object is made here: they belong to the main
     // thread).
+    const CCImageDriver& images = ccImageDriver();
     std::vector<unsigned char> rgb(static_cast<size_t>(photo.width) * photo.height * 3);
     for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::copy_n(&photo.rgba[i * 4], 3, &rgb[i * 3]);
     if (!storedPath.empty()) {
         // Replaced only by a complete new file; when it cannot be written,
         // the picture in memory is still the one shown.
         std::vector<unsigned char> png;
-        if (!ccEncodePng(rgb.data(), photo.width, photo.height, 3, png) ||
+        if (!images.encodePng || !images.encodePng(rgb.data(), photo.width, photo.height, 3, png) ||
             !ccWriteFileAtomically(storedPath, png.data(), png.size())) {
             CCLog("photo not stored in %s: the file cannot be written", storedPath.c_str());
         }
     }
     // The service takes JPEG.
-    if (forFaces && !ccEncodeJpeg(rgb.data(), photo.width, photo.height, 100, photo.faceJpeg)) photo.faceJpeg.clear();
+    if (forFaces &&
+        (!images.encodeJpeg || !images.encodeJpeg(rgb.data(), photo.width, photo.height, 100, photo.faceJpeg))) {
+        photo.faceJpeg.clear();
+    }
     return photo;
 }
 
@@ -159,7 +168,7 @@ bool PhotoLoading::start(const std::string& path, const std::string& storedPath,
     m_quit.store(false);
     m_running.store(true);
     m_thread = std::thread([this, path, storedPath, forFaces, scheduler, done = std::move(done)]() mutable {
-        LoadedPhoto photo = loadPhoto(path, storedPath, forFaces, &m_quit);
+        LoadedPhoto photo = loadPhoto(path, storedPath, forFaces, [this] { return m_quit.load(); });
         if (!m_quit.load()) {
             scheduler->performFunctionInMainThread(
                 [done = std::move(done), photo = std::move(photo)]() mutable { done(std::move(photo)); });

@@ -56,11 +56,12 @@ struct LoadedPhoto
 
 // Any thread. The upright photo is written as PNG to storedPath (when not
 // empty; a failure is logged and the photo kept), and encoded as JPEG into
-// faceJpeg when forFaces. Once *stop is set (when given) the read is given
-// up at its next step, the JPEG decoder's rows and scans included: nothing
-// is stored and the photo comes back abandoned.
+// faceJpeg when forFaces. stop, when given, is asked between the read's
+// steps and the decoder's rows (whatever the format); once it says true the
+// read is given up there: nothing is stored and the photo comes back
+// abandoned.
 LoadedPhoto loadPhoto(const std::string& path, const std::string& storedPath, bool forFaces,
-                      const std::atomic<bool>* stop = nullptr);
+                      const std::function<bool()>& stop = {});
 
 class PhotoLoading
 {
@@ -74,8 +75,8 @@ public:
                std::function<void(LoadedPhoto)> done);
     // Waits for the reading thread to end (its outcome is queued).
     void wait();
-    // Gives the read up (it stops at its next step, within a row of the
-    // picture) and waits for its thread, queueing nothing more: called when
+    // Gives the read up (it stops at its next step: the decoder's next row,
+    // or a TIFF's next strip) and waits for its thread, queueing nothing more: called when
     // the app quits.
     void stop();
     bool isRunning() const { return m_running.load(); }

@@ -175,7 +175,8 @@ std::vector<unsigned char> refinementOnlyJpeg(int width, int height, int scans)
 }
 
 std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int width, int height, bool withAlpha,
-                                     const std::string& scratch, uint16_t compression = COMPRESSION_NONE)
+                                     const std::string& scratch, uint16_t compression = COMPRESSION_NONE,
+                                     uint16_t orientation = ORIENTATION_TOPLEFT)
 {
     TIFF* tiff = TIFFOpen(scratch.c_str(), "w");
     EXPECT_NE(nullptr, tiff);
@@ -189,6 +190,7 @@ std::vector<unsigned char> tiffBytes(const std::vector<unsigned char>& rgba, int
     // A JPEG strip holds whole blocks: one strip of every row.
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_NONE ? 1 : height);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
     if (withAlpha) {
         uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -565,6 +567,108 @@ TEST(ImageDecoding, AJpegDecodingGivenUpEndsAtTheNextRowOrScan)
             EXPECT_EQ(nullptr, bitmap.pixels);
         }
     }
+}
+
+// Noise: every row differs and compresses badly, so even a small picture
+// is many rows of data.
+std::vector<unsigned char> noisePixels(int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    unsigned int state = 12345;
+    for (unsigned char& byte : pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    return pixels;
+}
+
+std::vector<unsigned char> rowsUpsideDown(const std::vector<unsigned char>& rgba, int width, int height)
+{
+    std::vector<unsigned char> out(rgba.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&out[(height - 1 - y) * row], &rgba[y * row], row);
+    }
+    return out;
+}
+
+// Every format the face decodes asks its caller's stop check between its
+// rows (a PNG's and a TIFF strip's of one row once a row, a JPEG's each
+// row of blocks and row put out, a WebP's each piece of data fed): asked to
+// stop at any of them, it asks nothing more, hands back no picture, says it
+// was stopped and logs nothing, as its caller asked for it. A stop never
+// asked for changes nothing: the pixels are those of the plain decoding.
+TEST(ImageDecoding, EveryFormatGivesItsDecodingUpBetweenRowsWhenAsked)
+{
+    TempDir dir;
+    const int w = 160, h = 120;
+    const std::vector<unsigned char> noise = noisePixels(w, h);
+    std::vector<unsigned char> opaque = noise;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    uint8_t* lossy = nullptr;
+    const size_t lossySize = WebPEncodeRGBA(opaque.data(), w, h, w * 4, 90, &lossy);
+    const std::vector<unsigned char> lossyWebp(lossy, lossy + lossySize);
+    WebPFree(lossy);
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int fewestAsks;  // a whole decoding asks at least this often
+    } cases[] = {
+        {"png", pngBytes(noise, w, h, PNG_FORMAT_RGBA), h},
+        {"grey png", pngBytes(noise, w, h, PNG_FORMAT_GRAY), h},
+        {"jpeg", jpegBytes(opaque, w, h), h},
+        {"progressive jpeg", progressiveJpegBytes(w, h, 3, {}), h},
+        {"tiff, a row a strip", tiffBytes(noise, w, h, true, dir.file("t.tif")), h},
+        {"tiff stored bottom up",
+         tiffBytes(rowsUpsideDown(noise, w, h), w, h, true, dir.file("b.tif"), COMPRESSION_NONE, ORIENTATION_BOTLEFT),
+         h},
+        {"lossless webp", webpBytes(noise, w, h), 10},
+        {"lossy webp", lossyWebp, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCDecodedBitmap plain;
+        ASSERT_TRUE(ccDecodeImage(c.bytes.data(), c.bytes.size(), plain));
+        int whole = 0;
+        CCImageDecodeOptions never;
+        never.stopRequested = [&whole] {
+            ++whole;
+            return false;
+        };
+        CCDecodedBitmap full;
+        ASSERT_TRUE(ccDecodeImage(c.bytes.data(), c.bytes.size(), full, never));
+        EXPECT_GE(whole, c.fewestAsks);
+        EXPECT_EQ(CCImageRefusal::None, full.refusal);
+        ASSERT_EQ(plain.width, full.width);
+        ASSERT_EQ(plain.height, full.height);
+        EXPECT_EQ(plain.premultiplied, full.premultiplied);
+        EXPECT_EQ(0, std::memcmp(plain.pixels.get(), full.pixels.get(), static_cast<size_t>(w) * h * 4));
+
+        for (int stopAt : {1, whole / 2, whole}) {
+            SCOPED_TRACE(stopAt);
+            int asked = 0;
+            CCImageDecodeOptions options;
+            options.stopRequested = [&asked, stopAt] { return ++asked >= stopAt; };
+            CCDecodedBitmap bitmap;
+            bool decoded = true;
+            const std::vector<std::string> lines = basalt::test::loggedLines(
+                [&] { decoded = ccDecodeImage(c.bytes.data(), c.bytes.size(), bitmap, options); });
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(stopAt, asked);
+            EXPECT_EQ(CCImageRefusal::Stopped, bitmap.refusal);
+            EXPECT_EQ(nullptr, bitmap.pixels);
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+
+    // The picture stored bottom up comes out upright, as the same picture
+    // stored top down does.
+    CCDecodedBitmap topDown, bottomUp;
+    const std::vector<unsigned char> t = cases[4].bytes, b = cases[5].bytes;
+    ASSERT_TRUE(ccDecodeImage(t.data(), t.size(), topDown));
+    ASSERT_TRUE(ccDecodeImage(b.data(), b.size(), bottomUp));
+    EXPECT_EQ(0, std::memcmp(topDown.pixels.get(), bottomUp.pixels.get(), static_cast<size_t>(w) * h * 4));
 }
 
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)

@@ -364,7 +364,7 @@ TEST_F(PhotoTest, QuittingWhileAPhotoIsReadGivesTheReadUpAndStoresNothing)
     const std::atomic<bool> stopped{true};
     for (const std::string& path : {large, small}) {
         SCOPED_TRACE(path);
-        const LoadedPhoto photo = loadPhoto(path, documents + "test.png", true, &stopped);
+        const LoadedPhoto photo = loadPhoto(path, documents + "test.png", true, [&stopped] { return stopped.load(); });
         EXPECT_TRUE(photo.abandoned);
         EXPECT_TRUE(photo.rgba.empty());
         EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
@@ -373,6 +373,46 @@ TEST_F(PhotoTest, QuittingWhileAPhotoIsReadGivesTheReadUpAndStoresNothing)
     pick(small, 31);
     ASSERT_NE(nullptr, layer->received);
     EXPECT_TRUE(basalt::test::fileExists(documents + "test.png"));
+}
+
+// A PNG is given up as a JPEG is: between the decoder's rows. Quitting while
+// a large one is read stores nothing and hands nothing over; the read asks
+// its stop check before every row of the picture, and asked to stop within
+// the picture it stops there, asking nothing more.
+TEST_F(PhotoTest, QuittingWhileAPngIsReadGivesItUpBetweenItsRows)
+{
+    const int w = 1024, h = 768;
+    const std::string large = temp.file("large.png");
+    ASSERT_TRUE(writePicture(large, w, h));
+    currentGameId = 29;
+    setenv("KELMOR_PHOTO", large.c_str(), 1);
+    pickPhotoFromAlbum();
+    ASSERT_TRUE(PhotoLoading::shared().isRunning());
+    PhotoLoading::shared().stop();
+    EXPECT_FALSE(PhotoLoading::shared().isRunning());
+    tick();
+    EXPECT_EQ(nullptr, layer->received);
+    EXPECT_EQ(alertsBefore, controller->alerts().size());
+    EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+
+    int whole = 0;
+    const LoadedPhoto read = loadPhoto(large, std::string(), false, [&whole] {
+        ++whole;
+        return false;
+    });
+    ASSERT_FALSE(read.abandoned);
+    ASSERT_FALSE(read.rgba.empty());
+    ASSERT_GE(whole, h);
+    for (int stopAt : {whole / 4, whole / 2}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        const LoadedPhoto photo = loadPhoto(large, documents + "test.png", true,
+                                            [&asked, stopAt] { return ++asked >= stopAt; });
+        EXPECT_TRUE(photo.abandoned);
+        EXPECT_EQ(stopAt, asked);
+        EXPECT_TRUE(photo.rgba.empty());
+        EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    }
 }
 
 // A JPEG of its frame header alone: enough for a picture refused from

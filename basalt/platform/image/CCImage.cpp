@@ -55,6 +55,46 @@ bool firstReportOf(const std::string& path, const char* reason)
 
 }  // namespace
 
+CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
+{
+    if (!data) {
+        return CCImageKind::Unknown;
+    }
+    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length >= 8 && std::memcmp(data, pngSignature, 8) == 0) {
+        return CCImageKind::Png;
+    }
+    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        return CCImageKind::Jpeg;
+    }
+    if (length >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                        (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
+        return CCImageKind::Tiff;
+    }
+    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        return CCImageKind::Webp;
+    }
+    return CCImageKind::Unknown;
+}
+
+bool ccDecodeImage(const unsigned char* data, size_t length, CCDecodedBitmap& out, const CCImageDecodeOptions& options)
+{
+    if (!ccImageDriver().decodeImage) {
+        ccMissingBackend("image decoding");
+        return false;
+    }
+    return ccImageDriver().decodeImage(data, length, options, out);
+}
+
+bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height)
+{
+    if (!ccImageDriver().readImageSize) {
+        ccMissingBackend("image decoding");
+        return false;
+    }
+    return ccImageDriver().readImageSize(data, length, width, height);
+}
+
 CCImage::CCImage()
     : m_nWidth(0)
     , m_nHeight(0)
@@ -168,11 +208,7 @@ bool CCImage::initWithImageData(const void* pData, int nDataLen, EImageFormat eF
 bool CCImage::_initWithPlatformData(const void* pData, int nDataLen)
 {
     CCDecodedBitmap bitmap;
-    if (!ccImageDriver().decodeImage) {
-        ccMissingBackend("image decoding");
-        return false;
-    }
-    if (!ccImageDriver().decodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
+    if (!ccDecodeImage(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), bitmap) ||
         !storableSize(bitmap.width, bitmap.height)) {
         m_refusal = bitmap.refusal;
         return false;

@@ -5,6 +5,7 @@
 // written back as PNG or JPEG. Main thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ constexpr long long kMaxImagePixels = 1LL << 27;
 // standard script for four components; 10 for colour photos, 6 for grey):
 // more than this is a file made to cost a pass per scan.
 constexpr int kMaxJpegScans = 64;
+// The widest and tallest JPEG the decoder reads: below the engine's own side
+// limit (kMaxImageSide), so a JPEG within the pixel limit can still be one
+// the decoder refuses.
+constexpr int kMaxJpegSide = 65500;
+
+// The file formats the decoder reads, told apart by their leading bytes,
+// never by a file name.
+enum class CCImageKind {
+    Unknown,
+    Png,
+    Jpeg,
+    Tiff,
+    Webp
+};
+
+// Recognises the format from the leading bytes.
+CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
 
 // Why a decoder refused bytes of a format it reads, when it knows better
 // than "damaged": the rule that refused them.
@@ -50,12 +68,37 @@ struct CCDecodedBitmap
     CCImageRefusal refusal = CCImageRefusal::None;
 };
 
+// How a picture is decoded; the default decodes the whole picture at its
+// own size.
+struct CCImageDecodeOptions
+{
+    // The box the picture is shown fitted in (both sides positive; 0: no
+    // box). A JPEG is decoded at the smallest of the decoder's scales (1/8
+    // to 8/8) at which it still reaches the box's width or its height, so
+    // fitted in the box it is never enlarged. PNG, TIFF and WebP have no
+    // scaled decoding: they come out whole, for their caller to shrink.
+    int boxWidth = 0;
+    int boxHeight = 0;
+    // Asked as the picture is decoded, between its rows (a PNG's row of
+    // every pass, a JPEG's row of blocks of every scan and row put out, a
+    // TIFF's strip or row of tiles, the next piece of a WebP's data fed to
+    // its decoder); empty: never. Once it says true the decoding is given
+    // up there: no picture, false returned, the bitmap's refusal Stopped,
+    // and nothing logged, as its caller asked for it.
+    std::function<bool()> stopRequested;
+};
+
 // The image service's driver: one decoder, which tells the format by the
 // bytes and hands every picture back in the one form CCDecodedBitmap
-// describes; and encoding.
+// describes; the size a header gives; and encoding.
 struct CCImageDriver
 {
-    bool (*decodeImage)(const unsigned char* data, size_t length, CCDecodedBitmap& out) = nullptr;
+    bool (*decodeImage)(const unsigned char* data, size_t length, const CCImageDecodeOptions& options,
+                        CCDecodedBitmap& out) = nullptr;
+    // The size a PNG, TIFF or WebP file's header gives, without decoding
+    // it; false when the header cannot be read or the bytes are none of
+    // these (a JPEG's is read with ccReadJpegSize, CCJpegSegments.h).
+    bool (*readImageSize)(const unsigned char* data, size_t length, int& width, int& height) = nullptr;
     bool (*encodePng)(const unsigned char* pixels, int width, int height, int channels,
                       std::vector<unsigned char>& out) = nullptr;
     bool (*encodeJpeg)(const unsigned char* rgb, int width, int height, int quality,
@@ -73,6 +116,14 @@ inline void ccInstallImageDriver(const CCImageDriver& driver)
 {
     CCInstalledDriver<CCImageDriver>::install(driver);
 }
+
+// The image face's decoding, for code that wants a bitmap without a CCImage
+// (off the main thread too): the installed driver's decoder with the
+// options given. Without a driver it says so in one line and fails.
+bool ccDecodeImage(const unsigned char* data, size_t length, CCDecodedBitmap& out,
+                   const CCImageDecodeOptions& options = {});
+// The installed driver's readImageSize; false without a driver.
+bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height);
 
 class CCImage : public CCObject
 {

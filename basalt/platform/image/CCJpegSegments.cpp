@@ -38,4 +38,24 @@ bool ccForEachJpegHeaderSegment(const unsigned char* data, size_t length, const 
     return false;
 }
 
+bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height)
+{
+    bool found = false;
+    ccForEachJpegHeaderSegment(data, length, [&](unsigned marker, const unsigned char* body, size_t bodyLength) {
+        // SOF0 to SOF15, less DHT (C4), JPG (C8) and DAC (CC): precision,
+        // height, width. Anything else before it is passed over.
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame) {
+            return true;
+        }
+        if (bodyLength >= 5) {
+            height = (body[1] << 8) | body[2];
+            width = (body[3] << 8) | body[4];
+            found = width > 0 && height > 0;
+        }
+        return false;
+    });
+    return found;
+}
+
 }  // namespace basalt

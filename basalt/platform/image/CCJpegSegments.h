@@ -24,4 +24,9 @@ using CCJpegSegmentVisitor = std::function<bool(unsigned marker, const unsigned 
 // was damaged, or the bytes are no JPEG.
 bool ccForEachJpegHeaderSegment(const unsigned char* data, size_t length, const CCJpegSegmentVisitor& visit);
 
+// The size a JPEG's frame header gives, read without the decoder (which
+// refuses a side past kMaxJpegSide without saying the size); false when no
+// frame header is found within the file.
+bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height);
+
 }  // namespace basalt

@@ -31,6 +31,7 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
     backend.gl.glProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
 
     backend.image.decodeImage = &ccDecodePlatformImage;
+    backend.image.readImageSize = &ccReadPlatformImageSize;
     backend.image.encodePng = &ccEncodePng;
     backend.image.encodeJpeg = &ccEncodeJpeg;
     backend.text.hasFont = [](const char* fontName, int fontSize) {

@@ -4,6 +4,7 @@
 #include <tiffio.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -14,7 +15,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "basalt/platform/image/CCJpegSegments.h"
+static_assert(basalt::kMaxJpegSide == JPEG_MAX_DIMENSION, "the face's JPEG side bound is libjpeg's");
 
 namespace basalt {
 
@@ -262,31 +263,16 @@ TIFF* openTiff(TiffSource& source, uint32_t& width, uint32_t& height)
 
 }  // namespace
 
-CCImageKind ccDetectImageKind(const unsigned char* data, size_t length)
-{
-    if (!data) {
-        return CCImageKind::Unknown;
-    }
-    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (length >= 8 && std::memcmp(data, pngSignature, 8) == 0) {
-        return CCImageKind::Png;
-    }
-    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-        return CCImageKind::Jpeg;
-    }
-    if (length >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
-                        (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
-        return CCImageKind::Tiff;
-    }
-    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
-        return CCImageKind::Webp;
-    }
-    return CCImageKind::Unknown;
-}
-
 namespace {
 
-bool decodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
+// Whether the caller asked to give the decoding up.
+bool stopAsked(const CCImageDecodeOptions& options)
+{
+    return options.stopRequested && options.stopRequested();
+}
+
+bool decodePng(const unsigned char* data, size_t length, const CCImageDecodeOptions& options, CCDecodedBitmap& out,
+               SourceAlpha& alpha)
 {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
         return false;
@@ -304,15 +290,15 @@ bool decodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out, S
     PngSource source{data, length, 0};
     // Written between setjmp and a possible longjmp, hence volatile.
     unsigned char* volatile pixels = nullptr;
-    png_bytep* volatile rows = nullptr;
     volatile bool hasAlpha = false;
     volatile int width = 0;
     volatile int height = 0;
+    volatile bool stopped = false;
 
     if (setjmp(png_jmpbuf(png))) {
         delete[] pixels;
-        delete[] rows;
         png_destroy_read_struct(&png, &info, nullptr);
+        if (stopped) out.refusal = CCImageRefusal::Stopped;
         return false;
     }
 
@@ -340,25 +326,30 @@ bool decodePng(const unsigned char* data, size_t length, CCDecodedBitmap& out, S
     if (!hasAlpha) {
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
         png_error(png, "layout");
     }
 
     pixels = allocatePixels(width, height);
-    rows = new (std::nothrow) png_bytep[height];
-    if (!pixels || !rows) {
+    if (!pixels) {
         png_error(png, "memory");
     }
-    for (int y = 0; y < height; ++y) {
-        rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+    // Row by row, as png_read_image would, every row of every pass of an
+    // interlaced picture: the stop is asked about before each.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            if (stopAsked(options)) {
+                stopped = true;
+                png_error(png, "stopped");
+            }
+            png_read_row(png, pixels + static_cast<size_t>(y) * width * 4, nullptr);
+        }
     }
-    png_read_image(png, rows);
     // The rest of the file must be there and intact too.
     png_read_end(png, nullptr);
 
-    delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
 
     alpha = hasAlpha ? SourceAlpha::Straight : SourceAlpha::None;
@@ -462,7 +453,16 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
 
 namespace {
 
-bool decodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
+// Whether libtiff's raster, asked for top to bottom, fills a picture stored
+// in this orientation from the bottom up.
+bool flippedVertically(uint16_t orientation)
+{
+    return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+           orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+bool decodeTiff(const unsigned char* data, size_t length, const CCImageDecodeOptions& options, CCDecodedBitmap& out,
+                SourceAlpha& alpha)
 {
     if (!data || length < 8) {
         return false;
@@ -497,21 +497,54 @@ bool decodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out, 
     }
 
     char message[1024];
-    if (!TIFFRGBAImageOK(tiff, message)) {
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
         TIFFClose(tiff);
         return false;
     }
     unsigned char* pixels = allocatePixels(static_cast<int>(width), static_cast<int>(height));
     if (!pixels) {
+        TIFFRGBAImageEnd(&image);
         TIFFClose(tiff);
         return false;
     }
     // libtiff's RGBA raster has alpha associated (premultiplied) already.
     uint32_t* raster = reinterpret_cast<uint32_t*>(pixels);
-    int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 1);
+    // Read a strip (or a row of tiles) at a time, the stop asked about
+    // before each: libtiff decodes a strip only from its start, so a
+    // smaller step would decode the strip's first rows again at every one.
+    // A picture of one strip is read in one step.
+    uint32_t step = 0;
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &step);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &step);
+    }
+    if (step == 0 || step > height) {
+        step = height;
+    }
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const bool flipped = flippedVertically(image.orientation);
+    bool ok = true;
+    bool stopped = false;
+    for (uint32_t row = 0; ok && row < height; row += step) {
+        if (stopAsked(options)) {
+            stopped = true;
+            break;
+        }
+        const uint32_t rows = step < height - row ? step : height - row;
+        // The strip's rows land where they stand in the upright picture:
+        // from the bottom for a picture stored bottom up.
+        const uint32_t top = flipped ? height - row - rows : row;
+        image.row_offset = static_cast<int>(row);
+        image.col_offset = 0;
+        ok = TIFFRGBAImageGet(&image, raster + static_cast<size_t>(top) * width, width, rows) != 0;
+    }
+    TIFFRGBAImageEnd(&image);
     TIFFClose(tiff);
-    if (!ok) {
+    if (!ok || stopped) {
         delete[] pixels;
+        if (stopped) out.refusal = CCImageRefusal::Stopped;
         return false;
     }
     size_t count = static_cast<size_t>(width) * height;
@@ -527,7 +560,16 @@ bool decodeTiff(const unsigned char* data, size_t length, CCDecodedBitmap& out, 
     return handOver(out, pixels, static_cast<int>(width), static_cast<int>(height));
 }
 
-bool decodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out, SourceAlpha& alpha)
+// A WebP asked to be stoppable is fed to libwebp's incremental decoder in
+// about this many pieces (each at least kWebpSmallestPiece bytes), the stop
+// asked about before each: the decoder goes as far into the picture's rows
+// as the bytes fed reach. Fewer pieces cost less: a lossless picture's
+// decoder takes up again from its last checkpoint, some rows back.
+constexpr size_t kWebpPieces = 64;
+constexpr size_t kWebpSmallestPiece = 4096;
+
+bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOptions& options, CCDecodedBitmap& out,
+                SourceAlpha& alpha)
 {
     if (!data || length == 0) {
         return false;
@@ -553,27 +595,51 @@ bool decodeWebp(const unsigned char* data, size_t length, CCDecodedBitmap& out, 
     config.output.u.RGBA.rgba = pixels;
     config.output.u.RGBA.stride = width * 4;
     config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
-    if (WebPDecode(data, length, &config) != VP8_STATUS_OK) {
-        WebPFreeDecBuffer(&config.output);
-        delete[] pixels;
-        return false;
+    VP8StatusCode status = VP8_STATUS_OK;
+    bool stopped = false;
+    if (!options.stopRequested) {
+        status = WebPDecode(data, length, &config);
+    } else if (WebPIDecoder* decoder = WebPINewDecoder(&config.output)) {
+        // The same bytes, a longer run of them each time: the decoder keeps
+        // what it decoded and reads on from there.
+        const size_t piece = std::max(kWebpSmallestPiece, length / kWebpPieces);
+        status = VP8_STATUS_SUSPENDED;
+        for (size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < length;) {
+            if (stopAsked(options)) {
+                stopped = true;
+                break;
+            }
+            fed = std::min(length, fed + piece);
+            status = WebPIUpdate(decoder, data, fed);
+        }
+        WebPIDelete(decoder);
+    } else {
+        status = VP8_STATUS_OUT_OF_MEMORY;
     }
     WebPFreeDecBuffer(&config.output);
+    if (stopped || status != VP8_STATUS_OK) {
+        delete[] pixels;
+        if (stopped) out.refusal = CCImageRefusal::Stopped;
+        return false;
+    }
     alpha = config.input.has_alpha ? SourceAlpha::Straight : SourceAlpha::None;
     return handOver(out, pixels, width, height);
 }
 
 }  // namespace
 
-bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out)
+bool ccDecodePlatformImage(const unsigned char* data, size_t length, const CCImageDecodeOptions& options,
+                           CCDecodedBitmap& out)
 {
     SourceAlpha alpha = SourceAlpha::None;
     bool decoded = false;
     switch (ccDetectImageKind(data, length)) {
-    case CCImageKind::Png: decoded = decodePng(data, length, out, alpha); break;
-    case CCImageKind::Jpeg: decoded = ccDecodeJpeg(data, length, out); break;
-    case CCImageKind::Tiff: decoded = decodeTiff(data, length, out, alpha); break;
-    case CCImageKind::Webp: decoded = decodeWebp(data, length, out, alpha); break;
+    case CCImageKind::Png: decoded = decodePng(data, length, options, out, alpha); break;
+    case CCImageKind::Jpeg:
+        decoded = ccDecodeJpeg(data, length, out, options.boxWidth, options.boxHeight, options.stopRequested);
+        break;
+    case CCImageKind::Tiff: decoded = decodeTiff(data, length, options, out, alpha); break;
+    case CCImageKind::Webp: decoded = decodeWebp(data, length, options, out, alpha); break;
     case CCImageKind::Unknown: break;
     }
     if (!decoded) {
@@ -588,7 +654,7 @@ bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBi
     return true;
 }
 
-bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height)
+bool ccReadPlatformImageSize(const unsigned char* data, size_t length, int& width, int& height)
 {
     long long w = 0;
     long long h = 0;
@@ -637,26 +703,6 @@ bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& 
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
-}
-
-bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height)
-{
-    bool found = false;
-    ccForEachJpegHeaderSegment(data, length, [&](unsigned marker, const unsigned char* body, size_t bodyLength) {
-        // SOF0 to SOF15, less DHT (C4), JPG (C8) and DAC (CC): precision,
-        // height, width. Anything else before it is passed over.
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (!frame) {
-            return true;
-        }
-        if (bodyLength >= 5) {
-            height = (body[1] << 8) | body[2];
-            width = (body[3] << 8) | body[4];
-            found = width > 0 && height > 0;
-        }
-        return false;
-    });
-    return found;
 }
 
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out)

@@ -12,24 +12,15 @@
 
 namespace basalt {
 
-enum class CCImageKind {
-    Unknown,
-    Png,
-    Jpeg,
-    Tiff,
-    Webp
-};
-
-// Recognises the format from the leading bytes.
-CCImageKind ccDetectImageKind(const unsigned char* data, size_t length);
-
 // The backend's one image decoder: PNG, JPEG, TIFF and WebP, told apart by
 // their leading bytes, never by a file name. Every picture comes out in one
 // form: RGBA with colours multiplied by alpha, flagged premultiplied, when
 // the source has alpha; an opaque alpha byte and no flag otherwise. A TIFF
 // whose data is JPEG-compressed is refused, and so is a progressive JPEG of
-// more than kMaxJpegScans scans; the bitmap's refusal says which.
-bool ccDecodePlatformImage(const unsigned char* data, size_t length, CCDecodedBitmap& out);
+// more than kMaxJpegScans scans; the bitmap's refusal says which. The
+// options' box and stop check are honoured as CCImageDecodeOptions says.
+bool ccDecodePlatformImage(const unsigned char* data, size_t length, const CCImageDecodeOptions& options,
+                           CCDecodedBitmap& out);
 
 // A JPEG alone (opaque, so in that same form). With a box (both sides
 // positive), the picture is decoded at the smallest of libjpeg's scales
@@ -45,18 +36,7 @@ bool ccDecodeJpeg(const unsigned char* data, size_t length, CCDecodedBitmap& out
 // The size a PNG, TIFF or WebP file's header gives, without decoding it;
 // false when the header cannot be read or the bytes are none of these (a
 // JPEG is decoded at a scale instead: see ccDecodeJpeg).
-bool ccReadImageSize(const unsigned char* data, size_t length, int& width, int& height);
-
-// The widest and tallest JPEG libjpeg decodes (its JPEG_MAX_DIMENSION):
-// below the engine's own side limit (kMaxImageSide), so a JPEG within the
-// pixel limit can still be one the decoder refuses.
-constexpr int kMaxJpegSide = 65500;
-
-// The size a JPEG's frame header gives, read without libjpeg (which refuses
-// a side past kMaxJpegSide without saying the size); false when no frame
-// header is found within the file. The header is walked with
-// ccForEachJpegHeaderSegment (basalt/platform/image/CCJpegSegments.h).
-bool ccReadJpegSize(const unsigned char* data, size_t length, int& width, int& height);
+bool ccReadPlatformImageSize(const unsigned char* data, size_t length, int& width, int& height);
 
 // Encoders into memory. channels is 3 (RGB) or 4 (RGBA, straight alpha).
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out);
