@@ -167,9 +167,9 @@ bool isAppPreferenceKey(const char* key)
     return key && declared.count(key) != 0;
 }
 
-void declareAppPreferenceKeys()
+void declareAppPreferenceKeys(size_t storeBound)
 {
-    CCUserDefault::declareOwnKeys(&isAppPreferenceKey);
+    CCUserDefault::declareOwnKeys(&isAppPreferenceKey, storeBound);
 }
 
 void resetAppSettings()

@@ -4,6 +4,7 @@
 // environment at launch (loadDeploymentSettings), never from the code, so
 // a build carries none of them.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,10 @@ std::vector<std::string> appPreferenceKeys();
 // other value (declareAppPreferenceKeys).
 bool isAppPreferenceKey(const char* key);
 
-// Tells the preferences store which keys are the app's own; made once at
-// start-up, before the store is first read.
-void declareAppPreferenceKeys();
+// Tells the preferences store which keys are the app's own, and the most its
+// file may take (storeBound); made once at start-up, before the store is
+// first read.
+void declareAppPreferenceKeys(size_t storeBound);
 
 // True for a store id the store links may carry: 1 to 12 decimal digits.
 bool isStoreId(const std::string& text);

@@ -60,11 +60,11 @@ CCAnimation* frameAnimation(const std::string* names, int count, float delay)
 
 }  // namespace
 
-AppDelegate::AppDelegate()
+AppDelegate::AppDelegate(size_t preferencesBound)
 {
     // Before anything reads the store: a store trimmed as it is read keeps
     // the player's score and flags over every other value.
-    declareAppPreferenceKeys();
+    declareAppPreferenceKeys(preferencesBound);
 }
 
 AppDelegate::~AppDelegate() {}

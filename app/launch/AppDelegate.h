@@ -5,6 +5,7 @@
 
 #include "basalt/base/CCObject.h"
 #include "basalt/application/CCApplication.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
 
 namespace basalt {
 class CCTexture2D;
@@ -22,7 +23,10 @@ extern basalt::CCTexture2D* atlasTexture;
 class AppDelegate : public basalt::CCObject, public basalt::CCApplication
 {
 public:
-    AppDelegate();
+    // preferencesBound is the most the preferences store's file may take,
+    // read or written: the program's is the default; tests make the app
+    // with a smaller one, so that a store past it is a small fixture.
+    explicit AppDelegate(size_t preferencesBound = basalt::kMaxPreferencesFileBytes);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;

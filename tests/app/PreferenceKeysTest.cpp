@@ -1,8 +1,10 @@
 // The app's own preferences (the total score, the rated and shared flags, a
-// hint counter, a game's best level) outlive a store of any shape at the
-// program's bound: the app declares them to the store, which trims them last
-// and makes room for their settings. Two launches of a run that ends and
-// adds to the score.
+// hint counter, a game's best level) outlive a store of any shape: the app
+// declares them to the store, which trims them last and makes room for their
+// settings. Two launches of a run that ends and adds to the score. The app's
+// store is made with the test session's small bound
+// (AppSession::kPreferencesBound), so that every shape is a few hundred
+// values; the program's bound is tested once, with one shape that fills it.
 
 #include <gtest/gtest.h>
 
@@ -48,22 +50,20 @@ protected:
             director->getRunningScene()->removeAllChildren();
         });
     }
-};
-
-}  // namespace
-
-TEST_F(PreferenceKeysTest, TheAppsValuesOutliveEveryShapeOfStore)
-{
-    const std::string path = CCPreferencesStoreLinux::defaultPath();
-    const std::string hint = std::string("duet") + AppConfig.hintTimesKey;
-    for (const basalt::test::StoreShapeCase& c : basalt::test::storeShapes()) {
-        SCOPED_TRACE(c.name);
+    // Two launches that each end a run, over a store written as `bytes`:
+    // the app's values come through both, and its other settings go in.
+    // The lines each launch logged, in order.
+    std::vector<std::vector<std::string>> twoLaunchesOver(const std::vector<unsigned char>& bytes)
+    {
+        const std::string path = CCPreferencesStoreLinux::defaultPath();
+        const std::string hint = std::string("duet") + AppConfig.hintTimesKey;
         for (const std::string& copy : CCPreferencesStoreLinux::asideCopies(path)) basalt::test::removeTree(copy);
-        ASSERT_TRUE(basalt::test::writeBytes(path, basalt::test::storeOfShape(c.shape, kMaxPreferencesFileBytes)));
+        std::vector<std::vector<std::string>> logged;
+        EXPECT_TRUE(basalt::test::writeBytes(path, bytes));
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE(run);
-            const std::vector<std::string> lines = launchAndEndARun();
-            EXPECT_LE(lines.size(), 1u);
+            logged.push_back(launchAndEndARun());
+            EXPECT_LE(logged.back().size(), 1u);
             CCUserDefault* d = CCUserDefault::sharedUserDefault();
             EXPECT_EQ(9999 + 7 * run, d->getIntegerForKey("vorkeshkey"));
             EXPECT_TRUE(d->getBoolForKey("hasrate100"));
@@ -76,7 +76,48 @@ TEST_F(PreferenceKeysTest, TheAppsValuesOutliveEveryShapeOfStore)
             EXPECT_TRUE(more.empty());
             EXPECT_EQ(run, d->getIntegerForKey(hint.c_str()));
         }
+        return logged;
     }
+};
+
+}  // namespace
+
+TEST_F(PreferenceKeysTest, TheAppsValuesOutliveEveryShapeOfStore)
+{
+    for (const basalt::test::StoreShapeCase& c : basalt::test::storeShapes()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::vector<std::string>> logged = twoLaunchesOver(
+            basalt::test::storeOfShape(c.shape, AppSession::kPreferencesBound));
+        // Every shape but the half is trimmed at its first launch, at the
+        // bound the app's store was made with.
+        const bool trimmed = c.shape != basalt::test::StoreShape::Half;
+        ASSERT_EQ(trimmed ? 1u : 0u, logged[0].size());
+        if (trimmed) {
+            EXPECT_NE(std::string::npos, logged[0][0].find(" 16384 bytes, the most")) << logged[0][0];
+        }
+        EXPECT_TRUE(logged[1].empty());
+    }
+}
+
+// The program's app takes the program's bound: a store just over three
+// quarters of it is trimmed to half, in one line that names it, and the
+// app's values come through.
+TEST_F(PreferenceKeysTest, TheProgramsStoreTakesAMegabyte)
+{
+    struct ProgramBound
+    {
+        ProgramBound() { declareAppPreferenceKeys(kMaxPreferencesFileBytes); }
+        ~ProgramBound() { declareAppPreferenceKeys(AppSession::kPreferencesBound); }
+    } program;
+    const std::vector<std::vector<std::string>> logged = twoLaunchesOver(
+        basalt::test::storeOfShape(basalt::test::StoreShape::OverThreeQuarters, kMaxPreferencesFileBytes));
+    ASSERT_EQ(1u, logged[0].size());
+    EXPECT_NE(std::string::npos, logged[0][0].find(" 1048576 bytes, the most")) << logged[0][0];
+    EXPECT_TRUE(logged[1].empty());
+    const std::string path = CCPreferencesStoreLinux::defaultPath();
+    const std::vector<unsigned char> kept = basalt::test::readBytes(path);
+    EXPECT_GT(kept.size(), kMaxPreferencesFileBytes / 4);
+    EXPECT_LT(kept.size(), kMaxPreferencesFileBytes - kMaxPreferencesFileBytes / 4);
 }
 
 // The keys the app declares: the ones it writes and reads, each exactly,
@@ -106,21 +147,6 @@ TEST_F(PreferenceKeysTest, TheAppDeclaresItsOwnKeys)
     EXPECT_EQ(keys.size(), std::set<std::string>(keys.begin(), keys.end()).size());
 }
 
-namespace {
-
-// The app's store at a bound a test can fill with a few hundred values: the
-// program's store, made through the preferences driver as the program makes
-// it, with the keys the app declares.
-const size_t kSmallBound = 16384;
-std::string s_smallStorePath;
-
-CCPreferencesStore* smallStore(CCOwnKeyTest isOwnKey)
-{
-    return new CCPreferencesStoreLinux(s_smallStorePath, kSmallBound, isOwnKey);
-}
-
-}  // namespace
-
 // Keys that look like the app's (a best level's suffix, a hint counter's
 // name inside, another case, a trailing space), with small and large
 // values, filling a store near or past its bound: they go first, and the
@@ -130,6 +156,7 @@ CCPreferencesStore* smallStore(CCOwnKeyTest isOwnKey)
 // store within the bound lost the score at its first launch.
 TEST_F(PreferenceKeysTest, LookAlikeKeysGoFirstWhateverTheirShape)
 {
+    const size_t kSmallBound = AppSession::kPreferencesBound;
     struct Case
     {
         const char* name;
@@ -154,22 +181,6 @@ TEST_F(PreferenceKeysTest, LookAlikeKeysGoFirstWhateverTheirShape)
         {"a trailing space", "%05zu_maxlevel ", yes, over, false},
     };
     const std::string path = CCPreferencesStoreLinux::defaultPath();
-    s_smallStorePath = path;
-    struct SmallStore
-    {
-        const CCPreferencesDriver program = ccPreferencesDriver();
-        SmallStore()
-        {
-            CCPreferencesDriver small = program;
-            small.createPreferencesStore = &smallStore;
-            ccInstallPreferencesDriver(small);
-        }
-        ~SmallStore()
-        {
-            ccInstallPreferencesDriver(program);
-            CCUserDefault::purgeSharedUserDefault();
-        }
-    } installed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& copy : CCPreferencesStoreLinux::asideCopies(path)) basalt::test::removeTree(copy);

@@ -38,7 +38,11 @@ public:
 
     // The clock the director reads, at 1000 s when the session begins.
     basalt::test::ScopedSettableClock clock{1000.0};
-    AppDelegate app;
+    // The app's preferences store takes at most this: a store of any shape
+    // past it is a few hundred values. The program's bound is tested once,
+    // where the app's values outlive a store that fills it.
+    static constexpr size_t kPreferencesBound = 16384;
+    AppDelegate app{kPreferencesBound};
     // The blank scene run when the director got the window.
     basalt::CCScene* blankScene() const { return m_blank; }
     // The window and the view as the program began.

@@ -23,8 +23,8 @@ void ccFillLinuxServices(CCPlatformBackend& backend)
     backend.files.createFileUtils = []() -> CCFileUtils* { return new CCFileUtilsLinux(); };
     backend.files.cachesPath = &CCFileUtilsLinux::cachesPath;
     ccFillLinuxFileCalls(backend.files);
-    backend.preferences.createPreferencesStore = [](CCOwnKeyTest isOwnKey) -> CCPreferencesStore* {
-        return new CCPreferencesStoreLinux(std::string(), kMaxPreferencesFileBytes, isOwnKey);
+    backend.preferences.createPreferencesStore = [](CCOwnKeyTest isOwnKey, size_t bound) -> CCPreferencesStore* {
+        return new CCPreferencesStoreLinux(std::string(), bound, isOwnKey);
     };
     // Mesa's GLES library does not export the OES entry points; EGL hands
     // them out for the current client API.

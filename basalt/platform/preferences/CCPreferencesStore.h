@@ -33,7 +33,9 @@ public:
 
 struct CCPreferencesDriver
 {
-    CCPreferencesStore* (*createPreferencesStore)(CCOwnKeyTest isOwnKey) = nullptr;
+    // The store, reading its file. bound is the most the file may take, read
+    // or written (the program's: kMaxPreferencesFileBytes).
+    CCPreferencesStore* (*createPreferencesStore)(CCOwnKeyTest isOwnKey, size_t bound) = nullptr;
 };
 
 // The driver installed (empty until a backend installs one).

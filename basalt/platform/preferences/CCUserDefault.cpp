@@ -18,6 +18,7 @@ namespace basalt {
 
 CCUserDefault* CCUserDefault::m_spUserDefault = nullptr;
 CCOwnKeyTest CCUserDefault::m_sIsOwnKey = nullptr;
+size_t CCUserDefault::m_sStoreBound = kMaxPreferencesFileBytes;
 std::string CCUserDefault::m_sFilePath;
 bool CCUserDefault::m_sbIsFilePathInitialized = false;
 
@@ -27,7 +28,7 @@ CCUserDefault::CCUserDefault()
     , m_bLegacyRead(false)
 {
     if (ccPreferencesDriver().createPreferencesStore) {
-        m_pStore = ccPreferencesDriver().createPreferencesStore(m_sIsOwnKey);
+        m_pStore = ccPreferencesDriver().createPreferencesStore(m_sIsOwnKey, m_sStoreBound);
     } else {
         ccMissingBackend("the preferences store");
     }
@@ -54,9 +55,10 @@ void CCUserDefault::purgeSharedUserDefault()
     m_spUserDefault = nullptr;
 }
 
-void CCUserDefault::declareOwnKeys(CCOwnKeyTest isOwnKey)
+void CCUserDefault::declareOwnKeys(CCOwnKeyTest isOwnKey, size_t bound)
 {
     m_sIsOwnKey = isOwnKey;
+    m_sStoreBound = bound;
     // A store read without them may have trimmed or refused as if they were
     // no one's: the next use reads the file again.
     purgeSharedUserDefault();

@@ -45,10 +45,13 @@ public:
 
     // Declares the app's own keys (isOwnKey is true for each): the store
     // keeps their values over every other, trimmed last and never refused
-    // for want of room while any other value can go. Made once at start-up,
-    // before the first use; a store already read is read again, with it, at
-    // the next sharedUserDefault.
-    static void declareOwnKeys(CCOwnKeyTest isOwnKey);
+    // for want of room while any other value can go. bound is the most the
+    // store's file may take, read or written: the program's is
+    // kMaxPreferencesFileBytes; tests give a smaller one, so that a store
+    // past it is a small fixture. Made once at start-up, before the first
+    // use; a store already read is read again, with them, at the next
+    // sharedUserDefault.
+    static void declareOwnKeys(CCOwnKeyTest isOwnKey, size_t bound = kMaxPreferencesFileBytes);
 
     // The legacy file: the caches folder + "/UserDefault.xml", fixed at the
     // first use in the process.
@@ -83,6 +86,7 @@ private:
 
     static CCUserDefault* m_spUserDefault;
     static CCOwnKeyTest m_sIsOwnKey;
+    static size_t m_sStoreBound;
     static std::string m_sFilePath;
     static bool m_sbIsFilePathInitialized;
 };
