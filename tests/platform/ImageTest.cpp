@@ -669,6 +669,17 @@ TEST(ImageDecoding, EveryFormatGivesItsDecodingUpBetweenRowsWhenAsked)
     ASSERT_TRUE(ccDecodeImage(t.data(), t.size(), topDown));
     ASSERT_TRUE(ccDecodeImage(b.data(), b.size(), bottomUp));
     EXPECT_EQ(0, std::memcmp(topDown.pixels.get(), bottomUp.pixels.get(), static_cast<size_t>(w) * h * 4));
+
+    // A WebP whose header promises more bytes than the file has is refused
+    // as truncated by a decoding that can be stopped too, though its
+    // picture's data is whole.
+    std::vector<unsigned char> promising = webpBytes(noise, w, h);
+    promising[5] = static_cast<unsigned char>(promising[5] + 1);
+    CCDecodedBitmap plainly, stoppably;
+    CCImageDecodeOptions never;
+    never.stopRequested = [] { return false; };
+    EXPECT_FALSE(ccDecodeImage(promising.data(), promising.size(), plainly));
+    EXPECT_FALSE(ccDecodeImage(promising.data(), promising.size(), stoppably, never));
 }
 
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)

@@ -568,6 +568,22 @@ bool decodeTiff(const unsigned char* data, size_t length, const CCImageDecodeOpt
 constexpr size_t kWebpPieces = 64;
 constexpr size_t kWebpSmallestPiece = 4096;
 
+// Whether the file's RIFF header, or its first chunk's, gives a size past
+// the end of the bytes. The one-call decoder, which has all the bytes,
+// refuses such a file as truncated; the incremental decoder cannot tell, as
+// more bytes could still come, and decodes what the picture's data holds.
+bool webpTruncated(const unsigned char* data, size_t length)
+{
+    auto le32 = [data](size_t at) {
+        return static_cast<size_t>(data[at]) | static_cast<size_t>(data[at + 1]) << 8 |
+               static_cast<size_t>(data[at + 2]) << 16 | static_cast<size_t>(data[at + 3]) << 24;
+    };
+    if (length < 20) {
+        return true;
+    }
+    return le32(4) > length - 8 || le32(16) > length - 20;
+}
+
 bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOptions& options, CCDecodedBitmap& out,
                 SourceAlpha& alpha)
 {
@@ -599,6 +615,8 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
     bool stopped = false;
     if (!options.stopRequested) {
         status = WebPDecode(data, length, &config);
+    } else if (webpTruncated(data, length)) {
+        status = VP8_STATUS_NOT_ENOUGH_DATA;
     } else if (WebPIDecoder* decoder = WebPINewDecoder(&config.output)) {
         // The same bytes, a longer run of them each time: the decoder keeps
         // what it decoded and reads on from there.
