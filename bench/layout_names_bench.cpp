@@ -26,7 +26,7 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"
-#include "extensions/ClassRegistry.h"
+#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "studio/DocTree.h"
