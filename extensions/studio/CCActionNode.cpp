@@ -240,6 +240,13 @@ void ActionNode::clearAllFrame()
     for (int i = 0; i < m_frameArrayNum; ++i) getFrames(i)->removeAllObjects();
 }
 
+// The frames from one key frame to the next. Frame indices come from the
+// file: the difference is taken wide, as two ints far apart overflow an int.
+static float framesBetween(const ActionFrame* previous, const ActionFrame* frame)
+{
+    return (float)((long long)frame->getFrameIndex() - previous->getFrameIndex());
+}
+
 CCSpawn* ActionNode::rebuildAction()
 {
     if (!getTargetNode()) return nullptr;
@@ -257,7 +264,7 @@ CCSpawn* ActionNode::rebuildAction()
                 step = frame->getAction(0);
             } else {
                 ActionFrame* previous = static_cast<ActionFrame*>(frames->objectAtIndex(i - 1));
-                float duration = (float)(frame->getFrameIndex() - previous->getFrameIndex()) * getUnitTime();
+                float duration = framesBetween(previous, frame) * getUnitTime();
                 step = frame->getAction(duration, previous);
             }
             if (step) steps->addObject(step);
@@ -352,7 +359,7 @@ bool ActionNode::updateToTime(float time)
                 } else {
                     ActionFrame* previous = static_cast<ActionFrame*>(frames->objectAtIndex(i - 1));
                     float previousTime = (float)previous->getFrameIndex() * getUnitTime();
-                    float duration = (float)(frame->getFrameIndex() - previous->getFrameIndex()) * getUnitTime();
+                    float duration = framesBetween(previous, frame) * getUnitTime();
                     applyFrame(duration, 1, nullptr, previous);
                     applyFrame(duration, (time - previousTime) / duration, previous, frame);
                     result = true;
