@@ -140,6 +140,21 @@ protected:
         PhotoLoading::shared().wait();
         tick();
     }
+    // Picks the file for game 29 and quits while it is still being read:
+    // nothing is handed over, said or stored.
+    void quitWhileReading(const std::string& path)
+    {
+        currentGameId = 29;
+        setenv("KELMOR_PHOTO", path.c_str(), 1);
+        pickPhotoFromAlbum();
+        ASSERT_TRUE(PhotoLoading::shared().isRunning());
+        PhotoLoading::shared().stop();
+        EXPECT_FALSE(PhotoLoading::shared().isRunning());
+        tick();
+        EXPECT_EQ(nullptr, layer->received);
+        EXPECT_EQ(alertsBefore, controller->alerts().size());
+        EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    }
     CCSprite* photoInFrame()
     {
         CCNode* frame = layer->getChildByTag(110);
@@ -347,16 +362,7 @@ TEST_F(PhotoTest, QuittingWhileAPhotoIsReadGivesTheReadUpAndStoresNothing)
 {
     std::string large = temp.file("large.jpg");
     ASSERT_TRUE(basalt::test::writeBytes(large, progressiveGreyJpeg(16384, 8192)));
-    currentGameId = 29;
-    setenv("KELMOR_PHOTO", large.c_str(), 1);
-    pickPhotoFromAlbum();
-    ASSERT_TRUE(PhotoLoading::shared().isRunning());
-    PhotoLoading::shared().stop();
-    EXPECT_FALSE(PhotoLoading::shared().isRunning());
-    tick();
-    EXPECT_EQ(nullptr, layer->received);
-    EXPECT_EQ(alertsBefore, controller->alerts().size());
-    EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    ASSERT_NO_FATAL_FAILURE(quitWhileReading(large));
 
     // Given up at every step, not only within the decoder.
     const std::string small = temp.file("small.png");
@@ -384,16 +390,7 @@ TEST_F(PhotoTest, QuittingWhileAPngIsReadGivesItUpBetweenItsRows)
     const int w = 1024, h = 768;
     const std::string large = temp.file("large.png");
     ASSERT_TRUE(writePicture(large, w, h));
-    currentGameId = 29;
-    setenv("KELMOR_PHOTO", large.c_str(), 1);
-    pickPhotoFromAlbum();
-    ASSERT_TRUE(PhotoLoading::shared().isRunning());
-    PhotoLoading::shared().stop();
-    EXPECT_FALSE(PhotoLoading::shared().isRunning());
-    tick();
-    EXPECT_EQ(nullptr, layer->received);
-    EXPECT_EQ(alertsBefore, controller->alerts().size());
-    EXPECT_FALSE(basalt::test::fileExists(documents + "test.png"));
+    ASSERT_NO_FATAL_FAILURE(quitWhileReading(large));
 
     int whole = 0;
     const LoadedPhoto read = loadPhoto(large, std::string(), false, [&whole] {
