@@ -421,7 +421,12 @@ extern "C" const char* __lsan_default_suppressions()
 // at exit depending only on how memory happened to be laid out. The
 // driver's allocations are suppressed above anyway, so the checker does not
 // need that record.
+// Memory the sanitizer's allocator has freed stays mapped for its next
+// allocations instead of going back to the system every few seconds: the
+// tests allocate and free pictures of megabytes over and over, and each
+// page handed back was faulted in again, a fifth of the page faults and
+// of the system time of a test program. What is checked is the same.
 extern "C" const char* __asan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1";
 }
