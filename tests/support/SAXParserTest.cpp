@@ -42,6 +42,17 @@ public:
     std::vector<void*> contexts;
 };
 
+// Counts the events: for documents of hundreds of thousands of elements,
+// where a line kept for each event cost more than the parse.
+class Counter : public CCSAXDelegator
+{
+public:
+    void startElement(void*, const char*, const char**) override { ++events; }
+    void endElement(void*, const char*) override { ++events; }
+    void textHandler(void*, const char*, int) override { ++events; }
+    size_t events = 0;
+};
+
 bool parseText(CCSAXParser& parser, const std::string& xml)
 {
     return parser.parse(xml.data(), (unsigned int)xml.size());
@@ -197,20 +208,23 @@ TEST(SAXParser, DocumentsOfTooManyElementsOrTooLargeFilesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Recorder rec;
+        Counter rec;
         CCSAXParser parser;
         parser.setDelegator(&rec);
         EXPECT_EQ(c.refusal == nullptr, parseText(parser, c.xml));
         if (c.refusal) {
-            EXPECT_TRUE(rec.events.empty());
+            EXPECT_EQ(rec.events, 0u);
             EXPECT_STREQ(parser.getLastError(), c.refusal);
         } else {
-            EXPECT_EQ(rec.events.size(), 2 * kMaxXmlElements);
+            EXPECT_EQ(rec.events, 2 * kMaxXmlElements);
         }
     }
 
+    // One byte past the bound. The file is refused from its size, unread:
+    // its comment is a hole of the file system (read as zeros) rather than
+    // sixteen megabytes written to disk.
     test::TempDir dir;
-    ASSERT_TRUE(test::writeText(dir.file("past.xml"), "<r><!--" + std::string(kMaxXmlFileBytes - 13, 'x') + "--></r>"));
+    ASSERT_TRUE(test::writeSparseText(dir.file("past.xml"), "<r><!--", kMaxXmlFileBytes + 1, "--></r>"));
     Recorder rec;
     CCSAXParser parser;
     parser.setDelegator(&rec);

@@ -249,6 +249,17 @@ bool writeText(const std::string& path, const std::string& text)
     return writeAll(path, text.data(), text.size());
 }
 
+bool writeSparseText(const std::string& path, const std::string& head, size_t size, const std::string& tail)
+{
+    if (head.size() + tail.size() > size) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+                   std::fseek(file, static_cast<long>(size - tail.size()), SEEK_SET) == 0 &&
+                   std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+    return std::fclose(file) == 0 && written;
+}
+
 std::vector<unsigned char> readBytes(const std::string& path)
 {
     // Read in large pieces into room taken once for a regular file's size

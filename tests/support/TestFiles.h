@@ -51,6 +51,11 @@ inline std::string fixtureFile(const std::string& name)
 
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 bool writeText(const std::string& path, const std::string& text);
+// A file of `size` bytes that begins with `head` and ends with `tail`, the
+// bytes between a hole of the file system (read as zeros): for a reader
+// that refuses a file from its size, a file past a bound of megabytes
+// without writing them. True when written.
+bool writeSparseText(const std::string& path, const std::string& head, size_t size, const std::string& tail);
 std::vector<unsigned char> readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 void removeTree(const std::string& path);
