@@ -200,6 +200,10 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
     }
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return;  // no platform backend: said
+    // Every record of the file is filed under the file's key: its path is
+    // resolved once for the whole read, not once or twice a record (a file
+    // of thousands of armatures spent most of its read resolving itself).
+    CCFileUtils::ReadScope names(filePath);
     const std::string fileKey = CCFileUtils::keyForFile(filePath);
     if (fileKey.empty() || !m_configFileList.insert(fileKey).second) return;  // "": a name refused, said
 
