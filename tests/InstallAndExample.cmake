@@ -127,28 +127,10 @@ function(check_link name)
   endif()
 endfunction()
 
-# The CMake package. The example is a new project, but what CMake finds out
-# about the compiler at a first configure (its identity, its features, its
-# tools, the thread library: test programs compiled and linked, most of
-# what configuring this small project costs) the engine's own configure
-# found out about the same compiler: its findings are copied from the
-# engine's build folder, when it holds them for this CMake version and this
-# compiler, and taken as done. (The engine's cache holds what the search
-# for the tools and for the thread library found; the folder named after
-# the version holds the compiler's facts, read instead of found again when
-# the cache says so.)
-set(found ${BUILD}/CMakeFiles/${CMAKE_VERSION})
-if(EXISTS ${found}/CMakeCXXCompiler.cmake AND EXISTS ${found}/CMakeSystem.cmake)
-  file(STRINGS ${found}/CMakeCXXCompiler.cmake compiler REGEX "^set\\(CMAKE_CXX_COMPILER \"")
-  if(compiler STREQUAL "set(CMAKE_CXX_COMPILER \"${CXX}\")")
-    file(COPY ${found}/CMakeSystem.cmake ${found}/CMakeCXXCompiler.cmake
-         DESTINATION ${WORK}/hello/CMakeFiles/${CMAKE_VERSION})
-    file(STRINGS ${BUILD}/CMakeCache.txt findings REGEX
-         "^CMAKE_(HAVE_[A-Z_]+|EXECUTABLE_FORMAT|UNAME|ADDR2LINE|AR|DLLTOOL|LINKER|NM|OBJCOPY|OBJDUMP|RANLIB|READELF|STRIP|CXX_COMPILER_AR|CXX_COMPILER_RANLIB):[A-Z]+=")
-    list(JOIN findings "\n" findings)
-    file(WRITE ${WORK}/hello/CMakeCache.txt "CMAKE_PLATFORM_INFO_INITIALIZED:INTERNAL=1\n${findings}\n")
-  endif()
-endif()
+# The CMake package. The example is a new project, configured with the
+# engine's findings about the same compiler (CompilerFindings.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerFindings.cmake)
+reuse_compiler_findings(${BUILD} ${CXX} ${WORK}/hello reused)
 list(JOIN link_flags " " exe_linker_flags)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=
          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
