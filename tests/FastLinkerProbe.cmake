@@ -3,7 +3,10 @@
 # the top-level project says in one line which linker it links with, and
 # shows no probe of its own, whether a linker is missing or not; the inner
 # project chooses nothing. Run by CTest:
-#   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -P FastLinkerProbe.cmake
+#   cmake -DSOURCE=<the source root> -DWORK=<scratch folder>
+#         [-DBUILD=<the engine's build folder> -DCXX=<its C++ compiler>] -P FastLinkerProbe.cmake
+# The project starts from the engine's findings about the compiler, when
+# given: the linkers are still probed, as a new folder does.
 
 if(NOT SOURCE OR NOT WORK)
   message(FATAL_ERROR "SOURCE and WORK must be set")
@@ -14,7 +17,13 @@ file(WRITE ${WORK}/game/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\npr
                                        "message(STATUS \"game: [\${BASALT_LINKER}]\")\nadd_subdirectory(engine)\n")
 file(WRITE ${WORK}/game/engine/CMakeLists.txt
      "project(engine LANGUAGES CXX)\n${choose}message(STATUS \"engine: [\${BASALT_LINKER}]\")\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK}/game -B ${WORK}/build OUTPUT_VARIABLE out ERROR_VARIABLE out
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerFindings.cmake)
+reuse_compiler_findings("${BUILD}" "${CXX}" ${WORK}/build reused)
+set(compiler "")
+if(reused)
+  set(compiler -DCMAKE_CXX_COMPILER=${CXX})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK}/game -B ${WORK}/build ${compiler} OUTPUT_VARIABLE out ERROR_VARIABLE out
                 RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the project did not configure:\n${out}")

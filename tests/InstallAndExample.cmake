@@ -19,9 +19,22 @@ foreach(var BUILD SOURCE WORK CXX)
     message(FATAL_ERROR "${var} must be set")
   endif()
 endforeach()
+set(prefix ${WORK}/prefix)
+# The prefix the last run moved is kept and installed into again: the
+# install then copies only what changed since (the sanitizer archives are
+# most of its bytes), and what the build no longer installs, or what the
+# example installed into it, is removed after the install (see below), so
+# that the prefix holds what a fresh install would.
+set(kept ${WORK}-kept-prefix)
+file(REMOVE_RECURSE ${kept})
+if(IS_DIRECTORY ${WORK}/moved)
+  file(RENAME ${WORK}/moved ${kept})
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
-set(prefix ${WORK}/prefix)
+if(IS_DIRECTORY ${kept})
+  file(RENAME ${kept} ${prefix})
+endif()
 
 # run_step(<name> [EXIT <code>] <program and arguments...>): the step must
 # end with that exit code (0 unless given).
@@ -75,6 +88,21 @@ function(run_game name program)
 endfunction()
 
 run_step(install ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+# Whatever this install did not write, a kept prefix held from before.
+file(STRINGS ${BUILD}/install_manifest.txt installed)
+file(GLOB_RECURSE present LIST_DIRECTORIES false ${prefix}/*)
+list(REMOVE_ITEM present ${installed})
+if(present)
+  file(REMOVE ${present})
+endif()
+file(GLOB_RECURSE folders LIST_DIRECTORIES true ${prefix}/*)
+list(SORT folders ORDER DESCENDING)
+foreach(folder ${folders})
+  file(GLOB inside ${folder}/*)
+  if(IS_DIRECTORY ${folder} AND NOT IS_SYMLINK ${folder} AND NOT inside)
+    file(REMOVE_RECURSE ${folder})
+  endif()
+endforeach()
 foreach(file lib/cmake/basalt/basaltConfig.cmake lib/cmake/basalt/basaltConfigVersion.cmake
              lib/pkgconfig/basalt.pc lib/pkgconfig/basalt-audio.pc lib/pkgconfig/basalt-extensions.pc
              include/basalt/basalt.h bin/kelmor share/kelmor share/kelmor/fonts/DejaVuSans.ttf
@@ -127,28 +155,10 @@ function(check_link name)
   endif()
 endfunction()
 
-# The CMake package. The example is a new project, but what CMake finds out
-# about the compiler at a first configure (its identity, its features, its
-# tools, the thread library: test programs compiled and linked, most of
-# what configuring this small project costs) the engine's own configure
-# found out about the same compiler: its findings are copied from the
-# engine's build folder, when it holds them for this CMake version and this
-# compiler, and taken as done. (The engine's cache holds what the search
-# for the tools and for the thread library found; the folder named after
-# the version holds the compiler's facts, read instead of found again when
-# the cache says so.)
-set(found ${BUILD}/CMakeFiles/${CMAKE_VERSION})
-if(EXISTS ${found}/CMakeCXXCompiler.cmake AND EXISTS ${found}/CMakeSystem.cmake)
-  file(STRINGS ${found}/CMakeCXXCompiler.cmake compiler REGEX "^set\\(CMAKE_CXX_COMPILER \"")
-  if(compiler STREQUAL "set(CMAKE_CXX_COMPILER \"${CXX}\")")
-    file(COPY ${found}/CMakeSystem.cmake ${found}/CMakeCXXCompiler.cmake
-         DESTINATION ${WORK}/hello/CMakeFiles/${CMAKE_VERSION})
-    file(STRINGS ${BUILD}/CMakeCache.txt findings REGEX
-         "^CMAKE_(HAVE_[A-Z_]+|EXECUTABLE_FORMAT|UNAME|ADDR2LINE|AR|DLLTOOL|LINKER|NM|OBJCOPY|OBJDUMP|RANLIB|READELF|STRIP|CXX_COMPILER_AR|CXX_COMPILER_RANLIB):[A-Z]+=")
-    list(JOIN findings "\n" findings)
-    file(WRITE ${WORK}/hello/CMakeCache.txt "CMAKE_PLATFORM_INFO_INITIALIZED:INTERNAL=1\n${findings}\n")
-  endif()
-endif()
+# The CMake package. The example is a new project, configured with the
+# engine's findings about the same compiler (CompilerFindings.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerFindings.cmake)
+reuse_compiler_findings(${BUILD} ${CXX} ${WORK}/hello reused)
 list(JOIN link_flags " " exe_linker_flags)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=
          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
@@ -159,13 +169,8 @@ check_link(build)
 # The guide's touch: the engine hands the game its --touch option, the
 # scripted touch reaches the layer's handler (exit 0, the handler's line),
 # one beside the ball does not (exit 3: the pkg-config build's run below),
-# an option neither knows is refused.
-# The touched run is also the example's first run, whose frame and
-# resources run_game looks at: the touch plays on the third frame.
-run_game(hello ${WORK}/hello/hello --frames 3 --touch 240,160)
-if(NOT step_err MATCHES "hello: The ball was touched 1 time")
-  message(FATAL_ERROR "hello-touch: the handler did not report the touch\n--- stderr:\n${step_err}")
-endif()
+# an option neither knows is refused. The touched run is the installed
+# example's, from the moved prefix (below).
 function(expect_exit expected)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 600)
   if(NOT code EQUAL expected)
@@ -200,7 +205,6 @@ if(EXISTS ${WORK}/not-launched.png)
   message(FATAL_ERROR "failed-launch: a screenshot was written")
 endif()
 message(STATUS "failed-launch: ok")
-message(STATUS "hello-touch: ok")
 run_step(install-hello ${CMAKE_COMMAND} --install ${WORK}/hello)
 
 # The pkg-config file: the same source, built by hand.
@@ -243,7 +247,15 @@ if(NOT step_err MATCHES "^hello: the scripted touch at 240,160 never played: [^\
 endif()
 
 # The prefix elsewhere, the first one gone: nothing may point back.
+# The installed example's run is also the one with the guide's touch, and
+# the one whose frame and resources run_game looks at: the touch plays on
+# the third frame and reads no file; the resources are found relative to
+# the program, wherever it is, touched or not.
 file(RENAME ${prefix} ${WORK}/moved)
 file(REMOVE_RECURSE ${WORK}/hello)
-run_game(moved-hello ${WORK}/moved/bin/hello)
+run_game(moved-hello ${WORK}/moved/bin/hello --frames 3 --touch 240,160)
+if(NOT step_err MATCHES "hello: The ball was touched 1 time")
+  message(FATAL_ERROR "hello-touch: the handler did not report the touch\n--- stderr:\n${step_err}")
+endif()
+message(STATUS "hello-touch: ok")
 run_game(moved-kelmor ${WORK}/moved/bin/kelmor)

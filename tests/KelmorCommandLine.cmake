@@ -106,11 +106,11 @@ if(uid STREQUAL "0" AND NOT GROUP STREQUAL "repeats")
   set(as_another_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
   # A checkout in a folder closed to other users (root's home, say) leaves
   # nobody unable to start kelmor or read its resources: the case cannot be
-  # set up there, and says so instead of failing.
-  execute_process(COMMAND ${as_another_user} ${KELMOR} --help RESULT_VARIABLE help_code OUTPUT_QUIET ERROR_QUIET)
-  execute_process(COMMAND ${as_another_user} test -r ${RESOURCES}/localstr.plist -a -x ${WORK}
+  # set up there, and says so instead of failing. (Asked of the file system,
+  # as nobody, in one start: a start of kelmor costs more than the answer.)
+  execute_process(COMMAND ${as_another_user} test -x ${KELMOR} -a -r ${RESOURCES}/localstr.plist -a -x ${WORK}
                   RESULT_VARIABLE read_code)
-  if(NOT help_code EQUAL 0 OR NOT read_code EQUAL 0)
+  if(NOT read_code EQUAL 0)
     set(can_run_there FALSE)
     message(STATUS "cases as another user: skipped: user nobody cannot run ${KELMOR} or read ${RESOURCES} or ${WORK}")
   endif()
@@ -215,6 +215,13 @@ endif()
 # A home folder kelmor may not write in: it runs, says so once, and leaves
 # the folder as it was. Run by root, kelmor runs as nobody, for whom the
 # folder is another user's.
+# A game's own picture that does not load is said once, when the game
+# opens (an empty one, and one cut short); a screenshot that cannot be
+# written once the frames ran is said in one line, and the exit code is 1.
+# One launch shows both where it can run as nobody: the home folder is
+# neither read for the pictures nor written for the screenshot, the
+# pictures and the screenshot are no preferences, and each line is looked
+# for once (a run of game 8 writes its preferences, as one of game 1 does).
 set(read_only_home ${WORK}/read-only-home)
 file(MAKE_DIRECTORY ${read_only_home})
 set(stored "<plist version=\"1.0\"><dict><key>hasrate100</key><true/></dict></plist>\n")
@@ -222,31 +229,35 @@ file(WRITE ${read_only_home}/preferences.plist "${stored}")
 if(NOT uid STREQUAL "0")
   file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_EXECUTE)
 endif()
-if(can_run_there)
-  kelmor_case(NAME read-only-home ARGS --headless --fixed-step --game 1 --frames 2 ENV KELMOR_HOME=${read_only_home} CODE 0
-    THROUGH ${as_another_user}
-    STDERR_ONCE "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept")
-  file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
-  file(READ ${read_only_home}/preferences.plist after)
-  if(NOT left STREQUAL "preferences.plist" OR NOT after STREQUAL stored)
-    message(SEND_ERROR "read-only-home: the folder changed: ${left}")
-  endif()
-endif()
-file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-
-# A game's own picture that does not load is said once, when the game
-# opens (an empty one, and one cut short); a screenshot that cannot be
-# written once the frames ran is said in one line, and the exit code is 1.
 set(damaged ${WORK}/damaged-resources)
 link_resources(${damaged})
 file(REMOVE ${damaged}/grass_front_layer.png ${damaged}/tree_foot.png)
 file(WRITE ${damaged}/grass_front_layer.png "")
 execute_process(COMMAND head -c 300 ${RESOURCES}/tree_foot.png OUTPUT_FILE ${damaged}/tree_foot.png)
-file(MAKE_DIRECTORY ${WORK}/shot-folder.png)
-kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --fixed-step --game 8 --frames 2
-  --screenshot ${WORK}/shot-folder.png ENV KELMOR_RESOURCES=${damaged} CODE 1
+# The screenshot's name is a folder, in a folder anyone may write in: the
+# name passes the checks made before the launch, for nobody too, and the
+# file cannot be written once the frames ran.
+file(MAKE_DIRECTORY ${WORK}/shots/shot-folder.png)
+file(CHMOD ${WORK}/shots PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE
+                                     WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+set(unloadable ARGS --headless --fixed-step --game 8 --frames 2 --screenshot ${WORK}/shots/shot-folder.png CODE 1
   STDERR_ONCE "grass_front_layer.png" "tree_foot.png" "shot-folder.png")
+if(can_run_there)
+  kelmor_case(NAME read-only-home-unloadable-pictures-unwritable-screenshot ${unloadable}
+    "read-only-home cannot be created or written (Permission denied); preferences and saved files will not be kept"
+    ENV KELMOR_RESOURCES=${damaged} KELMOR_HOME=${read_only_home} THROUGH ${as_another_user})
+  file(GLOB_RECURSE left RELATIVE ${read_only_home} LIST_DIRECTORIES true ${read_only_home}/*)
+  file(READ ${read_only_home}/preferences.plist after)
+  if(NOT left STREQUAL "preferences.plist" OR NOT after STREQUAL stored)
+    message(SEND_ERROR "read-only-home: the folder changed: ${left}")
+  endif()
+else()
+  kelmor_case(NAME unloadable-pictures-unwritable-screenshot ${unloadable} ENV KELMOR_RESOURCES=${damaged})
+endif()
+file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
+# The display cases run their frames with --fixed-step: the display is
+# chosen before the clock is, and no line below depends on the pace.
 # A display that cannot be reached is no display either, and looking for
 # one says nothing of its own (the display libraries' errors, such as one
 # about XDG_RUNTIME_DIR unset, are kept quiet); the reason is what the
@@ -255,7 +266,7 @@ kelmor_case(NAME unloadable-pictures-unwritable-screenshot ARGS --headless --fix
 # JPEG file, and KELMOR_HOME takes effect: the folder is made.
 # Probing the display loads D-Bus, which keeps an allocation for the life of
 # the process that a sanitizer build would report as a leak.
-kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --frames 3 --screenshot ${WORK}/shot.JPG
+kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --fixed-step --frames 3 --screenshot ${WORK}/shot.JPG
   ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=:9997 KELMOR_DISPLAY_WAIT=0
       LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
       ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
@@ -264,7 +275,7 @@ kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --fram
   STDERR_NOT "ALSA lib|AL lib|alc_cleanup|XDG_RUNTIME_DIR")
 # A video driver name SDL does not have is said as such, at once: no
 # display refused anything.
-kelmor_case(NAME unknown-video-driver ARGS --frames 1
+kelmor_case(NAME unknown-video-driver ARGS --fixed-step --frames 1
   ENV ${no_display} DISPLAY=:9997 SDL_VIDEODRIVER=nosuch KELMOR_DISPLAY_WAIT=60 CODE 0
   STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*offscreen[^)]*[)][)]. running headless"
   STDERR_NOT "cannot be reached|attempt")
@@ -275,12 +286,12 @@ kelmor_case(NAME unknown-video-driver ARGS --frames 1
 # display's own question), and a DISPLAY that is no display name beside a
 # Wayland name with no XDG_RUNTIME_DIR to find it in.
 set(no_key "Authorization required, but no authorization protocol specified")
-kelmor_case(NAME display-refuses-the-key ARGS --frames 1
+kelmor_case(NAME display-refuses-the-key ARGS --fixed-step --frames 1
   THROUGH ${FAKE_X_SERVER} "refuse:${no_key}\n" 0
   ENV ${no_display} XAUTHORITY=${WORK}/no-authority KELMOR_DISPLAY_WAIT=1 CODE 0
   STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=127.0.0.1:[0-9]+, WAYLAND_DISPLAY=[(]unset[)]. the X server on 127.0.0.1 port [0-9]+ refused the connection: ${no_key} [(]the authority file holds no key for this display[)] [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n"
   STDERR_ONCE "Authorization required" "fake X server: served 1 connection\n")
-kelmor_case(NAME display-no-name-wayland-no-runtime-folder ARGS --frames 1
+kelmor_case(NAME display-no-name-wayland-no-runtime-folder ARGS --fixed-step --frames 1
   ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=somewhere WAYLAND_DISPLAY=wayland-7 KELMOR_DISPLAY_WAIT=1 CODE 0
   STDERR "^kelmor: no usable display [(]the display cannot be reached: DISPLAY=somewhere, WAYLAND_DISPLAY=wayland-7. DISPLAY=somewhere is not an X display name [^\n]*. XDG_RUNTIME_DIR, where Wayland sockets are, is unset [(]1 attempt over 0.0 s. waiting cannot change this[)][)]. running headless[^\n]*\n")
 # Ctrl+C during the wait for a display that may yet answer (an X server

@@ -5,8 +5,12 @@
 # engine's, the app's and the shell's rooms, on a copy of their files: the
 # copy passes as it is, and fails naming each upward include planted in it. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -P LayeringCheck.cmake
-# The check ends the configuration on a break, so each case runs it in a
-# cmake of its own (this script again, with TREE set).
+# The check ends the configuration on a break, so the copies are checked
+# each in a cmake of its own (this script again, with TREE set). The
+# planted cases, one small tree each, are checked one after another in one
+# cmake of their own (PLANTED set), where the check's one message, the
+# break it would end the configuration with, is kept instead: a cmake start
+# per case cost more than the check.
 
 if(TREE)
   include(${SOURCE}/cmake/CheckLayering.cmake)
@@ -17,6 +21,27 @@ endif()
 if(NOT SOURCE OR NOT WORK)
   message(FATAL_ERROR "SOURCE and WORK must be set")
 endif()
+
+if(NOT PLANTED)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DWORK=${WORK} -DPLANTED=ON -P ${CMAKE_CURRENT_LIST_FILE}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(failures 0)
+  if(NOT code EQUAL 0)
+    message(SEND_ERROR "${out}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+else()
+include(${SOURCE}/cmake/CheckLayering.cmake)
+# The check's break, kept in layering_break instead of ending the run (the
+# check says nothing else; the check returns right after it).
+function(message mode)
+  if(mode STREQUAL "FATAL_ERROR")
+    list(JOIN ARGN "" said)
+    set_property(GLOBAL PROPERTY layering_break "${said}")
+  else()
+    _message(${mode} ${ARGN})
+  endif()
+endfunction()
 file(REMOVE_RECURSE ${WORK})
 foreach(header base/CCObject.h textures/CCTexture2D.h director/CCDirector.h platform/files/linux/CCFileUtilsLinux.h)
   file(WRITE ${WORK}/basalt/${header} "#pragma once\n")
@@ -91,8 +116,13 @@ foreach(case ${cases})
   endif()
   file(WRITE ${WORK}/${includer} "")
   file(WRITE ${WORK}/${file} "${include}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DTREE=${WORK} -P ${CMAKE_CURRENT_LIST_FILE}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set_property(GLOBAL PROPERTY layering_break "")
+  basalt_check_layering(${WORK})
+  get_property(out GLOBAL PROPERTY layering_break)
+  set(code 0)
+  if(out)
+    set(code 1)
+  endif()
   if(NOT file STREQUAL includer)
     file(REMOVE ${WORK}/${file})
   endif()
@@ -109,6 +139,12 @@ foreach(case ${cases})
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()
+
+if(failures GREATER 0)
+  _message(FATAL_ERROR "${failures} planted case(s) of the layering check failed")
+endif()
+return()
+endif()
 
 # The sound engine's, the app's and the shell's rooms, on a copy of their
 # files. Each plant is

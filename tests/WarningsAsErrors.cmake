@@ -8,7 +8,8 @@
 # folder was configured before, code compiled without our warning flags is
 # left alone, and switching a built folder between a CI configure and a
 # plain one leaves nothing to compile again. Run by CTest:
-#   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -P WarningsAsErrors.cmake
+#   cmake -DSOURCE=<the source root> -DWORK=<scratch folder>
+#         [-DBUILD=<the engine's build folder> -DCXX=<its C++ compiler>] -P WarningsAsErrors.cmake
 
 if(NOT SOURCE OR NOT WORK)
   message(FATAL_ERROR "SOURCE and WORK must be set")
@@ -37,14 +38,24 @@ file(WRITE ${WORK}/project/warns.cpp "${warning_source}")
 
 set(failures "")
 # run_with_ci(CI OUT CODE command...): runs the command with CI set to that
-# value (UNSET: not in the environment); its output and exit code.
+# value (UNSET: not in the environment); its output and exit code. CI is
+# changed in this process around the one command, rather than through
+# `cmake -E env`: a cmake start costs as much as a configure of the verdict.
 function(run_with_ci ci out_var code_var)
-  if(ci STREQUAL "UNSET")
-    set(run ${CMAKE_COMMAND} -E env --unset=CI)
-  else()
-    set(run ${CMAKE_COMMAND} -E env CI=${ci})
+  if(DEFINED ENV{CI})
+    set(before "$ENV{CI}")
   endif()
-  execute_process(COMMAND ${run} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE code)
+  if(ci STREQUAL "UNSET")
+    unset(ENV{CI})
+  else()
+    set(ENV{CI} "${ci}")
+  endif()
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE code)
+  if(DEFINED before)
+    set(ENV{CI} "${before}")
+  else()
+    unset(ENV{CI})
+  endif()
   set(${out_var} "${out}" PARENT_SCOPE)
   set(${code_var} "${code}" PARENT_SCOPE)
 endfunction()
@@ -56,11 +67,15 @@ endfunction()
 # compile flags.
 function(configure folder ci expect)
   set(project verdict)
+  set(compiler "")
   if(folder STREQUAL "built")
     set(project project)
+    if(reused)
+      set(compiler -DCMAKE_CXX_COMPILER=${CXX})
+    endif()
   endif()
   run_with_ci("${ci}" out code ${CMAKE_COMMAND} -S ${WORK}/${project} -B ${WORK}/${folder} -G Ninja
-              -DCMAKE_MAKE_PROGRAM=${NINJA} ${ARGN})
+              -DCMAKE_MAKE_PROGRAM=${NINJA} ${compiler} ${ARGN})
   if(NOT code EQUAL 0 OR NOT out MATCHES "warnings: \\[([^]\n]*)\\] errors: ([A-Z]+)")
     set(failures "${failures}${folder}, CI ${ci} ${ARGN}: did not configure:\n${out}\n" PARENT_SCOPE)
     return()
@@ -130,7 +145,10 @@ configure(asked true ON)
 configure(asked UNSET OFF)
 
 # A file of ours that warns: the build fails where warnings are errors,
-# and its object is not left behind for the next build to take.
+# and its object is not left behind for the next build to take. The folder
+# starts from the engine's findings about the compiler, when given.
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerFindings.cmake)
+reuse_compiler_findings("${BUILD}" "${CXX}" ${WORK}/built reused)
 configure(built true ON)
 # A file compiled without our flags warns and builds, CI or not.
 build(built true passed "CI, a third party's file warns" theirs)

@@ -13,34 +13,45 @@ status=0
 
 mkdir -p "$work/.ci" "$work/scripts" "$work/bin" "$work/build/hello-subdir"
 cp "$source_dir/.ci/run" "$work/.ci/run"
-# Each stand-in fails when its first argument is listed in $FAIL.
+# Each stand-in fails when its first argument is listed in $FAIL. (Each
+# names bash itself, as the other stand-ins do: a process start less per
+# call, and a run of the CI script calls them a dozen times.)
 for tool in make cmake; do
   cat >"$work/bin/$tool" <<'STUB'
-#!/usr/bin/env bash
+#!/bin/bash
 for f in $FAIL; do [[ "$1" == "$f" ]] && exit 3; done
 exit 0
 STUB
 done
-printf '#!/usr/bin/env bash\nexit 0\n' >"$work/scripts/check-format"
-printf '#!/usr/bin/env bash\nexit 0\n' >"$work/build/hello-subdir/hello"
+printf '#!/bin/bash\nexit 0\n' >"$work/scripts/check-format"
+printf '#!/bin/bash\nexit 0\n' >"$work/build/hello-subdir/hello"
 chmod +x "$work/bin/"* "$work/scripts/check-format" "$work/build/hello-subdir/hello"
 
 # expect NAME FAIL EXIT_CODE PATTERN...: runs CI with the stand-ins failing
-# on FAIL and checks the exit code and that each pattern is a line of the
-# output.
+# on FAIL and checks the exit code and that each pattern (an extended
+# regular expression) is a whole line of the output, which is left in
+# $out. The lines are matched in this shell: a grep per pattern cost more
+# than the run. JOBS is given, as a caller may: the stand-ins take any.
 expect() {
   local name=$1 fail=$2 code=$3
   shift 3
-  local out
-  out=$(PATH="$work/bin:$PATH" FAIL="$fail" bash "$work/.ci/run" 2>&1)
+  out=$(PATH="$work/bin:$PATH" FAIL="$fail" JOBS=2 bash "$work/.ci/run" 2>&1)
   local got=$?
   if [[ $got -ne $code ]]; then
     echo "$name: exit $got, expected $code"
     echo "$out"
     status=1
   fi
+  local line said found
   for line in "$@"; do
-    if ! grep -qxE -- "$line" <<<"$out"; then
+    found=no
+    while IFS= read -r said; do
+      if [[ $said =~ ^($line)$ ]]; then
+        found=yes
+        break
+      fi
+    done <<<"$out"
+    if [[ $found == no ]]; then
       echo "$name: no line matching '$line' in:"
       echo "$out"
       status=1
@@ -64,7 +75,7 @@ expect "the example fails" "--build" 1 \
 expect "install fails" "deps" 1 \
   '== ci: dependencies: FAILED \(exit 3, [0-9]+ s\)' \
   '== ci: failed: dependencies \(nothing else can run without them\)'
-if PATH="$work/bin:$PATH" FAIL="deps" bash "$work/.ci/run" 2>&1 | grep -q 'format check'; then
+if [[ $out == *"format check"* ]]; then
   echo "install fails: a later phase ran"
   status=1
 fi
