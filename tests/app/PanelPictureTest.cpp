@@ -66,6 +66,16 @@ protected:
         const char* folder = getenv("KELMOR_TEST_PICTURES");
         if (folder) gl->savePNG(std::string(folder) + "/" + name);
     }
+    // A frame drawn when its picture is kept, else ticked: the scene
+    // switch and the frame's autoreleased objects go either way.
+    void tickOrDraw()
+    {
+        if (getenv("KELMOR_TEST_PICTURES")) {
+            frame();
+        } else {
+            tick();
+        }
+    }
     int brightness(int x, int y)
     {
         basalt::test::Pixel p = gl->readPixel(x, y);
@@ -259,7 +269,7 @@ TEST_F(PanelPictureTest, PanelHidesTheGamesScore)
 TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
 {
     ASSERT_TRUE(app->applicationDidFinishLaunching());
-    frame();
+    tick();
     struct Box
     {
         const char* text;  // a key of the string table, or the text itself
@@ -342,7 +352,9 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
             SCOPED_TRACE(shown);
             CCScene* scene = CCScene::create();
             director->replaceScene(scene);
-            frame();
+            // Only the boxes' places are checked, not their pixels: the
+            // frames are drawn only when the pictures are kept.
+            tickOrDraw();
             CCNode* box = nullptr;
             std::vector<CCLabelTTF*> texts;
             std::vector<CCNode*> captions;
@@ -370,7 +382,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
                 ASSERT_EQ(1u, texts.size());
                 captions = {messageBox->okItem(), messageBox->cancelItem()};
             }
-            frame();
+            tickOrDraw();
             keep(("box-" + std::to_string(shownBoxes++) + ".png").c_str());
             // The frame: the smaller of the two stretched pictures, less
             // its border.

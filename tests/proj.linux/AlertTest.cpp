@@ -316,8 +316,9 @@ TEST_F(AlertTest, ARefusedPhotosAlertNamesItShortlyAtFullSize)
                 const std::string bound = std::string(localizedString("atmost")) + "\u00A064\u00A0MB";
                 EXPECT_NE(std::string::npos, message.find(": 70\u00A0MB, " + bound)) << message;
             }
-            // Laid out at the size of every message, not shrunk to fit.
-            step();
+            // Laid out at the size of every message, not shrunk to fit (as
+            // the label stands: no picture is read, so no frame is drawn).
+            tick();
             ASSERT_NE(nullptr, box->messageLabel());
             EXPECT_FLOAT_EQ(1.0f, box->messageLabel()->getScale()) << message;
             tapNode(box->buttons().at(0));
@@ -462,8 +463,10 @@ TEST_F(AlertTest, ARefusedPhotosNameFitsOneDrawnLineOfTheAlert)
             pickPhotoFromAlbum();
             PhotoLoading::shared().wait();
             unsetenv("KELMOR_PHOTO");
+            // The lines as the renderer lays them out are read, not the
+            // picture: the frames are ticked, not drawn.
             tick();
-            step();
+            tick();
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
             ASSERT_NE(nullptr, box->messageLabel());
@@ -523,7 +526,9 @@ TEST_F(AlertTest, EveryMessageIsDrawnAtOneTypeSizeUntilTheBoxIsFull)
         for (const std::string& body : bodies) {
             SCOPED_TRACE(std::string(table) + ": " + body);
             controller->showAlert(localizedString("photounusable"), body, {localizedString("alertok")});
-            step();
+            // The places of the box's parts on the screen are read, not its
+            // pixels: the frame is ticked, not drawn.
+            tick();
             AlertBox* box = AlertBox::topmost();
             ASSERT_NE(nullptr, box);
             CCLabelTTF* message = box->messageLabel();

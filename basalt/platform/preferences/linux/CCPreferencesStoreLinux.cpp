@@ -219,6 +219,78 @@ size_t writtenEntrySize(const char* key, plist_t value, size_t limit)
     return size;
 }
 
+// writtenEntrySize of each of the dictionary's entries, in order, from
+// few writes: the entries go to the writer in batches of at most limit
+// bytes at least, and each one's text is cut out of its batch's. The
+// writer writes an entry the same wherever it stands, each key on a line
+// of its own one tab in (a '<' in any text is written escaped, so no value
+// holds such a line), and what stands around the entries once. A store of
+// thousands of small values was measured with a write of each, every
+// write paying for a buffer of its own.
+std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
+{
+    static const char kKeyLine[] = "\n\t<key>";
+    std::vector<size_t> sizes;
+    std::vector<std::pair<const char*, plist_t>> batch;
+    size_t batchLeast = 0;
+    const auto measure = [&] {
+        if (batch.empty()) {
+            return;
+        }
+        plist_t together = plist_new_dict();
+        for (const auto& entry : batch) {
+            plist_dict_set_item(together, entry.first, plist_copy(entry.second));
+        }
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(together, &xml, &length);
+        plist_free(together);
+        std::vector<size_t> starts;
+        const std::string text = xml ? std::string(xml, length) : std::string();
+        plist_to_xml_free(xml);
+        for (size_t at = text.find(kKeyLine); at != std::string::npos; at = text.find(kKeyLine, at + 1)) {
+            starts.push_back(at + 1);
+        }
+        if (starts.size() == batch.size() && bytesAroundEntries() >= starts.front() &&
+            text.size() >= bytesAroundEntries() - starts.front() + starts.back()) {
+            starts.push_back(text.size() - (bytesAroundEntries() - starts.front()));
+            for (size_t n = 0; n + 1 < starts.size(); ++n) {
+                sizes.push_back(starts[n + 1] - starts[n]);
+            }
+        } else {
+            // Not the lines expected: each entry written alone.
+            for (const auto& entry : batch) {
+                sizes.push_back(writtenEntrySize(entry.first, entry.second, limit));
+            }
+        }
+        batch.clear();
+        batchLeast = 0;
+    };
+    std::vector<std::string> keys;
+    forEachEntry(dict, [&](const char* key, plist_t) {
+        keys.push_back(key);
+        return true;
+    });
+    size_t n = 0;
+    forEachEntry(dict, [&](const char*, plist_t value) {
+        const char* key = keys[n++].c_str();
+        const size_t least = leastEntrySize(key, value, 1, limit);
+        if (least > limit) {
+            measure();
+            sizes.push_back(least);
+            return true;
+        }
+        if (batchLeast + least > limit) {
+            measure();
+        }
+        batch.emplace_back(key, value);
+        batchLeast += least;
+        return true;
+    });
+    measure();
+    return sizes;
+}
+
 // A file may name a key twice (the binary form keeps both entries): the
 // store holds the value a look-up reads, once, so that it is the value
 // written and read at every launch after. Takes dict; gives it back when
@@ -377,8 +449,9 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
     };
     std::vector<Entry> entries;
     size_t total = bytesAroundEntries();
-    forEachEntry(m_root, [&](const char* key, plist_t value) {
-        entries.push_back({writtenEntrySize(key, value, m_bound), isOwn(key)});
+    const std::vector<size_t> sizes = writtenEntrySizes(m_root, m_bound);
+    forEachEntry(m_root, [&](const char* key, plist_t) {
+        entries.push_back({sizes[entries.size()], isOwn(key)});
         total += entries.back().size;
         return true;
     });
