@@ -117,8 +117,12 @@ GameHarness::GameHarness(unsigned int seed)
 GameHarness::~GameHarness()
 {
     // The state the case ends in (a panel, an explosion) is drawn at least
-    // once, whatever frame it stopped on.
-    drawFrame();
+    // once, whatever frame it stopped on. No one reads that frame: every
+    // node draws as on screen, and the driver fills one pixel of it (as
+    // in step()).
+    if (!m_frameDrawn && CCDirector::sharedDirector()->getOpenGLView()) {
+        drawInsideBox(0, 0, 1, 1, [] { CCDirector::sharedDirector()->renderScene(); });
+    }
     m_touches.reset();
     extension::CCHttpClient::destroyInstance();
     // Back to the menu scene. Nothing of the case may run any more (its
@@ -453,7 +457,6 @@ bool GameHarness::savePicture(const std::string& path) const
 
 bool GameHarness::drawWithAndWithout(CCNode* node, std::vector<uint8_t>& with, std::vector<uint8_t>& without)
 {
-    drawFrame();
     const CCRect box = worldBox(node);
     const CCPoint low = toFramePixel(box.origin), high = toFramePixel(CCPoint(box.getMaxX(), box.getMaxY()));
     const int left = std::max(0, static_cast<int>(low.x)), bottom = std::max(0, static_cast<int>(low.y));
@@ -461,15 +464,19 @@ bool GameHarness::drawWithAndWithout(CCNode* node, std::vector<uint8_t>& with, s
     const int top = std::min(m_gl->height(), static_cast<int>(high.y) + 1);
     if (left >= right || bottom >= top) return false;
     const int width = right - left, height = top - bottom;
-    // Only the node's box is read, and the scene without the node is drawn
-    // into that box alone (a scissor box): what lands inside it is what a
-    // whole frame would hold there.
+    // Only the node's box is read, and the scene, with the node and without
+    // it, is drawn into that box alone (a scissor box) unless the whole
+    // frame stands drawn: what lands inside it is what a whole frame would
+    // hold there.
     auto readBox = [&] {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     };
+    if (!m_frameDrawn && m_director->getOpenGLView()) {
+        drawInsideBox(left, bottom, width, height, [this] { m_director->renderScene(); });
+    }
     with = readBox();
     const bool visible = node->isVisible();
     node->setVisible(false);
