@@ -117,12 +117,8 @@ GameHarness::GameHarness(unsigned int seed)
 GameHarness::~GameHarness()
 {
     // The state the case ends in (a panel, an explosion) is drawn at least
-    // once, whatever frame it stopped on. No one reads that frame: every
-    // node draws as on screen, and the driver fills one pixel of it (as
-    // in step()).
-    if (!m_frameDrawn && CCDirector::sharedDirector()->getOpenGLView()) {
-        drawInsideBox(0, 0, 1, 1, [] { CCDirector::sharedDirector()->renderScene(); });
-    }
+    // once, whatever frame it stopped on.
+    drawFrame();
     m_touches.reset();
     extension::CCHttpClient::destroyInstance();
     // Back to the menu scene. Nothing of the case may run any more (its
