@@ -104,6 +104,10 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     m_answer = std::move(answer);
     setTouchEnabled(true);
     m_pMessage = CCLabelTTF::create(message.c_str(), kMessageFont, kMessageFontSize);
+    // Made unwrapped: its one line is measured here, once, for the height
+    // and for the fit below.
+    const CCSize messageLine = m_pMessage ? m_pMessage->getContentSize() : CCSizeZero;
+    const bool messageShows = m_pMessage && drawsOnOneLine(m_pMessage);
     const float grown = m_pMessage ? extraMessageHeight(m_pMessage) : 0;
     m_frameSize = CCSize(kFrameSize.width, kFrameSize.height + grown);
     CCPoint c = addBackdropAndFrame(m_frameSize);
@@ -124,7 +128,7 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     if (m_pMessage) {
         m_pMessage->setColor(ccc3(40, 40, 40));
         m_pMessage->setPosition(CCPoint(c.x, c.y + kMessageY));
-        fitTextInRoom(m_pMessage, CCSize(kMessageArea.width, kMessageArea.height + grown));
+        fitTextInRoom(m_pMessage, CCSize(kMessageArea.width, kMessageArea.height + grown), messageLine, messageShows);
         addChild(m_pMessage);
     }
 

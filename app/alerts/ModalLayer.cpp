@@ -53,8 +53,13 @@ void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
 {
     if (!label || !(room.width > 0) || !(room.height > 0)) return;
     label->setDimensions(CCSizeZero);
-    const bool oneLine = drawsOnOneLine(label);
-    const float lineScale = scaleToFit(label->getContentSize(), room);
+    fitTextInRoom(label, room, label->getContentSize(), drawsOnOneLine(label));
+}
+
+void fitTextInRoom(CCLabelTTF* label, const CCSize& room, const CCSize& oneLineSize, bool oneLine)
+{
+    if (!label || !(room.width > 0) || !(room.height > 0)) return;
+    const float lineScale = scaleToFit(oneLineSize, room);
     if (lineScale < 1 || !oneLine) {
         label->setHorizontalAlignment(kCCTextAlignmentCenter);
         // Height 0: as many lines as the wrapped text needs, none dropped.
@@ -70,6 +75,7 @@ void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
         }
         return;
     }
+    label->setDimensions(CCSizeZero);
     label->setScale(1);
 }
 
