@@ -437,7 +437,12 @@ extern "C" const char* __lsan_default_suppressions()
 // tests allocate and free pictures of megabytes over and over, and each
 // page handed back was faulted in again, a fifth of the page faults and
 // of the system time of a test program. What is checked is the same.
+// Freed blocks wait in quarantine, where a use after the free is caught,
+// for the next 32 MB of frees rather than 256 MB: a test program frees a
+// few hundred megabytes of pictures, and every block the quarantine held
+// back was one more fresh block faulted in (about an eighth of the page
+// faults of the whole run); a use that stale is not what a test provokes.
 extern "C" const char* __asan_default_options()
 {
-    return "intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1";
+    return "intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1:quarantine_size_mb=32";
 }
