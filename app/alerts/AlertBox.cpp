@@ -103,12 +103,13 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     m_message = message;
     m_answer = std::move(answer);
     setTouchEnabled(true);
-    m_pMessage = CCLabelTTF::create(message.c_str(), kMessageFont, kMessageFontSize);
-    // Made unwrapped: its one line is measured here, once, for the height
-    // and for the fit below.
-    const CCSize messageLine = m_pMessage ? m_pMessage->getContentSize() : CCSizeZero;
-    const bool messageShows = m_pMessage && drawsOnOneLine(m_pMessage);
-    const float grown = m_pMessage ? extraMessageHeight(m_pMessage) : 0;
+    // Made empty: the message is measured on one line, once, for the
+    // height and for the fit below, and drawn once, as it fits.
+    m_pMessage = CCLabelTTF::create("", kMessageFont, kMessageFontSize);
+    const CCSize messageLine = m_pMessage ? m_pMessage->measureString(message.c_str(), CCSizeZero) : CCSizeZero;
+    // As drawsOnOneLine says of the label laid out so.
+    const bool messageShows = m_pMessage && (messageLine.width > 0 || message.empty());
+    const float grown = m_pMessage ? extraMessageHeight(m_pMessage, message, messageLine, messageShows) : 0;
     m_frameSize = CCSize(kFrameSize.width, kFrameSize.height + grown);
     CCPoint c = addBackdropAndFrame(m_frameSize);
     CCSprite* divider = CCSprite::create("xian.png");
@@ -128,7 +129,8 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     if (m_pMessage) {
         m_pMessage->setColor(ccc3(40, 40, 40));
         m_pMessage->setPosition(CCPoint(c.x, c.y + kMessageY));
-        fitTextInRoom(m_pMessage, CCSize(kMessageArea.width, kMessageArea.height + grown), messageLine, messageShows);
+        fitTextInRoom(m_pMessage, message, CCSize(kMessageArea.width, kMessageArea.height + grown), messageLine,
+                      messageShows);
         addChild(m_pMessage);
     }
 
@@ -161,15 +163,15 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     return true;
 }
 
-float AlertBox::extraMessageHeight(CCLabelTTF* message)
+float AlertBox::extraMessageHeight(CCLabelTTF* label, const std::string& message, const CCSize& oneLine, bool shows)
 {
     // The message's height at full size: on one line when it fits the
     // room's width, else wrapped at it.
-    message->setDimensions(CCSizeZero);
-    if (!drawsOnOneLine(message) || message->getContentSize().width > kMessageArea.width) {
-        message->setDimensions(CCSize(kMessageArea.width, 0));
+    CCSize size = oneLine;
+    if (!shows || oneLine.width > kMessageArea.width) {
+        size = label->measureString(message.c_str(), CCSize(kMessageArea.width, 0));
     }
-    const float needed = message->getContentSize().height - kMessageArea.height;
+    const float needed = size.height - kMessageArea.height;
     if (!(needed > 0)) return 0;
     const float onScreen = kBoxScale * menuPointScale();
     const float visible = CCDirector::sharedDirector()->getVisibleSize().height * kMaxVisibleShare / onScreen;

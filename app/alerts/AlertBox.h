@@ -60,7 +60,8 @@ private:
     void pressed(basalt::CCObject* sender);
     // How much taller than the least the message's room (and the frame)
     // is made for the message's lines at full size, within the limit.
-    static float extraMessageHeight(basalt::CCLabelTTF* message);
+    static float extraMessageHeight(basalt::CCLabelTTF* label, const std::string& message,
+                                    const basalt::CCSize& oneLine, bool shows);
 
     std::string m_title;
     std::string m_message;

@@ -1,6 +1,7 @@
 #include "app/alerts/ModalLayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "basalt/view/CCEGLView.h"
 #include "basalt/director/CCDirector.h"
@@ -51,32 +52,40 @@ bool drawsOnOneLine(CCLabelTTF* label)
 
 void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
 {
-    if (!label || !(room.width > 0) || !(room.height > 0)) return;
-    label->setDimensions(CCSizeZero);
-    fitTextInRoom(label, room, label->getContentSize(), drawsOnOneLine(label));
+    if (!label) return;
+    const char* text = label->getString();
+    const CCSize oneLine = label->measureString(text, CCSizeZero);
+    // As drawsOnOneLine says of the label laid out so.
+    fitTextInRoom(label, text, room, oneLine, oneLine.width > 0 || !*text);
 }
 
-void fitTextInRoom(CCLabelTTF* label, const CCSize& room, const CCSize& oneLineSize, bool oneLine)
+void fitTextInRoom(CCLabelTTF* label, const std::string& text, const CCSize& room, const CCSize& oneLineSize,
+                   bool oneLine)
 {
     if (!label || !(room.width > 0) || !(room.height > 0)) return;
+    // The layout is chosen from measures, and the label takes the text last:
+    // each layout it takes while it holds a text draws the whole text into
+    // a texture.
     const float lineScale = scaleToFit(oneLineSize, room);
     if (lineScale < 1 || !oneLine) {
         label->setHorizontalAlignment(kCCTextAlignmentCenter);
         // Height 0: as many lines as the wrapped text needs, none dropped.
-        label->setDimensions(CCSize(room.width, 0));
-        const float wrappedScale = scaleToFit(label->getContentSize(), room);
+        const CCSize wrapped(room.width, 0);
+        const float wrappedScale = scaleToFit(label->measureString(text.c_str(), wrapped), room);
         // A line a little too wide reads better a little smaller than
         // wrapped into lines that must then shrink more.
         if (oneLine && wrappedScale < lineScale) {
             label->setDimensions(CCSizeZero);
             label->setScale(lineScale);
         } else {
+            label->setDimensions(wrapped);
             label->setScale(wrappedScale);
         }
-        return;
+    } else {
+        label->setDimensions(CCSizeZero);
+        label->setScale(1);
     }
-    label->setDimensions(CCSizeZero);
-    label->setScale(1);
+    label->setString(text.c_str());
 }
 
 CCMenuItemLabel* makeBoxButton(const char* caption, const CCSize& room, CCObject* target, SEL_MenuHandler handler)

@@ -4,6 +4,8 @@
 // swallows it. Its own menus register after it at the same priority and
 // therefore get the touches first.
 
+#include <string>
+
 #include "basalt/base/CCGeometry.h"
 #include "basalt/layers/CCLayer.h"
 #include "basalt/menus/CCMenuItem.h"
@@ -32,12 +34,11 @@ bool drawsOnOneLine(basalt::CCLabelTTF* label);
 // line that is too wide is wrapped at the room's width, and a text still
 // too tall is shrunk, so that no text of a box runs past its frame.
 void fitTextInRoom(basalt::CCLabelTTF* label, const basalt::CCSize& room);
-// The same for a label whose unwrapped layout is known already (its size
-// and whether it shows, as drawsOnOneLine says), standing unwrapped or
-// wrapped at the room's width: each layout draws the whole text into a
-// texture, so the label is laid out again only where the fit needs it.
-void fitTextInRoom(basalt::CCLabelTTF* label, const basalt::CCSize& room, const basalt::CCSize& oneLineSize,
-                   bool oneLine);
+// The same for a text the label is to show, whose unwrapped layout is known
+// already (its size and whether it shows, as drawsOnOneLine says): the
+// label takes the text once its layout is chosen, so that it draws it once.
+void fitTextInRoom(basalt::CCLabelTTF* label, const std::string& text, const basalt::CCSize& room,
+                   const basalt::CCSize& oneLineSize, bool oneLine);
 
 // A box's button: its caption in black bold 35, fitted in the room, calling
 // the handler when pressed. Null when the caption cannot be made.

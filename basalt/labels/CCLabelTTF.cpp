@@ -139,6 +139,14 @@ void CCLabelTTF::setDimensions(const CCSize& dim)
     if (!m_string.empty()) updateTexture();
 }
 
+CCSize CCLabelTTF::measureString(const char* text, const CCSize& dimensions)
+{
+    ccFontDefinition definition = _prepareTextDefinition(true);
+    const float scale = CCStage::current()->getContentScaleFactor();
+    definition.m_dimensions = CCSizeMake(dimensions.width * scale, dimensions.height * scale);
+    return CCTexture2D::sizeOfString(text, definition);
+}
+
 float CCLabelTTF::getFontSize()
 {
     return m_fFontSize;

@@ -39,6 +39,10 @@ public:
     void setVerticalAlignment(CCVerticalTextAlignment verticalAlignment);
     CCSize getDimensions();
     void setDimensions(const CCSize& dim);
+    // The content size the label would take showing the text within the
+    // dimensions (as setDimensions takes them), found without drawing
+    // anything: a layout can be chosen before the label draws it once.
+    CCSize measureString(const char* text, const CCSize& dimensions);
     float getFontSize();
     void setFontSize(float fontSize);
     const char* getFontName();

@@ -191,19 +191,52 @@ bool CCTexture2D::initWithImage(CCImage* image)
     return true;
 }
 
+namespace {
+
+// The renderer takes one mask: the row in the high nibble (top 1, bottom 2,
+// centre 3), the column in the low one (left 1, right 2, centre 3). False
+// for an alignment that is none of these.
+bool alignmentMask(const ccFontDefinition& definition, int* mask)
+{
+    static const int kRow[] = {0x10, 0x30, 0x20};
+    static const int kColumn[] = {0x1, 0x3, 0x2};
+    int vertical = (int)definition.m_vertAlignment;
+    int horizontal = (int)definition.m_alignment;
+    if (vertical < 0 || vertical > 2 || horizontal < 0 || horizontal > 2) return false;
+    *mask = kRow[vertical] | kColumn[horizontal];
+    return true;
+}
+
+}  // namespace
+
+CCSize CCTexture2D::sizeOfString(const char* text, const ccFontDefinition& definition)
+{
+    int alignment = 0;
+    if (!text || !alignmentMask(definition, &alignment)) return CCSizeZero;
+    const ccFontShadow& shadow = definition.m_shadow;
+    const ccFontStroke& stroke = definition.m_stroke;
+    int width = 0;
+    int height = 0;
+    if (!CCImage::measureString(text, (int)definition.m_dimensions.width, (int)definition.m_dimensions.height,
+                                definition.m_fontName.c_str(), definition.m_fontSize, shadow.m_shadowEnabled,
+                                shadow.m_shadowEnabled ? shadow.m_shadowOffset.width : 0.0f,
+                                shadow.m_shadowEnabled ? shadow.m_shadowOffset.height : 0.0f, stroke.m_strokeEnabled,
+                                stroke.m_strokeEnabled ? stroke.m_strokeSize : 0.0f, &width, &height)) {
+        return CCSizeZero;
+    }
+    // As initWithImage refuses a picture larger than the GL allows.
+    const int maxTextureSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+    if (width > maxTextureSize || height > maxTextureSize) return CCSizeZero;
+    const float scale = contentScaleFactor();
+    return CCSizeMake((float)width / scale, (float)height / scale);
+}
+
 bool CCTexture2D::initWithString(const char* text, ccFontDefinition* textDefinition)
 {
     if (!text || !textDefinition) return false;
 
-    // The renderer takes one mask: the row in the high nibble (top 1,
-    // bottom 2, centre 3), the column in the low one (left 1, right 2,
-    // centre 3).
-    static const int kRow[] = {0x10, 0x30, 0x20};
-    static const int kColumn[] = {0x1, 0x3, 0x2};
-    int vertical = (int)textDefinition->m_vertAlignment;
-    int horizontal = (int)textDefinition->m_alignment;
-    if (vertical < 0 || vertical > 2 || horizontal < 0 || horizontal > 2) return false;
-    int alignment = kRow[vertical] | kColumn[horizontal];
+    int alignment = 0;
+    if (!alignmentMask(*textDefinition, &alignment)) return false;
 
     const ccFontShadow& shadow = textDefinition->m_shadow;
     const ccFontStroke& stroke = textDefinition->m_stroke;

@@ -55,6 +55,9 @@ public:
     // shadow and stroke, and uploads the result. False for an unknown
     // alignment or when the text cannot be rendered.
     bool initWithString(const char* text, ccFontDefinition* textDefinition);
+    // The content size (points) initWithString gives the texture for the
+    // text, found without drawing it: zero where it would refuse the text.
+    static CCSize sizeOfString(const char* text, const ccFontDefinition& definition);
     bool initWithPVRFile(const char* file);
     bool initWithETCFile(const char* file);
 

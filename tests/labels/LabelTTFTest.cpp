@@ -238,3 +238,87 @@ TEST_F(LabelTTFTest, OneDrawCallCounted)
     drawAndFindInk(label);
     EXPECT_EQ(g_uNumberOfDraws, 1u);
 }
+
+// A measure is the size the text takes once drawn, found without drawing:
+// on one line and in a box, wrapped, on lines of its own, in either script,
+// with a stroke or a shadow making room, at twice the pixels, refused for
+// a line wider than any texture or than any image, and for no text.
+TEST_F(LabelTTFTest, AMeasureIsTheSizeTheTextTakesOnceDrawn)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        CCSize dimensions;
+        float strokeSize;     // 0: no stroke
+        CCSize shadowOffset;  // zero: no shadow
+        int size;
+    };
+    const std::string sentence = "A sentence long enough to be wrapped over several lines in a narrow box";
+    const Case cases[] = {
+        {"one line", "Hello", CCSizeZero, 0, CCSizeZero, 24},
+        {"in a box", "Hello", CCSizeMake(200, 80), 0, CCSizeZero, 24},
+        {"wrapped", sentence, CCSizeMake(120, 0), 0, CCSizeZero, 18},
+        {"wrapped, cut to the box's height", sentence, CCSizeMake(120, 30), 0, CCSizeZero, 18},
+        {"lines of its own", "line one\nline two\n", CCSizeZero, 0, CCSizeZero, 20},
+        {"ideographs wrapped", "二零二六年夏天全家在海边度假的照片", CCSizeMake(90, 0), 0, CCSizeZero, 20},
+        {"stroke", "Hello", CCSizeZero, 3.5f, CCSizeZero, 24},
+        {"shadow left and down", "Hello", CCSizeZero, 0, CCSizeMake(-4, -7), 24},
+        {"stroke and shadow up in a box", "Hello", CCSizeMake(150, 60), 2, CCSizeMake(9, 5), 24},
+        {"wider than any texture", std::string(700, 'W'), CCSizeZero, 0, CCSizeZero, 40},
+        {"wider than any image", std::string(4000, 'W'), CCSizeZero, 0, CCSizeZero, 40},
+        {"no text", "", CCSizeZero, 0, CCSizeZero, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ccFontDefinition definition;
+        definition.m_fontName = kFont;
+        definition.m_fontSize = c.size;
+        definition.m_dimensions = c.dimensions;
+        definition.m_alignment = kCCTextAlignmentCenter;
+        definition.m_vertAlignment = kCCVerticalTextAlignmentCenter;
+        definition.m_stroke.m_strokeEnabled = c.strokeSize > 0;
+        definition.m_stroke.m_strokeSize = c.strokeSize;
+        definition.m_shadow.m_shadowEnabled = !c.shadowOffset.equals(CCSizeZero);
+        definition.m_shadow.m_shadowOffset = c.shadowOffset;
+        const CCSize measured = CCTexture2D::sizeOfString(c.text.c_str(), definition);
+        CCTexture2D* texture = new CCTexture2D();
+        const bool drawn = texture->initWithString(c.text.c_str(), &definition);
+        EXPECT_EQ(drawn, measured.width > 0) << measured.width << " x " << measured.height;
+        EXPECT_TRUE(measured.equals(drawn ? texture->getContentSize() : CCSizeZero))
+            << measured.width << " x " << measured.height << " measured, " << texture->getContentSize().width << " x "
+            << texture->getContentSize().height << " drawn";
+        texture->release();
+    }
+    // The line too wide for a texture, wrapped in a box, measures again.
+    ccFontDefinition boxed;
+    boxed.m_fontName = kFont;
+    boxed.m_fontSize = 40;
+    boxed.m_dimensions = CCSizeMake(400, 0);
+    EXPECT_GT(CCTexture2D::sizeOfString(std::string(700, 'W').c_str(), boxed).height, 40);
+
+    // A label measures with its own font and size at the content scale, in
+    // points, and draws nothing while it measures: its texture and size stay.
+    CCDirector* director = CCDirector::sharedDirector();
+    const float previous = director->getContentScaleFactor();
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        director->setContentScaleFactor(scale);
+        CCLabelTTF* label = CCLabelTTF::create("Held", kFont, 21);
+        ASSERT_NE(label, nullptr);
+        HeldTexture held(label->getTexture());
+        const CCSize before = label->getContentSize();
+        for (const CCSize& dimensions : {CCSizeZero, CCSizeMake(120, 0), CCSizeMake(100, 40)}) {
+            const CCSize measured = label->measureString(sentence.c_str(), dimensions);
+            EXPECT_EQ(label->getTexture(), held.texture);
+            EXPECT_TRUE(label->getContentSize().equals(before));
+            CCLabelTTF* drawn = CCLabelTTF::create(sentence.c_str(), kFont, 21, dimensions, kCCTextAlignmentLeft,
+                                                   kCCVerticalTextAlignmentTop);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_TRUE(measured.equals(drawn->getContentSize()))
+                << measured.width << " x " << measured.height << " measured, " << drawn->getContentSize().width << " x "
+                << drawn->getContentSize().height << " drawn";
+        }
+    }
+    director->setContentScaleFactor(previous);
+}

@@ -245,6 +245,90 @@ bool CCImage::_initWithRawData(const void* pData, int nDataLen, int nWidth, int 
     return true;
 }
 
+namespace {
+
+// Where the text goes in the picture a string is drawn into, and that
+// picture's size: the text's own size, the box asked for around it, and
+// room for the stroke and the shadow.
+struct TextBox
+{
+    int startH = 0;
+    int padX = 0;
+    int padY = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// False where no picture can be drawn: no renderer, a font it lacks, a text
+// it cannot measure, or a box no image may have.
+bool layOutText(const char* text, int width, int height, int alignMask, const char* fontName, int size, bool shadow,
+                float shadowOffsetX, float shadowOffsetY, bool stroke, float strokeSize, TextBox& box)
+{
+    if (!text) {
+        return false;
+    }
+    const CCTextDriver& renderer = ccTextDriver();
+    if (!renderer.hasFont || !renderer.calculateStringSize || !renderer.drawString) {
+        ccMissingBackend("text drawing");
+        return false;
+    }
+    if (!renderer.hasFont(fontName, size)) {
+        return false;
+    }
+
+    int textWidth = 0;
+    int textHeight = 0;
+    if (!renderer.calculateStringSize(text, fontName, size, width, height, &textWidth, &textHeight)) {
+        return false;
+    }
+
+    box.startH = 0;
+    if (height > textHeight) {
+        int vertical = (alignMask >> 4) & 0x0F;
+        if (vertical == 1) {
+            box.startH = 0;
+        } else if (vertical == 3) {
+            box.startH = static_cast<int>((height - textHeight) * 0.5f);
+        } else {
+            box.startH = height - textHeight;
+        }
+    }
+
+    box.width = (width != 0 && width > textWidth) ? width : textWidth;
+    box.height = (height != 0 && height > textHeight) ? height : textHeight;
+
+    box.padX = 0;
+    box.padY = 0;
+    if (stroke) {
+        box.padX = box.padY = static_cast<int>(std::ceil(strokeSize));
+    }
+    if (shadow) {
+        box.padX = std::max(box.padX, std::abs(static_cast<int>(shadowOffsetX)));
+        box.padY = std::max(box.padY, std::abs(static_cast<int>(shadowOffsetY)));
+    }
+    box.width += box.padX;
+    box.height += box.padY;
+    // No drawing surface for an empty or oversized box.
+    return storableSize(box.width, box.height);
+}
+
+}  // namespace
+
+bool CCImage::measureString(const char* pText, int nWidth, int nHeight, const char* pFontName, int nSize, bool shadow,
+                            float shadowOffsetX, float shadowOffsetY, bool stroke, float strokeSize, int* width,
+                            int* height)
+{
+    TextBox box;
+    // The alignment moves the text inside the picture, never its size.
+    if (!layOutText(pText, nWidth, nHeight, kAlignCenter, pFontName, nSize, shadow, shadowOffsetX, shadowOffsetY,
+                    stroke, strokeSize, box)) {
+        return false;
+    }
+    if (width) *width = box.width;
+    if (height) *height = box.height;
+    return true;
+}
+
 bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAlignMask, const char* pFontName,
                              int nSize, float textTintR, float textTintG, float textTintB, bool shadow,
                              float shadowOffsetX, float shadowOffsetY, float shadowOpacity, float shadowBlur,
@@ -258,55 +342,14 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
     m_nBitsPerComponent = 0;
     m_bHasAlpha = false;
 
-    if (!pText) {
+    TextBox box;
+    if (!layOutText(pText, nWidth, nHeight, eAlignMask, pFontName, nSize, shadow, shadowOffsetX, shadowOffsetY, stroke,
+                    strokeSize, box)) {
         return false;
     }
     const CCTextDriver& renderer = ccTextDriver();
-    if (!renderer.hasFont || !renderer.calculateStringSize || !renderer.drawString) {
-        ccMissingBackend("text drawing");
-        return false;
-    }
-    if (!renderer.hasFont(pFontName, nSize)) {
-        return false;
-    }
 
-    int textWidth = 0;
-    int textHeight = 0;
-    if (!renderer.calculateStringSize(pText, pFontName, nSize, nWidth, nHeight, &textWidth, &textHeight)) {
-        return false;
-    }
-
-    int startH = 0;
-    if (nHeight > textHeight) {
-        int vertical = (eAlignMask >> 4) & 0x0F;
-        if (vertical == 1) {
-            startH = 0;
-        } else if (vertical == 3) {
-            startH = static_cast<int>((nHeight - textHeight) * 0.5f);
-        } else {
-            startH = nHeight - textHeight;
-        }
-    }
-
-    int boxWidth = (nWidth != 0 && nWidth > textWidth) ? nWidth : textWidth;
-    int boxHeight = (nHeight != 0 && nHeight > textHeight) ? nHeight : textHeight;
-
-    int padX = 0;
-    int padY = 0;
-    if (stroke) {
-        padX = padY = static_cast<int>(std::ceil(strokeSize));
-    }
-    if (shadow) {
-        padX = std::max(padX, std::abs(static_cast<int>(shadowOffsetX)));
-        padY = std::max(padY, std::abs(static_cast<int>(shadowOffsetY)));
-    }
-    boxWidth += padX;
-    boxHeight += padY;
-    if (!storableSize(boxWidth, boxHeight)) {
-        return false;  // no drawing surface for an empty or oversized box
-    }
-
-    size_t bytes = static_cast<size_t>(boxWidth) * boxHeight * 4;
+    size_t bytes = static_cast<size_t>(box.width) * box.height * 4;
     unsigned char* pixels = new (std::nothrow) unsigned char[bytes];
     if (!pixels) {
         return false;
@@ -332,17 +375,17 @@ bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, int eAl
 
     // The padding makes room on the side the shadow falls to: left for a
     // negative x offset, above for a positive (upward) y offset.
-    float rectX = shadowOffsetX < 0 ? static_cast<float>(padX) : 0.0f;
-    float rectY = shadowOffsetY > 0 ? static_cast<float>(padY + startH) : static_cast<float>(startH);
-    if (!renderer.drawString(pText, pFontName, nSize, pixels, boxWidth, boxHeight, rectX, rectY,
-                             static_cast<float>(boxWidth - padX), static_cast<float>(boxHeight - padY), alignment,
-                             style)) {
+    float rectX = shadowOffsetX < 0 ? static_cast<float>(box.padX) : 0.0f;
+    float rectY = shadowOffsetY > 0 ? static_cast<float>(box.padY + box.startH) : static_cast<float>(box.startH);
+    if (!renderer.drawString(pText, pFontName, nSize, pixels, box.width, box.height, rectX, rectY,
+                             static_cast<float>(box.width - box.padX), static_cast<float>(box.height - box.padY),
+                             alignment, style)) {
         delete[] pixels;
         return false;
     }
 
-    m_nWidth = static_cast<unsigned short>(boxWidth);
-    m_nHeight = static_cast<unsigned short>(boxHeight);
+    m_nWidth = static_cast<unsigned short>(box.width);
+    m_nHeight = static_cast<unsigned short>(box.height);
     m_nBitsPerComponent = 8;
     m_bHasAlpha = true;
     m_bPreMulti = true;

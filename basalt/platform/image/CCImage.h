@@ -181,6 +181,13 @@ public:
                         bool stroke = false, float strokeR = 1, float strokeG = 1, float strokeB = 1,
                         float strokeSize = 1);
 
+    // The width and height in pixels of the picture initWithString would
+    // draw for the text, found without drawing it; false where it would
+    // refuse the text.
+    static bool measureString(const char* pText, int nWidth, int nHeight, const char* pFontName, int nSize, bool shadow,
+                              float shadowOffsetX, float shadowOffsetY, bool stroke, float strokeSize, int* width,
+                              int* height);
+
     // Writes PNG when the path contains ".png" (case-sensitive), else JPEG.
     // bIsToRGB drops alpha from a PNG; JPEG never has it. The file is
     // replaced only by a complete new one. Returns whether it was written.
