@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,8 +52,16 @@ protected:
     CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound,
                                   const CCTMXMapLimits& limits = CCTMXMapLimits())
     {
+        EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
+        return loadFileWithinBound(name, bound, limits);
+    }
+    // The same for a map already written.
+    CCTMXMapInfo* loadFileWithinBound(const std::string& name, const char* bound,
+                                      const CCTMXMapLimits& limits = CCTMXMapLimits())
+    {
         CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text, limits); });
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str(), limits); });
         EXPECT_EQ(info != nullptr, bound == nullptr);
         if (!bound) {
             EXPECT_TRUE(lines.empty());
@@ -371,10 +381,22 @@ TEST_F(TMXMapInfoTest, AMapOneObjectPastTheBoundIsRefusedForIt)
 {
     const std::string object = "<object x=\"1\" y=\"2\"><properties><property name=\"a\"/><property name=\"b\"/>"
                                "<property name=\"c\"/></properties></object>";
-    loadWithinBound("objects.tmx",
-                    mapDocument("orthogonal", 1, 1, 8, 8,
-                                "<objectgroup name=\"g\">" + basalt::test::repeated(object, 16385) + "</objectgroup>"),
-                    "is one more than the 16384 objects a map may hold");
+    auto objects = [](const std::string& unit, size_t count) {
+        return mapDocument("orthogonal", 1, 1, 8, 8,
+                           "<objectgroup name=\"g\">" + basalt::test::repeated(unit, count) + "</objectgroup>");
+    };
+    // The real object, element and record bounds over 256: 65 objects of
+    // three properties each, 328 elements and 196 records, stand to these
+    // as 16,385 such objects (81,928 elements, 49,156 records) stand to the
+    // real ones.
+    CCTMXMapLimits scaled;
+    scaled.objects = 16384 / 256;
+    scaled.elements = 262144 / 256;
+    scaled.records = 65536 / 256;
+    loadWithinBound("objects.tmx", objects(object, 64), nullptr, scaled);
+    loadWithinBound("objects.tmx", objects(object, 65), "is one more than the 64 objects a map may hold", scaled);
+    // The real bound, the one map at its size.
+    loadWithinBound("objects.tmx", objects("<object/>", 16385), "is one more than the 16384 objects a map may hold");
 }
 
 // A map keeps at most 64 Ki properties, tileset tiles and object groups,
@@ -725,9 +747,24 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     auto elements = [](size_t n, const std::string& unit) { return basalt::test::repeated(unit, n - 1); };
     const std::string header = mapDocument("orthogonal", 1, 1, 8, 8, "");
     const size_t headerBytes = header.size();
-    // Padding in a comment, which holds no element: a map of exactly n bytes.
-    auto bytes = [&](size_t n) {
-        return mapDocument("orthogonal", 1, 1, 8, 8, "<!--" + std::string(n - headerBytes - 7, 'x') + "-->");
+    // Writes a map of exactly n bytes, its padding in a comment, which holds
+    // no element. The padding goes out a piece at a time: a map of 16 MiB
+    // then costs no copies of itself in memory.
+    auto writeBytes = [&](const std::string& path, size_t n) {
+        // The header ends in the map's closing tag and its newline.
+        const std::string open = header.substr(0, headerBytes - 7) + "<!--";
+        const std::string close = "-->" + header.substr(headerBytes - 7);
+        const std::string piece(64 << 10, 'x');
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(open.data(), (std::streamsize)open.size());
+        for (size_t left = n - headerBytes - 7; left > 0;) {
+            const size_t now = std::min(left, piece.size());
+            out.write(piece.data(), (std::streamsize)now);
+            left -= now;
+        }
+        out.write(close.data(), (std::streamsize)close.size());
+        out.close();
+        return !out.fail();
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 511) + "</t>"));
     const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
@@ -741,6 +778,7 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         std::string text;
         const char* bound;  // nullptr: the map loads
         CCTMXMapLimits limits;
+        size_t bytes = 0;  // not 0: the map is this many bytes of padding instead of the text
     };
     const CCTMXMapLimits to1024 = limitsWith(&CCTMXMapLimits::elements, 1024);
     const CCTMXMapLimits to64Ki = limitsWith(&CCTMXMapLimits::bytes, 64 << 10);
@@ -759,10 +797,10 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         // 3 + 512 + 512 elements, the second time the file is reused.
         {"a tileset file of 512 elements named twice",
          mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "past the 1024 elements", to1024},
-        {"64 KiB", bytes(64 << 10), nullptr, to64Ki},
-        {"64 KiB and one byte", bytes((64 << 10) + 1), "larger than the 65536 bytes", to64Ki},
+        {"64 KiB", "", nullptr, to64Ki, 64 << 10},
+        {"64 KiB and one byte", "", "larger than the 65536 bytes", to64Ki, (64 << 10) + 1},
         // The real bound, the one case at its size: refused unread.
-        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes", {}},
+        {"16 MiB and one byte", "", "larger than the 16777216 bytes", {}, (16 << 20) + 1},
         {"a tileset file of 24 KiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
          nullptr, to64Ki},
         {"a tileset file of 24 KiB named three times",
@@ -771,7 +809,15 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("big.tmx", c.text, c.bound, c.limits);
+        if (c.bytes) {
+            ASSERT_TRUE(writeBytes(dir.file("big.tmx"), c.bytes));
+            struct stat st;
+            ASSERT_EQ(stat(dir.file("big.tmx").c_str(), &st), 0);
+            ASSERT_EQ((size_t)st.st_size, c.bytes);
+            loadFileWithinBound("big.tmx", c.bound, c.limits);
+        } else {
+            loadWithinBound("big.tmx", c.text, c.bound, c.limits);
+        }
     }
     // In memory, the document alone counts.
     const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>"));
