@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -747,24 +745,9 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     auto elements = [](size_t n, const std::string& unit) { return basalt::test::repeated(unit, n - 1); };
     const std::string header = mapDocument("orthogonal", 1, 1, 8, 8, "");
     const size_t headerBytes = header.size();
-    // Writes a map of exactly n bytes, its padding in a comment, which holds
-    // no element. The padding goes out a piece at a time: a map of 16 MiB
-    // then costs no copies of itself in memory.
-    auto writeBytes = [&](const std::string& path, size_t n) {
-        // The header ends in the map's closing tag and its newline.
-        const std::string open = header.substr(0, headerBytes - 7) + "<!--";
-        const std::string close = "-->" + header.substr(headerBytes - 7);
-        const std::string piece(64 << 10, 'x');
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(open.data(), (std::streamsize)open.size());
-        for (size_t left = n - headerBytes - 7; left > 0;) {
-            const size_t now = std::min(left, piece.size());
-            out.write(piece.data(), (std::streamsize)now);
-            left -= now;
-        }
-        out.write(close.data(), (std::streamsize)close.size());
-        out.close();
-        return !out.fail();
+    // Padding in a comment, which holds no element: a map of exactly n bytes.
+    auto bytes = [&](size_t n) {
+        return mapDocument("orthogonal", 1, 1, 8, 8, "<!--" + std::string(n - headerBytes - 7, 'x') + "-->");
     };
     ASSERT_TRUE(basalt::test::writeText(dir.file("half.tsx"), "<t>" + basalt::test::repeated("<a/>", 511) + "</t>"));
     const std::string halfReference = "<tileset firstgid=\"1\" source=\"half.tsx\"/>";
@@ -778,7 +761,10 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         std::string text;
         const char* bound;  // nullptr: the map loads
         CCTMXMapLimits limits;
-        size_t bytes = 0;  // not 0: the map is this many bytes of padding instead of the text
+        // Not 0: the file is the map's header and tail this many bytes apart,
+        // the bytes between a hole of the file system, for a file refused from
+        // its size.
+        size_t sparseBytes = 0;
     };
     const CCTMXMapLimits to1024 = limitsWith(&CCTMXMapLimits::elements, 1024);
     const CCTMXMapLimits to64Ki = limitsWith(&CCTMXMapLimits::bytes, 64 << 10);
@@ -797,8 +783,8 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         // 3 + 512 + 512 elements, the second time the file is reused.
         {"a tileset file of 512 elements named twice",
          mapDocument("orthogonal", 1, 1, 8, 8, halfReference + halfReference), "past the 1024 elements", to1024},
-        {"64 KiB", "", nullptr, to64Ki, 64 << 10},
-        {"64 KiB and one byte", "", "larger than the 65536 bytes", to64Ki, (64 << 10) + 1},
+        {"64 KiB", bytes(64 << 10), nullptr, to64Ki},
+        {"64 KiB and one byte", bytes((64 << 10) + 1), "larger than the 65536 bytes", to64Ki},
         // The real bound, the one case at its size: refused unread.
         {"16 MiB and one byte", "", "larger than the 16777216 bytes", {}, (16 << 20) + 1},
         {"a tileset file of 24 KiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
@@ -809,11 +795,9 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.bytes) {
-            ASSERT_TRUE(writeBytes(dir.file("big.tmx"), c.bytes));
-            struct stat st;
-            ASSERT_EQ(stat(dir.file("big.tmx").c_str(), &st), 0);
-            ASSERT_EQ((size_t)st.st_size, c.bytes);
+        if (c.sparseBytes) {
+            ASSERT_TRUE(basalt::test::writeSparseText(dir.file("big.tmx"), header.substr(0, headerBytes - 7) + "<!--",
+                                                      c.sparseBytes, "-->" + header.substr(headerBytes - 7)));
             loadFileWithinBound("big.tmx", c.bound, c.limits);
         } else {
             loadWithinBound("big.tmx", c.text, c.bound, c.limits);
