@@ -326,23 +326,27 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
     auto values = [](size_t n) {
         return "<plist version=\"1.0\"><array>" + basalt::test::repeated("<true/>", n) + "</array></plist>";
     };
-    const std::string padded = "<plist version=\"1.0\"><array><string>" + std::string(kMaxXmlFileBytes - 61, 'x') +
-                               "</string></array></plist>";
-    ASSERT_EQ(padded.size(), kMaxXmlFileBytes);
     struct Case
     {
         const char* what;
         std::string text;
         const char* refusal;
+        // Not 0: the file is the text's head and tail this many bytes apart,
+        // the bytes between a hole of the file system, for a file refused
+        // from its size.
+        size_t sparseBytes = 0;
+        std::string tail;
     };
     const Case cases[] = {
-        {"256 Ki elements and one more", values(kMaxXmlElements - 1), "more than 262144 elements"},
-        {"16 MiB and one byte", padded + "\n", "larger than the 16777216 bytes taken"},
+        {"256 Ki elements and one more", values(kMaxXmlElements - 1), "more than 262144 elements", 0, ""},
+        {"16 MiB and one byte", "<plist version=\"1.0\"><array><string>", "larger than the 16777216 bytes taken",
+         kMaxXmlFileBytes + 1, "</string></array></plist>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file("many.plist");
-        ASSERT_TRUE(basalt::test::writeText(path, c.text));
+        ASSERT_TRUE(c.sparseBytes ? basalt::test::writeSparseText(path, c.text, c.sparseBytes, c.tail)
+                                  : basalt::test::writeText(path, c.text));
         CCArray* array = nullptr;
         const std::vector<std::string> lines = basalt::test::loggedLines(
             [&] { array = files()->createCCArrayWithContentsOfFile(path); });

@@ -50,8 +50,16 @@ protected:
     CCTMXMapInfo* loadWithinBound(const std::string& name, const std::string& text, const char* bound,
                                   const CCTMXMapLimits& limits = CCTMXMapLimits())
     {
+        EXPECT_TRUE(basalt::test::writeText(dir.file(name), text));
+        return loadFileWithinBound(name, bound, limits);
+    }
+    // The same for a map already written.
+    CCTMXMapInfo* loadFileWithinBound(const std::string& name, const char* bound,
+                                      const CCTMXMapLimits& limits = CCTMXMapLimits())
+    {
         CCTMXMapInfo* info = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines([&] { info = load(name, text, limits); });
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { info = CCTMXMapInfo::formatWithTMXFile(dir.file(name).c_str(), limits); });
         EXPECT_EQ(info != nullptr, bound == nullptr);
         if (!bound) {
             EXPECT_TRUE(lines.empty());
@@ -371,10 +379,22 @@ TEST_F(TMXMapInfoTest, AMapOneObjectPastTheBoundIsRefusedForIt)
 {
     const std::string object = "<object x=\"1\" y=\"2\"><properties><property name=\"a\"/><property name=\"b\"/>"
                                "<property name=\"c\"/></properties></object>";
-    loadWithinBound("objects.tmx",
-                    mapDocument("orthogonal", 1, 1, 8, 8,
-                                "<objectgroup name=\"g\">" + basalt::test::repeated(object, 16385) + "</objectgroup>"),
-                    "is one more than the 16384 objects a map may hold");
+    auto objects = [](const std::string& unit, size_t count) {
+        return mapDocument("orthogonal", 1, 1, 8, 8,
+                           "<objectgroup name=\"g\">" + basalt::test::repeated(unit, count) + "</objectgroup>");
+    };
+    // The real object, element and record bounds over 256: 65 objects of
+    // three properties each, 328 elements and 196 records, stand to these
+    // as 16,385 such objects (81,928 elements, 49,156 records) stand to the
+    // real ones.
+    CCTMXMapLimits scaled;
+    scaled.objects = 16384 / 256;
+    scaled.elements = 262144 / 256;
+    scaled.records = 65536 / 256;
+    loadWithinBound("objects.tmx", objects(object, 64), nullptr, scaled);
+    loadWithinBound("objects.tmx", objects(object, 65), "is one more than the 64 objects a map may hold", scaled);
+    // The real bound, the one map at its size.
+    loadWithinBound("objects.tmx", objects("<object/>", 16385), "is one more than the 16384 objects a map may hold");
 }
 
 // A map keeps at most 64 Ki properties, tileset tiles and object groups,
@@ -741,6 +761,10 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         std::string text;
         const char* bound;  // nullptr: the map loads
         CCTMXMapLimits limits;
+        // Not 0: the file is the map's header and tail this many bytes apart,
+        // the bytes between a hole of the file system, for a file refused from
+        // its size.
+        size_t sparseBytes = 0;
     };
     const CCTMXMapLimits to1024 = limitsWith(&CCTMXMapLimits::elements, 1024);
     const CCTMXMapLimits to64Ki = limitsWith(&CCTMXMapLimits::bytes, 64 << 10);
@@ -762,7 +786,7 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         {"64 KiB", bytes(64 << 10), nullptr, to64Ki},
         {"64 KiB and one byte", bytes((64 << 10) + 1), "larger than the 65536 bytes", to64Ki},
         // The real bound, the one case at its size: refused unread.
-        {"16 MiB and one byte", bytes((16 << 20) + 1), "larger than the 16777216 bytes", {}},
+        {"16 MiB and one byte", "", "larger than the 16777216 bytes", {}, (16 << 20) + 1},
         {"a tileset file of 24 KiB named twice", mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference),
          nullptr, to64Ki},
         {"a tileset file of 24 KiB named three times",
@@ -771,7 +795,13 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loadWithinBound("big.tmx", c.text, c.bound, c.limits);
+        if (c.sparseBytes) {
+            ASSERT_TRUE(basalt::test::writeSparseText(dir.file("big.tmx"), header.substr(0, headerBytes - 7) + "<!--",
+                                                      c.sparseBytes, "-->" + header.substr(headerBytes - 7)));
+            loadFileWithinBound("big.tmx", c.bound, c.limits);
+        } else {
+            loadWithinBound("big.tmx", c.text, c.bound, c.limits);
+        }
     }
     // In memory, the document alone counts.
     const std::string many = mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>"));

@@ -199,15 +199,18 @@ ui::Button* HelloWorld_YouStupid::key(int tag) const
     return tag >= 0 && tag <= kUndoTag ? keys[tag] : nullptr;
 }
 
+HelloWorld_YouStupid::Sum HelloWorld_YouStupid::drawSum()
+{
+    const int a = static_cast<int>(randomFloat(1, 50));
+    if (gameRandomFraction() < 0.5) return Sum{a, kAddition, static_cast<int>(randomFloat(1, 50))};
+    // The second term never exceeds the first: no negative results.
+    return Sum{a, kSubtraction, static_cast<int>(randomFloat(1, static_cast<float>(a)))};
+}
+
 void HelloWorld_YouStupid::newQuestion()
 {
-    int a = static_cast<int>(randomFloat(1, 50));
-    if (gameRandomFraction() < 0.5) {
-        showSum(a, kAddition, static_cast<int>(randomFloat(1, 50)));
-    } else {
-        // The second term never exceeds the first: no negative results.
-        showSum(a, kSubtraction, static_cast<int>(randomFloat(1, static_cast<float>(a))));
-    }
+    const Sum sum = drawSum();
+    showSum(sum.a, sum.operation, sum.b);
 }
 
 void HelloWorld_YouStupid::showSum(int a, int op, int b)
@@ -227,7 +230,7 @@ void HelloWorld_YouStupid::showSum(int a, int op, int b)
 
 int HelloWorld_YouStupid::result() const
 {
-    return operation == kAddition ? operandA + operandB : operandA - operandB;
+    return Sum{operandA, operation, operandB}.result();
 }
 
 std::string HelloWorld_YouStupid::entryText() const

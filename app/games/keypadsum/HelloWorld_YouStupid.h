@@ -58,6 +58,17 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
+    // A sum drawn from the game's random numbers: a from 1 to 50, then
+    // addition or subtraction at even odds, then b (1 to 50 added, never
+    // more than a taken away). newQuestion() shows the next one.
+    struct Sum
+    {
+        int a;
+        int operation;
+        int b;
+        int result() const { return operation == kAddition ? a + b : a - b; }
+    };
+    static Sum drawSum();
     void newQuestion();
     // Shows the sum a + b (kAddition) or a - b (kSubtraction) with an empty
     // entry and a full clock.

@@ -247,12 +247,27 @@ TEST_F(KeypadSumTest, SumsAreNeverNegativeAndBackgroundSlotIsZeroToThree)
         HelloWorld_YouStupid* game = startGame();
         EXPECT_GE(gameTuning.backgroundSlot, 0);
         EXPECT_LE(gameTuning.backgroundSlot, 3);
+        // The fifty sums that follow, drawn as newQuestion() draws them, in
+        // the same order from the same seed. Showing a sum renders its
+        // titles into new textures, which is all this costs: the first 49
+        // are drawn alone, the last is shown by the game and read back
+        // from it.
         for (int i = 0; i < 50; ++i) {
-            game->newQuestion();
-            EXPECT_GE(game->getOperandA(), 1);
-            EXPECT_LE(game->getOperandA(), 50);
-            EXPECT_GE(game->result(), 0);
-            EXPECT_LE(game->result(), 100);
+            SCOPED_TRACE(i);
+            int a = 0, sum = 0;
+            if (i < 49) {
+                const HelloWorld_YouStupid::Sum drawn = HelloWorld_YouStupid::drawSum();
+                a = drawn.a;
+                sum = drawn.result();
+            } else {
+                game->newQuestion();
+                a = game->getOperandA();
+                sum = game->result();
+            }
+            EXPECT_GE(a, 1);
+            EXPECT_LE(a, 50);
+            EXPECT_GE(sum, 0);
+            EXPECT_LE(sum, 100);
         }
         director()->popScene();
         step();
