@@ -6,7 +6,6 @@
 // off the frame, photos and the placeholder figure inside their frames'
 // white borders.
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +37,6 @@
 #include "extensions/GUI/TouchGroup.h"
 #include "basalt/labels/CCLabelTTF.h"
 #include "support/GameHarness.h"
-#include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"
 #include "PhotoTestDriver.h"
 
@@ -400,25 +398,6 @@ protected:
         return photo;
     }
     const CCSize shapes[2] = {CCSize(120, 200), CCSize(200, 120)};
-
-    // The pixel under a design point as the scene stands, with the scene
-    // drawn into that one pixel alone (a scissor box): what lands there is
-    // what a whole frame would hold, without the driver filling the rest of
-    // the frame. Whatever the frame held elsewhere is left as it was.
-    basalt::test::Pixel pixelDrawnAt(const CCPoint& design)
-    {
-        const CCPoint p = toFramePixel(design);
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        GLint box[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_SCISSOR_BOX, box);
-        const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-        glScissor(x, y, 1, 1);
-        glEnable(GL_SCISSOR_TEST);
-        director()->renderScene();
-        if (!scissored) glDisable(GL_SCISSOR_TEST);
-        glScissor(box[0], box[1], box[2], box[3]);
-        return basalt::test::HeadlessGL::instance().readPixel(x, y);
-    }
 
     void expectWhiteBorder(const CCRect& frame, float border)
     {

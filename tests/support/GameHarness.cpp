@@ -445,6 +445,14 @@ test::Pixel GameHarness::pixelAt(const CCPoint& design) const
     return m_gl->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
+test::Pixel GameHarness::pixelDrawnAt(const CCPoint& design)
+{
+    const CCPoint p = toFramePixel(design);
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    drawInsideBox(x, y, 1, 1, [&] { m_director->renderScene(); });
+    return m_gl->readPixel(x, y);
+}
+
 bool GameHarness::savePicture(const std::string& path) const
 {
     drawFrame();

@@ -205,6 +205,11 @@ public:
     // The last drawn frame: one pixel under a design point, or all of it
     // as a PNG (for looking at; the path's folder must exist).
     basalt::test::Pixel pixelAt(const basalt::CCPoint& design) const;
+    // The pixel under a design point as the scene stands, the scene drawn
+    // into that one pixel alone: what a whole frame would hold there, for a
+    // check that reads one pixel of a frame. The rest of the frame is left
+    // as it was.
+    basalt::test::Pixel pixelDrawnAt(const basalt::CCPoint& design);
     bool savePicture(const std::string& path) const;
     // What the node adds to the frame as it stands: the pixels inside its
     // box that change when the scene is drawn again without it (0 for a
