@@ -107,8 +107,7 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     // height and for the fit below, and drawn once, as it fits.
     m_pMessage = CCLabelTTF::create("", kMessageFont, kMessageFontSize);
     const CCSize messageLine = m_pMessage ? m_pMessage->measureString(message.c_str(), CCSizeZero) : CCSizeZero;
-    // As drawsOnOneLine says of the label laid out so.
-    const bool messageShows = m_pMessage && (messageLine.width > 0 || message.empty());
+    const bool messageShows = m_pMessage && showsOnOneLine(messageLine, message.c_str());
     const float grown = m_pMessage ? extraMessageHeight(m_pMessage, message, messageLine, messageShows) : 0;
     m_frameSize = CCSize(kFrameSize.width, kFrameSize.height + grown);
     CCPoint c = addBackdropAndFrame(m_frameSize);

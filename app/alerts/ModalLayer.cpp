@@ -43,11 +43,10 @@ float scaleToFit(const CCSize& size, const CCSize& room)
 
 }  // namespace
 
-bool drawsOnOneLine(CCLabelTTF* label)
+bool showsOnOneLine(const CCSize& oneLine, const char* text)
 {
-    const char* text = label->getString();
     // A line too long for any texture is drawn as nothing and measures 0.
-    return label->getContentSize().width > 0 || !text || !*text;
+    return oneLine.width > 0 || !text || !*text;
 }
 
 void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
@@ -55,8 +54,7 @@ void fitTextInRoom(CCLabelTTF* label, const CCSize& room)
     if (!label) return;
     const char* text = label->getString();
     const CCSize oneLine = label->measureString(text, CCSizeZero);
-    // As drawsOnOneLine says of the label laid out so.
-    fitTextInRoom(label, text, room, oneLine, oneLine.width > 0 || !*text);
+    fitTextInRoom(label, text, room, oneLine, showsOnOneLine(oneLine, text));
 }
 
 void fitTextInRoom(CCLabelTTF* label, const std::string& text, const CCSize& room, const CCSize& oneLineSize,

@@ -26,16 +26,16 @@ const float kMenuDesignHeight = 960;
 // behind it keeps.
 float menuPointScale();
 
-// Whether a label laid out unwrapped (dimensions zero) shows its text: a
-// line too long for any texture shows nothing and must be wrapped.
-bool drawsOnOneLine(basalt::CCLabelTTF* label);
+// Whether a text whose unwrapped size (dimensions zero) is measured shows:
+// a line too long for any texture shows nothing and must be wrapped.
+bool showsOnOneLine(const basalt::CCSize& oneLine, const char* text);
 
 // Fits a label's text in the room (points, centred where the label is): a
 // line that is too wide is wrapped at the room's width, and a text still
 // too tall is shrunk, so that no text of a box runs past its frame.
 void fitTextInRoom(basalt::CCLabelTTF* label, const basalt::CCSize& room);
 // The same for a text the label is to show, whose unwrapped layout is known
-// already (its size and whether it shows, as drawsOnOneLine says): the
+// already (its size and whether it shows, as showsOnOneLine says): the
 // label takes the text once its layout is chosen, so that it draws it once.
 void fitTextInRoom(basalt::CCLabelTTF* label, const std::string& text, const basalt::CCSize& room,
                    const basalt::CCSize& oneLineSize, bool oneLine);
