@@ -8,6 +8,7 @@
 #include "LabelTestSupport.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/labels/CCLabelTTF.h"
+#include "basalt/platform/gl/CCConfiguration.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 
@@ -253,21 +254,27 @@ TEST_F(LabelTTFTest, AMeasureIsTheSizeTheTextTakesOnceDrawn)
         float strokeSize;     // 0: no stroke
         CCSize shadowOffset;  // zero: no shadow
         int size;
+        bool refused;
     };
+    // A W at size 40 is about 40 pixels wide: a line of one W for every 30
+    // pixels of the largest texture the GL allows is wider than that
+    // texture, and narrower than the largest image.
+    const int maxTextureSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+    const std::string overTexture(static_cast<size_t>(maxTextureSize / 30), 'W');
     const std::string sentence = "A sentence long enough to be wrapped over several lines in a narrow box";
     const Case cases[] = {
-        {"one line", "Hello", CCSizeZero, 0, CCSizeZero, 24},
-        {"in a box", "Hello", CCSizeMake(200, 80), 0, CCSizeZero, 24},
-        {"wrapped", sentence, CCSizeMake(120, 0), 0, CCSizeZero, 18},
-        {"wrapped, cut to the box's height", sentence, CCSizeMake(120, 30), 0, CCSizeZero, 18},
-        {"lines of its own", "line one\nline two\n", CCSizeZero, 0, CCSizeZero, 20},
-        {"ideographs wrapped", "二零二六年夏天全家在海边度假的照片", CCSizeMake(90, 0), 0, CCSizeZero, 20},
-        {"stroke", "Hello", CCSizeZero, 3.5f, CCSizeZero, 24},
-        {"shadow left and down", "Hello", CCSizeZero, 0, CCSizeMake(-4, -7), 24},
-        {"stroke and shadow up in a box", "Hello", CCSizeMake(150, 60), 2, CCSizeMake(9, 5), 24},
-        {"wider than any texture", std::string(700, 'W'), CCSizeZero, 0, CCSizeZero, 40},
-        {"wider than any image", std::string(4000, 'W'), CCSizeZero, 0, CCSizeZero, 40},
-        {"no text", "", CCSizeZero, 0, CCSizeZero, 24},
+        {"one line", "Hello", CCSizeZero, 0, CCSizeZero, 24, false},
+        {"in a box", "Hello", CCSizeMake(200, 80), 0, CCSizeZero, 24, false},
+        {"wrapped", sentence, CCSizeMake(120, 0), 0, CCSizeZero, 18, false},
+        {"wrapped, cut to the box's height", sentence, CCSizeMake(120, 30), 0, CCSizeZero, 18, false},
+        {"lines of its own", "line one\nline two\n", CCSizeZero, 0, CCSizeZero, 20, false},
+        {"ideographs wrapped", "二零二六年夏天全家在海边度假的照片", CCSizeMake(90, 0), 0, CCSizeZero, 20, false},
+        {"stroke", "Hello", CCSizeZero, 3.5f, CCSizeZero, 24, false},
+        {"shadow left and down", "Hello", CCSizeZero, 0, CCSizeMake(-4, -7), 24, false},
+        {"stroke and shadow up in a box", "Hello", CCSizeMake(150, 60), 2, CCSizeMake(9, 5), 24, false},
+        {"wider than any texture", overTexture, CCSizeZero, 0, CCSizeZero, 40, true},
+        {"wider than any image", std::string(4000, 'W'), CCSizeZero, 0, CCSizeZero, 40, true},
+        {"no text", "", CCSizeZero, 0, CCSizeZero, 24, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,6 +291,7 @@ TEST_F(LabelTTFTest, AMeasureIsTheSizeTheTextTakesOnceDrawn)
         const CCSize measured = CCTexture2D::sizeOfString(c.text.c_str(), definition);
         CCTexture2D* texture = new CCTexture2D();
         const bool drawn = texture->initWithString(c.text.c_str(), &definition);
+        EXPECT_EQ(drawn, !c.refused);
         EXPECT_EQ(drawn, measured.width > 0) << measured.width << " x " << measured.height;
         EXPECT_TRUE(measured.equals(drawn ? texture->getContentSize() : CCSizeZero))
             << measured.width << " x " << measured.height << " measured, " << texture->getContentSize().width << " x "
@@ -295,7 +303,7 @@ TEST_F(LabelTTFTest, AMeasureIsTheSizeTheTextTakesOnceDrawn)
     boxed.m_fontName = kFont;
     boxed.m_fontSize = 40;
     boxed.m_dimensions = CCSizeMake(400, 0);
-    EXPECT_GT(CCTexture2D::sizeOfString(std::string(700, 'W').c_str(), boxed).height, 40);
+    EXPECT_GT(CCTexture2D::sizeOfString(overTexture.c_str(), boxed).height, 40);
 
     // A label measures with its own font and size at the content scale, in
     // points, and draws nothing while it measures: its texture and size stay.
