@@ -1,4 +1,4 @@
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 namespace basalt {
 
-typedef struct _hashElement
+struct _hashElement
 {
     struct _ccArray* actions;
     CCObject* target;
@@ -21,7 +21,7 @@ typedef struct _hashElement
     bool currentActionSalvaged;
     bool paused;
     UT_hash_handle hh;
-} tHashElement;
+};
 
 CCActionManager::CCActionManager()
     : m_pTargets(nullptr)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/CCCommon.h"

@@ -4,7 +4,7 @@
 // between frames, sets up the projection and draws one frame per display
 // tick.
 
-#include "basalt/actions/CCActionManager.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
 #include "basalt/base/CCTypeInfo.h"

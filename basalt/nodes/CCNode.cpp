@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "basalt/nodes/CCActionManagerProtocol.h"
 #include "basalt/nodes/CCCamera.h"
 #include "basalt/nodes/CCGridBase.h"
 #include "basalt/nodes/CCRGBACascade.h"
@@ -873,7 +872,7 @@ CCRect CCNode::boundingBox()
 
 // --------------------------------------------------------------- actions
 
-void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
+void CCNode::setActionManager(CCActionManager* actionManager)
 {
     if (actionManager != m_pActionManager) {
         stopAllActions();
@@ -887,7 +886,7 @@ void CCNode::setActionManager(CCActionManagerProtocol* actionManager)
     }
 }
 
-CCActionManagerProtocol* CCNode::getActionManager()
+CCActionManager* CCNode::getActionManager()
 {
     return m_pActionManager;
 }

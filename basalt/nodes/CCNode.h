@@ -10,6 +10,7 @@
 #include "basalt/base/CCGeometry.h"
 #include "basalt/base/CCObject.h"
 #include "basalt/base/ccTypes.h"
+#include "basalt/nodes/CCActionManager.h"
 #include "basalt/nodes/CCProtocols.h"
 #include "basalt/scheduler/CCScheduler.h"
 #include "basalt/script/CCScriptSupport.h"
@@ -20,7 +21,6 @@ namespace basalt {
 class CCCamera;
 class CCGridBase;
 class CCGLProgram;
-class CCActionManagerProtocol;
 class CCAction;
 class CCComponent;
 class CCComponentContainer;
@@ -163,8 +163,8 @@ public:
     virtual CCRect boundingBox(void);
 
     // ---------------------------------------------------------- actions
-    virtual void setActionManager(CCActionManagerProtocol* actionManager);
-    virtual CCActionManagerProtocol* getActionManager();
+    virtual void setActionManager(CCActionManager* actionManager);
+    virtual CCActionManager* getActionManager();
     CCAction* runAction(CCAction* action);
     void stopAllActions(void);
     void stopAction(CCAction* action);
@@ -281,7 +281,7 @@ protected:
     ccGLServerState m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
-    CCActionManagerProtocol* m_pActionManager;
+    CCActionManager* m_pActionManager;
     int m_nScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;

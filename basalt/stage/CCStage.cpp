@@ -25,7 +25,7 @@ public:
     unsigned int getTotalFrames() override { return 0; }
     double getAnimationInterval() override { return 1.0 / 60; }
     CCScheduler* getScheduler() override { return nullptr; }
-    CCActionManagerProtocol* getActionManager() override { return nullptr; }
+    CCActionManager* getActionManager() override { return nullptr; }
     CCTouchDispatcher* getTouchDispatcher() override { return nullptr; }
     CCKeypadDispatcher* getKeypadDispatcher() override { return nullptr; }
     void setAccelerometerDelegate(CCAccelerometerDelegate*) override {}

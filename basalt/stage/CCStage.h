@@ -10,7 +10,7 @@
 namespace basalt {
 
 class CCAccelerometerDelegate;
-class CCActionManagerProtocol;
+class CCActionManager;
 class CCEGLViewProtocol;
 class CCKeypadDispatcher;
 class CCScheduler;
@@ -73,7 +73,7 @@ public:
     // ---------------------------------------------------------- services
     // What a new node runs its updates and actions with.
     virtual CCScheduler* getScheduler() = 0;
-    virtual CCActionManagerProtocol* getActionManager() = 0;
+    virtual CCActionManager* getActionManager() = 0;
     virtual CCTouchDispatcher* getTouchDispatcher() = 0;
     virtual CCKeypadDispatcher* getKeypadDispatcher() = 0;
     // The one receiver of accelerometer readings (none: nullptr), and how

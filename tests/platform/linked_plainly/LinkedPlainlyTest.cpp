@@ -51,7 +51,7 @@ TEST(LinkedPlainly, TheApplicationConnectsTheEngine)
     // the director's manager, which it gives back as the manager it is.
     CCNode* node = new CCNode();
     EXPECT_NE(node->getScheduler(), nullptr);
-    CCActionManagerProtocol* manager = node->getActionManager();
+    CCActionManager* manager = node->getActionManager();
     EXPECT_EQ(manager, CCDirector::sharedDirector()->getActionManager());
     EXPECT_EQ(CCStage::current(), CCDirector::sharedDirector());
     node->release();
