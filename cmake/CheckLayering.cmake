@@ -7,20 +7,33 @@
 # rooms on lower floors, never from a room on its floor or above; a file that
 # stands in no room of such a library (directly in app/, say) breaks it.
 #
-# The Linux backend is the linux/ folders: each platform service's
-# (basalt/platform/NAME/linux/), the table's (basalt/platform/linux/), the
-# view's (basalt/view/linux/: the window, the accelerometer's receiver) and the loop's (basalt/application/linux/).
-# In the engine, the sound engine, the extensions and the app, a file
-# outside a linux/ folder includes no header of a linux/ folder (the
-# forwarding headers below aside), no SDL header, no header of a backend
-# library (the image codecs, the font libraries, libplist, EGL, X11...) and
-# no system header (POSIX, sockets, threads): from the angle brackets it
-# includes the standard C++ and C headers and the dependencies named below
-# alone, so the system calls stay behind each service's driver. The shell
-# (proj.linux/) is the platform's own side: it starts the backend and may
-# include it. Any break fails the configuration, naming the file and the
-# include.
+# The Linux backend is the folders named in BASALT_BACKEND_FOLDERS below,
+# and no others: each platform service's (basalt/platform/NAME/linux/), the
+# table's (basalt/platform/linux/), the view's (basalt/view/linux/: the
+# window, the accelerometer's receiver) and the loop's
+# (basalt/application/linux/). The build compiles exactly these into the
+# backend library, and every other source of the engine, the sound engine,
+# the extensions and the app into a neutral one, whatever its folder is
+# called (a new textures/linux/ is neutral code). In those neutral libraries
+# a file outside the backend folders includes no header of a backend folder
+# (the forwarding headers below aside), no SDL header, no header of a
+# backend library (the image codecs, the font libraries, libplist, EGL,
+# X11...) and no system header (POSIX, sockets, threads): from the angle
+# brackets it includes the standard C++ and C headers and the dependencies
+# named below alone, so the system calls stay behind each service's driver.
+# The shell (proj.linux/) is the platform's own side: it starts the backend
+# and may include it.
 #
+# The rule is checked twice. At configure time every file's #include lines
+# are read as they are spelt, with the floors below (any break fails the
+# configuration, naming the file and the include). And at build time each
+# neutral source is run through the preprocessor with its library's own
+# include folders, definitions and options, and every header it really read
+# is judged by the file that read it (cmake/CheckCompiledIncludes.cmake): a
+# quoted system header, a header reached through a macro, a comment or a
+# line splice, a .inl or .hpp header, all are seen there as the compiler
+# sees them.
+
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
 # nodes' CCActionManagerProtocol, which the action manager implements; the
@@ -114,12 +127,21 @@ set(BASALT_SHELL_FLOORS
 # The libraries whose folders are rooms on floors of their own.
 set(BASALT_LIBRARIES_WITH_ROOMS basalt audio extensions app proj.linux)
 
-# The libraries a file outside a linux/ folder may not reach the backend
-# from; the shell above them is the platform's side.
+# The folders of the Linux backend, from the source root: the build
+# compiles these, and only these, into the backend library basalt_platform
+# (CMakeLists.txt reads this list), and both checks take a file in them as
+# the backend's own.
+set(BASALT_BACKEND_FOLDERS
+  basalt/platform/files/linux basalt/platform/gl/linux basalt/platform/image/linux
+  basalt/platform/preferences/linux basalt/platform/text/linux basalt/platform/linux basalt/view/linux
+  basalt/application/linux)
+
+# The libraries a file outside the backend folders may not reach the
+# backend from; the shell above them is the platform's side.
 set(BASALT_NEUTRAL_LIBRARIES basalt audio extensions app)
 
 # The public headers that stand for their platform class and forward to the
-# Linux one: the only files outside a linux/ folder that include one.
+# Linux one: the only files outside the backend folders that include one.
 set(BASALT_FORWARDING_HEADERS
   basalt/view/CCEGLView.h
   basalt/application/CCApplication.h
@@ -154,8 +176,9 @@ set(BASALT_DEPENDENCY_HEADERS_extensions curl/)
 set(BASALT_BACKEND_LIBRARY_HEADERS
   png.h jpeglib.h tiffio.h webp/ ft2build.h freetype/ fontconfig/ plist/ EGL/ X11/ wayland-)
 
-# What an angle include outside a linux/ folder is: "" when it may be
-# included, else the words the refusal gives.
+# What an include outside the backend folders is, by the name it gives
+# (angle brackets, or quotes that reach no file of the tree): "" when it may
+# be included, else the words the refusal gives.
 function(basalt_angle_include_kind library header out)
   set(kind "")
   if(header MATCHES "^SDL")
@@ -186,6 +209,19 @@ function(basalt_angle_include_kind library header out)
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
+# Whether a path from the source root lies in one of the backend folders.
+function(basalt_in_backend_folder path out)
+  set(inside FALSE)
+  foreach(folder ${BASALT_BACKEND_FOLDERS})
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/")
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
 # The room of a path of the library: its first folder, or its first two
 # ("platform/files") where the table names them as a room of their own.
 function(basalt_room_of library path out)
@@ -200,7 +236,7 @@ endfunction()
 
 # Fails the configuration on an include that runs from a lower room or
 # library to a higher one, or on a backend or system include outside the
-# linux/ folders. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
+# backend folders, as the include is spelt. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
 # the source root, or, when it names a file beside the includer (as
 # "../director/x.h" or "x.h" do), that file; a "." or ".." anywhere in the
 # path is followed before the file is judged.
@@ -229,11 +265,10 @@ function(basalt_check_layering source_root)
     math(EXPR library_floor "${library_floor} + 1")
   endforeach()
 
-  # A file in a linux/ folder, of any library.
-  set(backend_folders "(^|/)linux/")
   foreach(library ${BASALT_LIBRARY_FLOORS})
     file(GLOB_RECURSE sources ${source_root}/${library}/*.cpp ${source_root}/${library}/*.c
-                              ${source_root}/${library}/*.h)
+                              ${source_root}/${library}/*.h ${source_root}/${library}/*.hpp
+                              ${source_root}/${library}/*.inl)
     list(FIND BASALT_LIBRARIES_WITH_ROOMS ${library} has_rooms)
     foreach(src ${sources})
       file(RELATIVE_PATH rel ${source_root} ${src})
@@ -247,10 +282,11 @@ function(basalt_check_layering source_root)
         endif()
       endif()
       # Whether the backend rule holds for the file: in a neutral library,
-      # outside a linux/ folder.
+      # outside the backend folders.
       list(FIND BASALT_NEUTRAL_LIBRARIES ${library} neutral)
+      basalt_in_backend_folder("${rel}" in_backend)
       set(guarded FALSE)
-      if(NOT neutral EQUAL -1 AND NOT rel MATCHES "${backend_folders}")
+      if(NOT neutral EQUAL -1 AND NOT in_backend)
         set(guarded TRUE)
       endif()
       list(FIND BASALT_FORWARDING_HEADERS "${rel}" forwarding)
@@ -258,7 +294,7 @@ function(basalt_check_layering source_root)
         if(guarded AND line MATCHES "<([^>]+)>")
           basalt_angle_include_kind(${library} "${CMAKE_MATCH_1}" kind)
           if(kind)
-            list(APPEND violations "${rel}: ${line} (${kind}, outside a linux/ folder)")
+            list(APPEND violations "${rel}: ${line} (${kind}, outside the backend folders)")
           endif()
         endif()
         # The path the include names, from the source root, with every "."
@@ -277,8 +313,9 @@ function(basalt_check_layering source_root)
         endif()
         get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
         file(RELATIVE_PATH target ${source_root} ${resolved})
-        if(guarded AND forwarding EQUAL -1 AND target MATCHES "${backend_folders}")
-          list(APPEND violations "${rel}: ${line} (the platform backend: a linux/ folder's header)")
+        basalt_in_backend_folder("${target}" target_in_backend)
+        if(guarded AND forwarding EQUAL -1 AND target_in_backend)
+          list(APPEND violations "${rel}: ${line} (the platform backend: a backend folder's header)")
         endif()
         # Between libraries.
         string(REGEX REPLACE "/.*" "" to "${target}")

@@ -27,6 +27,8 @@ namespace {
 
 const int kSigns[2] = {-1, 1};
 const float kAtlasSide = 2048.0f;
+// The atlas' table of rectangles: a line each, a few dozen bytes a line.
+const size_t kMaxAtlasInfoBytes = 1024 * 1024;
 
 template <typename T> void freeAll(std::vector<T*>& table)
 {
@@ -126,21 +128,23 @@ bool loadAtlasInfo(const char* fileName)
     if (!files) return false;  // no platform backend: said
     std::string path = files->fullPathForFilename(fileName ? fileName : "");
     std::string why;
-    int fd = ccOpenRegularFile(path, &why);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "r");
-    if (!file) {
-        if (fd >= 0) ccCloseFile(fd);
+    std::string text;
+    if (!ccReadRegularFile(path, kMaxAtlasInfoBytes, text, &why)) {
         CCLog("%s: cannot be read: %s", path.c_str(), why.empty() ? strerror(errno) : why.c_str());
         return false;
     }
-    char line[1024];
-    while (fgets(line, sizeof line, file)) {
-        size_t n = strlen(line);
-        // A line that does not fit ends the reading.
-        if (n == sizeof line - 1 && line[n - 1] != '\n' && !feof(file)) break;
+    // One rectangle a line; a line that does not fit the name's bound ends
+    // the reading.
+    const size_t kLineRoom = 1023;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.size() >= kLineRoom) break;
         char name[1024];
         float width = 0, height = 0, x = 0, y = 0;
-        if (sscanf(line, "%1023s %f %f %f %f", name, &width, &height, &x, &y) != 5) continue;
+        if (sscanf(line.c_str(), "%1023s %f %f %f %f", name, &width, &height, &x, &y) != 5) continue;
         ResInfo* info = new ResInfo{width, height, x * kAtlasSide, y * kAtlasSide};
         auto it = resInfos.find(name);
         if (it != resInfos.end()) {
@@ -150,7 +154,6 @@ bool loadAtlasInfo(const char* fileName)
             resInfos[name] = info;
         }
     }
-    fclose(file);
     return true;
 }
 

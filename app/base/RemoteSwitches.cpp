@@ -13,6 +13,8 @@ RemoteSwitchValues RemoteSwitches;
 
 namespace {
 
+const long long kSecondsPerDay = 24 * 60 * 60;
+
 // Reads an optional int member: true when absent (value unchanged) or an
 // int; false for any other type.
 bool readInt(const rapidjson::Value& doc, const char* name, int* out, bool* present = nullptr)
@@ -124,9 +126,11 @@ bool applyRemoteConfig(const char* body, size_t length, int languageCode)
 
 bool isDaytimeAt(time_t utcSeconds)
 {
-    struct tm parts;
-    if (!gmtime_r(&utcSeconds, &parts)) return false;
-    int h = parts.tm_hour - 8;
+    // The hour of the day in UTC needs no calendar: the clock's seconds
+    // count every day as 86400 of them, from a midnight.
+    long long secondOfDay = static_cast<long long>(utcSeconds) % kSecondsPerDay;
+    if (secondOfDay < 0) secondOfDay += kSecondsPerDay;
+    int h = static_cast<int>(secondOfDay / 3600) - 8;
     if (h < 0) h += 24;
     return h >= 7 && h <= 18;
 }

@@ -23,7 +23,6 @@
 #include "app/base/GameRegistry.h"
 #include "app/photos/PhotoReaders.h"
 #include "app/photos/PhotoResults.h"
-#include "basalt/platform/image/linux/CCImageCodecsLinux.h"
 #include "app/base/RemoteSwitches.h"
 #include "app/base/SafeText.h"
 #include "basalt/director/CCDirector.h"

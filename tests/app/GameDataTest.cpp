@@ -99,6 +99,24 @@ TEST_F(GameDataTest, AnOverlongAtlasLineEndsTheReading)
     EXPECT_EQ(1u, resInfos.count("a"));
 }
 
+// A line is read when it fits the line's room of 1022 bytes and its end,
+// whether it ends the file or not; one byte more ends the reading there.
+TEST_F(GameDataTest, AtlasLinesAtTheRoomsEdge)
+{
+    std::string path = dir.file("atlas.txt");
+    const std::string fields = " 1 1 0 0";
+    for (size_t size : {1022u, 1023u}) {
+        std::string name(size - fields.size(), 'n');
+        for (const char* end : {"\n", ""}) {
+            clearGameData();
+            ASSERT_TRUE(writeText(path, "a 1 1 0 0\n" + name + fields + end + (*end ? "b 1 1 0 0\n" : "")));
+            ASSERT_TRUE(loadAtlasInfo(path.c_str()));
+            size_t expected = size < 1023 ? (*end ? 3u : 2u) : 1u;
+            EXPECT_EQ(expected, resInfos.size()) << size << (*end ? " with its newline" : " at the end");
+        }
+    }
+}
+
 TEST_F(GameDataTest, TheRealAtlasHasTheWheelFrames)
 {
     ASSERT_TRUE(loadAtlasInfo("atlas.txt"));

@@ -206,6 +206,16 @@ TEST_F(RemoteConfigTest, DaytimeIsHourSevenToEighteenInUtcMinusEight)
     EXPECT_TRUE(isDaytimeAt(at(2, 59)));
     EXPECT_FALSE(isDaytimeAt(at(3, 0)));
     EXPECT_FALSE(isDaytimeAt(at(5, 0)));
+    // The same hours on other days: before the clock's start (its seconds
+    // negative) and decades on, the rule reads the hour alone.
+    for (long long day : {-1LL, -36525LL, 1LL, 36525LL}) {
+        auto on = [day](int h, int m) { return static_cast<time_t>(day * 86400 + h * 3600 + m * 60); };
+        EXPECT_FALSE(isDaytimeAt(on(14, 59))) << day;
+        EXPECT_TRUE(isDaytimeAt(on(15, 0))) << day;
+        EXPECT_TRUE(isDaytimeAt(on(2, 59))) << day;
+        EXPECT_FALSE(isDaytimeAt(on(3, 0))) << day;
+        EXPECT_TRUE(isDaytimeAt(on(23, 59))) << day;
+    }
 }
 
 }  // namespace

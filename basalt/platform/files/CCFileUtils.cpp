@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <climits>
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -132,27 +133,27 @@ unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, u
         }
         return nullptr;
     }
-    FILE* fp = fdopen(fd, "rb");
-    if (!fp) {
+    // The size and the bytes come through the file calls too: no stream is
+    // made of the descriptor.
+    unsigned long long length = 0;
+    if (!ccOpenFileSize(fd, &length) || length > static_cast<unsigned long long>(LONG_MAX)) {
         ccCloseFile(fd);
-        return nullptr;
-    }
-    std::fseek(fp, 0, SEEK_END);
-    long length = std::ftell(fp);
-    std::fseek(fp, 0, SEEK_SET);
-    if (length < 0) {
-        std::fclose(fp);
         return nullptr;
     }
     unsigned char* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
     if (!buffer) {
-        std::fclose(fp);
+        ccCloseFile(fd);
         return nullptr;
     }
-    size_t got = std::fread(buffer, 1, static_cast<size_t>(length), fp);
-    std::fclose(fp);
+    // A file cut short meanwhile is not read as a shorter one.
+    bool read = length == 0 || ccReadFileAt(fd, buffer, static_cast<size_t>(length), 0);
+    ccCloseFile(fd);
+    if (!read) {
+        delete[] buffer;
+        return nullptr;
+    }
     if (pSize) {
-        *pSize = got;
+        *pSize = static_cast<unsigned long>(length);
     }
     return buffer;
 }
