@@ -500,6 +500,59 @@ bool binaryEntries(const unsigned char* data, size_t length, CCPropertyListKeyTe
     return true;
 }
 
+// The same from the XML form: the entries kept are written again, each key
+// with its value's element as it stands, and that small text parsed, so
+// that every kind of value reads as the parser reads it.
+bool xmlEntries(const char* data, size_t length, CCPropertyListKeyTest keep, size_t most,
+                std::map<std::string, plist_t>& kept, size_t& left, std::string& reason)
+{
+    // Counted first, as the XML reader's tree holds every element.
+    if (!ccXmlWithinLimits(data, length, &reason)) {
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    document.Parse(data, length);
+    const tinyxml2::XMLElement* plistElement = document.RootElement();
+    const tinyxml2::XMLElement* dict = plistElement ? plistElement->FirstChildElement() : nullptr;
+    if (document.Error() || !dict || std::strcmp(plistElement->Name(), "plist") != 0 ||
+        std::strcmp(dict->Name(), "dict") != 0) {
+        reason = document.Error() ? document.ErrorStr() : "the root is no dictionary";
+        return false;
+    }
+    std::map<std::string, std::string> entries;
+    for (const tinyxml2::XMLElement* k = dict->FirstChildElement(); k; k = k->NextSiblingElement()) {
+        const bool isKey = std::strcmp(k->Name(), "key") == 0;
+        const tinyxml2::XMLElement* value = isKey ? k->NextSiblingElement() : nullptr;
+        const char* text = k->GetText() ? k->GetText() : "";
+        if (!value || !keep(text) || (entries.size() >= most && !entries.count(text))) {
+            ++left;
+        } else {
+            tinyxml2::XMLPrinter printer(nullptr, true);
+            printer.OpenElement("key", true);
+            printer.PushText(text);
+            printer.CloseElement(true);
+            value->Accept(&printer);
+            left += entries.count(text);
+            entries[text] = printer.CStr();
+        }
+        if (value) k = value;
+    }
+    std::string small = "<plist version=\"1.0\"><dict>";
+    for (const auto& entry : entries) small += entry.second;
+    small += "</dict></plist>";
+    plist_t parsed = entries.empty() ? nullptr : ccPropertyListFromMemory(small.data(), small.size());
+    for (const auto& entry : entries) {
+        plist_t value = parsed ? plist_dict_get_item(parsed, entry.first.c_str()) : nullptr;
+        if (value) {
+            kept[entry.first] = plist_copy(value);
+        } else {
+            ++left;
+        }
+    }
+    plist_free(parsed);
+    return true;
+}
+
 // The same limits over a parsed tree, walked without recursion.
 bool treeWithinLimits(plist_t root)
 {
@@ -624,54 +677,14 @@ plist_t ccPropertyListEntriesFromMemory(const char* data, size_t length, CCPrope
         read = binaryEntries(reinterpret_cast<const unsigned char*>(data), length, keep, most, kept, others, why);
         if (!read) why = "binary form: " + why;
     } else {
-        // The entries kept are written again, each key with its value's
-        // element as it stands, and that small text parsed: every kind of
-        // value reads as the parser reads it.
-        tinyxml2::XMLDocument document;
-        document.Parse(data, length);
-        const tinyxml2::XMLElement* plistElement = document.RootElement();
-        const tinyxml2::XMLElement* dict = plistElement ? plistElement->FirstChildElement() : nullptr;
-        if (document.Error() || !dict || std::strcmp(plistElement->Name(), "plist") != 0 ||
-            std::strcmp(dict->Name(), "dict") != 0) {
-            why = document.Error() ? document.ErrorStr() : "the root is no dictionary";
-        } else {
-            read = true;
-            std::map<std::string, std::string> entries;
-            for (const tinyxml2::XMLElement* k = dict->FirstChildElement(); k; k = k->NextSiblingElement()) {
-                const tinyxml2::XMLElement* value = k->NextSiblingElement();
-                const char* text = k->GetText() ? k->GetText() : "";
-                if (std::strcmp(k->Name(), "key") != 0 || !value || !keep(text) ||
-                    (entries.size() >= most && !entries.count(text))) {
-                    ++others;
-                } else {
-                    tinyxml2::XMLPrinter printer(nullptr, true);
-                    printer.OpenElement("key", true);
-                    printer.PushText(text);
-                    printer.CloseElement(true);
-                    value->Accept(&printer);
-                    others += entries.count(text);
-                    entries[text] = printer.CStr();
-                }
-                if (value && std::strcmp(k->Name(), "key") == 0) k = value;
-            }
-            std::string small = "<plist version=\"1.0\"><dict>";
-            for (const auto& entry : entries) small += entry.second;
-            small += "</dict></plist>";
-            plist_t parsed = ccPropertyListFromMemory(small.data(), small.size(), &why);
-            for (const auto& entry : entries) {
-                plist_t value = parsed ? plist_dict_get_item(parsed, entry.first.c_str()) : nullptr;
-                if (value) {
-                    kept[entry.first] = plist_copy(value);
-                } else {
-                    ++others;
-                }
-            }
-            plist_free(parsed);
-        }
+        read = xmlEntries(data, length, keep, most, kept, others, why);
     }
     if (reason) *reason = read ? std::string() : why;
     if (left) *left = others;
-    if (!read) return nullptr;
+    if (!read) {
+        for (const auto& entry : kept) plist_free(entry.second);
+        return nullptr;
+    }
     plist_t dict = plist_new_dict();
     for (const auto& entry : kept) {
         plist_dict_set_item(dict, entry.first.c_str(), entry.second);
