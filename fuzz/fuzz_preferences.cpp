@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -19,20 +20,33 @@ namespace {
 // The keys the seeds use, and one no file holds.
 const char* const kKeys[] = {"level", "sound", "score", "name", "absent"};
 
+// The app's own keys, for the store read with a small bound.
+bool ownKey(const char* key)
+{
+    return std::strcmp(key, "score") == 0 || std::strcmp(key, "level") == 0;
+}
+
+// A bound small enough that a file of a few kilobytes passes it, and one
+// past it is scanned for the app's keys.
+const size_t kSmallBound = 4096;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The first byte picks the file: the store or the legacy XML.
-    const int choice = fuzz::takeChoice(data, size, 2);
+    // The first byte picks the file: the store, the legacy XML, or the store
+    // read with a small bound and the app's own keys.
+    const int choice = fuzz::takeChoice(data, size, 3);
     if (choice < 0) {
         return -1;
     }
     const bool legacy = choice == 1;
+    const bool small = choice == 2;
     if (!legacy) {
         std::string path = fuzz::writeScratchFile("preferences.plist", data, size);
+        const size_t bound = small ? kSmallBound : kMaxPreferencesFileBytes;
         {
-            CCPreferencesStoreLinux store(path);
+            CCPreferencesStoreLinux store(path, bound, small ? ownKey : nullptr);
             for (const char* key : kKeys) {
                 store.hasKey(key);
                 store.boolForKey(key, false);
@@ -46,11 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (after != 5 && (set || after != before)) {
                 __builtin_trap();
             }
+            // The app's own value is saved whatever the file held.
+            if (small && !set) {
+                __builtin_trap();
+            }
             store.removeKey("level");
         }
         // The store never writes a file its reader would refuse.
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > kMaxPreferencesFileBytes) {
+        if (stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > bound) {
             __builtin_trap();
         }
         fuzz::removeScratchFiles("preferences.plist");

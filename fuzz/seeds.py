@@ -122,6 +122,13 @@ def preferences():
         b"<sound>true</sound><score>12</score><score>4</score></userDefaultRoot>\n")
     put("fuzz_preferences", "store-shared-strings.bplist", b"\x00" + shared_strings())
     put("fuzz_preferences", "store-written-past-the-bound.bplist", b"\x00" + store_with_shared_string())
+    # Past the small bound the third choice reads with (4 KiB): scanned for
+    # the app's keys ("score", "level"), the last one named kept.
+    past = {"k%04d" % n: n for n in range(300)}
+    past.update({"score": 12, "level": 3})
+    put("fuzz_preferences", "store-past-the-small-bound.plist", b"\x02" + plistlib.dumps(past, fmt=plistlib.FMT_XML))
+    put("fuzz_preferences", "store-past-the-small-bound.bplist",
+        b"\x02" + plistlib.dumps(past, fmt=plistlib.FMT_BINARY))
 
 
 def compression():

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace basalt {
@@ -132,6 +135,45 @@ inline std::vector<unsigned char> storeOfIntegers(unsigned count)
         appendBigEndian(bytes, i, 2);
     }
     return withTrailer(bytes, offsets, 4, 2);
+}
+
+// A preferences store in binary form naming the keys in the order given,
+// a key named twice included, each with its integer value (below 2^32); an
+// integer held by several keys is one object they share. References are two
+// bytes while the objects number fewer than 65,536, else four; offsets four.
+inline std::vector<unsigned char> storeOfEntries(const std::vector<std::pair<std::string, unsigned>>& entries)
+{
+    std::map<unsigned, unsigned long long> valueObjects;
+    for (const auto& entry : entries) {
+        valueObjects.emplace(entry.second, 0);
+    }
+    const unsigned long long objects = 1 + entries.size() + valueObjects.size();
+    const int refSize = objects < 65536 ? 2 : 4;
+    unsigned long long next = 1 + entries.size();
+    for (auto& value : valueObjects) {
+        value.second = next++;
+    }
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0xD, entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        appendBigEndian(bytes, 1 + i, refSize);
+    }
+    for (const auto& entry : entries) {
+        appendBigEndian(bytes, valueObjects[entry.second], refSize);
+    }
+    for (const auto& entry : entries) {
+        offsets.push_back(bytes.size());
+        appendMarker(bytes, 0x5, entry.first.size());
+        bytes.insert(bytes.end(), entry.first.begin(), entry.first.end());
+    }
+    for (const auto& value : valueObjects) {
+        offsets.push_back(bytes.size());
+        bytes.push_back(0x12);  // a four-byte integer
+        appendBigEndian(bytes, value.first, 4);
+    }
+    return withTrailer(bytes, offsets, 4, refSize);
 }
 
 }  // namespace test

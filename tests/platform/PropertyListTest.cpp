@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -502,4 +504,98 @@ TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
         deep.replace(i * 7, 7, "<array>");
     }
     EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
+}
+
+namespace {
+
+bool ownEntry(const char* key)
+{
+    return std::strncmp(key, "own", 3) == 0;
+}
+
+std::string xmlOf(plist_t node)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const std::string text = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    return text;
+}
+
+}  // namespace
+
+// The entries a scan keeps read as the whole file's parse reads them, each
+// kind of value in both forms (the binary form's scan keeps scalars only: an
+// array goes with the entries left out), a key named again is the last
+// value, and at most `most` keys are kept.
+TEST_F(PropertyListTest, EntriesScannedReadAsTheWholeParseReadsThem)
+{
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "other1", plist_new_uint(1));
+    plist_dict_set_item(dict, "ownTrue", plist_new_bool(1));
+    plist_dict_set_item(dict, "ownFalse", plist_new_bool(0));
+    plist_dict_set_item(dict, "ownSmall", plist_new_uint(77));
+    plist_dict_set_item(dict, "ownNegative", plist_new_uint(static_cast<uint64_t>(-5)));
+    plist_dict_set_item(dict, "ownHuge", plist_new_uint(UINT64_MAX));
+    plist_dict_set_item(dict, "ownReal", plist_new_real(2.5));
+    plist_dict_set_item(dict, "ownText", plist_new_string("a & b < c"));
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_uint(3));
+    plist_dict_set_item(dict, "ownList", list);
+    plist_dict_set_item(dict, "other2", plist_new_string("x"));
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        if (binary) {
+            plist_to_bin(dict, &bytes, &length);
+        } else {
+            plist_to_xml(dict, &bytes, &length);
+        }
+        const std::string file(bytes, length);
+        std::free(bytes);
+        plist_t whole = ccPropertyListFromMemory(file.data(), file.size());
+        ASSERT_NE(nullptr, whole);
+        size_t left = 0;
+        plist_t kept = ccPropertyListEntriesFromMemory(file.data(), file.size(), &ownEntry, 64, &left);
+        ASSERT_NE(nullptr, kept);
+        EXPECT_EQ(binary ? 7u : 8u, plist_dict_get_size(kept));
+        EXPECT_EQ(binary ? 3u : 2u, left);
+        for (const char* key : {"ownTrue", "ownFalse", "ownSmall", "ownNegative", "ownHuge", "ownReal", "ownText"}) {
+            ASSERT_NE(nullptr, plist_dict_get_item(kept, key)) << key;
+            EXPECT_EQ(xmlOf(plist_dict_get_item(whole, key)), xmlOf(plist_dict_get_item(kept, key))) << key;
+        }
+        EXPECT_EQ(binary, plist_dict_get_item(kept, "ownList") == nullptr);
+        EXPECT_EQ(nullptr, plist_dict_get_item(kept, "other1"));
+        plist_free(kept);
+        kept = ccPropertyListEntriesFromMemory(file.data(), file.size(), &ownEntry, 2, &left);
+        EXPECT_EQ(2u, plist_dict_get_size(kept));
+        plist_free(kept);
+        plist_free(whole);
+    }
+    plist_free(dict);
+
+    // A key named again, in the binary form (the XML reader keeps the last
+    // too): the last value.
+    const std::vector<unsigned char> twice = basalt::test::storeOfEntries(
+        {{"own", 1}, {"k", 2}, {"own", 3}, {"own", 4}, {"k", 5}});
+    size_t left = 0;
+    plist_t kept = ccPropertyListEntriesFromMemory(reinterpret_cast<const char*>(twice.data()), twice.size(), &ownEntry,
+                                                   64, &left);
+    ASSERT_NE(nullptr, kept);
+    uint64_t value = 0;
+    plist_get_uint_val(plist_dict_get_item(kept, "own"), &value);
+    EXPECT_EQ(4u, value);
+    EXPECT_EQ(4u, left);
+    plist_free(kept);
+
+    // No dictionary at the root, or no property list: none, with why.
+    for (const std::string& file : {std::string("<plist><array><integer>1</integer></array></plist>"),
+                                    std::string("bplist00garbage"), std::string("not <xml")}) {
+        std::string why;
+        EXPECT_EQ(nullptr, ccPropertyListEntriesFromMemory(file.data(), file.size(), &ownEntry, 64, &left, &why))
+            << file;
+        EXPECT_FALSE(why.empty()) << file;
+    }
 }

@@ -192,9 +192,10 @@ TEST_F(UserDefaultTest, ADamagedStoreStartsEmptyAndIsKeptAside)
     // Binary: three levels of 150 references ending at one 1,000-byte
     // string: 3 KB that would expand to 3.4 GB.
     const std::vector<unsigned char> sharedText = basalt::test::nestedBinary(3, 150, false, {0x5, 1000});
-    // XML: a store of the real kind with keys enough to pass the bound.
+    // XML: a store of the real kind with keys enough to pass the most the
+    // store reads of a file past its bound.
     std::string huge = "<plist version=\"1.0\"><dict>";
-    while (huge.size() <= kMaxPreferencesFileBytes) {
+    while (huge.size() <= kPreferencesOversizeFactor * kMaxPreferencesFileBytes) {
         huge += "<key>k" + std::to_string(huge.size()) + "</key><integer>1</integer>";
     }
     huge += "</dict></plist>";
@@ -642,6 +643,140 @@ TEST_F(UserDefaultTest, AKeyNamedTwiceIsOneValueAtEveryLaunch)
     }
 }
 
+// A key named more than once is the last value the file names, wherever
+// its entries stand and however many keys repeat (a few are taken out where
+// they stand, more make the dictionary again): the value read, written, and
+// read again at the next launch, with every other key kept.
+TEST_F(UserDefaultTest, AKeyNamedAgainIsTheLastValueWhereverItStands)
+{
+    typedef std::vector<std::pair<std::string, unsigned>> Entries;
+    const unsigned kOthers = 40;
+    const auto others = [](unsigned from, unsigned to, unsigned base) {
+        Entries entries;
+        for (unsigned i = from; i < to; ++i) {
+            entries.emplace_back("k" + std::to_string(i), base + i);
+        }
+        return entries;
+    };
+    const auto joined = [](std::initializer_list<Entries> parts) {
+        Entries all;
+        for (const Entries& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Entries first = {{"vorkeshkey", 11}, {"vorkeshkey", 12}};
+    struct Case
+    {
+        const char* name;
+        Entries entries;
+        unsigned score;
+        unsigned otherBase;  // what k<i> holds: otherBase + i
+    };
+    const Case cases[] = {
+        {"first", joined({first, others(0, kOthers, 100)}), 12, 100},
+        {"middle", joined({others(0, kOthers / 2, 100), first, others(kOthers / 2, kOthers, 100)}), 12, 100},
+        {"last", joined({others(0, kOthers, 100), first}), 12, 100},
+        {"first and last", joined({{{"vorkeshkey", 11}}, others(0, kOthers, 100), {{"vorkeshkey", 12}}}), 12, 100},
+        {"three times",
+         joined({{{"vorkeshkey", 11}},
+                 others(0, kOthers / 2, 100),
+                 {{"vorkeshkey", 12}},
+                 others(kOthers / 2, kOthers, 100),
+                 {{"vorkeshkey", 13}}}),
+         13, 100},
+        {"every key twice",
+         joined({{{"vorkeshkey", 11}}, others(0, kOthers, 100), {{"vorkeshkey", 12}}, others(0, kOthers, 300)}), 12,
+         300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), basalt::test::storeOfEntries(c.entries)));
+        for (unsigned run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            CCPreferencesStoreLinux store(storePath(), kBound, &ownKey);
+            EXPECT_EQ(static_cast<int>(c.score + run), store.integerForKey("vorkeshkey", 0));
+            for (unsigned i = 0; i < kOthers; ++i) {
+                EXPECT_EQ(static_cast<int>(c.otherBase + i), store.integerForKey(("k" + std::to_string(i)).c_str(), 0))
+                    << i;
+            }
+            EXPECT_TRUE(store.setInteger("vorkeshkey", static_cast<int>(c.score + run + 1)));
+            const std::string text = fileText(storePath());
+            EXPECT_EQ(text.find("<key>vorkeshkey</key>"), text.rfind("<key>vorkeshkey</key>"));
+            EXPECT_EQ(text.find("<key>k7</key>"), text.rfind("<key>k7</key>"));
+        }
+    }
+}
+
+// A store file past the bound (synced, restored, grown by another program:
+// 80,000 integers, 1.5 MB, at the program's bound) was set aside whole, and
+// the score, the flags and the levels started from nothing. Past it by a
+// little or by a lot, in either form, the app's own values are kept (the
+// score named twice: the last), every other given up, in one line, the file
+// as read kept beside the store; the next launch reads the store whole and
+// the settings go on. Only past kPreferencesOversizeFactor times the bound
+// is the file set aside whole, in one line.
+TEST_F(UserDefaultTest, AStorePastTheReadBoundKeepsTheAppsOwnValues)
+{
+    const size_t readBound = kBound * kPreferencesOversizeFactor;
+    // Other keys around the app's own, at the start, amid and at the end,
+    // to at least target bytes.
+    const auto storeOf = [](bool binary, size_t target) {
+        std::vector<std::pair<std::string, unsigned>> entries;
+        const auto others = [&](unsigned count) {
+            for (unsigned i = 0; i < count; ++i) entries.emplace_back("k" + std::to_string(entries.size()), 7);
+        };
+        const auto bytesOf = [&] {
+            if (binary) return basalt::test::storeOfEntries(entries);
+            std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+            for (const auto& entry : entries) {
+                xml += "\t<key>" + entry.first + "</key>\n\t<integer>" + std::to_string(entry.second) + "</integer>\n";
+            }
+            xml += "</dict>\n</plist>\n";
+            return std::vector<unsigned char>(xml.begin(), xml.end());
+        };
+        entries.emplace_back("vorkeshkey", 1);
+        others(10);
+        entries.emplace_back("hasrate100", 1);
+        const size_t each = bytesOf().size() / entries.size() + 1;
+        others(static_cast<unsigned>(target / each / 2));
+        std::vector<unsigned char> bytes;
+        while ((bytes = bytesOf()).size() + 40 < target) others(1 + (target - bytes.size()) / each / 2);
+        entries.emplace_back("vorkeshkey", 9999);
+        entries.emplace_back("onecar_maxlevel", 77);
+        return bytesOf();
+    };
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        for (size_t target : {kBound + 1, kBound + kBound / 2, readBound - 256, readBound + 64}) {
+            SCOPED_TRACE(target);
+            reset();
+            const std::vector<unsigned char> bytes = storeOf(binary, target);
+            ASSERT_GT(bytes.size(), kBound);
+            const bool within = bytes.size() <= readBound;
+            ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+            std::unique_ptr<CCPreferencesStoreLinux> store;
+            std::vector<std::string> lines = basalt::test::loggedLines(
+                [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos,
+                      lines[0].find(within ? "past the " + boundText() : "larger than " + std::to_string(readBound)))
+                << lines[0];
+            EXPECT_EQ(bytes, basalt::test::readBytes(within ? refusedCopy() : damagedCopy()));
+            EXPECT_EQ(within ? 9999 : 0, store->integerForKey("vorkeshkey", 0));
+            EXPECT_EQ(within, store->boolForKey("hasrate100", false));
+            EXPECT_EQ(within ? 77 : 0, store->integerForKey("onecar_maxlevel", 0));
+            EXPECT_FALSE(store->hasKey("k5"));
+            EXPECT_TRUE(store->setInteger("vorkeshkey", 10000));
+            lines = basalt::test::loggedLines(
+                [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(10000, store->integerForKey("vorkeshkey", 0));
+            EXPECT_EQ(within ? 77 : 0, store->integerForKey("onecar_maxlevel", 0));
+            EXPECT_LE(basalt::test::readBytes(storePath()).size(), kBound);
+        }
+    }
+}
+
 // Settings of the app's own keys that would take a store past its bound (a
 // store read at half of it, then filled in one launch) drop the others'
 // values, largest first, until it takes half the bound, in one line naming
@@ -742,45 +877,104 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
     EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
 }
 
-// With every name a copy of a kind could take already holding one, no copy
-// is replaced: the store is not set aside, one line says why, and every
-// earlier copy keeps what it held. A store that cannot be read stays where
-// it is, and a later setting does not write over it; one to be trimmed is
-// kept whole, and a setting that would write it past the bound is refused.
-TEST_F(UserDefaultTest, ACopyAsideNeverReplacesAnEarlierOne)
+namespace {
+
+// The two ways a store is set aside: a file that cannot be read (renamed
+// whole) and one read past the bound (copied, then trimmed).
+struct AsideCase
 {
-    struct Case
-    {
-        CCPreferencesStoreLinux::Aside kind;
-        std::vector<unsigned char> store;
-        const char* line;
-    };
+    CCPreferencesStoreLinux::Aside kind;
+    std::vector<unsigned char> store;
+    const char* name;
+};
+
+std::vector<AsideCase> asideCases()
+{
     const std::string damaged = "damaged";
-    const Case cases[] = {
+    return {
         {CCPreferencesStoreLinux::Aside::Damaged, std::vector<unsigned char>(damaged.begin(), damaged.end()),
-         "cannot set aside"},
-        {CCPreferencesStoreLinux::Aside::Refused, basalt::test::storeWithSharedString(3, 6, 100, 4242),
-         "cannot be copied aside"},
+         "damaged"},
+        {CCPreferencesStoreLinux::Aside::Refused, basalt::test::storeWithSharedString(3, 6, 100, 4242), "refused"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        reset();
-        ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
+}
+
+}  // namespace
+
+// The copies set aside are bounded by dropping the oldest, never by refusing
+// to save. With every name taken the store refused its copy: a damaged file
+// stayed, every change kept in memory only, and a store past the bound was
+// kept whole, every change refused, the score with it, at every launch
+// after. Whatever number of copies is already there, around the cap and
+// past it (names an earlier tree took), a launch sets the store aside, the
+// change after it is saved and read back by the next launch, and the copies
+// kept are the newest, in the order they were taken; names past the cap are
+// left as they are.
+TEST_F(UserDefaultTest, CopiesAsideStayBoundedByDroppingTheOldest)
+{
+    const int cap = CCPreferencesStoreLinux::kMaxAsideCopies;
+    for (const AsideCase& c : asideCases()) {
+        SCOPED_TRACE(c.name);
         const auto copy = [&](int n) { return CCPreferencesStoreLinux::asideName(storePath(), c.kind, n); };
-        for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
-            ASSERT_TRUE(basalt::test::writeText(copy(n), "copy " + std::to_string(n)));
+        for (int there : {0, 1, cap - 1, cap, cap + 2}) {
+            SCOPED_TRACE(there);
+            reset();
+            for (int n = 0; n < there; ++n) {
+                ASSERT_TRUE(basalt::test::writeText(copy(n), "copy " + std::to_string(n)));
+            }
+            ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
+            std::vector<std::string> lines;
+            std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(there >= cap, lines[0].find("(the oldest copy, " + copy(0) + ", dropped)") != std::string::npos)
+                << lines[0];
+            lines = basalt::test::loggedLines([&] { EXPECT_TRUE(launched->setInteger("coins", 17)); });
+            EXPECT_TRUE(lines.empty());
+            launched = launch(lines);  // the relaunch
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(17, launched->integerForKey("coins", 0));
+            if (c.kind == CCPreferencesStoreLinux::Aside::Refused) {
+                EXPECT_EQ(4242, launched->integerForKey("score", 0));
+            }
+            // The newest copy is the store as it came; before it, the ones
+            // kept, oldest first.
+            const int newest = std::min(there, cap - 1);
+            EXPECT_EQ(c.store, basalt::test::readBytes(copy(newest)));
+            for (int n = 0; n < newest; ++n) {
+                EXPECT_EQ("copy " + std::to_string(n + (there >= cap ? 1 : 0)), fileText(copy(n)));
+            }
+            EXPECT_EQ(static_cast<size_t>(newest + 1), CCPreferencesStoreLinux::asideCopies(storePath()).size());
+            for (int n = cap; n < there; ++n) {
+                EXPECT_EQ("copy " + std::to_string(n), fileText(copy(n)));
+                basalt::test::removeTree(copy(n));
+            }
         }
-        std::vector<std::string> lines;
-        std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_NE(std::string::npos, lines[0].find(c.line)) << lines[0];
-        EXPECT_NE(std::string::npos, lines[0].find("taken")) << lines[0];
-        EXPECT_FALSE(launched->setInteger("coins", 17));
-        launched.reset();
-        EXPECT_EQ(c.store, basalt::test::readBytes(storePath()));
-        for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
-            const std::vector<unsigned char> held = basalt::test::readBytes(copy(n));
-            ASSERT_EQ("copy " + std::to_string(n), std::string(held.begin(), held.end()));
+    }
+}
+
+// A store set aside arriving again at launch after launch (a sync, a
+// restore puts it back each time) is set aside each time, and each launch's
+// setting is saved: past the cap too, where the ninth arrival kept every
+// change in memory only, or refused it. The copies stay at the cap.
+TEST_F(UserDefaultTest, AStoreSetAsideAtEveryLaunchStillSaves)
+{
+    const int cap = CCPreferencesStoreLinux::kMaxAsideCopies;
+    for (const AsideCase& c : asideCases()) {
+        SCOPED_TRACE(c.name);
+        reset();
+        for (int arrival = 1; arrival <= cap + 2; ++arrival) {
+            SCOPED_TRACE(arrival);
+            ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
+            std::vector<std::string> lines;
+            std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+            EXPECT_EQ(1u, lines.size());
+            EXPECT_TRUE(launched->setInteger("coins", arrival));
+            launched = launch(lines);
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(arrival, launched->integerForKey("coins", 0));
+            EXPECT_EQ(static_cast<size_t>(std::min(arrival, cap)),
+                      CCPreferencesStoreLinux::asideCopies(storePath()).size());
+            EXPECT_EQ(c.store, basalt::test::readBytes(CCPreferencesStoreLinux::asideName(storePath(), c.kind,
+                                                                                          std::min(arrival, cap) - 1)));
         }
     }
 }

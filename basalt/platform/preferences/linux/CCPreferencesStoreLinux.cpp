@@ -1,6 +1,7 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "basalt/base/CCCommon.h"
@@ -291,26 +292,50 @@ std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
     return sizes;
 }
 
-// A file may name a key twice (the binary form keeps both entries): the
-// store holds the value a look-up reads, once, so that it is the value
-// written and read at every launch after. Takes dict; gives it back when
-// no key repeats, else a new dictionary without the repeats.
+// A file may name a key twice (the binary form keeps both entries, the XML
+// reader the last): the store holds one value a key, the last the file
+// names, so that it is the value written and read at every launch after.
+// Takes dict; gives it back without the repeats. Linear in the entries: a
+// look-up in a dictionary the binary reader made walks its whole list, and
+// a look-up of every key (then an insertion of each into a new dictionary)
+// took 20 s for 60,000 keys. A few repeats are taken out where they stand,
+// a walk each; more, the dictionary is made again in one pass.
+bool noKey(const char*)
+{
+    return false;
+}
+
 plist_t withOneValueAKey(plist_t dict)
 {
-    std::unordered_set<std::string> keys;
-    bool repeated = false;
+    const size_t kFewRepeats = 16;
+    std::unordered_map<std::string, uint32_t> named;
+    std::vector<std::string> repeated;
     forEachEntry(dict, [&](const char* key, plist_t) {
-        repeated = !keys.insert(key).second;
-        return !repeated;
+        if (++named[key] == 2) {
+            repeated.push_back(key);
+        }
+        return true;
     });
-    if (!repeated) {
+    if (repeated.empty()) {
+        return dict;
+    }
+    size_t repeats = 0;
+    for (const std::string& key : repeated) {
+        repeats += named[key] - 1;
+    }
+    if (repeats <= kFewRepeats) {
+        // Taking a key out takes its first entry.
+        for (const std::string& key : repeated) {
+            for (uint32_t n = named[key]; n > 1; --n) {
+                plist_dict_remove_item(dict, key.c_str());
+            }
+        }
         return dict;
     }
     plist_t once = plist_new_dict();
-    keys.clear();
-    forEachEntry(dict, [&](const char* key, plist_t) {
-        if (keys.insert(key).second) {
-            plist_dict_set_item(once, key, plist_copy(plist_dict_get_item(dict, key)));
+    forEachEntry(dict, [&](const char* key, plist_t value) {
+        if (--named[key] == 0) {
+            plist_dict_set_item(once, key, plist_copy(value));
         }
         return true;
     });
@@ -349,17 +374,22 @@ void CCPreferencesStoreLinux::load()
     // A file too large for any store (or growing meanwhile) is never read
     // whole.
     std::string bytes;
-    if (ccReadRegularFile(m_path, m_bound, bytes, &reason)) {
-        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
-        if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
-            m_root = withOneValueAKey(parsed);
-            refuseValuesPastTheBound(bytes);
+    const size_t readBound = m_bound * kPreferencesOversizeFactor;
+    if (ccReadRegularFile(m_path, readBound, bytes, &reason)) {
+        if (bytes.size() > m_bound) {
+            keepOwnValuesOf(bytes);
         } else {
-            plist_free(parsed);
-            setAside(parsed ? "not a dictionary" : reason);
+            plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
+            if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
+                m_root = withOneValueAKey(parsed);
+                refuseValuesPastTheBound(bytes);
+            } else {
+                plist_free(parsed);
+                setAside(parsed ? "not a dictionary" : reason);
+            }
         }
     } else if (errno == EFBIG) {
-        setAside("larger than " + std::to_string(m_bound) + " bytes, far beyond any store");
+        setAside("larger than " + std::to_string(readBound) + " bytes, far beyond any store");
     } else if (pathExists(m_path)) {
         // There but not readable, or not a regular file: never let the next
         // write replace it.
@@ -368,6 +398,45 @@ void CCPreferencesStoreLinux::load()
     if (!m_root) {
         m_root = plist_new_dict();
     }
+}
+
+void CCPreferencesStoreLinux::keepOwnValuesOf(const std::string& bytes)
+{
+    // The app keeps a few dozen keys: more than this many of its own is no
+    // store of its making.
+    const size_t kMostOwnKeys = 4096;
+    size_t left = 0;
+    std::string reason;
+    plist_t own = ccPropertyListEntriesFromMemory(bytes.data(), bytes.size(), m_isOwnKey ? m_isOwnKey : noKey,
+                                                  kMostOwnKeys, &left, &reason);
+    if (!own) {
+        setAside(reason);
+        return;
+    }
+    // The file as read stays beside the store, which is written at once
+    // with the app's values alone; without that copy the file is set aside
+    // whole, as one that cannot be read.
+    std::string dropped;
+    std::string why;
+    const std::string kept = asidePath(Aside::Refused, dropped, why);
+    errno = 0;
+    if (kept.empty() || !ccWriteFileAtomically(kept, bytes.data(), bytes.size())) {
+        plist_free(own);
+        setAside("past " + std::to_string(m_bound) + " bytes, and no copy of it can be kept (" +
+                 (kept.empty() ? why : std::string(errno ? std::strerror(errno) : "unknown error")) + ")");
+        return;
+    }
+    m_keptAside = kept;
+    m_root = own;
+    CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: %zu values not the app's given up, the "
+          "app's own %u kept, and the file as read kept as %s%s",
+          m_path.c_str(), bytes.size(), m_bound, left, plist_dict_get_size(m_root), kept.c_str(),
+          dropped.empty() ? "" : (" (the oldest copy, " + dropped + ", dropped)").c_str());
+    // The app's values alone may still take most of the bound: trimmed
+    // then as any store read (no second copy).
+    m_dirty = true;
+    refuseValuesPastTheBound(bytes);
+    synchronize();
 }
 
 std::string CCPreferencesStoreLinux::asideName(const std::string& path, Aside kind, int n)
@@ -387,16 +456,33 @@ std::vector<std::string> CCPreferencesStoreLinux::asideCopies(const std::string&
     return copies;
 }
 
-std::string CCPreferencesStoreLinux::asidePath(Aside kind) const
+std::string CCPreferencesStoreLinux::asidePath(Aside kind, std::string& dropped, std::string& why) const
 {
-    // Never over an earlier copy: with every name taken there is none, and
-    // the caller keeps the file where it is.
     for (int n = 0; n < kMaxAsideCopies; ++n) {
         if (!pathExists(asideName(m_path, kind, n))) {
             return asideName(m_path, kind, n);
         }
     }
-    return std::string();
+    // Every name taken: the oldest copy goes and the others move down a
+    // name, so that the newest takes the last. Refusing the copy instead
+    // kept the store from saving anything, the player's score included, at
+    // every launch after the names ran out. Only a file goes: whatever else
+    // stands at the oldest name (a folder) is left, and no copy is made.
+    const std::string oldest = asideName(m_path, kind, 0);
+    if (unlink(oldest.c_str()) != 0) {
+        why = "its " + std::to_string(kMaxAsideCopies) + " names, to " + asideName(m_path, kind, kMaxAsideCopies - 1) +
+              ", are all taken and the oldest, " + oldest + ", cannot be removed (" + std::strerror(errno) + ")";
+        return std::string();
+    }
+    dropped = oldest;
+    for (int n = 1; n < kMaxAsideCopies; ++n) {
+        if (std::rename(asideName(m_path, kind, n).c_str(), asideName(m_path, kind, n - 1).c_str()) != 0) {
+            // The name just freed takes the copy; the order of the rest
+            // holds.
+            return asideName(m_path, kind, n - 1);
+        }
+    }
+    return asideName(m_path, kind, kMaxAsideCopies - 1);
 }
 
 void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
@@ -484,11 +570,10 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
     // The store as it was is kept once a launch: a later drop of the same
     // launch takes only what that copy holds or what was set since.
     if (m_keptAside.empty()) {
-        kept = asidePath(Aside::Refused);
+        std::string droppedCopy;
+        kept = asidePath(Aside::Refused, droppedCopy, why);
         if (kept.empty()) {
             kept = asideName(m_path, Aside::Refused);
-            why = "its " + std::to_string(kMaxAsideCopies) + " names, to " +
-                  asideName(m_path, Aside::Refused, kMaxAsideCopies - 1) + ", are all taken";
             return false;
         }
         errno = 0;
@@ -497,8 +582,12 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
             return false;
         }
         m_keptAside = kept;
+        if (!droppedCopy.empty()) {
+            kept += " (the oldest copy, " + droppedCopy + ", dropped)";
+        }
+    } else {
+        kept = m_keptAside;
     }
-    kept = m_keptAside;
     // What stays is copied into a new dictionary: taking an entry out walks
     // the dictionary's list, and taking out thousands took seconds. The
     // sizes were measured entry by entry; the store left is measured whole,
@@ -532,20 +621,20 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
 void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
     // Keep what we could not read for whoever wants to look at it.
-    const std::string target = asidePath(Aside::Damaged);
+    std::string dropped;
+    std::string why;
+    const std::string target = asidePath(Aside::Damaged, dropped, why);
     if (target.empty()) {
         m_unreadFileStays = true;
-        CCLog("preferences: cannot set aside the unreadable %s (%s): the %d names for a copy, to %s, are all taken; "
-              "it stays, and changes are kept in memory only",
-              m_path.c_str(), reason.c_str(), kMaxAsideCopies,
-              asideName(m_path, Aside::Damaged, kMaxAsideCopies - 1).c_str());
+        CCLog("preferences: cannot set aside the unreadable %s (%s): %s; it stays, and changes are kept in memory only",
+              m_path.c_str(), reason.c_str(), why.c_str());
     } else if (std::rename(m_path.c_str(), target.c_str()) != 0) {
         m_unreadFileStays = true;
         CCLog("preferences: cannot set aside the unreadable %s (%s); it stays, and changes are kept in memory only",
               m_path.c_str(), std::strerror(errno));
     } else {
-        CCLog("preferences: %s could not be read (%s); kept as %s, starting empty", m_path.c_str(), reason.c_str(),
-              target.c_str());
+        CCLog("preferences: %s could not be read (%s); kept as %s%s, starting empty", m_path.c_str(), reason.c_str(),
+              target.c_str(), dropped.empty() ? "" : (" (the oldest copy, " + dropped + ", dropped)").c_str());
     }
 }
 

@@ -3,7 +3,11 @@
 // the program's home folder (preferences.plist there). Every change is written
 // through at once (temporary file, fsync, rename), so that a value set
 // before a crash is still there afterwards. A damaged or empty file is kept
-// aside (asideName) and the store starts empty. The store never writes a
+// aside (asideName) and the store starts empty. A file past the bound, up
+// to kPreferencesOversizeFactor times it, keeps the app's own values and
+// gives up every other, the file as read kept aside; only a larger one is
+// set aside whole. A key the file names twice is the last value named. The
+// store never writes a
 // file its own reader would refuse: written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
@@ -49,16 +53,19 @@ public:
         Damaged,
         Refused
     };
-    // A copy never replaces an earlier one: it takes the first free name of
-    // kMaxAsideCopies, path + ".damaged" or ".refused", then that + ".1",
-    // ".2" and so on; asideName gives the n-th (from 0). With every name
-    // taken no copy is made, in one line: a file that cannot be read stays
-    // where it is, the store kept in memory only (as when it cannot be
-    // moved); one read past three quarters of the bound is kept whole. A
-    // refused copy is made only when values are dropped, at most once a
-    // launch, and holds at most what the store reads: the copies of both
-    // kinds take at most 2 * kMaxAsideCopies names, the refused ones at most
-    // kMaxAsideCopies times the bound.
+    // A copy takes the first free name of kMaxAsideCopies, path +
+    // ".damaged" or ".refused", then that + ".1", ".2" and so on; asideName
+    // gives the n-th (from 0). With every name taken the oldest copy (the
+    // first name) goes and the others move down a name, the new one taking
+    // the last: the copies stay bounded, and the store goes on saving
+    // whatever came before. Only when that name holds something other than
+    // a file (a folder) is no copy made, in one line: a file that cannot be
+    // read then stays where it is, the store kept in memory only (as when
+    // it cannot be moved); one read past three quarters of the bound is
+    // kept whole. A refused copy is made only when values are dropped, at
+    // most once a launch, and holds at most what the store reads: the
+    // copies of both kinds take at most 2 * kMaxAsideCopies names, the
+    // refused ones at most kMaxAsideCopies times what a read takes.
     static constexpr int kMaxAsideCopies = 8;
     static std::string asideName(const std::string& path, Aside kind, int n = 0);
     // The copies standing beside the file at path, of both kinds, each
@@ -98,9 +105,14 @@ private:
 
     void load();
     void setAside(const std::string& reason);
-    // The first free name for a copy of that kind; empty when every one is
-    // taken.
-    std::string asidePath(Aside kind) const;
+    // A file past the bound (within kPreferencesOversizeFactor times it):
+    // the app's own values are kept, every other given up, once the file is
+    // copied aside; without the copy it is set aside whole.
+    void keepOwnValuesOf(const std::string& bytes);
+    // The name for a new copy of that kind: the first free one, or, with
+    // every one taken, the last once the oldest copy is dropped (its name in
+    // dropped). Empty, the reason in why, when no name can be freed.
+    std::string asidePath(Aside kind, std::string& dropped, std::string& why) const;
     // When the store written out would take more than three quarters of the
     // bound, refuses values read until it takes half (the rest is room for the
     // settings the app makes later), once the file as read is kept beside
