@@ -482,6 +482,55 @@ TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyOnceTheWaitIsSpentAndSaysWhy)
     }
 }
 
+// With no display named at all a run says so; an SDL_VIDEODRIVER that
+// names no driver SDL has is said as such too, one name or a list, while
+// one that SDL has is no reason of its own. No display is asked: the
+// reason is the run's line.
+TEST_F(DisplayOpening, WithNoDisplayNamedAnUnknownVideoDriverIsSaidToo)
+{
+    basalt::test::ScopedEnvironment environment;
+    environment.set("DISPLAY", nullptr);
+    environment.set("WAYLAND_DISPLAY", nullptr);
+    const std::string unset = "DISPLAY and WAYLAND_DISPLAY are unset";
+    struct Case
+    {
+        const char* driver;  // SDL_VIDEODRIVER (null: unset)
+        std::string said;    // before SDL's list of its drivers, or the whole reason
+        bool unknown;
+    } cases[] = {
+        {nullptr, unset, false},
+        {"", unset, false},
+        {"x11", unset, false},
+        {"nosuch", "SDL_VIDEODRIVER=nosuch names no video driver SDL has (it has ", true},
+        {"nosuch,nothing", "SDL_VIDEODRIVER=nosuch,nothing names no video driver SDL has (it has ", true},
+        {"nosuch,x11", unset, false},
+    };
+    const std::string tail = "), and " + unset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver ? c.driver : "(unset)");
+        environment.set("SDL_VIDEODRIVER", c.driver);
+        const std::string why = ccNoDisplayNamed();
+        if (!c.unknown) {
+            EXPECT_EQ(unset, why);
+            continue;
+        }
+        EXPECT_EQ(0u, why.find(c.said)) << why;
+        EXPECT_TRUE(why.size() > c.said.size() + tail.size() &&
+                    why.compare(why.size() - tail.size(), tail.size(), tail) == 0)
+            << why;
+    }
+    environment.set("SDL_VIDEODRIVER", "nosuch");
+    const std::string why = ccNoDisplayNamed();
+    TestApp app;
+    CCRunSettings settings;
+    settings.frames = 1;
+    EXPECT_EQ(std::vector<std::string>{"Basalt: no usable display (" + why + "): running headless, with no window"},
+              basalt::test::loggedLines([&] { EXPECT_EQ(0, app.run(settings)); }));
+    EXPECT_EQ(0u, s_attempts);
+    CCDirectorCaller::destroy();
+    CCEGLView::sharedOpenGLView()->closeWindow();
+}
+
 // A display number no X server on this machine holds: neither its lock
 // file nor its socket is there (a test machine may well run one on :99).
 int freeDisplayNumber()

@@ -352,6 +352,15 @@ std::string sdlDriverList()
     return list;
 }
 
+// Why SDL_VIDEODRIVER's list cannot be tried: it names no driver SDL has
+// (empty when one is).
+std::string unknownDrivers(const std::string& drivers)
+{
+    const std::vector<std::string> names = namedDrivers(drivers);
+    if (std::any_of(names.begin(), names.end(), sdlHasDriver)) return "";
+    return "SDL_VIDEODRIVER=" + drivers + " names no video driver SDL has (it has " + sdlDriverList() + ")";
+}
+
 // The video drivers to try for the display the environment names: the ones
 // SDL_VIDEODRIVER lists when set, else SDL's x11 driver for DISPLAY and its
 // wayland driver for WAYLAND_DISPLAY, in SDL's own order of preference.
@@ -384,11 +393,12 @@ CCDisplayAnswer attemptDisplay(std::string* why)
         *why = "SDL has no driver for the display named (x11 for DISPLAY, wayland for WAYLAND_DISPLAY)";
         return CCDisplayAnswer::Unusable;
     }
-    const std::vector<std::string> names = namedDrivers(drivers);
-    if (std::none_of(names.begin(), names.end(), sdlHasDriver)) {
-        *why = "SDL_VIDEODRIVER=" + drivers + " names no video driver SDL has (it has " + sdlDriverList() + ")";
+    const std::string unknown = unknownDrivers(drivers);
+    if (!unknown.empty()) {
+        *why = unknown;
         return CCDisplayAnswer::Unusable;
     }
+    const std::vector<std::string> names = namedDrivers(drivers);
     // The displays asked first: when every one named refuses for good, SDL
     // is not asked at all (its X library would print the server's refusal
     // on standard error at every attempt).
@@ -504,6 +514,14 @@ bool ccQuitPending()
 {
     sigset_t pending;
     return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
+std::string ccNoDisplayNamed()
+{
+    const char* named = getenv("SDL_VIDEODRIVER");
+    const std::string unknown = named && *named ? unknownDrivers(named) : "";
+    return unknown.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset"
+                           : unknown + ", and DISPLAY and WAYLAND_DISPLAY are unset";
 }
 
 void ccSetDisplayOpening(const CCDisplayOpening* opening)

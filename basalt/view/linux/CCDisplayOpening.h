@@ -41,6 +41,11 @@ using CCWaitCutShort = bool (*)();
 // that cutShort ends early ends the attempts there (null: none is).
 CCDisplayAnswer ccOpenDisplay(std::string* why, CCWaitCutShort cutShort = nullptr);
 
+// Why no display is tried when neither DISPLAY nor WAYLAND_DISPLAY is set:
+// that, after an SDL_VIDEODRIVER that names no driver SDL has, said as
+// such.
+std::string ccNoDisplayNamed();
+
 // True when SDL's current video driver shows nothing on a screen (its
 // offscreen or dummy driver).
 bool ccVideoDriverHasNoScreen();
