@@ -49,9 +49,14 @@ const int kSetupAnswerSeconds = 2;
 struct Socket
 {
     int fd = -1;
-    ~Socket()
+    Socket() = default;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() { reset(); }
+    void reset()
     {
         if (fd >= 0) close(fd);
+        fd = -1;
     }
 };
 
@@ -140,9 +145,10 @@ bool refusesTheKey(const std::string& reason)
 }
 
 // Asks the server on the connected socket for a session, as a client's
-// first words do, and words its answer.
+// first words do, and words its answer; *taken says whether the server
+// took the client.
 std::string askForSession(int fd, const std::string& where, const std::string& authName, const std::string& authData,
-                          bool* lasting)
+                          bool* lasting, bool* taken)
 {
     auto padded = [](std::vector<unsigned char>& bytes, const std::string& text) {
         bytes.insert(bytes.end(), text.begin(), text.end());
@@ -177,7 +183,10 @@ std::string askForSession(int fd, const std::string& where, const std::string& a
     if (unanswered != 0) return "the X server on " + where + " could not be asked: " + std::strerror(unanswered);
     const size_t more = (static_cast<size_t>(head[6]) | static_cast<size_t>(head[7]) << 8) * 4;
     std::vector<unsigned char> rest(more);
-    if (head[0] == 1) return "the X server on " + where + " takes connections now";
+    if (head[0] == 1) {
+        *taken = true;
+        return "the X server on " + where + " takes connections now";
+    }
     if (receiveAll(fd, rest.data(), rest.size()) != 0) {
         return "the X server on " + where + " refused the connection and closed it before saying why";
     }
@@ -205,9 +214,9 @@ std::string hostName()
     return name;
 }
 
-}  // namespace
-
-std::string ccAskX11Display(const std::string& display, bool* lasting)
+// ccAskX11Display's answer; a connection the server took is handed to
+// *kept, when given, instead of being closed.
+std::string askX11Display(const std::string& display, bool* lasting, Socket* kept)
 {
     bool unused = false;
     if (!lasting) lasting = &unused;
@@ -295,7 +304,17 @@ std::string ccAskX11Display(const std::string& display, bool* lasting)
     }
     std::string authName, authData;
     authorityFor(family, address, number, &authName, &authData);
-    return askForSession(connection.fd, where, authName, authData, lasting);
+    bool taken = false;
+    const std::string answer = askForSession(connection.fd, where, authName, authData, lasting, &taken);
+    if (taken && kept) std::swap(kept->fd, connection.fd);
+    return answer;
+}
+
+}  // namespace
+
+std::string ccAskX11Display(const std::string& display, bool* lasting)
+{
+    return askX11Display(display, lasting, nullptr);
 }
 
 std::string ccAskWaylandDisplay(const std::string& display, bool* lasting)
@@ -401,7 +420,12 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     const std::vector<std::string> names = namedDrivers(drivers);
     // The displays asked first: when every one named refuses for good, SDL
     // is not asked at all (its X library would print the server's refusal
-    // on standard error at every attempt).
+    // on standard error at every attempt). An X server that took the
+    // question keeps it as a client until SDL's own connection is made: one
+    // left with no client resets (as Xvfb does unless told not to), and
+    // SDL's connection would wait that out, or it ends (one told to
+    // terminate), where the window was to open.
+    Socket question;
     std::string lastingWhy;
     bool everyOneLasting = true;
     for (const std::string& name : names) {
@@ -410,7 +434,7 @@ CCDisplayAnswer attemptDisplay(std::string* why)
         bool lasting = false;
         std::string answer;
         if (SDL_strcasecmp(name.c_str(), "x11") == 0 && x11) {
-            answer = ccAskX11Display(x11, &lasting);
+            answer = askX11Display(x11, &lasting, question.fd < 0 ? &question : nullptr);
         } else if (SDL_strcasecmp(name.c_str(), "wayland") == 0 && wayland) {
             answer = ccAskWaylandDisplay(wayland, &lasting);
         }
@@ -430,6 +454,8 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     SDL_ClearError();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const std::string error = SDL_GetError();
+    // SDL's connection, if it made one, is the server's client now.
+    question.reset();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) {
         *why = named + (error.empty() ? std::string(" gave no reason") : ": " + error);

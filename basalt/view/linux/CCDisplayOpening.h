@@ -14,7 +14,10 @@
 // that is no display name, a key the X server refuses, a Wayland display
 // named without XDG_RUNTIME_DIR): the display is asked before SDL opens it
 // (whose X library would print the server's refusal itself at every
-// attempt), and that answer is given after the one attempt.
+// attempt), and that answer is given after the one attempt. A server that
+// takes the question keeps it as a client until SDL's attempt is over, so
+// that it is never left with none between the two (an X server with no
+// client resets, and SDL's connection would wait for it).
 
 #include <string>
 
