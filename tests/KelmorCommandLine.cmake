@@ -180,9 +180,11 @@ if(GROUP STREQUAL "repeats")
 # --verbose, a run with no deployment settings says nothing of them.
 # The first run of game 1 is also the one with no usable display and a home
 # folder that cannot be used (neither changes what is drawn): no usable
-# display is said once, with how to stop it, and the app still runs; the
-# home folder is said in one line and the app still runs; the preferences it
-# cannot keep, written at every change, say nothing more.
+# display is said once, with its reasons (no display named, and a video
+# driver named that SDL does not have) and how to stop it, and the app
+# still runs; the home folder is said in one line and the app still runs;
+# the preferences it cannot keep, written at every change, say nothing
+# more.
 foreach(game 1 9)
   foreach(run 1 2)
     set(name fixed-game-${game}-run-${run})
@@ -192,8 +194,8 @@ foreach(game 1 9)
     if(game EQUAL 1 AND run EQUAL 1)
       set(name ${name}-no-display-and-unusable-home)
       set(headless "")
-      list(APPEND env ${no_display} KELMOR_HOME=${WORK}/a-file/home)
-      set(expect STDERR "Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
+      list(APPEND env ${no_display} SDL_VIDEODRIVER=nosuch KELMOR_HOME=${WORK}/a-file/home)
+      set(expect STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*[)], and DISPLAY and WAYLAND_DISPLAY are unset[)][^\n]*Ctrl\\+C" STDERR_ONCE "running headless" "a-file/home cannot be created or written"
         STDERR_NOT "alc_cleanup|second ad network|remote configuration|preferences: cannot write")
     endif()
     kelmor_case(NAME ${name} ARGS ${headless} --seed 5 --fixed-step --game ${game} --frames 40

@@ -98,6 +98,25 @@ if [[ $got -ne 1 || $(wc -l <<<"$out") -ne 1 ||
   echo "$out"
   status=1
 fi
+# A sudo that refuses this user, as it does one not in its list or one
+# with no terminal to give a password on (its own words, one line or two):
+# one line says that sudo refused, with its reason, and what to run
+# instead; "installing" is never said.
+for refusal in 'sudo: user is not in the sudoers file' \
+  'sudo: a terminal is required to read the password\nsudo: a password is required'; do
+  printf '#!/bin/bash\nprintf "%s\\n" >&2\nexit 1\n' "$refusal" >"$deps_bin/sudo"
+  chmod +x "$deps_bin/sudo"
+  out=$(PATH="$deps_bin" /bin/bash "$source_dir/scripts/install-deps" 2>&1)
+  got=$?
+  reason=${refusal//\\n/; }
+  reason=${reason//sudo: /}
+  if [[ $got -ne 1 || $(wc -l <<<"$out") -ne 1 || $out == *installing* ||
+        $out != "install-deps: "*" lame missing and sudo refused ($reason): run as root: apt-get update && apt-get install -y "*" lame" ]]; then
+    echo "install-deps with sudo refusing ($reason): exit $got, said:"
+    echo "$out"
+    status=1
+  fi
+done
 printf '#!/bin/bash\necho "sudo $*"\n' >"$deps_bin/sudo"
 chmod +x "$deps_bin/sudo"
 out=$(PATH="$deps_bin" /bin/bash "$source_dir/scripts/install-deps" 2>&1)

@@ -29,6 +29,14 @@ static inline int ccClampToChannel(long long value)
     return value < 0 ? 0 : value > 255 ? 255 : static_cast<int>(value);
 }
 
+// A channel as an int's low eight bits (256 gives 0, -1 gives 255): how a
+// layout file's colour and opacity integers become channels, a value out
+// of range wrapping rather than held at the ends.
+static inline unsigned char low8(int value)
+{
+    return static_cast<unsigned char>(value & 0xff);
+}
+
 // RGB colour, 8 bits per channel.
 typedef struct _ccColor3B
 {

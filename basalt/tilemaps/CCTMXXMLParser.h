@@ -175,10 +175,6 @@ public:
     const std::string& getTMXFileName() const { return m_sTMXFileName; }
     const std::string& getResources() const { return m_sResources; }
 
-    // Why the document was refused (empty when it was not).
-    const std::string& getError() const { return m_sError; }
-    const CCTMXMapLimits& getLimits() const { return m_limits; }
-
 protected:
     void internalInit(const char* tmxFileName, const char* resourcePath);
     // Refuses the document: the first reason is kept and parsing stops

@@ -10,11 +10,6 @@ namespace extension {
 
 namespace {
 
-GLubyte low8(int value)
-{
-    return (GLubyte)(value & 0xff);
-}
-
 ui::TextureResType imageType(const PropertyValue& v)
 {
     return (ui::TextureResType)v.imageType;

@@ -16,11 +16,6 @@ namespace {
 
 typedef PropertyType T;
 
-GLubyte low8(int value)
-{
-    return (GLubyte)(value & 0xff);
-}
-
 ccColor3B colorFrom(const int (&rgb)[3])
 {
     return ccc3(low8(rgb[0]), low8(rgb[1]), low8(rgb[2]));

@@ -35,11 +35,6 @@ std::string nameOf(CsbNode* node, CsbLoader* loader)
     return name ? std::string(name) : std::string();
 }
 
-GLubyte low8(int value)
-{
-    return (GLubyte)(value & 0xff);
-}
-
 // A layout parameter's keys, attached once all are read.
 struct ParameterStage
 {

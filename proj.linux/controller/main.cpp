@@ -59,7 +59,7 @@ bool startVideo(launch::Options& opt)
     std::string why;
     if (!opt.headless) {
         if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
-            why = "DISPLAY and WAYLAND_DISPLAY are unset";
+            why = ccNoDisplayNamed();
         } else {
             // The quitting signals are held back here (see below): one
             // pending ends the wait.

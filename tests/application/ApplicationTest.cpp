@@ -4,10 +4,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <cstdio>
@@ -482,6 +485,55 @@ TEST_F(DisplayOpening, ARunFallsBackHeadlessOnlyOnceTheWaitIsSpentAndSaysWhy)
     }
 }
 
+// With no display named at all a run says so; an SDL_VIDEODRIVER that
+// names no driver SDL has is said as such too, one name or a list, while
+// one that SDL has is no reason of its own. No display is asked: the
+// reason is the run's line.
+TEST_F(DisplayOpening, WithNoDisplayNamedAnUnknownVideoDriverIsSaidToo)
+{
+    basalt::test::ScopedEnvironment environment;
+    environment.set("DISPLAY", nullptr);
+    environment.set("WAYLAND_DISPLAY", nullptr);
+    const std::string unset = "DISPLAY and WAYLAND_DISPLAY are unset";
+    struct Case
+    {
+        const char* driver;  // SDL_VIDEODRIVER (null: unset)
+        std::string said;    // before SDL's list of its drivers, or the whole reason
+        bool unknown;
+    } cases[] = {
+        {nullptr, unset, false},
+        {"", unset, false},
+        {"x11", unset, false},
+        {"nosuch", "SDL_VIDEODRIVER=nosuch names no video driver SDL has (it has ", true},
+        {"nosuch,nothing", "SDL_VIDEODRIVER=nosuch,nothing names no video driver SDL has (it has ", true},
+        {"nosuch,x11", unset, false},
+    };
+    const std::string tail = "), and " + unset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver ? c.driver : "(unset)");
+        environment.set("SDL_VIDEODRIVER", c.driver);
+        const std::string why = ccNoDisplayNamed();
+        if (!c.unknown) {
+            EXPECT_EQ(unset, why);
+            continue;
+        }
+        EXPECT_EQ(0u, why.find(c.said)) << why;
+        EXPECT_TRUE(why.size() > c.said.size() + tail.size() &&
+                    why.compare(why.size() - tail.size(), tail.size(), tail) == 0)
+            << why;
+    }
+    environment.set("SDL_VIDEODRIVER", "nosuch");
+    const std::string why = ccNoDisplayNamed();
+    TestApp app;
+    CCRunSettings settings;
+    settings.frames = 1;
+    EXPECT_EQ(std::vector<std::string>{"Basalt: no usable display (" + why + "): running headless, with no window"},
+              basalt::test::loggedLines([&] { EXPECT_EQ(0, app.run(settings)); }));
+    EXPECT_EQ(0u, s_attempts);
+    CCDirectorCaller::destroy();
+    CCEGLView::sharedOpenGLView()->closeWindow();
+}
+
 // A display number no X server on this machine holds: neither its lock
 // file nor its socket is there (a test machine may well run one on :99).
 int freeDisplayNumber()
@@ -545,6 +597,138 @@ TEST(DisplayOpeningOnSDL, AnUnknownVideoDriverIsSaidAsSuchAtOnce)
         EXPECT_NE(std::string::npos, why.find("offscreen")) << why;
         EXPECT_EQ(std::string::npos, why.find("attempt")) << why;
     }
+}
+
+// An X server on this machine's display :N, on the abstract socket that X
+// clients try first, as far as a client's first words go: it takes its
+// first client and closes every later one unanswered, as one resetting
+// does. For the first later one it notes whether the first client was still
+// connected when it came: an X server left with no client resets.
+class FirstClientXServer
+{
+public:
+    FirstClientXServer()
+    {
+        const int first = freeDisplayNumber();
+        for (int number = first; m_number < 0 && number < first + 100; ++number) {
+            m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            socklen_t length = 0;
+            const sockaddr_un address = addressOf(number, &length);
+            if (bind(m_listener, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                listen(m_listener, 8) == 0) {
+                m_number = number;
+            } else {
+                close(m_listener);
+                m_listener = -1;
+            }
+        }
+        if (m_number >= 0) m_thread = std::thread([this] { serve(); });
+    }
+    ~FirstClientXServer()
+    {
+        finish();
+        if (m_first >= 0) close(m_first);
+        if (m_listener >= 0) close(m_listener);
+    }
+    // Serves no more (a last connection of its own ends the loop).
+    void finish()
+    {
+        if (!m_thread.joinable()) return;
+        m_finishing = true;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        socklen_t length = 0;
+        const sockaddr_un address = addressOf(m_number, &length);
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+        m_thread.join();
+        close(fd);
+    }
+    int number() const { return m_number; }
+    // Whether the first client's connection is open now (once finished).
+    bool firstOpen() const { return m_first >= 0 && connected(m_first); }
+    int later = 0;
+    bool firstOpenWhenTheNextCame = false;
+
+private:
+    // An abstract name is as long as the length given says: the clients'.
+    static sockaddr_un addressOf(int number, socklen_t* length)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        return address;
+    }
+    static bool connected(int fd)
+    {
+        char byte;
+        const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+    void serve()
+    {
+        for (;;) {
+            const int client = accept(m_listener, nullptr, nullptr);
+            if (client < 0 || m_finishing) {
+                if (client >= 0) close(client);
+                return;
+            }
+            if (m_first >= 0) {
+                if (later++ == 0) firstOpenWhenTheNextCame = connected(m_first);
+                close(client);
+                continue;
+            }
+            // The client's first words (no key is offered), then a session.
+            unsigned char request[12];
+            for (size_t got = 0; got < sizeof(request);) {
+                const ssize_t n = recv(client, request + got, sizeof(request) - got, 0);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            const unsigned char taken[8] = {1, 0, 11, 0, 0, 0, 0, 0};
+            send(client, taken, sizeof(taken), MSG_NOSIGNAL);
+            m_first = client;
+        }
+    }
+
+    int m_number = -1;
+    int m_listener = -1;
+    int m_first = -1;
+    std::atomic<bool> m_finishing{false};
+    std::thread m_thread;
+};
+
+// The display's question before SDL's attempt costs a window nothing: an X
+// server that took it still has it as a client when SDL's connection comes,
+// and so is never left with none between the two (one with none resets,
+// and SDL's connection waits that out); the question is closed once SDL's
+// attempt is over. SDL's video must not run yet, so the opening runs in
+// the test's child, which reports what the server saw.
+TEST(DisplayOpeningOnSDL, TheDisplaysQuestionKeepsTheServerAClientUntilSDLsConnectionComes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto openOnTheServer = [] {
+        basalt::test::TempDir dir;
+        FirstClientXServer server;
+        if (server.number() < 0) _exit(2);
+        basalt::test::ScopedEnvironment environment;
+        environment.set("SDL_VIDEODRIVER", nullptr);
+        environment.set("WAYLAND_DISPLAY", nullptr);
+        environment.set("DISPLAY", (":" + std::to_string(server.number())).c_str());
+        environment.set("XAUTHORITY", dir.file("no-authority").c_str());
+        environment.set(ccProgramSetting("DISPLAY_WAIT"), "0");
+        std::string why;
+        const CCDisplayAnswer answer = ccOpenDisplay(&why);
+        server.finish();
+        fprintf(stderr, "SDL's connection came: %s; the question still open then: %s; open after: %s\n",
+                server.later > 0 ? "yes" : "no", server.firstOpenWhenTheNextCame ? "yes" : "no",
+                server.firstOpen() ? "yes" : "no");
+        // No leak check in the child: the display libraries keep what they
+        // loaded for the life of the process.
+        _exit(answer == CCDisplayAnswer::Refused ? 0 : 1);
+    };
+    EXPECT_EXIT(openOnTheServer(), ::testing::ExitedWithCode(0),
+                "SDL's connection came: yes; the question still open then: yes; open after: no\n");
 }
 
 // An X server on 127.0.0.1 as far as a client's first words go: it takes

@@ -150,7 +150,6 @@ void HelloWorld_YouStupid::addQuestionRow(ui::TouchGroup* group)
     // Its ink, not its line, on the row, as the boxes' titles are placed.
     equals->setPosition(CCPoint(column(3), rowY) +
                         inkCentreOffset(dynamic_cast<CCLabelTTF*>(equals->getVirtualRenderer())));
-    equalsLabel = equals;
     answerButton = makeButton("kuangbg2.png", kAnswerTag, true);
     answerButton->setTitleFontSize(kBoxFontSize);
     answerButton->setPosition(CCPoint(column(4), rowY));

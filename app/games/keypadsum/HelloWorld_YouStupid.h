@@ -95,8 +95,6 @@ public:
     basalt::ui::Button* getOperandBButton() const { return operandBButton; }
     basalt::ui::Button* getSignButton() const { return signButton; }
     basalt::ui::Button* getAnswerButton() const { return answerButton; }
-    // The "=" between the second operand and the answer.
-    basalt::ui::Label* getEqualsLabel() const { return equalsLabel; }
 
 private:
     basalt::ui::Button* makeButton(const char* image, int tag, bool touchable);
@@ -116,7 +114,6 @@ private:
     basalt::ui::Button* operandBButton = nullptr;
     basalt::ui::Button* signButton = nullptr;
     basalt::ui::Button* answerButton = nullptr;
-    basalt::ui::Label* equalsLabel = nullptr;
     basalt::ui::Button* keys[11] = {};
     int operandA = 0;
     int operandB = 0;

@@ -61,8 +61,10 @@ bool startVideo(bool* headless)
         *headless = true;
     }
     if (!*headless) {
-        std::string why = "DISPLAY and WAYLAND_DISPLAY are unset";
-        if ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && ccOpenDisplay(&why) == CCDisplayAnswer::Opened) {
+        std::string why;
+        if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+            why = ccNoDisplayNamed();
+        } else if (ccOpenDisplay(&why) == CCDisplayAnswer::Opened) {
             return true;
         }
         CCLog("no usable display (%s): running headless, with no window", why.c_str());

@@ -49,9 +49,14 @@ const int kSetupAnswerSeconds = 2;
 struct Socket
 {
     int fd = -1;
-    ~Socket()
+    Socket() = default;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() { reset(); }
+    void reset()
     {
         if (fd >= 0) close(fd);
+        fd = -1;
     }
 };
 
@@ -140,9 +145,10 @@ bool refusesTheKey(const std::string& reason)
 }
 
 // Asks the server on the connected socket for a session, as a client's
-// first words do, and words its answer.
+// first words do, and words its answer; *taken says whether the server
+// took the client.
 std::string askForSession(int fd, const std::string& where, const std::string& authName, const std::string& authData,
-                          bool* lasting)
+                          bool* lasting, bool* taken)
 {
     auto padded = [](std::vector<unsigned char>& bytes, const std::string& text) {
         bytes.insert(bytes.end(), text.begin(), text.end());
@@ -177,7 +183,10 @@ std::string askForSession(int fd, const std::string& where, const std::string& a
     if (unanswered != 0) return "the X server on " + where + " could not be asked: " + std::strerror(unanswered);
     const size_t more = (static_cast<size_t>(head[6]) | static_cast<size_t>(head[7]) << 8) * 4;
     std::vector<unsigned char> rest(more);
-    if (head[0] == 1) return "the X server on " + where + " takes connections now";
+    if (head[0] == 1) {
+        *taken = true;
+        return "the X server on " + where + " takes connections now";
+    }
     if (receiveAll(fd, rest.data(), rest.size()) != 0) {
         return "the X server on " + where + " refused the connection and closed it before saying why";
     }
@@ -205,9 +214,9 @@ std::string hostName()
     return name;
 }
 
-}  // namespace
-
-std::string ccAskX11Display(const std::string& display, bool* lasting)
+// ccAskX11Display's answer; a connection the server took is handed to
+// *kept, when given, instead of being closed.
+std::string askX11Display(const std::string& display, bool* lasting, Socket* kept)
 {
     bool unused = false;
     if (!lasting) lasting = &unused;
@@ -295,7 +304,17 @@ std::string ccAskX11Display(const std::string& display, bool* lasting)
     }
     std::string authName, authData;
     authorityFor(family, address, number, &authName, &authData);
-    return askForSession(connection.fd, where, authName, authData, lasting);
+    bool taken = false;
+    const std::string answer = askForSession(connection.fd, where, authName, authData, lasting, &taken);
+    if (taken && kept) std::swap(kept->fd, connection.fd);
+    return answer;
+}
+
+}  // namespace
+
+std::string ccAskX11Display(const std::string& display, bool* lasting)
+{
+    return askX11Display(display, lasting, nullptr);
 }
 
 std::string ccAskWaylandDisplay(const std::string& display, bool* lasting)
@@ -352,6 +371,15 @@ std::string sdlDriverList()
     return list;
 }
 
+// Why SDL_VIDEODRIVER's list cannot be tried: it names no driver SDL has
+// (empty when one is).
+std::string unknownDrivers(const std::string& drivers)
+{
+    const std::vector<std::string> names = namedDrivers(drivers);
+    if (std::any_of(names.begin(), names.end(), sdlHasDriver)) return "";
+    return "SDL_VIDEODRIVER=" + drivers + " names no video driver SDL has (it has " + sdlDriverList() + ")";
+}
+
 // The video drivers to try for the display the environment names: the ones
 // SDL_VIDEODRIVER lists when set, else SDL's x11 driver for DISPLAY and its
 // wayland driver for WAYLAND_DISPLAY, in SDL's own order of preference.
@@ -384,14 +412,20 @@ CCDisplayAnswer attemptDisplay(std::string* why)
         *why = "SDL has no driver for the display named (x11 for DISPLAY, wayland for WAYLAND_DISPLAY)";
         return CCDisplayAnswer::Unusable;
     }
-    const std::vector<std::string> names = namedDrivers(drivers);
-    if (std::none_of(names.begin(), names.end(), sdlHasDriver)) {
-        *why = "SDL_VIDEODRIVER=" + drivers + " names no video driver SDL has (it has " + sdlDriverList() + ")";
+    const std::string unknown = unknownDrivers(drivers);
+    if (!unknown.empty()) {
+        *why = unknown;
         return CCDisplayAnswer::Unusable;
     }
+    const std::vector<std::string> names = namedDrivers(drivers);
     // The displays asked first: when every one named refuses for good, SDL
     // is not asked at all (its X library would print the server's refusal
-    // on standard error at every attempt).
+    // on standard error at every attempt). An X server that took the
+    // question keeps it as a client until SDL's own connection is made: one
+    // left with no client resets (as Xvfb does unless told not to), and
+    // SDL's connection would wait that out, or it ends (one told to
+    // terminate), where the window was to open.
+    Socket question;
     std::string lastingWhy;
     bool everyOneLasting = true;
     for (const std::string& name : names) {
@@ -400,7 +434,7 @@ CCDisplayAnswer attemptDisplay(std::string* why)
         bool lasting = false;
         std::string answer;
         if (SDL_strcasecmp(name.c_str(), "x11") == 0 && x11) {
-            answer = ccAskX11Display(x11, &lasting);
+            answer = askX11Display(x11, &lasting, question.fd < 0 ? &question : nullptr);
         } else if (SDL_strcasecmp(name.c_str(), "wayland") == 0 && wayland) {
             answer = ccAskWaylandDisplay(wayland, &lasting);
         }
@@ -420,6 +454,8 @@ CCDisplayAnswer attemptDisplay(std::string* why)
     SDL_ClearError();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const std::string error = SDL_GetError();
+    // SDL's connection, if it made one, is the server's client now.
+    question.reset();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) {
         *why = named + (error.empty() ? std::string(" gave no reason") : ": " + error);
@@ -504,6 +540,14 @@ bool ccQuitPending()
 {
     sigset_t pending;
     return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
+std::string ccNoDisplayNamed()
+{
+    const char* named = getenv("SDL_VIDEODRIVER");
+    const std::string unknown = named && *named ? unknownDrivers(named) : "";
+    return unknown.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset"
+                           : unknown + ", and DISPLAY and WAYLAND_DISPLAY are unset";
 }
 
 void ccSetDisplayOpening(const CCDisplayOpening* opening)

@@ -14,7 +14,10 @@
 // that is no display name, a key the X server refuses, a Wayland display
 // named without XDG_RUNTIME_DIR): the display is asked before SDL opens it
 // (whose X library would print the server's refusal itself at every
-// attempt), and that answer is given after the one attempt.
+// attempt), and that answer is given after the one attempt. A server that
+// takes the question keeps it as a client until SDL's attempt is over, so
+// that it is never left with none between the two (an X server with no
+// client resets, and SDL's connection would wait for it).
 
 #include <string>
 
@@ -40,6 +43,11 @@ using CCWaitCutShort = bool (*)();
 // reason in turn and how many attempts were made over how long. A pause
 // that cutShort ends early ends the attempts there (null: none is).
 CCDisplayAnswer ccOpenDisplay(std::string* why, CCWaitCutShort cutShort = nullptr);
+
+// Why no display is tried when neither DISPLAY nor WAYLAND_DISPLAY is set:
+// that, after an SDL_VIDEODRIVER that names no driver SDL has, said as
+// such.
+std::string ccNoDisplayNamed();
 
 // True when SDL's current video driver shows nothing on a screen (its
 // offscreen or dummy driver).

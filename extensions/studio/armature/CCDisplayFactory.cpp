@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/CCTally.h"
 #include "basalt/particles/CCParticleSystemQuad.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "extensions/studio/armature/CCArmature.h"
@@ -33,10 +34,9 @@ struct CreationState
     int level = 0;
     unsigned armatures = 0;
     unsigned bones = 0;
-    // The first refusal of each kind is logged; the rest are summed up
-    // when the creation ends, so that a file cannot flood the log.
-    unsigned loggedKinds = 0;
-    unsigned unlogged = 0;
+    // What it refused or left empty, by the line's words, said when it
+    // ends: one line a kind, so that a file cannot flood the log.
+    CCTally<std::string> refused;
     // The displays made so far, the particle systems tried and the
     // particles they hold, against the bounds in force when it started.
     unsigned displays = 0;
@@ -53,30 +53,13 @@ unsigned g_maxDisplays = CCDisplayFactory::kMaxDisplays;
 unsigned g_maxSystems = CCDisplayFactory::kMaxParticleSystems;
 unsigned g_maxParticles = CCDisplayFactory::kMaxParticles;
 
-enum Refusal {
-    kRefuseLoop = 1,
-    kRefuseDepth = 2,
-    kRefuseArmatures = 4,
-    kRefuseBones = 8,
-    kRefuseDisplays = 16,
-    kRefuseSystems = 32,
-    kRefuseParticles = 64
-};
-
 // A display left empty for a bound of the creation. The armature's file
-// (its open picture budget) sums them up in one line a kind; a bone made
-// outside any file's read says the first of each kind, and the creation's
-// end counts the rest.
-void leaveEmpty(Refusal kind, const std::string& what, const std::string& name)
+// (its open picture budget) sums them up in one line a kind; for a bone
+// made outside any file's read the creation does, when it ends.
+void leaveEmpty(const std::string& what, const std::string& name)
 {
     if (CCPictureBudget::skipped(what, name)) return;
-    CreationState& s = t_creation;
-    if (s.loggedKinds & kind) {
-        ++s.unlogged;
-        return;
-    }
-    s.loggedKinds |= kind;
-    CCLog("%s (%s)", what.c_str(), name.c_str());
+    t_creation.refused.add(what, name);
 }
 
 // Takes the armature display of that name into the creation, or refuses it
@@ -86,48 +69,26 @@ bool enterNested(const std::string& name, CCBone* bone)
     CreationState& s = t_creation;
     CCArmatureData* data = CCArmatureDataManager::sharedArmatureDataManager()->getArmatureData(name.c_str());
     unsigned bones = data ? data->boneDataDict.count() : 0;
-    int refusal = 0;
+    std::string why;
     if (s.path.count(name))
-        refusal = kRefuseLoop;
+        why = "each would contain itself";
     else if (s.level >= CCDisplayFactory::kMaxArmatureNesting)
-        refusal = kRefuseDepth;
+        why = "nested deeper than " + std::to_string(CCDisplayFactory::kMaxArmatureNesting) + " armatures inside \"" +
+              s.top + "\"";
     else if (s.armatures >= CCDisplayFactory::kMaxNestedArmatures)
-        refusal = kRefuseArmatures;
+        why = "\"" + s.top + "\" would make more than " + std::to_string(CCDisplayFactory::kMaxNestedArmatures) +
+              " nested armatures";
     else if (bones > CCDisplayFactory::kMaxNestedBones - s.bones)
-        refusal = kRefuseBones;
-    if (!refusal) {
+        why = "\"" + s.top + "\" would make more than " + std::to_string(CCDisplayFactory::kMaxNestedBones) +
+              " bones of nested armatures";
+    if (why.empty()) {
         s.path.insert(name);
         ++s.level;
         ++s.armatures;
         s.bones += bones;
         return true;
     }
-    if (s.loggedKinds & refusal) {
-        ++s.unlogged;
-        return false;
-    }
-    s.loggedKinds |= refusal;
-    const char* shown = name.c_str();
-    const std::string holderName = bone->getName();
-    const char* holder = holderName.c_str();
-    switch (refusal) {
-    case kRefuseLoop:
-        CCLog("armature \"%s\" refused as a display of bone \"%s\": it would contain itself", shown, holder);
-        break;
-    case kRefuseDepth:
-        CCLog("armature \"%s\" refused as a display of bone \"%s\": nested deeper than %d armatures inside \"%s\"",
-              shown, holder, CCDisplayFactory::kMaxArmatureNesting, s.top.c_str());
-        break;
-    case kRefuseArmatures:
-        CCLog("armature \"%s\" refused as a display of bone \"%s\": \"%s\" would make more than %u nested armatures",
-              shown, holder, s.top.c_str(), CCDisplayFactory::kMaxNestedArmatures);
-        break;
-    default:
-        CCLog("armature \"%s\" refused as a display of bone \"%s\": \"%s\" would make more than %u bones of nested "
-              "armatures",
-              shown, holder, s.top.c_str(), CCDisplayFactory::kMaxNestedBones);
-        break;
-    }
+    s.refused.add("armature displays refused: " + why, "\"" + name + "\" in bone \"" + bone->getName() + "\"");
     return false;
 }
 
@@ -167,8 +128,13 @@ CCDisplayFactory::Creation::Creation(CCArmature* armature)
 CCDisplayFactory::Creation::~Creation()
 {
     if (!m_bStarted) return;
-    if (t_creation.unlogged)
-        CCLog("CCArmature: %u more displays refused while making \"%s\"", t_creation.unlogged, t_creation.top.c_str());
+    t_creation.refused.tell([](const std::string& what, unsigned long long count, const std::string& first) {
+        if (count == 1) {
+            CCLog("%s (%s)", what.c_str(), first.c_str());
+        } else {
+            CCLog("%llu %s (the first: %s)", count, what.c_str(), first.c_str());
+        }
+    });
     t_creation = CreationState();
 }
 
@@ -189,8 +155,7 @@ void CCDisplayFactory::createDisplay(CCBone* bone, CCDecorativeDisplay* display)
     Creation creation(bone->getArmature());
     CreationState& s = t_creation;
     if (s.displays >= s.maxDisplays) {
-        leaveEmpty(kRefuseDisplays,
-                   "displays left empty: making armature \"" + s.top + "\" makes at most " +
+        leaveEmpty("displays left empty: making armature \"" + s.top + "\" makes at most " +
                        std::to_string(s.maxDisplays) + " displays",
                    bone->getName() + ": " + display->getDisplayData()->displayName);
         return;
@@ -262,8 +227,7 @@ void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* 
     CreationState& s = t_creation;
     const std::string& file = display->getDisplayData()->displayName;
     if (s.systems >= s.maxSystems) {
-        leaveEmpty(kRefuseSystems,
-                   "particle displays left empty: making armature \"" + s.top + "\" makes at most " +
+        leaveEmpty("particle displays left empty: making armature \"" + s.top + "\" makes at most " +
                        std::to_string(s.maxSystems) + " particle systems",
                    bone->getName() + ": " + file);
         return;
@@ -283,8 +247,7 @@ void CCDisplayFactory::createParticleDisplay(CCBone* bone, CCDecorativeDisplay* 
         // The scheduler lets it go first: the release then frees it.
         system->unscheduleUpdate();
         system->release();
-        leaveEmpty(kRefuseParticles,
-                   "particle displays left empty: making armature \"" + s.top + "\" makes at most " +
+        leaveEmpty("particle displays left empty: making armature \"" + s.top + "\" makes at most " +
                        std::to_string(s.maxParticles) + " particles",
                    bone->getName() + ": " + file + ", " + std::to_string(particles) + " particles");
         return;

@@ -191,10 +191,9 @@ TEST_F(ArmatureNestingTest, HostileNestsInEveryEncodingMakeWhatFitsTheBounds)
             Made made = madeInside(top);
             EXPECT_EQ(made.nested, c.nested) << what;
             EXPECT_EQ(made.deepest, c.deepest) << what;
-            // The first refusal names the armature and the limit; any
-            // further ones are summed up in one more line.
-            ASSERT_GE(lines.size(), 1u) << what;
-            EXPECT_LE(lines.size(), 2u) << what << ": " << ::testing::PrintToString(lines);
+            // The refusals are one line, which names the armature and the
+            // limit.
+            ASSERT_EQ(lines.size(), 1u) << what << ": " << ::testing::PrintToString(lines);
             EXPECT_NE(lines[0].find(limit), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find("\"" + nest.prefix), std::string::npos) << lines[0];
             top->update(kStep);
@@ -264,10 +263,13 @@ TEST_F(ArmatureNestingTest, NestedBonesCountTowardsTheBudget)
     std::vector<std::string> lines = loggedLines([&] { crowd = CCArmature::create("nest_crowd"); });
     ASSERT_NE(crowd, nullptr);
     EXPECT_EQ(madeInside(crowd).nested, 4u);
-    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    // The four refused are one line, which counts them and names the
+    // first.
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(std::to_string(CCDisplayFactory::kMaxNestedBones) + " bones"), std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[1].find("3 more"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[0].find(" 4 armature displays refused"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("the first: \"nest_wide\" in bone \"b\""), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -976,18 +976,6 @@ int CCTextRendererLinux::lineHeight(const char* fontName, int fontSize)
     return static_cast<int>(std::ceil(m_impl->metrics(font->primary, fontSize).height));
 }
 
-int CCTextRendererLinux::lineAscent(const char* fontName, int fontSize)
-{
-    if (fontSize <= 0) {
-        return 0;
-    }
-    ResolvedFont* font = m_impl->resolve(fontName);
-    if (!font->primary) {
-        return 0;
-    }
-    return static_cast<int>(std::lround(m_impl->metrics(font->primary, fontSize).ascent));
-}
-
 std::string CCTextRendererLinux::fontFileForCharacter(const char* fontName, unsigned int codePoint)
 {
     ResolvedFont* font = m_impl->resolve(fontName);

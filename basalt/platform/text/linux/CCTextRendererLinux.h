@@ -56,8 +56,6 @@ public:
     // Height of one line of the font at the size, in pixels (rounded up);
     // 0 when no font can be had.
     int lineHeight(const char* fontName, int fontSize);
-    // Offset from a line's top to its baseline, in pixels.
-    int lineAscent(const char* fontName, int fontSize);
     // The font file that draws the character for the name; empty when none.
     std::string fontFileForCharacter(const char* fontName, unsigned int codePoint);
 
