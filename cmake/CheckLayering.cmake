@@ -36,7 +36,6 @@
 
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
-# nodes' CCActionManagerProtocol, which the action manager implements; the
 # app's AppPlatform, which the shell implements). A call through such an
 # interface is the seam between the two layers, not a circle: the includes
 # still all point down, and a missing operation is a compile error. A
