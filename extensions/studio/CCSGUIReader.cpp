@@ -269,6 +269,15 @@ WidgetReaderProtocol* WidgetPropertiesReader::readerOf(const std::string& classn
 {
     ObjectFactory* factory = ObjectFactory::getInstance();
     const ObjectFactory::WidgetClass* found = factory->widgetClassNamed(getGUIClassName(classname));
+    if (!found) {
+        // A class a program registered by name alone, with a reader
+        // registered under its name followed by "Reader".
+        CCObject* named = factory->createObject(getWidgetReaderClassName(classname));
+        if (WidgetReaderProtocol* reader = dynamic_cast<WidgetReaderProtocol*>(named)) {
+            *custom = false;
+            return reader;
+        }
+    }
     *custom = found == nullptr;
     if (!found) found = factory->widgetClassOf(widget);
     CCObject* reader = found ? found->reader() : WidgetReader::getInstance();

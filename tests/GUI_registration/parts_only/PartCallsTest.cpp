@@ -138,6 +138,7 @@ TEST(PartCalls, AReaderOfTheProgramsOwnIsCalledForEitherEncoding)
 // A direction is an int 0..3; a list view takes only the two linear ones.
 TEST(PartCalls, ScrollDirectionsAreInts)
 {
+    basalt::test::HeadlessGL::instance().makeCurrent();
     CCPoolManager::sharedPoolManager()->push();
     ui::ScrollView* scroll = ui::ScrollView::create();
     ui::ListView* list = ui::ListView::create();
@@ -365,8 +366,8 @@ TEST(PartCalls, AnArmaturePlaysByIndexThroughItsOwnHeader)
     ASSERT_TRUE(basalt::test::writeText(dir.file("walker.json"),
                                         R"({"armature_data": [{"name": "walker", "bone_data": [{"name": "body"}]}],
             "animation_data": [{"name": "walker", "mov_data": [
-              {"name": "idle", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0}, {"fi": 1}]}]},
-              {"name": "run", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0}, {"fi": 1}]}]}]}]})"));
+              {"name": "idle", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0, "dI": -1}, {"fi": 1, "dI": -1}]}]},
+              {"name": "run", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0, "dI": -1}, {"fi": 1, "dI": -1}]}]}]}]})"));
     CCArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(dir.file("walker.json").c_str());
     CCArmature* armature = CCArmature::create("walker");
     ASSERT_NE(armature, nullptr);
