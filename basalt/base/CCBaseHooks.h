@@ -1,7 +1,7 @@
 #pragma once
 // What the base classes need from rooms that stand above them: reading a
-// file (the file utilities) and telling a script engine that an object goes
-// (the script support). Those rooms use the base classes, so the base
+// file (the file utilities), telling a script engine that an object goes
+// and running a timer's script handler (the script support). Those rooms use the base classes, so the base
 // classes do not name them. Who fills each hook, and when, is listed with
 // the engine's other seams in basalt/platform/CCPlatformBackend.h.
 
@@ -21,6 +21,9 @@ struct CCBaseHooks
     // Called from the object's destructor, so that a script engine drops
     // what it holds for the object.
     void (*objectDeleted)(CCObject* object) = nullptr;
+    // Runs the script handler a scheduler timer carries, with the seconds
+    // the timer fired after.
+    void (*runTimerScript)(int handler, float elapsed) = nullptr;
 };
 
 CCBaseHooks& ccBaseHooks();

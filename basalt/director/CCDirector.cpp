@@ -115,6 +115,7 @@ CCDirector::CCDirector()
     , m_pFPSLabel(nullptr)
     , m_pSPFLabel(nullptr)
     , m_pDrawsLabel(nullptr)
+    , m_pszFPS(nullptr)
     , m_bPaused(false)
     , m_uTotalFrames(0)
     , m_uFrames(0)
@@ -151,6 +152,8 @@ bool CCDirector::init()
     m_pFPSLabel = nullptr;
     m_pSPFLabel = nullptr;
     m_pDrawsLabel = nullptr;
+    delete[] m_pszFPS;
+    m_pszFPS = new char[kFPSBufferSize]();
     m_uTotalFrames = m_uFrames = 0;
     m_pLastUpdate = new cc_timeval();
     m_pLastUpdate->tv_sec = 0;
@@ -201,6 +204,7 @@ CCDirector::~CCDirector()
     CCPoolManager::purgePoolManager();
 
     CC_SAFE_DELETE(m_pLastUpdate);
+    CC_SAFE_DELETE_ARRAY(m_pszFPS);
 
     if (s_pSharedDirector == this) {
         s_pSharedDirector = nullptr;
@@ -708,19 +712,18 @@ void CCDirector::showStats()
 
     if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
         if (m_fAccumDt > CC_DIRECTOR_STATS_INTERVAL) {
-            char text[kFPSBufferSize];
-            formatStat(text, "%.3f", m_fSecondsPerFrame);
-            m_pSPFLabel->setString(text);
+            formatStat(m_pszFPS, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
 
             m_fFrameRate = m_uFrames / m_fAccumDt;
             m_uFrames = 0;
             m_fAccumDt = 0;
 
-            formatStat(text, "%.1f", m_fFrameRate);
-            m_pFPSLabel->setString(text);
+            formatStat(m_pszFPS, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
 
-            formatStat(text, "%4lu", (unsigned long)g_uNumberOfDraws);
-            m_pDrawsLabel->setString(text);
+            formatStat(m_pszFPS, "%4lu", (unsigned long)g_uNumberOfDraws);
+            m_pDrawsLabel->setString(m_pszFPS);
         }
 
         m_pDrawsLabel->visit();

@@ -212,6 +212,8 @@ protected:
     CCLabelAtlas* m_pFPSLabel;
     CCLabelAtlas* m_pSPFLabel;
     CCLabelAtlas* m_pDrawsLabel;
+    // The text buffer the statistics are formatted into (10 bytes, owned).
+    char* m_pszFPS;
 
     bool m_bPaused;
 

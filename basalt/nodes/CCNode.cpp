@@ -74,6 +74,7 @@ CCNode::CCNode(void)
     , m_pScheduler(nullptr)
     , m_pActionManager(nullptr)
     , m_nScriptHandler(0)
+    , m_nUpdateScriptHandler(0)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
 {
@@ -93,6 +94,7 @@ CCNode::CCNode(void)
 CCNode::~CCNode(void)
 {
     unregisterScriptHandler();
+    removeUpdateScriptHandler();
 
     // Components go first: detaching them ends the node's update entry,
     // which needs the scheduler still held.
@@ -954,6 +956,16 @@ void CCNode::scheduleUpdateWithPriority(int priority)
 void CCNode::unscheduleUpdate()
 {
     m_pScheduler->unscheduleUpdateForTarget(this);
+    removeUpdateScriptHandler();
+}
+
+void CCNode::removeUpdateScriptHandler()
+{
+    if (!m_nUpdateScriptHandler) return;
+    if (CCScriptEngineProtocol* engine = scriptEngine()) {
+        engine->removeScriptHandler(m_nUpdateScriptHandler);
+    }
+    m_nUpdateScriptHandler = 0;
 }
 
 void CCNode::schedule(SEL_SCHEDULE selector)
@@ -1008,6 +1020,11 @@ void CCNode::pauseSchedulerAndActions()
 
 void CCNode::update(float fDelta)
 {
+    if (m_nUpdateScriptHandler) {
+        if (CCScriptEngineProtocol* engine = scriptEngine()) {
+            engine->executeSchedule(m_nUpdateScriptHandler, fDelta, this);
+        }
+    }
     if (m_pComponentContainer && !m_pComponentContainer->isEmpty()) {
         m_pComponentContainer->visit(fDelta);
     }

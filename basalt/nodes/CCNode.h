@@ -223,6 +223,8 @@ private:
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+    // Has the script engine drop the update handler, and clears it.
+    void removeUpdateScriptHandler();
 
 protected:
     // What nodeToParentTransform() computes, without the virtual call and
@@ -283,6 +285,9 @@ protected:
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
     int m_nScriptHandler;
+    // The script handler run by update(dt); 0 = none. Only an installed
+    // script engine hands out handler ids, so without one it stays 0.
+    int m_nUpdateScriptHandler;
     ccScriptType m_eScriptType;
     CCComponentContainer* m_pComponentContainer;
 };

@@ -25,8 +25,8 @@
 //     CCAccelerometerReceiver.h)                           stands above this table
 //   ccBaseHooks().readFile,           CCString,            ccInstallFilesDriver(), with the file
 //     .readDictionary                 CCDictionary         utilities the backend makes
-//   ccBaseHooks().objectDeleted       CCObject             CCScriptEngineManager::setScriptEngine():
-//                                                          nothing to tell before there is an engine
+//   ccBaseHooks().objectDeleted,      CCObject,            CCScriptEngineManager::setScriptEngine():
+//     .runTimerScript                 CCTimer              nothing to tell before there is an engine
 //   CCStage::setSource()              nodes, textures,     CCDirector::connectStage(): by the director
 //                                     shaders, touch       as it is made, and by ccInstallLinuxBackend()
 //                                                          so that a node made first makes the director

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "basalt/base/CCArray.h"
+#include "basalt/base/CCBaseHooks.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccCArray.h"
 
@@ -60,6 +61,7 @@ CCTimer::CCTimer()
     , m_fDelay(0.0f)
     , m_fInterval(0.0f)
     , m_pfnSelector(nullptr)
+    , m_nScriptHandler(0)
 {
 }
 
@@ -74,6 +76,7 @@ bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float 
     m_bUseDelay = (fDelay > 0.0f);
     m_uRepeat = nRepeat;
     m_bRunForever = (nRepeat == kCCRepeatForever);
+    m_nScriptHandler = 0;
     return true;
 }
 
@@ -96,6 +99,9 @@ void CCTimer::fire()
 {
     if (m_pTarget && m_pfnSelector) {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
+    }
+    if (m_nScriptHandler && ccBaseHooks().runTimerScript) {
+        ccBaseHooks().runTimerScript(m_nScriptHandler, m_fElapsed);
     }
 }
 

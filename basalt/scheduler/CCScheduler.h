@@ -57,6 +57,10 @@ protected:
     float m_fDelay;
     float m_fInterval;
     SEL_SCHEDULE m_pfnSelector;
+    // The script handler run after the selector; 0 = none. Only an
+    // installed script engine hands out handler ids, so without one it
+    // stays 0.
+    int m_nScriptHandler;
 };
 
 struct _listEntry;

@@ -21,6 +21,14 @@ void dropScriptObject(CCObject* object)
     }
 }
 
+// A timer's script handler runs on the engine set at the time it fires.
+void runTimerScript(int handler, float elapsed)
+{
+    if (CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine()) {
+        pEngine->executeSchedule(handler, elapsed);
+    }
+}
+
 }  // namespace
 
 static CCScriptEngineManager* s_pSharedScriptEngineManager = nullptr;
@@ -45,6 +53,7 @@ void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngin
     // Objects tell the engine as they go from now on; before there was an
     // engine, nothing held them.
     ccBaseHooks().objectDeleted = &dropScriptObject;
+    ccBaseHooks().runTimerScript = &runTimerScript;
 }
 
 void CCScriptEngineManager::removeScriptEngine()

@@ -359,4 +359,25 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned i
     return static_cast<int>(length);
 }
 
+unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out)
+{
+    return ZipUtils::ccInflateMemory(in, inLength, out);
+}
+
+unsigned int ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int outLengthHint)
+{
+    return ZipUtils::ccInflateMemoryWithHint(in, inLength, out, outLengthHint);
+}
+
+int ccInflateGZipFile(const char* path, unsigned char** out)
+{
+    return ZipUtils::ccInflateGZipFile(path, out);
+}
+
+int ccInflateCCZFile(const char* path, unsigned char** out)
+{
+    return ZipUtils::ccInflateCCZFile(path, out);
+}
+
 }  // namespace basalt

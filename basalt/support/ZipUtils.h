@@ -53,4 +53,12 @@ public:
                                      unsigned int maxLength = kDefaultMaxInflatedLength);
 };
 
+// The same inflaters as plain functions, each within ZipUtils'
+// kDefaultMaxInflatedLength; ccInflateMemory first tries a 256 KiB buffer.
+unsigned int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
+unsigned int ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int outLengthHint);
+int ccInflateGZipFile(const char* path, unsigned char** out);
+int ccInflateCCZFile(const char* path, unsigned char** out);
+
 }  // namespace basalt

@@ -157,7 +157,7 @@ void ListView::setItemsMargin(float margin)
     m_bRefreshViewDirty = true;
 }
 
-void ListView::setDirection(SCROLLVIEW_DIR dir)
+void ListView::setDirection(ScrollViewDir dir)
 {
     if (dir == SCROLLVIEW_DIR_VERTICAL) {
         setLayoutType(LAYOUT_LINEAR_VERTICAL);

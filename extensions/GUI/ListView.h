@@ -55,7 +55,7 @@ public:
     void removeChild(CCNode* child, bool cleanup) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void sortAllChildren() override;
-    void setDirection(SCROLLVIEW_DIR dir) override;
+    void setDirection(ScrollViewDir dir) override;
     const char* getDescription() const override { return "ListView"; }
 
 protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"
 
@@ -617,6 +618,15 @@ void ScrollView::checkChildInfo(int handleState, Widget* sender, const CCPoint& 
 Widget* ScrollView::createCloneInstance()
 {
     return ScrollView::create();
+}
+
+void ScrollView::setDirection(ScrollViewDir dir)
+{
+    if (dir < SCROLLVIEW_DIR_NONE || dir > SCROLLVIEW_DIR_BOTH) {
+        CCLog("scroll direction %d refused: outside %d..%d", dir, (int)SCROLLVIEW_DIR_NONE, (int)SCROLLVIEW_DIR_BOTH);
+        return;
+    }
+    m_eDirection = dir;
 }
 
 void ScrollView::copySpecialProperties(Widget* model)

@@ -29,6 +29,10 @@ typedef enum {
     SCROLLVIEW_DIR_BOTH
 } SCROLLVIEW_DIR;
 
+// A scroll direction as a plain int: 0 none, 1 vertical, 2 horizontal, 3
+// both (the SCROLLVIEW_DIR values).
+typedef int ScrollViewDir;
+
 typedef enum {
     SCROLLVIEW_EVENT_SCROLL_TO_TOP,
     SCROLLVIEW_EVENT_SCROLL_TO_BOTTOM,
@@ -64,8 +68,9 @@ public:
     void onEnter() override;
     void update(float dt) override;
 
-    virtual void setDirection(SCROLLVIEW_DIR dir) { m_eDirection = dir; }
-    SCROLLVIEW_DIR getDirection() const { return m_eDirection; }
+    // A value outside 0..3 is refused with one line.
+    virtual void setDirection(ScrollViewDir dir);
+    ScrollViewDir getDirection() const { return m_eDirection; }
     Layout* getInnerContainer() const { return m_pInnerContainer; }
     void setInnerContainerSize(const CCSize& size);
     const CCSize& getInnerContainerSize() const { return m_pInnerContainer->getSize(); }
@@ -138,7 +143,7 @@ protected:
     void scrollEvent(ScrollviewEventType type);
 
     Layout* m_pInnerContainer;
-    SCROLLVIEW_DIR m_eDirection;
+    ScrollViewDir m_eDirection;
     CCPoint m_touchBeganPoint;
     CCPoint m_touchMovedPoint;
     CCPoint m_touchEndedPoint;

@@ -299,7 +299,7 @@ bool TextField::onTouchBegan(CCTouch* touch, CCEvent* event)
     return pass;
 }
 
-void TextField::fire(TextFiledEventType type)
+void TextField::fire(TextFieldEventType type)
 {
     if (m_pTextFieldEventListener && m_pfnTextFieldEventSelector) {
         (m_pTextFieldEventListener->*m_pfnTextFieldEventSelector)(this, type);

@@ -68,9 +68,9 @@ typedef enum {
     TEXTFIELD_EVENT_DETACH_WITH_IME,
     TEXTFIELD_EVENT_INSERT_TEXT,
     TEXTFIELD_EVENT_DELETE_BACKWARD
-} TextFiledEventType;
+} TextFieldEventType;
 
-typedef void (CCObject::*SEL_TextFieldEvent)(CCObject*, TextFiledEventType);
+typedef void (CCObject::*SEL_TextFieldEvent)(CCObject*, TextFieldEventType);
 #define textfieldeventselector(_SELECTOR) static_cast<::basalt::ui::SEL_TextFieldEvent>(&_SELECTOR)
 
 class TextField : public Widget
@@ -124,7 +124,7 @@ protected:
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
     void textfieldRendererScaleChangedWithSize();
-    void fire(TextFiledEventType type);
+    void fire(TextFieldEventType type);
 
     UICCTextField* m_pTextFieldRenderer;
     float m_fTouchWidth;

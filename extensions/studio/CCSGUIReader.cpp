@@ -269,6 +269,15 @@ WidgetReaderProtocol* WidgetPropertiesReader::readerOf(const std::string& classn
 {
     ObjectFactory* factory = ObjectFactory::getInstance();
     const ObjectFactory::WidgetClass* found = factory->widgetClassNamed(getGUIClassName(classname));
+    if (!found) {
+        // A class a program registered by name alone, with a reader
+        // registered under its name followed by "Reader".
+        CCObject* named = factory->createObject(getWidgetReaderClassName(classname));
+        if (WidgetReaderProtocol* reader = dynamic_cast<WidgetReaderProtocol*>(named)) {
+            *custom = false;
+            return reader;
+        }
+    }
     *custom = found == nullptr;
     if (!found) found = factory->widgetClassOf(widget);
     CCObject* reader = found ? found->reader() : WidgetReader::getInstance();
@@ -281,18 +290,41 @@ WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const s
     return dynamic_cast<WidgetReaderProtocol*>(object);
 }
 
-void WidgetReaderProtocol::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+namespace {
+
+// The context readContext() answers: that of the layout being read, if any.
+const ReadContext* s_pReading = nullptr;
+
+}  // namespace
+
+const ReadContext& WidgetReader::readContext()
 {
-    ReadContext context;
-    context.folder = GUIReader::shareReader()->getFilePath();
-    setPropsFromJson(widget, options, context);
+    if (s_pReading) return *s_pReading;
+    static ReadContext outside;
+    outside = ReadContext();
+    outside.folder = GUIReader::shareReader()->getFilePath();
+    return outside;
 }
 
-void WidgetReaderProtocol::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+WidgetReader::ReadingContext::ReadingContext(const ReadContext& context)
+    : m_pPrevious(s_pReading)
 {
-    ReadContext context;
-    context.folder = GUIReader::shareReader()->getFilePath();
-    setPropsFromCsb(widget, loader, node, context);
+    s_pReading = &context;
+}
+
+WidgetReader::ReadingContext::~ReadingContext()
+{
+    s_pReading = m_pPrevious;
+}
+
+void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options)
+{
+    WidgetReader::setPropsFromJson(widget, options, readContext());
+}
+
+void WidgetReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node)
+{
+    WidgetReader::setPropsFromCsb(widget, loader, node, readContext());
 }
 
 std::string WidgetReader::getResourcePath(CsbLoader* loader, CsbNode* node, int resourceType)
@@ -448,7 +480,9 @@ void WidgetPropertiesReader0300::setPropsForAllWidgetFromJsonDictionary(WidgetRe
                                                                         ui::Widget* widget,
                                                                         const rapidjson::Value& options)
 {
-    if (reader && widget) reader->setPropsFromJson(widget, options, m_context);
+    if (!reader || !widget) return;
+    WidgetReader::ReadingContext reading(m_context);
+    reader->setPropsFromJsonDictionary(widget, options);
 }
 
 void WidgetPropertiesReader0300::setPropsForAllCustomWidgetFromJsonDictionary(const std::string& classType,
@@ -576,7 +610,9 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbN
 void WidgetPropertiesReader0300::setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, ui::Widget* widget,
                                                                 CsbLoader* loader, CsbNode* options)
 {
-    if (reader && widget) reader->setPropsFromCsb(widget, loader, options, m_context);
+    if (!reader || !widget) return;
+    WidgetReader::ReadingContext reading(m_context);
+    reader->setPropsFromBinary(widget, loader, options);
 }
 
 }  // namespace extension

@@ -272,7 +272,7 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
         if (!inRange(fallback)) return;
         direction = fallback;
     }
-    view->setDirection((ui::SCROLLVIEW_DIR)direction);
+    view->setDirection(direction);
 }
 
 void ScrollViewReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,

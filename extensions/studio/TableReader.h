@@ -17,16 +17,24 @@ namespace extension {
 
 // The members every such reader declares: the process-wide instance (see
 // BASALT_WIDGET_READER_INSTANCE), the class's own keys of a JSON "options"
-// object in a form (the common keys are the caller's), and the current JSON
-// and ".csb" forms.
+// object in a form (the common keys are the caller's), the entry points the
+// layout readers call, and the current JSON and ".csb" forms they read with.
 #define BASALT_TABLE_READER_MEMBERS(Class)                                                                             \
     ~Class() override;                                                                                                 \
     static Class* getInstance();                                                                                       \
     static CCObject* createInstance();                                                                                 \
     static void readOwnJson(ui::Widget* widget, const rapidjson::Value& options, const FormRules& rules,               \
                             const std::string& folder, const CommonValues& common);                                    \
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;   \
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override                      \
+    {                                                                                                                  \
+        Class::setPropsFromJson(widget, options, readContext());                                                       \
+    }                                                                                                                  \
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override                             \
+    {                                                                                                                  \
+        Class::setPropsFromCsb(widget, loader, node, readContext());                                                   \
+    }                                                                                                                  \
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context);            \
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context);
 
 // A class's own keys read from a JSON "options" object into its stage: the
 // widget, or null (nothing read) for a widget of another class. Where the

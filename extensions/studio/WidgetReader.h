@@ -67,16 +67,16 @@ struct ReadContext
     CCSize designSize;
 };
 
+// What the layout readers call on a widget's reader: the widget's JSON
+// "options" object, or its ".csb" options node. A program's own reader
+// overrides these (registered with the object factory under its widget
+// class's name followed by "Reader").
 class WidgetReaderProtocol
 {
 public:
     virtual ~WidgetReaderProtocol() {}
-    virtual void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) = 0;
-    virtual void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) = 0;
-    // The same outside a read: images and fonts are looked for in the folder
-    // of the layout file GUIReader read last.
-    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node);
+    virtual void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) = 0;
 };
 
 class WidgetReader : public CCObject, public WidgetReaderProtocol
@@ -89,10 +89,34 @@ public:
     static WidgetReader* getInstance();
     static CCObject* createInstance();
 
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override;
+    // The common keys, read in the context of the layout being read
+    // (readContext).
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     virtual void setColorPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
-    // The direct form: each attribute applied as it comes.
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override;
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override;
+
+    // The same with the context given. The ".csb" one is the direct form:
+    // each attribute applied as it comes.
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context);
+    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context);
+
+    // The context of the layout file whose widgets are being read; outside
+    // a read, one naming the folder of the layout GUIReader read last.
+    static const ReadContext& readContext();
+
+    // While one lives, readContext() answers its context; the one before
+    // comes back when it goes (a parse callback may read another layout).
+    class ReadingContext
+    {
+    public:
+        explicit ReadingContext(const ReadContext& context);
+        ~ReadingContext();
+        ReadingContext(const ReadingContext&) = delete;
+        ReadingContext& operator=(const ReadingContext&) = delete;
+
+    private:
+        const ReadContext* m_pPrevious;
+    };
 
     // The staged form one widget at a time: begin, one
     // setBasicPropertyFromBinary per child (false when the name is not one

@@ -21,7 +21,7 @@ namespace {
 class FieldEvents : public CCObject
 {
 public:
-    void onEvent(CCObject*, TextFiledEventType type) { events.push_back(type); }
+    void onEvent(CCObject*, TextFieldEventType type) { events.push_back(type); }
     std::vector<int> events;
 };
 

@@ -106,14 +106,14 @@ public:
         static LevelReader* instance = new LevelReader();
         return instance;
     }
-    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context) override
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override
     {
-        WidgetReader::setPropsFromJson(widget, options, context);
+        WidgetReader::setPropsFromJsonDictionary(widget, options);
         widget->setTag(DictionaryHelper::sharedHelper()->getIntValue(options, "level") * 100);
     }
-    void setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNode* node, const ReadContext& context) override
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override
     {
-        WidgetReader::setPropsFromCsb(widget, loader, node, context);
+        WidgetReader::setPropsFromBinary(widget, loader, node);
         forEachChild(loader, node, [&](CsbNode*, const std::string& key, const std::string& value) {
             if (key == "level") widget->setTag(valueToInt(value) * 100);
         });

@@ -13,13 +13,14 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/nodes/CCNode.h"
 #include "basalt/nodes/CCProtocols.h"
+// Complete, so that a caller can drive getAnimation() with this header alone.
+#include "extensions/studio/armature/CCArmatureAnimation.h"
 
 namespace basalt {
 class CCTexture2D;
 class CCTextureAtlas;
 namespace extension {
 
-class CCArmatureAnimation;
 class CCArmatureData;
 class CCBone;
 

@@ -1,0 +1,473 @@
+// The less common calls of the library's published interface, made as a
+// program that knows only that interface makes them: a reader of its own
+// overriding the readers' entry points, the scroll direction as an int, the
+// matrix stack from a node's own visit, the support functions, the
+// inflaters as plain functions, the text field's event type, an armature's
+// animation through the armature's header, and the script handler fields
+// of a node, a timer and the director.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "basalt/basalt.h"
+#include "extensions/GUI/ImageView.h"
+#include "extensions/GUI/ListView.h"
+#include "extensions/GUI/ObjectFactory.h"
+#include "extensions/GUI/ScrollView.h"
+#include "extensions/GUI/TextField.h"
+#include "extensions/GUI/Widget.h"
+#include "extensions/studio/CCSGUIReader.h"
+#include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/WidgetReader.h"
+#include "extensions/studio/armature/CCArmature.h"
+#include "extensions/studio/armature/CCArmatureDataManager.h"
+#include "studio/DocTree.h"
+#include "support/HeadlessGL.h"
+#include "support/LoggedLines.h"
+#include "support/TestFiles.h"
+
+using namespace basalt;
+using namespace basalt::extension;
+
+namespace {
+
+// A widget class of the program's own, read by its own reader.
+class Star : public ui::ImageView
+{
+public:
+    static CCObject* createInstance()
+    {
+        Star* star = new Star();
+        if (!star->init()) {
+            delete star;
+            return nullptr;
+        }
+        star->autorelease();
+        return star;
+    }
+    int points = 0;
+    std::string readFrom;
+};
+
+// Reads the common keys as the library does, then the star's "points".
+class StarReader : public WidgetReader
+{
+public:
+    static CCObject* createInstance()
+    {
+        static StarReader* instance = new StarReader();
+        return instance;
+    }
+    void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override
+    {
+        WidgetReader::setPropsFromJsonDictionary(widget, options);
+        Star* star = dynamic_cast<Star*>(widget);
+        if (!star) return;
+        star->points = DictionaryHelper::sharedHelper()->getIntValue(options, "points");
+        star->readFrom = "json";
+    }
+    void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, CsbNode* node) override
+    {
+        WidgetReader::setPropsFromBinary(widget, loader, node);
+        Star* star = dynamic_cast<Star*>(widget);
+        if (!star) return;
+        CsbNode* children = node->GetChildArray(loader);
+        for (int i = 0; i < node->GetChildNum(); ++i) {
+            const char* name = children[i].GetName(loader);
+            if (name && std::strcmp(name, "points") == 0) star->points = valueToInt(children[i].GetValue(loader));
+        }
+        star->readFrom = "csb";
+    }
+};
+
+ObjectFactory::TInfo g_star("Star", &Star::createInstance);
+ObjectFactory::TInfo g_starReader("StarReader", &StarReader::createInstance);
+
+test::Doc starLayout()
+{
+    using namespace basalt::test;
+    Doc star = obj("", {str("classname", "Star"), obj("options", {num("tag", 7), num("x", 12), num("points", 5)}),
+                        arr("children")});
+    Doc tree = obj("widgetTree", {str("classname", "Layout"),
+                                  obj("options", {num("tag", 1), num("width", 100), num("height", 100)})});
+    Doc children = arr("children");
+    children.add(star);
+    tree.add(children);
+    return obj("", {str("version", "1.2.0.0"), num("designWidth", 100), num("designHeight", 100), tree});
+}
+
+}  // namespace
+
+// The program's reader is the one the layout reader calls for its class,
+// through the override of either entry point, and the common keys it
+// leaves to the library are read too.
+TEST(PartCalls, AReaderOfTheProgramsOwnIsCalledForEitherEncoding)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    basalt::test::TempDir dir;
+    ASSERT_TRUE(basalt::test::writeText(dir.file("stars.json"), basalt::test::toJson(starLayout())));
+    ASSERT_TRUE(basalt::test::writeBytes(dir.file("stars.csb"), basalt::test::CsbWriter().write(starLayout())));
+
+    const struct
+    {
+        const char* file;
+        const char* readFrom;
+    } cases[] = {{"stars.json", "json"}, {"stars.csb", "csb"}};
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.file);
+        GUIReader* reader = GUIReader::shareReader();
+        ui::Widget* root = c.readFrom == std::string("json") ? reader->widgetFromJsonFile(path.c_str())
+                                                             : reader->widgetFromBinaryFile(path.c_str());
+        ASSERT_NE(root, nullptr) << c.file;
+        Star* star = dynamic_cast<Star*>(root->getChildByTag(7));
+        ASSERT_NE(star, nullptr) << c.file;
+        EXPECT_EQ(star->readFrom, c.readFrom);
+        EXPECT_EQ(star->points, 5) << c.file;
+        EXPECT_FLOAT_EQ(star->getPosition().x, 12) << c.file;
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+// A direction is an int 0..3; a list view takes only the two linear ones.
+TEST(PartCalls, ScrollDirectionsAreInts)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    ui::ScrollView* scroll = ui::ScrollView::create();
+    ui::ListView* list = ui::ListView::create();
+    const struct
+    {
+        ui::ScrollViewDir set;
+        ui::ScrollViewDir scroll;
+        ui::ScrollViewDir list;
+        size_t lines;
+    } cases[] = {{2, 2, 2, 0}, {0, 0, 2, 0}, {3, 3, 2, 0}, {1, 1, 1, 0}, {4, 1, 1, 1}, {-1, 1, 1, 1}};
+    for (const auto& c : cases) {
+        const auto lines = basalt::test::loggedLines([&] {
+            scroll->setDirection(c.set);
+            list->setDirection(c.set);
+        });
+        EXPECT_EQ(scroll->getDirection(), c.scroll) << c.set;
+        EXPECT_EQ(list->getDirection(), c.list) << c.set;
+        EXPECT_EQ(lines.size(), c.lines) << c.set;
+    }
+    list->setDirection(2);
+    EXPECT_EQ(list->getLayoutType(), ui::LAYOUT_LINEAR_HORIZONTAL);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+namespace {
+
+// A node whose own visit moves what it draws with the matrix stack; its
+// draw records the model-view translation it is drawn with.
+class Shifted : public CCNode
+{
+public:
+    void visit() override
+    {
+        kmGLPushMatrix();
+        kmGLTranslatef(10, 20, 0);
+        draw();
+        kmGLPopMatrix();
+    }
+    void draw() override
+    {
+        kmMat4 m;
+        kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+        drawnAt = CCPoint(m.mat[12], m.mat[13]);
+    }
+    CCPoint drawnAt;
+};
+
+}  // namespace
+
+TEST(PartCalls, ANodesOwnVisitMovesItsDrawingWithTheMatrixStack)
+{
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    kmMat4 start;
+    kmMat4Translation(&start, 1, 2, 0);
+    kmGLMultMatrix(&start);
+
+    Shifted node;
+    node.visit();
+    EXPECT_FLOAT_EQ(node.drawnAt.x, 11);
+    EXPECT_FLOAT_EQ(node.drawnAt.y, 22);
+    kmMat4 after;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &after);
+    EXPECT_FLOAT_EQ(after.mat[12], 1);
+    EXPECT_FLOAT_EQ(after.mat[13], 2);
+    kmGLPopMatrix();
+}
+
+TEST(PartCalls, SupportFunctions)
+{
+    const struct
+    {
+        unsigned long in;
+        unsigned long pot;
+    } pots[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {1025, 2048}, {1ul << 31, 1ul << 31}};
+    for (const auto& c : pots) EXPECT_EQ(ccNextPOT(c.in), c.pot) << c.in;
+
+    const struct
+    {
+        const char* in;
+        const char* out;  // null: refused
+    } texts[] = {{"aGVsbG8=", "hello"}, {"aGVs\nbG8=", "hello"}, {"YQ==", "a"}, {"Y", nullptr}, {"", nullptr}};
+    for (const auto& c : texts) {
+        unsigned char* out = nullptr;
+        int length = base64Decode(reinterpret_cast<const unsigned char*>(c.in), std::strlen(c.in), &out);
+        if (!c.out) {
+            EXPECT_EQ(length, 0) << c.in;
+            EXPECT_EQ(out, nullptr) << c.in;
+            continue;
+        }
+        ASSERT_NE(out, nullptr) << c.in;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), c.out);
+        delete[] out;
+    }
+
+    const struct
+    {
+        const char* utf8;
+        std::vector<unsigned short> units;  // empty with valid false: refused
+        bool valid;
+    } utf[] = {{"", {}, true},
+               {"A", {0x41}, true},
+               {"\xC3\xA9", {0xE9}, true},
+               {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}, true},
+               {"\xC0\x80", {}, false}};
+    for (const auto& c : utf) {
+        int length = -1;
+        unsigned short* units = cc_utf16_from_utf8(c.utf8, &length);
+        if (!c.valid) {
+            EXPECT_EQ(units, nullptr) << c.utf8;
+            continue;
+        }
+        ASSERT_NE(units, nullptr) << c.utf8;
+        EXPECT_EQ(length, (int)c.units.size()) << c.utf8;
+        EXPECT_EQ(cc_wcslen(units), (int)c.units.size()) << c.utf8;
+        EXPECT_EQ(std::vector<unsigned short>(units, units + cc_wcslen(units)), c.units) << c.utf8;
+        delete[] units;
+    }
+
+    // AB along x from the origin, 2 long; where CD's line crosses it.
+    const struct
+    {
+        float ax, ay, bx, by, cx, cy, dx, dy;
+        bool crosses;
+        float t;
+    } lines[] = {{0, 0, 2, 0, 1, -1, 1, 1, true, 0.5f}, {0, 0, 2, 0, 3, -1, 3, 1, true, 1.5f},
+                 {0, 0, 2, 0, 0, 1, 2, 1, false, 0},    {0, 0, 0, 0, 1, -1, 1, 1, false, 0},
+                 {0, 0, 2, 0, 1, 1, 1, 1, false, 0},    {0, 0, 0, 2, -1, 1, 1, 1, true, 0.5f}};
+    for (const auto& c : lines) {
+        float t = -1;
+        EXPECT_EQ(ccVertexLineIntersect(c.ax, c.ay, c.bx, c.by, c.cx, c.cy, c.dx, c.dy, &t), c.crosses);
+        if (c.crosses) {
+            EXPECT_NEAR(t, c.t, 1e-5f);
+        }
+    }
+}
+
+TEST(PartCalls, InflatersArePlainFunctions)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
+    uLongf packedLength = compressBound(text.size());
+    std::vector<unsigned char> packed(packedLength);
+    ASSERT_EQ(compress(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
+    packed.resize(packedLength);
+
+    unsigned char* out = nullptr;
+    ASSERT_EQ(ccInflateMemory(packed.data(), packed.size(), &out), text.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), text.size()), text);
+    delete[] out;
+    for (unsigned int hint : {1u, 64u, (unsigned int)text.size(), 1u << 20}) {
+        ASSERT_EQ(ccInflateMemoryWithHint(packed.data(), packed.size(), &out, hint), text.size()) << hint;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), text.size()), text) << hint;
+        delete[] out;
+    }
+    EXPECT_EQ(ccInflateMemory(packed.data(), 3, &out), 0u);
+    EXPECT_EQ(out, nullptr);
+
+    basalt::test::TempDir dir;
+    const std::string gz = dir.file("text.gz");
+    gzFile file = gzopen(gz.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(gzwrite(file, text.data(), text.size()), (int)text.size());
+    gzclose(file);
+    ASSERT_EQ(ccInflateGZipFile(gz.c_str(), &out), (int)text.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), text.size()), text);
+    std::free(out);
+
+    const unsigned int n = text.size();
+    std::vector<unsigned char> ccz = {'C',
+                                      'C',
+                                      'Z',
+                                      '!',
+                                      0,
+                                      0,
+                                      0,
+                                      2,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      (unsigned char)(n >> 24),
+                                      (unsigned char)(n >> 16),
+                                      (unsigned char)(n >> 8),
+                                      (unsigned char)n};
+    ccz.insert(ccz.end(), packed.begin(), packed.end());
+    ASSERT_TRUE(basalt::test::writeBytes(dir.file("text.ccz"), ccz));
+    ASSERT_EQ(ccInflateCCZFile(dir.file("text.ccz").c_str(), &out), (int)text.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), text.size()), text);
+    std::free(out);
+    EXPECT_EQ(ccInflateCCZFile(dir.file("none.ccz").c_str(), &out), -1);
+    EXPECT_EQ(out, nullptr);
+}
+
+namespace {
+
+class FieldListener : public CCObject
+{
+public:
+    void onEvent(CCObject*, ui::TextFieldEventType type) { events.push_back(type); }
+    std::vector<ui::TextFieldEventType> events;
+};
+
+}  // namespace
+
+TEST(PartCalls, TextFieldEventsCarryTheirType)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    FieldListener listener;
+    ui::TextField* field = ui::TextField::create();
+    field->addEventListenerTextField(&listener, textfieldeventselector(FieldListener::onEvent));
+    field->getTextFieldRenderer()->setAttachWithIME(true);
+    field->update(0);
+    EXPECT_EQ(listener.events, std::vector<ui::TextFieldEventType>{ui::TEXTFIELD_EVENT_ATTACH_WITH_IME});
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+TEST(PartCalls, AnArmaturePlaysByIndexThroughItsOwnHeader)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    basalt::test::TempDir dir;
+    ASSERT_TRUE(basalt::test::writeText(dir.file("walker.json"),
+                                        R"({"armature_data": [{"name": "walker", "bone_data": [{"name": "body"}]}],
+            "animation_data": [{"name": "walker", "mov_data": [
+              {"name": "idle", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0, "dI": -1}, {"fi": 1, "dI": -1}]}]},
+              {"name": "run", "dr": 2, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0, "dI": -1}, {"fi": 1, "dI": -1}]}]}]}]})"));
+    CCArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(dir.file("walker.json").c_str());
+    CCArmature* armature = CCArmature::create("walker");
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->playWithIndex(1);
+    EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "run");
+    armature->getAnimation()->playWithIndex(0);
+    EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "idle");
+    CCArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(dir.file("walker.json").c_str());
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+namespace {
+
+// A script engine that records what it is asked to run and drop.
+class RecordingEngine : public CCScriptEngineProtocol
+{
+public:
+    struct Run
+    {
+        int handler;
+        float dt;
+        bool operator==(const Run& o) const { return handler == o.handler && dt == o.dt; }
+    };
+    explicit RecordingEngine(std::vector<Run>* runs, std::vector<int>* removed)
+        : m_runs(runs)
+        , m_removed(removed)
+    {
+    }
+    void removeScriptObjectByCCObject(CCObject*) override {}
+    void removeScriptHandler(int handler) override { m_removed->push_back(handler); }
+    int executeSchedule(int handler, float dt, CCNode*) override
+    {
+        m_runs->push_back({handler, dt});
+        return 0;
+    }
+
+private:
+    std::vector<Run>* m_runs;
+    std::vector<int>* m_removed;
+};
+
+class ScriptedNode : public CCNode
+{
+public:
+    int& updateHandler() { return m_nUpdateScriptHandler; }
+};
+
+class ScriptedTimer : public CCTimer
+{
+public:
+    int& handler() { return m_nScriptHandler; }
+};
+
+class DirectorFields : public CCDirector
+{
+public:
+    static char* CCDirector::*fpsText() { return &DirectorFields::m_pszFPS; }
+};
+
+}  // namespace
+
+// The script handler fields start at 0 and stay there with no engine; one
+// an engine hands out is run by the update or the timer and dropped when
+// the update ends.
+TEST(PartCalls, ScriptHandlerFieldsRunOnlyWithAnEngine)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCDirector* director = CCDirector::sharedDirector();
+    ASSERT_NE(director->*DirectorFields::fpsText(), nullptr);
+
+    std::vector<RecordingEngine::Run> runs;
+    std::vector<int> removed;
+    for (bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "with an engine" : "without an engine");
+        runs.clear();
+        removed.clear();
+        if (engine) CCScriptEngineManager::sharedManager()->setScriptEngine(new RecordingEngine(&runs, &removed));
+
+        ScriptedNode* node = new ScriptedNode();
+        EXPECT_EQ(node->updateHandler(), 0);
+        node->updateHandler() = 5;
+        node->update(0.25f);
+        node->unscheduleUpdate();
+        EXPECT_EQ(node->updateHandler(), 0);
+        node->release();
+
+        ScriptedTimer* timer = new ScriptedTimer();
+        timer->initWithTarget(nullptr, nullptr, 0.5f, kCCRepeatForever, 0);
+        EXPECT_EQ(timer->handler(), 0);
+        timer->handler() = 9;
+        timer->update(0);
+        timer->update(0.5f);
+        timer->release();
+
+        if (engine) {
+            EXPECT_EQ(runs, (std::vector<RecordingEngine::Run>{{5, 0.25f}, {9, 0.5f}}));
+            EXPECT_EQ(removed, std::vector<int>{5});
+            CCScriptEngineManager::sharedManager()->removeScriptEngine();
+        } else {
+            EXPECT_TRUE(runs.empty());
+        }
+    }
+}
