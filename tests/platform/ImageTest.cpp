@@ -751,7 +751,8 @@ std::vector<unsigned char> lossy(const std::vector<unsigned char>& rgba, int wid
 // or without alpha and with a chunk the decoder skips, the picture's data
 // straight after "WEBP" with no chunk header, small and larger than one
 // piece fed to the incremental decoder) and each one cut short, its sizes
-// promising more or less than there is, or followed by more bytes, a
+// promising more or less than there is, a byte of it damaged, or followed
+// by more bytes, a
 // decoding asked to stop but never stopped reads exactly what the plain
 // one reads: the same refusal, or the same size, alpha rule and pixels.
 TEST(ImageDecoding, AWebpDecodesAlikeWhetherOrNotItCanBeStopped)
@@ -817,6 +818,14 @@ TEST(ImageDecoding, AWebpDecodesAlikeWhetherOrNotItCanBeStopped)
             const size_t riffSize = le32At(whole, 4) + static_cast<size_t>(change);
             for (int i = 0; i < 4; ++i) resized[4 + i] = static_cast<unsigned char>(riffSize >> (8 * i));
             out.push_back({"RIFF size " + std::to_string(change), resized});
+        }
+        // A byte of the picture's data changed: damage each decoder may
+        // meet at its own point.
+        for (size_t at : {size_t(30), size_t(34), size_t(35), whole.size() / 2}) {
+            if (at >= whole.size()) continue;
+            std::vector<unsigned char> damaged = whole;
+            damaged[at] = static_cast<unsigned char>(damaged[at] ^ 0x5a);
+            out.push_back({"byte " + std::to_string(at) + " changed", damaged});
         }
         std::vector<unsigned char> longer = whole;
         longer.insert(longer.end(), {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff});

@@ -714,6 +714,18 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
                 status = WebPIUpdate(decoder, bytes, fed);
             }
             WebPIDelete(decoder);
+            // Damaged picture data the incremental decoder gives up on, the
+            // one-call decoder may still read (lossy data whose damage each
+            // meets at another point): it decides, over the whole file as
+            // the plain decoding reads it, unless a stop has come. Only a
+            // damaged file costs this second decoding, bounded as the first.
+            if (!stopped && status != VP8_STATUS_OK) {
+                if (stopAsked(options)) {
+                    stopped = true;
+                } else {
+                    status = WebPDecode(data, length, &config);
+                }
+            }
         }
     }
     WebPFreeDecBuffer(&config.output);
