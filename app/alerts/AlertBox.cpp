@@ -178,6 +178,13 @@ float AlertBox::extraMessageHeight(CCLabelTTF* label, const std::string& message
     return std::min(needed, limit - kFrameSize.height);
 }
 
+void AlertBox::close()
+{
+    if (!getParent()) return;
+    m_answer = nullptr;
+    removeFromParentAndCleanup(true);
+}
+
 void AlertBox::pressed(CCObject* sender)
 {
     CCNode* item = dynamic_cast<CCNode*>(sender);

@@ -42,6 +42,10 @@ public:
     // the ':' after it fit one line of a message.
     static std::string fileNameForMessage(const std::string& name);
 
+    // Takes the box off the scene unanswered, for a notice whose reason
+    // has gone; nothing when it is not shown.
+    void close();
+
     using ModalLayer::init;
     bool init(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
               Answer answer);

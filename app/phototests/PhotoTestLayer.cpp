@@ -380,6 +380,11 @@ bool PhotoTestLayer::readingRoom(int slot, CCPoint* centre, float* inner) const
     return true;
 }
 
+PhotoTestLayer::~PhotoTestLayer()
+{
+    if (busyNotice) busyNotice->release();
+}
+
 ui::Button* PhotoTestLayer::button(int tag) const
 {
     ui::TouchGroup* group = (tag == kAlbumButtonTag || tag == kCameraButtonTag) ? pickerGroup : mainGroup;
@@ -601,7 +606,11 @@ void PhotoTestLayer::sayStillReading(const char* messageKey)
     const std::string title = localizedString("photobusy");
     AlertBox* shown = AlertBox::topmost();
     if (shown && shown->title() == title) return;
-    AlertBox::show(title, localizedString(messageKey), {localizedString("alertok")}, nullptr);
+    AlertBox* notice = AlertBox::show(title, localizedString(messageKey), {localizedString("alertok")}, nullptr);
+    if (!notice) return;
+    notice->retain();
+    if (busyNotice) busyNotice->release();
+    busyNotice = notice;
 }
 
 int PhotoTestLayer::slotBeingFilled() const
@@ -624,6 +633,14 @@ void PhotoTestLayer::pollFaceResult(float)
 void PhotoTestLayer::showReading(float)
 {
     const bool reading = photoBeingRead != 0;
+    // The read the notice spoke of has ended, with a photo or with an alert
+    // of its own over the notice: the notice goes, as nothing is read any
+    // more.
+    if (!reading && busyNotice) {
+        busyNotice->close();
+        busyNotice->release();
+        busyNotice = nullptr;
+    }
     if (!readingLine || readingLine->isVisible() == reading) return;
     const int slot = slotBeingFilled();
     // The read has ended without a photo (its alert shows): the next photo

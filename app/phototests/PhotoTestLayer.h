@@ -28,6 +28,8 @@ class TouchGroup;
 }  // namespace ui
 }  // namespace basalt
 
+class AlertBox;
+
 // The tags that mean the same on every photo test screen: the album and
 // camera buttons, and the photo frame buttons, kFrameButtonTag + slot
 // (0 upper or upper left, 1 upper right, 2 lower).
@@ -113,7 +115,7 @@ public:
         : GameLayer(Touches::None)
     {
     }
-    ~PhotoTestLayer() override = default;
+    ~PhotoTestLayer() override;
 
     using GameLayer::init;
     virtual bool init(int gameId);
@@ -130,7 +132,8 @@ public:
     // Each frame: the reading line stands in the frame the photo was picked
     // for while it is read (photoBeingRead), the frame's caption hidden
     // under it, from the pick until the photo or the album's alert; then
-    // that frame's caption comes back unless a photo filled it.
+    // that frame's caption comes back unless a photo filled it, and the
+    // notice that the photo was still being read, if it still shows, goes.
     void showReading(float dt);
     basalt::CCLabelTTF* getReadingLine() const { return readingLine; }
 
@@ -185,7 +188,8 @@ protected:
     void askForPhoto(bool camera);
     // The notice that a photo is still being read, with the table's
     // message of the key: one at a time, so that one answer closes it (a
-    // press while one shows adds none).
+    // press while one shows adds none). It is kept (busyNotice) until the
+    // read ends, which takes it down if it still shows.
     void sayStillReading(const char* messageKey);
     // The slot the photo being read goes to: the one it was picked for,
     // whatever frame was tapped since; the frame last tapped when no pick
@@ -239,6 +243,8 @@ protected:
     basalt::CCLabelTTF* readingLine = nullptr;
     basalt::CCNode* neededFrameMark = nullptr;
     int neededSlot = -1;
+    // The notice sayStillReading showed last, held until the read ends.
+    AlertBox* busyNotice = nullptr;
     std::string m_lastPicture;
 
 private:

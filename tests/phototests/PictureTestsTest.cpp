@@ -808,6 +808,94 @@ TEST_F(PhotoFrameTest, PressesInOneReportWhileAPhotoIsReadBringOneNotice)
     }
 }
 
+// The notice that a photo is still being read goes when the read ends,
+// whether the notice is answered or not: Album, Camera or Analyse pressed
+// while a photo is read, the notice left open, then the read ends with the
+// photo shown, or refused with the album's alert over the notice; once
+// that alert is answered nothing is left on screen, in both languages: no
+// alert box, and the screen drawn as it was before the notice (the dimmed
+// backdrop of any box covers its corners).
+TEST_F(PhotoFrameTest, TheBusyNoticeGoesWithTheReadItSpokeOf)
+{
+    hintsSeen();
+    setBoolPreference("hasrate100", true);
+    EnglishTableAtTheEnd english;
+    const struct
+    {
+        int id;
+        int pressed;  // the button pressed while the photo is read
+    } cases[] = {{30, kAlbumButtonTag}, {30, 6}, {35, kCameraButtonTag}, {35, 3}};
+    for (const char* file : {"localstr.plist", "localstr_ch_s.plist"}) {
+        ASSERT_TRUE(useStringTable(file)) << file;
+        const bool chinese = std::string(file) == "localstr_ch_s.plist";
+        for (const auto& c : cases) {
+            for (bool shown : {true, false}) {
+                const std::string name = std::to_string(c.id) + "-" + std::to_string(c.pressed) +
+                                         (shown ? "-shown" : "-refused") + (chinese ? "-zh" : "-en");
+                SCOPED_TRACE(file + std::string(" ") + name);
+                currentGameId = c.id;
+                PhotoTestLayer* test = start<PhotoTestLayer>(c.id);
+                ASSERT_NE(nullptr, test);
+                tapNode(test->button(20));
+                step(1);
+                tapNode(test->button(kAlbumButtonTag));
+                photoBeingRead = 1;  // the platform has begun to read it
+                step(1);
+                const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
+                const CCPoint origin = CCDirector::sharedDirector()->getVisibleOrigin();
+                const CCPoint corners[4] = {origin + CCPoint(4, 4), origin + CCPoint(visible.width - 4, 4),
+                                            origin + CCPoint(4, visible.height - 4),
+                                            origin + CCPoint(visible.width - 4, visible.height - 4)};
+                std::vector<basalt::test::Pixel> before;
+                for (const CCPoint& p : corners) before.push_back(pixelDrawnAt(p));
+
+                tapNode(test->button(c.pressed));
+                step(1);
+                ASSERT_EQ(1, alertBoxesShown());
+                AlertBox* notice = AlertBox::topmost();
+                ASSERT_NE(nullptr, notice);
+                EXPECT_EQ(std::string(localizedString("photobusy")), notice->title());
+                EXPECT_NE(basalt::test::toString(before[0]), basalt::test::toString(pixelDrawnAt(corners[0])));
+                keepPicture(*this, "busy-notice-" + name + "-1-notice.png");
+
+                // The read ends as the platform ends it: the flag down, then
+                // the photo handed over, or the album's alert shown.
+                photoBeingRead = 0;
+                if (shown) {
+                    CCSprite* photo = redPhoto(c.id, shapes[0]);
+                    ASSERT_NE(nullptr, photo);
+                    ASSERT_TRUE(handOverPhoto(photo, c.id));
+                } else {
+                    AlertBox::show(localizedString("photounusable"),
+                                   "photo.png: " + std::string(localizedString("reasonunreadable")),
+                                   {localizedString("alertok")}, nullptr);
+                }
+                step(1);
+                keepPicture(*this, "busy-notice-" + name + "-2-read-ended.png");
+                if (!shown) {
+                    AlertBox* refusal = AlertBox::topmost();
+                    ASSERT_NE(nullptr, refusal);
+                    EXPECT_EQ(std::string(localizedString("photounusable")), refusal->title());
+                    tapNode(refusal->buttons().at(0));
+                    step(1);
+                }
+                keepPicture(*this, "busy-notice-" + name + "-3-after-ok.png");
+                EXPECT_EQ(0, alertBoxesShown());
+                EXPECT_EQ(nullptr, AlertBox::topmost());
+                for (size_t i = 0; i < 4; ++i) {
+                    EXPECT_EQ(basalt::test::toString(before[i]), basalt::test::toString(pixelDrawnAt(corners[i])))
+                        << "corner " << i;
+                }
+                EXPECT_EQ(shown, test->isSlotFilled(0));
+                // And none comes later.
+                stepSeconds(0.5);
+                EXPECT_EQ(0, alertBoxesShown());
+                leave();
+            }
+        }
+    }
+}
+
 // The age test says in its frame that a picked photo is being read, as the
 // other photo tests do: the same words, dark and readable, inside the
 // portrait frame's white border, from the pick until the photo comes or

@@ -682,6 +682,179 @@ TEST(ImageDecoding, EveryFormatGivesItsDecodingUpBetweenRowsWhenAsked)
     EXPECT_FALSE(ccDecodeImage(promising.data(), promising.size(), stoppably, never));
 }
 
+// The WebP container in its several shapes, built from the encoder's own
+// files: the bitstream of a simple file, chunks and the RIFF header around
+// them.
+namespace {
+namespace webp_shapes {
+
+void putLe32(std::vector<unsigned char>& out, size_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+size_t le32At(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return static_cast<size_t>(bytes[at]) | static_cast<size_t>(bytes[at + 1]) << 8 |
+           static_cast<size_t>(bytes[at + 2]) << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
+}
+
+std::vector<unsigned char> chunk(const char* tag, const std::vector<unsigned char>& data)
+{
+    std::vector<unsigned char> out(tag, tag + 4);
+    putLe32(out, data.size());
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2) out.push_back(0);
+    return out;
+}
+
+std::vector<unsigned char> riff(const std::vector<unsigned char>& payload)
+{
+    std::vector<unsigned char> out = {'R', 'I', 'F', 'F'};
+    putLe32(out, 4 + payload.size());
+    out.insert(out.end(), {'W', 'E', 'B', 'P'});
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// The data of a simple file's one chunk ("VP8 " or "VP8L").
+std::vector<unsigned char> bitstream(const std::vector<unsigned char>& simple)
+{
+    const size_t size = le32At(simple, 16);
+    return std::vector<unsigned char>(simple.begin() + 20, simple.begin() + 20 + static_cast<long>(size));
+}
+
+// The extended header: the flags (0x10 alpha) and the canvas.
+std::vector<unsigned char> vp8x(unsigned char flags, int width, int height)
+{
+    std::vector<unsigned char> data = {flags, 0, 0, 0};
+    for (int side : {width - 1, height - 1}) {
+        for (int shift = 0; shift < 24; shift += 8) data.push_back(static_cast<unsigned char>(side >> shift));
+    }
+    return chunk("VP8X", data);
+}
+
+std::vector<unsigned char> lossy(const std::vector<unsigned char>& rgba, int width, int height)
+{
+    uint8_t* output = nullptr;
+    const size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, 90, &output);
+    std::vector<unsigned char> out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+}  // namespace webp_shapes
+}  // namespace
+
+// The image face decodes a WebP one way whether or not its caller can stop
+// it: over the container's shapes (simple lossy and lossless, extended with
+// or without alpha and with a chunk the decoder skips, the picture's data
+// straight after "WEBP" with no chunk header, small and larger than one
+// piece fed to the incremental decoder) and each one cut short, its sizes
+// promising more or less than there is, a byte of it damaged, or followed
+// by more bytes, a
+// decoding asked to stop but never stopped reads exactly what the plain
+// one reads: the same refusal, or the same size, alpha rule and pixels.
+TEST(ImageDecoding, AWebpDecodesAlikeWhetherOrNotItCanBeStopped)
+{
+    using namespace webp_shapes;
+    struct Shape
+    {
+        std::string what;
+        std::vector<unsigned char> bytes;
+        bool plainlyRead;  // whole, as made here
+    };
+    std::vector<Shape> shapes;
+    const int small = 4, w = 96, h = 64;
+    for (int side : {small, w}) {
+        const int sideH = side == small ? small : h;
+        const std::vector<unsigned char> noise = noisePixels(side, sideH);
+        std::vector<unsigned char> opaque = noise;
+        for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        const std::string size = std::to_string(side) + " x " + std::to_string(sideH);
+        const std::vector<unsigned char> lossless = webpBytes(noise, side, sideH);
+        const std::vector<unsigned char> lossyOpaque = lossy(opaque, side, sideH);
+        const std::vector<unsigned char> lossyAlpha = lossy(noise, side, sideH);
+        const std::vector<unsigned char> vp8l = bitstream(lossless), vp8 = bitstream(lossyOpaque);
+        std::vector<unsigned char> skipped = vp8x(0x10, side, sideH);
+        const std::vector<unsigned char> extra = chunk("XTRA", {1, 2, 3});
+        skipped.insert(skipped.end(), extra.begin(), extra.end());
+        const std::vector<unsigned char> image = chunk("VP8L", vp8l);
+        skipped.insert(skipped.end(), image.begin(), image.end());
+        std::vector<unsigned char> extendedLossless = vp8x(0x10, side, sideH);
+        extendedLossless.insert(extendedLossless.end(), image.begin(), image.end());
+        shapes.push_back({"simple lossy " + size, lossyOpaque, true});
+        shapes.push_back({"simple lossless " + size, lossless, true});
+        shapes.push_back({"extended lossy with alpha " + size, lossyAlpha, true});
+        shapes.push_back({"extended lossless " + size, riff(extendedLossless), true});
+        shapes.push_back({"extended, a chunk skipped " + size, riff(skipped), true});
+        shapes.push_back({"lossless data after WEBP " + size, riff(vp8l), true});
+        shapes.push_back({"lossy data after WEBP " + size, riff(vp8), true});
+    }
+    // Each shape as made, then changed as a damaged or hostile file would be.
+    struct Variant
+    {
+        std::string what;
+        std::vector<unsigned char> bytes;
+    };
+    auto variantsOf = [](const std::vector<unsigned char>& whole) {
+        std::vector<Variant> out = {{"whole", whole}};
+        for (size_t cut :
+             {size_t(12), size_t(16), size_t(20), size_t(24), size_t(30), whole.size() / 2, whole.size() - 1}) {
+            if (cut >= whole.size()) continue;
+            std::vector<unsigned char> shorter(whole.begin(), whole.begin() + static_cast<long>(cut));
+            out.push_back({"cut to " + std::to_string(cut), shorter});
+            // The RIFF header saying the length cut to: only what is inside
+            // it says more.
+            if (cut >= 8) {
+                shorter[4] = shorter[5] = shorter[6] = shorter[7] = 0;
+                const size_t riffSize = cut - 8;
+                for (int i = 0; i < 4; ++i) shorter[4 + i] = static_cast<unsigned char>(riffSize >> (8 * i));
+                out.push_back({"cut to " + std::to_string(cut) + ", the RIFF size too", shorter});
+            }
+        }
+        for (int change : {-2, -1, 1, 2}) {
+            std::vector<unsigned char> resized = whole;
+            const size_t riffSize = le32At(whole, 4) + static_cast<size_t>(change);
+            for (int i = 0; i < 4; ++i) resized[4 + i] = static_cast<unsigned char>(riffSize >> (8 * i));
+            out.push_back({"RIFF size " + std::to_string(change), resized});
+        }
+        // A byte of the picture's data changed: damage each decoder may
+        // meet at its own point.
+        for (size_t at : {size_t(30), size_t(34), size_t(35), whole.size() / 2}) {
+            if (at >= whole.size()) continue;
+            std::vector<unsigned char> damaged = whole;
+            damaged[at] = static_cast<unsigned char>(damaged[at] ^ 0x5a);
+            out.push_back({"byte " + std::to_string(at) + " changed", damaged});
+        }
+        std::vector<unsigned char> longer = whole;
+        longer.insert(longer.end(), {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff});
+        out.push_back({"8 bytes past the RIFF size", longer});
+        return out;
+    };
+    for (const Shape& shape : shapes) {
+        for (const Variant& v : variantsOf(shape.bytes)) {
+            SCOPED_TRACE(shape.what + ", " + v.what);
+            CCDecodedBitmap plain;
+            const bool plainly = ccDecodeImage(v.bytes.data(), v.bytes.size(), plain);
+            if (v.what == "whole") {
+                EXPECT_EQ(shape.plainlyRead, plainly);
+            }
+            CCImageDecodeOptions never;
+            never.stopRequested = [] { return false; };
+            CCDecodedBitmap stoppable;
+            const bool stoppably = ccDecodeImage(v.bytes.data(), v.bytes.size(), stoppable, never);
+            EXPECT_EQ(plainly, stoppably);
+            if (!plainly || !stoppably) continue;
+            ASSERT_EQ(plain.width, stoppable.width);
+            ASSERT_EQ(plain.height, stoppable.height);
+            EXPECT_EQ(plain.premultiplied, stoppable.premultiplied);
+            EXPECT_EQ(0, std::memcmp(plain.pixels.get(), stoppable.pixels.get(),
+                                     static_cast<size_t>(plain.width) * plain.height * 4));
+        }
+    }
+}
+
 TEST(ImageRawData, TheGivenLengthMustCoverTheSize)
 {
     std::vector<unsigned char> pixels(2 * 3 * 4, 0xAB);
