@@ -4,33 +4,18 @@
 // told apart by their run-time type name only, since naming one here would
 // make the linker keep its object file and hide a missing one.
 
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <typeinfo>
 
 #include "extensions/GUI/ObjectFactory.h"
+#include "GUI_registration/linked_each_way/TypeName.h"
 #include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"
 
 using namespace basalt;
 using namespace basalt::extension;
-
-namespace {
-
-std::string dynamicTypeName(const CCObject* object)
-{
-    if (!object) return "(nothing)";
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*object).name();
-    std::free(demangled);
-    return name;
-}
-
-}  // namespace
 
 TEST(FactoryRegistration, EveryRegisteredNameCreatesItsClass)
 {
