@@ -155,6 +155,16 @@ function(check_link name)
   endif()
 endfunction()
 
+# classes_by_name (ClassesByName.cpp), built one way and kept in <folder>:
+# it makes the library's widgets, readers and components by name, with no
+# call. (Its second form, with a button class of its own, names the layout
+# reader and so links the same any way: the tests' own build runs it.)
+set(by_name ${SOURCE}/tests/GUI_registration/linked_each_way)
+set(ENV{CLASSES_BY_NAME_HOME} ${WORK}/classes-by-name-home)
+function(run_classes_by_name way folder)
+  run_step(classes-by-name-${way} ${folder}/classes_by_name)
+endfunction()
+
 # The CMake package. The example is a new project, configured with the
 # engine's findings about the same compiler (CompilerFindings.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/CompilerFindings.cmake)
@@ -163,9 +173,13 @@ list(JOIN link_flags " " exe_linker_flags)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/hello -B ${WORK}/hello -DCMAKE_BUILD_TYPE=
          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE}
          "-DCMAKE_EXE_LINKER_FLAGS=${exe_linker_flags}"
-         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix})
+         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_INSTALL_PREFIX=${prefix}
+         # The program that makes the library's classes by name, added to
+         # the same project once it has found the package.
+         -DCMAKE_PROJECT_hello_INCLUDE=${by_name}/ClassesByName.cmake -DCLASSES_BY_NAME_WHEN_FOUND=ON)
 run_step(build ${CMAKE_COMMAND} --build ${WORK}/hello -j 2)
 check_link(build)
+run_classes_by_name(package ${WORK}/hello)
 # The guide's touch: the engine hands the game its --touch option, the
 # scripted touch reaches the layer's handler (exit 0, the handler's line),
 # one beside the ball does not (exit 3: the pkg-config build's run below),
@@ -224,6 +238,21 @@ file(CREATE_LINK ${SOURCE}/examples/hello/resources ${WORK}/resources SYMBOLIC)
 # itself ends well (the game says 3 only then) and draws its frame.
 run_game(hello-pkg-config ${WORK}/hello-pc EXIT 3 --frames 3 --touch 20,20)
 
+# The program by name, by the extensions' pkg-config file. Its object
+# serves the archives' link below too.
+execute_process(COMMAND ${PKG_CONFIG} --cflags basalt-extensions OUTPUT_VARIABLE cflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${PKG_CONFIG} --libs basalt-extensions OUTPUT_VARIABLE extension_libs
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+separate_arguments(extension_libs UNIX_COMMAND "${extension_libs}")
+file(MAKE_DIRECTORY ${WORK}/by-name-pc ${WORK}/by-name-archives)
+run_step(pkg-config-compile-by-name ${CCACHE} ${CXX} -std=c++17 -c ${by_name}/ClassesByName.cpp ${cflags}
+         -o ${WORK}/classes_by_name.o)
+run_step(pkg-config-link-by-name ${CXX} ${link_flags} ${WORK}/classes_by_name.o ${extension_libs}
+         -o ${WORK}/by-name-pc/classes_by_name)
+check_link(pkg-config-link-by-name)
+run_classes_by_name(pkg-config ${WORK}/by-name-pc)
+
 # The archives by hand, in dependency order (the backend, then the core),
 # then the system libraries they use: no flag keeps the backend in, the
 # application the game makes installs it.
@@ -245,6 +274,17 @@ if(NOT step_err MATCHES "^hello: the scripted touch at 240,160 never played: [^\
   message(FATAL_ERROR "hello-archives: stderr should be the one line of a touch never played\n"
                       "--- stderr:\n${step_err}")
 endif()
+
+# The program by name from the archives by hand, the extensions' and the
+# sound engine's before the engine's, and the system libraries the
+# extensions' pkg-config file names after them.
+set(extension_system_libs ${extension_libs})
+list(FILTER extension_system_libs EXCLUDE REGEX "^-L|^-lbasalt")
+run_step(archives-link-by-name ${CXX} ${link_flags} ${WORK}/classes_by_name.o ${prefix}/lib/libbasalt_extensions.a
+         ${prefix}/lib/libbasalt_audio.a ${prefix}/lib/libbasalt_platform.a ${prefix}/lib/libbasalt.a
+         ${extension_system_libs} -o ${WORK}/by-name-archives/classes_by_name)
+check_link(archives-link-by-name)
+run_classes_by_name(archives ${WORK}/by-name-archives)
 
 # The prefix elsewhere, the first one gone: nothing may point back.
 # The installed example's run is also the one with the guide's touch, and

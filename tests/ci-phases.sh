@@ -24,8 +24,10 @@ exit 0
 STUB
 done
 printf '#!/bin/bash\nexit 0\n' >"$work/scripts/check-format"
-printf '#!/bin/bash\nexit 0\n' >"$work/build/hello-subdir/hello"
-chmod +x "$work/bin/"* "$work/scripts/check-format" "$work/build/hello-subdir/hello"
+for program in hello classes_by_name classes_by_name_own_button; do
+  printf '#!/bin/bash\nexit 0\n' >"$work/build/hello-subdir/$program"
+done
+chmod +x "$work/bin/"* "$work/scripts/check-format" "$work/build/hello-subdir/"*
 
 # expect NAME FAIL EXIT_CODE PATTERN...: runs CI with the stand-ins failing
 # on FAIL and checks the exit code and that each pattern (an extended

@@ -1,5 +1,7 @@
 #include "extensions/GUI/ObjectFactory.h"
 
+#include <cstring>
+
 #include "basalt/base/CCCommon.h"
 
 namespace basalt {
@@ -37,14 +39,13 @@ ObjectFactory* ObjectFactory::getInstance()
     return s_instance;
 }
 
-bool ObjectFactory::refusedBeforeRegistration(const char* what) const
+ObjectFactory* ObjectFactory::withLibraryClasses() const
 {
-    if (m_libraryClassesRegistered) return false;
-    CCLog("ObjectFactory: %s refused: the library's classes are not registered (this program links no "
-          "layout reader); a program that makes them by name calls "
-          "registerLibraryClasses(ObjectFactory::getInstance()) first",
-          what);
-    return true;
+    // The single instance is made by new, never const: a lookup may add
+    // the library's classes to it.
+    ObjectFactory* factory = const_cast<ObjectFactory*>(this);
+    factory->addLibraryClasses();
+    return factory;
 }
 
 void ObjectFactory::registerType(const TInfo& info)
@@ -57,14 +58,9 @@ void ObjectFactory::registerType(const TInfo& info)
 
 CCObject* ObjectFactory::createObject(const std::string& name)
 {
+    addLibraryClasses();
     auto found = m_typeMap.find(name);
-    if (found == m_typeMap.end() || !found->second.creator) {
-        // A program's own classes may be made while the library's are not
-        // registered; a name that is missing then is most likely the
-        // library's.
-        refusedBeforeRegistration(("\"" + name + "\"").c_str());
-        return nullptr;
-    }
+    if (found == m_typeMap.end() || !found->second.creator) return nullptr;
     return found->second.creator();
 }
 
@@ -76,7 +72,9 @@ void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
               widgetClass.name ? widgetClass.name : "(null)");
         return;
     }
-    if (m_typeMap.count(widgetClass.name)) return;
+    // Each of the three names on its own: a program's record under the
+    // class's name takes that name alone, and leaves the class and its
+    // reader to be found.
     TInfo info;
     info.typeName = widgetClass.name;
     info.creator = widgetClass.create;
@@ -84,25 +82,26 @@ void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
     info.typeName += "Reader";
     info.creator = widgetClass.reader;
     registerType(info);
+    for (const WidgetClass& c : m_widgetClasses) {
+        if (std::strcmp(c.name, widgetClass.name) == 0) return;
+    }
     m_widgetClasses.push_back(widgetClass);
 }
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::string& name) const
 {
-    for (const WidgetClass& c : m_widgetClasses) {
+    for (const WidgetClass& c : withLibraryClasses()->m_widgetClasses) {
         if (name == c.name) return &c;
     }
-    refusedBeforeRegistration(("widget class \"" + name + "\"").c_str());
     return nullptr;
 }
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassOf(CCObject* object) const
 {
     if (!object) return nullptr;
-    for (const WidgetClass& c : m_widgetClasses) {
+    for (const WidgetClass& c : withLibraryClasses()->m_widgetClasses) {
         if (c.isInstance(object)) return &c;
     }
-    refusedBeforeRegistration("widget class of an object");
     return nullptr;
 }
 

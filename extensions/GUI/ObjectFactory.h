@@ -1,14 +1,17 @@
 #pragma once
 // Creation of engine objects by class name, and the widget classes layout
-// files name, each with the reader of its keys. The factory starts empty;
-// the library's classes (every widget, its reader and the scene
-// components) are registered by the class table beside the readers
-// (extensions/studio/ClassRegistry.h) when the program starts, and once
-// more by the layout reader when it is first made, so a program that reads
-// layouts needs no call of its own. A program that uses only the widgets
-// links none of the readers, and so finds no class by name. A program adds
-// classes of its own with a TInfo record, or a widget class with its
-// reader with registerWidgetClass; the first registration of a name stays.
+// files name, each with the reader of its keys. The library's classes
+// (every widget, its reader and the scene components) join the factory at
+// its first lookup, from the class table beside the readers
+// (extensions/studio/ClassRegistry.cpp): the factory's own object file
+// needs the table, so every program that reaches the factory, however it
+// links the library, finds them all by name with no call of its own. A
+// program adds classes of its own with a TInfo record, or a widget class
+// with its reader with registerWidgetClass; the first registration of a
+// name stays, and each name stands alone: a program's record under a
+// library name registered while the program starts (before the first
+// lookup) takes that name and no other, so the library's widget class of
+// that name and its reader stay.
 
 #include <map>
 #include <string>
@@ -56,24 +59,20 @@ public:
     void registerType(const TInfo& info);
     // What the name's creator gives: a new autoreleased object, but for a
     // reader ("<widget class>Reader", "WidgetReader") the process-wide
-    // instance; null for an unknown name. An unknown name asked for while
-    // the library's classes are not registered (whatever a program has
-    // registered of its own) is refused with one line that names the
-    // registerLibraryClasses call.
+    // instance; null for an unknown name.
     CCObject* createObject(const std::string& name);
-    // Registers a widget class: its name creates a widget, and its name
-    // followed by "Reader" gives its reader, unless the name is taken. A
-    // class without a name, creator, reader or test is refused with one
-    // line. The classes are walked in the order registered (widgetClassOf):
-    // a class goes before the classes it derives from.
+    // Registers a widget class: the class is found by its name, its name
+    // creates a widget and its name followed by "Reader" gives its reader,
+    // each unless already taken (a name taken leaves the others to this
+    // class). A class without a name, creator, reader or test is refused
+    // with one line. The classes are walked in the order registered
+    // (widgetClassOf): a class goes before the classes it derives from.
     void registerWidgetClass(const WidgetClass& widgetClass);
-    // The widget class registered under the name, or null (with the line
-    // above while the library's classes are not registered).
+    // The widget class registered under the name, or null.
     const WidgetClass* widgetClassNamed(const std::string& name) const;
     // The first widget class registered that the object is one of: for a
     // class a program derives without registering it, its nearest
-    // registered class. Null for none (with the line above while the
-    // library's classes are not registered).
+    // registered class. Null for none.
     const WidgetClass* widgetClassOf(CCObject* object) const;
     // As createObject, after mapping the class names of older layout files
     // to the current ones (currentClassName).
@@ -82,19 +81,19 @@ public:
     // "Label", "Button"; any other name unchanged.
     static std::string currentClassName(const std::string& name);
 
-    // Said by the class table once it has registered the library's
-    // classes: from then on a name not found is simply unknown.
-    void setLibraryClassesRegistered() { m_libraryClassesRegistered = true; }
-    bool libraryClassesRegistered() const { return m_libraryClassesRegistered; }
+    // Registers the library's classes, once: every lookup above does so
+    // first, so a program never needs to. Defined with the class table
+    // (extensions/studio/ClassRegistry.cpp), which this object file thereby
+    // brings into every program that links it.
+    void addLibraryClasses();
 
 private:
     ObjectFactory() = default;
-    // True, after logging the refusal, while the library's classes are not
-    // registered.
-    bool refusedBeforeRegistration(const char* what) const;
+    // The factory of a lookup, with the library's classes.
+    ObjectFactory* withLibraryClasses() const;
     std::map<std::string, TInfo> m_typeMap;
     std::vector<WidgetClass> m_widgetClasses;
-    bool m_libraryClassesRegistered = false;
+    bool m_libraryClassesAdded = false;
 };
 
 }  // namespace extension

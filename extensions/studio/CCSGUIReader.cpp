@@ -22,7 +22,6 @@
 #include "extensions/GUI/PageView.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
-#include "extensions/studio/ClassRegistry.h"
 #include "extensions/studio/CsbLoader.h"
 #include "extensions/studio/WidgetReader.h"
 
@@ -75,9 +74,6 @@ GUIReader::GUIReader()
     : m_pFileDesignSizes(CCDictionary::create())
 {
     m_pFileDesignSizes->retain();
-    // The library's classes are registered when the program starts; a
-    // program whose own start-up code reads a layout may come first.
-    registerLibraryClasses(ObjectFactory::getInstance());
 }
 
 GUIReader::~GUIReader()

@@ -35,18 +35,20 @@ template <class W> bool isA(CCObject* object)
     return dynamic_cast<W*>(object) != nullptr;
 }
 
-// Every program that links a reader has the library's classes from its
-// start, before its own code makes anything by name.
-struct RegisteredAtStart
-{
-    RegisteredAtStart() { registerLibraryClasses(ObjectFactory::getInstance()); }
-} g_registeredAtStart;
-
 }  // namespace
 
 void registerLibraryClasses(ObjectFactory* factory)
 {
-    if (!factory || factory->libraryClassesRegistered()) return;
+    if (factory) factory->addLibraryClasses();
+}
+
+// Here rather than beside the factory: naming every class, the table keeps
+// each one's object file in every program that links the factory, as a
+// program that makes them only by name names none of them itself.
+void ObjectFactory::addLibraryClasses()
+{
+    if (m_libraryClassesAdded) return;
+    m_libraryClassesAdded = true;
     // The widgets, each with the layout reader's reader of its keys (found
     // by the class a file names, and registered too as "<widget>Reader").
     // A class stands before the classes it derives from, so that a
@@ -66,7 +68,7 @@ void registerLibraryClasses(ObjectFactory* factory)
         {"PageView", &ui::PageView::createInstance, &PageViewReader::createInstance, &isA<ui::PageView>},
         {"Layout", &ui::Layout::createInstance, &LayoutReader::createInstance, &isA<ui::Layout>},
     };
-    for (const ObjectFactory::WidgetClass& c : kWidgets) factory->registerWidgetClass(c);
+    for (const ObjectFactory::WidgetClass& c : kWidgets) registerWidgetClass(c);
 
     struct Entry
     {
@@ -86,9 +88,8 @@ void registerLibraryClasses(ObjectFactory* factory)
         ObjectFactory::TInfo info;
         info.typeName = e.name;
         info.creator = e.creator;
-        factory->registerType(info);
+        registerType(info);
     }
-    factory->setLibraryClassesRegistered();
 }
 
 }  // namespace extension

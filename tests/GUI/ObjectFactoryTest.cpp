@@ -61,3 +61,23 @@ TEST_F(ObjectFactoryTest, TheFirstRegistrationStays)
     ObjectFactory::TInfo fresh("TestOnlyNothing", &makeNothing);
     EXPECT_EQ(ObjectFactory::getInstance()->createObject("TestOnlyNothing"), nullptr);
 }
+
+// A widget class whose name a record already holds keeps that record, and
+// still gets its reader's name and is found as a class: each name stands
+// alone. A second class under a name found is not added.
+TEST_F(ObjectFactoryTest, AWidgetClassUnderATakenNameKeepsItsOtherNames)
+{
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    ObjectFactory::TInfo taken("TestOnlyTakenWidget", &ui::Label::createInstance);
+    factory->registerWidgetClass({"TestOnlyTakenWidget", &ui::Button::createInstance,
+                                  factory->widgetClassNamed("Button")->reader, [](CCObject*) { return false; }});
+    factory->registerWidgetClass(
+        {"TestOnlyTakenWidget", &ui::Button::createInstance, &makeNothing, [](CCObject*) { return false; }});
+
+    EXPECT_NE(dynamic_cast<ui::Label*>(factory->createObject("TestOnlyTakenWidget")), nullptr) << "the record stays";
+    const ObjectFactory::WidgetClass* found = factory->widgetClassNamed("TestOnlyTakenWidget");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->reader, factory->widgetClassNamed("Button")->reader) << "the first class stays";
+    EXPECT_NE(factory->createObject("TestOnlyTakenWidgetReader"), nullptr);
+    EXPECT_EQ(factory->createObject("TestOnlyTakenWidgetReader"), factory->createObject("ButtonReader"));
+}

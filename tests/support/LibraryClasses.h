@@ -1,7 +1,9 @@
 #pragma once
 // Included once by a test program that makes objects by name (widgets,
-// layout readers, scene components): the program registers the library's
-// classes at its start, as every such program does.
+// layout readers, scene components) and registers records of its own in
+// some cases: the library's classes are in the factory before the first
+// case runs, so which record of a name stays does not depend on the order
+// the cases run in. (A program needs no call to find them.)
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,17 @@
 // name without registering anything of the library's, and its own classes,
 // registered before and after the first layout, hide none of the library's.
 
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
 #include "extensions/GUI/ImageView.h"
 #include "extensions/GUI/ObjectFactory.h"
+#include "GUI_registration/linked_each_way/TypeName.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionNode.h"
 #include "extensions/studio/CCActionObject.h"
@@ -48,16 +47,6 @@ public:
 // Registered while the program starts, before anything of the library is
 // used.
 ObjectFactory::TInfo g_badge("Badge", &Badge::createInstance);
-
-std::string dynamicTypeName(const CCObject* object)
-{
-    if (!object) return "(nothing)";
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*object).name();
-    std::free(demangled);
-    return name;
-}
 
 struct Made
 {
