@@ -24,6 +24,7 @@
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/ClassRegistry.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/LayoutTextBudget.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -201,8 +202,9 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     const char* version = DictionaryHelper::sharedHelper()->getStringValue(document, "version");
     std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(version ? getVersionInteger(version) : 0));
     // The sheets and single pictures the layout names, each known by its
-    // file.
+    // file, and the characters of its labels.
     CCPictureBudget pictures(fileName);
+    LayoutTextBudget texts;
     return reader->createWidget(document, m_strFilePath.c_str(), fileName);
 }
 
@@ -232,6 +234,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                 }
                 std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(getVersionInteger(version.c_str())));
                 CCPictureBudget pictures(fileName);
+                LayoutTextBudget texts;
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
             }
         }
