@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
@@ -20,6 +21,7 @@
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/PageView.h"
+#include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/ClassRegistry.h"
@@ -54,6 +56,30 @@ CCData::~CCData()
 // --------------------------------------------------------------- GUIReader
 
 namespace {
+
+// The relative layouts of a tree read whose children cannot all be placed
+// (placed against each other in a ring), told while the file's picture
+// budget is open: one line for the file, not one a layout when each is
+// first drawn. A walk with a stack of its own, as deep as the tree is.
+void tellUnplaceableChildren(ui::Widget* root)
+{
+    std::vector<ui::Widget*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        ui::Widget* widget = pending.back();
+        pending.pop_back();
+        if (ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget)) {
+            scroll->getInnerContainer()->tellUnplaceableChildren();
+        } else if (ui::Layout* layout = dynamic_cast<ui::Layout*>(widget)) {
+            layout->tellUnplaceableChildren();
+        }
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(widget->getChildren(), child)
+        {
+            if (ui::Widget* w = dynamic_cast<ui::Widget*>(child)) pending.push_back(w);
+        }
+    }
+}
 
 // The directory part of a file's full path, with its final "/".
 std::string directoryOf(const char* fileName)
@@ -205,7 +231,9 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     // file, and the characters of its labels.
     CCPictureBudget pictures(fileName);
     LayoutTextBudget texts;
-    return reader->createWidget(document, m_strFilePath.c_str(), fileName);
+    ui::Widget* root = reader->createWidget(document, m_strFilePath.c_str(), fileName);
+    tellUnplaceableChildren(root);
+    return root;
 }
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
@@ -236,6 +264,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                 CCPictureBudget pictures(fileName);
                 LayoutTextBudget texts;
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
+                tellUnplaceableChildren(root);
             }
         }
     }
