@@ -6,8 +6,10 @@
 // - "relative_views": a relative layout of n widgets each placed against
 //   the next one listed (the last against the layout's side), laid out as
 //   a drawn frame does.
+// One iteration a case (the ratio table takes --benchmark_repetitions).
 // Run one case per process under `time -v` for its peak memory and CPU
-// (--benchmark_filter=BM_BitmapFontChars/20000 and so on).
+// (--benchmark_filter=BM_BitmapFontChars/50000: 50,000 and 100,000
+// characters; BM_RelativeViews/1000: 1,000 and 2,000 widgets).
 
 #include <benchmark/benchmark.h>
 
@@ -44,22 +46,30 @@ double secondsToSetText(int characters)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_BitmapFontChars(benchmark::State& state)
+// Times n things placed beside 2n in each iteration, and reports both per
+// thing (counters us_per_<unit>_n and _2n) and their ratio (row
+// <row>_<n>).
+void nBeside2n(benchmark::State& state, const std::string& row, const std::string& unit, double (*timed)(int))
 {
     bench::setUpDrawing();
     const int n = (int)state.range(0);
     double once = 0, twice = 0;
     for (auto _ : state) {
-        once += secondsToSetText(n);
-        twice += secondsToSetText(2 * n);
+        once += timed(n);
+        twice += timed(2 * n);
     }
     const double runs = (double)state.iterations();
-    state.counters["us_per_char_n"] = once / runs / n * 1e6;
-    state.counters["us_per_char_2n"] = twice / runs / (2 * n) * 1e6;
+    state.counters["us_per_" + unit + "_n"] = once / runs / n * 1e6;
+    state.counters["us_per_" + unit + "_2n"] = twice / runs / (2 * n) * 1e6;
     state.counters["2n_to_n"] = twice / once;
-    bench::RatioTable::shared().add("bmfont_chars_" + std::to_string(n), "2n_to_n", twice / once, state.iterations());
+    bench::RatioTable::shared().add(row + "_" + std::to_string(n), "2n_to_n", twice / once, state.iterations());
 }
-BENCHMARK(BM_BitmapFontChars)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BitmapFontChars(benchmark::State& state)
+{
+    nBeside2n(state, "bmfont_chars", "char", &secondsToSetText);
+}
+BENCHMARK(BM_BitmapFontChars)->Arg(5000)->Arg(20000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double secondsToPlace(int views)
 {
@@ -88,19 +98,8 @@ double secondsToPlace(int views)
 
 void BM_RelativeViews(benchmark::State& state)
 {
-    bench::setUpDrawing();
-    const int n = (int)state.range(0);
-    double once = 0, twice = 0;
-    for (auto _ : state) {
-        once += secondsToPlace(n);
-        twice += secondsToPlace(2 * n);
-    }
-    const double runs = (double)state.iterations();
-    state.counters["us_per_view_n"] = once / runs / n * 1e6;
-    state.counters["us_per_view_2n"] = twice / runs / (2 * n) * 1e6;
-    state.counters["2n_to_n"] = twice / once;
-    bench::RatioTable::shared().add("relative_views_" + std::to_string(n), "2n_to_n", twice / once, state.iterations());
+    nBeside2n(state, "relative_views", "view", &secondsToPlace);
 }
-BENCHMARK(BM_RelativeViews)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelativeViews)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
