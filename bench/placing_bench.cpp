@@ -1,6 +1,7 @@
-// What placing many things costs, per thing placed, n of them beside 2n in
-// the same run (the ratio of the two times is near 2 when placing is
-// linear, near 4 when each thing looks at those placed before it):
+// What placing many things costs in CPU time (the main thread's), per
+// thing placed, n of them beside 2n in the same run (the ratio of the two
+// times is near 2 when placing is linear, near 4 when each thing looks at
+// those placed before it):
 // - "bmfont_chars": a bitmap-font label's text of n digits in lines of 50,
 //   set on a fresh label (each glyph sprite made, placed and aligned);
 // - "relative_views": a relative layout of n widgets each placed against
@@ -13,7 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <string>
 
 #include "BenchTiming.h"
@@ -26,7 +28,14 @@ using namespace basalt;
 
 namespace {
 
-using bench::Clock;
+// The main thread's CPU seconds: on a loaded machine the clock on the wall
+// counts the time other programs ran too.
+double cpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
 
 const char* const kFont = "stagelabel.fnt";
 
@@ -34,7 +43,7 @@ double secondsToSetText(int characters)
 {
     std::string text;
     for (int i = 0; i < characters; ++i) text += i % 51 == 50 ? '\n' : (char)('0' + i % 10);
-    const Clock::time_point start = Clock::now();
+    const double start = cpuSeconds();
     CCPoolManager::sharedPoolManager()->push();
     CCLabelBMFont* label = CCLabelBMFont::create("", kFont);
     if (label) {
@@ -43,7 +52,7 @@ double secondsToSetText(int characters)
         benchmark::DoNotOptimize(label->getContentSize());
     }
     CCPoolManager::sharedPoolManager()->pop();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 // Times n things placed beside 2n in each iteration, and reports both per
@@ -53,6 +62,7 @@ void nBeside2n(benchmark::State& state, const std::string& row, const std::strin
 {
     bench::setUpDrawing();
     const int n = (int)state.range(0);
+    timed(n);  // the font, the shaders and the pools' first use, untimed
     double once = 0, twice = 0;
     for (auto _ : state) {
         once += timed(n);
@@ -89,9 +99,9 @@ double secondsToPlace(int views)
         view->setLayoutParameter(parameter);
         layout->addChild(view);
     }
-    const Clock::time_point start = Clock::now();
+    const double start = cpuSeconds();
     layout->sortAllChildren();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = cpuSeconds() - start;
     CCPoolManager::sharedPoolManager()->pop();
     return seconds;
 }
@@ -100,6 +110,6 @@ void BM_RelativeViews(benchmark::State& state)
 {
     nBeside2n(state, "relative_views", "view", &secondsToPlace);
 }
-BENCHMARK(BM_RelativeViews)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelativeViews)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
