@@ -170,6 +170,29 @@ CCSprite* CCLabelBMFont::shownGlyph(int tag)
     return sprite && sprite->isVisible() ? sprite : nullptr;
 }
 
+// The glyph sprite of each character index, as getChildByTag finds it (the
+// first child with that tag), in one pass over the children: a look-up of
+// its own for each character walked the children made so far, and 100,000
+// characters cost 82 s.
+std::vector<CCSprite*> CCLabelBMFont::glyphsByIndex(int length)
+{
+    std::vector<CCSprite*> glyphs(length > 0 ? (size_t)length : 0, nullptr);
+    if (!m_pChildren) return glyphs;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(m_pChildren, child)
+    {
+        const int tag = static_cast<CCNode*>(child)->getTag();
+        if (tag >= 0 && tag < length && !glyphs[(size_t)tag]) glyphs[(size_t)tag] = static_cast<CCSprite*>(child);
+    }
+    return glyphs;
+}
+
+CCSprite* CCLabelBMFont::shownGlyph(const std::vector<CCSprite*>& glyphs, int index)
+{
+    CCSprite* sprite = index >= 0 && (size_t)index < glyphs.size() ? glyphs[(size_t)index] : nullptr;
+    return sprite && sprite->isVisible() ? sprite : nullptr;
+}
+
 void CCLabelBMFont::createFontChars()
 {
     const int stringLen = m_sString ? cc_wcslen(m_sString) : 0;
@@ -182,6 +205,7 @@ void CCLabelBMFont::createFontChars()
     const float scale = contentScale();
     const int commonHeight = m_pConfiguration->getCommonHeight();
     const std::set<unsigned int>* charSet = m_pConfiguration->getCharacterSet();
+    const std::vector<CCSprite*> glyphs = glyphsByIndex(stringLen);
 
     int quantityOfLines = 1;
     for (int i = 0; i < stringLen - 1; ++i) {
@@ -213,7 +237,7 @@ void CCLabelBMFont::createFontChars()
         rect.origin.x += m_tImageOffset.x;
         rect.origin.y += m_tImageOffset.y;
 
-        CCSprite* fontChar = static_cast<CCSprite*>(getChildByTag(i));
+        CCSprite* fontChar = glyphs[(size_t)i];
         if (fontChar) {
             fontChar->setVisible(true);
         } else {
@@ -337,6 +361,7 @@ void CCLabelBMFont::wrapLines()
     std::vector<unsigned short> last_word;
     last_word.reserve(stringLength);
 
+    const std::vector<CCSprite*> glyphs = glyphsByIndex(stringLength);
     bool start_line = false, start_word = false;
     float startOfLine = -1, startOfWord = -1;
 
@@ -361,7 +386,7 @@ void CCLabelBMFont::wrapLines()
             continue;
         }
 
-        CCSprite* characterSprite = shownGlyph(i);
+        CCSprite* characterSprite = shownGlyph(glyphs, i);
         if (!characterSprite) {
             last_word.push_back(character);
             ++i;
@@ -434,13 +459,14 @@ void CCLabelBMFont::alignLines()
 {
     const int length = m_sString ? cc_wcslen(m_sString) : 0;
     const float labelWidth = getContentSize().width;
+    const std::vector<CCSprite*> glyphs = glyphsByIndex(length);
     int lineStart = 0;
     for (int ctr = 0; ctr <= length; ++ctr) {
         const unsigned short c = ctr < length ? m_sString[ctr] : 0;
         if (c != '\n' && c != 0) continue;
 
         CCSprite* lastChar = nullptr;
-        for (int tag = ctr - 1; tag >= lineStart && !lastChar; --tag) lastChar = shownGlyph(tag);
+        for (int tag = ctr - 1; tag >= lineStart && !lastChar; --tag) lastChar = shownGlyph(glyphs, tag);
         if (lastChar) {
             const float lineWidth = lastChar->getPositionX() + lastChar->getContentSize().width / 2.0f;
             float shift = 0;
@@ -451,7 +477,7 @@ void CCLabelBMFont::alignLines()
             }
             if (shift != 0) {
                 for (int tag = lineStart; tag < ctr; ++tag) {
-                    CCSprite* characterSprite = shownGlyph(tag);
+                    CCSprite* characterSprite = shownGlyph(glyphs, tag);
                     if (characterSprite) {
                         characterSprite->setPosition(ccpAdd(characterSprite->getPosition(), ccp(shift, 0.0f)));
                     }

@@ -6,6 +6,7 @@
 // left, centre or right.
 
 #include <string>
+#include <vector>
 
 #include "basalt/base/ccTypes.h"
 #include "basalt/labels/CCBMFontConfiguration.h"
@@ -91,6 +92,10 @@ protected:
     int kerningAmountForFirst(unsigned short first, unsigned short second);
     // The glyph sprite shown for the character at index tag, or null.
     CCSprite* shownGlyph(int tag);
+    // Each character index's glyph sprite (null for none), found once.
+    std::vector<CCSprite*> glyphsByIndex(int length);
+    // The glyph of glyphsByIndex at index when it is shown, or null.
+    static CCSprite* shownGlyph(const std::vector<CCSprite*>& glyphs, int index);
     void wrapLines();
     void alignLines();
 

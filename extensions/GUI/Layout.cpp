@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "basalt/director/CCDirector.h"
 #include "basalt/draw/CCDrawNode.h"
@@ -13,9 +14,9 @@
 #include "basalt/view/CCEGLView.h"
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/LayoutParameter.h"
-#include "extensions/GUI/UIHelper.h"
 
 namespace basalt {
 namespace ui {
@@ -55,6 +56,7 @@ Layout::Layout()
     , m_clippingRect(CCRectZero)
     , m_pClippingParent(nullptr)
     , m_bDoLayoutDirty(true)
+    , m_bUnplaceableTold(false)
     , m_bClippingRectDirty(true)
     , m_clippingWorldTransform(CCAffineTransformIdentity)
     , m_backGroundImageColor(ccWHITE)
@@ -281,9 +283,9 @@ void Layout::placeLinearHorizontal()
 }
 
 namespace {
-// Where a relative child goes for its alignment; false when it must wait
-// for its target to be placed first.
-bool relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* param, CCPoint* out)
+// Where a relative child goes for its alignment, against target (the
+// sibling its alignment names, placed before it, or null).
+CCPoint relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* param, Widget* target)
 {
     const CCSize& ls = layout->getSize();
     CCPoint ap = child->getAnchorPoint();
@@ -306,15 +308,7 @@ bool relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* pa
         x = xs[kCol[align]];
         y = ys[kRow[align]];
     } else if (align >= 10 && align <= 21) {
-        const char* targetName = param->getRelativeToWidgetName();
-        Widget* target = (targetName && targetName[0]) ? UIHelper::seekWidgetByRelativeName(layout, targetName)
-                                                       : nullptr;
         if (target) {
-            RelativeLayoutParameter* tp = dynamic_cast<RelativeLayoutParameter*>(
-                target->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
-            if (tp && !tp->isPut()) {
-                return false;
-            }
             float tL = target->getLeftInParent(), tR = target->getRightInParent();
             float tT = target->getTopInParent(), tB = target->getBottomInParent();
             CCSize ts = target->getSize();
@@ -361,50 +355,119 @@ bool relativePosition(Layout* layout, Widget* child, RelativeLayoutParameter* pa
         if (r.y == kPlus) y += mg.bottom;
         if (r.y == kMinus) y -= mg.top;
     }
-    *out = ccp(x, y);
-    return true;
+    return ccp(x, y);
 }
 }  // namespace
 
-void Layout::placeRelative()
+int Layout::relativePlacingOrder(std::vector<std::pair<Widget*, Widget*>>* order)
 {
+    // The children with a relative parameter, and the first of them under
+    // each relative name, as a look-up by name finds it.
+    std::vector<Widget*> children;
+    std::unordered_map<std::string, size_t> named;
     CCObject* obj = nullptr;
-    int remaining = 0;
     CCARRAY_FOREACH(m_pWidgetChildren, obj)
     {
+        Widget* child = static_cast<Widget*>(obj);
         RelativeLayoutParameter* param = dynamic_cast<RelativeLayoutParameter*>(
-            static_cast<Widget*>(obj)->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
-        if (param) {
-            param->setPut(false);
-            ++remaining;
+            child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+        if (!param) continue;
+        named.emplace(param->getRelativeName(), children.size());
+        children.push_back(child);
+    }
+    const size_t kNone = children.size();
+    std::vector<size_t> target(children.size(), kNone);
+    for (size_t i = 0; i < children.size(); ++i) {
+        RelativeLayoutParameter* param = static_cast<RelativeLayoutParameter*>(
+            children[i]->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+        const int align = param->getAlign();
+        const char* name = param->getRelativeToWidgetName();
+        if (align < 10 || align > 21 || !name || !name[0]) continue;
+        auto found = named.find(name);
+        if (found != named.end()) target[i] = found->second;
+    }
+
+    // Each child follows the chain of the children it is placed against
+    // until a placed one, one placed against nothing, or one already on
+    // the chain (a ring): every child is walked once.
+    enum State : unsigned char {
+        kNew,
+        kOnChain,
+        kPlaced,
+        kUnplaceable
+    };
+    std::vector<State> state(children.size(), kNew);
+    std::vector<size_t> chain;
+    int unplaceable = 0;
+    for (size_t first = 0; first < children.size(); ++first) {
+        if (state[first] != kNew) continue;
+        chain.clear();
+        size_t at = first;
+        while (at != kNone && state[at] == kNew) {
+            state[at] = kOnChain;
+            chain.push_back(at);
+            at = target[at];
+        }
+        const bool placeable = at == kNone || state[at] == kPlaced;
+        for (size_t k = chain.size(); k-- > 0;) {
+            const size_t i = chain[k];
+            state[i] = placeable ? kPlaced : kUnplaceable;
+            if (!placeable) {
+                ++unplaceable;
+            } else if (order) {
+                order->emplace_back(children[i], target[i] == kNone ? nullptr : children[target[i]]);
+            }
         }
     }
-    while (remaining > 0) {
-        int placedThisPass = 0;
-        CCARRAY_FOREACH(m_pWidgetChildren, obj)
-        {
-            Widget* child = static_cast<Widget*>(obj);
-            RelativeLayoutParameter* param = dynamic_cast<RelativeLayoutParameter*>(
-                child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
-            if (!param || param->isPut()) {
-                continue;
-            }
-            CCPoint pos;
-            if (!relativePosition(this, child, param, &pos)) {
-                continue;
-            }
-            child->setPosition(pos);
-            param->setPut(true);
-            --remaining;
-            ++placedThisPass;
-        }
-        // Children that name each other in a ring wait on one another for
-        // ever: once a pass places nothing, leave them where they are.
-        if (placedThisPass == 0) {
-            CCLog("relative layout refused: %d children refer to each other in a cycle", remaining);
-            break;
-        }
+    return unplaceable;
+}
+
+int Layout::tellUnplaceableChildren()
+{
+    const int unplaceable = m_eLayoutType == LAYOUT_RELATIVE ? relativePlacingOrder(nullptr) : 0;
+    tellUnplaceable(unplaceable);
+    return unplaceable;
+}
+
+void Layout::tellUnplaceable(int unplaceable)
+{
+    if (unplaceable == 0 || m_bUnplaceableTold) {
+        m_bUnplaceableTold = unplaceable != 0;
+        return;
     }
+    m_bUnplaceableTold = true;
+    // Said once for the layout; while a layout file is read, once for the
+    // file, with the count of its layouts.
+    const std::string name = std::string("\"") + getName() + "\"";
+    if (!CCPictureBudget::skipped("relative layouts with children left where they are: they are placed against "
+                                  "each other in a ring",
+                                  name)) {
+        CCLog("relative layout %s: %d children left where they are: they are placed against each other in a ring",
+              name.c_str(), unplaceable);
+    }
+}
+
+void Layout::placeRelative()
+{
+    // Every child comes after the one it is placed against, so one pass
+    // places them all: a pass a child, each looking its target up by name,
+    // cost 38 s for 2,000 children each placed against the next.
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pWidgetChildren, obj)
+    {
+        LayoutParameter* param = static_cast<Widget*>(obj)->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE);
+        if (RelativeLayoutParameter* relative = dynamic_cast<RelativeLayoutParameter*>(param)) relative->setPut(false);
+    }
+    std::vector<std::pair<Widget*, Widget*>> order;
+    const int unplaceable = relativePlacingOrder(&order);
+    for (const auto& placed : order) {
+        Widget* child = placed.first;
+        RelativeLayoutParameter* param = static_cast<RelativeLayoutParameter*>(
+            child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+        child->setPosition(relativePosition(this, child, param, placed.second));
+        param->setPut(true);
+    }
+    tellUnplaceable(unplaceable);
 }
 
 // ---- drawing and clipping ----

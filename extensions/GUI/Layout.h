@@ -6,6 +6,8 @@
 // children (absolute, linear vertical, linear horizontal, relative).
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "extensions/GUI/Widget.h"
 
@@ -65,6 +67,12 @@ public:
     // Places the widget children by the layout type when they moved,
     // arrived or left since the last placement.
     virtual void doLayout();
+    // A relative layout's children that cannot be placed, being in or
+    // behind a ring of children placed against each other (they stay where
+    // they are), told once until there are none: to the picture budget of
+    // the file being read (one line a kind for the file), else in a line.
+    // 0 for a layout of another type.
+    int tellUnplaceableChildren();
 
     void setClippingType(LayoutClippingType type);
     LayoutClippingType getClippingType() const { return m_eClippingType; }
@@ -110,6 +118,11 @@ protected:
     void placeLinearVertical();
     void placeLinearHorizontal();
     void placeRelative();
+    // The relative children that can be placed, each after the one it is
+    // placed against (first) with that sibling (second, or null); returns
+    // how many cannot be.
+    int relativePlacingOrder(std::vector<std::pair<Widget*, Widget*>>* order);
+    void tellUnplaceable(int unplaceable);
 
     bool m_bClippingEnabled;
     bool m_bBackGroundScale9Enabled;
@@ -133,6 +146,7 @@ protected:
     CCRect m_clippingRect;
     Layout* m_pClippingParent;
     bool m_bDoLayoutDirty;
+    bool m_bUnplaceableTold;
     bool m_bClippingRectDirty;
     CCAffineTransform m_clippingWorldTransform;  // what m_clippingRect was computed for
     CCRect m_clippingParentRect;

@@ -3,6 +3,7 @@
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/LayoutTextBudget.h"
 #include "extensions/studio/PropertyTable.h"
 
 namespace basalt {
@@ -41,7 +42,8 @@ const ButtonProperty kButtonProperties[] = {
      [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureDisabled(v.text.c_str(), imageType(v)); },
      0},
     // Without a text the button keeps its own.
-    {"text", T::Text, 0, nullptr, [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleText(v.text); },
+    {"text", T::Text, 0, nullptr,
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleText(LayoutTextBudget::admit(v.text, b)); },
      0},
     {"capInsetsX", T::Number, 0, nullptr,
      [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.origin.x = v.number; }, 0},

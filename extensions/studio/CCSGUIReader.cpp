@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
@@ -20,9 +21,11 @@
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/PageView.h"
+#include "extensions/GUI/ScrollView.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/LayoutTextBudget.h"
 #include "extensions/studio/WidgetReader.h"
 
 namespace basalt {
@@ -52,6 +55,30 @@ CCData::~CCData()
 // --------------------------------------------------------------- GUIReader
 
 namespace {
+
+// The relative layouts of a tree read whose children cannot all be placed
+// (placed against each other in a ring), told while the file's picture
+// budget is open: one line for the file, not one a layout when each is
+// first drawn. A walk with a stack of its own, as deep as the tree is.
+void tellUnplaceableChildren(ui::Widget* root)
+{
+    std::vector<ui::Widget*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        ui::Widget* widget = pending.back();
+        pending.pop_back();
+        if (ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget)) {
+            scroll->getInnerContainer()->tellUnplaceableChildren();
+        } else if (ui::Layout* layout = dynamic_cast<ui::Layout*>(widget)) {
+            layout->tellUnplaceableChildren();
+        }
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(widget->getChildren(), child)
+        {
+            if (ui::Widget* w = dynamic_cast<ui::Widget*>(child)) pending.push_back(w);
+        }
+    }
+}
 
 // The directory part of a file's full path, with its final "/".
 std::string directoryOf(const char* fileName)
@@ -197,9 +224,12 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     const char* version = DictionaryHelper::sharedHelper()->getStringValue(document, "version");
     std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(version ? getVersionInteger(version) : 0));
     // The sheets and single pictures the layout names, each known by its
-    // file.
+    // file, and the characters of its labels.
     CCPictureBudget pictures(fileName);
-    return reader->createWidget(document, m_strFilePath.c_str(), fileName);
+    LayoutTextBudget texts;
+    ui::Widget* root = reader->createWidget(document, m_strFilePath.c_str(), fileName);
+    tellUnplaceableChildren(root);
+    return root;
 }
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
@@ -228,7 +258,9 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                 }
                 std::unique_ptr<WidgetPropertiesReader> reader(readerOfVersion(getVersionInteger(version.c_str())));
                 CCPictureBudget pictures(fileName);
+                LayoutTextBudget texts;
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
+                tellUnplaceableChildren(root);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "extensions/GUI/LabelAtlas.h"
 #include "extensions/GUI/LabelBMFont.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/LayoutTextBudget.h"
 
 namespace basalt {
 namespace extension {
@@ -44,7 +45,8 @@ const LabelProperty kLabelProperties[] = {
     {"touchScaleEnable", T::Flag, 0, nullptr,
      [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setTouchScaleChangeEnabled(v.flag); }, 0},
     // Without a text the per-class operations leave the label's own.
-    {"text", T::Text, 0, kDefaultText, [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setText(v.text); },
+    {"text", T::Text, 0, kDefaultText,
+     [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setText(LayoutTextBudget::admit(v.text, l)); },
      kOlderEmptyWhenAbsent},
     {"fontSize", T::Integer, 0, "20",
      [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setFontSize(WidgetReader::clampFontSize(v.integer)); },
@@ -107,7 +109,8 @@ const AtlasProperty kLabelAtlasProperties[] = {
 // The staged keys in one call.
 void finishAtlas(ui::LabelAtlas* label, const AtlasStage& stage)
 {
-    label->setProperty(stage.stringValue, stage.charMapFile, WidgetReader::clampNonNegative(stage.itemWidth),
+    label->setProperty(LayoutTextBudget::admit(stage.stringValue, label), stage.charMapFile,
+                       WidgetReader::clampNonNegative(stage.itemWidth),
                        WidgetReader::clampNonNegative(stage.itemHeight), stage.startCharMap);
 }
 
@@ -122,7 +125,8 @@ const BMFontProperty kLabelBMFontProperties[] = {
      },
      0},
     {"text", T::Text, 0, kDefaultText,
-     [](ui::LabelBMFont* l, int&, const PropertyValue& v) { l->setText(v.text.c_str()); }, kEmptyWhenAbsent},
+     [](ui::LabelBMFont* l, int&, const PropertyValue& v) { l->setText(LayoutTextBudget::admit(v.text, l).c_str()); },
+     kEmptyWhenAbsent},
 };
 
 }  // namespace

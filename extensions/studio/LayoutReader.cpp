@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "basalt/director/CCDirector.h"
+#include "basalt/textures/CCPictureBudget.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ListView.h"
 #include "extensions/GUI/PageView.h"
@@ -267,8 +268,15 @@ void ScrollViewReader::setDirectionFromFile(ui::ScrollView* view, int direction,
 {
     auto inRange = [](int d) { return d >= ui::SCROLLVIEW_DIR_NONE && d <= ui::SCROLLVIEW_DIR_BOTH; };
     if (!inRange(direction)) {
-        CCLog("layout direction %d refused: outside %d..%d", direction, (int)ui::SCROLLVIEW_DIR_NONE,
-              (int)ui::SCROLLVIEW_DIR_BOTH);
+        // One line for the file, with the count, however many views.
+        const std::string what = "scroll view directions refused: outside " +
+                                 std::to_string((int)ui::SCROLLVIEW_DIR_NONE) + ".." +
+                                 std::to_string((int)ui::SCROLLVIEW_DIR_BOTH);
+        const std::string name = "\"" + std::string(view->getName()) + "\" " + std::to_string(direction);
+        if (!CCPictureBudget::skipped(what, name)) {
+            CCLog("layout direction %d refused: outside %d..%d", direction, (int)ui::SCROLLVIEW_DIR_NONE,
+                  (int)ui::SCROLLVIEW_DIR_BOTH);
+        }
         if (!inRange(fallback)) return;
         direction = fallback;
     }

@@ -3,6 +3,7 @@
 #include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
 #include "extensions/studio/CsbLoader.h"
+#include "extensions/studio/LayoutTextBudget.h"
 
 namespace basalt {
 namespace extension {
@@ -82,10 +83,14 @@ const unsigned kCurrentOnly = kNotInOperations | kNotInOlder | kNotInCsb;
 
 const FieldProperty kTextFieldProperties[] = {
     {"placeHolder", T::Text, 0, "inputs words here",
-     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setPlaceHolder(v.text); }, kOnlyWhenGiven},
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) {
+         f->setPlaceHolder(LayoutTextBudget::admit(v.text, f));
+     },
+     kOnlyWhenGiven},
     // Without a text the per-class operations leave the field's own.
     {"text", T::Text, 0, "Text Field",
-     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setText(v.text); }, kOlderEmptyWhenAbsent},
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setText(LayoutTextBudget::admit(v.text, f)); },
+     kOlderEmptyWhenAbsent},
     {"fontSize", T::Integer, 0, "20",
      [](ui::TextField* f, FieldStage&, const PropertyValue& v) {
          f->setFontSize(WidgetReader::clampFontSize(v.integer));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "basalt/base/CCAutoreleasePool.h"
@@ -256,6 +257,71 @@ TEST_F(LayoutTest, RelativeCycleEndsAndPlacesTheRest)
     }
     EXPECT_FLOAT_EQ(made[3]->getPosition().x, 190);
     EXPECT_FLOAT_EQ(made[3]->getPosition().y, 0);
+}
+
+// Long chains place every child against its target in one placement,
+// whatever order the children are listed in: each placed against the one
+// listed after it, against the one before it, or all against the first.
+// A chain that leads into a ring leaves the ring and every child behind
+// it where they were, and the layout counts them.
+TEST_F(LayoutTest, RelativeChainsOfManyChildrenPlaceEachAgainstItsTarget)
+{
+    const int n = 1500;
+    enum Shape {
+        kEachAgainstTheNext,
+        kEachAgainstThePrevious,
+        kAllAgainstTheFirst,
+        kChainIntoARing
+    };
+    for (Shape shape : {kEachAgainstTheNext, kEachAgainstThePrevious, kAllAgainstTheFirst, kChainIntoARing}) {
+        SCOPED_TRACE(shape);
+        Layout* layout = Layout::create();
+        layout->setSize(CCSizeMake(200, 100));
+        layout->setLayoutType(LAYOUT_RELATIVE);
+        std::vector<Widget*> made;
+        // The child at the chain's root, and each child's steps from it.
+        auto steps = [&](int i) {
+            switch (shape) {
+            case kEachAgainstTheNext: return n - 1 - i;
+            case kEachAgainstThePrevious: return i;
+            default: return i == 0 ? 0 : 1;
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            Widget* child = sizedChild(10, 10, CCPointZero);
+            child->setPosition(ccp(-7, -7));
+            RelativeLayoutParameter* p = RelativeLayoutParameter::create();
+            p->setRelativeName(("w" + std::to_string(i)).c_str());
+            std::string target;
+            switch (shape) {
+            case kEachAgainstTheNext: target = i + 1 < n ? "w" + std::to_string(i + 1) : ""; break;
+            case kEachAgainstThePrevious: target = i > 0 ? "w" + std::to_string(i - 1) : ""; break;
+            case kAllAgainstTheFirst: target = i > 0 ? "w0" : ""; break;
+            // w0 .. w(n-3) each against the next; the last two against
+            // each other.
+            case kChainIntoARing: target = "w" + std::to_string(i + 1 < n ? i + 1 : n - 2); break;
+            }
+            p->setRelativeToWidgetName(target.c_str());
+            // Right of the target, centred on it; the root at the left
+            // side's middle.
+            p->setAlign(target.empty() ? 4 : 17);
+            child->setLayoutParameter(p);
+            layout->addChild(child);
+            made.push_back(child);
+        }
+        layOut(layout);
+        const bool ring = shape == kChainIntoARing;
+        EXPECT_EQ(layout->tellUnplaceableChildren(), ring ? n : 0);
+        for (int i = 0; i < n; ++i) {
+            const CCPoint at = made[(size_t)i]->getPosition();
+            if (ring) {
+                ASSERT_TRUE(at.equals(ccp(-7, -7))) << i << ": " << at.x << ", " << at.y;
+                continue;
+            }
+            ASSERT_FLOAT_EQ(at.x, 10.0f * steps(i)) << i;
+            ASSERT_FLOAT_EQ(at.y, 45) << i;
+        }
+    }
 }
 
 TEST_F(LayoutTest, ParametersSuppliedByType)

@@ -168,6 +168,63 @@ TEST_F(LabelBMFontTest, MissingCharactersStayInStepWhenAligning)
     expectGlyphs(label, {{0, 2, 42}, {1, 14, 42}, {4, 14, 22}, {6, 2, 2}, {7, 14, 2}}, "right with a gap");
 }
 
+// A long text of many lines, wrapped and aligned, puts every glyph where
+// the rules put it: each character's sprite is the one of its index,
+// whether the label made it now, made it for an earlier text, or made it
+// again after a program took it away.
+TEST_F(LabelBMFontTest, ManyGlyphsWrappedAndAlignedEachWhereItsIndexSays)
+{
+    // 2,000 A's broken inside words at 120 pixels: ten glyphs a line (an A
+    // advances 12 and is 10 wide), 200 lines, a line break after each ten
+    // in the displayed text; the label is as wide as a full line (120), a
+    // line's ink ends at 118.
+    const int n = 2000, perLine = 10, lines = n / perLine;
+    struct Case
+    {
+        const char* name;
+        CCTextAlignment alignment;
+        float shift;
+        // Before the long text: a shorter text, or a glyph taken away.
+        std::function<void(CCLabelBMFont*)> before;
+    };
+    const std::vector<Case> cases = {
+        {"left", kCCTextAlignmentLeft, 0, nullptr},
+        {"centre", kCCTextAlignmentCenter, 1, nullptr},
+        {"right", kCCTextAlignmentRight, 2, nullptr},
+        {"after a shorter text", kCCTextAlignmentCenter, 1,
+         [](CCLabelBMFont* label) { label->setString(std::string(700, 'B').c_str()); }},
+        {"after glyphs taken away", kCCTextAlignmentCenter, 1,
+         [](CCLabelBMFont* label) {
+             label->setString(std::string(n, 'B').c_str());
+             label->removeChildByTag(5);
+             label->removeChildByTag(1500);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLabelBMFont* label = boxLabel("");
+        ASSERT_NE(label, nullptr);
+        label->setLineBreakWithoutSpace(true);
+        label->setWidth(120);
+        label->setAlignment(c.alignment);
+        if (c.before) c.before(label);
+        label->setString(std::string(n, 'A').c_str());
+        EXPECT_FLOAT_EQ(label->getContentSize().height, 20.0f * lines);
+        for (int line = 0; line < lines; ++line) {
+            for (int k = 0; k < perLine; ++k) {
+                const int index = line * (perLine + 1) + k;
+                CCNode* glyph = label->getChildByTag(index);
+                ASSERT_TRUE(glyph && glyph->isVisible()) << index;
+                ASSERT_FLOAT_EQ(glyph->getPositionX() - 5, 12.0f * k + c.shift) << index;
+                ASSERT_FLOAT_EQ(glyph->getPositionY() - 8, 2.0f + 20.0f * (lines - 1 - line)) << index;
+            }
+            if (line + 1 < lines) {
+                EXPECT_FALSE(shownGlyph(label, line * (perLine + 1) + perLine));
+            }
+        }
+    }
+}
+
 // Glyph sprites are reused by index across texts; those a shorter text
 // does not use are hidden, never removed.
 TEST_F(LabelBMFontTest, ReusesGlyphSprites)

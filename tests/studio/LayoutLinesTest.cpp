@@ -157,3 +157,84 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace layout_lines
+
+namespace layout_kind_lines {
+
+using layout_lines::linesWith;
+
+// What a layout of many widgets of one kind says of them: one line for the
+// file with their count, in either encoding, however many there are (a
+// line a widget once flooded the log: 3,000 views, 3,000 lines).
+struct Case
+{
+    const char* name;
+    // The n widgets of the kind, in a panel.
+    std::vector<Doc> (*widgets)(int n);
+    // The line's words.
+    const char* kind;
+};
+
+Doc parameter(const std::string& name, const std::string& target)
+{
+    return obj("layoutParameter",
+               {num("type", 2), str("relativeName", name), str("relativeToName", target), num("align", 17)});
+}
+
+std::vector<Doc> scrollViews(int n)
+{
+    std::vector<Doc> views;
+    for (int i = 0; i < n; ++i) views.push_back(widgetNode("", "ScrollView", {num("direction", 7 + i)}));
+    return views;
+}
+
+std::vector<Doc> listViews(int n)
+{
+    std::vector<Doc> views;
+    for (int i = 0; i < n; ++i) views.push_back(widgetNode("", "ListView", {num("direction", -1 - i)}));
+    return views;
+}
+
+// Relative layouts whose two children are placed against each other.
+std::vector<Doc> ringedLayouts(int n)
+{
+    std::vector<Doc> layouts;
+    for (int i = 0; i < n; ++i) {
+        layouts.push_back(widgetNode(
+            "", "Panel", {str("name", "ring" + std::to_string(i)), num("layoutType", 3)},
+            {widgetNode("", "Panel", {parameter("a", "b")}), widgetNode("", "Panel", {parameter("b", "a")})}));
+    }
+    return layouts;
+}
+
+class LayoutKindLines : public LayoutReaderTest, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
+{
+};
+
+TEST_P(LayoutKindLines, OneLineForTheFileWithTheCount)
+{
+    const Case& c = std::get<0>(GetParam());
+    const Encoding encoding = std::get<1>(GetParam());
+    for (int n : {3, 60}) {
+        SCOPED_TRACE(n);
+        const Doc layout = layoutDoc(widgetNode("", "Panel", {}, c.widgets(n)));
+        std::vector<std::string> lines = loggedLines(
+            [&] { ASSERT_NE(read(layout, encoding, std::string(c.name) + std::to_string(n)), nullptr); });
+        EXPECT_EQ(linesWith(lines, c.kind), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(linesWith(lines, ": " + std::to_string(n) + " " + c.kind), 1u) << ::testing::PrintToString(lines);
+        // Drawn, the layouts say nothing more.
+        lines = loggedLines([&] { kept.back()->visit(); });
+        EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LayoutKindLines,
+    ::testing::Combine(::testing::Values(Case{"scrollDirections", &scrollViews, "scroll view directions refused"},
+                                         Case{"listDirections", &listViews, "scroll view directions refused"},
+                                         Case{"ringedLayouts", &ringedLayouts, "relative layouts with children left"}),
+                       ::testing::Values(Json, Csb)),
+    [](const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& tested) {
+        return std::string(std::get<0>(tested.param).name) + (std::get<1>(tested.param) == Json ? "Json" : "Csb");
+    });
+
+}  // namespace layout_kind_lines

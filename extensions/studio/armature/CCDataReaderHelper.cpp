@@ -148,12 +148,28 @@ int armatureClampFrames(double value, _DataInfo* dataInfo)
     return value < 0 ? -kMaxArmatureFrames : kMaxArmatureFrames;
 }
 
-bool armatureBonesWithinBound(long bones, const std::string& armature, const _DataInfo* dataInfo)
+bool armatureBonesWithinBound(long bones, const std::string& armature, _DataInfo* dataInfo)
 {
     if (bones <= kMaxArmatureBones) return true;
-    CCLog("armature file %s: armature \"%s\" not loaded: it has more than the %d bones an armature may have",
-          dataInfo ? dataInfo->filename.c_str() : "", armature.c_str(), kMaxArmatureBones);
+    const std::string what = "armatures not loaded: they have more than the " + std::to_string(kMaxArmatureBones) +
+                             " bones an armature may have";
+    if (dataInfo) {
+        dataInfo->armaturesRefused.add(what, "\"" + armature + "\"");
+    } else {
+        CCLog("armature \"%s\" not loaded: it has more than the %d bones an armature may have", armature.c_str(),
+              kMaxArmatureBones);
+    }
     return false;
+}
+
+void armatureTellRefused(_DataInfo* dataInfo)
+{
+    if (!dataInfo) return;
+    dataInfo->armaturesRefused.tell(
+        [dataInfo](const std::string& what, unsigned long long count, const std::string& first) {
+            CCLog("armature file %s: %llu %s (the first: %s)", dataInfo->filename.c_str(), count, what.c_str(),
+                  first.c_str());
+        });
 }
 
 void armatureClampDurations(CCMovementData* movement, _DataInfo* dataInfo)
@@ -367,6 +383,7 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
+    armatureTellRefused(dataInfo);
     XMLElement* animations = root->FirstChildElement(ANIMATIONS);
     for (XMLElement* e = animations ? animations->FirstChildElement(ANIMATION) : nullptr; e;
          e = e->NextSiblingElement(ANIMATION)) {

@@ -17,6 +17,7 @@
 #include <tinyxml2.h>
 
 #include "basalt/base/CCObject.h"
+#include "basalt/base/CCTally.h"
 
 namespace basalt {
 namespace extension {
@@ -59,6 +60,9 @@ struct _DataInfo
     bool framesClamped = false;
     // The same for a Bezier easing of too short a list.
     bool easingShort = false;
+    // Armatures not kept, by the line's words: said once the file's
+    // armatures are read, one line a kind with the count.
+    CCTally<std::string> armaturesRefused;
 };
 
 class CCDataReaderHelper : public CCObject
@@ -157,9 +161,13 @@ constexpr int kMaxArmatureFrames = 1 << 24;
 constexpr int kMaxArmatureBones = 1024;
 
 // Whether an armature of this many bones may be read; past kMaxArmatureBones
-// one line names the file, the armature and the bound, and the armature is
-// not kept.
-bool armatureBonesWithinBound(long bones, const std::string& armature, const _DataInfo* dataInfo);
+// the armature is not kept, and counted for the file's one line
+// (armatureTellRefused), which names the file, the first such armature and
+// the bound.
+bool armatureBonesWithinBound(long bones, const std::string& armature, _DataInfo* dataInfo);
+// Says the armatures of the file not kept, one line a kind with the count
+// (1,000 armatures past the bone bound once logged 1,000 lines).
+void armatureTellRefused(_DataInfo* dataInfo);
 
 // A duration or frame index from a file, held within +-kMaxArmatureFrames
 // (NaN gives 0); the first value held in a file is named in one line.

@@ -97,6 +97,7 @@ void CCDataReaderHelper::addDataFromJsonCache(const char* fileContent, _DataInfo
         manager->addArmatureData(armature->name.c_str(), armature, file);
         armature->release();
     }
+    armatureTellRefused(dataInfo);
     count = dic()->getArrayCount(json, ANIMATION_DATA);
     for (int i = 0; i < count; ++i) {
         CCAnimationData* animation = decodeAnimation(dic()->getDictionaryFromArray(json, ANIMATION_DATA, i), dataInfo);

@@ -350,6 +350,38 @@ TEST_F(DataReaderTest, ArmatureOfMoreBonesThanTheBoundIsRefusedInOneLine)
     }
 }
 
+// Many armatures past the bone bound in one file are said in one line
+// with their count, in XML and JSON alike, and the armatures within it
+// load.
+TEST_F(DataReaderTest, ManyArmaturesPastTheBoneBoundAreOneLineWithTheirCount)
+{
+    const int past = 12;
+    std::string xmlBones, jsonBones;
+    for (int i = 0; i <= kMaxArmatureBones; ++i) {
+        xmlBones += "<b name=\"b" + std::to_string(i) + "\"/>";
+        jsonBones += std::string(i ? "," : "") + "{\"name\":\"b" + std::to_string(i) + "\"}";
+    }
+    std::string xml = "<skeleton><armatures>", json = "{\"content_scale\":1,\"armature_data\":[";
+    for (int i = 0; i < past; ++i) {
+        xml += "<armature name=\"big" + std::to_string(i) + "\">" + xmlBones + "</armature>";
+        json += "{\"name\":\"big" + std::to_string(i) + "\",\"bone_data\":[" + jsonBones + "]},";
+    }
+    xml += "<armature name=\"small\"><b name=\"one\"/></armature></armatures></skeleton>";
+    json += "{\"name\":\"small\",\"bone_data\":[{\"name\":\"one\"}]}]}";
+    for (const std::string& path : {writeFile(dir, "many.xml", xml), writeFile(dir, "many.json", json)}) {
+        SCOPED_TRACE(path);
+        std::string dump;
+        const std::vector<std::string> lines = loggedLines([&] { dump = loadAndDump(path); });
+        EXPECT_NE(dump.find("armature small "), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("armature big"), std::string::npos);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(": " + std::to_string(past) + " armatures not loaded"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::to_string(kMaxArmatureBones)), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("\"big0\""), std::string::npos) << lines[0];
+    }
+}
+
 // JSON and ".csb" carry more than XML: bone transforms, skins, particles,
 // easing parameters, sizes and, from 1.1 on, colours. Across the data
 // versions both give the same records, and the version rules show.
