@@ -176,5 +176,64 @@ inline std::vector<unsigned char> storeOfEntries(const std::vector<std::pair<std
     return withTrailer(bytes, offsets, 4, refSize);
 }
 
+// A binary string object of the text: ASCII (type 0x5), a byte a
+// character, or UTF-16 (type 0x6), each byte of the text a unit.
+inline std::vector<unsigned char> stringObject(const std::string& text, bool utf16)
+{
+    std::vector<unsigned char> bytes;
+    appendMarker(bytes, utf16 ? 0x6 : 0x5, text.size());
+    for (char c : text) {
+        if (utf16) bytes.push_back(0);
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
+    return bytes;
+}
+
+// A binary integer object (eight bytes).
+inline std::vector<unsigned char> integerObject(unsigned long long value)
+{
+    std::vector<unsigned char> bytes = {0x13};
+    appendBigEndian(bytes, value, 8);
+    return bytes;
+}
+
+// A binary array object of references to the objects given by index.
+inline std::vector<unsigned char> arrayObject(const std::vector<unsigned long long>& items)
+{
+    std::vector<unsigned char> bytes;
+    appendMarker(bytes, 0xA, items.size());
+    for (unsigned long long item : items) appendBigEndian(bytes, item, 4);
+    return bytes;
+}
+
+// A binary property list whose root dictionary names the keys given, in
+// order (a key named twice included), each with its value object given
+// whole; objects that values refer to follow (extra), the first of them
+// object 1 + 2 * entries.size(). References and offsets are four bytes.
+inline std::vector<unsigned char>
+binaryDictOf(const std::vector<std::pair<std::string, std::vector<unsigned char>>>& entries,
+             const std::vector<std::vector<unsigned char>>& extra = {})
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0xD, entries.size());
+    for (size_t i = 0; i < 2 * entries.size(); ++i) appendBigEndian(bytes, 1 + i, 4);
+    for (const auto& entry : entries) {
+        offsets.push_back(bytes.size());
+        const std::vector<unsigned char> key = stringObject(entry.first, false);
+        bytes.insert(bytes.end(), key.begin(), key.end());
+    }
+    for (const auto& entry : entries) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), entry.second.begin(), entry.second.end());
+    }
+    for (const auto& object : extra) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    return withTrailer(bytes, offsets, 4, 4);
+}
+
 }  // namespace test
 }  // namespace basalt

@@ -3,6 +3,9 @@
 // XML values migrate key by key.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -777,6 +781,162 @@ TEST_F(UserDefaultTest, AStorePastTheReadBoundKeepsTheAppsOwnValues)
     }
 }
 
+namespace {
+
+// A store's own part in XML (entries, or with whole set the document) and
+// in binary form (entries and the objects they refer to); filler adds an
+// entry of another key holding a string of that many bytes.
+struct ReadingCase
+{
+    const char* what;
+    std::string xml;
+    bool whole;
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> binary;
+    std::vector<std::vector<unsigned char>> extra;
+};
+
+std::vector<unsigned char> readingFile(const ReadingCase& c, size_t filler)
+{
+    if (!c.binary.empty()) {
+        auto entries = c.binary;
+        if (filler) entries.emplace_back("filler", basalt::test::stringObject(std::string(filler, 'f'), false));
+        // The objects referred to follow the entries: their indices move
+        // with the filler's entry.
+        std::vector<std::pair<std::string, std::vector<unsigned char>>> moved;
+        for (auto& entry : entries) {
+            if (!entry.second.empty() && (entry.second[0] >> 4) == 0xA && filler) {
+                std::vector<unsigned long long> items;
+                for (size_t at = 1; at + 4 <= entry.second.size(); at += 4) {
+                    unsigned long long item = 0;
+                    for (size_t b = 0; b < 4; ++b) item = item << 8 | entry.second[at + b];
+                    items.push_back(item + 2);
+                }
+                entry.second = basalt::test::arrayObject(items);
+            }
+        }
+        return basalt::test::binaryDictOf(entries, c.extra);
+    }
+    const std::string fill = filler ? "<key>filler</key><string>" + std::string(filler, 'f') + "</string>\n"
+                                    : std::string();
+    std::string text = c.whole ? c.xml
+                               : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+                                     c.xml + "</dict>\n</plist>\n";
+    const size_t at = text.rfind("</dict>");
+    text.insert(at, fill);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::vector<unsigned char> dataObject(const std::string& bytes)
+{
+    std::vector<unsigned char> object;
+    basalt::test::appendMarker(object, 0x4, bytes.size());
+    object.insert(object.end(), bytes.begin(), bytes.end());
+    return object;
+}
+
+}  // namespace
+
+// A store file past the bound was read by a scan of its own beside the
+// whole parse, and the two disagreed: the score and the app's values the
+// parse reads were lost (a value nested 97 to 256 deep, a root dictionary
+// with no <plist>, a comment inside an own key, a UTF-16 string, data or a
+// date under an own key in the binary form), and shapes the parse reads in
+// milliseconds took minutes. Every store is read by the one bounded parse:
+// past the bound, the app's own values read exactly as the same file within
+// the bound reads them, every other given up in one line.
+TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
+{
+    std::string deep;
+    for (int n = 0; n < 100; ++n) deep += "<array>";
+    deep += "<integer>5</integer>";
+    for (int n = 0; n < 100; ++n) deep += "</array>";
+    const std::string score = "<key>vorkeshkey</key><integer>9999</integer>\n";
+    std::vector<unsigned char> date = {0x33};
+    basalt::test::appendBigEndian(date, 0x41C2CBBF00000000ULL, 8);
+    std::vector<unsigned char> real = {0x23};
+    basalt::test::appendBigEndian(real, 0x4004000000000000ULL, 8);  // 2.5
+    const std::vector<ReadingCase> cases = {
+        {"nested 100 deep", score + "<key>ownDeep</key>" + deep + "\n", false, {}, {}},
+        {"no <plist> around the dictionary", "<dict>" + score + "<key>hasrate100</key><true/></dict>", true, {}, {}},
+        {"a comment inside an own key",
+         "<key>vorkesh<!-- c -->key</key><integer>9999</integer><key>hasrate100</key><true/>\n",
+         false,
+         {},
+         {}},
+        {"an own value the parser reads its own way",
+         score + "<key>onecar_maxlevel</key><integer>x12</integer>\n",
+         false,
+         {},
+         {}},
+        {"every kind of value",
+         score + "<key>ownTrue</key><true/><key>ownFalse</key><false/><key>ownSmall</key><integer>77</integer>"
+                 "<key>ownNegative</key><integer>-5</integer><key>ownHuge</key><integer>18446744073709551615</integer>"
+                 "<key>ownReal</key><real>2.5</real><key>ownText</key><string>12 &amp; b &lt; c</string>"
+                 "<key>ownDate</key><date>2014-05-01T10:00:00Z</date><key>ownData</key><data>AAEC</data>"
+                 "<key>ownList</key><array><integer>3</integer></array><key>ownDict</key><dict/>\n",
+         false,
+         {},
+         {}},
+        {"a key named again",
+         "<key>vorkeshkey</key><integer>1</integer><key>k</key><integer>2</integer>" + score +
+             "<key>onecar_maxlevel</key><integer>3</integer><key>onecar_maxlevel</key><integer>77</integer>\n",
+         false,
+         {},
+         {}},
+        {"binary: UTF-16, data, a date, a real, an array",
+         "",
+         false,
+         {{"vorkeshkey", basalt::test::integerObject(1)},
+          {"ownUtf16", basalt::test::stringObject("34", true)},
+          {"ownData", dataObject("xyz")},
+          {"ownDate", date},
+          {"ownReal", real},
+          {"ownList", basalt::test::arrayObject({15})},
+          {"vorkeshkey", basalt::test::integerObject(9999)}},
+         {basalt::test::integerObject(3)}},
+    };
+    const char* const probes[] = {"vorkeshkey", "hasrate100",  "onecar_maxlevel", "ownDeep",  "ownTrue", "ownFalse",
+                                  "ownSmall",   "ownNegative", "ownHuge",         "ownReal",  "ownText", "ownDate",
+                                  "ownData",    "ownList",     "ownDict",         "ownUtf16", "k",       "filler"};
+    for (const ReadingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Within the bound, then past it.
+        std::vector<std::string> within;
+        for (size_t filler : {size_t(0), kBound}) {
+            SCOPED_TRACE(filler);
+            reset();
+            const std::vector<unsigned char> bytes = readingFile(c, filler);
+            ASSERT_EQ(filler != 0, bytes.size() > kBound) << bytes.size();
+            ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+            std::unique_ptr<CCPreferencesStoreLinux> store;
+            const std::vector<std::string> lines = basalt::test::loggedLines(
+                [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+            std::vector<std::string> read;
+            for (const char* key : probes) {
+                read.push_back(std::string(key) + (store->hasKey(key) ? " there, " : " none, ") +
+                               std::to_string(store->integerForKey(key, -1)) + ", " +
+                               (store->boolForKey(key, false) ? "true" : "false"));
+            }
+            if (!filler) {
+                within = read;
+                EXPECT_TRUE(lines.empty()) << lines[0];
+                EXPECT_TRUE(store->hasKey("vorkeshkey"));
+                continue;
+            }
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos, lines[0].find("past the " + boundText())) << lines[0];
+            EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+            for (size_t n = 0; n < read.size(); ++n) {
+                if (ownKey(probes[n])) {
+                    EXPECT_EQ(within[n], read[n]);
+                }
+            }
+            EXPECT_FALSE(store->hasKey("filler"));
+            EXPECT_FALSE(store->hasKey("k"));
+        }
+    }
+}
+
 // Settings of the app's own keys that would take a store past its bound (a
 // store read at half of it, then filled in one launch) drop the others'
 // values, largest first, until it takes half the bound, in one line naming
@@ -845,36 +1005,35 @@ TEST_F(UserDefaultTest, AnOwnSettingMakesRoomByDroppingOtherValues)
         << lines.size();
 }
 
-// When the file as read cannot be copied aside (a folder stands at every
-// name the copy could take), the store is not trimmed: a later unrelated
-// set is refused rather than writing the store without the refused value
-// over its only copy. Once the copy can be made, the next launch trims it.
-TEST_F(UserDefaultTest, AStoreThatCannotBeCopiedAsideIsNotTrimmed)
+// Folders at every name a copy could take: the store cannot keep the file as
+// read beside it, and it is trimmed all the same, saying so in its line.
+// Kept whole, it refused every setting, the score with it, at every launch.
+// The folders stay as they were.
+TEST_F(UserDefaultTest, AStoreWhoseCopyNamesAreAllHeldStillSaves)
 {
     const std::vector<unsigned char> store = basalt::test::storeWithSharedString(3, 6, 100, 4242);
     ASSERT_TRUE(basalt::test::writeBytes(storePath(), store));
-    ASSERT_EQ(0, mkdir(refusedCopy().c_str(), 0755));
-    for (int n = 1; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
+    for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
         ASSERT_EQ(0, mkdir(refusedCopy(n).c_str(), 0755));
     }
     std::vector<std::string> lines;
     std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
     EXPECT_EQ(4242, launched->integerForKey("score", 0));
+    EXPECT_FALSE(launched->hasKey("big"));
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find(storePath() + " written out would pass " + boundText())) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("cannot be copied aside")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("not kept aside")) << lines[0];
 
-    lines = basalt::test::loggedLines([&] { launched->setInteger("coins", 17); });
-    EXPECT_EQ(store, basalt::test::readBytes(storePath()));
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("\"coins\" refused")) << lines[0];
-
-    basalt::test::removeTree(refusedCopy());
+    lines = basalt::test::loggedLines([&] { EXPECT_TRUE(launched->setInteger("coins", 17)); });
+    EXPECT_TRUE(lines.empty());
     launched = launch(lines);  // the relaunch
+    EXPECT_TRUE(lines.empty());
     EXPECT_EQ(4242, launched->integerForKey("score", 0));
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("\"big\" in " + storePath() + " refused"));
-    EXPECT_EQ(store, basalt::test::readBytes(refusedCopy()));
+    EXPECT_EQ(17, launched->integerForKey("coins", 0));
+    for (int n = 0; n < CCPreferencesStoreLinux::kMaxAsideCopies; ++n) {
+        struct stat info;
+        EXPECT_TRUE(stat(refusedCopy(n).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << n;
+    }
 }
 
 namespace {
@@ -951,31 +1110,218 @@ TEST_F(UserDefaultTest, CopiesAsideStayBoundedByDroppingTheOldest)
     }
 }
 
+namespace {
+
+// What may stand at a copy's name that the store did not put there.
+enum class Obstacle {
+    None,
+    Folder,
+    LinkOutside,  // a link to a file outside the home
+    Dangling,     // a link to nothing
+    Fifo,
+    Unreadable,  // a file no one may read
+};
+
+}  // namespace
+
 // A store set aside arriving again at launch after launch (a sync, a
 // restore puts it back each time) is set aside each time, and each launch's
 // setting is saved: past the cap too, where the ninth arrival kept every
-// change in memory only, or refused it. The copies stay at the cap.
+// change in memory only, or refused it. The copies stay at the cap. Whatever
+// stands at one of the names, the first, one amid or the last (a folder, a
+// link, a FIFO, an unreadable file), the store saves at every launch: a
+// folder moved down a name at every rotation, and once at the first name
+// every copy of its kind stopped, a damaged store staying and nothing saved
+// again. What is no copy stays where it stood, and what a link points to
+// outside is left as it was.
 TEST_F(UserDefaultTest, AStoreSetAsideAtEveryLaunchStillSaves)
 {
     const int cap = CCPreferencesStoreLinux::kMaxAsideCopies;
+    basalt::test::TempDir outside;
+    const std::string target = outside.file("elsewhere");
     for (const AsideCase& c : asideCases()) {
         SCOPED_TRACE(c.name);
-        reset();
-        for (int arrival = 1; arrival <= cap + 2; ++arrival) {
-            SCOPED_TRACE(arrival);
-            ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
-            std::vector<std::string> lines;
-            std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
-            EXPECT_EQ(1u, lines.size());
-            EXPECT_TRUE(launched->setInteger("coins", arrival));
-            launched = launch(lines);
-            EXPECT_TRUE(lines.empty());
-            EXPECT_EQ(arrival, launched->integerForKey("coins", 0));
-            EXPECT_EQ(static_cast<size_t>(std::min(arrival, cap)),
-                      CCPreferencesStoreLinux::asideCopies(storePath()).size());
-            EXPECT_EQ(c.store, basalt::test::readBytes(CCPreferencesStoreLinux::asideName(storePath(), c.kind,
-                                                                                          std::min(arrival, cap) - 1)));
+        for (Obstacle obstacle : {Obstacle::None, Obstacle::Folder, Obstacle::LinkOutside, Obstacle::Dangling,
+                                  Obstacle::Fifo, Obstacle::Unreadable}) {
+            for (int at : {0, cap / 2, cap - 1}) {
+                if (obstacle == Obstacle::None && at != 0) continue;
+                SCOPED_TRACE(static_cast<int>(obstacle));
+                SCOPED_TRACE(at);
+                reset();
+                ASSERT_TRUE(basalt::test::writeText(target, "not the store's"));
+                const std::string name = CCPreferencesStoreLinux::asideName(storePath(), c.kind, at);
+                switch (obstacle) {
+                case Obstacle::None: break;
+                case Obstacle::Folder: ASSERT_EQ(0, mkdir(name.c_str(), 0755)); break;
+                case Obstacle::LinkOutside: ASSERT_EQ(0, symlink(target.c_str(), name.c_str())); break;
+                case Obstacle::Dangling: ASSERT_EQ(0, symlink((target + ".none").c_str(), name.c_str())); break;
+                case Obstacle::Fifo: ASSERT_EQ(0, mkfifo(name.c_str(), 0644)); break;
+                case Obstacle::Unreadable:
+                    ASSERT_TRUE(basalt::test::writeText(name, "unreadable"));
+                    ASSERT_EQ(0, chmod(name.c_str(), 0));
+                    break;
+                }
+                const bool stays = obstacle != Obstacle::None && obstacle != Obstacle::Unreadable;
+                for (int arrival = 1; arrival <= cap + 2; ++arrival) {
+                    SCOPED_TRACE(arrival);
+                    ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.store));
+                    std::vector<std::string> lines;
+                    std::unique_ptr<CCPreferencesStoreLinux> launched = launch(lines);
+                    EXPECT_EQ(1u, lines.size());
+                    EXPECT_TRUE(launched->setInteger("coins", arrival));
+                    launched = launch(lines);
+                    EXPECT_TRUE(lines.empty());
+                    EXPECT_EQ(arrival, launched->integerForKey("coins", 0));
+                    if (c.kind == CCPreferencesStoreLinux::Aside::Refused) {
+                        EXPECT_EQ(4242, launched->integerForKey("score", 0));
+                    }
+                    // The newest copy is the store as it came, at the last
+                    // name a copy holds.
+                    std::vector<std::string> copies;
+                    for (int n = 0; n < cap; ++n) {
+                        const std::string copy = CCPreferencesStoreLinux::asideName(storePath(), c.kind, n);
+                        struct stat info;
+                        if (lstat(copy.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (n != at || !stays)) {
+                            copies.push_back(copy);
+                        }
+                    }
+                    // (An unreadable file is taken for a copy, and goes
+                    // in its turn.)
+                    if (obstacle != Obstacle::Unreadable) {
+                        EXPECT_EQ(static_cast<size_t>(std::min(arrival, stays ? cap - 1 : cap)), copies.size());
+                        ASSERT_FALSE(copies.empty());
+                        EXPECT_EQ(c.store, basalt::test::readBytes(copies.back()));
+                    }
+                    if (stays) {
+                        struct stat info;
+                        ASSERT_EQ(0, lstat(name.c_str(), &info));
+                        EXPECT_EQ(obstacle == Obstacle::Folder, S_ISDIR(info.st_mode));
+                        EXPECT_EQ(obstacle == Obstacle::Fifo, S_ISFIFO(info.st_mode));
+                        EXPECT_EQ(obstacle == Obstacle::LinkOutside || obstacle == Obstacle::Dangling,
+                                  S_ISLNK(info.st_mode));
+                    }
+                    EXPECT_EQ("not the store's", fileText(target));
+                    EXPECT_FALSE(basalt::test::fileExists(target + ".none"));
+                }
+                if (obstacle != Obstacle::None) basalt::test::removeTree(name);
+            }
         }
+    }
+}
+
+namespace {
+
+// Runs body in a child process with a file system of `kib` KiB of its own
+// mounted at dir (a tmpfs, in a mount namespace of the child's: as root, or
+// in a user namespace of its own where the system lets one be made). What
+// body returns comes back: the failures it found, one a line. Sets why and
+// returns nothing when no such file system can be had here.
+std::string onASmallDisk(const std::string& dir, size_t kib, const std::function<std::string()>& body, std::string& why)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why = "no pipe";
+        return std::string();
+    }
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const auto writeFile = [](const char* path, const std::string& text) {
+            const int fd = open(path, O_WRONLY);
+            const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) close(fd);
+            return written;
+        };
+        bool ready = unshare(CLONE_NEWNS) == 0;
+        if (!ready && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            ready = writeFile("/proc/self/setgroups", "deny") &&
+                    writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+                    writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        }
+        const std::string size = "size=" + std::to_string(kib) + "k";
+        ready = ready && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) == 0;
+        const std::string out = ready ? "ran\n" + body() : std::string("no small file system: ") + strerror(errno);
+        const ssize_t written = write(fds[1], out.data(), out.size());
+        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    if (out.compare(0, 4, "ran\n") != 0) {
+        why = out.empty() ? "the child said nothing" : out;
+        return std::string();
+    }
+    return out.substr(4);
+}
+
+}  // namespace
+
+// On a nearly full disk, with room for the store the app writes but not for
+// another copy of the file it reads, the player's values are saved at every
+// launch. A store past the bound, or read past three quarters of it, was
+// kept aside as a written copy: the copy failed for want of room (or took
+// the last of it), the store was kept whole or set aside, and the score was
+// lost from the next launch on. Setting a file aside takes no room: each of
+// four launches reads the score the one before saved.
+TEST_F(UserDefaultTest, OnANearlyFullDiskTheScoreIsSavedAtEveryLaunch)
+{
+    const size_t page = 4096;
+    const auto xmlStore = [](size_t filler) {
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>vorkeshkey</key>\n\t<integer>100</integer>\n\t<key>filler</key>\n\t<string>" +
+                                std::string(filler, 'f') + "</string>\n</dict>\n</plist>\n";
+        return std::vector<unsigned char>(xml.begin(), xml.end());
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> file;
+        bool damaged;
+    } cases[] = {
+        {"past the bound", xmlStore(kBound + kBound / 4), false},
+        {"past three quarters of the bound", xmlStore(kBound - kBound / 8), false},
+        {"damaged", std::vector<unsigned char>(kBound + kBound / 4, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        basalt::test::TempDir dir;
+        const std::string disk = dir.file("disk");
+        ASSERT_EQ(0, mkdir(disk.c_str(), 0755));
+        // Room for the file and three pages: the store the app writes and
+        // its temporary file, but not a second copy of the file.
+        const size_t pages = (c.file.size() + page - 1) / page;
+        ASSERT_GT(pages, 3u);
+        std::string why;
+        const std::string failures = onASmallDisk(
+            disk, (pages + 3) * page / 1024,
+            [&] {
+                const std::string path = disk + "/preferences.plist";
+                if (!basalt::test::writeBytes(path, c.file)) return std::string("the file does not fit\n");
+                std::string found;
+                for (int launch = 1; launch <= 4; ++launch) {
+                    CCPreferencesStoreLinux store(path, kBound, &ownKey);
+                    const int expected = launch == 1 ? (c.damaged ? 0 : 100) : 100 + launch - 1;
+                    if (store.integerForKey("vorkeshkey", 0) != expected) {
+                        found += "launch " + std::to_string(launch) + " read " +
+                                 std::to_string(store.integerForKey("vorkeshkey", 0)) + "\n";
+                    }
+                    if (!store.setInteger("vorkeshkey", 100 + launch)) {
+                        found += "launch " + std::to_string(launch) + " could not save\n";
+                    }
+                }
+                return found;
+            },
+            why);
+        if (!why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        EXPECT_EQ("", failures);
     }
 }
 
@@ -1193,15 +1539,142 @@ bool copyFixture(const std::string& name, const std::string& to)
 
 }  // namespace
 
-TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterReadUpToIt)
+// A store whose strings hold a zero character: such a file parses, so it is
+// never set aside as damaged (every read of the key once aborted the
+// process); its values holding one are refused, the others kept.
+TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterAreRefusedTheRestKept)
 {
-    // Such a file parses, so it is never set aside: every read of the key
-    // once aborted the process.
     ASSERT_TRUE(copyFixture("preferences-crashes/preferences-string-zero.plist", storePath()));
-    EXPECT_EQ(7, prefs()->getIntegerForKey("level", -1));
-    EXPECT_TRUE(prefs()->getBoolForKey("sound", false));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
+    EXPECT_FALSE(prefs()->getBoolForKey("sound", false));
     EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
     EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+}
+
+namespace {
+
+// The forms a string holding a zero character comes in.
+enum class ZeroForm {
+    Utf16,  // a binary file's UTF-16 string: read whole, the zero inside
+    Ascii,  // a binary file's ASCII string: the library reads it up to the zero
+    Xml,    // a raw zero byte in XML text: read with its length
+};
+
+// The ways a value goes through the store: read and written back at the
+// next setting, its key named 20 times (the dictionary made again), amid a
+// store read past three quarters of the bound (measured entry by entry and
+// trimmed), in a file past the bound (the app's own values kept), nested in
+// an array of the app's.
+enum class ZeroPath {
+    Plain,
+    Repeated,
+    Trimmed,
+    PastTheBound,
+    Nested,
+};
+
+}  // namespace
+
+// A string holding U+0000 was copied by the property-list library up to the
+// zero while it kept the length, and the store then measured and wrote the
+// copy by that length: a 204-byte binary store (the score, one UTF-16 string
+// "ab\0" and 37 "c", its key named 20 times) read past a heap buffer at
+// load, and in Release the store written back held the string's start, a
+// zero and heap bytes. The store's XML cannot hold that character, not even
+// as a reference: the value is refused whole as the file is read, in one
+// line naming it, the file as read kept aside, never cut nor read past its
+// end; the rest (the score) is kept and the next setting is saved and read
+// back by the next launch, with no zero byte in the file. A binary file's
+// ASCII string is read by the library up to its zero: that is the value,
+// kept and written as read. The zero at the start, in the middle and at the
+// end, in each form, through each path.
+TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string readUpToIt;
+    } places[] = {
+        {"at the start", std::string("\0", 1) + std::string(37, 'c'), ""},
+        {"in the middle", std::string("ab\0", 3) + std::string(37, 'c'), "ab"},
+        {"at the end", std::string(38, 'c') + std::string("\0", 1), std::string(38, 'c')},
+    };
+    for (ZeroForm form : {ZeroForm::Utf16, ZeroForm::Ascii, ZeroForm::Xml}) {
+        SCOPED_TRACE(form == ZeroForm::Utf16 ? "UTF-16" : form == ZeroForm::Ascii ? "ASCII" : "XML");
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.what);
+            for (ZeroPath path :
+                 {ZeroPath::Plain, ZeroPath::Repeated, ZeroPath::Trimmed, ZeroPath::PastTheBound, ZeroPath::Nested}) {
+                SCOPED_TRACE(static_cast<int>(path));
+                reset();
+                // The key holding the string: the app's own where only the
+                // app's are kept.
+                const std::string key = path == ZeroPath::Plain || path == ZeroPath::Repeated ? "text" : "ownText";
+                const int times = path == ZeroPath::Repeated ? 20 : 1;
+                const size_t filler = path == ZeroPath::Trimmed        ? kBound - kBound / 4
+                                      : path == ZeroPath::PastTheBound ? kBound + kBound / 4
+                                                                       : 0;
+                std::vector<unsigned char> bytes;
+                if (form == ZeroForm::Xml) {
+                    const std::string value = "<string>" + place.text + "</string>";
+                    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                      "\t<key>vorkeshkey</key>\n\t<integer>9999</integer>\n";
+                    for (int n = 0; n < times; ++n) {
+                        xml += "\t<key>" + key + "</key>\n\t" +
+                               (path == ZeroPath::Nested ? "<array>" + value + "</array>" : value) + "\n";
+                    }
+                    if (filler) xml += "\t<key>filler</key>\n\t<string>" + std::string(filler, 'f') + "</string>\n";
+                    xml += "</dict>\n</plist>\n";
+                    bytes.assign(xml.begin(), xml.end());
+                } else {
+                    const std::vector<unsigned char> string = basalt::test::stringObject(place.text,
+                                                                                         form == ZeroForm::Utf16);
+                    std::vector<std::pair<std::string, std::vector<unsigned char>>> entries = {
+                        {"vorkeshkey", basalt::test::integerObject(9999)}};
+                    for (int n = 0; n < times; ++n) {
+                        entries.emplace_back(key, path == ZeroPath::Nested ? std::vector<unsigned char>() : string);
+                    }
+                    if (filler) {
+                        entries.emplace_back("filler", basalt::test::stringObject(std::string(filler, 'f'), false));
+                    }
+                    const unsigned long long extra = 1 + 2 * entries.size();
+                    for (auto& entry : entries) {
+                        if (entry.second.empty()) entry.second = basalt::test::arrayObject({extra});
+                    }
+                    bytes = basalt::test::binaryDictOf(entries, {string});
+                }
+                ASSERT_EQ(path == ZeroPath::PastTheBound, bytes.size() > kBound) << bytes.size();
+                ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+                std::unique_ptr<CCPreferencesStoreLinux> store;
+                std::vector<std::string> lines = basalt::test::loggedLines(
+                    [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+                const bool refused = form != ZeroForm::Ascii;
+                const auto saysZero = [&](const std::string& line) {
+                    return line.find("\"" + key + "\"") != std::string::npos &&
+                           line.find("zero character") != std::string::npos;
+                };
+                EXPECT_EQ(refused ? 1 : 0, std::count_if(lines.begin(), lines.end(), saysZero)) << lines.size();
+                EXPECT_EQ(!refused, store->hasKey(key.c_str()));
+                EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
+                EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+                if (refused || filler) {
+                    EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+                }
+                EXPECT_TRUE(store->setInteger("vorkeshkey", 10000));
+                const std::string written = fileText(storePath());
+                EXPECT_EQ(std::string::npos, written.find('\0'));
+                if (!refused) {
+                    EXPECT_NE(std::string::npos, written.find("<string>" + place.readUpToIt + "</string>"));
+                }
+                lines = basalt::test::loggedLines(
+                    [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+                EXPECT_TRUE(lines.empty());
+                EXPECT_EQ(10000, store->integerForKey("vorkeshkey", 0));
+                EXPECT_EQ(!refused, store->hasKey(key.c_str()));
+            }
+        }
+    }
 }
 
 TEST_F(UserDefaultTest, AStoreWithAKeyHoldingAZeroCharacterIsSetAside)

@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
-
-#include <tinyxml2.h>
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
@@ -413,146 +410,6 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     return true;
 }
 
-// The entries of a binary property list's root dictionary whose keys keep
-// accepts, into kept (a key named again: the last), scalars only; the
-// others counted in left. False, with the reason, when the root is no
-// dictionary or the file not a binary property list.
-bool binaryEntries(const unsigned char* data, size_t length, CCPropertyListKeyTest keep, size_t most,
-                   std::map<std::string, plist_t>& kept, size_t& left, std::string& reason)
-{
-    BinaryLayout layout;
-    if (!layout.read(data, length, reason)) {
-        return false;
-    }
-    BinaryLayout::Object root;
-    if (!layout.locate(layout.top, root) || root.type != 0xD ||
-        root.number > (layout.table - root.contents) / 2 / layout.refSize) {
-        reason = "the root is no dictionary";
-        return false;
-    }
-    const auto ref = [&](uint64_t n) {
-        return readBigEndian(data + root.contents + n * layout.refSize, layout.refSize);
-    };
-    // An ASCII key, or a UTF-16 one of ASCII characters; any other is no
-    // key kept.
-    const auto keyOf = [&](uint64_t index, std::string& key) {
-        BinaryLayout::Object object;
-        if (index >= layout.count || !layout.locate(index, object)) return false;
-        const unsigned int width = object.type == 0x5 ? 1 : object.type == 0x6 ? 2 : 0;
-        if (width == 0 || object.number > (layout.table - object.contents) / width) return false;
-        key.clear();
-        for (uint64_t i = 0; i < object.number; ++i) {
-            const uint64_t unit = readBigEndian(data + object.contents + i * width, width);
-            if (unit == 0 || unit >= 0x80) return false;
-            key += static_cast<char>(unit);
-        }
-        return true;
-    };
-    // The value as the parser makes it: booleans, integers (the 16-byte
-    // kind by its low 8 bytes), reals and ASCII strings; null for any other.
-    const auto valueOf = [&](uint64_t index) -> plist_t {
-        BinaryLayout::Object object;
-        if (index >= layout.count || !layout.locate(index, object)) return nullptr;
-        const uint64_t room = layout.table - object.contents;
-        switch (object.type) {
-        case 0x0: return object.number == 0x8 || object.number == 0x9 ? plist_new_bool(object.number == 0x9) : nullptr;
-        case 0x1: {
-            const unsigned int bytes = 1u << std::min<uint64_t>(object.number, 5);
-            if (object.number > 4 || bytes > room) return nullptr;
-            return plist_new_uint(readBigEndian(data + object.contents + (bytes == 16 ? 8 : 0), std::min(bytes, 8u)));
-        }
-        case 0x2: {
-            if ((object.number != 2 && object.number != 3) || (1u << object.number) > room) return nullptr;
-            const uint64_t bits = readBigEndian(data + object.contents, 1u << object.number);
-            if (object.number == 2) {
-                float value;
-                const uint32_t narrow = static_cast<uint32_t>(bits);
-                std::memcpy(&value, &narrow, sizeof value);
-                return plist_new_real(value);
-            }
-            double value;
-            std::memcpy(&value, &bits, sizeof value);
-            return plist_new_real(value);
-        }
-        case 0x5:
-            if (object.number > room) return nullptr;
-            return plist_new_string(
-                std::string(reinterpret_cast<const char*>(data + object.contents), object.number).c_str());
-        default: return nullptr;
-        }
-    };
-    std::string key;
-    for (uint64_t n = 0; n < root.number; ++n) {
-        plist_t value = keyOf(ref(n), key) && keep(key.c_str()) && (kept.size() < most || kept.count(key))
-                            ? valueOf(ref(root.number + n))
-                            : nullptr;
-        if (!value) {
-            ++left;
-            continue;
-        }
-        plist_t& slot = kept[key];
-        if (slot) {
-            ++left;
-            plist_free(slot);
-        }
-        slot = value;
-    }
-    return true;
-}
-
-// The same from the XML form: the entries kept are written again, each key
-// with its value's element as it stands, and that small text parsed, so
-// that every kind of value reads as the parser reads it.
-bool xmlEntries(const char* data, size_t length, CCPropertyListKeyTest keep, size_t most,
-                std::map<std::string, plist_t>& kept, size_t& left, std::string& reason)
-{
-    // Counted first, as the XML reader's tree holds every element.
-    if (!ccXmlWithinLimits(data, length, &reason)) {
-        return false;
-    }
-    tinyxml2::XMLDocument document;
-    document.Parse(data, length);
-    const tinyxml2::XMLElement* plistElement = document.RootElement();
-    const tinyxml2::XMLElement* dict = plistElement ? plistElement->FirstChildElement() : nullptr;
-    if (document.Error() || !dict || std::strcmp(plistElement->Name(), "plist") != 0 ||
-        std::strcmp(dict->Name(), "dict") != 0) {
-        reason = document.Error() ? document.ErrorStr() : "the root is no dictionary";
-        return false;
-    }
-    std::map<std::string, std::string> entries;
-    for (const tinyxml2::XMLElement* k = dict->FirstChildElement(); k; k = k->NextSiblingElement()) {
-        const bool isKey = std::strcmp(k->Name(), "key") == 0;
-        const tinyxml2::XMLElement* value = isKey ? k->NextSiblingElement() : nullptr;
-        const char* text = k->GetText() ? k->GetText() : "";
-        if (!value || !keep(text) || (entries.size() >= most && !entries.count(text))) {
-            ++left;
-        } else {
-            tinyxml2::XMLPrinter printer(nullptr, true);
-            printer.OpenElement("key", true);
-            printer.PushText(text);
-            printer.CloseElement(true);
-            value->Accept(&printer);
-            left += entries.count(text);
-            entries[text] = printer.CStr();
-        }
-        if (value) k = value;
-    }
-    std::string small = "<plist version=\"1.0\"><dict>";
-    for (const auto& entry : entries) small += entry.second;
-    small += "</dict></plist>";
-    plist_t parsed = entries.empty() ? nullptr : ccPropertyListFromMemory(small.data(), small.size());
-    for (const auto& entry : entries) {
-        plist_t value = parsed ? plist_dict_get_item(parsed, entry.first.c_str()) : nullptr;
-        if (value) {
-            kept[entry.first] = plist_copy(value);
-        } else {
-            ++left;
-        }
-    }
-    plist_free(parsed);
-    return true;
-}
-
 // The same limits over a parsed tree, walked without recursion.
 bool treeWithinLimits(plist_t root)
 {
@@ -662,34 +519,6 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
         *reason = root ? std::string() : why;
     }
     return root;
-}
-
-plist_t ccPropertyListEntriesFromMemory(const char* data, size_t length, CCPropertyListKeyTest keep, size_t most,
-                                        size_t* left, std::string* reason)
-{
-    std::map<std::string, plist_t> kept;
-    size_t others = 0;
-    std::string why;
-    bool read = false;
-    if (!data || length == 0) {
-        why = "empty";
-    } else if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
-        read = binaryEntries(reinterpret_cast<const unsigned char*>(data), length, keep, most, kept, others, why);
-        if (!read) why = "binary form: " + why;
-    } else {
-        read = xmlEntries(data, length, keep, most, kept, others, why);
-    }
-    if (reason) *reason = read ? std::string() : why;
-    if (left) *left = others;
-    if (!read) {
-        for (const auto& entry : kept) plist_free(entry.second);
-        return nullptr;
-    }
-    plist_t dict = plist_new_dict();
-    for (const auto& entry : kept) {
-        plist_dict_set_item(dict, entry.first.c_str(), entry.second);
-    }
-    return dict;
 }
 
 plist_t ccPropertyListFromFile(const std::string& path)

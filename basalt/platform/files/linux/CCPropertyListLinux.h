@@ -39,20 +39,6 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // memory.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
 
-// Tells the keys of a dictionary to keep.
-typedef bool (*CCPropertyListKeyTest)(const char* key);
-
-// The entries of a property list's root dictionary whose keys keep accepts,
-// at most `most` keys, read in one pass without building the rest: for a
-// file too large to parse whole, whose parsing costs more than its size
-// (80,000 small integers, 1.5 MB, took a second). A key named again is the
-// last value named; booleans, integers, reals and strings are kept (the
-// XML form keeps any kind of value). A new dictionary, the number of
-// entries left out in *left; NULL, the reason in *reason, when the file is
-// no property list whose root is a dictionary.
-plist_t ccPropertyListEntriesFromMemory(const char* data, size_t length, CCPropertyListKeyTest keep, size_t most,
-                                        size_t* left, std::string* reason = nullptr);
-
 // ccXmlElementDepth (basalt/xml/XmlLimits.h) counts an XML text's
 // nesting as this parser reads it; no value tree parsed from the text is
 // deeper. Text nested beyond kMaxPropertyListDepth + 1 (the <plist> element

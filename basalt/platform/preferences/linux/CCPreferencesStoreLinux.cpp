@@ -1,6 +1,7 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -292,49 +293,111 @@ std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
     return sizes;
 }
 
-// A file may name a key twice (the binary form keeps both entries, the XML
-// reader the last): the store holds one value a key, the last the file
-// names, so that it is the value written and read at every launch after.
-// Takes dict; gives it back without the repeats. Linear in the entries: a
-// look-up in a dictionary the binary reader made walks its whole list, and
-// a look-up of every key (then an insertion of each into a new dictionary)
-// took 20 s for 60,000 keys. A few repeats are taken out where they stand,
-// a walk each; more, the dictionary is made again in one pass.
+// Whether a value holds a string with a zero character (U+0000) anywhere
+// in it. The store's one form on disk is XML, which has no way to write that
+// character, not even as a reference; and the property-list library copies
+// such a string up to the zero while keeping its length, so that measuring
+// or writing the copy read past its end (a binary file's UTF-16 string, or a
+// raw zero byte in XML text). The string itself is read within its length.
+bool holdsAZero(plist_t value)
+{
+    std::vector<plist_t> pending{value};
+    while (!pending.empty()) {
+        plist_t node = pending.back();
+        pending.pop_back();
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            if (text && strnlen(text, static_cast<size_t>(length)) < length) {
+                return true;
+            }
+            break;
+        }
+        case PLIST_ARRAY: {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (plist_t item = nullptr; it;) {
+                plist_array_next_item(node, it, &item);
+                if (!item) break;
+                pending.push_back(item);
+            }
+            std::free(it);
+            break;
+        }
+        case PLIST_DICT:
+            forEachEntry(node, [&](const char*, plist_t item) {
+                pending.push_back(item);
+                return true;
+            });
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// What a store read keeps of the dictionary its file holds. A file may name
+// a key twice (the binary form keeps both entries, the XML reader the last):
+// the store holds one value a key, the last the file names, so that it is
+// the value written and read at every launch after. A key whose value holds
+// a zero character is refused (its name in zeroKeys); with onlyThese, every
+// key it does not accept is given up (counted in givenUp). Takes dict; gives
+// back what stays. Linear in the entries: a look-up in a dictionary the
+// binary reader made walks its whole list, and a look-up of every key (then
+// an insertion of each into a new dictionary) took 20 s for 60,000 keys. A
+// few entries are taken out where they stand, a walk each; more, the
+// dictionary is made again in one pass (every value copied then holds no
+// zero character, which the library's copy would cut).
 bool noKey(const char*)
 {
     return false;
 }
 
-plist_t withOneValueAKey(plist_t dict)
+plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::string>& zeroKeys, size_t& givenUp)
 {
-    const size_t kFewRepeats = 16;
+    const size_t kFewRemovals = 16;
     std::unordered_map<std::string, uint32_t> named;
-    std::vector<std::string> repeated;
     forEachEntry(dict, [&](const char* key, plist_t) {
-        if (++named[key] == 2) {
-            repeated.push_back(key);
+        ++named[key];
+        return true;
+    });
+    // Entry by entry, whether it stays; for the few taken out where they
+    // stand, how many of each key's first entries go.
+    std::vector<bool> stays;
+    std::unordered_map<std::string, uint32_t> firstToGo;
+    size_t going = 0;
+    forEachEntry(dict, [&](const char* key, plist_t value) {
+        uint32_t& left = named[key];
+        bool stay = --left == 0;
+        if (stay && onlyThese && !onlyThese(key)) {
+            stay = false;
+            ++givenUp;
+        } else if (stay && holdsAZero(value)) {
+            stay = false;
+            zeroKeys.push_back(key);
+        }
+        stays.push_back(stay);
+        if (!stay) {
+            // A key's entries that go are its first ones (every one but
+            // the last, or all): taking the key out takes its first.
+            ++going;
+            ++firstToGo[key];
         }
         return true;
     });
-    if (repeated.empty()) {
-        return dict;
-    }
-    size_t repeats = 0;
-    for (const std::string& key : repeated) {
-        repeats += named[key] - 1;
-    }
-    if (repeats <= kFewRepeats) {
-        // Taking a key out takes its first entry.
-        for (const std::string& key : repeated) {
-            for (uint32_t n = named[key]; n > 1; --n) {
-                plist_dict_remove_item(dict, key.c_str());
+    if (going <= kFewRemovals) {
+        for (const auto& key : firstToGo) {
+            for (uint32_t n = 0; n < key.second; ++n) {
+                plist_dict_remove_item(dict, key.first.c_str());
             }
         }
         return dict;
     }
     plist_t once = plist_new_dict();
+    size_t n = 0;
     forEachEntry(dict, [&](const char* key, plist_t value) {
-        if (--named[key] == 0) {
+        if (stays[n++]) {
             plist_dict_set_item(once, key, plist_copy(value));
         }
         return true;
@@ -376,17 +439,16 @@ void CCPreferencesStoreLinux::load()
     std::string bytes;
     const size_t readBound = m_bound * kPreferencesOversizeFactor;
     if (ccReadRegularFile(m_path, readBound, bytes, &reason)) {
-        if (bytes.size() > m_bound) {
-            keepOwnValuesOf(bytes);
+        // Every store is read by the one bounded parse, past the bound too:
+        // a scan of its own for those once disagreed with it (values lost
+        // that the parse reads) and took minutes on shapes the parse reads
+        // in milliseconds.
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
+        if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
+            keepEntriesOf(parsed, bytes.size());
         } else {
-            plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
-            if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
-                m_root = withOneValueAKey(parsed);
-                refuseValuesPastTheBound(bytes);
-            } else {
-                plist_free(parsed);
-                setAside(parsed ? "not a dictionary" : reason);
-            }
+            plist_free(parsed);
+            setAside(parsed ? "not a dictionary" : reason);
         }
     } else if (errno == EFBIG) {
         setAside("larger than " + std::to_string(readBound) + " bytes, far beyond any store");
@@ -400,42 +462,36 @@ void CCPreferencesStoreLinux::load()
     }
 }
 
-void CCPreferencesStoreLinux::keepOwnValuesOf(const std::string& bytes)
+void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize)
 {
-    // The app keeps a few dozen keys: more than this many of its own is no
-    // store of its making.
-    const size_t kMostOwnKeys = 4096;
-    size_t left = 0;
-    std::string reason;
-    plist_t own = ccPropertyListEntriesFromMemory(bytes.data(), bytes.size(), m_isOwnKey ? m_isOwnKey : noKey,
-                                                  kMostOwnKeys, &left, &reason);
-    if (!own) {
-        setAside(reason);
-        return;
+    const bool past = fileSize > m_bound;
+    const CCOwnKeyTest onlyOwn = m_isOwnKey ? m_isOwnKey : &noKey;
+    std::vector<std::string> zeroKeys;
+    size_t givenUp = 0;
+    m_root = keptEntries(parsed, past ? onlyOwn : nullptr, zeroKeys, givenUp);
+    if (past || !zeroKeys.empty()) {
+        // The file as read stays beside the store, which is written at once
+        // without what it gave up.
+        std::string kept;
+        keepAside(Aside::Refused, kept);
+        if (past) {
+            CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: %zu values not the app's "
+                  "given up, the app's own %u kept, and the file as read %s",
+                  m_path.c_str(), fileSize, m_bound, givenUp, plist_dict_get_size(m_root), kept.c_str());
+        }
+        if (!zeroKeys.empty()) {
+            const std::string& first = zeroKeys.front();
+            CCLog("preferences: %s \"%.64s\"%s%s in %s refused: %s a zero character (U+0000), which the store's "
+                  "file cannot hold; the other values are kept, and the file as read %s",
+                  zeroKeys.size() == 1 ? "value" : (std::to_string(zeroKeys.size()) + " values, the first").c_str(),
+                  first.c_str(), first.size() > 64 ? "..." : "", "", m_path.c_str(),
+                  zeroKeys.size() == 1 ? "it holds" : "each holds", kept.c_str());
+        }
+        m_dirty = true;
     }
-    // The file as read stays beside the store, which is written at once
-    // with the app's values alone; without that copy the file is set aside
-    // whole, as one that cannot be read.
-    std::string dropped;
-    std::string why;
-    const std::string kept = asidePath(Aside::Refused, dropped, why);
-    errno = 0;
-    if (kept.empty() || !ccWriteFileAtomically(kept, bytes.data(), bytes.size())) {
-        plist_free(own);
-        setAside("past " + std::to_string(m_bound) + " bytes, and no copy of it can be kept (" +
-                 (kept.empty() ? why : std::string(errno ? std::strerror(errno) : "unknown error")) + ")");
-        return;
-    }
-    m_keptAside = kept;
-    m_root = own;
-    CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: %zu values not the app's given up, the "
-          "app's own %u kept, and the file as read kept as %s%s",
-          m_path.c_str(), bytes.size(), m_bound, left, plist_dict_get_size(m_root), kept.c_str(),
-          dropped.empty() ? "" : (" (the oldest copy, " + dropped + ", dropped)").c_str());
-    // The app's values alone may still take most of the bound: trimmed
-    // then as any store read (no second copy).
-    m_dirty = true;
-    refuseValuesPastTheBound(bytes);
+    // The values kept may still take most of the bound: trimmed then as any
+    // store read (no second copy).
+    refuseValuesPastTheBound();
     synchronize();
 }
 
@@ -445,12 +501,35 @@ std::string CCPreferencesStoreLinux::asideName(const std::string& path, Aside ki
     return n == 0 ? first : first + "." + std::to_string(n);
 }
 
+namespace {
+
+// What stands at a path, the path itself when it is a link: none, one of
+// the store's copies (a regular file), or anything else.
+enum class Standing {
+    Nothing,
+    File,
+    Other
+};
+
+Standing standingAt(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? Standing::Nothing : Standing::Other;
+    }
+    return S_ISREG(info.st_mode) ? Standing::File : Standing::Other;
+}
+
+}  // namespace
+
 std::vector<std::string> CCPreferencesStoreLinux::asideCopies(const std::string& path)
 {
     std::vector<std::string> copies;
     for (Aside kind : {Aside::Damaged, Aside::Refused}) {
-        for (int n = 0; n < kMaxAsideCopies && pathExists(asideName(path, kind, n)); ++n) {
-            copies.push_back(asideName(path, kind, n));
+        for (int n = 0; n < kMaxAsideCopies; ++n) {
+            if (standingAt(asideName(path, kind, n)) != Standing::Nothing) {
+                copies.push_back(asideName(path, kind, n));
+            }
         }
     }
     return copies;
@@ -458,34 +537,74 @@ std::vector<std::string> CCPreferencesStoreLinux::asideCopies(const std::string&
 
 std::string CCPreferencesStoreLinux::asidePath(Aside kind, std::string& dropped, std::string& why) const
 {
+    // The copies are the files at the names. Anything else standing at one
+    // (a folder, a link, a FIFO) is not the store's: it is never moved nor
+    // removed, and the copies take the other names. Moved down with them, a
+    // folder once reached the first name, and every copy of its kind
+    // stopped for good.
+    std::vector<int> copies;
     for (int n = 0; n < kMaxAsideCopies; ++n) {
-        if (!pathExists(asideName(m_path, kind, n))) {
-            return asideName(m_path, kind, n);
+        switch (standingAt(asideName(m_path, kind, n))) {
+        case Standing::Nothing: return asideName(m_path, kind, n);
+        case Standing::File: copies.push_back(n); break;
+        case Standing::Other: break;
         }
+    }
+    if (copies.empty()) {
+        why = "its " + std::to_string(kMaxAsideCopies) + " names, to " + asideName(m_path, kind, kMaxAsideCopies - 1) +
+              ", are all taken by what is no copy of it";
+        return std::string();
     }
     // Every name taken: the oldest copy goes and the others move down a
     // name, so that the newest takes the last. Refusing the copy instead
     // kept the store from saving anything, the player's score included, at
-    // every launch after the names ran out. Only a file goes: whatever else
-    // stands at the oldest name (a folder) is left, and no copy is made.
-    const std::string oldest = asideName(m_path, kind, 0);
+    // every launch after the names ran out.
+    const std::string oldest = asideName(m_path, kind, copies.front());
     if (unlink(oldest.c_str()) != 0) {
         why = "its " + std::to_string(kMaxAsideCopies) + " names, to " + asideName(m_path, kind, kMaxAsideCopies - 1) +
-              ", are all taken and the oldest, " + oldest + ", cannot be removed (" + std::strerror(errno) + ")";
+              ", are all taken and the oldest copy, " + oldest + ", cannot be removed (" + std::strerror(errno) + ")";
         return std::string();
     }
     dropped = oldest;
-    for (int n = 1; n < kMaxAsideCopies; ++n) {
-        if (std::rename(asideName(m_path, kind, n).c_str(), asideName(m_path, kind, n - 1).c_str()) != 0) {
+    for (size_t n = 1; n < copies.size(); ++n) {
+        if (std::rename(asideName(m_path, kind, copies[n]).c_str(), asideName(m_path, kind, copies[n - 1]).c_str()) !=
+            0) {
             // The name just freed takes the copy; the order of the rest
             // holds.
-            return asideName(m_path, kind, n - 1);
+            return asideName(m_path, kind, copies[n - 1]);
         }
     }
-    return asideName(m_path, kind, kMaxAsideCopies - 1);
+    return asideName(m_path, kind, copies.back());
 }
 
-void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
+CCPreferencesStoreLinux::Kept CCPreferencesStoreLinux::keepAside(Aside kind, std::string& said)
+{
+    // The file as it stands takes a name beside the store: a copy of its
+    // bytes took room, and on a nearly full disk the last of it, so that the
+    // store itself could no longer be written. A store read (and rewritten
+    // at once) keeps its file under a second name, a hard link; a damaged
+    // one, or one on a file system without links, is renamed. Neither takes
+    // any room.
+    std::string dropped;
+    std::string why;
+    const std::string target = asidePath(kind, dropped, why);
+    if (target.empty()) {
+        said = "not kept aside: " + why;
+        return Kept::NoName;
+    }
+    const bool linked = kind == Aside::Refused && link(m_path.c_str(), target.c_str()) == 0;
+    if (!linked && std::rename(m_path.c_str(), target.c_str()) != 0) {
+        said = "not kept aside as " + target + " (" + std::strerror(errno) + ")";
+        return Kept::Failed;
+    }
+    if (kind == Aside::Refused) {
+        m_keptAside = target;
+    }
+    said = "kept as " + target + (dropped.empty() ? "" : " (the oldest copy, " + dropped + ", dropped)");
+    return Kept::Yes;
+}
+
+void CCPreferencesStoreLinux::refuseValuesPastTheBound()
 {
     // Measured whole, as the writer writes it; a value a binary file's
     // shared objects expanded to megabytes is past the bound before the
@@ -498,35 +617,25 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound(const std::string& read)
     if (total <= m_bound - m_bound / 4) {
         return;
     }
-    // The file as it was stays beside the store, which is then written at
-    // once without the refused values, so that the next launch reads it
-    // whole. Without that copy nothing is refused: the store would be
-    // written without them over the only copy at the next change. Left
-    // whole past the bound, it writes past it, so every change is refused
-    // and the file stays as it is.
+    // The file as it was stays beside the store (unless that was done as it
+    // was read), which is then written at once without the refused values,
+    // so that the next launch reads it whole.
     std::string kept;
-    std::string why;
     size_t refused = 0;
     std::string largest;
-    if (!dropValues(read, true, kept, why, refused, largest)) {
-        CCLog("preferences: %s written out would %s %zu bytes, the most the store reads, and the file as read cannot "
-              "be copied aside as %s (%s); it is kept whole, and %s",
-              m_path.c_str(), total > m_bound ? "pass" : "take more than three quarters of", m_bound, kept.c_str(),
-              why.c_str(),
-              total > m_bound ? "every change to it is refused" : "a change that would pass the bound is refused");
-        return;
+    if (!dropValues(true, kept, refused, largest)) {
+        return;  // nothing may go: an empty store is within any bound
     }
     const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
     CCLog("preferences: %s in %s refused%s: written out the store would %s %zu bytes, the most it reads; the "
           "largest values go, the app's own last, until it takes at most %zu, which leaves room for new settings; the "
-          "other values are kept, and the file as read is kept as %s",
+          "other values are kept, and the file as read is %s",
           (refused == 1 ? "value " + name : std::to_string(refused) + " values").c_str(), m_path.c_str(),
           (refused == 1 ? std::string() : ", " + name + " the largest").c_str(),
           total > m_bound ? "pass" : "take more than three quarters of", m_bound, m_bound / 2, kept.c_str());
 }
 
-bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo, std::string& kept, std::string& why,
-                                         size_t& dropped, std::string& largest)
+bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t& dropped, std::string& largest)
 {
     struct Entry
     {
@@ -564,29 +673,17 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
     dropFor(total > m_bound / 2 ? total - m_bound / 2 : 0);
     if (dropped == 0) {
         // A copy is kept only when something goes.
-        why = "none of the values may go";
         return false;
     }
-    // The store as it was is kept once a launch: a later drop of the same
-    // launch takes only what that copy holds or what was set since.
+    // The file as it was is kept once a launch: a later drop of the same
+    // launch takes only what that copy holds or what was set since. Where
+    // it cannot be (every name beside the store held by what is no copy of
+    // it), the values go all the same: kept whole, the store refused every
+    // setting, the player's score with it.
     if (m_keptAside.empty()) {
-        std::string droppedCopy;
-        kept = asidePath(Aside::Refused, droppedCopy, why);
-        if (kept.empty()) {
-            kept = asideName(m_path, Aside::Refused);
-            return false;
-        }
-        errno = 0;
-        if (!ccWriteFileAtomically(kept, asRead.data(), asRead.size())) {
-            why = errno ? std::strerror(errno) : "unknown error";
-            return false;
-        }
-        m_keptAside = kept;
-        if (!droppedCopy.empty()) {
-            kept += " (the oldest copy, " + droppedCopy + ", dropped)";
-        }
+        keepAside(Aside::Refused, kept);
     } else {
-        kept = m_keptAside;
+        kept = "kept as " + m_keptAside;
     }
     // What stays is copied into a new dictionary: taking an entry out walks
     // the dictionary's list, and taking out thousands took seconds. The
@@ -621,20 +718,25 @@ bool CCPreferencesStoreLinux::dropValues(const std::string& asRead, bool ownToo,
 void CCPreferencesStoreLinux::setAside(const std::string& reason)
 {
     // Keep what we could not read for whoever wants to look at it.
-    std::string dropped;
-    std::string why;
-    const std::string target = asidePath(Aside::Damaged, dropped, why);
-    if (target.empty()) {
+    std::string kept;
+    switch (keepAside(Aside::Damaged, kept)) {
+    case Kept::Yes:
+        CCLog("preferences: %s could not be read (%s); %s, starting empty", m_path.c_str(), reason.c_str(),
+              kept.c_str());
+        break;
+    case Kept::NoName:
+        // No name beside it is free of what the store did not make: the
+        // player's values go on being saved, over the file.
+        CCLog("preferences: %s could not be read (%s) and is %s; starting empty, the store written over it",
+              m_path.c_str(), reason.c_str(), kept.c_str());
+        break;
+    case Kept::Failed:
+        // It cannot be renamed, and so the store cannot be written there
+        // either: never try to replace it.
         m_unreadFileStays = true;
         CCLog("preferences: cannot set aside the unreadable %s (%s): %s; it stays, and changes are kept in memory only",
-              m_path.c_str(), reason.c_str(), why.c_str());
-    } else if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-        m_unreadFileStays = true;
-        CCLog("preferences: cannot set aside the unreadable %s (%s); it stays, and changes are kept in memory only",
-              m_path.c_str(), std::strerror(errno));
-    } else {
-        CCLog("preferences: %s could not be read (%s); kept as %s%s, starting empty", m_path.c_str(), reason.c_str(),
-              target.c_str(), dropped.empty() ? "" : (" (the oldest copy, " + dropped + ", dropped)").c_str());
+              m_path.c_str(), reason.c_str(), kept.c_str());
+        break;
     }
 }
 
@@ -760,50 +862,29 @@ bool CCPreferencesStoreLinux::setNode(const char* key, plist_t node)
 
 bool CCPreferencesStoreLinux::makeRoomFor(const char* key, plist_t previous, bool wasDirty)
 {
-    // The store as it was, before the setting, is what is kept aside, once
-    // a launch.
-    plist_t wanted = plist_copy(nodeForKey(key));
-    plist_t restore = previous ? plist_copy(previous) : nullptr;
-    std::string asRead;
-    if (m_keptAside.empty()) {
+    // The file as it was before the setting (the setting was not written)
+    // is what is kept aside, once a launch.
+    std::string kept;
+    size_t dropped = 0;
+    std::string largest;
+    if (!dropValues(false, kept, dropped, largest)) {
         if (previous) {
             plist_dict_set_item(m_root, key, previous);
         } else {
             plist_dict_remove_item(m_root, key);
         }
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(m_root, &xml, &length);
-        asRead = xml ? std::string(xml, length) : std::string();
-        plist_to_xml_free(xml);
-        plist_dict_set_item(m_root, key, wanted);
-    } else {
-        plist_free(previous);
-        plist_free(wanted);
-    }
-    std::string kept;
-    std::string why;
-    size_t dropped = 0;
-    std::string largest;
-    if (!dropValues(asRead, false, kept, why, dropped, largest)) {
-        if (restore) {
-            plist_dict_set_item(m_root, key, restore);
-        } else {
-            plist_dict_remove_item(m_root, key);
-        }
         m_dirty = wasDirty;
         CCLog("preferences: setting \"%.64s\"%s refused: written out %s would pass %zu bytes, the most the store "
-              "reads, and the store as it is cannot be copied aside as %s (%s) to make room; the store and the file "
-              "are kept as they were",
-              key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound, kept.c_str(), why.c_str());
+              "reads, and none of the other values may go to make room; the store and the file are kept as they were",
+              key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound);
         return false;
     }
     CCLog("preferences: %zu values in %s refused, \"%.64s\"%s the largest, to make room for the app's own "
           "\"%.64s\": written out the store would pass %zu bytes, the most it reads; the largest of the others go "
-          "until it takes at most %zu, and the store as it was is kept as %s",
+          "until it takes at most %zu, and the store as it was is %s",
           dropped, m_path.c_str(), largest.c_str(), largest.size() > 64 ? "..." : "", key, m_bound, m_bound / 2,
           kept.c_str());
-    plist_free(restore);
+    plist_free(previous);
     return !m_dirty;
 }
 

@@ -6,9 +6,12 @@
 // aside (asideName) and the store starts empty. A file past the bound, up
 // to kPreferencesOversizeFactor times it, keeps the app's own values and
 // gives up every other, the file as read kept aside; only a larger one is
-// set aside whole. A key the file names twice is the last value named. The
-// store never writes a
-// file its own reader would refuse: written out it stays within its bound
+// set aside whole. Every file is read by the one bounded parse
+// (ccPropertyListFromMemory), past the bound too. A key the file names twice
+// is the last value named. A value holding a zero character (U+0000), which
+// the store's XML cannot hold, is refused as it is read, in one line, the
+// file as read kept aside. The store never writes a file its own reader
+// would refuse: written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
 // written once per reference; a key megabytes long) is refused where it
@@ -53,23 +56,25 @@ public:
         Damaged,
         Refused
     };
-    // A copy takes the first free name of kMaxAsideCopies, path +
-    // ".damaged" or ".refused", then that + ".1", ".2" and so on; asideName
-    // gives the n-th (from 0). With every name taken the oldest copy (the
-    // first name) goes and the others move down a name, the new one taking
-    // the last: the copies stay bounded, and the store goes on saving
-    // whatever came before. Only when that name holds something other than
-    // a file (a folder) is no copy made, in one line: a file that cannot be
-    // read then stays where it is, the store kept in memory only (as when
-    // it cannot be moved); one read past three quarters of the bound is
-    // kept whole. A refused copy is made only when values are dropped, at
-    // most once a launch, and holds at most what the store reads: the
-    // copies of both kinds take at most 2 * kMaxAsideCopies names, the
-    // refused ones at most kMaxAsideCopies times what a read takes.
+    // A copy is the file itself under a new name (a hard link, or a
+    // rename), never its bytes written again: setting a store aside takes
+    // no room, and on a nearly full disk the store goes on saving. It takes
+    // the first free name of kMaxAsideCopies, path + ".damaged" or
+    // ".refused", then that + ".1", ".2" and so on; asideName gives the n-th
+    // (from 0). The copies are the files at those names: anything else
+    // standing at one (a folder, a link, a FIFO) is left where it is, and
+    // the copies take the other names. With every name taken the oldest
+    // copy goes and the others move down a name, the new one taking the
+    // last: the copies stay bounded. Only when no name holds a copy nor is
+    // free is none made, said in the store's line, and the store goes on
+    // without it (written over a file it could not read). A refused copy is
+    // made only when values are given up, at most once a launch: the copies
+    // of both kinds take at most 2 * kMaxAsideCopies names.
     static constexpr int kMaxAsideCopies = 8;
     static std::string asideName(const std::string& path, Aside kind, int n = 0);
-    // The copies standing beside the file at path, of both kinds, each
-    // kind's in the order they were taken.
+    // Whatever stands at the copies' names beside the file at path (the
+    // copies, and anything else there), of both kinds, each kind's in the
+    // order of the names.
     static std::vector<std::string> asideCopies(const std::string& path);
 
     bool hasKey(const char* key) const;
@@ -104,30 +109,38 @@ private:
     CCPreferencesStoreLinux& operator=(const CCPreferencesStoreLinux&) = delete;
 
     void load();
+    // Keeps what the store reads of the dictionary its file holds (taken):
+    // one value a key, none holding a zero character, and from a file past
+    // the bound (fileSize, up to kPreferencesOversizeFactor times it) the
+    // app's own values alone; the file as read kept aside when anything is
+    // given up.
+    void keepEntriesOf(plist_t parsed, size_t fileSize);
     void setAside(const std::string& reason);
-    // A file past the bound (within kPreferencesOversizeFactor times it):
-    // the app's own values are kept, every other given up, once the file is
-    // copied aside; without the copy it is set aside whole.
-    void keepOwnValuesOf(const std::string& bytes);
     // The name for a new copy of that kind: the first free one, or, with
     // every one taken, the last once the oldest copy is dropped (its name in
     // dropped). Empty, the reason in why, when no name can be freed.
     std::string asidePath(Aside kind, std::string& dropped, std::string& why) const;
+    // Gives the file at the store's path a copy's name of that kind, without
+    // taking room: a hard link for a store read (Refused), a rename for one
+    // that cannot be (Damaged, or where links fail). The log's words for it
+    // in said ("kept as ..." or why not).
+    enum class Kept {
+        Yes,
+        NoName,  // every name held by what is no copy of the store
+        Failed,  // the file could be neither linked nor renamed
+    };
+    Kept keepAside(Aside kind, std::string& said);
     // When the store written out would take more than three quarters of the
-    // bound, refuses values read until it takes half (the rest is room for the
-    // settings the app makes later), once the file as read is kept beside
-    // it; when it cannot be, the store is kept whole, and a change that
-    // would pass the bound is refused.
-    void refuseValuesPastTheBound(const std::string& read);
+    // bound, refuses values read until it takes half (the rest is room for
+    // the settings the app makes later), the file as read kept beside it.
+    void refuseValuesPastTheBound();
     // Drops values until the store written out takes at most half the
     // bound: the other keys' largest first, then, when ownToo, the app's
-    // own, largest first. The file as it was (asRead) is first copied aside,
-    // once a launch (kept: its name); when it cannot be, or when no value
-    // may go, nothing is dropped, no copy made, and false is returned with
-    // the reason in why. dropped counts the values gone, largest names the
+    // own, largest first. The file as it was is first kept aside, once a
+    // launch (kept: the log's words for it). False, nothing dropped, when no
+    // value may go. dropped counts the values gone, largest names the
     // largest of them.
-    bool dropValues(const std::string& asRead, bool ownToo, std::string& kept, std::string& why, size_t& dropped,
-                    std::string& largest);
+    bool dropValues(bool ownToo, std::string& kept, size_t& dropped, std::string& largest);
     bool isOwn(const char* key) const { return m_isOwnKey && m_isOwnKey(key); }
     // Puts node under key (null: removes the key), keeping the store within
     // the bound; false, with the store as it was, when it would not be.
