@@ -6,7 +6,11 @@
 // the keys). And a store past the bound, 80,000 integers (1.5 MB), whose
 // read keeps the app's own values, beside the same reference. Run one case
 // per process under `time -v` for its peak memory and CPU
-// (--benchmark_filter=BM_PreferencesRead/1 and so on).
+// (--benchmark_filter=BM_PreferencesRead/1 and so on). Two more stores past
+// the bound, each read by the one bounded parse beside the same reference:
+// an XML store of 4 MB whose two own keys hold 2,000,000 '>' each (arg 2),
+// and 20,000 entries of a binary store sharing one key of 1,100,000
+// characters (arg 3, refused by the parse's bound on shared objects).
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +37,47 @@ using bench::Clock;
 
 bool appKey(const char* key)
 {
-    return std::strcmp(key, "score") == 0;
+    return std::strcmp(key, "score") == 0 || std::strcmp(key, "rated") == 0 || std::strcmp(key, "shared") == 0;
+}
+
+// The XML store of arg 2: the score, then two own keys each holding
+// 2,000,000 '>'.
+std::vector<unsigned char> storeOfAngles()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                      "\t<key>score</key>\n\t<integer>4242</integer>\n";
+    for (const char* key : {"rated", "shared"}) {
+        xml += std::string("\t<key>") + key + "</key>\n\t<string>" + std::string(2000000, '>') + "</string>\n";
+    }
+    xml += "</dict>\n</plist>\n";
+    return std::vector<unsigned char>(xml.begin(), xml.end());
+}
+
+// The binary store of arg 3: the score, then 20,000 entries sharing one key
+// object of 1,100,000 characters and one value.
+std::vector<unsigned char> storeSharingOneKey()
+{
+    const unsigned entries = 20001;
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0xD, entries);
+    appendBigEndian(bytes, 1, 4);
+    for (unsigned i = 1; i < entries; ++i) appendBigEndian(bytes, 2, 4);
+    appendBigEndian(bytes, 3, 4);
+    for (unsigned i = 1; i < entries; ++i) appendBigEndian(bytes, 4, 4);
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0x5, 5);
+    bytes.insert(bytes.end(), {'s', 'c', 'o', 'r', 'e'});
+    offsets.push_back(bytes.size());
+    appendMarker(bytes, 0x5, 1100000);
+    bytes.insert(bytes.end(), 1100000, 'k');
+    offsets.push_back(bytes.size());
+    bytes.push_back(0x11);  // a two-byte integer
+    appendBigEndian(bytes, 4242, 2);
+    offsets.push_back(bytes.size());
+    bytes.insert(bytes.end(), {0x10, 7});
+    return withTrailer(bytes, offsets, 4, 4);
 }
 
 // A store of count keys "kNNNNN" holding 1, with "score" first; with
@@ -68,14 +112,18 @@ double secondsToRead(const std::string& path, const std::vector<unsigned char>& 
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Arg 0: 60,000 keys, one named twice; arg 1: 80,000 keys, past the bound.
+// Arg 0: 60,000 keys, one named twice; arg 1: 80,000 keys, past the bound;
+// args 2 and 3: the stores above, past the bound.
 void BM_PreferencesRead(benchmark::State& state)
 {
     TempDir dir;
     const std::string path = dir.file("preferences.plist");
-    const bool past = state.range(0) == 1;
+    const int64_t which = state.range(0);
     const std::vector<unsigned char> reference = storeOf(60000, false);
-    const std::vector<unsigned char> measured = past ? storeOf(80000, false) : storeOf(60000, true);
+    const std::vector<unsigned char> measured = which == 0   ? storeOf(60000, true)
+                                                : which == 1 ? storeOf(80000, false)
+                                                : which == 2 ? storeOfAngles()
+                                                             : storeSharingOneKey();
     double measuredSeconds = 0, referenceSeconds = 0;
     for (auto _ : state) {
         measuredSeconds += secondsToRead(path, measured);
@@ -86,9 +134,11 @@ void BM_PreferencesRead(benchmark::State& state)
     state.counters["ms_read"] = measuredSeconds / n * 1e3;
     state.counters["ms_reference"] = referenceSeconds / n * 1e3;
     state.counters["to_reference"] = measuredSeconds / referenceSeconds;
-    bench::RatioTable::shared().add(past ? "past_the_bound" : "one_key_twice", "to_reference",
-                                    measuredSeconds / referenceSeconds, state.iterations());
+    const char* const names[] = {"one_key_twice", "past_the_bound", "past_the_bound_angles",
+                                 "past_the_bound_shared_key"};
+    bench::RatioTable::shared().add(names[which], "to_reference", measuredSeconds / referenceSeconds,
+                                    state.iterations());
 }
-BENCHMARK(BM_PreferencesRead)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreferencesRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,7 +27,7 @@ bool ownKey(const char* key)
 }
 
 // A bound small enough that a file of a few kilobytes passes it, and one
-// past it is scanned for the app's keys.
+// past it keeps the app's keys alone.
 const size_t kSmallBound = 4096;
 
 }  // namespace
