@@ -19,9 +19,9 @@ constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
 // written by another program) is still read up to this many times it: the
 // app's own values are kept, every other given up, so that the player's
 // score, flags and levels outlive it. Only a larger file is set aside whole.
-// Such a file is scanned in one pass for the app's keys, never parsed whole
-// (the parser's cost grows faster than the file: 80,000 integers, 1.5 MB,
-// took a second).
+// Such a file is read by the same bounded parse as every store: a scan of
+// its own once disagreed with the parse, losing values it reads, and took
+// minutes on shapes the parse reads at once.
 constexpr size_t kPreferencesOversizeFactor = 4;
 
 // Tells the app's own preference keys from any other: those the store keeps
