@@ -91,7 +91,7 @@ public:
     // refused because the store is full once per key a launch). One of the
     // app's own keys is refused for want of room only when the app's own
     // values fill the store: others go first, largest first, until it takes
-    // half the bound, once the file as it was is kept beside it.
+    // half the bound, the file as it was kept beside it under a new name.
     bool setBool(const char* key, bool value) override;
     bool setInteger(const char* key, int value) override;
     bool removeKey(const char* key);
