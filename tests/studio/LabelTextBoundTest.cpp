@@ -110,7 +110,9 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& words
     return n;
 }
 
-class LabelTextBound : public LayoutReaderTest, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
+// Every label kind's picture or font in the test's folder, and the bound
+// lowered.
+class LabelsUnderTheBound : public LayoutReaderTest
 {
 protected:
     void SetUp() override
@@ -129,7 +131,11 @@ protected:
         CCFileUtils::sharedFileUtils()->purgeCachedEntries();
         LayoutReaderTest::TearDown();
     }
+};
 
+class LabelTextBound : public LabelsUnderTheBound, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
+{
+protected:
     // The case's labels with texts that hold the bound and `extra`
     // characters more (the last label takes them), read in the encoding;
     // the texts given, the root read and the lines logged.
@@ -293,25 +299,8 @@ std::string classText(const ByteClass& c, unsigned per, size_t pieces, unsigned 
     return text;
 }
 
-class LabelTextCost : public LayoutReaderTest, public ::testing::WithParamInterface<std::tuple<ByteClass, Encoding>>
+class LabelTextCost : public LabelsUnderTheBound, public ::testing::WithParamInterface<std::tuple<ByteClass, Encoding>>
 {
-protected:
-    void SetUp() override
-    {
-        LayoutReaderTest::SetUp();
-        writePNG(dir.file("digits.png"), 10, 1, solid(10, 1, 255, 255, 255, 255));
-        writePNG(dir.file("box.png"), 64, 32, solid(64, 32, 255, 255, 255, 255));
-        writeText(dir.file("box.fnt"), boxFontText());
-        LayoutTextBudget::setBound(kBound);
-    }
-    void TearDown() override
-    {
-        LayoutTextBudget::restoreBound();
-        FNTConfigRemoveCache();
-        CCTextureCache::sharedTextureCache()->removeAllTextures();
-        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-        LayoutReaderTest::TearDown();
-    }
 };
 
 // Every kind of label with texts of every class of bytes: a text that
