@@ -90,8 +90,8 @@ const unsigned long long kCczBound = 16 + compressBound(ZipUtils::kDefaultMaxInf
 const unsigned long long kPvrBound = (unsigned long long)(kMaxImagePixels * 4 / 3 * 4 + (1 << 20));
 const unsigned long long kPvrCczBound = 16 + compressBound((uLong)kPvrBound);
 const unsigned long long kPkmBound = 16 + 16384ULL * 16384 / 2;
-const std::string kDataFileSaid =
-    "it holds more than the " + std::to_string(kMaxDataFileBytes) + " bytes a data file may";
+const std::string kDataFileSaid = "it holds more than the " + std::to_string(kMaxDataFileBytes) +
+                                  " bytes a data file may";
 
 bool loadArmature(const std::string& path)
 {
@@ -121,8 +121,9 @@ const std::vector<Case>& cases()
          [](const std::string& path) {
              const Doc layout = layoutDoc(widgetNode(
                  "", "Panel", {},
-                 {widgetNode("", "ImageView",
-                             {obj("fileNameData", {str("path", "big.png"), str("plistFile", ""), num("resourceType", 0)})})}));
+                 {widgetNode(
+                     "", "ImageView",
+                     {obj("fileNameData", {str("path", "big.png"), str("plistFile", ""), num("resourceType", 0)})})}));
              const std::string file = path + ".layout.json";
              EXPECT_TRUE(writeText(file, toJson(layout)));
              EXPECT_NE(GUIReader::shareReader()->widgetFromJsonFile(file.c_str()), nullptr);
@@ -160,9 +161,7 @@ const std::vector<Case>& cases()
          },
          ": the file holds more than the " + std::to_string(kPkmBound) + " bytes one may"},
         {"JsonLayout", "big.json", kMaxDataFileBytes,
-         [](const std::string& path) {
-             return GUIReader::shareReader()->widgetFromJsonFile(path.c_str()) != nullptr;
-         },
+         [](const std::string& path) { return GUIReader::shareReader()->widgetFromJsonFile(path.c_str()) != nullptr; },
          " refused: " + kDataFileSaid},
         {"CsbLayout", "big.csb", kMaxDataFileBytes,
          [](const std::string& path) {
@@ -171,8 +170,8 @@ const std::vector<Case>& cases()
          " refused: " + kDataFileSaid},
         {"JsonArmature", "big.ExportJson", kMaxDataFileBytes,
          [](const std::string& path) { return loadArmature(path); }, " not loaded: " + kDataFileSaid},
-        {"CsbArmature", "big.csb", kMaxDataFileBytes,
-         [](const std::string& path) { return loadArmature(path); }, " not loaded: " + kDataFileSaid},
+        {"CsbArmature", "big.csb", kMaxDataFileBytes, [](const std::string& path) { return loadArmature(path); },
+         " not loaded: " + kDataFileSaid},
         {"ComponentJson", "big.json", kMaxDataFileBytes,
          [](const std::string& path) {
              rapidjson::Document doc;
@@ -181,10 +180,9 @@ const std::vector<Case>& cases()
          " refused: " + kDataFileSaid},
         {"ComponentArmature", "big.csb", kMaxDataFileBytes,
          [](const std::string& path) {
-             return serializeJsonRecord(CCComRender::create(),
-                                        R"({"classname":"CCArmature","fileData":{"path":")" + path +
-                                            R"(","resourceType":0}})",
-                                        "");
+             return serializeJsonRecord(
+                 CCComRender::create(),
+                 R"({"classname":"CCArmature","fileData":{"path":")" + path + R"(","resourceType":0}})", "");
          },
          " refused: " + kDataFileSaid},
     };
