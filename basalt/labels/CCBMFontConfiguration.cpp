@@ -219,7 +219,13 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigFile(const char* fntFi
     if (!files) return nullptr;  // no platform backend: said
     std::string fullPath = files->fullPathForFilename(fntFile);
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
+    unsigned char* data = files->getFileDataAtFullPath(fullPath, &size, kMaxDataFileBytes);
+    if (!data && errno == EFBIG) {
+        static const std::string what = "bitmap fonts not read: larger than the " + std::to_string(kMaxDataFileBytes) +
+                                        " bytes one may hold";
+        if (!CCPictureBudget::skipped(what, fullPath)) CCLog("%s: %s", fullPath.c_str(), what.c_str());
+        return nullptr;
+    }
     if (!data) {
         // Inside a content file's read, one line for all its fonts.
         if (!CCPictureBudget::skipped("bitmap fonts not read: missing or unreadable", fullPath))

@@ -23,12 +23,9 @@ namespace basalt {
 
 namespace {
 
-// The embedded texture is an image file, decoded to at most kMaxImagePixels
-// pixels of 4 bytes. Any file of such an image fits in 4 bytes a pixel plus
-// 1/64 for its container: even stored without compression, PNG adds only a
-// filter byte a row and a few bytes a block and chunk, and the other formats
-// less. A real particle texture is a few kilobytes.
-constexpr unsigned int kMaxEmbeddedImageBytes = (unsigned int)(kMaxImagePixels * 4 + kMaxImagePixels * 4 / 64);
+// The embedded texture is an image file, held to the image files' bound. A
+// real particle texture is a few kilobytes.
+constexpr unsigned int kMaxEmbeddedImageBytes = (unsigned int)kMaxImageFileBytes;
 // Room first tried for the inflated image; larger ones are measured first.
 constexpr unsigned int kFirstImageBuffer = 256 * 1024;
 

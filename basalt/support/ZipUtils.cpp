@@ -305,15 +305,24 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned i
         return -1;
     }
 
+    // The header and the largest deflate stream of maxLength bytes: a
+    // larger file is refused by its size, unread.
+    constexpr unsigned long kHeaderSize = 16;
+    const unsigned long long fileBound = kHeaderSize + compressBound(maxLength);
     unsigned long fileLength = 0;
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    unsigned char* data = files ? files->getFileData(path, "rb", &fileLength) : nullptr;
+    unsigned char* data = files ? files->getFileDataAtFullPath(files->fullPathForFilename(path), &fileLength, fileBound)
+                                : nullptr;
+    if (!data && errno == EFBIG) {
+        CCLog("%s refused: the file holds more than the %llu bytes a body of at most %u bytes takes", path, fileBound,
+              maxLength);
+        return -1;
+    }
     if (!data || fileLength == 0) {
         delete[] data;
         return -1;
     }
 
-    constexpr unsigned long kHeaderSize = 16;
     if (fileLength < kHeaderSize) {
         delete[] data;
         return -1;

@@ -1,5 +1,6 @@
 #include "basalt/textures/CCTextureETC.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,9 @@ namespace {
 // fields: the data type (0 = ETC1 RGB without mipmaps), the stored width and
 // height (whole 4 x 4 blocks), and the original width and height.
 const size_t kPKMHeaderSize = 16;
+// The header and the blocks of a 16384-pixel square, the largest texture a
+// GL takes, at half a byte a pixel: a larger file is refused unread.
+const unsigned long long kMaxPKMFileBytes = kPKMHeaderSize + 16384ULL * 16384 / 2;
 
 unsigned int readBigEndian16(const unsigned char* p)
 {
@@ -51,12 +55,16 @@ bool CCTextureETC::initWithFile(const char* file)
     }
     std::string path = fileUtils->fullPathForFilename(file);
     unsigned long size = 0;
-    unsigned char* data = fileUtils->getFileData(path.c_str(), "rb", &size);
+    unsigned char* data = fileUtils->getFileDataAtFullPath(path, &size, kMaxPKMFileBytes);
 
+    static const std::string tooLarge = "the file holds more than the " + std::to_string(kMaxPKMFileBytes) +
+                                        " bytes one may";
     const char* reason = nullptr;
     unsigned int width = 0, height = 0, contentWidth = 0, contentHeight = 0;
     size_t blocksBytes = 0;
-    if (!data) {
+    if (!data && errno == EFBIG) {
+        reason = tooLarge.c_str();
+    } else if (!data) {
         reason = "the file is missing or cannot be read";
     } else if (size < kPKMHeaderSize || std::memcmp(data, "PKM ", 4) != 0 ||
                (std::memcmp(data + 4, "10", 2) != 0 && std::memcmp(data + 4, "20", 2) != 0)) {

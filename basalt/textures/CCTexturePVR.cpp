@@ -3,11 +3,13 @@
 #include <GLES2/gl2ext.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "basalt/base/CCCommon.h"
 #include "basalt/platform/gl/CCConfiguration.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/image/CCImage.h"
@@ -159,7 +161,11 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     } else {
         unsigned long size = 0;
         CCFileUtils* files = CCFileUtils::sharedFileUtils();
-        data = files ? files->getFileData(path, "rb", &size) : nullptr;
+        data = files ? files->getFileDataAtFullPath(files->fullPathForFilename(path), &size, kMaxPVRFileBytes)
+                     : nullptr;
+        if (!data && errno == EFBIG) {
+            CCLog("PVR texture %s refused: the file holds more than the %u bytes one may", path, kMaxPVRFileBytes);
+        }
         length = (long)size;
     }
 

@@ -43,7 +43,9 @@ const ButtonProperty kButtonProperties[] = {
      0},
     // Without a text the button keeps its own.
     {"text", T::Text, 0, nullptr,
-     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setTitleText(LayoutTextBudget::admit(v.text, b)); },
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) {
+         b->setTitleText(LayoutTextBudget::admit(v.text, LayoutTextBudget::Drawn::DecodedGlyphs, b));
+     },
      0},
     {"capInsetsX", T::Number, 0, nullptr,
      [](ui::Button*, ButtonStage& s, const PropertyValue& v) { s.capInsets.origin.x = v.number; }, 0},

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -192,9 +193,13 @@ unsigned char* GUIReader::readLayoutFile(const char* entry, const char* fileName
     if (!files) return nullptr;  // no platform backend: said
     setFilePathFromFile(fileName);
     *size = 0;
-    unsigned char* bytes = files->getFileData(fileName, mode, size);
+    unsigned char* bytes = files->getFileDataAtFullPath(files->fullPathForFilename(fileName), size, kMaxDataFileBytes);
     // A text layout cannot start with a zero byte.
     const bool text = std::strchr(mode, 'b') == nullptr;
+    if (!bytes && errno == EFBIG) {
+        CCLog("layout %s refused: %s", fileName, ccDataFileRefusal());
+        return nullptr;
+    }
     if (!bytes || *size == 0 || (text && bytes[0] == 0)) {
         CCLog("layout %s refused: the file cannot be read or is empty", fileName);
         delete[] bytes;

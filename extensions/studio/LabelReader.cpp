@@ -46,7 +46,9 @@ const LabelProperty kLabelProperties[] = {
      [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setTouchScaleChangeEnabled(v.flag); }, 0},
     // Without a text the per-class operations leave the label's own.
     {"text", T::Text, 0, kDefaultText,
-     [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setText(LayoutTextBudget::admit(v.text, l)); },
+     [](ui::Label* l, LabelStage&, const PropertyValue& v) {
+         l->setText(LayoutTextBudget::admit(v.text, LayoutTextBudget::Drawn::DecodedGlyphs, l));
+     },
      kOlderEmptyWhenAbsent},
     {"fontSize", T::Integer, 0, "20",
      [](ui::Label* l, LabelStage&, const PropertyValue& v) { l->setFontSize(WidgetReader::clampFontSize(v.integer)); },
@@ -109,8 +111,8 @@ const AtlasProperty kLabelAtlasProperties[] = {
 // The staged keys in one call.
 void finishAtlas(ui::LabelAtlas* label, const AtlasStage& stage)
 {
-    label->setProperty(LayoutTextBudget::admit(stage.stringValue, label), stage.charMapFile,
-                       WidgetReader::clampNonNegative(stage.itemWidth),
+    label->setProperty(LayoutTextBudget::admit(stage.stringValue, LayoutTextBudget::Drawn::ByteQuads, label),
+                       stage.charMapFile, WidgetReader::clampNonNegative(stage.itemWidth),
                        WidgetReader::clampNonNegative(stage.itemHeight), stage.startCharMap);
 }
 
@@ -125,7 +127,9 @@ const BMFontProperty kLabelBMFontProperties[] = {
      },
      0},
     {"text", T::Text, 0, kDefaultText,
-     [](ui::LabelBMFont* l, int&, const PropertyValue& v) { l->setText(LayoutTextBudget::admit(v.text, l).c_str()); },
+     [](ui::LabelBMFont* l, int&, const PropertyValue& v) {
+         l->setText(LayoutTextBudget::admit(v.text, LayoutTextBudget::Drawn::Utf16Units, l).c_str());
+     },
      kEmptyWhenAbsent},
 };
 

@@ -1,6 +1,7 @@
 #include "extensions/studio/LayoutTextBudget.h"
 
 #include "basalt/base/CCCommon.h"
+#include "basalt/base/ConvertUTF.h"
 #include "basalt/textures/CCPictureBudget.h"
 #include "extensions/GUI/Widget.h"
 
@@ -27,21 +28,31 @@ LayoutTextBudget::~LayoutTextBudget()
     g_innermost = m_outer;
 }
 
-unsigned long long LayoutTextBudget::characters(const std::string& text)
+unsigned long long LayoutTextBudget::made(const std::string& text, Drawn drawn)
 {
+    if (drawn == Drawn::ByteQuads) return text.size();
+    // The labels' own decoder, so that the count is what they draw.
     unsigned long long count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
+    const UTF8* p = reinterpret_cast<const UTF8*>(text.data());
+    const UTF8* end = p + text.size();
+    while (p < end) {
+        UTF32 code = 0;
+        if (decodeUTF8Sequence(&p, end, &code) != conversionOK) {
+            ++p;
+            ++count;
+        } else {
+            count += drawn == Drawn::Utf16Units && code > 0xFFFF ? 2 : 1;
+        }
     }
     return count;
 }
 
-const std::string& LayoutTextBudget::admit(const std::string& text, ui::Widget* widget)
+const std::string& LayoutTextBudget::admit(const std::string& text, Drawn drawn, ui::Widget* widget)
 {
     static const std::string kEmpty;
     LayoutTextBudget* budget = g_innermost;
     if (!budget || text.empty()) return text;
-    const unsigned long long count = characters(text);
+    const unsigned long long count = made(text, drawn);
     if (count <= budget->m_bound - budget->m_taken) {
         budget->m_taken += count;
         return text;

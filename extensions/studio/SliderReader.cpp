@@ -84,12 +84,14 @@ const unsigned kCurrentOnly = kNotInOperations | kNotInOlder | kNotInCsb;
 const FieldProperty kTextFieldProperties[] = {
     {"placeHolder", T::Text, 0, "inputs words here",
      [](ui::TextField* f, FieldStage&, const PropertyValue& v) {
-         f->setPlaceHolder(LayoutTextBudget::admit(v.text, f));
+         f->setPlaceHolder(LayoutTextBudget::admit(v.text, LayoutTextBudget::Drawn::DecodedGlyphs, f));
      },
      kOnlyWhenGiven},
     // Without a text the per-class operations leave the field's own.
     {"text", T::Text, 0, "Text Field",
-     [](ui::TextField* f, FieldStage&, const PropertyValue& v) { f->setText(LayoutTextBudget::admit(v.text, f)); },
+     [](ui::TextField* f, FieldStage&, const PropertyValue& v) {
+         f->setText(LayoutTextBudget::admit(v.text, LayoutTextBudget::Drawn::DecodedGlyphs, f));
+     },
      kOlderEmptyWhenAbsent},
     {"fontSize", T::Integer, 0, "20",
      [](ui::TextField* f, FieldStage&, const PropertyValue& v) {

@@ -481,6 +481,45 @@ TEST_F(FileUtilsTest, ABoundedReadTakesUpToItsLimitAndRefusesALargerFileUnread)
     EXPECT_EQ("No such file or directory", why);
 }
 
+// The whole-file read under a reader's bound takes a file of up to it and
+// refuses a larger one by its size, before allocating or reading anything
+// (a sparse file of a terabyte is refused at once), with EFBIG and no line:
+// the reader says it.
+TEST_F(FileUtilsTest, AWholeFileReadUnderABoundRefusesALargerFileBySize)
+{
+    const std::string file = make("ten.bin", "0123456789");
+    const std::string empty = make("empty.bin", "");
+    const std::string sparse = make("sparse.bin", "");
+    ASSERT_EQ(0, truncate(sparse.c_str(), 1LL << 40));
+    struct Case
+    {
+        std::string path;
+        unsigned long long limit;
+        const char* read;  // null: refused
+    } cases[] = {
+        {file, 10, "0123456789"}, {file, 100, "0123456789"},      {file, 9, nullptr}, {file, 0, nullptr},
+        {empty, 0, ""},           {sparse, 64ULL << 20, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        unsigned long size = 99;
+        unsigned char* data = nullptr;
+        errno = 0;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { data = files()->getFileDataAtFullPath(c.path, &size, c.limit); });
+        EXPECT_EQ(0u, lines.size()) << ::testing::PrintToString(lines);
+        if (c.read) {
+            ASSERT_NE(nullptr, data);
+            EXPECT_EQ(c.read, std::string(reinterpret_cast<char*>(data), size));
+        } else {
+            EXPECT_EQ(nullptr, data);
+            EXPECT_EQ(0u, size);
+            EXPECT_EQ(EFBIG, errno);
+        }
+        delete[] data;
+    }
+}
+
 TEST_F(FileUtilsTest, TheWritableFolderIsTheHomeDocumentsFolder)
 {
     const std::string home = basalt::test::testHome();

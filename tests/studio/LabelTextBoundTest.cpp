@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,9 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& words
     return n;
 }
 
-class LabelTextBound : public LayoutReaderTest, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
+// Every label kind's picture or font in the test's folder, and the bound
+// lowered.
+class LabelsUnderTheBound : public LayoutReaderTest
 {
 protected:
     void SetUp() override
@@ -128,7 +131,11 @@ protected:
         CCFileUtils::sharedFileUtils()->purgeCachedEntries();
         LayoutReaderTest::TearDown();
     }
+};
 
+class LabelTextBound : public LabelsUnderTheBound, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
+{
+protected:
     // The case's labels with texts that hold the bound and `extra`
     // characters more (the last label takes them), read in the encoding;
     // the texts given, the root read and the lines logged.
@@ -226,6 +233,130 @@ TEST_F(LayoutReaderTest, LabelTextsPastTheBoundAreCountedInTheOneLine)
         EXPECT_EQ(linesWith(lines, "label1"), 1u) << ::testing::PrintToString(lines);
     }
     LayoutTextBudget::restoreBound();
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+}
+
+}  // namespace label_text_bound
+
+namespace label_text_bound {
+
+// What each kind of label makes of a piece of text, counted against the
+// bound: a character map draws a quad for every byte; the font labels
+// (labels, buttons' titles, text fields) decode UTF-8 and draw a glyph for
+// every character and for every byte that begins no valid sequence; a
+// bitmap-font label converts the text to UTF-16 first, a unit for every
+// character (two past U+FFFF) and, until the conversion refuses a bad
+// text, a unit for every byte.
+struct ByteClass
+{
+    const char* name;
+    const char* piece;
+    unsigned glyphs;
+    unsigned units;
+};
+
+const ByteClass kByteClasses[] = {
+    {"Ascii", "a", 1, 1},
+    {"TwoByteSequence", "\xc3\xa9", 1, 1},
+    {"ThreeByteSequence", "\xe4\xb8\x96", 1, 1},
+    {"FourByteSequence", "\xf0\x9f\x98\x80", 1, 2},
+    {"ContinuationBytes", "\x80", 1, 1},
+    {"LastContinuationByte", "\xbf", 1, 1},
+    {"OverlongTwoBytes", "\xc0\xaf", 2, 2},
+    {"OverlongThreeBytes", "\xe0\x80\xaf", 3, 3},
+    {"OverlongFourBytes", "\xf0\x80\x80\xaf", 4, 4},
+    {"Surrogate", "\xed\xa0\x80", 3, 3},
+    {"PastTheLastCharacter", "\xf4\x90\x80\x80", 4, 4},
+    {"TruncatedThreeBytes", "\xe4\xb8", 2, 2},
+    {"TruncatedFourBytes", "\xf0\x9f\x98", 3, 3},
+    {"LeadWithoutFollowers",
+     "\xe4"
+     "a",
+     2, 2},
+    {"NeverInUtf8", "\xff", 1, 1},
+};
+
+void PrintTo(const ByteClass& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+unsigned costOf(Kind kind, const ByteClass& c)
+{
+    switch (kind) {
+    case kCharMapLabel: return (unsigned)std::strlen(c.piece);
+    case kBitmapFontLabel: return c.units;
+    default: return c.glyphs;
+    }
+}
+
+// `pieces` pieces of the class after as many "a" as take the text to
+// `cost` in all.
+std::string classText(const ByteClass& c, unsigned per, size_t pieces, unsigned long long cost)
+{
+    std::string text(cost - per * pieces, 'a');
+    for (size_t i = 0; i < pieces; ++i) text += c.piece;
+    return text;
+}
+
+class LabelTextCost : public LabelsUnderTheBound, public ::testing::WithParamInterface<std::tuple<ByteClass, Encoding>>
+{
+};
+
+// Every kind of label with texts of every class of bytes: a text that
+// makes exactly the bound reads whole; one more piece of the class (the
+// text otherwise the same) passes the bound, and the text is left empty in
+// one line.
+TEST_P(LabelTextCost, EachKindOfLabelCountsWhatItMakesOfEveryClassOfBytes)
+{
+    const ByteClass& c = std::get<0>(GetParam());
+    const Encoding encoding = std::get<1>(GetParam());
+    int files = 0;
+    for (Kind kind : {kFontLabel, kCharMapLabel, kBitmapFontLabel, kButtonTitle, kFieldText, kFieldPlaceHolder}) {
+        SCOPED_TRACE(kind);
+        const unsigned per = costOf(kind, c);
+        const size_t pieces = kBound / per - 1;
+        for (bool past : {false, true}) {
+            SCOPED_TRACE(past ? "one past the bound" : "at the bound");
+            const std::string text = classText(c, per, pieces + past, kBound + past);
+            const Doc layout = layoutDoc(widgetNode("", "Panel", {}, {labelNode(kind, 0, text)}));
+            ui::Widget* root = nullptr;
+            const std::vector<std::string> lines = loggedLines(
+                [&] { root = read(layout, encoding, std::to_string(files++)); });
+            ASSERT_NE(root, nullptr);
+            ASSERT_NE(child(root, 0), nullptr);
+            EXPECT_EQ(shownText(kind, child(root, 0)), past ? std::string() : text);
+            EXPECT_EQ(linesWith(lines, ": 1 label texts left empty"), past ? 1u : 0u)
+                << ::testing::PrintToString(lines);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, LabelTextCost,
+                         ::testing::Combine(::testing::ValuesIn(kByteClasses), ::testing::Values(Json, Csb)),
+                         [](const ::testing::TestParamInfo<std::tuple<ByteClass, Encoding>>& tested) {
+                             return std::string(std::get<0>(tested.param).name) +
+                                    (std::get<1>(tested.param) == Json ? "Json" : "Csb");
+                         });
+
+// At the real bound: a character map of one byte past it, all of them
+// continuation bytes, which begin no character, is refused in one line.
+TEST_F(LayoutReaderTest, ACharacterMapOfContinuationBytesPastTheRealBoundIsLeftEmpty)
+{
+    writePNG(dir.file("digits.png"), 10, 1, solid(10, 1, 255, 255, 255, 255));
+    for (unsigned long long bytes : {LayoutTextBudget::kMaxCharacters, LayoutTextBudget::kMaxCharacters + 1}) {
+        const std::string text(bytes, '\x80');
+        const Doc layout = layoutDoc(widgetNode("", "Panel", {}, {labelNode(kCharMapLabel, 0, text)}));
+        for (Encoding encoding : {Json, Csb}) {
+            SCOPED_TRACE(std::to_string(bytes) + (encoding == Json ? " json" : " csb"));
+            ui::Widget* root = nullptr;
+            const std::vector<std::string> lines = loggedLines([&] { root = read(layout, encoding); });
+            ASSERT_NE(root, nullptr);
+            const bool past = bytes > LayoutTextBudget::kMaxCharacters;
+            EXPECT_EQ(shownText(kCharMapLabel, child(root, 0)), past ? std::string() : text);
+            EXPECT_EQ(linesWith(lines, ": 1 label texts left empty"), past ? 1u : 0u);
+        }
+    }
     CCTextureCache::sharedTextureCache()->removeAllTextures();
 }
 

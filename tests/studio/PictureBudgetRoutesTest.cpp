@@ -80,6 +80,13 @@ struct Case
 class PictureBudgetRoutes : public LayoutReaderTest, public ::testing::WithParamInterface<Case>
 {
 protected:
+    // The cache's count is the pictures brought: whatever a test before
+    // left in it (a sprite's blank texture) goes first.
+    void SetUp() override
+    {
+        LayoutReaderTest::SetUp();
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+    }
     void TearDown() override
     {
         for (CCNode* n : keptNodes) n->release();

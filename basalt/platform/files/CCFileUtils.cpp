@@ -119,6 +119,12 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
 
 unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize)
 {
+    return getFileDataAtFullPath(fullPath, pSize, static_cast<unsigned long long>(LONG_MAX));
+}
+
+unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize,
+                                                  unsigned long long limit)
+{
     if (pSize) {
         *pSize = 0;
     }
@@ -138,6 +144,11 @@ unsigned char* CCFileUtils::getFileDataAtFullPath(const std::string& fullPath, u
     unsigned long long length = 0;
     if (!ccOpenFileSize(fd, &length) || length > static_cast<unsigned long long>(LONG_MAX)) {
         ccCloseFile(fd);
+        return nullptr;
+    }
+    if (length > limit) {
+        ccCloseFile(fd);
+        errno = EFBIG;
         return nullptr;
     }
     unsigned char* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
@@ -675,6 +686,13 @@ bool ccReadFileAt(int fd, void* out, size_t length, unsigned long long offset)
 {
     auto call = fileCall(&CCFilesDriver::readFileAt);
     return call && call(fd, out, length, offset);
+}
+
+const char* ccDataFileRefusal()
+{
+    static const std::string tooLarge = "it holds more than the " + std::to_string(kMaxDataFileBytes) +
+                                        " bytes a data file may";
+    return errno == EFBIG ? tooLarge.c_str() : "it cannot be read";
 }
 
 bool ccReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string* why)

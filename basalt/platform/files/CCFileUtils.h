@@ -41,6 +41,11 @@ public:
     // The same for a path resolved already: opened as it is, not looked up
     // again.
     unsigned char* getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize);
+    // The same for a file of at most limit bytes, the bound of its reader: a
+    // larger file is refused by its size before anything is allocated or
+    // read (NULL, errno EFBIG, nothing said: the reader's line says it), so
+    // a content file past its reader's bound never costs its size.
+    unsigned char* getFileDataAtFullPath(const std::string& fullPath, unsigned long* pSize, unsigned long long limit);
     // One member of a zip archive, the same way. The member's size and CRC
     // are checked; a member that does not read back whole gives NULL.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
@@ -167,6 +172,16 @@ private:
 
     std::string normalizeSearchPath(const char* path) const;
 };
+
+// Largest content file of text or records read whole by a reader whose
+// format sets no bound of its own (bitmap-font descriptions, UI layouts,
+// armature and component files in JSON or ".csb"): 16 MiB, as an XML
+// content file; real ones take well under 1 MiB.
+constexpr unsigned long long kMaxDataFileBytes = 16ULL << 20;
+// Why a read of such a file just gave nothing, for its reader's line (from
+// errno, so asked at once): "it holds more than the 16777216 bytes a data
+// file may" past the bound, else "it cannot be read".
+const char* ccDataFileRefusal();
 
 // The file calls every reader and store makes, each answered by the
 // installed driver (the system's calls stand behind it); without a backend

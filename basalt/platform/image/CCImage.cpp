@@ -1,6 +1,7 @@
 #include "basalt/platform/image/CCImage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +38,7 @@ bool storableSize(long long width, long long height)
 const size_t kMaxRememberedImageFailures = 1024;
 
 const char kDoesNotExist[] = "does not exist";
+static_assert(kMaxImageFileBytes <= static_cast<unsigned long long>(INT_MAX), "an image file's size is an int");
 
 bool firstReportOf(const std::string& path, const char* reason)
 {
@@ -151,17 +153,19 @@ bool CCImage::initWithFileAt(const std::string& fullPath, const char* asked, EIm
         return false;  // no platform backend: said
     }
     unsigned long size = 0;
-    unsigned char* buffer = fileUtils->getFileDataAtFullPath(fullPath, &size);
+    unsigned char* buffer = fileUtils->getFileDataAtFullPath(fullPath, &size, kMaxImageFileBytes);
     // The one report of a failed image load, once per file and reason: the
     // texture cache and the other loaders above this one stay silent about
     // it.
     const char* reason = nullptr;
-    if (!buffer) {
+    if (!buffer && errno == EFBIG) {
+        static const std::string tooLarge = "is too large: it holds more than the " +
+                                            std::to_string(kMaxImageFileBytes) + " bytes an image file may";
+        reason = tooLarge.c_str();
+    } else if (!buffer) {
         reason = fileUtils->isFileExist(fullPath) ? "cannot be read" : kDoesNotExist;
     } else if (size == 0) {
         reason = "is empty";
-    } else if (size > static_cast<unsigned long>(INT_MAX)) {
-        reason = "is too large";
     } else if (!initWithImageData(buffer, static_cast<int>(size), imageType, 0, 0, 8)) {
         reason = ccImageRefusalText(m_refusal);
     }

@@ -19,6 +19,12 @@ namespace basalt {
 // keeps a hostile header from asking for gigabytes.
 constexpr int kMaxImageSide = 65535;
 constexpr long long kMaxImagePixels = 1LL << 27;
+// Largest image file read, from a file or embedded in another: 4 bytes a
+// pixel at the pixel limit plus 1/64 for its container (520 MiB). Any file
+// of a picture the decoder takes fits: even stored without compression, PNG
+// adds only a filter byte a row and a few bytes a block and chunk, and the
+// other formats less. A larger file is refused by its size, unread.
+constexpr unsigned long long kMaxImageFileBytes = kMaxImagePixels * 4 + kMaxImagePixels * 4 / 64;
 // A progressive JPEG is sent in scans, and every scan walks the whole
 // picture's coefficients again. Encoders write at most 18 (libjpeg's
 // standard script for four components; 10 for colour photos, 6 for grey):

@@ -247,10 +247,9 @@ void CCDataReaderHelper::addDataFromFile(const char* filePath)
         return;
     }
     unsigned long size = 0;
-    const char* mode = extension == ".csb" ? "rb" : "r";
-    unsigned char* bytes = files->getFileData(fullPath.c_str(), mode, &size);
+    unsigned char* bytes = files->getFileDataAtFullPath(fullPath, &size, kMaxDataFileBytes);
     if (!bytes) {
-        CCLog("armature file %s not loaded: it cannot be read", filePath);
+        CCLog("armature file %s not loaded: %s", filePath, ccDataFileRefusal());
     }
 
     // The decoders read texts up to their terminating zero.

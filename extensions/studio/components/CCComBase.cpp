@@ -61,9 +61,9 @@ bool parseJsonFile(const std::string& fullPath, rapidjson::Document& doc)
     unsigned long size = 0;
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return false;  // no platform backend: said
-    unsigned char* bytes = files->getFileData(fullPath.c_str(), "r", &size);
+    unsigned char* bytes = files->getFileDataAtFullPath(fullPath, &size, kMaxDataFileBytes);
     if (!bytes || size == 0 || bytes[0] == 0) {
-        CCLog("JSON file %s refused: %s", fullPath.c_str(), !bytes ? "it cannot be read" : "it is empty");
+        CCLog("JSON file %s refused: %s", fullPath.c_str(), !bytes ? ccDataFileRefusal() : "it is empty");
         delete[] bytes;
         return false;
     }

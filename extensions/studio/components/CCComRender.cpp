@@ -139,9 +139,9 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
     if (!files) return nullptr;  // no platform backend: said
     std::string full = files->fullPathForFilename(filePath);
     unsigned long size = 0;
-    unsigned char* bytes = files->getFileData(full.c_str(), "rb", &size);
+    unsigned char* bytes = files->getFileDataAtFullPath(full, &size, kMaxDataFileBytes);
     if (!bytes || size == 0 || bytes[0] == 0) {
-        CCLog("armature file %s refused: %s", filePath, !bytes ? "it cannot be read" : "it is empty");
+        CCLog("armature file %s refused: %s", filePath, !bytes ? ccDataFileRefusal() : "it is empty");
         delete[] bytes;
         return nullptr;
     }
