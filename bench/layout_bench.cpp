@@ -18,7 +18,6 @@
 
 #include "BenchTiming.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCActionManagerEx.h"
@@ -135,7 +134,6 @@ struct Files
 {
     Files()
     {
-        registerLibraryClasses(ObjectFactory::getInstance());
         // The benchmark's widget class, made by name as a game's own are.
         ObjectFactory::TInfo type;
         type.typeName = "BenchWidget";
