@@ -138,7 +138,9 @@ int rowFailures(const Row& row)
         std::fprintf(stderr, "%s: %s\n", row.when, what.c_str());
         ++failures;
     };
-    const auto made = [](const char* name) { return dynamicTypeName(ObjectFactory::getInstance()->createObject(name)); };
+    const auto made = [](const char* name) {
+        return dynamicTypeName(ObjectFactory::getInstance()->createObject(name));
+    };
 
     test::HeadlessGL::instance().makeCurrent();
     CCDirector::sharedDirector();
