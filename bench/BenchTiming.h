@@ -3,6 +3,8 @@
 // run: the GL set-up of a drawing benchmark and a per-call timer for the
 // reference.
 
+#include <time.h>
+
 #include <chrono>
 
 #include "basalt/base/CCAutoreleasePool.h"
@@ -13,6 +15,15 @@ namespace basalt {
 namespace bench {
 
 typedef std::chrono::steady_clock Clock;
+
+// The calling thread's CPU seconds: on a loaded machine the clock on the
+// wall counts the time other programs ran too.
+inline double threadCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
 
 // The headless context with a 2D projection, the director, and a pool that
 // takes what the benchmark autoreleases; once per program.

@@ -6,19 +6,21 @@
 //   container's binding of the bytes), which every read pays;
 // - "x_code": the same 500 widgets created and set up by plain code, what
 //   the file stands in for.
-// The widgets are of a class of the benchmark's own, read by the common
-// widget reader.
+// The leaves are of a class of the benchmark's own, made by the name it
+// registers and read by the common widget reader (the search for a
+// program's class: its name, its reader's name, its nearest class), or
+// ("/library") of the library's own "Layout" class. Times are the main
+// thread's CPU, the read and both references taken in turn in every
+// iteration, so that a loaded machine weighs on all three alike.
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "BenchTiming.h"
 #include "basalt/base/CCAutoreleasePool.h"
-#include "extensions/studio/ClassRegistry.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCActionManagerEx.h"
@@ -33,8 +35,6 @@ using namespace basalt::extension;
 using namespace basalt::test;
 
 namespace {
-
-using bench::Clock;
 
 class BenchWidget : public ui::Widget
 {
@@ -62,7 +62,7 @@ Doc widgetOptions(int i)
 // containers under the root, 500 widgets in all.
 const int kContainers = 4;
 
-Doc layout()
+Doc layout(const char* leafClass)
 {
     Doc root = obj("");
     root.add(str("version", "1.2.0.0"));
@@ -80,7 +80,7 @@ Doc layout()
         Doc children = arr("children");
         for (int i = 0; i < (kWidgets - 1 - kContainers + c) / kContainers; ++i) {
             Doc child = obj("");
-            child.add(str("classname", "BenchWidget"));
+            child.add(str("classname", leafClass));
             child.add(widgetOptions(++leaf));
             child.add(arr("children"));
             children.add(child);
@@ -105,7 +105,7 @@ int countWidgets(ui::Widget* widget)
 }
 
 // The same tree by plain code.
-ui::Widget* byCode()
+ui::Widget* byCode(ObjectCreator makeLeaf)
 {
     ui::Layout* root = ui::Layout::create();
     root->setSize(CCSize(480, 320));
@@ -115,7 +115,7 @@ ui::Widget* byCode()
         root->addChild(container);
         for (int i = 0; i < (kWidgets - 1 - kContainers + c) / kContainers; ++i) {
             ++leaf;
-            ui::Widget* w = static_cast<ui::Widget*>(BenchWidget::createInstance());
+            ui::Widget* w = static_cast<ui::Widget*>(makeLeaf());
             w->setName(("w" + std::to_string(leaf)).c_str());
             w->setTag(leaf);
             w->setPosition(CCPoint((float)(leaf % 480), (float)(leaf % 320)));
@@ -131,17 +131,19 @@ ui::Widget* byCode()
     return root;
 }
 
+struct Leaves
+{
+    const char* name;
+    ObjectCreator create;
+};
+
+const Leaves kLeaves[] = {{"BenchWidget", &BenchWidget::createInstance}, {"Layout", &ui::Layout::createInstance}};
+
 struct Files
 {
-    Files()
+    explicit Files(const Leaves& leaves)
     {
-        registerLibraryClasses(ObjectFactory::getInstance());
-        // The benchmark's widget class, made by name as a game's own are.
-        ObjectFactory::TInfo type;
-        type.typeName = "BenchWidget";
-        type.creator = &BenchWidget::createInstance;
-        ObjectFactory::getInstance()->registerType(type);
-        Doc doc = layout();
+        Doc doc = layout(leaves.name);
         json = toJson(doc);
         csb = CsbWriter().write(doc);
         jsonPath = dir.file("layout.json");
@@ -154,26 +156,32 @@ struct Files
     std::vector<unsigned char> csb;
 };
 
-Files& files()
+Files& files(int leaves)
 {
-    static Files f;
-    return f;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        // The benchmark's widget class, made by name as a game's own are.
+        ObjectFactory::TInfo type("BenchWidget", &BenchWidget::createInstance);
+    }
+    static Files own(kLeaves[0]), library(kLeaves[1]);
+    return leaves == 0 ? own : library;
 }
 
-void report(benchmark::State& state, double perFile, double parse)
+// The main thread's CPU seconds of one call of fn, the autoreleased
+// objects it made released.
+template <typename Fn> double cpuOf(Fn fn)
 {
-    const double code = bench::secondsPerCall([](int) {
-        byCode();
-        CCPoolManager::sharedPoolManager()->pop();
-    });
-    state.counters["ms_per_file"] = perFile * 1e3;
-    state.counters["x_parse"] = perFile / parse;
-    state.counters["x_code"] = perFile / code;
+    const double start = bench::threadCpuSeconds();
+    fn();
+    CCPoolManager::sharedPoolManager()->pop();
+    return bench::threadCpuSeconds() - start;
 }
 
-// Times reading the file (after one checked read) and reports it against
-// the decoding alone.
-template <typename Read, typename Decode> void timeReads(benchmark::State& state, Read read, Decode decode)
+// Times reading the file (after one checked read), making the same tree by
+// code and decoding the file alone, in turn in each iteration.
+template <typename Read, typename Decode>
+void timeReads(benchmark::State& state, ObjectCreator makeLeaf, Read read, Decode decode)
 {
     bench::setUpDrawing();
     ui::Widget* check = read();
@@ -182,41 +190,43 @@ template <typename Read, typename Decode> void timeReads(benchmark::State& state
         return;
     }
     CCPoolManager::sharedPoolManager()->pop();
-    const Clock::time_point start = Clock::now();
+    double reading = 0, code = 0, decoding = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(read());
-        CCPoolManager::sharedPoolManager()->pop();
+        reading += cpuOf([&] { benchmark::DoNotOptimize(read()); });
+        code += cpuOf([&] { benchmark::DoNotOptimize(byCode(makeLeaf)); });
+        decoding += cpuOf(decode);
     }
-    const double perFile = std::chrono::duration<double>(Clock::now() - start).count() / (double)state.iterations();
-    report(state, perFile, bench::secondsPerCall([&](int) { decode(); }));
+    state.counters["ms_per_file"] = reading / (double)state.iterations() * 1e3;
+    state.counters["x_parse"] = reading / decoding;
+    state.counters["x_code"] = reading / code;
 }
 
 void BM_ReadLayoutJson(benchmark::State& state)
 {
-    const std::string& path = files().jsonPath;
-    const std::string& text = files().json;
+    const Files& f = files((int)state.range(0));
     timeReads(
-        state, [&] { return GUIReader::shareReader()->widgetFromJsonFile(path.c_str()); },
+        state, kLeaves[state.range(0)].create,
+        [&] { return GUIReader::shareReader()->widgetFromJsonFile(f.jsonPath.c_str()); },
         [&] {
             rapidjson::Document document;
-            document.Parse<0>(text.c_str());
+            document.Parse<0>(f.json.c_str());
             benchmark::DoNotOptimize(document.IsObject());
         });
 }
-BENCHMARK(BM_ReadLayoutJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayoutJson)->ArgName("library")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutCsb(benchmark::State& state)
 {
-    const std::string& path = files().csbPath;
-    const std::vector<unsigned char>& bytes = files().csb;
+    const Files& f = files((int)state.range(0));
     timeReads(
-        state, [&] { return GUIReader::shareReader()->widgetFromBinaryFile(path.c_str()); },
+        state, kLeaves[state.range(0)].create,
+        [&] { return GUIReader::shareReader()->widgetFromBinaryFile(f.csbPath.c_str()); },
         [&] {
-            std::vector<unsigned char> copy = bytes;  // binding may rewrite texts in place
+            std::vector<unsigned char> copy = f.csb;  // binding may rewrite texts in place
             CsbLoader loader;
             benchmark::DoNotOptimize(loader.ReadCsbBinBuff(reinterpret_cast<char*>(copy.data()), copy.size()));
         });
 }
-BENCHMARK(BM_ReadLayoutCsb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayoutCsb)->ArgName("library")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

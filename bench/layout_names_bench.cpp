@@ -26,8 +26,6 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/tilemaps/CCTMXTiledMap.h"
-#include "extensions/studio/ClassRegistry.h"
-#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "studio/DocTree.h"
 #include "support/TestFiles.h"
@@ -97,7 +95,6 @@ double secondsToRead(const std::string& layout)
 void BM_LayoutNames(benchmark::State& state)
 {
     prepareGL();
-    registerLibraryClasses(ObjectFactory::getInstance());
     TempDir dir;
     mkdir(dir.file("a").c_str(), 0700);
     writePNG(dir.file("pic.png"), 2, 2, solid(2, 2, 9, 9, 9, 255));

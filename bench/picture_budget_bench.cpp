@@ -21,8 +21,6 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/textures/CCTextureCache.h"
-#include "extensions/studio/ClassRegistry.h"
-#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
@@ -115,7 +113,6 @@ BENCHMARK(BM_BigPicturesAddedAlone)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Iterations
 void BM_MissingImagesLayout(benchmark::State& state)
 {
     prepareGL();
-    registerLibraryClasses(ObjectFactory::getInstance());
     TempDir dir;
     std::string children;
     for (int i = 0; i < 3000; ++i) {

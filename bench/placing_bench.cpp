@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <string>
 
 #include "BenchTiming.h"
@@ -28,14 +26,7 @@ using namespace basalt;
 
 namespace {
 
-// The main thread's CPU seconds: on a loaded machine the clock on the wall
-// counts the time other programs ran too.
-double cpuSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
-}
+using bench::threadCpuSeconds;
 
 const char* const kFont = "stagelabel.fnt";
 
@@ -43,7 +34,7 @@ double secondsToSetText(int characters)
 {
     std::string text;
     for (int i = 0; i < characters; ++i) text += i % 51 == 50 ? '\n' : (char)('0' + i % 10);
-    const double start = cpuSeconds();
+    const double start = threadCpuSeconds();
     CCPoolManager::sharedPoolManager()->push();
     CCLabelBMFont* label = CCLabelBMFont::create("", kFont);
     if (label) {
@@ -52,7 +43,7 @@ double secondsToSetText(int characters)
         benchmark::DoNotOptimize(label->getContentSize());
     }
     CCPoolManager::sharedPoolManager()->pop();
-    return cpuSeconds() - start;
+    return threadCpuSeconds() - start;
 }
 
 // Times n things placed beside 2n in each iteration, and reports both per
@@ -99,9 +90,9 @@ double secondsToPlace(int views)
         view->setLayoutParameter(parameter);
         layout->addChild(view);
     }
-    const double start = cpuSeconds();
+    const double start = threadCpuSeconds();
     layout->sortAllChildren();
-    const double seconds = cpuSeconds() - start;
+    const double seconds = threadCpuSeconds() - start;
     CCPoolManager::sharedPoolManager()->pop();
     return seconds;
 }

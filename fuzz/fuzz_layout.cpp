@@ -16,8 +16,6 @@
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/director/CCDirector.h"
 #include "basalt/scheduler/CCScheduler.h"
-#include "extensions/studio/ClassRegistry.h"
-#include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCActionManagerEx.h"
 #include "extensions/studio/CCSGUIReader.h"
@@ -28,7 +26,6 @@ using namespace basalt::extension;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::setUpOrStop("fuzz_layout", [] { return fuzz::makeOffscreenContext("fuzz_layout"); });
-    registerLibraryClasses(ObjectFactory::getInstance());
     return 0;
 }
 

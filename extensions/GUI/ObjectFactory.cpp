@@ -1,6 +1,7 @@
 #include "extensions/GUI/ObjectFactory.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "basalt/base/CCCommon.h"
 
@@ -39,32 +40,54 @@ ObjectFactory* ObjectFactory::getInstance()
     return s_instance;
 }
 
-ObjectFactory* ObjectFactory::withLibraryClasses() const
+void ObjectFactory::haveLibraryClasses() const
 {
-    // The single instance is made by new, never const: a lookup may add
+    // The single instance is made by new, never const: any call may add
     // the library's classes to it.
     ObjectFactory* factory = const_cast<ObjectFactory*>(this);
-    factory->addLibraryClasses();
-    return factory;
+    std::call_once(m_libraryClassesAdded, [factory] {
+        std::lock_guard<std::mutex> hold(factory->m_lock);
+        factory->addLibraryClasses();
+    });
 }
 
 void ObjectFactory::registerType(const TInfo& info)
 {
+    haveLibraryClasses();
+    std::lock_guard<std::mutex> hold(m_lock);
+    addType(info);
+}
+
+bool ObjectFactory::addType(const TInfo& info)
+{
     if (info.typeName.empty() || !info.creator) {
-        return;
+        CCLog("ObjectFactory: the record \"%s\" refused: a name and a creator are needed", info.typeName.c_str());
+        return false;
     }
-    m_typeMap.emplace(info.typeName, info);
+    return m_typeMap.emplace(info.typeName, info).second;
 }
 
 CCObject* ObjectFactory::createObject(const std::string& name)
 {
-    addLibraryClasses();
-    auto found = m_typeMap.find(name);
-    if (found == m_typeMap.end() || !found->second.creator) return nullptr;
-    return found->second.creator();
+    haveLibraryClasses();
+    ObjectCreator creator = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto found = m_typeMap.find(name);
+        if (found != m_typeMap.end()) creator = found->second.creator;
+    }
+    // Outside the lock: a creator may make objects by name itself.
+    return creator ? creator() : nullptr;
 }
 
 void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
+{
+    haveLibraryClasses();
+    std::lock_guard<std::mutex> hold(m_lock);
+    addWidgetClass(widgetClass);
+}
+
+void ObjectFactory::addWidgetClass(const WidgetClass& widgetClass)
 {
     if (!widgetClass.name || !*widgetClass.name || !widgetClass.create || !widgetClass.reader ||
         !widgetClass.isInstance) {
@@ -72,25 +95,28 @@ void ObjectFactory::registerWidgetClass(const WidgetClass& widgetClass)
               widgetClass.name ? widgetClass.name : "(null)");
         return;
     }
-    // Each of the three names on its own: a program's record under the
-    // class's name takes that name alone, and leaves the class and its
+    // Each of the three names on its own: a record already under the
+    // class's name keeps that name alone, and leaves the class and its
     // reader to be found.
     TInfo info;
     info.typeName = widgetClass.name;
     info.creator = widgetClass.create;
-    registerType(info);
+    addType(info);
     info.typeName += "Reader";
     info.creator = widgetClass.reader;
-    registerType(info);
+    addType(info);
     for (const WidgetClass& c : m_widgetClasses) {
         if (std::strcmp(c.name, widgetClass.name) == 0) return;
     }
     m_widgetClasses.push_back(widgetClass);
+    m_classOfType.clear();
 }
 
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::string& name) const
 {
-    for (const WidgetClass& c : withLibraryClasses()->m_widgetClasses) {
+    haveLibraryClasses();
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const WidgetClass& c : m_widgetClasses) {
         if (name == c.name) return &c;
     }
     return nullptr;
@@ -99,10 +125,19 @@ const ObjectFactory::WidgetClass* ObjectFactory::widgetClassNamed(const std::str
 const ObjectFactory::WidgetClass* ObjectFactory::widgetClassOf(CCObject* object) const
 {
     if (!object) return nullptr;
-    for (const WidgetClass& c : withLibraryClasses()->m_widgetClasses) {
-        if (c.isInstance(object)) return &c;
+    haveLibraryClasses();
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto known = m_classOfType.find(typeid(*object));
+    if (known != m_classOfType.end()) return known->second;
+    const WidgetClass* found = nullptr;
+    for (const WidgetClass& c : m_widgetClasses) {
+        if (c.isInstance(object)) {
+            found = &c;
+            break;
+        }
     }
-    return nullptr;
+    m_classOfType.emplace(typeid(*object), found);
+    return found;
 }
 
 std::string ObjectFactory::currentClassName(const std::string& name)

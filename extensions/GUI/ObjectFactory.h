@@ -1,21 +1,25 @@
 #pragma once
 // Creation of engine objects by class name, and the widget classes layout
 // files name, each with the reader of its keys. The library's classes
-// (every widget, its reader and the scene components) join the factory at
-// its first lookup, from the class table beside the readers
-// (extensions/studio/ClassRegistry.cpp): the factory's own object file
+// (every widget, its reader and the scene components) are in the factory
+// before anything else reaches it: the first registration, lookup or
+// widget class, whichever comes first and from whichever thread, adds them
+// all, from the class table beside the readers
+// (extensions/studio/ClassRegistry.cpp). The factory's own object file
 // needs the table, so every program that reaches the factory, however it
 // links the library, finds them all by name with no call of its own. A
 // program adds classes of its own with a TInfo record, or a widget class
-// with its reader with registerWidgetClass; the first registration of a
-// name stays, and each name stands alone: a program's record under a
-// library name registered while the program starts (before the first
-// lookup) takes that name and no other, so the library's widget class of
-// that name and its reader stay.
+// with its reader with registerWidgetClass, from a static initialiser or
+// later; the first registration of a name stays, so a program's record
+// under a library name is ignored, silently, and the library's class and
+// reader of that name stay.
 
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <typeindex>
+#include <unordered_map>
 
 #include "basalt/base/CCObject.h"
 
@@ -43,6 +47,9 @@ public:
 
     // A widget class a layout file names: how to make one, its reader (the
     // process-wide instance) and whether an object is one of the class.
+    // The test answers by the object's run-time class alone (widgetClassOf
+    // keeps its answer for each), and is asked while the factory is held:
+    // it makes nothing by name.
     struct WidgetClass
     {
         const char* name;
@@ -55,7 +62,9 @@ public:
     // The single factory, made empty on first use and kept for the process.
     static ObjectFactory* getInstance();
 
-    // The first registration of a name stays; later ones are ignored.
+    // The first registration of a name stays; later ones are ignored
+    // silently. A record without a name or a creator is refused with one
+    // line.
     void registerType(const TInfo& info);
     // What the name's creator gives: a new autoreleased object, but for a
     // reader ("<widget class>Reader", "WidgetReader") the process-wide
@@ -81,19 +90,30 @@ public:
     // "Label", "Button"; any other name unchanged.
     static std::string currentClassName(const std::string& name);
 
-    // Registers the library's classes, once: every lookup above does so
-    // first, so a program never needs to. Defined with the class table
+private:
+    ObjectFactory() = default;
+    // Adds the library's classes, once, whichever thread comes first; every
+    // public call but getInstance starts with it.
+    void haveLibraryClasses() const;
+    // Registers the library's classes. Defined with the class table
     // (extensions/studio/ClassRegistry.cpp), which this object file thereby
     // brings into every program that links it.
     void addLibraryClasses();
+    // registerType and registerWidgetClass without the library's classes
+    // first, with the lock held.
+    bool addType(const TInfo& info);
+    void addWidgetClass(const WidgetClass& widgetClass);
 
-private:
-    ObjectFactory() = default;
-    // The factory of a lookup, with the library's classes.
-    ObjectFactory* withLibraryClasses() const;
+    mutable std::once_flag m_libraryClassesAdded;
+    // Registrations may come from any thread, and lookups beside them.
+    mutable std::mutex m_lock;
     std::map<std::string, TInfo> m_typeMap;
-    std::vector<WidgetClass> m_widgetClasses;
-    bool m_libraryClassesAdded = false;
+    // A deque: the classes found stay where they are while others join.
+    std::deque<WidgetClass> m_widgetClasses;
+    // widgetClassOf's answer (null for none) for each run-time class asked
+    // about since a widget class last joined: a layout's widgets are of a
+    // few classes, and each test a class passes is a dynamic cast.
+    mutable std::unordered_map<std::type_index, const WidgetClass*> m_classOfType;
 };
 
 }  // namespace extension

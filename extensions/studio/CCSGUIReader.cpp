@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "basalt/base/CCString.h"
 #include "basalt/director/CCDirector.h"
@@ -56,30 +55,6 @@ CCData::~CCData()
 // --------------------------------------------------------------- GUIReader
 
 namespace {
-
-// The relative layouts of a tree read whose children cannot all be placed
-// (placed against each other in a ring), told while the file's picture
-// budget is open: one line for the file, not one a layout when each is
-// first drawn. A walk with a stack of its own, as deep as the tree is.
-void tellUnplaceableChildren(ui::Widget* root)
-{
-    std::vector<ui::Widget*> pending;
-    if (root) pending.push_back(root);
-    while (!pending.empty()) {
-        ui::Widget* widget = pending.back();
-        pending.pop_back();
-        if (ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget)) {
-            scroll->getInnerContainer()->tellUnplaceableChildren();
-        } else if (ui::Layout* layout = dynamic_cast<ui::Layout*>(widget)) {
-            layout->tellUnplaceableChildren();
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(widget->getChildren(), child)
-        {
-            if (ui::Widget* w = dynamic_cast<ui::Widget*>(child)) pending.push_back(w);
-        }
-    }
-}
 
 // The directory part of a file's full path, with its final "/".
 std::string directoryOf(const char* fileName)
@@ -232,9 +207,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     // file, and the characters of its labels.
     CCPictureBudget pictures(fileName);
     LayoutTextBudget texts;
-    ui::Widget* root = reader->createWidget(document, m_strFilePath.c_str(), fileName);
-    tellUnplaceableChildren(root);
-    return root;
+    return reader->createWidget(document, m_strFilePath.c_str(), fileName);
 }
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
@@ -265,7 +238,6 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
                 CCPictureBudget pictures(fileName);
                 LayoutTextBudget texts;
                 root = reader->createWidgetFromBinary(&loader, rootNode, fileName);
-                tellUnplaceableChildren(root);
             }
         }
     }
@@ -401,6 +373,15 @@ void WidgetPropertiesReader::endRead() const
     GUIReader::shareReader()->storeFileDesignSize(m_context.fileName.c_str(), m_context.designSize);
 }
 
+void WidgetPropertiesReader::tellUnplaceableChildren(ui::Widget* widget)
+{
+    if (ui::ScrollView* scroll = dynamic_cast<ui::ScrollView*>(widget)) {
+        scroll->getInnerContainer()->tellUnplaceableChildren();
+    } else if (ui::Layout* layout = dynamic_cast<ui::Layout*>(widget)) {
+        layout->tellUnplaceableChildren();
+    }
+}
+
 // The window's size stands for a design size that is not positive.
 static CCSize designSizeOrWindow(float width, float height)
 {
@@ -506,6 +487,7 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson
         ui::Widget* child = widgetFromJsonDictionary(helper->getDictionaryFromArray(data, "children", i));
         if (child) attachChild(widget, child);
     }
+    if (childCount > 0) tellUnplaceableChildren(widget);
     return widget;
 }
 
@@ -636,6 +618,7 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, CsbN
             ui::Widget* child = widgetFromBinary(loader, &items[i]);
             if (child) attachChild(widget, child);
         }
+        if (childrenNode->GetChildNum() > 0) tellUnplaceableChildren(widget);
     }
     return widget;
 }

@@ -140,6 +140,12 @@ protected:
     CCSize loadSheetsAndDesignSize(const rapidjson::Value& data);
     // Records the file's design size with GUIReader once its tree is read.
     void endRead() const;
+    // A relative layout read whose children cannot all be placed (placed
+    // against each other in a ring) says so while the file's picture
+    // budget is open: one line for the file, not one a layout when each is
+    // first drawn. Asked of each widget read once its children are in, so
+    // of no leaf.
+    static void tellUnplaceableChildren(ui::Widget* widget);
 
     ReadContext m_context;
 };

@@ -1,4 +1,8 @@
-#include "extensions/studio/ClassRegistry.h"
+// The table of every class of this library that the object factory creates
+// by name: the widgets, the layout reader's per-widget readers and the scene
+// components. It stands in the readers' room, above every class it names,
+// and the factory's own object file needs it: every program that links the
+// factory links the table and every class in it.
 
 #include "extensions/GUI/Button.h"
 #include "extensions/GUI/CheckBox.h"
@@ -37,18 +41,11 @@ template <class W> bool isA(CCObject* object)
 
 }  // namespace
 
-void registerLibraryClasses(ObjectFactory* factory)
-{
-    if (factory) factory->addLibraryClasses();
-}
-
 // Here rather than beside the factory: naming every class, the table keeps
 // each one's object file in every program that links the factory, as a
 // program that makes them only by name names none of them itself.
 void ObjectFactory::addLibraryClasses()
 {
-    if (m_libraryClassesAdded) return;
-    m_libraryClassesAdded = true;
     // The widgets, each with the layout reader's reader of its keys (found
     // by the class a file names, and registered too as "<widget>Reader").
     // A class stands before the classes it derives from, so that a
@@ -68,7 +65,7 @@ void ObjectFactory::addLibraryClasses()
         {"PageView", &ui::PageView::createInstance, &PageViewReader::createInstance, &isA<ui::PageView>},
         {"Layout", &ui::Layout::createInstance, &LayoutReader::createInstance, &isA<ui::Layout>},
     };
-    for (const ObjectFactory::WidgetClass& c : kWidgets) registerWidgetClass(c);
+    for (const ObjectFactory::WidgetClass& c : kWidgets) addWidgetClass(c);
 
     struct Entry
     {
@@ -88,7 +85,7 @@ void ObjectFactory::addLibraryClasses()
         ObjectFactory::TInfo info;
         info.typeName = e.name;
         info.creator = e.creator;
-        registerType(info);
+        addType(info);
     }
 }
 

@@ -195,6 +195,7 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson
         ui::Widget* child = widgetFromJsonDictionary(helper()->getDictionaryFromArray(data, "children", i));
         if (child) widget->addChild(child);
     }
+    if (count > 0) tellUnplaceableChildren(widget);
     return widget;
 }
 

@@ -10,7 +10,6 @@
 
 #include "basalt/components/CCComponent.h"
 #include "extensions/studio/components/CCComBase.h"
-#include "support/LibraryClasses.h"
 
 namespace basalt {
 namespace test {

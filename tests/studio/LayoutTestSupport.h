@@ -12,7 +12,6 @@
 #include "basalt/director/CCDirector.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCSGUIReader.h"
-#include "support/LibraryClasses.h"
 #include "support/TestFiles.h"
 #include "textures/TextureTestSupport.h"
 

@@ -7,9 +7,11 @@
 // class, 1 (with a line per name) when one did not.
 //
 // Built with CLASSES_BY_NAME_OWN_BUTTON, the program registers a button
-// class of its own under "Button" while it starts, and reads a layout
-// holding a button: its record takes that one name, and the library's
-// reader still reads the button's keys.
+// class of its own while it starts, under "Button" and under a name of its
+// own, and reads a layout holding a button: the library's classes are
+// registered first, so "Button" stays the library's button (the program's
+// record is ignored) and the layout's button is the library's, read by the
+// library's reader; the name of its own makes the program's button.
 
 #include <basalt/basalt.h>
 
@@ -31,7 +33,7 @@ using namespace basalt::extension;
 namespace {
 
 #ifdef CLASSES_BY_NAME_OWN_BUTTON
-// The game's own button, made wherever a layout names "Button".
+// The game's own button.
 class OwnButton : public ui::Button
 {
 public:
@@ -48,10 +50,9 @@ public:
 };
 
 ObjectFactory::TInfo g_ownButton("Button", &OwnButton::createInstance);
-const char* const kButtonType = "(anonymous namespace)::OwnButton";
-#else
-const char* const kButtonType = "basalt::ui::Button";
+ObjectFactory::TInfo g_ownButtonOwnName("OwnButton", &OwnButton::createInstance);
 #endif
+const char* const kButtonType = "basalt::ui::Button";
 
 struct Made
 {
@@ -75,6 +76,9 @@ const Made kByName[] = {
     {"CCComAudio", "basalt::extension::CCComAudio"},
     {"CCComAttribute", "basalt::extension::CCComAttribute"},
     {"CCComController", "basalt::extension::CCComController"},
+#ifdef CLASSES_BY_NAME_OWN_BUTTON
+    {"OwnButton", "(anonymous namespace)::OwnButton"},
+#endif
 };
 
 class ClassesByName : public CCApplication
@@ -119,8 +123,8 @@ private:
         ++failures;
     }
 
-    // A layout's button is the program's own class, read by the library's
-    // button reader (its title is one of that reader's keys).
+    // A layout's button is the library's, read by the library's button
+    // reader (its title is one of that reader's keys).
     void readLayout()
     {
 #ifdef CLASSES_BY_NAME_OWN_BUTTON
