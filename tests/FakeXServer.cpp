@@ -5,7 +5,12 @@
 // SIGINT, as Ctrl+C does, once the server has served N connections (the
 // program is then waiting on the display). Ends with the program's exit
 // status after saying on standard error how many connections it served.
-//   fake_x_server refuse:REASON|close N PROGRAM ARGS...   (N 0: no SIGINT)
+// With "local:" before the answer the server is on a local display's
+// abstract socket instead, and "none" names a local display with no server
+// at all (nothing said about connections): either display is one no X
+// server of the machine has, held while the program runs
+// (support/HeldDisplay.h), never a fixed number another process may hold.
+//   fake_x_server [local:]refuse:REASON|[local:]close|none N PROGRAM ARGS...   (N 0: no SIGINT)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/HeldDisplay.h"
 
 namespace {
 
@@ -69,35 +77,51 @@ void serve(int client, const std::vector<unsigned char>& answer)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: fake_x_server refuse:REASON|close N PROGRAM ARGS...\n");
+        fprintf(stderr, "usage: fake_x_server [local:]refuse:REASON|[local:]close|none N PROGRAM ARGS...\n");
         return 2;
     }
-    const std::string how = argv[1];
+    std::string how = argv[1];
+    const bool local = how.rfind("local:", 0) == 0 || how == "none";
+    if (how.rfind("local:", 0) == 0) how = how.substr(6);
     std::vector<unsigned char> answer;
     if (how.rfind("refuse:", 0) == 0) {
         answer = refusal(how.substr(7));
-    } else if (how != "close") {
-        fprintf(stderr, "fake_x_server: answer refuse:REASON or close, not '%s'\n", how.c_str());
+    } else if (how != "close" && how != "none") {
+        fprintf(stderr, "fake_x_server: answer [local:]refuse:REASON, [local:]close or none, not '%s'\n", argv[1]);
         return 2;
     }
     const long interruptAfter = std::strtol(argv[2], nullptr, 10);
 
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        fprintf(stderr, "fake_x_server: no loopback socket: %s\n", strerror(errno));
-        return 2;
+    std::unique_ptr<basalt::test::HeldDisplay> held;
+    int listener = -1;
+    std::string display;
+    if (local) {
+        held.reset(new basalt::test::HeldDisplay);
+        if (held->number() < 0) return 2;
+        display = held->name();
+        if (how != "none") listener = held->socket();
+        if (listener >= 0 && listen(listener, 16) != 0) {
+            fprintf(stderr, "fake_x_server: cannot listen on %s: %s\n", display.c_str(), strerror(errno));
+            return 2;
+        }
+    } else {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            fprintf(stderr, "fake_x_server: no loopback socket: %s\n", strerror(errno));
+            return 2;
+        }
+        const int port = ntohs(address.sin_port);
+        if (port < 6000) {
+            fprintf(stderr, "fake_x_server: port %d is below any display's\n", port);
+            return 2;
+        }
+        display = "127.0.0.1:" + std::to_string(port - 6000);
     }
-    const int port = ntohs(address.sin_port);
-    if (port < 6000) {
-        fprintf(stderr, "fake_x_server: port %d is below any display's\n", port);
-        return 2;
-    }
-    const std::string display = "127.0.0.1:" + std::to_string(port - 6000);
     setenv("DISPLAY", display.c_str(), 1);
 
     const pid_t child = fork();
@@ -111,8 +135,10 @@ int main(int argc, char** argv)
     long served = 0;
     int status = 0;
     for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
+        // With no server, only the program's end is waited for.
+        const pid_t ended = waitpid(child, &status, listener < 0 ? 0 : WNOHANG);
         if (ended == child) break;
+        if (listener < 0) continue;
         pollfd waiting{listener, POLLIN, 0};
         if (poll(&waiting, 1, 20) <= 0) continue;
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -120,8 +146,10 @@ int main(int argc, char** argv)
         serve(client, answer);
         if (++served == interruptAfter) kill(child, SIGINT);
     }
-    close(listener);
-    fprintf(stderr, "fake X server: served %ld connection%s\n", served, served == 1 ? "" : "s");
+    if (listener >= 0) {
+        if (!held) close(listener);
+        fprintf(stderr, "fake X server: served %ld connection%s\n", served, served == 1 ? "" : "s");
+    }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }

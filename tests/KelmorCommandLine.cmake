@@ -265,20 +265,23 @@ file(CHMOD ${read_only_home} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 # about XDG_RUNTIME_DIR unset, are kept quiet); the reason is what the
 # display's socket answers (given no wait: one attempt). No sound device is said
 # once, without the sound libraries' errors. A JPEG screenshot is a
-# JPEG file, and KELMOR_HOME takes effect: the folder is made.
+# JPEG file, and KELMOR_HOME takes effect: the folder is made. The display
+# is a local one no server has, held around the run, so that nothing else
+# of the machine answers on it.
 # Probing the display loads D-Bus, which keeps an allocation for the life of
 # the process that a sanitizer build would report as a leak.
 kelmor_case(NAME unreachable-display-no-sound-device-jpeg-screenshot ARGS --fixed-step --frames 3 --screenshot ${WORK}/shot.JPG
-  ENV ${no_display} --unset=XDG_RUNTIME_DIR DISPLAY=:9997 KELMOR_DISPLAY_WAIT=0
+  THROUGH ${FAKE_X_SERVER} none 0
+  ENV ${no_display} --unset=XDG_RUNTIME_DIR KELMOR_DISPLAY_WAIT=0
       LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system-leaks.supp
       ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=${WORK}/a-file KELMOR_HOME=${WORK}/fresh-home CODE 0
-  STDERR "display cannot be reached: DISPLAY=:9997, [^\n]*. SDL's x11 driver[^\n]*. no X server listens on /tmp/.X11-unix/X9997 [(]No such file or directory[)] [(]1 attempt over 0.0 s[)]"
+  STDERR "display cannot be reached: DISPLAY=:[0-9]+, [^\n]*. SDL's x11 driver[^\n]*. no X server listens on /tmp/.X11-unix/X[0-9]+ [(]No such file or directory[)] [(]1 attempt over 0.0 s[)]"
   STDERR_ONCE "running headless" "no sound device: running without sound"
   STDERR_NOT "ALSA lib|AL lib|alc_cleanup|XDG_RUNTIME_DIR")
 # A video driver name SDL does not have is said as such, at once: no
 # display refused anything.
-kelmor_case(NAME unknown-video-driver ARGS --fixed-step --frames 1
-  ENV ${no_display} DISPLAY=:9997 SDL_VIDEODRIVER=nosuch KELMOR_DISPLAY_WAIT=60 CODE 0
+kelmor_case(NAME unknown-video-driver ARGS --fixed-step --frames 1 THROUGH ${FAKE_X_SERVER} none 0
+  ENV ${no_display} SDL_VIDEODRIVER=nosuch KELMOR_DISPLAY_WAIT=60 CODE 0
   STDERR "no usable display [(]SDL_VIDEODRIVER=nosuch names no video driver SDL has [(]it has [^)]*offscreen[^)]*[)][)]. running headless"
   STDERR_NOT "cannot be reached|attempt")
 # A display refused for a cause that waiting cannot clear is tried once,

@@ -7,7 +7,9 @@
 # where warnings are errors and builds where they are not, however the
 # folder was configured before, code compiled without our warning flags is
 # left alone, and switching a built folder between a CI configure and a
-# plain one leaves nothing to compile again. Run by CTest:
+# plain one leaves nothing to compile again. And in the engine's own build
+# folder, every compile of our code runs through the launcher that makes
+# warnings errors. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder>
 #         [-DBUILD=<the engine's build folder> -DCXX=<its C++ compiler>] -P WarningsAsErrors.cmake
 
@@ -178,6 +180,30 @@ configure(built UNSET OFF)
 nothing_to_do(built "configured plainly after a CI configure")
 configure(built true ON)
 nothing_to_do(built "configured under CI once more")
+
+# In the engine's build folder (when given, one generated for Ninja), every
+# compile of our own code (our warning flags) runs through the launcher that
+# makes warnings errors, whatever a folder of the project put in front of the
+# compiler (a compiler cache's settings for the test programs, say).
+if(BUILD AND EXISTS ${BUILD}/build.ninja)
+  execute_process(COMMAND ${NINJA} -C ${BUILD} -t compdb OUTPUT_FILE ${WORK}/commands.json ERROR_VARIABLE out
+                  RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    set(failures "${failures}${BUILD}: its compile commands cannot be listed:\n${out}\n")
+  else()
+    file(STRINGS ${WORK}/commands.json ours REGEX "^ *\"command\": \".* -Wall .* -o ")
+    list(LENGTH ours count)
+    if(count EQUAL 0)
+      set(failures "${failures}${BUILD}: no compile of our own code found among its commands\n")
+    endif()
+    foreach(command IN LISTS ours)
+      if(NOT command MATCHES "/compile-warnings ")
+        string(REGEX MATCH " -o [^ ]+" object "${command}")
+        set(failures "${failures}${BUILD}: compiled without the warnings' launcher:${object}\n")
+      endif()
+    endforeach()
+  endif()
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures}")

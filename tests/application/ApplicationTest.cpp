@@ -25,7 +25,9 @@
 #include "basalt/view/linux/CCDisplayOpening.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "support/HeadlessGL.h"
+#include "support/HeldDisplay.h"
 #include "support/LoggedLines.h"
+#include "support/LoopbackServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -534,18 +536,6 @@ TEST_F(DisplayOpening, WithNoDisplayNamedAnUnknownVideoDriverIsSaidToo)
     CCEGLView::sharedOpenGLView()->closeWindow();
 }
 
-// A display number no X server on this machine holds: neither its lock
-// file nor its socket is there (a test machine may well run one on :99).
-int freeDisplayNumber()
-{
-    int number = 4000;
-    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
-           access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
-        ++number;
-    }
-    return number;
-}
-
 // With no display behind DISPLAY, the reason given is the one of the driver
 // SDL tried for that display, not an error left over from before the attempt
 // (planted here) nor one from SDL's probe of another video driver (a
@@ -553,30 +543,35 @@ int freeDisplayNumber()
 // screen, followed by what the display's socket answers, since SDL's words
 // do not say why. SDL's video must not run yet, so the opening runs in a
 // program of its own: the test's child, started anew, which reports the
-// reason. It is given no wait: one attempt.
+// reason. It is given no wait: one attempt. The display is one the child
+// holds (support/HeldDisplay.h), which the reason must name.
 TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* const planted = "an error planted before the attempt";
-    const std::string number = std::to_string(freeDisplayNumber());
-    const std::string display = ":" + number;
-    auto openWithAStaleError = [planted, &display] {
+    auto openWithAStaleError = [planted] {
+        basalt::test::HeldDisplay display;
+        if (display.number() < 0) _exit(2);
         basalt::test::ScopedEnvironment environment;
         environment.set("SDL_VIDEODRIVER", nullptr);
         environment.set("WAYLAND_DISPLAY", nullptr);
-        environment.set("DISPLAY", display.c_str());
+        environment.set("DISPLAY", display.name().c_str());
         environment.set(ccProgramSetting("DISPLAY_WAIT"), "0");
         SDL_SetError("%s", planted);
         std::string why;
         const CCDisplayAnswer answer = ccOpenDisplay(&why);
         fprintf(stderr, "reason: %s\n", why.c_str());
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display.number()) + " (";
         // No leak check in the child: the display libraries keep what they
         // loaded for the life of the process.
-        _exit(answer == CCDisplayAnswer::Refused && why.find(planted) == std::string::npos ? 0 : 1);
+        _exit(answer == CCDisplayAnswer::Refused && why.find(planted) == std::string::npos &&
+                      why.find(socket) != std::string::npos
+                  ? 0
+                  : 1);
     };
     EXPECT_EXIT(openWithAStaleError(), ::testing::ExitedWithCode(0),
-                "reason: SDL's x11 driver(: [^\n]+| gave no reason); no X server listens on /tmp/\\.X11-unix/X" +
-                    number + " \\(No such file or directory\\) \\(1 attempt over 0\\.0 s\\)\n");
+                "reason: SDL's x11 driver(: [^\n]+| gave no reason); no X server listens on "
+                "/tmp/\\.X11-unix/X[0-9]+ \\(No such file or directory\\) \\(1 attempt over 0\\.0 s\\)\n");
 }
 
 // A video driver name SDL does not have is no display refusing: it is said
@@ -584,8 +579,9 @@ TEST(DisplayOpeningOnSDL, AnUnreachableDisplayGivesTheReasonOfItsOwnDriver)
 // started for it, so this runs in the test's own process.
 TEST(DisplayOpeningOnSDL, AnUnknownVideoDriverIsSaidAsSuchAtOnce)
 {
+    const basalt::test::HeldDisplay display;
     basalt::test::ScopedEnvironment environment;
-    environment.set("DISPLAY", (":" + std::to_string(freeDisplayNumber())).c_str());
+    environment.set("DISPLAY", display.name().c_str());
     environment.set(ccProgramSetting("DISPLAY_WAIT"), "60");
     for (const char* named : {"nosuch", "nosuch,nothing"}) {
         SCOPED_TRACE(named);
@@ -599,36 +595,26 @@ TEST(DisplayOpeningOnSDL, AnUnknownVideoDriverIsSaidAsSuchAtOnce)
     }
 }
 
-// An X server on this machine's display :N, on the abstract socket that X
-// clients try first, as far as a client's first words go: it takes its
-// first client and closes every later one unanswered, as one resetting
-// does. For the first later one it notes whether the first client was still
-// connected when it came: an X server left with no client resets.
+// An X server on this machine's display :N (one held for it), on the
+// abstract socket that X clients try first, as far as a client's first words
+// go: it takes its first client and closes every later one unanswered, as
+// one resetting does. For the first later one it notes whether the first
+// client was still connected when it came: an X server left with no client
+// resets.
 class FirstClientXServer
 {
 public:
     FirstClientXServer()
     {
-        const int first = freeDisplayNumber();
-        for (int number = first; m_number < 0 && number < first + 100; ++number) {
-            m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            socklen_t length = 0;
-            const sockaddr_un address = addressOf(number, &length);
-            if (bind(m_listener, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                listen(m_listener, 8) == 0) {
-                m_number = number;
-            } else {
-                close(m_listener);
-                m_listener = -1;
-            }
+        if (m_display.number() >= 0 && listen(m_display.socket(), 8) == 0) {
+            m_number = m_display.number();
+            m_thread = std::thread([this] { serve(); });
         }
-        if (m_number >= 0) m_thread = std::thread([this] { serve(); });
     }
     ~FirstClientXServer()
     {
         finish();
         if (m_first >= 0) close(m_first);
-        if (m_listener >= 0) close(m_listener);
     }
     // Serves no more (a last connection of its own ends the loop).
     void finish()
@@ -637,7 +623,7 @@ public:
         m_finishing = true;
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         socklen_t length = 0;
-        const sockaddr_un address = addressOf(m_number, &length);
+        const sockaddr_un address = basalt::test::HeldDisplay::address(m_number, &length);
         connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
         m_thread.join();
         close(fd);
@@ -649,16 +635,6 @@ public:
     bool firstOpenWhenTheNextCame = false;
 
 private:
-    // An abstract name is as long as the length given says: the clients'.
-    static sockaddr_un addressOf(int number, socklen_t* length)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
-        std::memcpy(address.sun_path + 1, name.data(), name.size());
-        *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        return address;
-    }
     static bool connected(int fd)
     {
         char byte;
@@ -668,7 +644,7 @@ private:
     void serve()
     {
         for (;;) {
-            const int client = accept(m_listener, nullptr, nullptr);
+            const int client = accept(m_display.socket(), nullptr, nullptr);
             if (client < 0 || m_finishing) {
                 if (client >= 0) close(client);
                 return;
@@ -691,8 +667,8 @@ private:
         }
     }
 
+    basalt::test::HeldDisplay m_display;
     int m_number = -1;
-    int m_listener = -1;
     int m_first = -1;
     std::atomic<bool> m_finishing{false};
     std::thread m_thread;
@@ -851,21 +827,14 @@ TEST(DisplayConnection, AnXDisplaySaysWhyItRefusesAClient)
     basalt::test::ScopedEnvironment environment;
     const std::string authority = dir.file("Xauthority");
     environment.set("XAUTHORITY", authority.c_str());
-    const std::string free = std::to_string(freeDisplayNumber());
-    // A loopback port that was just free: nothing listens on it.
-    int closedPort = 0;
-    {
-        FakeXServer gone({});
-        closedPort = std::stoi(gone.display().substr(10)) + 6000;
-        // Its thread waits for a client: one that says nothing.
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(closedPort));
-        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-        close(fd);
-    }
+    // A display no server has, and a loopback port nothing accepts on:
+    // both held for the test, so that no other process takes them.
+    const basalt::test::HeldDisplay held;
+    ASSERT_GE(held.number(), 0);
+    const std::string free = std::to_string(held.number());
+    const basalt::test::RefusingPort refusing;
+    ASSERT_GE(refusing.port(), 6000);
+    const int closedPort = refusing.port();
     const std::string key(16, '\x5A');
     const std::string refusal = "Authorization required, but no authorization protocol specified\n";
     struct Case

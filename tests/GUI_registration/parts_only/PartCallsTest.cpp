@@ -325,6 +325,9 @@ TEST(PartCalls, InflatersArePlainFunctions)
                                       (unsigned char)(n >> 16),
                                       (unsigned char)(n >> 8),
                                       (unsigned char)n};
+    // Room for the whole file first: at -O3, GCC 12 takes the insert that
+    // grows the vector for a copy past its 16 bytes (-Warray-bounds).
+    ccz.reserve(ccz.size() + packed.size());
     ccz.insert(ccz.end(), packed.begin(), packed.end());
     ASSERT_TRUE(basalt::test::writeBytes(dir.file("text.ccz"), ccz));
     ASSERT_EQ(ccInflateCCZFile(dir.file("text.ccz").c_str(), &out), (int)text.size());
