@@ -41,7 +41,7 @@ test-release: deps
 # test starts threads) is left out: its allocation counter needs the address
 # sanitizer's allocator or the C library's, and under this sanitizer has
 # neither.
-TSAN_TESTS = application view audio network platform proj.linux scheduler studio support app GUI_registration
+TSAN_TESTS = application view audio network platform platform.without_backend proj.linux scheduler studio support app GUI_registration
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
 	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)

@@ -32,7 +32,7 @@ static inline int ccClampToChannel(long long value)
 // A channel as an int's low eight bits (256 gives 0, -1 gives 255): how a
 // layout file's colour and opacity integers become channels, a value out
 // of range wrapping rather than held at the ends.
-static inline unsigned char low8(int value)
+static inline unsigned char ccWrapToChannel(int value)
 {
     return static_cast<unsigned char>(value & 0xff);
 }

@@ -3,13 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
@@ -55,16 +57,50 @@ int inflateIntoSpace(z_stream& stream)
     return Z_OK;
 }
 
+// The size of the regular file at path, learnt by name before zlib or a
+// stream opens it: the file inflaters read a file themselves, from any
+// thread and without the platform's file calls, so a FIFO in the file's
+// place is refused here rather than waited on for a writer. A missing file
+// or a folder says nothing (its caller does); anything else that is not a
+// regular file is refused in one line.
+bool regularFileSize(const char* path, unsigned long long* size)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_type type = fs::status(path, error).type();
+    const char* kind = nullptr;
+    switch (type) {
+    case fs::file_type::regular: break;
+    case fs::file_type::none:
+    case fs::file_type::not_found:
+    case fs::file_type::directory: return false;
+    case fs::file_type::fifo: kind = "not a regular file but a FIFO"; break;
+    case fs::file_type::block:
+    case fs::file_type::character: kind = "not a regular file but a device"; break;
+    case fs::file_type::socket: kind = "not a regular file but a socket"; break;
+    default: kind = "not a regular file"; break;
+    }
+    if (kind) {
+        CCLog("cannot read %s: %s", path, kind);
+        return false;
+    }
+    *size = fs::file_size(path, error);
+    return !error;
+}
+
 // The content size a gzip file's trailer states, held to what its
 // compressed length could inflate to; false when the file is too short to
-// have a trailer or cannot be read. The file offset does not move.
-bool gzipSizeHint(int fd, unsigned long long* stated)
+// have a trailer or cannot be read.
+bool gzipSizeHint(const char* path, unsigned long long fileSize, unsigned long long* stated)
 {
-    unsigned long long fileSize = 0;
-    unsigned char trailer[4];
     constexpr unsigned long long kShortestGzip = 18;  // header, empty body, trailer
-    if (!ccOpenFileSize(fd, &fileSize) || fileSize < kShortestGzip ||
-        !ccReadFileAt(fd, trailer, sizeof(trailer), fileSize - 4)) {
+    if (fileSize < kShortestGzip) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    unsigned char trailer[4];
+    if (!file.seekg(static_cast<std::streamoff>(fileSize - 4)) ||
+        !file.read(reinterpret_cast<char*>(trailer), sizeof(trailer))) {
         return false;
     }
     const unsigned long long size = static_cast<unsigned long long>(trailer[0]) | (trailer[1] << 8) |
@@ -211,17 +247,17 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
     if (!path) {
         return -1;
     }
-    std::string why;
-    int fd = ccOpenRegularFile(path, &why);
-    if (fd < 0) {
-        if (errno == EINVAL) {
-            CCLog("cannot read %s: %s", path, why.c_str());
-        }
+    unsigned long long fileSize = 0;
+    if (!regularFileSize(path, &fileSize)) {
         return -1;
     }
-    gzFile file = gzdopen(fd, "rb");
+    // zlib's own reader opens the file ("e": not handed to a program this
+    // one starts); each call has its own, so calls on several threads at
+    // once share nothing.
+    unsigned long long stated = 0;
+    const bool hinted = gzipSizeHint(path, fileSize, &stated);
+    gzFile file = gzopen(path, "rbe");
     if (!file) {
-        ccCloseFile(fd);
         return -1;
     }
 
@@ -236,8 +272,7 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out, unsigned 
     // buffer to growing buffer. The trailer is only a hint (it may lie, or
     // count modulo 4 GiB): a larger content grows on from there, and no file
     // can claim more than zlib could inflate it to.
-    unsigned long long stated = 0;
-    const unsigned long long first = gzipSizeHint(fd, &stated) ? stated + 1 : kFirstChunk;
+    const unsigned long long first = hinted ? stated + 1 : kFirstChunk;
     size_t total = static_cast<size_t>(std::min<unsigned long long>(first, room));
     size_t offset = 0;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(total));
@@ -305,40 +340,47 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned i
         return -1;
     }
 
+    // A name is looked up in the resource folders as any content file's
+    // is, when the file utilities are there to do it; a path from the root
+    // is read as given, on any thread. The file is read by this call alone:
+    // its header first, then its body as far as the zlib stream goes, never
+    // the whole file at once.
+    std::string resolved = path;
+    if (path[0] != '/' && ccFilesDriver().createFileUtils) {
+        if (CCFileUtils* files = CCFileUtils::sharedFileUtils()) {
+            resolved = files->fullPathForFilename(path);
+        }
+    }
+    path = resolved.c_str();
+    constexpr unsigned long long kHeaderSize = 16;
+    unsigned long long fileLength = 0;
+    if (!regularFileSize(path, &fileLength) || fileLength < kHeaderSize) {
+        return -1;
+    }
     // The header and the largest deflate stream of maxLength bytes: a
     // larger file is refused by its size, unread.
-    constexpr unsigned long kHeaderSize = 16;
     const unsigned long long fileBound = kHeaderSize + compressBound(maxLength);
-    unsigned long fileLength = 0;
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    unsigned char* data = files ? files->getFileDataAtFullPath(files->fullPathForFilename(path), &fileLength, fileBound)
-                                : nullptr;
-    if (!data && errno == EFBIG) {
+    if (fileLength > fileBound) {
         CCLog("%s refused: the file holds more than the %llu bytes a body of at most %u bytes takes", path, fileBound,
               maxLength);
         return -1;
     }
-    if (!data || fileLength == 0) {
-        delete[] data;
-        return -1;
-    }
-
-    if (fileLength < kHeaderSize) {
-        delete[] data;
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[kHeaderSize];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header))) {
         return -1;
     }
 
     // The enciphered variant needs a key that is never set, so it is refused
     // like any other unknown magic.
-    bool headerOk = std::memcmp(data, "CCZ!", 4) == 0 && readBigEndian16(data + 4) == 0 &&  // compression type: zlib
-                    readBigEndian16(data + 6) <= 2;                                         // version
-    unsigned int length = readBigEndian32(data + 12);
-    unsigned long bodyLength = fileLength - kHeaderSize;
-    if (length > static_cast<unsigned int>(INT_MAX)) {
+    bool headerOk = std::memcmp(header, "CCZ!", 4) == 0 && readBigEndian16(header + 4) == 0 &&  // compression: zlib
+                    readBigEndian16(header + 6) <= 2;                                           // version
+    const unsigned int length = readBigEndian32(header + 12);
+    const unsigned long long bodyLength = fileLength - kHeaderSize;
+    if (length > static_cast<unsigned int>(INT_MAX) || bodyLength == 0) {
         headerOk = false;
     }
-    if (headerOk && static_cast<unsigned long long>(length) >
-                        (static_cast<unsigned long long>(bodyLength) + 1) * kMaxInflateRatio) {
+    if (headerOk && static_cast<unsigned long long>(length) > (bodyLength + 1) * kMaxInflateRatio) {
         headerOk = false;
     }
     if (headerOk && length > maxLength) {
@@ -346,21 +388,46 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out, unsigned i
         headerOk = false;
     }
     if (!headerOk) {
-        delete[] data;
         return -1;
     }
 
     unsigned char* result = static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1));
     if (!result) {
-        delete[] data;
         return -1;
     }
-    uLongf destLength = length;
-    int err = uncompress(result, &destLength, data + kHeaderSize, bodyLength);
-    delete[] data;
-    // A body that inflates to less than the header promised would leave
-    // bytes of the result unset.
-    if (err != Z_OK || destLength != length) {
+    // One zlib stream that must fill the header's length exactly: one that
+    // ends short would leave bytes of the result unset, one that goes on is
+    // refused as the output fills. Bytes after the stream's end are not
+    // read.
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    int err = inflateInit(&stream);
+    if (err != Z_OK) {
+        std::free(result);
+        return -1;
+    }
+    stream.next_out = result;
+    stream.avail_out = length;
+    constexpr std::streamsize kPiece = 64 * 1024;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kPiece]);
+    err = piece ? Z_OK : Z_MEM_ERROR;
+    while (err == Z_OK) {
+        file.read(piece.get(), kPiece);
+        const std::streamsize got = file.gcount();
+        if (got <= 0) {
+            err = Z_DATA_ERROR;  // the file ended before the stream did
+            break;
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(piece.get());
+        stream.avail_in = static_cast<uInt>(got);
+        // With the output full, inflate still reads the stream's end and
+        // check value; more output wanted is Z_BUF_ERROR.
+        do {
+            err = inflate(&stream, Z_NO_FLUSH);
+        } while (err == Z_OK && stream.avail_in > 0);
+    }
+    inflateEnd(&stream);
+    if (err != Z_STREAM_END || stream.avail_out != 0) {
         std::free(result);
         return -1;
     }

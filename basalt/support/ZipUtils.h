@@ -1,8 +1,9 @@
 #pragma once
 // Inflation of zlib and gzip data held in memory, of whole ".gz" files and of
-// the engine's own CCZ container. The in-memory functions keep no state and
-// may run on a worker thread; the CCZ file reader goes through the file
-// utilities, which are main-thread only, so it is main-thread only too.
+// the engine's own CCZ container. None keeps any state: each may run on any
+// thread, several at once. The file readers open the path they are given
+// themselves (not through the file utilities, nor the platform backend), so
+// they work in a program without the backend too.
 
 namespace basalt {
 
@@ -28,16 +29,18 @@ public:
                                                 unsigned int outLengthHint,
                                                 unsigned int maxLength = kDefaultMaxInflatedLength);
 
-    // Inflates a whole gzip file. Returns the number of bytes read and a
-    // buffer in *out to release with free(), or -1 (and *out null). Content
-    // longer than maxLength bytes is refused with one log line.
+    // Inflates a whole gzip file, read with zlib's own reader. Returns the
+    // number of bytes read and a buffer in *out to release with free(), or
+    // -1 (and *out null). Content longer than maxLength bytes is refused
+    // with one log line.
     static int ccInflateGZipFile(const char* path, unsigned char** out,
                                  unsigned int maxLength = kDefaultMaxInflatedLength);
 
-    // Reads a CCZ file (resolved through the file utilities) and inflates its
-    // body. Returns the uncompressed length from its header and a buffer in
-    // *out to release with free(), or -1 (and *out null). A header that
-    // declares more than maxLength bytes is refused with one log line.
+    // Reads a CCZ file at the path as given (a resource name is resolved by
+    // the caller, as the PVR texture does) and inflates its body. Returns
+    // the uncompressed length from its header and a buffer in *out to
+    // release with free(), or -1 (and *out null). A header that declares
+    // more than maxLength bytes is refused with one log line.
     static int ccInflateCCZFile(const char* path, unsigned char** out,
                                 unsigned int maxLength = kDefaultMaxInflatedLength);
 

@@ -150,13 +150,17 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     std::string lower = path ? path : "";
     for (char& c : lower) c = (char)std::tolower((unsigned char)c);
 
+    const bool ccz = lower.find(".ccz") != std::string::npos;
     if (!path) {
         length = -1;
-    } else if (lower.find(".ccz") != std::string::npos) {
-        length = ZipUtils::ccInflateCCZFile(path, &data, kMaxPVRFileBytes);
-        fromZip = true;
-    } else if (lower.find(".gz") != std::string::npos) {
-        length = ZipUtils::ccInflateGZipFile(path, &data, kMaxPVRFileBytes);
+    } else if (ccz || lower.find(".gz") != std::string::npos) {
+        // The inflaters read the path they are given: the file utilities
+        // find the name among the resources first, as for a plain file.
+        CCFileUtils* files = CCFileUtils::sharedFileUtils();
+        const std::string full = files ? files->fullPathForFilename(path) : std::string();
+        length = full.empty() ? -1
+                 : ccz        ? ZipUtils::ccInflateCCZFile(full.c_str(), &data, kMaxPVRFileBytes)
+                              : ZipUtils::ccInflateGZipFile(full.c_str(), &data, kMaxPVRFileBytes);
         fromZip = true;
     } else {
         unsigned long size = 0;

@@ -92,7 +92,8 @@ void finishButton(ui::Button* button, const ButtonStage& stage, const FormRules&
             button->setSize(stage.scale9Size);
         }
     }
-    button->setTitleColor(ccc3(low8(stage.title[0]), low8(stage.title[1]), low8(stage.title[2])));
+    button->setTitleColor(
+        ccc3(ccWrapToChannel(stage.title[0]), ccWrapToChannel(stage.title[1]), ccWrapToChannel(stage.title[2])));
 }
 
 typedef Property<ui::CheckBox, int> CheckBoxProperty;

@@ -19,7 +19,7 @@ typedef PropertyType T;
 
 ccColor3B colorFrom(const int (&rgb)[3])
 {
-    return ccc3(low8(rgb[0]), low8(rgb[1]), low8(rgb[2]));
+    return ccc3(ccWrapToChannel(rgb[0]), ccWrapToChannel(rgb[1]), ccWrapToChannel(rgb[2]));
 }
 
 // ------------------------------------------------------------------ layout
@@ -61,13 +61,13 @@ void setBackGroundColours(ui::Layout* layout, const LayoutStage& s)
     layout->setBackGroundColorType((ui::LayoutBackGroundColorType)s.colorType);
     layout->setBackGroundColor(colorFrom(s.colours[1]), colorFrom(s.colours[2]));
     layout->setBackGroundColor(colorFrom(s.colours[0]));
-    layout->setBackGroundColorOpacity(low8(s.colorOpacity));
+    layout->setBackGroundColorOpacity(ccWrapToChannel(s.colorOpacity));
 }
 
 void tintBackGroundImage(ui::Layout* layout, const ccColor3B& tint, int opacity)
 {
     layout->setBackGroundImageColor(tint);
-    layout->setBackGroundImageOpacity(low8(opacity));
+    layout->setBackGroundImageOpacity(ccWrapToChannel(opacity));
 }
 
 // The insets apply to a nine-slice background image only.

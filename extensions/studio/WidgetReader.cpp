@@ -203,10 +203,10 @@ struct WidgetReader::Common
     template <int Component> static void colour(ui::Widget* w, Common& s, const PropertyValue& v)
     {
         GLubyte* const given[] = {&s.values->color.r, &s.values->color.g, &s.values->color.b};
-        *given[Component] = v.typed ? low8(v.integer) : 255;
+        *given[Component] = v.typed ? ccWrapToChannel(v.integer) : 255;
         if (s.rules->blocksAtEnd) return;
         GLubyte* const components[] = {&s.color.r, &s.color.g, &s.color.b};
-        *components[Component] = low8(v.integer);
+        *components[Component] = ccWrapToChannel(v.integer);
         s.colorsGiven += v.given;
         if (Component == 2 && (!s.rules->colourWhenAllGiven || s.colorsGiven == 3)) w->setColor(s.color);
     }
@@ -277,7 +277,7 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
     {"opacity", T::Integer, 0, "255",
      [](ui::Widget* w, Common& s, const PropertyValue& v) {
          s.values->opacity = v.integer;
-         if (!s.rules->blocksAtEnd) w->setOpacity(low8(v.integer));
+         if (!s.rules->blocksAtEnd) w->setOpacity(ccWrapToChannel(v.integer));
      },
      kOnlyWhenGiven | kColourKey},
     // The current form reads a given component that is no integer as 0.

@@ -749,7 +749,8 @@ std::vector<unsigned char> lossy(const std::vector<unsigned char>& rgba, int wid
 // The image face decodes a WebP one way whether or not its caller can stop
 // it: over the container's shapes (simple lossy and lossless, extended with
 // or without alpha and with a chunk the decoder skips, the picture's data
-// straight after "WEBP" with no chunk header, small and larger than one
+// straight after "WEBP" with no chunk header, a canvas wider than the
+// picture and an animation, small and larger than one
 // piece fed to the incremental decoder) and each one cut short, its sizes
 // promising more or less than there is, a byte of it damaged, or followed
 // by more bytes, a
@@ -790,6 +791,24 @@ TEST(ImageDecoding, AWebpDecodesAlikeWhetherOrNotItCanBeStopped)
         shapes.push_back({"extended, a chunk skipped " + size, riff(skipped), true});
         shapes.push_back({"lossless data after WEBP " + size, riff(vp8l), true});
         shapes.push_back({"lossy data after WEBP " + size, riff(vp8), true});
+        // Containers the demuxer takes but a plain decoding refuses: a
+        // canvas wider than the picture, and an animation of one frame
+        // covering its canvas.
+        std::vector<unsigned char> wider = vp8x(0x10, side + 2, sideH);
+        wider.insert(wider.end(), image.begin(), image.end());
+        shapes.push_back({"extended, the canvas wider " + size, riff(wider), false});
+        std::vector<unsigned char> animated = vp8x(0x02, side, sideH);
+        const std::vector<unsigned char> anim = chunk("ANIM", {0, 0, 0, 0, 0, 0});
+        animated.insert(animated.end(), anim.begin(), anim.end());
+        std::vector<unsigned char> frame = {0, 0, 0, 0, 0, 0};  // its offset, halved
+        for (int value : {side - 1, sideH - 1, 100}) {
+            for (int shift = 0; shift < 24; shift += 8) frame.push_back(static_cast<unsigned char>(value >> shift));
+        }
+        frame.push_back(0);  // blended, not disposed
+        frame.insert(frame.end(), image.begin(), image.end());
+        const std::vector<unsigned char> anmf = chunk("ANMF", frame);
+        animated.insert(animated.end(), anmf.begin(), anmf.end());
+        shapes.push_back({"an animation of one frame " + size, riff(animated), false});
     }
     // Each shape as made, then changed as a damaged or hostile file would be.
     struct Variant

@@ -18,7 +18,6 @@
 #include "basalt/render_texture/CCRenderTexture.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
 #include "basalt/support/CCSAXParser.h"
-#include "basalt/support/ZipUtils.h"
 #include "basalt/textures/CCTexture2D.h"
 #include "basalt/textures/CCTextureCache.h"
 #include "basalt/tilemaps/CCTMXXMLParser.h"
@@ -79,11 +78,6 @@ TEST_F(WithoutBackendHooks, EntriesThatUseTheFileUtilitiesRefuseInOneLine)
     };
     const Case cases[] = {
         {"CCImage::initWithImageFile", [] { return CCImage().initWithImageFile("picture.png"); }},
-        {"ZipUtils::ccInflateCCZFile",
-         [] {
-             unsigned char* out = nullptr;
-             return ZipUtils::ccInflateCCZFile("sheet.pvr.ccz", &out) >= 0 || out != nullptr;
-         }},
         {"CCSAXParser::parse",
          [] {
              CCSAXParser parser;

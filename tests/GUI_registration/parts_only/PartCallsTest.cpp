@@ -348,6 +348,26 @@ public:
 
 }  // namespace
 
+// A game's own helper under a plain name, beside `using namespace basalt`:
+// the engine's free helpers carry its prefix, so the game's calls reach its
+// own function and compile without qualification.
+unsigned char low8(int value)
+{
+    return static_cast<unsigned char>(value >> 8);
+}
+
+TEST(PartCalls, AGamesOwnPlainNamesDoNotClashWithTheEngines)
+{
+    // value, the game's low8 (its second byte), the engine's wrapped channel
+    const int cases[][3] = {{0x1234, 0x12, 0x34}, {256, 1, 0}, {-1, 0xff, 0xff}, {300, 1, 44}, {255, 0, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(low8(c[0]), c[1]);
+        EXPECT_EQ(ccWrapToChannel(c[0]), c[2]);
+        EXPECT_EQ(ccClampToChannel(c[0]), c[0] < 0 ? 0 : c[0] > 255 ? 255 : c[0]);
+    }
+}
+
 TEST(PartCalls, TextFieldEventsCarryTheirType)
 {
     basalt::test::HeadlessGL::instance().makeCurrent();

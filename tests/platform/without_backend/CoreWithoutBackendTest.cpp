@@ -3,11 +3,18 @@
 // line instead of crashing or pretending to work.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/CCString.h"
@@ -18,6 +25,7 @@
 #include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/platform/text/CCTextRenderer.h"
 #include "basalt/stage/CCStage.h"
+#include "basalt/support/ZipUtils.h"
 #include "basalt/view/CCAccelerometer.h"
 #include "basalt/view/CCApplicationProtocol.h"
 
@@ -184,4 +192,162 @@ TEST(CoreWithoutBackend, TheAccelerometerRefusesAndSaysWhy)
     const std::string log = outputOf([&] { accelerometer.setAccelerometerInterval(0.1f); });
     EXPECT_EQ(accelerometer.getSimulation(), nullptr);
     EXPECT_NE(log.find("no platform backend in this program: the accelerometer's receiver"), std::string::npos) << log;
+}
+
+namespace {
+
+// A folder of its own under the system's temporary folder, removed at the
+// end (the test support's would install the backend).
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "inflaters-XXXXXX").string();
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    bool made() const { return !m_path.empty(); }
+
+private:
+    std::string m_path;
+};
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// A CCZ file of the content: the header, then one zlib stream.
+std::vector<unsigned char> cczOf(const std::string& content)
+{
+    uLongf packedLength = compressBound(content.size());
+    std::vector<unsigned char> packed(packedLength);
+    compress(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(content.data()), content.size());
+    packed.resize(packedLength);
+    const size_t n = content.size();
+    std::vector<unsigned char> file = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(n >> shift));
+    file.insert(file.end(), packed.begin(), packed.end());
+    return file;
+}
+
+// The gzip file of the content, as zlib's own writer makes it.
+bool writeGzip(const std::string& path, const std::string& content)
+{
+    gzFile file = gzopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = gzwrite(file, content.data(), static_cast<unsigned>(content.size())) ==
+                         static_cast<int>(content.size());
+    return gzclose(file) == Z_OK && written;
+}
+
+typedef int (*Inflater)(const char* path, unsigned char** out);
+
+int gzipWithBound(const char* path, unsigned char** out)
+{
+    return ZipUtils::ccInflateGZipFile(path, out);
+}
+
+int cczWithBound(const char* path, unsigned char** out)
+{
+    return ZipUtils::ccInflateCCZFile(path, out);
+}
+
+// What one read gave: the content, or nothing.
+std::string readWith(Inflater read, const std::string& path, int* length)
+{
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    *length = read(path.c_str(), &out);
+    std::string content = out && *length >= 0 ? std::string(reinterpret_cast<char*>(out), *length) : std::string();
+    if (*length < 0 && out) content = "a buffer left behind";
+    std::free(out);
+    return content;
+}
+
+}  // namespace
+
+// The gzip and CCZ file readers are zlib's own reading, not a service of
+// the backend: in a program without it they read a file, refuse a damaged,
+// missing or not regular one (a FIFO in one line, never waited on for a
+// writer), each as a plain function and as ZipUtils' call, and two threads
+// reading at once both get every byte.
+TEST(CoreWithoutBackend, TheFileInflatersReadOnAnyThread)
+{
+    ScratchFolder dir;
+    ASSERT_TRUE(dir.made());
+    // Longer than one piece of the CCZ reader's reading, and than one
+    // gzip chunk's first half.
+    std::string content;
+    for (int i = 0; content.size() < 300 * 1024; ++i) content += "row " + std::to_string(i * 7919 % 100003) + "\n";
+    const std::string gz = dir.file("content.gz"), ccz = dir.file("content.ccz");
+    ASSERT_TRUE(writeGzip(gz, content));
+    std::vector<unsigned char> cczBytes = cczOf(content);
+    ASSERT_TRUE(writeFile(ccz, cczBytes));
+    cczBytes.resize(cczBytes.size() / 2);
+    ASSERT_TRUE(writeFile(dir.file("cut.ccz"), cczBytes));
+    ASSERT_TRUE(writeFile(dir.file("plain.gz"), std::vector<unsigned char>(content.begin(), content.end())));
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+
+    struct Case
+    {
+        const char* what;
+        Inflater read;
+        std::string path;
+        bool reads;
+        std::string line;  // what the one line says, if any
+    };
+    const Case cases[] = {
+        {"gzip", &ccInflateGZipFile, gz, true, ""},
+        {"gzip through ZipUtils", &gzipWithBound, gz, true, ""},
+        {"ccz", &ccInflateCCZFile, ccz, true, ""},
+        {"ccz through ZipUtils", &cczWithBound, ccz, true, ""},
+        {"ccz cut short", &ccInflateCCZFile, dir.file("cut.ccz"), false, ""},
+        {"not gzip", &ccInflateGZipFile, dir.file("plain.gz"), false, ""},
+        {"missing gzip", &ccInflateGZipFile, dir.file("missing.gz"), false, ""},
+        {"missing ccz", &ccInflateCCZFile, dir.file("missing.ccz"), false, ""},
+        {"a folder as gzip", &ccInflateGZipFile, dir.file(""), false, ""},
+        {"a FIFO as gzip", &ccInflateGZipFile, fifo, false, "cannot read " + fifo + ": not a regular file but a FIFO"},
+        {"a FIFO as ccz", &ccInflateCCZFile, fifo, false, "cannot read " + fifo + ": not a regular file but a FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int length = 0;
+        std::string got;
+        const std::string log = outputOf([&] { got = readWith(c.read, c.path, &length); });
+        EXPECT_EQ(c.reads ? static_cast<int>(content.size()) : -1, length);
+        EXPECT_TRUE(c.reads ? got == content : got.empty()) << got.size();
+        if (c.line.empty()) {
+            EXPECT_EQ("", log);
+        } else {
+            EXPECT_EQ("Basalt: " + c.line + "\n", log);
+        }
+    }
+
+    // Two threads at once, each reading both files over and over.
+    std::vector<int> wrong(2, 0);
+    std::vector<std::thread> readers;
+    const std::string log = outputOf([&] {
+        for (int t = 0; t < 2; ++t) {
+            readers.emplace_back([&, t] {
+                for (int i = 0; i < 8; ++i) {
+                    int length = 0;
+                    wrong[t] += readWith(&ccInflateGZipFile, gz, &length) != content;
+                    wrong[t] += readWith(&ccInflateCCZFile, ccz, &length) != content;
+                }
+            });
+        }
+        for (std::thread& reader : readers) reader.join();
+    });
+    EXPECT_EQ(0, wrong[0]);
+    EXPECT_EQ(0, wrong[1]);
+    EXPECT_EQ("", log);
 }

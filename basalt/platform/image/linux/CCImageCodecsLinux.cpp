@@ -3,6 +3,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <algorithm>
 #include <climits>
@@ -569,90 +570,6 @@ bool decodeTiff(const unsigned char* data, size_t length, const CCImageDecodeOpt
 constexpr size_t kWebpPieces = 64;
 constexpr size_t kWebpSmallestPiece = 4096;
 
-// How the one-call decoder, which has every byte, finds a WebP file's
-// picture data, for the incremental decoder to read the same files: the
-// one-call decoder refuses a file whose sizes promise more bytes than it
-// has (the RIFF header's, or the picture chunk's) as truncated, where the
-// incremental one cannot tell, as more could still come, and decodes what
-// the data holds. And the one-call decoder reads picture data that follows
-// "WEBP" with no chunk header as running to the end of the file, where the
-// incremental one takes it to end where its first piece ends.
-struct WebpLayout
-{
-    // The one-call decoder refuses the file for a size it cannot meet.
-    bool truncated = false;
-    // The picture data follows "WEBP" with no chunk header.
-    bool headerless = false;
-};
-
-WebpLayout webpLayout(const unsigned char* data, size_t length)
-{
-    WebpLayout layout;
-    auto le32 = [data](size_t at) {
-        return static_cast<size_t>(data[at]) | static_cast<size_t>(data[at + 1]) << 8 |
-               static_cast<size_t>(data[at + 2]) << 16 | static_cast<size_t>(data[at + 3]) << 24;
-    };
-    auto tagIs = [data](size_t at, const char* tag) { return std::memcmp(data + at, tag, 4) == 0; };
-    // The RIFF header, "WEBP" and at least one chunk header.
-    if (length < 20) {
-        layout.truncated = true;
-        return layout;
-    }
-    const size_t riffSize = le32(4);
-    if (riffSize > length - 8) {
-        layout.truncated = true;
-        return layout;
-    }
-    size_t at = 12;
-    if (tagIs(at, "VP8X")) {
-        // The extended header (of a fixed size: another one is refused by
-        // both decoders alike), then the chunks up to the picture's, each
-        // skipped whole. A file that ends among them is refused alike too.
-        at += 8 + 10;
-        while (at <= length && length - at >= 8 && !tagIs(at, "VP8 ") && !tagIs(at, "VP8L")) {
-            const size_t onDisk = (8 + le32(at + 4) + 1) & ~size_t(1);
-            if (length - at < onDisk) {
-                return layout;
-            }
-            at += onDisk;
-        }
-        if (at > length || length - at < 8) {
-            return layout;
-        }
-    }
-    if (tagIs(at, "VP8 ") || tagIs(at, "VP8L")) {
-        layout.truncated = le32(at + 4) > length - at - 8;
-    } else {
-        // A RIFF size too small for any chunk is refused alike; with room
-        // for one, the data runs to the end of the file.
-        layout.headerless = riffSize >= 12;
-    }
-    return layout;
-}
-
-// Picture data with no chunk header, framed as the one-call decoder reads
-// it: in one chunk of the lossless or lossy kind the features found,
-// running to the end of the file, in a RIFF header covering it all.
-std::unique_ptr<unsigned char[]> frameHeaderless(const unsigned char* data, size_t length, bool lossless,
-                                                 size_t& framedLength)
-{
-    framedLength = length + 8;
-    std::unique_ptr<unsigned char[]> framed(new (std::nothrow) unsigned char[framedLength]);
-    if (!framed) {
-        return nullptr;
-    }
-    auto putLe32 = [&framed](size_t at, size_t value) {
-        for (int i = 0; i < 4; ++i) framed[at + i] = static_cast<unsigned char>(value >> (8 * i));
-    };
-    std::memcpy(framed.get(), "RIFF", 4);
-    putLe32(4, framedLength - 8);
-    std::memcpy(framed.get() + 8, "WEBP", 4);
-    std::memcpy(framed.get() + 12, lossless ? "VP8L" : "VP8 ", 4);
-    putLe32(16, length - 12);
-    std::memcpy(framed.get() + 20, data + 12, length - 12);
-    return framed;
-}
-
 bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOptions& options, CCDecodedBitmap& out,
                 SourceAlpha& alpha)
 {
@@ -685,24 +602,29 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
     if (!options.stopRequested) {
         status = WebPDecode(data, length, &config);
     } else {
-        // The incremental decoder is given the file as the one-call decoder
-        // reads it, so that both read the same files alike.
-        const WebpLayout layout = webpLayout(data, length);
-        std::unique_ptr<unsigned char[]> framed;
-        const unsigned char* bytes = data;
-        size_t count = length;
-        if (layout.headerless) {
-            framed = frameHeaderless(data, length, config.input.format == 2, count);
-            bytes = framed.get();
-        }
+        // libwebp's demuxer reads the container, whole: a file it takes
+        // gives the picture's own data (with its alpha chunk), which the
+        // incremental decoder reads as the one-call decoder reads the file.
+        // What it refuses (a size past the file's end, picture data with no
+        // chunk header), an animation, or a frame other than the whole
+        // canvas, the one-call decoder decides over the file, as a plain
+        // decoding does.
+        const WebPData file = {data, length};
+        WebPDemuxer* demuxer = WebPDemux(&file);
+        WebPIterator frame;
+        const bool found = demuxer && WebPDemuxGetFrame(demuxer, 1, &frame);
+        const bool picture = found && !config.input.has_animation && frame.complete && frame.x_offset == 0 &&
+                             frame.y_offset == 0 && frame.width == width && frame.height == height;
         WebPIDecoder* decoder = nullptr;
-        if (layout.truncated) {
-            status = VP8_STATUS_NOT_ENOUGH_DATA;
-        } else if (!bytes || !(decoder = WebPINewDecoder(&config.output))) {
+        if (!picture) {
+            status = VP8_STATUS_BITSTREAM_ERROR;
+        } else if (!(decoder = WebPINewDecoder(&config.output))) {
             status = VP8_STATUS_OUT_OF_MEMORY;
         } else {
             // The same bytes, a longer run of them each time: the decoder
             // keeps what it decoded and reads on from there.
+            const unsigned char* bytes = frame.fragment.bytes;
+            const size_t count = frame.fragment.size;
             const size_t piece = std::max(kWebpSmallestPiece, count / kWebpPieces);
             status = VP8_STATUS_SUSPENDED;
             for (size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < count;) {
@@ -714,17 +636,21 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
                 status = WebPIUpdate(decoder, bytes, fed);
             }
             WebPIDelete(decoder);
-            // Damaged picture data the incremental decoder gives up on, the
-            // one-call decoder may still read (lossy data whose damage each
-            // meets at another point): it decides, over the whole file as
-            // the plain decoding reads it, unless a stop has come. Only a
-            // damaged file costs this second decoding, bounded as the first.
-            if (!stopped && status != VP8_STATUS_OK) {
-                if (stopAsked(options)) {
-                    stopped = true;
-                } else {
-                    status = WebPDecode(data, length, &config);
-                }
+        }
+        if (found) {
+            WebPDemuxReleaseIterator(&frame);
+        }
+        WebPDemuxDelete(demuxer);
+        // Damaged picture data the incremental decoder gives up on, the
+        // one-call decoder may still read (lossy data whose damage each
+        // meets at another point): it decides, over the whole file as the
+        // plain decoding reads it, unless a stop has come. Only a damaged
+        // or unusual file costs this decoding, bounded as the first.
+        if (!stopped && status != VP8_STATUS_OK) {
+            if (stopAsked(options)) {
+                stopped = true;
+            } else {
+                status = WebPDecode(data, length, &config);
             }
         }
     }
