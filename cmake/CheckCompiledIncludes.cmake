@@ -19,9 +19,10 @@
 # theirs. A header outside the tree is judged by the name it was found
 # under, its path from the include folder that holds it (the target's, the
 # compiler's own): it passes when one of those names may be included. An
-# include of a header the compile had opened before (behind a standard
-# header that included it first) opens nothing, brings in nothing new, and
-# is not seen.
+# include of a header the compile had opened before (behind a standard or
+# dependency header that included it first: <pthread.h> after <thread>,
+# <unistd.h> after <zlib.h>) opens nothing, brings in nothing new, and is
+# not seen.
 #
 # It runs as a build step per neutral library, after its objects: the
 # compiler cache replays the lists with the objects, so a fresh build
