@@ -2,27 +2,38 @@
 # really reads rather than on how an include is spelt.
 #
 # Each neutral source (a source of the engine, the sound engine, the
-# extensions or the app outside the backend folders) is run through the
-# preprocessor with its own library's include folders, definitions and
-# options, asked to print every #include it carries out (-dI) beside its
-# line markers. So an include hidden behind a macro, a comment, a line
-# splice or a quoted system name, or made from a .inl or .hpp header, is
-# seen as the name the preprocessor looked up and the file it read; and one
-# of a header already read (behind a standard header that included it
-# first) still shows as a directive of the file that wrote it. Every
-# include made by a neutral file of the tree is judged, whichever file
-# (a source, a header, any extension) it stands in; the includes that the
-# standard, system and dependency headers make among themselves are theirs.
+# extensions or the app outside the backend folders) is compiled with -H:
+# the compiler names every header it opens, nested by depth, and
+# cmake/compile-warnings keeps that list beside the object
+# (OBJECT.headers). So the check sees what the build's own compile read,
+# with the build's whole command (the configuration's flags, CMAKE_CXX_FLAGS,
+# the target's), and nothing the preprocessor skipped: an include behind a
+# macro, a comment, a line splice or a quoted system name, an #import, one
+# made from a .inl or .hpp header, one that only a flag of the
+# configuration switches on, all show as the header they opened; one under
+# #if 0 or #ifdef _WIN32 opens nothing and is not there.
 #
-# It runs as a build step, one per neutral source, remade when the source or
-# any header it reads changes (the preprocessor's own dependency list), so a
-# build with nothing changed does no work for it. A break fails that step,
-# naming the file, the include and the source that was being compiled.
+# Every header a neutral file of the tree opened is judged by that file,
+# whichever file (a source, a header, any extension) it is; the headers that
+# the standard, system and dependency headers open among themselves are
+# theirs. A header outside the tree is judged by the name it was found
+# under, its path from the include folder that holds it (the target's, the
+# compiler's own): it passes when one of those names may be included. An
+# include of a header the compile had opened before (behind a standard or
+# dependency header that included it first: <pthread.h> after <thread>,
+# <unistd.h> after <zlib.h>) opens nothing, brings in nothing new, and is
+# not seen.
 #
-# As a script (cmake -P), for one source:
-#   -DSOURCE_ROOT=<tree> -DSOURCE=<path from the root> -DCOMPILER=<C or C++
-#   compiler> -DFLAGS=<response file of its flags> -DSTAMP=<file written when
-#   the source passes>
+# It runs as a build step per neutral library, after its objects: the
+# compiler cache replays the lists with the objects, so a fresh build
+# folder checks every source for the cost of reading the lists, and a build
+# with nothing compiled does no work for it. A break fails the step,
+# naming the file, the header and the source that was being compiled.
+#
+# As a script (cmake -P), for one library:
+#   -DSOURCE_ROOT=<tree> -DOBJECTS=<file: its objects, one a line>
+#   -DFOLDERS=<file: the include folders, one a line> -DSTAMP=<file written
+#   when it passes>
 
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLayering.cmake)
@@ -45,184 +56,195 @@ function(basalt_guarded_library source_root path out)
   set(${out} "${library}" PARENT_SCOPE)
 endfunction()
 
-# Judges one include made by a guarded file: its directive as the
-# preprocessor carried it out (the name with its <> or ""), and the file it
-# read ("" when the header had been read before and was skipped). Appends
-# a refusal to the caller's "violations".
-function(basalt_judge_compiled_include source_root includer library directive read tu)
-  file(RELATIVE_PATH includer_rel ${source_root} ${includer})
-  string(REGEX REPLACE "^.(.*).$" "\\1" name "${directive}")
-  get_filename_component(includer_dir ${includer} DIRECTORY)
-  set(target "")
-  if(read)
-    get_filename_component(target "${read}" ABSOLUTE BASE_DIR ${source_root})
-  elseif(directive MATCHES "^\"" AND EXISTS "${includer_dir}/${name}")
-    get_filename_component(target "${name}" ABSOLUTE BASE_DIR ${includer_dir})
-  elseif(EXISTS "${source_root}/${name}")
-    get_filename_component(target "${name}" ABSOLUTE BASE_DIR ${source_root})
-  endif()
-  string(LENGTH "${source_root}/" length)
-  string(SUBSTRING "${target}" 0 ${length} head)
+# The refusal of a header (its normalised path) opened by a file of the
+# given library, "" when it may be: "name (reason)". A file of the tree is
+# refused when it stands in a backend folder (the forwarding headers may
+# open those); any other by the names it can have been found under.
+function(basalt_judge_opened_header source_root folders includer_rel library path out)
   set(refusal "")
+  string(LENGTH "${source_root}/" length)
+  string(SUBSTRING "${path}" 0 ${length} head)
   if(head STREQUAL "${source_root}/")
-    # A file of the tree: only the forwarding headers reach the backend's.
-    file(RELATIVE_PATH target_rel ${source_root} ${target})
-    basalt_in_backend_folder("${target_rel}" in_backend)
+    string(SUBSTRING "${path}" ${length} -1 rel)
+    basalt_in_backend_folder("${rel}" in_backend)
     if(in_backend AND NOT includer_rel IN_LIST BASALT_FORWARDING_HEADERS)
-      set(refusal "the platform backend: a backend folder's header")
+      set(refusal "${rel} (the platform backend: a backend folder's header)")
     endif()
   else()
-    # Anything else is judged by the name the preprocessor looked up.
-    basalt_angle_include_kind(${library} "${name}" kind)
-    if(kind)
-      set(refusal "${kind}, outside the backend folders")
+    # The shortest name names a refused header.
+    set(name "${path}")
+    set(allowed FALSE)
+    foreach(folder IN LISTS folders)
+      string(LENGTH "${folder}/" length)
+      string(SUBSTRING "${path}" 0 ${length} head)
+      if(head STREQUAL "${folder}/")
+        string(SUBSTRING "${path}" ${length} -1 found)
+        basalt_angle_include_kind(${library} "${found}" kind)
+        if(NOT kind)
+          set(allowed TRUE)
+          break()
+        endif()
+        string(LENGTH "${found}" found_length)
+        string(LENGTH "${name}" name_length)
+        if(found_length LESS name_length)
+          set(name "${found}")
+        endif()
+      endif()
+    endforeach()
+    if(NOT allowed)
+      basalt_angle_include_kind(${library} "${name}" kind)
+      set(refusal "${name} (${kind}, outside the backend folders)")
     endif()
   endif()
-  if(refusal)
-    set(said "${includer_rel}: #include ${directive} (${refusal})")
-    if(NOT includer_rel STREQUAL tu)
-      string(APPEND said ", read compiling ${tu}")
-    endif()
-    set(violations ${violations} "${said}" PARENT_SCOPE)
-  endif()
+  set(${out} "${refusal}" PARENT_SCOPE)
 endfunction()
 
-# The refusals for one source, from the preprocessor's output (-E -dI) in
-# the file "preprocessed".
-function(basalt_judge_preprocessed source_root tu preprocessed out)
-  # The directives, and the line markers that enter (1) and leave (2) a
-  # file: the markers name the file the lines after them come from.
-  file(STRINGS ${preprocessed} lines REGEX "^(#[ \t]*include|# [0-9]+ \"[^\"]*\" [12])")
-  # The markers without a flag only number the lines of the file they are
-  # in, and are left out (a #line in a source cannot pass it off as
-  # another's): the source's own lines start where the preprocessor leaves
-  # the command line's, after its own pre-included header.
+# The includes made by files of the tree, from header lists (OBJECT.headers,
+# see cmake/compile-warnings): each pair of files once, a line "INCLUDER
+# <tab> HEADER <tab> SOURCE" (the first source compiled that opened it),
+# every path from the root with its "." and ".." taken away. Below a header
+# outside the tree only such headers are opened: their lines, most of every
+# list, are passed over. Read by awk, which walks a list of some 300 lines a
+# source far faster than CMake.
+set(BASALT_TREE_INCLUDES_AWK [=[
+function normal(path,   n, part, kept, i, k, out) {
+  if (path !~ /^\//) path = folder "/" path
+  if ((folder, path) in normalised) return normalised[folder, path]
+  n = split(path, part, "/")
+  k = 0
+  for (i = 1; i <= n; i++) {
+    if (part[i] == "" || part[i] == ".") continue
+    if (part[i] == "..") { if (k > 0) k--; continue }
+    kept[++k] = part[i]
+  }
+  out = ""
+  for (i = 1; i <= k; i++) out = out "/" kept[i]
+  normalised[folder, path] = out
+  return out
+}
+FNR == 1 { folder = $0; next }
+FNR == 2 { opened[0] = normal($0); source = opened[0]; below = -1; next }
+/^\.+ / {
+  depth = index($0, " ") - 1
+  if (below >= 0 && depth > below) next
+  path = normal(substr($0, depth + 2))
+  opened[depth] = path
+  below = index(path, root "/") == 1 ? -1 : depth
+  includer = opened[depth - 1]
+  if (index(includer, root "/") == 1 && !((includer, path) in seen)) {
+    seen[includer, path] = 1
+    print includer "\t" path "\t" source
+  }
+}
+]=])
+
+# The refusals for the compiles whose header lists are given, whose include
+# folders were "folders". Each refusal is given once, with the first source
+# it was read compiling.
+function(basalt_judge_compiled_headers source_root folders out)
+  set(normalised)
+  foreach(folder IN LISTS folders)
+    get_filename_component(folder "${folder}" ABSOLUTE)
+    list(APPEND normalised "${folder}")
+  endforeach()
   set(violations)
-  set(current "${source_root}/${tu}")
-  basalt_guarded_library(${source_root} "${current}" current_library)
-  set(pending "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^# [0-9]+ \"([^\"]*)\" ([12])")
-      set(path "${CMAKE_MATCH_1}")
-      set(flag ${CMAKE_MATCH_2})
-      if(path STREQUAL "<command-line>")
-        set(path "${source_root}/${tu}")
-      endif()
-      if(pending)
-        set(read "")
-        if(flag STREQUAL "1")
-          set(read "${path}")
-        endif()
-        basalt_judge_compiled_include("${source_root}" "${pending_includer}" "${pending_library}" "${pending}" "${read}"
-                                      "${tu}")
-        set(pending "")
-      endif()
-      if(NOT DEFINED guarded_${path})
-        get_filename_component(absolute "${path}" ABSOLUTE BASE_DIR ${source_root})
-        basalt_guarded_library(${source_root} "${absolute}" library)
-        set(guarded_${path} "${library}")
-        set(absolute_${path} "${absolute}")
-      endif()
-      set(current "${absolute_${path}}")
-      set(current_library "${guarded_${path}}")
-    elseif(line MATCHES "^#[ \t]*include[_a-z]*[ \t]*([<\"][^>\"]*[>\"])")
-      if(pending)
-        basalt_judge_compiled_include("${source_root}" "${pending_includer}" "${pending_library}" "${pending}" ""
-                                      "${tu}")
-        set(pending "")
-      endif()
-      if(current_library)
-        set(pending "${CMAKE_MATCH_1}")
-        set(pending_includer "${current}")
-        set(pending_library "${current_library}")
-      endif()
+  set(lists)
+  foreach(list IN LISTS ARGN)
+    if(EXISTS "${list}")
+      list(APPEND lists "${list}")
+    else()
+      list(APPEND violations "${list}: missing (a neutral source is compiled with -H through cmake/compile-warnings, which keeps the headers it opened there)")
     endif()
   endforeach()
-  if(pending)
-    basalt_judge_compiled_include("${source_root}" "${pending_includer}" "${pending_library}" "${pending}" "" "${tu}")
+  set(includes "")
+  if(lists)
+    find_program(BASALT_AWK NAMES awk mawk gawk REQUIRED)
+    execute_process(COMMAND ${BASALT_AWK} -v root=${source_root} "${BASALT_TREE_INCLUDES_AWK}" ${lists}
+                    OUTPUT_VARIABLE includes ERROR_VARIABLE said RESULT_VARIABLE code)
+    if(NOT code EQUAL 0)
+      list(APPEND violations "the header lists could not be read: ${said}")
+    endif()
   endif()
+  string(REPLACE "\n" ";" includes "${includes}")
+  foreach(include IN LISTS includes)
+    if(NOT include MATCHES "^([^\t]*)\t([^\t]*)\t([^\t]*)$")
+      continue()
+    endif()
+    set(includer "${CMAKE_MATCH_1}")
+    set(path "${CMAKE_MATCH_2}")
+    set(source "${CMAKE_MATCH_3}")
+    if(NOT DEFINED guarded_${includer})
+      basalt_guarded_library(${source_root} "${includer}" library)
+      set(guarded_${includer} "${library}")
+    endif()
+    if(NOT guarded_${includer})
+      continue()
+    endif()
+    file(RELATIVE_PATH includer_rel ${source_root} ${includer})
+    # A header's verdict is the same for every file of a library but the
+    # forwarding headers.
+    set(key "${guarded_${includer}}>${path}")
+    if(includer_rel IN_LIST BASALT_FORWARDING_HEADERS)
+      set(key "${includer}>${path}")
+    endif()
+    if(NOT DEFINED refusal_${key})
+      basalt_judge_opened_header(${source_root} "${normalised}" "${includer_rel}" ${guarded_${includer}} "${path}"
+                                 refusal)
+      set(refusal_${key} "${refusal}")
+    endif()
+    set(refusal "${refusal_${key}}")
+    if(refusal)
+      set(said "${includer_rel}: opens ${refusal}")
+      file(RELATIVE_PATH tu ${source_root} ${source})
+      if(NOT includer_rel STREQUAL tu)
+        string(APPEND said ", read compiling ${tu}")
+      endif()
+      list(APPEND violations "${said}")
+    endif()
+  endforeach()
   set(${out} ${violations} PARENT_SCOPE)
 endfunction()
 
-# Preprocesses one source of the tree (its path from the root) with the
-# given flags and judges what it read. "out" gets the refusals; "error" what
-# the preprocessor said when it failed. With a depfile, the preprocessor also
-# writes the list of every file it read there, as a dependency of "target".
-function(basalt_check_compiled_source source_root tu compiler flags out error)
-  cmake_parse_arguments(ARG "" "DEPFILE;TARGET;SCRATCH" "" ${ARGN})
-  set(scratch ${ARG_SCRATCH})
-  if(NOT scratch)
-    set(scratch ${source_root}/${tu}.i)
-  endif()
-  set(depend)
-  if(ARG_DEPFILE)
-    set(depend -MD -MF ${ARG_DEPFILE} -MT ${ARG_TARGET})
-  endif()
-  execute_process(COMMAND ${compiler} ${flags} -E -dI ${depend} -o ${scratch} ${source_root}/${tu}
-                  WORKING_DIRECTORY ${source_root} RESULT_VARIABLE code OUTPUT_VARIABLE said ERROR_VARIABLE said)
-  set(violations)
-  if(code EQUAL 0)
-    basalt_judge_preprocessed(${source_root} ${tu} ${scratch} violations)
-    set(said "")
-  endif()
-  file(REMOVE ${scratch})
-  set(${out} ${violations} PARENT_SCOPE)
-  set(${error} "${said}" PARENT_SCOPE)
-endfunction()
-
-# Adds the build step for every C and C++ source of the given targets (the
-# neutral libraries): the target compiled_includes, part of the default
-# build.
+# Adds the check of the given targets (the neutral libraries): their
+# sources compiled with -H, and a step per target after its objects, all
+# in the target compiled_includes, part of the default build.
 function(basalt_add_compiled_includes_check)
   set(stamps)
   set(folder ${PROJECT_BINARY_DIR}/compiled-includes)
   foreach(target ${ARGN})
-    # The target's own flags, as its compile sees them, one a line.
-    set(std "$<TARGET_PROPERTY:${target},CXX_STANDARD>")
+    target_compile_options(${target} PRIVATE -H)
+    # The folders its compiles search: the target's own, then the
+    # compiler's.
     set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-    set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-    set(options "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
-    set(content "$<$<BOOL:${std}>:-std=c++${std}>\n")
-    string(APPEND content "$<$<BOOL:${includes}>:\"-I$<JOIN:${includes},\"\n\"-I>\"\n>")
-    string(APPEND content "$<$<BOOL:${definitions}>:\"-D$<JOIN:${definitions},\"\n\"-D>\"\n>")
-    string(APPEND content "$<$<BOOL:${options}>:\"$<JOIN:${options},\"\n\">\"\n>")
-    file(GENERATE OUTPUT ${folder}/${target}.flags CONTENT "${content}")
-    get_target_property(sources ${target} SOURCES)
-    foreach(src ${sources})
-      if(NOT src MATCHES "\\.(cpp|c)$")
-        continue()
-      endif()
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-      set(compiler ${CMAKE_CXX_COMPILER})
-      if(src MATCHES "\\.c$")
-        set(compiler ${CMAKE_C_COMPILER})
-      endif()
-      set(stamp ${folder}/${rel}.checked)
-      add_custom_command(
-        OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DSOURCE=${rel} -DCOMPILER=${compiler}
-                -DFLAGS=${folder}/${target}.flags -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckCompiledIncludes.cmake
-        DEPENDS ${src} ${folder}/${target}.flags ${PROJECT_SOURCE_DIR}/cmake/CheckCompiledIncludes.cmake
-                ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake
-        DEPFILE ${stamp}.d
-        COMMENT "Checking the headers ${rel} reads"
-        VERBATIM)
-      list(APPEND stamps ${stamp})
-    endforeach()
+    set(implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} ${CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES})
+    list(REMOVE_DUPLICATES implicit)
+    list(JOIN implicit "\n" implicit)
+    file(GENERATE OUTPUT ${folder}/${target}.folders
+         CONTENT "$<$<BOOL:${includes}>:$<JOIN:${includes},\n>\n>${implicit}\n")
+    file(GENERATE OUTPUT ${folder}/${target}.objects CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+    set(stamp ${folder}/${target}.checked)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DOBJECTS=${folder}/${target}.objects
+              -DFOLDERS=${folder}/${target}.folders -DSTAMP=${stamp} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
+      DEPENDS $<TARGET_OBJECTS:${target}> ${folder}/${target}.objects ${folder}/${target}.folders
+              ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
+              ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayering.cmake
+      COMMENT "Checking the headers the sources of ${target} read"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
   endforeach()
   add_custom_target(compiled_includes ALL DEPENDS ${stamps})
+  add_dependencies(compiled_includes ${ARGN})
 endfunction()
 
-# As a script: one source.
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND SOURCE)
+# As a script: one library.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND OBJECTS)
   file(REMOVE ${STAMP})
-  get_filename_component(stamp_dir ${STAMP} DIRECTORY)
-  file(MAKE_DIRECTORY ${stamp_dir})
-  basalt_check_compiled_source(${SOURCE_ROOT} ${SOURCE} ${COMPILER} @${FLAGS} violations error DEPFILE ${STAMP}.d
-                               TARGET ${STAMP} SCRATCH ${STAMP}.i)
-  if(error)
-    message(FATAL_ERROR "${SOURCE}: the preprocessor failed:\n${error}")
-  endif()
+  file(STRINGS ${OBJECTS} objects)
+  file(STRINGS ${FOLDERS} folders)
+  list(TRANSFORM objects APPEND .headers)
+  basalt_judge_compiled_headers(${SOURCE_ROOT} "${folders}" violations ${objects})
   if(violations)
     list(JOIN violations "\n  " text)
     message(FATAL_ERROR "A neutral source reads the backend (cmake/CheckLayering.cmake):\n  ${text}")

@@ -24,15 +24,14 @@
 # The shell (proj.linux/) is the platform's own side: it starts the backend
 # and may include it.
 #
-# The rule is checked twice. At configure time every file's #include lines
-# are read as they are spelt, with the floors below (any break fails the
-# configuration, naming the file and the include). And at build time each
-# neutral source is run through the preprocessor with its library's own
-# include folders, definitions and options, and every header it really read
-# is judged by the file that read it (cmake/CheckCompiledIncludes.cmake): a
-# quoted system header, a header reached through a macro, a comment or a
-# line splice, a .inl or .hpp header, all are seen there as the compiler
-# sees them.
+# Each rule is checked once. The floors here, at configure time: every
+# file's #include lines are read as they are spelt (any break fails the
+# configuration, naming the file and the include). The backend rule by the
+# build, on the headers each neutral source's own compile opened
+# (cmake/CheckCompiledIncludes.cmake): however an include is written
+# (a macro, a quoted system name, a comment or a line splice, #import, a
+# .inl or .hpp header), whatever flags switch it on, and never one the
+# preprocessor skipped (#if 0, #ifdef _WIN32).
 
 # A lower layer that needs a service of a higher one owns an abstract
 # interface for it, which the higher layer implements and installs (the
@@ -128,8 +127,8 @@ set(BASALT_LIBRARIES_WITH_ROOMS basalt audio extensions app proj.linux)
 
 # The folders of the Linux backend, from the source root: the build
 # compiles these, and only these, into the backend library basalt_platform
-# (CMakeLists.txt reads this list), and both checks take a file in them as
-# the backend's own.
+# (CMakeLists.txt reads this list), and the build's check takes a file in
+# them as the backend's own.
 set(BASALT_BACKEND_FOLDERS
   basalt/platform/files/linux basalt/platform/gl/linux basalt/platform/image/linux
   basalt/platform/preferences/linux basalt/platform/text/linux basalt/platform/linux basalt/view/linux
@@ -170,14 +169,15 @@ set(BASALT_DEPENDENCY_HEADERS_audio AL/ sndfile.h)
 set(BASALT_DEPENDENCY_HEADERS_extensions curl/)
 
 # Headers named in a refusal by what they are: SDL, and the libraries of
-# the backend. Any other angle include not let through above is read as a
-# system header.
+# the backend. Any other header not let through above is read as a system
+# header.
 set(BASALT_BACKEND_LIBRARY_HEADERS
   png.h jpeglib.h tiffio.h webp/ ft2build.h freetype/ fontconfig/ plist/ EGL/ X11/ wayland-)
 
-# What an include outside the backend folders is, by the name it gives
-# (angle brackets, or quotes that reach no file of the tree): "" when it may
-# be included, else the words the refusal gives.
+# What a header from outside the tree is to a file of the library outside
+# the backend folders, by the name it was found under (its path from the
+# include folder that holds it): "" when it may be included, else the words
+# the refusal gives.
 function(basalt_angle_include_kind library header out)
   set(kind "")
   if(header MATCHES "^SDL")
@@ -233,10 +233,10 @@ function(basalt_room_of library path out)
   set(${out} "${room}" PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration on an include that runs from a lower room or
-# library to a higher one, or on a backend or system include outside the
-# backend folders, as the include is spelt. An include is read as the file it reaches: "a/b.h" and <a/b.h> from
-# the source root, or, when it names a file beside the includer (as
+# Fails the configuration on an include (or #import) that runs from a lower
+# room or library to a higher one, as it is spelt. (The backend rule is the
+# build's: cmake/CheckCompiledIncludes.cmake.) An include is read as the
+# file it reaches: "a/b.h" and <a/b.h> from the source root, or, when it names a file beside the includer (as
 # "../director/x.h" or "x.h" do), that file; a "." or ".." anywhere in the
 # path is followed before the file is judged.
 function(basalt_check_layering source_root)
@@ -272,7 +272,7 @@ function(basalt_check_layering source_root)
     foreach(src ${sources})
       file(RELATIVE_PATH rel ${source_root} ${src})
       get_filename_component(src_dir ${src} DIRECTORY)
-      file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*include")
+      file(STRINGS ${src} includes REGEX "^[ \t]*#[ \t]*(include|import)")
       if(NOT has_rooms EQUAL -1)
         basalt_room_of(${library} "${rel}" room)
         if(NOT DEFINED room_floor_${library}_${room})
@@ -280,22 +280,7 @@ function(basalt_check_layering source_root)
           continue()
         endif()
       endif()
-      # Whether the backend rule holds for the file: in a neutral library,
-      # outside the backend folders.
-      list(FIND BASALT_NEUTRAL_LIBRARIES ${library} neutral)
-      basalt_in_backend_folder("${rel}" in_backend)
-      set(guarded FALSE)
-      if(NOT neutral EQUAL -1 AND NOT in_backend)
-        set(guarded TRUE)
-      endif()
-      list(FIND BASALT_FORWARDING_HEADERS "${rel}" forwarding)
       foreach(line ${includes})
-        if(guarded AND line MATCHES "<([^>]+)>")
-          basalt_angle_include_kind(${library} "${CMAKE_MATCH_1}" kind)
-          if(kind)
-            list(APPEND violations "${rel}: ${line} (${kind}, outside the backend folders)")
-          endif()
-        endif()
         # The path the include names, from the source root, with every "."
         # and ".." in it taken away: "basalt/textures/../director/x.h" is
         # judged as the director's file it reaches, not as a texture file.
@@ -312,10 +297,6 @@ function(basalt_check_layering source_root)
         endif()
         get_filename_component(resolved "${target}" ABSOLUTE BASE_DIR ${base})
         file(RELATIVE_PATH target ${source_root} ${resolved})
-        basalt_in_backend_folder("${target}" target_in_backend)
-        if(guarded AND forwarding EQUAL -1 AND target_in_backend)
-          list(APPEND violations "${rel}: ${line} (the platform backend: a backend folder's header)")
-        endif()
         # Between libraries.
         string(REGEX REPLACE "/.*" "" to "${target}")
         if(DEFINED library_floor_${to} AND NOT target STREQUAL to)
