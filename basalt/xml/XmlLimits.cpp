@@ -51,6 +51,17 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
     return end;
 }
 
+// Just past the name of an element's start or end tag, read as the
+// property-list parser reads it: every byte up to whitespace or '>' belongs
+// to the name, quotes and slashes too. (It compares the name up to a zero,
+// so "<dict\0\">" is a <dict> and "<dict\0/\">" an empty one; only past
+// the name may a quote hide a '>'.)
+const char* pastPlistName(const char* p, const char* end)
+{
+    while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '>') ++p;
+    return p;
+}
+
 // Whitespace and name characters as the document parser takes them (any
 // byte past ASCII is part of a name).
 bool isSpace(char c)
@@ -113,6 +124,10 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     XmlShape shape;
     const char* p = data;
     const char* end = data + length;
+    if (quotes == XmlQuotes::SingleOrDouble) {
+        // The document parser reads the text up to its first zero.
+        if (const void* zero = std::memchr(data, 0, length)) end = static_cast<const char*>(zero);
+    }
     int depth = 0;
     // While content is cut: the nesting of the element holding it, where
     // the content starts, and how far the text is in *kept.
@@ -154,6 +169,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
                 }
             }
         } else if (p < end && *p == '/') {
+            if (quotes == XmlQuotes::Double) p = pastPlistName(p + 1, end);
             p = pastUnquoted(p, end, ">", quotes);
             depth = std::max(depth - 1, 0);
             if (cutDepth > depth) {
@@ -165,7 +181,8 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             // An empty element (<true/>, <array/>) is a value one level
             // down that opens nothing.
             size_t attributes = 0;
-            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
+            const char* close = pastUnquoted(quotes == XmlQuotes::Double ? pastPlistName(p, end) : p, end, ">", quotes,
+                                             &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             if (cutDepth) {
                 // In cut content: only its end is looked for.

@@ -31,11 +31,13 @@ constexpr size_t kMaxXmlElements = size_t(1) << 18;
 // its cell bound with its layers in uncompressed base64 under 6 MiB.
 constexpr size_t kMaxXmlFileBytes = size_t(16) << 20;
 
-// How the parser skips quoted text. Double: double quotes guard tags,
-// instructions and document types (the property-list parser).
-// SingleOrDouble: single or double quotes guard attribute values in tags;
-// an instruction ends at its first "?>" and any other "<!" at its first
-// '>' (the document parser).
+// How the parser reads markup. Double: double quotes guard tags (past the
+// element's name, which runs to whitespace or '>' whatever it holds),
+// instructions and document types, and a zero byte is read on as any other
+// (the property-list parser). SingleOrDouble: single or double quotes guard
+// attribute values in tags; an instruction ends at its first "?>" and any
+// other "<!" at its first '>'; the text ends at its first zero byte (the
+// document parser).
 enum class XmlQuotes {
     Double,
     SingleOrDouble

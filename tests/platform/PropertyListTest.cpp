@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/LoggedLines.h"
@@ -504,6 +506,109 @@ TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
         deep.replace(i * 7, 7, "<array>");
     }
     EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
+}
+
+namespace {
+
+// The deepest nesting of a parsed tree, the root one level, walked without
+// recursion.
+int treeDepth(plist_t root)
+{
+    int deepest = 0;
+    std::vector<std::pair<plist_t, int>> pending{{root, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (plist_get_node_type(node) == PLIST_ARRAY) {
+            for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+                pending.push_back({plist_array_get_item(node, i), depth + 1});
+            }
+        } else if (plist_get_node_type(node) == PLIST_DICT) {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (plist_t child = nullptr; it;) {
+                plist_dict_next_item(node, it, nullptr, &child);
+                if (!child) break;
+                pending.push_back({child, depth + 1});
+            }
+            std::free(it);
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+// A tag is read as the parser reads it: an element's name runs to
+// whitespace or '>' whatever it holds (the parser compares it up to a zero
+// byte, so "<dict\0\">" is a <dict>), and only past the name may a quote
+// hide a '>'. Counted the other way, "<dict\0\">" opened a quote that
+// hid every level after it while the parser built them all, and freed them
+// by recursion: 200,000 levels overflowed the stack. Each case wraps
+// nesting past the bound in tags holding zeros, quotes and stray bytes;
+// the parser, given the text directly, tells how deep it reads it, and the
+// count is never less. Whatever the parser reads past the bound is refused
+// before it parses, at 200,000 levels too.
+TEST(PropertyListDepthTest, TagsAreReadAsTheParserReadsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::string before;  // the nesting goes between
+        std::string after;
+        bool read;  // the parser reads the nesting (else markup hides it)
+    };
+    const std::string z(1, '\0');
+    const Case cases[] = {
+        {"a zero and a quote in a start tag's name", "<dict" + z + "\"><key>a</key>", "</dict>", true},
+        {"the same in an array's", "<array" + z + "\">", "</array>", true},
+        {"a zero, a stray byte and a quote", "<array" + z + "x\"y>", "</array>", true},
+        {"a quote past a vertical tab, which is no whitespace here", "<array" + z + "\v\">", "</array>", true},
+        {"a single quote", "<array" + z + "'>", "</array>", true},
+        {"a slash and a quote", "<array" + z + "/\">", "</array>", true},
+        {"an equals sign, slashes and a quote", "<array" + z + "=//\">", "</array>", true},
+        {"a quote in an end tag's name", "<array><array></array" + z + "\"><array>", "</array></array>", true},
+        {"a quoted '>' past a zero and a space", "<array" + z + " \">\">", "</array>", true},
+        {"a quoted '>' as an attribute's value", "<array x=\">\">", "</array>", true},
+        {"a quoted '>' with no name before it", "<array \">\">", "</array>", true},
+        {"a zero in an attribute's value", "<array x=\"" + z + "\">", "</array>", true},
+        {"a quote past whitespace hides", "<array \"", "\"></array>", false},
+        {"a quote past a tab in an end tag hides", "<array><array></array\t\"", "\"></array>", false},
+        {"a quoted attribute value hides", "<array x=\"", "\"></array>", false},
+        {"a quoted '?>' in an instruction hides", "<?x \"?>", "\"?><true/>", false},
+        {"a comment holding a zero and a quote hides", "<!-- " + z + "\"", "--><true/>", false},
+    };
+    const int levels = kMaxPropertyListDepth + 10;
+    auto text = [](const Case& c, int n) {
+        return "<plist>" + c.before + basalt::test::repeated("<array>", n) + "<true/>" +
+               basalt::test::repeated("</array>", n) + c.after + "</plist>";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = text(c, levels);
+        plist_t parsed = nullptr;
+        plist_from_memory(xml.data(), static_cast<uint32_t>(xml.size()), &parsed);
+        ASSERT_NE(nullptr, parsed);
+        const int read = treeDepth(parsed);
+        plist_free(parsed);
+        EXPECT_EQ(c.read, read > levels) << read;
+        // <plist> is one level of the text, none of the tree.
+        EXPECT_GE(ccXmlElementDepth(xml.data(), xml.size(), 100000), read + 1);
+
+        for (int n : {levels, 200000}) {
+            const std::string deep = text(c, n);
+            std::string reason;
+            plist_t root = ccPropertyListFromMemory(deep.data(), deep.size(), &reason);
+            EXPECT_EQ(c.read, root == nullptr) << n << " levels: " << reason;
+            if (root) {
+                EXPECT_LE(treeDepth(root), kMaxPropertyListDepth);
+            } else {
+                EXPECT_EQ("elements nested beyond the limit", reason);
+            }
+            plist_free(root);
+        }
+    }
 }
 
 namespace {
