@@ -1,6 +1,7 @@
 #include "basalt/xml/XmlLimits.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace basalt {
@@ -60,6 +61,24 @@ const char* pastPlistName(const char* p, const char* end)
 {
     while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '>') ++p;
     return p;
+}
+
+unsigned long long addSaturating(unsigned long long a, unsigned long long b)
+{
+    return a > ULLONG_MAX - b ? ULLONG_MAX : a + b;
+}
+
+// The bytes after each '&' of a text, up to the text's end: what the
+// property-list parser moves to decode the text's entities, as it shifts
+// the rest of the text down over each entity it replaces.
+unsigned long long entityMoves(const char* p, const char* end)
+{
+    unsigned long long moved = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p))))) {
+        moved = addSaturating(moved, static_cast<unsigned long long>(end - p));
+        ++p;
+    }
+    return moved;
 }
 
 // Whitespace and name characters as the document parser takes them (any
@@ -136,6 +155,10 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     const char* copied = data;
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
+        if (quotes == XmlQuotes::Double) {
+            shape.entityMoves = addSaturating(shape.entityMoves,
+                                              entityMoves(p, open ? static_cast<const char*>(open) : end));
+        }
         if (!open) {
             break;
         }
@@ -255,6 +278,10 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     }
     if (shape.elements > kMaxXmlElements) {
         return "more than " + std::to_string(kMaxXmlElements) + " elements";
+    }
+    if (shape.entityMoves > kMaxXmlEntityMoves) {
+        return "entities whose decoding moves " + std::to_string(shape.entityMoves) + " bytes, more than " +
+               std::to_string(kMaxXmlEntityMoves);
     }
     return std::string();
 }

@@ -363,6 +363,99 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
     }
 }
 
+// The parser decodes a run of text (between two pieces of markup) by
+// moving the rest of the run down over each entity it replaces: a run of n
+// entities costs the square of n (400,000 "&amp;", 2 MB, took 7.2 s of
+// CPU). The count before the parse sums, for each '&' of a run, the bytes
+// from it to the run's end, over the whole document.
+TEST(PropertyListDepthTest, EntityMovesAreCountedAsTheParserDecodes)
+{
+    using basalt::test::repeated;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        unsigned long long moves;
+    };
+    const Case cases[] = {
+        // n entities of w bytes alone in a run: w n (n + 1) / 2.
+        {"three \"&gt;\" in a string", "<string>&gt;&gt;&gt;</string>", 4 * 3 * 4 / 2},
+        {"in a key", "<key>&amp;&amp;</key>", 5 * 2 * 3 / 2},
+        {"numeric references", "<string>&#62;&#x3e;</string>", 6 + 11},
+        {"text after them", "<string>&lt;xyz</string>", 7},
+        {"text before them", "<string>xyz&lt;</string>", 4},
+        {"a bare '&'", "<string>a & b</string>", 3},
+        {"runs add up", "<string>&lt;</string><string>&lt;&lt;</string>", 4 + 12},
+        {"a comment ends a run", "<string>&lt;<!-- &lt; -->&lt;&lt;</string>", 4 + 12},
+        {"CDATA ends a run and decodes nothing", "<string>&lt;<![CDATA[&lt;]]>&lt;</string>", 4 + 4},
+        {"attributes, instructions and document types decode nothing",
+         "<?xml a=\"&lt;\"?><!DOCTYPE p [ <!ENTITY x \"&lt;\"> ]><plist version=\"&lt;\">&lt;</plist>", 4},
+        {"text after the last tag", "<plist/>&lt;&lt;", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.moves, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::Double, kMaxXmlDepth).entityMoves);
+        // The document parser decodes in one pass: nothing to count.
+        EXPECT_EQ(0u, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth).entityMoves);
+    }
+}
+
+// Past kMaxXmlEntityMoves a property list is refused before it is parsed,
+// in one line naming the file and the count. Each case sits at the bound
+// or just past it, in another shape.
+TEST_F(PropertyListTest, EntitiesCostingPastTheBoundToDecodeAreRefused)
+{
+    using basalt::test::repeated;
+    auto strings = [](const std::string& a, const std::string& b = std::string()) {
+        std::string xml = "<plist version=\"1.0\"><array><string>" + a + "</string>";
+        if (!b.empty()) xml += "<string>" + b + "</string>";
+        return xml + "</array></plist>";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        size_t decoded;  // the first string's length once read; 0: refused
+    };
+    // n four-byte entities alone in a run move 2n(n + 1) bytes: 46,340 of
+    // them just within 2^32. (At the bound the parse takes 0.06 s, and
+    // 2 s under the address sanitizer's checked moves: one case reads.)
+    const Case cases[] = {
+        {"46,340 \"&gt;\" in one string", strings(repeated("&gt;", 46340)), 46340},
+        {"46,341 \"&gt;\"", strings(repeated("&gt;", 46341)), 0},
+        {"400,000 \"&amp;\"", strings(repeated("&amp;", 400000)), 0},
+        {"41,449 five-byte numeric references", strings(repeated("&#62;", 41449)), 0},
+        {"46,341 \"&lt;\" in a key",
+         "<plist version=\"1.0\"><dict><key>" + repeated("&lt;", 46341) + "</key><true/></dict></plist>", 0},
+        {"4,250 \"&amp;\" before a megabyte of text", strings(repeated("&amp;", 4250) + std::string(1000000, 'x')), 0},
+        {"two strings of 32,768 \"&gt;\"", strings(repeated("&gt;", 32768), repeated("&gt;", 32768)), 0},
+        // Markup ends a run: each entity then moves its own bytes alone
+        // (in one run, 50,000 would move 6.25 GB).
+        {"50,000 \"&amp;\" each ending its run", strings(repeated("&amp;<!---->", 50000)), 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("entities.plist");
+        ASSERT_TRUE(basalt::test::writeText(path, c.text));
+        CCArray* array = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { array = files()->createCCArrayWithContentsOfFile(path); });
+        ASSERT_NE(nullptr, array);
+        if (c.decoded) {
+            ASSERT_LE(1u, array->count());
+            EXPECT_EQ(c.decoded, text(array->objectAtIndex(0)).size());
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(0u, array->count());
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("entities whose decoding moves"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("more than 4294967296"), std::string::npos) << lines[0];
+        }
+        array->release();
+    }
+}
+
 TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailure)
 {
     CCDictionary* dict = new CCDictionary();
