@@ -32,10 +32,10 @@ constexpr size_t kMaxXmlElements = size_t(1) << 18;
 // costs the bytes after each of its entities: the square of its length for
 // a run of entities (200,000 "&amp;", 1 MB, took 1.7 s of CPU, 400,000 took
 // 7.2 s), and runs cost their sum. 4 GiB moved costs about 0.15 s at worst
-// (256 entities before 16 MiB of text). Any run of up to 185 KB stays
-// within it whatever it holds (46,000 "&gt;"), and so does a document of
-// short texts holding some: real property lists hold a few entities in
-// short texts.
+// (256 entities before 16 MiB of text). Any run of up to 92 KB stays
+// within it whatever it holds, a run of entities up to 185 KB (46,340
+// "&gt;"), and so does a document of short texts holding some: real
+// property lists hold a few entities in short texts.
 constexpr unsigned long long kMaxXmlEntityMoves = 1ULL << 32;
 // Largest XML content file read (maps, tilesets, property lists, armature
 // files), refused unread past it: real ones take well under 1 MiB, a map at
