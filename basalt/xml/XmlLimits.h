@@ -6,7 +6,9 @@
 // attributes takes quadratic time. And every parser builds the whole
 // document before its reader's own bounds apply: each element is a node of
 // the tree (about 100 bytes in either parser) whatever the reader then
-// makes of it. One scan of the text finds all three.
+// makes of it. The property-list parser also decodes a text's entities in
+// time quadratic in the text's length. One scan of the text finds all of
+// these.
 
 #include <cstddef>
 #include <string>
