@@ -143,7 +143,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     XmlShape shape;
     const char* p = data;
     const char* end = data + length;
-    if (quotes == XmlQuotes::SingleOrDouble) {
+    if (quotes == XmlQuotes::SingleOrDouble && length > 0) {
         // The document parser reads the text up to its first zero.
         if (const void* zero = std::memchr(data, 0, length)) end = static_cast<const char*>(zero);
     }
