@@ -1,6 +1,7 @@
 #include "PlistFuzzing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -50,9 +51,12 @@ void checkXmlDepth(const uint8_t* data, size_t size)
     const char* text = reinterpret_cast<const char*>(data);
     // Only texts shallow enough for the parser's recursion are parsed here
     // directly; the inputs are small, so that is every one of them.
+    // Nor any whose entities cost more to decode than the reader lets
+    // the parser spend: the reader refuses them unparsed.
     const int kParseable = 2000;
-    int counted = ccXmlElementDepth(text, size, kParseable);
-    if (counted > kParseable) {
+    const XmlShape shape = ccXmlShape(text, size, XmlQuotes::Double, kParseable, SIZE_MAX, SIZE_MAX, SIZE_MAX);
+    const int counted = shape.depth;
+    if (counted > kParseable || shape.entityMoves > kMaxXmlEntityMoves) {
         return;
     }
     plist_t root = nullptr;

@@ -1,6 +1,7 @@
 #include "basalt/xml/XmlLimits.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace basalt {
@@ -49,6 +50,35 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
         }
     }
     return end;
+}
+
+// Just past the name of an element's start or end tag, read as the
+// property-list parser reads it: every byte up to whitespace or '>' belongs
+// to the name, quotes and slashes too. (It compares the name up to a zero,
+// so "<dict\0\">" is a <dict> and "<dict\0/\">" an empty one; only past
+// the name may a quote hide a '>'.)
+const char* pastPlistName(const char* p, const char* end)
+{
+    while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '>') ++p;
+    return p;
+}
+
+unsigned long long addSaturating(unsigned long long a, unsigned long long b)
+{
+    return a > ULLONG_MAX - b ? ULLONG_MAX : a + b;
+}
+
+// The bytes after each '&' of a text, up to the text's end: what the
+// property-list parser moves to decode the text's entities, as it shifts
+// the rest of the text down over each entity it replaces.
+unsigned long long entityMoves(const char* p, const char* end)
+{
+    unsigned long long moved = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p))))) {
+        moved = addSaturating(moved, static_cast<unsigned long long>(end - p));
+        ++p;
+    }
+    return moved;
 }
 
 // Whitespace and name characters as the document parser takes them (any
@@ -113,6 +143,10 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     XmlShape shape;
     const char* p = data;
     const char* end = data + length;
+    if (quotes == XmlQuotes::SingleOrDouble && length > 0) {
+        // The document parser reads the text up to its first zero.
+        if (const void* zero = std::memchr(data, 0, length)) end = static_cast<const char*>(zero);
+    }
     int depth = 0;
     // While content is cut: the nesting of the element holding it, where
     // the content starts, and how far the text is in *kept.
@@ -121,6 +155,10 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     const char* copied = data;
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
+        if (quotes == XmlQuotes::Double) {
+            shape.entityMoves = addSaturating(shape.entityMoves,
+                                              entityMoves(p, open ? static_cast<const char*>(open) : end));
+        }
         if (!open) {
             break;
         }
@@ -154,6 +192,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
                 }
             }
         } else if (p < end && *p == '/') {
+            if (quotes == XmlQuotes::Double) p = pastPlistName(p + 1, end);
             p = pastUnquoted(p, end, ">", quotes);
             depth = std::max(depth - 1, 0);
             if (cutDepth > depth) {
@@ -165,7 +204,8 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             // An empty element (<true/>, <array/>) is a value one level
             // down that opens nothing.
             size_t attributes = 0;
-            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
+            const char* close = pastUnquoted(quotes == XmlQuotes::Double ? pastPlistName(p, end) : p, end, ">", quotes,
+                                             &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             if (cutDepth) {
                 // In cut content: only its end is looked for.
@@ -238,6 +278,10 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     }
     if (shape.elements > kMaxXmlElements) {
         return "more than " + std::to_string(kMaxXmlElements) + " elements";
+    }
+    if (shape.entityMoves > kMaxXmlEntityMoves) {
+        return "entities whose decoding moves " + std::to_string(shape.entityMoves) + " bytes, more than " +
+               std::to_string(kMaxXmlEntityMoves);
     }
     return std::string();
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/LoggedLines.h"
@@ -361,6 +363,99 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
     }
 }
 
+// The parser decodes a run of text (between two pieces of markup) by
+// moving the rest of the run down over each entity it replaces: a run of n
+// entities costs the square of n (400,000 "&amp;", 2 MB, took 7.2 s of
+// CPU). The count before the parse sums, for each '&' of a run, the bytes
+// from it to the run's end, over the whole document.
+TEST(PropertyListDepthTest, EntityMovesAreCountedAsTheParserDecodes)
+{
+    using basalt::test::repeated;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        unsigned long long moves;
+    };
+    const Case cases[] = {
+        // n entities of w bytes alone in a run: w n (n + 1) / 2.
+        {"three \"&gt;\" in a string", "<string>&gt;&gt;&gt;</string>", 4 * 3 * 4 / 2},
+        {"in a key", "<key>&amp;&amp;</key>", 5 * 2 * 3 / 2},
+        {"numeric references", "<string>&#62;&#x3e;</string>", 6 + 11},
+        {"text after them", "<string>&lt;xyz</string>", 7},
+        {"text before them", "<string>xyz&lt;</string>", 4},
+        {"a bare '&'", "<string>a & b</string>", 3},
+        {"runs add up", "<string>&lt;</string><string>&lt;&lt;</string>", 4 + 12},
+        {"a comment ends a run", "<string>&lt;<!-- &lt; -->&lt;&lt;</string>", 4 + 12},
+        {"CDATA ends a run and decodes nothing", "<string>&lt;<![CDATA[&lt;]]>&lt;</string>", 4 + 4},
+        {"attributes, instructions and document types decode nothing",
+         "<?xml a=\"&lt;\"?><!DOCTYPE p [ <!ENTITY x \"&lt;\"> ]><plist version=\"&lt;\">&lt;</plist>", 4},
+        {"text after the last tag", "<plist/>&lt;&lt;", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.moves, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::Double, kMaxXmlDepth).entityMoves);
+        // The document parser decodes in one pass: nothing to count.
+        EXPECT_EQ(0u, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth).entityMoves);
+    }
+}
+
+// Past kMaxXmlEntityMoves a property list is refused before it is parsed,
+// in one line naming the file and the count. Each case sits at the bound
+// or just past it, in another shape.
+TEST_F(PropertyListTest, EntitiesCostingPastTheBoundToDecodeAreRefused)
+{
+    using basalt::test::repeated;
+    auto strings = [](const std::string& a, const std::string& b = std::string()) {
+        std::string xml = "<plist version=\"1.0\"><array><string>" + a + "</string>";
+        if (!b.empty()) xml += "<string>" + b + "</string>";
+        return xml + "</array></plist>";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        size_t decoded;  // the first string's length once read; 0: refused
+    };
+    // n four-byte entities alone in a run move 2n(n + 1) bytes: 46,340 of
+    // them just within 2^32. (At the bound the parse takes 0.06 s, and
+    // 2 s under the address sanitizer's checked moves: one case reads.)
+    const Case cases[] = {
+        {"46,340 \"&gt;\" in one string", strings(repeated("&gt;", 46340)), 46340},
+        {"46,341 \"&gt;\"", strings(repeated("&gt;", 46341)), 0},
+        {"400,000 \"&amp;\"", strings(repeated("&amp;", 400000)), 0},
+        {"41,449 five-byte numeric references", strings(repeated("&#62;", 41449)), 0},
+        {"46,341 \"&lt;\" in a key",
+         "<plist version=\"1.0\"><dict><key>" + repeated("&lt;", 46341) + "</key><true/></dict></plist>", 0},
+        {"4,250 \"&amp;\" before a megabyte of text", strings(repeated("&amp;", 4250) + std::string(1000000, 'x')), 0},
+        {"two strings of 32,768 \"&gt;\"", strings(repeated("&gt;", 32768), repeated("&gt;", 32768)), 0},
+        // Markup ends a run: each entity then moves its own bytes alone
+        // (in one run, 50,000 would move 6.25 GB).
+        {"50,000 \"&amp;\" each ending its run", strings(repeated("&amp;<!---->", 50000)), 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("entities.plist");
+        ASSERT_TRUE(basalt::test::writeText(path, c.text));
+        CCArray* array = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { array = files()->createCCArrayWithContentsOfFile(path); });
+        ASSERT_NE(nullptr, array);
+        if (c.decoded) {
+            ASSERT_LE(1u, array->count());
+            EXPECT_EQ(c.decoded, text(array->objectAtIndex(0)).size());
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(0u, array->count());
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("entities whose decoding moves"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("more than 4294967296"), std::string::npos) << lines[0];
+        }
+        array->release();
+    }
+}
+
 TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailure)
 {
     CCDictionary* dict = new CCDictionary();
@@ -505,3 +600,107 @@ TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
     }
     EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
 }
+
+namespace {
+
+// The deepest nesting of a parsed tree, the root one level, walked without
+// recursion.
+int treeDepth(plist_t root)
+{
+    int deepest = 0;
+    std::vector<std::pair<plist_t, int>> pending{{root, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (plist_get_node_type(node) == PLIST_ARRAY) {
+            for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+                pending.push_back({plist_array_get_item(node, i), depth + 1});
+            }
+        } else if (plist_get_node_type(node) == PLIST_DICT) {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (plist_t child = nullptr; it;) {
+                plist_dict_next_item(node, it, nullptr, &child);
+                if (!child) break;
+                pending.push_back({child, depth + 1});
+            }
+            std::free(it);
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+// A tag is read as the parser reads it: an element's name runs to
+// whitespace or '>' whatever it holds (the parser compares it up to a zero
+// byte, so "<dict\0\">" is a <dict>), and only past the name may a quote
+// hide a '>'. Counted the other way, "<dict\0\">" opened a quote that
+// hid every level after it while the parser built them all, and freed them
+// by recursion: 200,000 levels overflowed the stack. Each case wraps
+// nesting past the bound in tags holding zeros, quotes and stray bytes;
+// the parser, given the text directly, tells how deep it reads it, and the
+// count is never less. Whatever the parser reads past the bound is refused
+// before it parses, at 200,000 levels too.
+TEST(PropertyListDepthTest, TagsAreReadAsTheParserReadsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::string before;  // the nesting goes between
+        std::string after;
+        bool read;  // the parser reads the nesting (else markup hides it)
+    };
+    const std::string z(1, '\0');
+    const Case cases[] = {
+        {"a zero and a quote in a start tag's name", "<dict" + z + "\"><key>a</key>", "</dict>", true},
+        {"the same in an array's", "<array" + z + "\">", "</array>", true},
+        {"a zero, a stray byte and a quote", "<array" + z + "x\"y>", "</array>", true},
+        {"a quote past a vertical tab, which is no whitespace here", "<array" + z + "\v\">", "</array>", true},
+        {"a single quote", "<array" + z + "'>", "</array>", true},
+        {"a slash and a quote", "<array" + z + "/\">", "</array>", true},
+        {"an equals sign, slashes and a quote", "<array" + z + "=//\">", "</array>", true},
+        {"a quote in an end tag's name", "<array><array></array" + z + "\"><array>", "</array></array>", true},
+        {"a quoted '>' past a zero and a space", "<array" + z + " \">\">", "</array>", true},
+        {"a quoted '>' as an attribute's value", "<array x=\">\">", "</array>", true},
+        {"a quoted '>' with no name before it", "<array \">\">", "</array>", true},
+        {"a zero in an attribute's value", "<array x=\"" + z + "\">", "</array>", true},
+        {"a quote past whitespace hides", "<array \"", "\"></array>", false},
+        {"a quote past a tab in an end tag hides", "<array><array></array\t\"", "\"></array>", false},
+        {"a quoted attribute value hides", "<array x=\"", "\"></array>", false},
+        {"a quoted '?>' in an instruction hides", "<?x \"?>", "\"?><true/>", false},
+        {"a comment holding a zero and a quote hides", "<!-- " + z + "\"", "--><true/>", false},
+    };
+    const int levels = kMaxPropertyListDepth + 10;
+    auto text = [](const Case& c, int n) {
+        return "<plist>" + c.before + basalt::test::repeated("<array>", n) + "<true/>" +
+               basalt::test::repeated("</array>", n) + c.after + "</plist>";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = text(c, levels);
+        plist_t parsed = nullptr;
+        plist_from_memory(xml.data(), static_cast<uint32_t>(xml.size()), &parsed);
+        ASSERT_NE(nullptr, parsed);
+        const int read = treeDepth(parsed);
+        plist_free(parsed);
+        EXPECT_EQ(c.read, read > levels) << read;
+        // <plist> is one level of the text, none of the tree.
+        EXPECT_GE(ccXmlElementDepth(xml.data(), xml.size(), 100000), read + 1);
+
+        for (int n : {levels, 200000}) {
+            const std::string deep = text(c, n);
+            std::string reason;
+            plist_t root = ccPropertyListFromMemory(deep.data(), deep.size(), &reason);
+            EXPECT_EQ(c.read, root == nullptr) << n << " levels: " << reason;
+            if (root) {
+                EXPECT_LE(treeDepth(root), kMaxPropertyListDepth);
+            } else {
+                EXPECT_EQ("elements nested beyond the limit", reason);
+            }
+            plist_free(root);
+        }
+    }
+}
+

@@ -188,6 +188,43 @@ TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
     }
 }
 
+// The parser reads a text up to its first zero byte, and so do the counts
+// before it: what follows a zero is neither built nor refused, and a zero
+// inside the document leaves the parser's own error.
+TEST(SAXParser, AZeroByteEndsTheTextForTheCountsAsForTheParser)
+{
+    const std::string z(1, '\0');
+    const std::string deep = test::repeated("<x>", kMaxXmlDepth + 50);
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        size_t events;  // 0: the parser's error
+    };
+    const Case cases[] = {
+        {"nesting past the bound after the document", "<r><a/></r>" + z + deep, 4},
+        {"elements past the bound after it", "<r/>" + z + test::repeated("<e/>", kMaxXmlElements + 1), 2},
+        {"attributes past the bound after it", "<r/>" + z + "<e" + attributes(kMaxXmlAttributesPerElement + 1) + "/>",
+         2},
+        {"a zero in a start tag", "<r><a" + z + "\">" + deep, 0},
+        {"a zero in an attribute's value", "<r a=\"" + z + "\">" + deep, 0},
+        {"a zero in a comment", "<r><!--" + z + "-->" + deep, 0},
+        {"a zero in text", "<r>a" + z + deep, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counter rec;
+        CCSAXParser parser;
+        parser.setDelegator(&rec);
+        EXPECT_EQ(c.events != 0, parseText(parser, c.xml));
+        EXPECT_EQ(c.events, rec.events);
+        if (!c.events) {
+            EXPECT_NE(std::string(parser.getLastError()).find(" at line 1"), std::string::npos)
+                << parser.getLastError();
+        }
+    }
+}
+
 // The parser builds every element before its reader sees one: a text of
 // more than 256 Ki elements (each a node of about 100 bytes, empty or not)
 // is refused before it is built, and a file past 16 MiB before it is read.
@@ -266,6 +303,8 @@ TEST(SAXParser, UnreadContentIsCutBeforeTheParserSeesIt)
          "<m><data></data><b/></m>", 3},
         {"two of them", "<m><data><a/></data><data><a/><a/></data></m>", "<m><data></data><data></data></m>", 3},
         {"the text ending inside it", "<m><data><a/>\n<a/>", "<m><data>\n", 2},
+        {"a zero byte inside it, which ends the text", "<m><data><a/>\n" + std::string(1, '\0') + "</data></m>",
+         "<m><data>\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
