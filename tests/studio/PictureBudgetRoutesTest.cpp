@@ -70,14 +70,14 @@ enum Route {
     kMapTilesets
 };
 
-struct Case
+struct RouteCase
 {
     Route route;
     bool found;
     const char* name;
 };
 
-class PictureBudgetRoutes : public LayoutReaderTest, public ::testing::WithParamInterface<Case>
+class PictureBudgetRoutes : public LayoutReaderTest, public ::testing::WithParamInterface<RouteCase>
 {
 protected:
     // The cache's count is the pictures brought: whatever a test before
@@ -111,7 +111,7 @@ protected:
     // Makes, in a folder of its own, a content file of the route naming
     // `count` distinct pictures, reads (and for an armature makes) it, and
     // returns the lines logged meanwhile; `file` is the content file.
-    std::vector<std::string> bring(const Case& c, int count, std::string* file)
+    std::vector<std::string> bring(const RouteCase& c, int count, std::string* file)
     {
         const std::string folder = std::string(c.name) + "-" + std::to_string(count);
         mkdir(dir.file(folder).c_str(), 0700);
@@ -203,7 +203,7 @@ size_t refusals(const std::vector<std::string>& lines, const std::string& file)
 // more lines and brings no more pictures.
 TEST_P(PictureBudgetRoutes, PastTheBoundMorePicturesCostNothing)
 {
-    const Case& c = GetParam();
+    const RouteCase& c = GetParam();
     std::string justPast, far;
     const std::vector<std::string> few = bring(c, (int)kBound + 1, &justPast);
     CCTextureCache::sharedTextureCache()->removeAllTextures();
@@ -219,12 +219,13 @@ TEST_P(PictureBudgetRoutes, PastTheBoundMorePicturesCostNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, PictureBudgetRoutes,
-    ::testing::Values(Case{kSheetList, true, "sheetsFound"}, Case{kSheetList, false, "sheetsMissing"},
-                      Case{kParticleDisplays, true, "particlesFound"},
-                      Case{kParticleDisplays, false, "particlesMissing"}, Case{kLayoutImages, true, "imagesFound"},
-                      Case{kLayoutImages, false, "imagesMissing"}, Case{kMapTilesets, true, "tilesetsFound"},
-                      Case{kMapTilesets, false, "tilesetsMissing"}),
-    [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
+    ::testing::Values(RouteCase{kSheetList, true, "sheetsFound"}, RouteCase{kSheetList, false, "sheetsMissing"},
+                      RouteCase{kParticleDisplays, true, "particlesFound"},
+                      RouteCase{kParticleDisplays, false, "particlesMissing"},
+                      RouteCase{kLayoutImages, true, "imagesFound"}, RouteCase{kLayoutImages, false, "imagesMissing"},
+                      RouteCase{kMapTilesets, true, "tilesetsFound"},
+                      RouteCase{kMapTilesets, false, "tilesetsMissing"}),
+    [](const ::testing::TestParamInfo<RouteCase>& tested) { return std::string(tested.param.name); });
 
 namespace {
 
