@@ -6,6 +6,7 @@
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -64,6 +65,9 @@ void Button::initRenderer()
 
 void Button::loadTextures(const char* normal, const char* pressed, const char* disabled, TextureResType type)
 {
+    if (!loadsImages("Button::loadTextures", type, {normal, pressed, disabled})) {
+        return;
+    }
     loadTextureNormal(normal, type);
     loadTexturePressed(pressed, type);
     loadTextureDisabled(disabled, type);
@@ -71,24 +75,27 @@ void Button::loadTextures(const char* normal, const char* pressed, const char* d
 
 void Button::loadTextureNormal(const char* file, TextureResType type)
 {
-    loadStateTexture(m_normal, file, type);
+    if (loadsImages("Button::loadTextureNormal", type, {file})) {
+        loadStateTexture(m_normal, file, type);
+    }
 }
 
 void Button::loadTexturePressed(const char* file, TextureResType type)
 {
-    loadStateTexture(m_pressed, file, type);
+    if (loadsImages("Button::loadTexturePressed", type, {file})) {
+        loadStateTexture(m_pressed, file, type);
+    }
 }
 
 void Button::loadTextureDisabled(const char* file, TextureResType type)
 {
-    loadStateTexture(m_disabled, file, type);
+    if (loadsImages("Button::loadTextureDisabled", type, {file})) {
+        loadStateTexture(m_disabled, file, type);
+    }
 }
 
 void Button::loadStateTexture(StateImage& state, const char* file, TextureResType type)
 {
-    if (!file || !*file) {
-        return;
-    }
     state.fileName = file;
     state.texType = type;
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
+#include "extensions/GUI/NumberedChoice.h"
 #include "extensions/GUI/RendererTexture.h"
 
 namespace basalt {
@@ -51,6 +52,10 @@ void CheckBox::initRenderer()
 void CheckBox::loadTextures(const char* backGround, const char* backGroundSelected, const char* cross,
                             const char* backGroundDisabled, const char* frontCrossDisabled, TextureResType texType)
 {
+    if (!loadsImages("CheckBox::loadTextures", texType,
+                     {backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled})) {
+        return;
+    }
     loadTextureBackGround(backGround, texType);
     loadTextureBackGroundSelected(backGroundSelected, texType);
     loadTextureFrontCross(cross, texType);
@@ -60,23 +65,23 @@ void CheckBox::loadTextures(const char* backGround, const char* backGroundSelect
 
 void CheckBox::loadTextureBackGround(const char* f, TextureResType t)
 {
-    loadPart(kBox, f, t);
+    if (loadsImages("CheckBox::loadTextureBackGround", t, {f})) loadPart(kBox, f, t);
 }
 void CheckBox::loadTextureBackGroundSelected(const char* f, TextureResType t)
 {
-    loadPart(kBoxPressed, f, t);
+    if (loadsImages("CheckBox::loadTextureBackGroundSelected", t, {f})) loadPart(kBoxPressed, f, t);
 }
 void CheckBox::loadTextureFrontCross(const char* f, TextureResType t)
 {
-    loadPart(kCross, f, t);
+    if (loadsImages("CheckBox::loadTextureFrontCross", t, {f})) loadPart(kCross, f, t);
 }
 void CheckBox::loadTextureBackGroundDisabled(const char* f, TextureResType t)
 {
-    loadPart(kBoxDisabled, f, t);
+    if (loadsImages("CheckBox::loadTextureBackGroundDisabled", t, {f})) loadPart(kBoxDisabled, f, t);
 }
 void CheckBox::loadTextureFrontCrossDisabled(const char* f, TextureResType t)
 {
-    loadPart(kCrossDisabled, f, t);
+    if (loadsImages("CheckBox::loadTextureFrontCrossDisabled", t, {f})) loadPart(kCrossDisabled, f, t);
 }
 
 void CheckBox::loadPart(Part part, const char* file, TextureResType texType)

@@ -4,6 +4,7 @@
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/NumberedChoice.h"
 #include "extensions/GUI/RendererTexture.h"
 
 namespace basalt {
@@ -85,7 +86,7 @@ void Slider::initRenderer()
 
 void Slider::loadBarTexture(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) {
+    if (!loadsImages("Slider::loadBarTexture", texType, {file})) {
         return;
     }
     m_strTextureFile = file;
@@ -98,7 +99,7 @@ void Slider::loadBarTexture(const char* file, TextureResType texType)
 
 void Slider::loadProgressBarTexture(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) {
+    if (!loadsImages("Slider::loadProgressBarTexture", texType, {file})) {
         return;
     }
     m_strProgressBarTextureFile = file;
@@ -112,6 +113,9 @@ void Slider::loadProgressBarTexture(const char* file, TextureResType texType)
 
 void Slider::loadSlidBallTextures(const char* normal, const char* pressed, const char* disabled, TextureResType texType)
 {
+    if (!loadsImages("Slider::loadSlidBallTextures", texType, {normal, pressed, disabled})) {
+        return;
+    }
     loadSlidBallTextureNormal(normal, texType);
     loadSlidBallTexturePressed(pressed, texType);
     loadSlidBallTextureDisabled(disabled, texType);
@@ -128,21 +132,21 @@ void loadBall(CCSprite* ball, std::string& name, TextureResType& type, const cha
 
 void Slider::loadSlidBallTextureNormal(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) return;
+    if (!loadsImages("Slider::loadSlidBallTextureNormal", texType, {file})) return;
     loadBall(m_pSlidBallNormalRenderer, m_strSlidBallNormalTextureFile, m_eBallNTexType, file, texType);
     updateRGBAToRenderer(m_pSlidBallNormalRenderer);
 }
 
 void Slider::loadSlidBallTexturePressed(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) return;
+    if (!loadsImages("Slider::loadSlidBallTexturePressed", texType, {file})) return;
     loadBall(m_pSlidBallPressedRenderer, m_strSlidBallPressedTextureFile, m_eBallPTexType, file, texType);
     updateRGBAToRenderer(m_pSlidBallPressedRenderer);
 }
 
 void Slider::loadSlidBallTextureDisabled(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) return;
+    if (!loadsImages("Slider::loadSlidBallTextureDisabled", texType, {file})) return;
     loadBall(m_pSlidBallDisabledRenderer, m_strSlidBallDisabledTextureFile, m_eBallDTexType, file, texType);
     updateRGBAToRenderer(m_pSlidBallDisabledRenderer);
 }

@@ -9,6 +9,7 @@
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/LayoutParameter.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -476,6 +477,20 @@ void Widget::updateSizeAndPosition(const CCSize& parentSize)
         break;
     }
     setPosition(p);
+}
+
+void Widget::setSizeType(SizeType type)
+{
+    if (isNumberedChoice("Widget::setSizeType", type, SIZE_ABSOLUTE, SIZE_PERCENT)) {
+        m_eSizeType = type;
+    }
+}
+
+void Widget::setPositionType(PositionType type)
+{
+    if (isNumberedChoice("Widget::setPositionType", type, POSITION_ABSOLUTE, POSITION_PERCENT)) {
+        m_ePositionType = type;
+    }
 }
 
 void Widget::setSize(const CCSize& size)
