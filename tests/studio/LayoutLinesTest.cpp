@@ -172,6 +172,9 @@ struct Case
     std::vector<Doc> (*widgets)(int n);
     // The line's words.
     const char* kind;
+    // How many times the line counts each widget in ".csb", whose readers
+    // set the common keys twice: a refused setter counts its calls.
+    int csbCalls = 1;
 };
 
 Doc parameter(const std::string& name, const std::string& target)
@@ -248,7 +251,9 @@ TEST_P(LayoutKindLines, OneLineForTheFileWithTheCount)
         std::vector<std::string> lines = loggedLines(
             [&] { ASSERT_NE(read(layout, encoding, std::string(c.name) + std::to_string(n)), nullptr); });
         EXPECT_EQ(linesWith(lines, c.kind), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(linesWith(lines, ": " + std::to_string(n) + " " + c.kind), 1u) << ::testing::PrintToString(lines);
+        const int counted = encoding == Csb ? n * c.csbCalls : n;
+        EXPECT_EQ(linesWith(lines, ": " + std::to_string(counted) + " " + c.kind), 1u)
+            << ::testing::PrintToString(lines);
         // Drawn, the layouts say nothing more.
         lines = loggedLines([&] { kept.back()->visit(); });
         EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
@@ -265,13 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
             Case{"layoutTypes", &outOfRange<kPanel, kLayoutType, 4>, "Layout::setLayoutType calls refused"},
             Case{"colourTypes", &outOfRange<kPanel, kColorType, 3>, "Layout::setBackGroundColorType calls refused"},
             Case{"listGravities", &outOfRange<kListView, kGravity, 6>, "ListView::setGravity calls refused"},
-            Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls refused"},
+            Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls refused", 2},
             Case{"horizontalAlignments", &outOfRange<kLabel, kHAlignment, 3>,
                  "Label::setTextHorizontalAlignment calls refused"},
-            Case{"verticalAlignments", &outOfRange<kLabel, kVAlignment, -9>,
+            Case{"verticalAlignments", &outOfRange<kLabel, kVAlignment, 3>,
                  "Label::setTextVerticalAlignment calls refused"},
-            Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls refused"},
-            Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls refused"}),
+            Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls refused", 2},
+            Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls refused", 2}),
         ::testing::Values(Json, Csb)),
     [](const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& tested) {
         return std::string(std::get<0>(tested.param).name) + (std::get<1>(tested.param) == Json ? "Json" : "Csb");
