@@ -65,31 +65,37 @@ void Button::initRenderer()
 
 void Button::loadTextures(const char* normal, const char* pressed, const char* disabled, TextureResType type)
 {
-    if (!loadsImages("Button::loadTextures", type, {normal, pressed, disabled})) {
+    if (!takesImages("Button::loadTextures", type, {normal, pressed, disabled})) {
         return;
     }
-    loadTextureNormal(normal, type);
-    loadTexturePressed(pressed, type);
-    loadTextureDisabled(disabled, type);
+    // The source was said for the call: the states load without a word of
+    // their own.
+    StateImage* states[] = {&m_normal, &m_pressed, &m_disabled};
+    const char* names[] = {normal, pressed, disabled};
+    for (int i = 0; i < 3; ++i) {
+        if (names[i] && names[i][0]) {
+            loadStateTexture(*states[i], names[i], type);
+        }
+    }
 }
 
 void Button::loadTextureNormal(const char* file, TextureResType type)
 {
-    if (loadsImages("Button::loadTextureNormal", type, {file})) {
+    if (takesImages("Button::loadTextureNormal", type, {file})) {
         loadStateTexture(m_normal, file, type);
     }
 }
 
 void Button::loadTexturePressed(const char* file, TextureResType type)
 {
-    if (loadsImages("Button::loadTexturePressed", type, {file})) {
+    if (takesImages("Button::loadTexturePressed", type, {file})) {
         loadStateTexture(m_pressed, file, type);
     }
 }
 
 void Button::loadTextureDisabled(const char* file, TextureResType type)
 {
-    if (loadsImages("Button::loadTextureDisabled", type, {file})) {
+    if (takesImages("Button::loadTextureDisabled", type, {file})) {
         loadStateTexture(m_disabled, file, type);
     }
 }
@@ -133,7 +139,7 @@ void Button::loadStateTexture(StateImage& state, const char* file, TextureResTyp
     // not in the frame cache is said here.
     if (ok) {
         state.loaded = true;
-    } else if (type != UI_TEX_TYPE_LOCAL) {
+    } else if (type == UI_TEX_TYPE_PLIST) {
         if (!CCPictureBudget::skipped("button images left empty: no loaded sheet holds their frame", file))
             CCLog("button image %s: cannot be loaded", file);
     }

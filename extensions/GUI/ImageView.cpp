@@ -36,7 +36,7 @@ void ImageView::initRenderer()
 
 void ImageView::loadTexture(const char* fileName, TextureResType texType)
 {
-    if (!loadsImages("ImageView::loadTexture", texType, {fileName})) {
+    if (!takesImages("ImageView::loadTexture", texType, {fileName})) {
         return;
     }
     m_strTextureFile = fileName;

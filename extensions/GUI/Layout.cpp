@@ -774,7 +774,7 @@ void Layout::setBackGroundColorVector(const CCPoint& vector)
 
 void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
 {
-    if (!loadsImages("Layout::setBackGroundImage", texType, {fileName})) {
+    if (!takesImages("Layout::setBackGroundImage", texType, {fileName})) {
         return;
     }
     if (!m_pBackGroundImage) {
@@ -786,7 +786,7 @@ void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
         CCScale9Sprite* bg = static_cast<CCScale9Sprite*>(m_pBackGroundImage);
         if (texType == UI_TEX_TYPE_LOCAL) {
             bg->initWithFile(fileName);
-        } else {
+        } else if (texType == UI_TEX_TYPE_PLIST) {
             bg->initWithSpriteFrameName(fileName);
         }
         bg->setPreferredSize(m_size);
@@ -794,7 +794,7 @@ void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
         CCSprite* bg = static_cast<CCSprite*>(m_pBackGroundImage);
         if (texType == UI_TEX_TYPE_LOCAL) {
             bg->initWithFile(fileName);
-        } else {
+        } else if (texType == UI_TEX_TYPE_PLIST) {
             bg->initWithSpriteFrameName(fileName);
         }
     }

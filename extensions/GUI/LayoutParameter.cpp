@@ -58,10 +58,9 @@ RelativeLayoutParameter* RelativeLayoutParameter::create()
 
 void LinearLayoutParameter::setGravity(LinearGravity gravity)
 {
-    if (isNumberedChoice("LinearLayoutParameter::setGravity", gravity, LINEAR_GRAVITY_NONE,
-                         LINEAR_GRAVITY_CENTER_HORIZONTAL)) {
-        m_eLinearGravity = gravity;
-    }
+    noticeNumberedChoice("LinearLayoutParameter::setGravity", gravity, LINEAR_GRAVITY_NONE,
+                         LINEAR_GRAVITY_CENTER_HORIZONTAL);
+    m_eLinearGravity = gravity;
 }
 
 void LayoutParameter::setMargin(const Margin& margin)

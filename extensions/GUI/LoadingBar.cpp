@@ -69,7 +69,7 @@ void LoadingBar::setDirection(int dir)
 
 void LoadingBar::loadTexture(const char* file, TextureResType texType)
 {
-    if (!loadsImages("LoadingBar::loadTexture", texType, {file})) {
+    if (!takesImages("LoadingBar::loadTexture", texType, {file})) {
         return;
     }
     m_eRenderBarTexType = texType;

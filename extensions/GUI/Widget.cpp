@@ -461,6 +461,8 @@ void Widget::updateSizeAndPosition(const CCSize& parentSize)
         m_customSize = c;
         break;
     }
+    default:  // a type stored as given: the size stays
+        break;
     }
     onSizeChanged();
     CCPoint p = getPosition();
@@ -475,22 +477,22 @@ void Widget::updateSizeAndPosition(const CCSize& parentSize)
     case POSITION_PERCENT:
         p = CCPoint(parentSize.width * m_positionPercent.x, parentSize.height * m_positionPercent.y);
         break;
+    default:  // a type stored as given: the position stays
+        break;
     }
     setPosition(p);
 }
 
 void Widget::setSizeType(SizeType type)
 {
-    if (isNumberedChoice("Widget::setSizeType", type, SIZE_ABSOLUTE, SIZE_PERCENT)) {
-        m_eSizeType = type;
-    }
+    noticeNumberedChoice("Widget::setSizeType", type, SIZE_ABSOLUTE, SIZE_PERCENT);
+    m_eSizeType = type;
 }
 
 void Widget::setPositionType(PositionType type)
 {
-    if (isNumberedChoice("Widget::setPositionType", type, POSITION_ABSOLUTE, POSITION_PERCENT)) {
-        m_ePositionType = type;
-    }
+    noticeNumberedChoice("Widget::setPositionType", type, POSITION_ABSOLUTE, POSITION_PERCENT);
+    m_ePositionType = type;
 }
 
 void Widget::setSize(const CCSize& size)

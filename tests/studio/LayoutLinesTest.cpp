@@ -173,7 +173,7 @@ struct Case
     // The line's words.
     const char* kind;
     // How many times the line counts each widget in ".csb", whose readers
-    // set the common keys twice: a refused setter counts its calls.
+    // set the common keys twice: a setter said counts its calls.
     int csbCalls = 1;
 };
 
@@ -270,13 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
             Case{"layoutTypes", &outOfRange<kPanel, kLayoutType, 4>, "Layout::setLayoutType calls refused"},
             Case{"colourTypes", &outOfRange<kPanel, kColorType, 3>, "Layout::setBackGroundColorType calls refused"},
             Case{"listGravities", &outOfRange<kListView, kGravity, 6>, "ListView::setGravity calls refused"},
-            Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls refused", 2},
+            Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls kept as given", 2},
             Case{"horizontalAlignments", &outOfRange<kLabel, kHAlignment, 3>,
                  "Label::setTextHorizontalAlignment calls refused"},
             Case{"verticalAlignments", &outOfRange<kLabel, kVAlignment, 3>,
                  "Label::setTextVerticalAlignment calls refused"},
-            Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls refused", 2},
-            Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls refused", 2}),
+            Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls kept as given", 2},
+            Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls kept as given",
+                 2}),
         ::testing::Values(Json, Csb)),
     [](const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& tested) {
         return std::string(std::get<0>(tested.param).name) + (std::get<1>(tested.param) == Json ? "Json" : "Csb");

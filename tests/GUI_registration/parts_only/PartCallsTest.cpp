@@ -265,10 +265,12 @@ TEST(PartCalls, NumberedChoicesAreInts)
     CCPoolManager::sharedPoolManager()->pop();
 }
 
-// A number a setter gives no meaning to is refused in one line naming the
-// call and the number, and the widget stays as it was; every number it
-// names is taken without a line.
-TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsRefused)
+// A number a setter gives no meaning to is said in one line naming the
+// call and the number; the setter refuses it, the widget staying as it
+// was, or, when it stores whatever it is given (a linear gravity, a size
+// or position type), keeps it, and the widget lays out as for no choice.
+// Every number it names is taken without a line.
+TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
 {
     basalt::test::HeadlessGL::instance().makeCurrent();
     CCPoolManager::sharedPoolManager()->push();
@@ -296,6 +298,7 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsRefused)
         std::function<int()> state;
         int first, last;
         bool stateIsTheValue;  // else the state is only compared
+        bool keeps = false;    // stores a number outside first..last as given
     } cases[] = {
         {"Layout::setLayoutType", [&](int v) { layout->setLayoutType(v); }, [&] { return layout->getLayoutType(); }, 0,
          3, true},
@@ -313,11 +316,11 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsRefused)
         {"TextField::setTextVerticalAlignment", [&](int v) { field->setTextVerticalAlignment(v); },
          [&] { return (int)field->getTextFieldRenderer()->getVerticalAlignment(); }, 0, 2, true},
         {"LinearLayoutParameter::setGravity", [&](int v) { parameter->setGravity(v); },
-         [&] { return parameter->getGravity(); }, 0, 6, true},
+         [&] { return parameter->getGravity(); }, 0, 6, true, true},
         {"Widget::setSizeType", [&](int v) { widget->setSizeType(v); }, [&] { return widget->getSizeType(); }, 0, 1,
-         true},
+         true, true},
         {"Widget::setPositionType", [&](int v) { widget->setPositionType(v); },
-         [&] { return widget->getPositionType(); }, 0, 1, true},
+         [&] { return widget->getPositionType(); }, 0, 1, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -334,8 +337,38 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsRefused)
             ASSERT_EQ(lines.size(), 1u) << bad;
             EXPECT_NE(lines[0].find(c.call), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find("(" + std::to_string(bad) + ")"), std::string::npos) << lines[0];
-            EXPECT_EQ(c.state(), kept) << bad;
+            EXPECT_EQ(c.state(), c.keeps ? bad : kept) << bad;
         }
+    }
+
+    // A kept number moves nothing when the parent lays its children out:
+    // the child keeps its size and position, as with no gravity.
+    for (int bad : {7, -1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        ui::Layout* parent = ui::Layout::create();
+        parent->setSize(CCSizeMake(100, 80));
+        parent->setLayoutType(ui::LAYOUT_LINEAR_HORIZONTAL);
+        ui::Widget* child = ui::Widget::create();
+        child->ignoreContentAdaptWithSize(false);
+        child->setSize(CCSizeMake(10, 20));
+        child->setPosition(ccp(3, 4));
+        child->setSizePercent(ccp(0.5f, 0.5f));
+        child->setPositionPercent(ccp(0.5f, 0.5f));
+        ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
+        basalt::test::loggedLines([&] {
+            linear->setGravity(bad);
+            child->setSizeType(bad);
+            child->setPositionType(bad);
+        });
+        child->setLayoutParameter(linear);
+        parent->addChild(child);
+        parent->onEnter();
+        child->updateSizeAndPosition();
+        parent->doLayout();
+        EXPECT_TRUE(child->getSize().equals(CCSizeMake(10, 20)));
+        EXPECT_FLOAT_EQ(child->getPosition().x, 5);   // left edge at 0, anchor in the middle
+        EXPECT_FLOAT_EQ(child->getPosition().y, 70);  // top edge at the top, as with no gravity
+        parent->onExit();
     }
     CCPoolManager::sharedPoolManager()->pop();
 }
@@ -349,11 +382,12 @@ std::string sizeText(const CCSize& size)
 
 }  // namespace
 
-// An image source other than a file (0) or a frame (1) is refused in one
-// line by every image loader, the loaders of several images at once
-// included; the widget keeps the image it showed and the name it would
-// load again when copied. A loader given no name says nothing.
-TEST(PartCalls, AnImageSourceOutsideItsValuesIsRefused)
+// An image source other than a file (0) or a frame (1) is said in one line
+// by every image loader, the loaders of several images at once included;
+// the loader stores the name and the source and loads nothing, the widget
+// showing the image it showed, and a copy, loading what was stored, shows
+// none. A loader given no name says nothing and stores nothing.
+TEST(PartCalls, AnImageSourceOutsideItsValuesIsSaidAndLoadsNothing)
 {
     basalt::test::prepare2DProjection();
     CCPoolManager::sharedPoolManager()->push();
@@ -407,13 +441,17 @@ TEST(PartCalls, AnImageSourceOutsideItsValuesIsRefused)
         c.load(widget, a.c_str(), 0);
         ASSERT_EQ(sizeText(c.shown(widget)), "4x2");
         for (int bad : {2, -1, INT_MAX}) {
+            c.load(widget, a.c_str(), 0);
+            EXPECT_TRUE(basalt::test::loggedLines([&] { c.load(widget, "", bad); }).empty()) << bad;
+            EXPECT_EQ(sizeText(c.shown(widget->clone())), "4x2") << bad;
             const auto lines = basalt::test::loggedLines([&] { c.load(widget, b.c_str(), bad); });
             ASSERT_EQ(lines.size(), 1u) << bad;
             EXPECT_NE(lines[0].find(c.call), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find("(" + std::to_string(bad) + ")"), std::string::npos) << lines[0];
             EXPECT_EQ(sizeText(c.shown(widget)), "4x2") << bad;
-            EXPECT_EQ(sizeText(c.shown(widget->clone())), "4x2") << bad;
-            EXPECT_TRUE(basalt::test::loggedLines([&] { c.load(widget, "", bad); }).empty()) << bad;
+            ui::Widget* copy = nullptr;
+            basalt::test::loggedLines([&] { copy = widget->clone(); });
+            EXPECT_EQ(sizeText(c.shown(copy)), "0x0") << bad;
         }
     }
     CCPoolManager::sharedPoolManager()->pop();
