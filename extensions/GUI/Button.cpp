@@ -6,6 +6,7 @@
 #include "basalt/textures/CCPictureBudget.h"
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -64,31 +65,43 @@ void Button::initRenderer()
 
 void Button::loadTextures(const char* normal, const char* pressed, const char* disabled, TextureResType type)
 {
-    loadTextureNormal(normal, type);
-    loadTexturePressed(pressed, type);
-    loadTextureDisabled(disabled, type);
+    if (!takesImages("Button::loadTextures", type, {normal, pressed, disabled})) {
+        return;
+    }
+    // The source was said for the call: the states load without a word of
+    // their own.
+    StateImage* states[] = {&m_normal, &m_pressed, &m_disabled};
+    const char* names[] = {normal, pressed, disabled};
+    for (int i = 0; i < 3; ++i) {
+        if (names[i] && names[i][0]) {
+            loadStateTexture(*states[i], names[i], type);
+        }
+    }
 }
 
 void Button::loadTextureNormal(const char* file, TextureResType type)
 {
-    loadStateTexture(m_normal, file, type);
+    if (takesImages("Button::loadTextureNormal", type, {file})) {
+        loadStateTexture(m_normal, file, type);
+    }
 }
 
 void Button::loadTexturePressed(const char* file, TextureResType type)
 {
-    loadStateTexture(m_pressed, file, type);
+    if (takesImages("Button::loadTexturePressed", type, {file})) {
+        loadStateTexture(m_pressed, file, type);
+    }
 }
 
 void Button::loadTextureDisabled(const char* file, TextureResType type)
 {
-    loadStateTexture(m_disabled, file, type);
+    if (takesImages("Button::loadTextureDisabled", type, {file})) {
+        loadStateTexture(m_disabled, file, type);
+    }
 }
 
 void Button::loadStateTexture(StateImage& state, const char* file, TextureResType type)
 {
-    if (!file || !*file) {
-        return;
-    }
     state.fileName = file;
     state.texType = type;
     bool ok = false;
@@ -126,7 +139,7 @@ void Button::loadStateTexture(StateImage& state, const char* file, TextureResTyp
     // not in the frame cache is said here.
     if (ok) {
         state.loaded = true;
-    } else if (type != UI_TEX_TYPE_LOCAL) {
+    } else if (type == UI_TEX_TYPE_PLIST) {
         if (!CCPictureBudget::skipped("button images left empty: no loaded sheet holds their frame", file))
             CCLog("button image %s: cannot be loaded", file);
     }

@@ -2,6 +2,7 @@
 
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/touch/CCTouch.h"
+#include "extensions/GUI/NumberedChoice.h"
 #include "extensions/GUI/RendererTexture.h"
 
 namespace basalt {
@@ -51,32 +52,37 @@ void CheckBox::initRenderer()
 void CheckBox::loadTextures(const char* backGround, const char* backGroundSelected, const char* cross,
                             const char* backGroundDisabled, const char* frontCrossDisabled, TextureResType texType)
 {
-    loadTextureBackGround(backGround, texType);
-    loadTextureBackGroundSelected(backGroundSelected, texType);
-    loadTextureFrontCross(cross, texType);
-    loadTextureBackGroundDisabled(backGroundDisabled, texType);
-    loadTextureFrontCrossDisabled(frontCrossDisabled, texType);
+    if (!takesImages("CheckBox::loadTextures", texType,
+                     {backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled})) {
+        return;
+    }
+    // The source was said for the call; loadPart passes over empty names.
+    loadPart(kBox, backGround, texType);
+    loadPart(kBoxPressed, backGroundSelected, texType);
+    loadPart(kCross, cross, texType);
+    loadPart(kBoxDisabled, backGroundDisabled, texType);
+    loadPart(kCrossDisabled, frontCrossDisabled, texType);
 }
 
 void CheckBox::loadTextureBackGround(const char* f, TextureResType t)
 {
-    loadPart(kBox, f, t);
+    if (takesImages("CheckBox::loadTextureBackGround", t, {f})) loadPart(kBox, f, t);
 }
 void CheckBox::loadTextureBackGroundSelected(const char* f, TextureResType t)
 {
-    loadPart(kBoxPressed, f, t);
+    if (takesImages("CheckBox::loadTextureBackGroundSelected", t, {f})) loadPart(kBoxPressed, f, t);
 }
 void CheckBox::loadTextureFrontCross(const char* f, TextureResType t)
 {
-    loadPart(kCross, f, t);
+    if (takesImages("CheckBox::loadTextureFrontCross", t, {f})) loadPart(kCross, f, t);
 }
 void CheckBox::loadTextureBackGroundDisabled(const char* f, TextureResType t)
 {
-    loadPart(kBoxDisabled, f, t);
+    if (takesImages("CheckBox::loadTextureBackGroundDisabled", t, {f})) loadPart(kBoxDisabled, f, t);
 }
 void CheckBox::loadTextureFrontCrossDisabled(const char* f, TextureResType t)
 {
-    loadPart(kCrossDisabled, f, t);
+    if (takesImages("CheckBox::loadTextureFrontCrossDisabled", t, {f})) loadPart(kCrossDisabled, f, t);
 }
 
 void CheckBox::loadPart(Part part, const char* file, TextureResType texType)

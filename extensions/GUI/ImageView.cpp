@@ -2,6 +2,7 @@
 
 #include "basalt/sprites/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/NumberedChoice.h"
 #include "extensions/GUI/RendererTexture.h"
 
 namespace basalt {
@@ -35,7 +36,7 @@ void ImageView::initRenderer()
 
 void ImageView::loadTexture(const char* fileName, TextureResType texType)
 {
-    if (!fileName || !fileName[0]) {
+    if (!takesImages("ImageView::loadTexture", texType, {fileName})) {
         return;
     }
     m_strTextureFile = fileName;

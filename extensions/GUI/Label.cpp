@@ -1,6 +1,7 @@
 #include "extensions/GUI/Label.h"
 
 #include "basalt/labels/CCLabelTTF.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -75,9 +76,13 @@ CCSize Label::getTextAreaSize()
     return m_pLabelRenderer->getDimensions();
 }
 
-void Label::setTextHorizontalAlignment(CCTextAlignment alignment)
+void Label::setTextHorizontalAlignment(int alignment)
 {
-    m_pLabelRenderer->setHorizontalAlignment(alignment);
+    if (!isNumberedChoice("Label::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft,
+                          kCCTextAlignmentRight)) {
+        return;
+    }
+    m_pLabelRenderer->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
     labelScaleChangedWithSize();
 }
 
@@ -86,9 +91,13 @@ CCTextAlignment Label::getTextHorizontalAlignment()
     return m_pLabelRenderer->getHorizontalAlignment();
 }
 
-void Label::setTextVerticalAlignment(CCVerticalTextAlignment alignment)
+void Label::setTextVerticalAlignment(int alignment)
 {
-    m_pLabelRenderer->setVerticalAlignment(alignment);
+    if (!isNumberedChoice("Label::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
+                          kCCVerticalTextAlignmentBottom)) {
+        return;
+    }
+    m_pLabelRenderer->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
     labelScaleChangedWithSize();
 }
 

@@ -31,9 +31,11 @@ public:
     const std::string& getFontName() const { return m_strFontName; }
     void setTextAreaSize(const CCSize& size);
     CCSize getTextAreaSize();
-    void setTextHorizontalAlignment(CCTextAlignment alignment);
+    // 0 left, 1 centre, 2 right (the CCTextAlignment values).
+    void setTextHorizontalAlignment(int alignment);
     CCTextAlignment getTextHorizontalAlignment();
-    void setTextVerticalAlignment(CCVerticalTextAlignment alignment);
+    // 0 top, 1 centre, 2 bottom (the CCVerticalTextAlignment values).
+    void setTextVerticalAlignment(int alignment);
     CCVerticalTextAlignment getTextVerticalAlignment();
     void setTouchScaleChangeEnabled(bool enabled) { m_bTouchScaleChangeEnabled = enabled; }
     bool isTouchScaleChangeEnabled() const { return m_bTouchScaleChangeEnabled; }

@@ -17,6 +17,7 @@
 #include "basalt/textures/CCPictureBudget.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/LayoutParameter.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -149,6 +150,9 @@ void Layout::sortAllChildren()
 
 void Layout::setLayoutType(LayoutType type)
 {
+    if (!isNumberedChoice("Layout::setLayoutType", type, LAYOUT_ABSOLUTE, LAYOUT_RELATIVE)) {
+        return;
+    }
     m_eLayoutType = type;
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_pWidgetChildren, obj)
@@ -696,7 +700,8 @@ void Layout::setStencilClippingSize(const CCSize&)
 
 void Layout::setBackGroundColorType(LayoutBackGroundColorType type)
 {
-    if (type == m_colorType) {
+    if (type == m_colorType ||
+        !isNumberedChoice("Layout::setBackGroundColorType", type, LAYOUT_COLOR_NONE, LAYOUT_COLOR_GRADIENT)) {
         return;
     }
     if (m_pColorRender) {
@@ -769,7 +774,7 @@ void Layout::setBackGroundColorVector(const CCPoint& vector)
 
 void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
 {
-    if (!fileName || !fileName[0]) {
+    if (!takesImages("Layout::setBackGroundImage", texType, {fileName})) {
         return;
     }
     if (!m_pBackGroundImage) {
@@ -781,7 +786,7 @@ void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
         CCScale9Sprite* bg = static_cast<CCScale9Sprite*>(m_pBackGroundImage);
         if (texType == UI_TEX_TYPE_LOCAL) {
             bg->initWithFile(fileName);
-        } else {
+        } else if (texType == UI_TEX_TYPE_PLIST) {
             bg->initWithSpriteFrameName(fileName);
         }
         bg->setPreferredSize(m_size);
@@ -789,7 +794,7 @@ void Layout::setBackGroundImage(const char* fileName, TextureResType texType)
         CCSprite* bg = static_cast<CCSprite*>(m_pBackGroundImage);
         if (texType == UI_TEX_TYPE_LOCAL) {
             bg->initWithFile(fileName);
-        } else {
+        } else if (texType == UI_TEX_TYPE_PLIST) {
             bg->initWithSpriteFrameName(fileName);
         }
     }

@@ -19,18 +19,23 @@ class CCLayerGradient;
 
 namespace ui {
 
-typedef enum {
+// A layout's background colour: 0 none, 1 solid, 2 gradient.
+enum {
     LAYOUT_COLOR_NONE,
     LAYOUT_COLOR_SOLID,
     LAYOUT_COLOR_GRADIENT
-} LayoutBackGroundColorType;
+};
+typedef int LayoutBackGroundColorType;
 
-typedef enum {
+// How a layout places its widget children: 0 where they are, 1 in a
+// column, 2 in a row, 3 against the layout or a named sibling.
+enum {
     LAYOUT_ABSOLUTE,
     LAYOUT_LINEAR_VERTICAL,
     LAYOUT_LINEAR_HORIZONTAL,
     LAYOUT_RELATIVE
-} LayoutType;
+};
+typedef int LayoutType;
 
 typedef enum {
     LAYOUT_CLIPPING_STENCIL,

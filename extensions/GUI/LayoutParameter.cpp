@@ -1,5 +1,7 @@
 #include "extensions/GUI/LayoutParameter.h"
 
+#include "extensions/GUI/NumberedChoice.h"
+
 namespace basalt {
 namespace ui {
 
@@ -52,6 +54,13 @@ LinearLayoutParameter* LinearLayoutParameter::create()
 RelativeLayoutParameter* RelativeLayoutParameter::create()
 {
     return autoreleased<RelativeLayoutParameter>();
+}
+
+void LinearLayoutParameter::setGravity(LinearGravity gravity)
+{
+    noticeNumberedChoice("LinearLayoutParameter::setGravity", gravity, LINEAR_GRAVITY_NONE,
+                         LINEAR_GRAVITY_CENTER_HORIZONTAL);
+    m_eLinearGravity = gravity;
 }
 
 void LayoutParameter::setMargin(const Margin& margin)

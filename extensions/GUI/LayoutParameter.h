@@ -32,7 +32,9 @@ typedef enum {
     LAYOUT_PARAMETER_RELATIVE
 } LayoutParameterType;
 
-typedef enum {
+// Where a linear layout puts a child across its line: 0 none, 1 left,
+// 2 top, 3 right, 4 bottom, 5 centred vertically, 6 centred horizontally.
+enum {
     LINEAR_GRAVITY_NONE,
     LINEAR_GRAVITY_LEFT,
     LINEAR_GRAVITY_TOP,
@@ -40,7 +42,8 @@ typedef enum {
     LINEAR_GRAVITY_BOTTOM,
     LINEAR_GRAVITY_CENTER_VERTICAL,
     LINEAR_GRAVITY_CENTER_HORIZONTAL
-} LinearGravity;
+};
+typedef int LinearGravity;
 
 // Values 0 to 21; values beyond are kept as they are given.
 typedef int RelativeAlign;
@@ -72,7 +75,7 @@ public:
     LinearLayoutParameter() { m_eLayoutParameterType = LAYOUT_PARAMETER_LINEAR; }
     static LinearLayoutParameter* create();
 
-    void setGravity(LinearGravity gravity) { m_eLinearGravity = gravity; }
+    void setGravity(LinearGravity gravity);
     LinearGravity getGravity() const { return m_eLinearGravity; }
 
     LayoutParameter* createCloneInstance() override;

@@ -3,6 +3,7 @@
 #include "basalt/base/ccCArray.h"
 #include "basalt/base/CCCommon.h"
 #include "extensions/GUI/LayoutParameter.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -141,7 +142,8 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup)
 
 void ListView::setGravity(ListViewGravity gravity)
 {
-    if (gravity == m_eGravity) {
+    if (gravity == m_eGravity ||
+        !isNumberedChoice("ListView::setGravity", gravity, LISTVIEW_GRAVITY_LEFT, LISTVIEW_GRAVITY_CENTER_VERTICAL)) {
         return;
     }
     m_eGravity = gravity;

@@ -8,14 +8,18 @@
 namespace basalt {
 namespace ui {
 
-typedef enum {
+// Where a list puts its items across the scroll direction: 0 left, 1
+// right, 2 centred (vertical lists); 3 top, 4 bottom, 5 centred
+// (horizontal lists).
+enum {
     LISTVIEW_GRAVITY_LEFT,
     LISTVIEW_GRAVITY_RIGHT,
     LISTVIEW_GRAVITY_CENTER_HORIZONTAL,
     LISTVIEW_GRAVITY_TOP,
     LISTVIEW_GRAVITY_BOTTOM,
     LISTVIEW_GRAVITY_CENTER_VERTICAL
-} ListViewGravity;
+};
+typedef int ListViewGravity;
 
 typedef enum {
     LISTVIEW_ONSELECTEDITEM_START,

@@ -3,6 +3,7 @@
 #include "basalt/sprites/CCSprite.h"
 #include "basalt/support/CCPointExtension.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "extensions/GUI/NumberedChoice.h"
 #include "extensions/GUI/RendererTexture.h"
 
 namespace basalt {
@@ -68,7 +69,7 @@ void LoadingBar::setDirection(int dir)
 
 void LoadingBar::loadTexture(const char* file, TextureResType texType)
 {
-    if (!file || !file[0]) {
+    if (!takesImages("LoadingBar::loadTexture", texType, {file})) {
         return;
     }
     m_eRenderBarTexType = texType;

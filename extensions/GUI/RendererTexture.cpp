@@ -31,7 +31,7 @@ bool loadRendererTexture(CCNode* renderer, bool scale9, const char* file, Textur
     }
     // A file that did not load was reported by the image loader; a frame
     // name that is not in the frame cache is said here.
-    if (!ok && type != UI_TEX_TYPE_LOCAL) {
+    if (!ok && type == UI_TEX_TYPE_PLIST) {
         // Inside a layout's read, one line for all its widgets.
         if (!CCPictureBudget::skipped("widget images left empty: no loaded sheet holds their frame", file))
             CCLog("widget image %s: cannot be loaded", file);

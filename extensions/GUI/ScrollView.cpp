@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "basalt/base/CCCommon.h"
 #include "basalt/support/CCPointExtension.h"
 #include "basalt/touch/CCTouch.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -622,8 +622,7 @@ Widget* ScrollView::createCloneInstance()
 
 void ScrollView::setDirection(ScrollViewDir dir)
 {
-    if (dir < SCROLLVIEW_DIR_NONE || dir > SCROLLVIEW_DIR_BOTH) {
-        CCLog("scroll direction %d refused: outside %d..%d", dir, (int)SCROLLVIEW_DIR_NONE, (int)SCROLLVIEW_DIR_BOTH);
+    if (!isNumberedChoice("ScrollView::setDirection", dir, SCROLLVIEW_DIR_NONE, SCROLLVIEW_DIR_BOTH)) {
         return;
     }
     m_eDirection = dir;

@@ -73,6 +73,8 @@ protected:
 
     void barRendererScaleChangedWithSize();
     void progressBarRendererScaleChangedWithSize();
+    // Stores a thumb's name and source and loads it; nothing for no name.
+    void loadBall(CCSprite* ball, std::string& name, TextureResType& type, const char* file, TextureResType texType);
     int percentAt(float x) const;
     void percentChangedEvent();
     void showBall(int which);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "basalt/touch/CCTouch.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -204,6 +205,22 @@ void TextField::onEnter()
 {
     Widget::onEnter();
     scheduleUpdate();
+}
+
+void TextField::setTextHorizontalAlignment(int alignment)
+{
+    if (isNumberedChoice("TextField::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft,
+                         kCCTextAlignmentRight)) {
+        m_pTextFieldRenderer->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
+    }
+}
+
+void TextField::setTextVerticalAlignment(int alignment)
+{
+    if (isNumberedChoice("TextField::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
+                         kCCVerticalTextAlignmentBottom)) {
+        m_pTextFieldRenderer->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
+    }
 }
 
 void TextField::setTouchSize(const CCSize& size)

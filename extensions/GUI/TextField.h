@@ -101,8 +101,9 @@ public:
     CCSize getTouchSize() const { return CCSizeMake(m_fTouchWidth, m_fTouchHeight); }
     void setTouchAreaEnabled(bool enabled) { m_bUseTouchArea = enabled; }
     void setTextAreaSize(const CCSize& size) { m_pTextFieldRenderer->setDimensions(size); }
-    void setTextHorizontalAlignment(CCTextAlignment a) { m_pTextFieldRenderer->setHorizontalAlignment(a); }
-    void setTextVerticalAlignment(CCVerticalTextAlignment a) { m_pTextFieldRenderer->setVerticalAlignment(a); }
+    // As the label widget's.
+    void setTextHorizontalAlignment(int alignment);
+    void setTextVerticalAlignment(int alignment);
     // The target is not retained.
     void addEventListenerTextField(CCObject* target, SEL_TextFieldEvent selector);
     virtual void didNotSelectSelf();

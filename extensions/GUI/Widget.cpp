@@ -9,6 +9,7 @@
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/Layout.h"
 #include "extensions/GUI/LayoutParameter.h"
+#include "extensions/GUI/NumberedChoice.h"
 
 namespace basalt {
 namespace ui {
@@ -460,6 +461,8 @@ void Widget::updateSizeAndPosition(const CCSize& parentSize)
         m_customSize = c;
         break;
     }
+    default:  // a type stored as given: the size stays
+        break;
     }
     onSizeChanged();
     CCPoint p = getPosition();
@@ -474,8 +477,22 @@ void Widget::updateSizeAndPosition(const CCSize& parentSize)
     case POSITION_PERCENT:
         p = CCPoint(parentSize.width * m_positionPercent.x, parentSize.height * m_positionPercent.y);
         break;
+    default:  // a type stored as given: the position stays
+        break;
     }
     setPosition(p);
+}
+
+void Widget::setSizeType(SizeType type)
+{
+    noticeNumberedChoice("Widget::setSizeType", type, SIZE_ABSOLUTE, SIZE_PERCENT);
+    m_eSizeType = type;
+}
+
+void Widget::setPositionType(PositionType type)
+{
+    noticeNumberedChoice("Widget::setPositionType", type, POSITION_ABSOLUTE, POSITION_PERCENT);
+    m_ePositionType = type;
 }
 
 void Widget::setSize(const CCSize& size)

@@ -41,20 +41,33 @@ typedef enum {
     WidgetTypeContainer
 } WidgetType;
 
-typedef enum {
+// The widgets' numbered choices are plain ints, named by the constants
+// beside them; a number a setter gives no meaning to is said in one line,
+// and refused or, by the setters that store whatever they are given (a
+// size or position type, an image source, a linear gravity), kept
+// (extensions/GUI/NumberedChoice.h).
+
+// Where a widget image comes from: 0 an image file, 1 a frame name in the
+// sprite-frame cache.
+enum {
     UI_TEX_TYPE_LOCAL,
     UI_TEX_TYPE_PLIST
-} TextureResType;
+};
+typedef int TextureResType;
 
-typedef enum {
+// What a widget's size is: 0 points, 1 a percent of the parent's size.
+enum {
     SIZE_ABSOLUTE,
     SIZE_PERCENT
-} SizeType;
+};
+typedef int SizeType;
 
-typedef enum {
+// What a widget's position is: 0 points, 1 a percent of the parent's size.
+enum {
     POSITION_ABSOLUTE,
     POSITION_PERCENT
-} PositionType;
+};
+typedef int PositionType;
 
 // A new T, initialised and autoreleased; null (the object deleted) when
 // its init fails.
@@ -146,7 +159,7 @@ public:
     const CCSize& getCustomSize() const { return m_customSize; }
     virtual void setSizePercent(const CCPoint& percent);
     const CCPoint& getSizePercent() const { return m_sizePercent; }
-    void setSizeType(SizeType type) { m_eSizeType = type; }
+    void setSizeType(SizeType type);
     SizeType getSizeType() const { return m_eSizeType; }
     virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return m_bIgnoreSize; }
@@ -156,7 +169,7 @@ public:
     using CCNode::setPosition;
     void setPositionPercent(const CCPoint& percent);
     const CCPoint& getPositionPercent() const { return m_positionPercent; }
-    void setPositionType(PositionType type) { m_ePositionType = type; }
+    void setPositionType(PositionType type);
     PositionType getPositionType() const { return m_ePositionType; }
     void updateSizeAndPosition();
     void updateSizeAndPosition(const CCSize& parentSize);

@@ -11,11 +11,6 @@ namespace extension {
 
 namespace {
 
-ui::TextureResType imageType(const PropertyValue& v)
-{
-    return (ui::TextureResType)v.imageType;
-}
-
 // What a button's keys set only once all are read.
 struct ButtonStage
 {
@@ -33,13 +28,12 @@ const ButtonProperty kButtonProperties[] = {
     {"scale9Enable", T::Flag, 0, nullptr,
      [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->setScale9Enabled(v.flag); }, 0},
     {"normal", T::Image, 0, nullptr,
-     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureNormal(v.text.c_str(), imageType(v)); },
-     0},
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureNormal(v.text.c_str(), v.imageType); }, 0},
     {"pressed", T::Image, 0, nullptr,
-     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTexturePressed(v.text.c_str(), imageType(v)); },
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTexturePressed(v.text.c_str(), v.imageType); },
      0},
     {"disabled", T::Image, 0, nullptr,
-     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureDisabled(v.text.c_str(), imageType(v)); },
+     [](ui::Button* b, ButtonStage&, const PropertyValue& v) { b->loadTextureDisabled(v.text.c_str(), v.imageType); },
      0},
     // Without a text the button keeps its own.
     {"text", T::Text, 0, nullptr,
@@ -101,7 +95,7 @@ typedef Property<ui::CheckBox, int> CheckBoxProperty;
 template <void (ui::CheckBox::*load)(const char*, ui::TextureResType)>
 void loadCheckBoxImage(ui::CheckBox* box, int&, const PropertyValue& v)
 {
-    (box->*load)(v.text.c_str(), imageType(v));
+    (box->*load)(v.text.c_str(), v.imageType);
 }
 
 const CheckBoxProperty kCheckBoxProperties[] = {

@@ -31,7 +31,7 @@ template <class W, class Stage> void capHeight(W*, Stage& s, const PropertyValue
 
 template <class W> void loadImage(W* widget, const PropertyValue& v)
 {
-    widget->loadTexture(v.text.c_str(), (ui::TextureResType)v.imageType);
+    widget->loadTexture(v.text.c_str(), v.imageType);
 }
 
 // ------------------------------------------------------------- image view

@@ -58,7 +58,7 @@ void stageClassColours(ui::Layout* layout, LayoutStage& s)
 void setBackGroundColours(ui::Layout* layout, const LayoutStage& s)
 {
     layout->setBackGroundColorVector(s.vector);
-    layout->setBackGroundColorType((ui::LayoutBackGroundColorType)s.colorType);
+    layout->setBackGroundColorType(s.colorType);
     layout->setBackGroundColor(colorFrom(s.colours[1]), colorFrom(s.colours[2]));
     layout->setBackGroundColor(colorFrom(s.colours[0]));
     layout->setBackGroundColorOpacity(ccWrapToChannel(s.colorOpacity));
@@ -121,9 +121,7 @@ const LayoutProperty kLayoutProperties[] = {
      },
      0},
     {"backGroundImage", T::Image, 0, nullptr,
-     [](ui::Layout* l, LayoutStage&, const PropertyValue& v) {
-         l->setBackGroundImage(v.text.c_str(), (ui::TextureResType)v.imageType);
-     },
+     [](ui::Layout* l, LayoutStage&, const PropertyValue& v) { l->setBackGroundImage(v.text.c_str(), v.imageType); },
      0},
     {"capInsetsX", T::Number, 0, nullptr, &stageInset<0>, 0},
     {"capInsetsY", T::Number, 0, nullptr, &stageInset<1>, 0},
@@ -211,8 +209,7 @@ typedef Property<ui::ListView, ScrollStage> ListProperty;
 const ListProperty kListViewProperties[] = {
     {"direction", T::Integer, 0, "2", &readDirection<ui::ListView>, kJsonReadsNumber},
     {"gravity", T::Integer, 0, "3",
-     [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setGravity((ui::ListViewGravity)v.integer); },
-     0},
+     [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setGravity(v.integer); }, 0},
     {"itemMargin", T::Number, 0, nullptr,
      [](ui::ListView* list, ScrollStage&, const PropertyValue& v) { list->setItemsMargin(v.number); }, 0},
 };
@@ -235,7 +232,7 @@ void LayoutReader::readOwnJson(ui::Widget* widget, const rapidjson::Value& optio
     if (rules.editorDefaults) stageClassColours(layout, stage);
     readJsonProperties(layout, stage, kLayoutProperties, options, rules, folder);
     insetBackGroundImage(layout, stage);
-    if (stage.layoutTypeRead) layout->setLayoutType((ui::LayoutType)stage.layoutType);
+    if (stage.layoutTypeRead) layout->setLayoutType(stage.layoutType);
 }
 
 void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options, const ReadContext& context)
@@ -257,7 +254,7 @@ void LayoutReader::setPropsFromCsb(ui::Widget* widget, CsbLoader* loader, CsbNod
     tintBackGroundImage(layout, common.color, common.opacity);
     insetBackGroundImage(layout, stage);
     endStaged(widget, common);
-    layout->setLayoutType((ui::LayoutType)stage.layoutType);
+    layout->setLayoutType(stage.layoutType);
 }
 
 // -------------------------------------------------------- ScrollViewReader

@@ -334,12 +334,12 @@ template <class W, class Stage> void readAreaHeight(W* widget, Stage& s, const P
 
 template <class W, class Stage> void readHorizontalAlignment(W* widget, Stage&, const PropertyValue& v)
 {
-    if (v.given) widget->setTextHorizontalAlignment((CCTextAlignment)v.integer);
+    if (v.given) widget->setTextHorizontalAlignment(v.integer);
 }
 
 template <class W, class Stage> void readVerticalAlignment(W* widget, Stage&, const PropertyValue& v)
 {
-    if (v.given) widget->setTextVerticalAlignment((CCVerticalTextAlignment)v.integer);
+    if (v.given) widget->setTextVerticalAlignment(v.integer);
 }
 
 // As jsonPropertyValue, for a key that names no image; value->given says

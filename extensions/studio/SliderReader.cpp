@@ -25,7 +25,7 @@ typedef Property<ui::Slider, SliderStage> SliderProperty;
 template <void (ui::Slider::*load)(const char*, ui::TextureResType)>
 void loadSliderImage(ui::Slider* slider, SliderStage&, const PropertyValue& v)
 {
-    (slider->*load)(v.text.c_str(), (ui::TextureResType)v.imageType);
+    (slider->*load)(v.text.c_str(), v.imageType);
 }
 
 void setScale9(ui::Slider* slider, SliderStage&, const PropertyValue& v)

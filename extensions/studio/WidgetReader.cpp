@@ -77,7 +77,7 @@ void attachParameter(ui::Widget* widget, const ParameterStage& s)
     ui::LayoutParameter* parameter = nullptr;
     if (s.type == 1) {
         ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
-        linear->setGravity((ui::LinearGravity)s.gravity);
+        linear->setGravity(s.gravity);
         parameter = linear;
     } else if (s.type == 2) {
         ui::RelativeLayoutParameter* relative = ui::RelativeLayoutParameter::create();
@@ -228,9 +228,9 @@ const Property<ui::Widget, WidgetReader::Common> WidgetReader::Common::kKeys[] =
      [](ui::Widget* w, Common&, const PropertyValue& v) { w->ignoreContentAdaptWithSize(v.flag); },
      kOnlyWhenGiven | kOnlyWhenGivenInCurrent},
     {"sizeType", T::Integer, 0, nullptr,
-     [](ui::Widget* w, Common&, const PropertyValue& v) { w->setSizeType((ui::SizeType)v.integer); }, kNotInOlder},
+     [](ui::Widget* w, Common&, const PropertyValue& v) { w->setSizeType(v.integer); }, kNotInOlder},
     {"positionType", T::Integer, 0, nullptr,
-     [](ui::Widget* w, Common&, const PropertyValue& v) { w->setPositionType((ui::PositionType)v.integer); },
+     [](ui::Widget* w, Common&, const PropertyValue& v) { w->setPositionType(v.integer); },
      kNotInOlder},
     {"sizePercentX", T::Number, 0, nullptr, &coordinate<SizePercent, 0>, kNotInOlder},
     {"sizePercentY", T::Number, 0, nullptr, &coordinate<SizePercent, 1>, kNotInOlder},

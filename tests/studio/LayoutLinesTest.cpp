@@ -172,6 +172,9 @@ struct Case
     std::vector<Doc> (*widgets)(int n);
     // The line's words.
     const char* kind;
+    // How many times the line counts each widget in ".csb", whose readers
+    // set the common keys twice: a setter said counts its calls.
+    int csbCalls = 1;
 };
 
 Doc parameter(const std::string& name, const std::string& target)
@@ -206,6 +209,34 @@ std::vector<Doc> ringedLayouts(int n)
     return layouts;
 }
 
+// Widgets giving a numbered choice no setter takes, through the key.
+template <const char* kClass, const char* kKey, int kFirst> std::vector<Doc> outOfRange(int n)
+{
+    std::vector<Doc> widgets;
+    for (int i = 0; i < n; ++i) widgets.push_back(widgetNode("", kClass, {num(kKey, kFirst + i)}));
+    return widgets;
+}
+
+// Widgets whose linear layout parameter gives a gravity out of range.
+std::vector<Doc> linearGravities(int n)
+{
+    std::vector<Doc> widgets;
+    for (int i = 0; i < n; ++i)
+        widgets.push_back(widgetNode("", "Panel", {obj("layoutParameter", {num("type", 1), num("gravity", -1 - i)})}));
+    return widgets;
+}
+
+constexpr char kPanel[] = "Panel";
+constexpr char kListView[] = "ListView";
+constexpr char kLabel[] = "Label";
+constexpr char kLayoutType[] = "layoutType";
+constexpr char kColorType[] = "colorType";
+constexpr char kGravity[] = "gravity";
+constexpr char kHAlignment[] = "hAlignment";
+constexpr char kVAlignment[] = "vAlignment";
+constexpr char kSizeType[] = "sizeType";
+constexpr char kPositionType[] = "positionType";
+
 class LayoutKindLines : public LayoutReaderTest, public ::testing::WithParamInterface<std::tuple<Case, Encoding>>
 {
 };
@@ -220,7 +251,9 @@ TEST_P(LayoutKindLines, OneLineForTheFileWithTheCount)
         std::vector<std::string> lines = loggedLines(
             [&] { ASSERT_NE(read(layout, encoding, std::string(c.name) + std::to_string(n)), nullptr); });
         EXPECT_EQ(linesWith(lines, c.kind), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(linesWith(lines, ": " + std::to_string(n) + " " + c.kind), 1u) << ::testing::PrintToString(lines);
+        const int counted = encoding == Csb ? n * c.csbCalls : n;
+        EXPECT_EQ(linesWith(lines, ": " + std::to_string(counted) + " " + c.kind), 1u)
+            << ::testing::PrintToString(lines);
         // Drawn, the layouts say nothing more.
         lines = loggedLines([&] { kept.back()->visit(); });
         EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
@@ -229,10 +262,23 @@ TEST_P(LayoutKindLines, OneLineForTheFileWithTheCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LayoutKindLines,
-    ::testing::Combine(::testing::Values(Case{"scrollDirections", &scrollViews, "scroll view directions refused"},
-                                         Case{"listDirections", &listViews, "scroll view directions refused"},
-                                         Case{"ringedLayouts", &ringedLayouts, "relative layouts with children left"}),
-                       ::testing::Values(Json, Csb)),
+    ::testing::Combine(
+        ::testing::Values(
+            Case{"scrollDirections", &scrollViews, "scroll view directions refused"},
+            Case{"listDirections", &listViews, "scroll view directions refused"},
+            Case{"ringedLayouts", &ringedLayouts, "relative layouts with children left"},
+            Case{"layoutTypes", &outOfRange<kPanel, kLayoutType, 4>, "Layout::setLayoutType calls refused"},
+            Case{"colourTypes", &outOfRange<kPanel, kColorType, 3>, "Layout::setBackGroundColorType calls refused"},
+            Case{"listGravities", &outOfRange<kListView, kGravity, 6>, "ListView::setGravity calls refused"},
+            Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls kept as given", 2},
+            Case{"horizontalAlignments", &outOfRange<kLabel, kHAlignment, 3>,
+                 "Label::setTextHorizontalAlignment calls refused"},
+            Case{"verticalAlignments", &outOfRange<kLabel, kVAlignment, 3>,
+                 "Label::setTextVerticalAlignment calls refused"},
+            Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls kept as given", 2},
+            Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls kept as given",
+                 2}),
+        ::testing::Values(Json, Csb)),
     [](const ::testing::TestParamInfo<std::tuple<Case, Encoding>>& tested) {
         return std::string(std::get<0>(tested.param).name) + (std::get<1>(tested.param) == Json ? "Json" : "Csb");
     });

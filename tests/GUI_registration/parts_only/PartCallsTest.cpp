@@ -1,7 +1,7 @@
 // The less common calls of the library's published interface, made as a
 // program that knows only that interface makes them: a reader of its own
-// overriding the readers' entry points, the scroll direction as an int, the
-// matrix stack from a node's own visit, the support functions, the
+// overriding the readers' entry points, the scroll direction and the
+// widgets' other numbered choices as ints, the matrix stack from a node's own visit, the support functions, the
 // inflaters as plain functions, the text field's event type, an armature's
 // animation through the armature's header, and the script handler fields
 // of a node, a timer and the director.
@@ -10,16 +10,26 @@
 #include <rapidjson/document.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "basalt/basalt.h"
+#include "extensions/GUI/Button.h"
+#include "extensions/GUI/CheckBox.h"
 #include "extensions/GUI/ImageView.h"
+#include "extensions/GUI/Label.h"
+#include "extensions/GUI/Layout.h"
+#include "extensions/GUI/LayoutParameter.h"
 #include "extensions/GUI/ListView.h"
+#include "extensions/GUI/LoadingBar.h"
 #include "extensions/GUI/ObjectFactory.h"
 #include "extensions/GUI/ScrollView.h"
+#include "extensions/GUI/Slider.h"
 #include "extensions/GUI/TextField.h"
 #include "extensions/GUI/Widget.h"
 #include "extensions/studio/CCSGUIReader.h"
@@ -28,6 +38,7 @@
 #include "extensions/studio/armature/CCArmature.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "studio/DocTree.h"
+#include "support/GLTestSetup.h"
 #include "support/HeadlessGL.h"
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
@@ -160,6 +171,289 @@ TEST(PartCalls, ScrollDirectionsAreInts)
     }
     list->setDirection(2);
     EXPECT_EQ(list->getLayoutType(), ui::LAYOUT_LINEAR_HORIZONTAL);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+namespace {
+
+// A white w x h picture as a PNG file.
+bool writePicture(const std::string& path, int w, int h)
+{
+    std::vector<unsigned char> rgba((size_t)w * h * 4, 255);
+    CCImage image;
+    return image.initWithImageData(rgba.data(), (int)rgba.size(), CCImage::kFmtRawData, w, h) &&
+           image.saveToFile(path.c_str());
+}
+
+}  // namespace
+
+// The widgets' other numbered choices are plain ints too, written as a
+// program writes them, and the getters give them back as ints.
+TEST(PartCalls, NumberedChoicesAreInts)
+{
+    basalt::test::prepare2DProjection();
+    CCPoolManager::sharedPoolManager()->push();
+    basalt::test::TempDir dir;
+    ASSERT_TRUE(writePicture(dir.file("a.png"), 4, 2));
+    const std::string png = dir.file("a.png");
+    const char* a = png.c_str();
+
+    ui::Layout* layout = ui::Layout::create();
+    layout->setLayoutType(1);
+    layout->setBackGroundColorType(1);
+    layout->setBackGroundImage(a, 0);
+    EXPECT_EQ(layout->getLayoutType(), 1);
+    EXPECT_EQ(layout->getBackGroundColorType(), 1);
+    EXPECT_NE(layout->getBackGroundColorLayer(), nullptr);
+    EXPECT_TRUE(layout->getBackGroundImageTextureSize().equals(CCSizeMake(4, 2)));
+
+    ui::ListView* list = ui::ListView::create();
+    list->setGravity(0);
+    ui::Widget* item = ui::Widget::create();
+    list->pushBackCustomItem(item);
+    list->refreshView();
+    auto* itemParameter = static_cast<ui::LinearLayoutParameter*>(
+        item->getLayoutParameter(ui::LAYOUT_PARAMETER_LINEAR));
+    ASSERT_NE(itemParameter, nullptr);
+    EXPECT_EQ(itemParameter->getGravity(), ui::LINEAR_GRAVITY_LEFT);
+
+    ui::Label* label = ui::Label::create();
+    label->setTextHorizontalAlignment(1);
+    label->setTextVerticalAlignment(1);
+    EXPECT_EQ(label->getTextHorizontalAlignment(), 1);
+    EXPECT_EQ(label->getTextVerticalAlignment(), 1);
+    ui::TextField* field = ui::TextField::create();
+    field->setTextHorizontalAlignment(2);
+    field->setTextVerticalAlignment(2);
+    EXPECT_EQ(field->getTextFieldRenderer()->getHorizontalAlignment(), kCCTextAlignmentRight);
+    EXPECT_EQ(field->getTextFieldRenderer()->getVerticalAlignment(), kCCVerticalTextAlignmentBottom);
+
+    ui::LinearLayoutParameter* parameter = ui::LinearLayoutParameter::create();
+    parameter->setGravity(1);
+    EXPECT_EQ(parameter->getGravity(), 1);
+    ui::Widget* widget = ui::Widget::create();
+    widget->setSizeType(1);
+    widget->setPositionType(1);
+    EXPECT_EQ(widget->getSizeType(), 1);
+    EXPECT_EQ(widget->getPositionType(), 1);
+
+    ui::Button* button = ui::Button::create();
+    button->loadTextures(a, a, "", 0);
+    EXPECT_TRUE(button->isNormalTextureLoaded());
+    EXPECT_TRUE(button->isPressedTextureLoaded());
+    ui::CheckBox* box = ui::CheckBox::create();
+    box->loadTextures(a, a, a, a, a, 0);
+    EXPECT_TRUE(box->renderer(ui::CheckBox::kCrossDisabled)->getContentSize().equals(CCSizeMake(4, 2)));
+    ui::ImageView* image = ui::ImageView::create();
+    image->loadTexture(a, 0);
+    EXPECT_TRUE(image->getContentSize().equals(CCSizeMake(4, 2)));
+    ui::Slider* slider = ui::Slider::create();
+    slider->loadBarTexture(a, 0);
+    slider->loadSlidBallTextures(a, a, a, 0);
+    EXPECT_TRUE(slider->getVirtualRenderer()->getContentSize().equals(CCSizeMake(4, 2)));
+    ui::LoadingBar* bar = ui::LoadingBar::create();
+    bar->loadTexture(a, 0);
+    EXPECT_TRUE(bar->getContentSize().equals(CCSizeMake(4, 2)));
+
+    static_assert(std::is_same<decltype(layout->getLayoutType()), int>::value, "a layout type is an int");
+    static_assert(std::is_same<decltype(layout->getBackGroundColorType()), int>::value, "a colour type is an int");
+    static_assert(std::is_same<decltype(parameter->getGravity()), int>::value, "a gravity is an int");
+    static_assert(std::is_same<decltype(widget->getSizeType()), int>::value, "a size type is an int");
+    static_assert(std::is_same<decltype(widget->getPositionType()), int>::value, "a position type is an int");
+    static_assert(std::is_same<ui::TextureResType, int>::value, "an image source is an int");
+    static_assert(std::is_same<ui::ListViewGravity, int>::value, "a list's gravity is an int");
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+// A number a setter gives no meaning to is said in one line naming the
+// call and the number; the setter refuses it, the widget staying as it
+// was, or, when it stores whatever it is given (a linear gravity, a size
+// or position type), keeps it, and the widget lays out as for no choice.
+// Every number it names is taken without a line.
+TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
+{
+    basalt::test::HeadlessGL::instance().makeCurrent();
+    CCPoolManager::sharedPoolManager()->push();
+    ui::Layout* layout = ui::Layout::create();
+    ui::ScrollView* scroll = ui::ScrollView::create();
+    ui::ListView* list = ui::ListView::create();
+    ui::Label* label = ui::Label::create();
+    ui::TextField* field = ui::TextField::create();
+    ui::LinearLayoutParameter* parameter = ui::LinearLayoutParameter::create();
+    ui::Widget* widget = ui::Widget::create();
+    // A list's gravity shows in the parameter it gives a new item.
+    auto listGravity = [list] {
+        ui::Widget* item = ui::Widget::create();
+        list->pushBackCustomItem(item);
+        list->refreshView();
+        int gravity = static_cast<ui::LinearLayoutParameter*>(item->getLayoutParameter(ui::LAYOUT_PARAMETER_LINEAR))
+                          ->getGravity();
+        list->removeItem(list->getIndex(item));
+        return gravity;
+    };
+    const struct
+    {
+        const char* call;
+        std::function<void(int)> set;
+        std::function<int()> state;
+        int first, last;
+        bool stateIsTheValue;  // else the state is only compared
+        bool keeps = false;    // stores a number outside first..last as given
+    } cases[] = {
+        {"Layout::setLayoutType", [&](int v) { layout->setLayoutType(v); }, [&] { return layout->getLayoutType(); }, 0,
+         3, true},
+        {"Layout::setBackGroundColorType", [&](int v) { layout->setBackGroundColorType(v); },
+         [&] { return layout->getBackGroundColorType(); }, 0, 2, true},
+        {"ScrollView::setDirection", [&](int v) { scroll->setDirection(v); }, [&] { return scroll->getDirection(); }, 0,
+         3, true},
+        {"ListView::setGravity", [&](int v) { list->setGravity(v); }, listGravity, 0, 5, false},
+        {"Label::setTextHorizontalAlignment", [&](int v) { label->setTextHorizontalAlignment(v); },
+         [&] { return (int)label->getTextHorizontalAlignment(); }, 0, 2, true},
+        {"Label::setTextVerticalAlignment", [&](int v) { label->setTextVerticalAlignment(v); },
+         [&] { return (int)label->getTextVerticalAlignment(); }, 0, 2, true},
+        {"TextField::setTextHorizontalAlignment", [&](int v) { field->setTextHorizontalAlignment(v); },
+         [&] { return (int)field->getTextFieldRenderer()->getHorizontalAlignment(); }, 0, 2, true},
+        {"TextField::setTextVerticalAlignment", [&](int v) { field->setTextVerticalAlignment(v); },
+         [&] { return (int)field->getTextFieldRenderer()->getVerticalAlignment(); }, 0, 2, true},
+        {"LinearLayoutParameter::setGravity", [&](int v) { parameter->setGravity(v); },
+         [&] { return parameter->getGravity(); }, 0, 6, true, true},
+        {"Widget::setSizeType", [&](int v) { widget->setSizeType(v); }, [&] { return widget->getSizeType(); }, 0, 1,
+         true, true},
+        {"Widget::setPositionType", [&](int v) { widget->setPositionType(v); },
+         [&] { return widget->getPositionType(); }, 0, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        for (int v = c.first; v <= c.last; ++v) {
+            EXPECT_TRUE(basalt::test::loggedLines([&] { c.set(v); }).empty()) << v;
+            if (c.stateIsTheValue) {
+                EXPECT_EQ(c.state(), v);
+            }
+        }
+        c.set(1);
+        const int kept = c.state();
+        for (int bad : {c.first - 1, c.last + 1, INT_MIN, INT_MAX}) {
+            const auto lines = basalt::test::loggedLines([&] { c.set(bad); });
+            ASSERT_EQ(lines.size(), 1u) << bad;
+            EXPECT_NE(lines[0].find(c.call), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("(" + std::to_string(bad) + ")"), std::string::npos) << lines[0];
+            EXPECT_EQ(c.state(), c.keeps ? bad : kept) << bad;
+        }
+    }
+
+    // A kept number moves nothing when the parent lays its children out:
+    // the child keeps its size and position, as with no gravity.
+    for (int bad : {7, -1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        ui::Layout* parent = ui::Layout::create();
+        parent->setSize(CCSizeMake(100, 80));
+        parent->setLayoutType(ui::LAYOUT_LINEAR_HORIZONTAL);
+        ui::Widget* child = ui::Widget::create();
+        child->ignoreContentAdaptWithSize(false);
+        child->setSize(CCSizeMake(10, 20));
+        child->setPosition(ccp(3, 4));
+        child->setSizePercent(ccp(0.5f, 0.5f));
+        child->setPositionPercent(ccp(0.5f, 0.5f));
+        ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
+        basalt::test::loggedLines([&] {
+            linear->setGravity(bad);
+            child->setSizeType(bad);
+            child->setPositionType(bad);
+        });
+        child->setLayoutParameter(linear);
+        parent->addChild(child);
+        parent->onEnter();
+        child->updateSizeAndPosition();
+        parent->doLayout();
+        EXPECT_TRUE(child->getSize().equals(CCSizeMake(10, 20)));
+        EXPECT_FLOAT_EQ(child->getPosition().x, 5);   // left edge at 0, anchor in the middle
+        EXPECT_FLOAT_EQ(child->getPosition().y, 70);  // top edge at the top, as with no gravity
+        parent->onExit();
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+namespace {
+
+std::string sizeText(const CCSize& size)
+{
+    return std::to_string((int)size.width) + "x" + std::to_string((int)size.height);
+}
+
+}  // namespace
+
+// An image source other than a file (0) or a frame (1) is said in one line
+// by every image loader, the loaders of several images at once included;
+// the loader stores the name and the source and loads nothing, the widget
+// showing the image it showed, and a copy, loading what was stored, shows
+// none. A loader given no name says nothing and stores nothing.
+TEST(PartCalls, AnImageSourceOutsideItsValuesIsSaidAndLoadsNothing)
+{
+    basalt::test::prepare2DProjection();
+    CCPoolManager::sharedPoolManager()->push();
+    basalt::test::TempDir dir;
+    ASSERT_TRUE(writePicture(dir.file("a.png"), 4, 2));
+    ASSERT_TRUE(writePicture(dir.file("b.png"), 8, 6));
+    const std::string a = dir.file("a.png");
+    const std::string b = dir.file("b.png");
+
+    const struct
+    {
+        const char* call;
+        std::function<ui::Widget*()> make;
+        std::function<void(ui::Widget*, const char*, int)> load;
+        std::function<CCSize(ui::Widget*)> shown;
+    } cases[] = {
+        {"Layout::setBackGroundImage", [] { return ui::Layout::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::Layout*>(w)->setBackGroundImage(f, t); },
+         [](ui::Widget* w) { return static_cast<ui::Layout*>(w)->getBackGroundImageTextureSize(); }},
+        {"Button::loadTextures", [] { return ui::Button::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::Button*>(w)->loadTextures(f, f, f, t); },
+         [](ui::Widget* w) { return static_cast<ui::Button*>(w)->getPressedRenderer()->getContentSize(); }},
+        {"Button::loadTextureNormal", [] { return ui::Button::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::Button*>(w)->loadTextureNormal(f, t); },
+         [](ui::Widget* w) { return static_cast<ui::Button*>(w)->getNormalRenderer()->getContentSize(); }},
+        {"CheckBox::loadTextures", [] { return ui::CheckBox::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::CheckBox*>(w)->loadTextures(f, f, f, f, f, t); },
+         [](ui::Widget* w) { return static_cast<ui::CheckBox*>(w)->renderer(ui::CheckBox::kCross)->getContentSize(); }},
+        {"CheckBox::loadTextureFrontCross", [] { return ui::CheckBox::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::CheckBox*>(w)->loadTextureFrontCross(f, t); },
+         [](ui::Widget* w) { return static_cast<ui::CheckBox*>(w)->renderer(ui::CheckBox::kCross)->getContentSize(); }},
+        {"ImageView::loadTexture", [] { return ui::ImageView::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::ImageView*>(w)->loadTexture(f, t); },
+         [](ui::Widget* w) { return w->getContentSize(); }},
+        {"Slider::loadBarTexture", [] { return ui::Slider::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::Slider*>(w)->loadBarTexture(f, t); },
+         [](ui::Widget* w) { return w->getVirtualRenderer()->getContentSize(); }},
+        {"Slider::loadSlidBallTextures", [] { return ui::Slider::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::Slider*>(w)->loadSlidBallTextures(f, f, f, t); },
+         [](ui::Widget* w) {
+             CCNode* ball = static_cast<ui::Slider*>(w)->getBallNode();
+             return static_cast<CCNode*>(ball->getChildren()->objectAtIndex(0))->getContentSize();
+         }},
+        {"LoadingBar::loadTexture", [] { return ui::LoadingBar::create(); },
+         [](ui::Widget* w, const char* f, int t) { static_cast<ui::LoadingBar*>(w)->loadTexture(f, t); },
+         [](ui::Widget* w) { return w->getContentSize(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ui::Widget* widget = c.make();
+        c.load(widget, a.c_str(), 0);
+        ASSERT_EQ(sizeText(c.shown(widget)), "4x2");
+        for (int bad : {2, -1, INT_MAX}) {
+            c.load(widget, a.c_str(), 0);
+            EXPECT_TRUE(basalt::test::loggedLines([&] { c.load(widget, "", bad); }).empty()) << bad;
+            EXPECT_EQ(sizeText(c.shown(widget->clone())), "4x2") << bad;
+            const auto lines = basalt::test::loggedLines([&] { c.load(widget, b.c_str(), bad); });
+            ASSERT_EQ(lines.size(), 1u) << bad;
+            EXPECT_NE(lines[0].find(c.call), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("(" + std::to_string(bad) + ")"), std::string::npos) << lines[0];
+            EXPECT_EQ(sizeText(c.shown(widget)), "4x2") << bad;
+            ui::Widget* copy = nullptr;
+            basalt::test::loggedLines([&] { copy = widget->clone(); });
+            EXPECT_EQ(sizeText(c.shown(copy)), "0x0") << bad;
+        }
+    }
     CCPoolManager::sharedPoolManager()->pop();
 }
 
