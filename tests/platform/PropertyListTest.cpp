@@ -703,4 +703,3 @@ TEST(PropertyListDepthTest, TagsAreReadAsTheParserReadsThem)
         }
     }
 }
-

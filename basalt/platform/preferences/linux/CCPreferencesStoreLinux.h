@@ -130,6 +130,10 @@ private:
         Failed,  // the file could be neither linked nor renamed
     };
     Kept keepAside(Aside kind, std::string& said);
+    // When decoding the store written out would move more bytes than the
+    // reader accepts (kMaxXmlEntityMoves), refuses values read until it
+    // would not: the others' costliest first, the app's own last.
+    void refuseEntitiesPastTheBound();
     // When the store written out would take more than three quarters of the
     // bound, refuses values read until it takes half (the rest is room for
     // the settings the app makes later), the file as read kept beside it.
