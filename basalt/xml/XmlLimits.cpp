@@ -286,6 +286,11 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     return std::string();
 }
 
+unsigned long long ccXmlRunEntityMoves(const char* data, size_t length)
+{
+    return entityMoves(data, data + length);
+}
+
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why)
 {
     std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth),

@@ -113,6 +113,11 @@ int ccXmlElementDepth(const char* data, size_t length, int limit);
 // empty when it stays within them.
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit = kMaxXmlDepth);
 
+// What decoding one run of text (between two pieces of markup) moves, as
+// XmlShape::entityMoves counts it: for each '&', the bytes from it to the
+// run's end. For a writer to keep what it writes within kMaxXmlEntityMoves.
+unsigned long long ccXmlRunEntityMoves(const char* data, size_t length);
+
 // True when a document stays within the limits above, read with single or
 // double quotes; else false with the reason in *why when given.
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why = nullptr);

@@ -19,6 +19,7 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 
@@ -293,6 +294,62 @@ std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
     return sizes;
 }
 
+// What the reader moves to decode the entities of a text as the writer
+// writes it, escaped as escapedLength counts: the text is one run of the
+// file, between two tags.
+unsigned long long writtenEntityMoves(const char* text, size_t length)
+{
+    const char* end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == '&' || c == '<' || c == '>'; }) == end) {
+        return 0;
+    }
+    std::string escaped;
+    escaped.reserve(escapedLength(text, length, SIZE_MAX));
+    for (const char* p = text; p < end; ++p) {
+        if (*p == '&' || *p == '<' || *p == '>') {
+            escaped += *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : "&gt;";
+        } else {
+            escaped += *p;
+        }
+    }
+    return ccXmlRunEntityMoves(escaped.data(), escaped.size());
+}
+
+// The same for a dictionary entry written out: its key and every key and
+// string in its value, each a run of its own. Counted up to just past
+// kMaxXmlEntityMoves.
+unsigned long long entryEntityMoves(const char* key, plist_t value)
+{
+    unsigned long long moves = writtenEntityMoves(key, std::strlen(key));
+    std::vector<plist_t> pending{value};
+    while (!pending.empty() && moves <= kMaxXmlEntityMoves) {
+        plist_t node = pending.back();
+        pending.pop_back();
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            moves += text ? writtenEntityMoves(text, static_cast<size_t>(length)) : 0;
+            break;
+        }
+        case PLIST_ARRAY:
+            for (uint32_t n = 0; n < plist_array_get_size(node); ++n) {
+                pending.push_back(plist_array_get_item(node, n));
+            }
+            break;
+        case PLIST_DICT:
+            forEachEntry(node, [&](const char* entry, plist_t item) {
+                moves += writtenEntityMoves(entry, std::strlen(entry));
+                pending.push_back(item);
+                return true;
+            });
+            break;
+        default: break;
+        }
+    }
+    return moves;
+}
+
 // Whether a value holds a string with a zero character (U+0000) anywhere
 // in it. The store's one form on disk is XML, which has no way to write that
 // character, not even as a reference; and the property-list library copies
@@ -406,6 +463,40 @@ plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::strin
     return once;
 }
 
+// The order in which entries go: the others' costliest first, then the
+// app's own, costliest first (entries: each with own and a cost).
+template <typename Entries, typename Cost> std::vector<size_t> ownLastOrder(const Entries& entries, Cost cost)
+{
+    std::vector<size_t> order(entries.size());
+    for (size_t n = 0; n < entries.size(); ++n) {
+        order[n] = n;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return entries[a].own != entries[b].own ? !entries[a].own : cost(entries[a]) > cost(entries[b]);
+    });
+    return order;
+}
+
+// A copy of the dictionary without the entries that go (goes, in order),
+// copied into a new one: taking an entry out walks the dictionary's list,
+// and taking out thousands took seconds. The key of entry `first` in
+// *firstKey when it goes.
+plist_t withoutEntries(plist_t dict, const std::vector<bool>& goes, size_t first, std::string& firstKey)
+{
+    plist_t kept = plist_new_dict();
+    size_t n = 0;
+    forEachEntry(dict, [&](const char* key, plist_t value) {
+        if (!goes[n]) {
+            plist_dict_set_item(kept, key, plist_copy(value));
+        } else if (n == first) {
+            firstKey = key;
+        }
+        ++n;
+        return true;
+    });
+    return kept;
+}
+
 }  // namespace
 
 CCPreferencesStoreLinux::CCPreferencesStoreLinux(const std::string& path, size_t bound, CCOwnKeyTest isOwnKey)
@@ -489,6 +580,7 @@ void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize)
         }
         m_dirty = true;
     }
+    refuseEntitiesPastTheBound();
     // The values kept may still take most of the bound: trimmed then as any
     // store read (no second copy).
     refuseValuesPastTheBound();
@@ -635,6 +727,53 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound()
           total > m_bound ? "pass" : "take more than three quarters of", m_bound, m_bound / 2, kept.c_str());
 }
 
+void CCPreferencesStoreLinux::refuseEntitiesPastTheBound()
+{
+    struct Entry
+    {
+        unsigned long long moves;
+        bool own;
+    };
+    // Each entry counted up to just past the bound (one past it goes
+    // whatever its cost), so that the sum cannot overflow.
+    std::vector<Entry> entries;
+    unsigned long long left = 0;
+    forEachEntry(m_root, [&](const char* key, plist_t value) {
+        entries.push_back({std::min(entryEntityMoves(key, value), kMaxXmlEntityMoves + 1), isOwn(key)});
+        left += entries.back().moves;
+        return true;
+    });
+    if (left <= kMaxXmlEntityMoves) {
+        return;
+    }
+    // The others' costliest first, then the app's own, until the rest is
+    // within the bound.
+    const std::vector<size_t> order = ownLastOrder(entries, [](const Entry& entry) { return entry.moves; });
+    std::vector<bool> goes(entries.size());
+    size_t dropped = 0;
+    for (; dropped < order.size() && left > kMaxXmlEntityMoves; ++dropped) {
+        left -= entries[order[dropped]].moves;
+        goes[order[dropped]] = true;
+    }
+    std::string largest;
+    plist_t kept = withoutEntries(m_root, goes, order[0], largest);
+    plist_free(m_root);
+    m_root = kept;
+    m_dirty = true;
+    std::string copy;
+    if (m_keptAside.empty()) {
+        keepAside(Aside::Refused, copy);
+    } else {
+        copy = "kept as " + m_keptAside;
+    }
+    const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
+    CCLog("preferences: %s in %s refused%s: written out, its '&', '<' and '>' as entities would cost the reader more "
+          "than %llu bytes moved to decode, and the next launch would refuse the file; the other values are kept, "
+          "and the file as read is %s",
+          (dropped == 1 ? "value " + name : std::to_string(dropped) + " values").c_str(), m_path.c_str(),
+          (dropped == 1 ? std::string() : ", " + name + " the costliest").c_str(), kMaxXmlEntityMoves, copy.c_str());
+}
+
 bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t& dropped, std::string& largest)
 {
     struct Entry
@@ -653,13 +792,7 @@ bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t&
     // The others' largest first, then the app's own: a store of thousands
     // of small values dropped the player's score and flags first when the
     // others were shorter.
-    std::vector<size_t> order(entries.size());
-    for (size_t n = 0; n < entries.size(); ++n) {
-        order[n] = n;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return entries[a].own != entries[b].own ? !entries[a].own : entries[a].size > entries[b].size;
-    });
+    const std::vector<size_t> order = ownLastOrder(entries, [](const Entry& entry) { return entry.size; });
     std::vector<bool> goes(entries.size());
     dropped = 0;
     const auto mayGo = [&] { return dropped < order.size() && (ownToo || !entries[order[dropped]].own); };
@@ -685,22 +818,10 @@ bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t&
     } else {
         kept = "kept as " + m_keptAside;
     }
-    // What stays is copied into a new dictionary: taking an entry out walks
-    // the dictionary's list, and taking out thousands took seconds. The
-    // sizes were measured entry by entry; the store left is measured whole,
-    // and should it still pass half the bound, more go.
+    // The sizes were measured entry by entry; the store left is measured
+    // whole, and should it still pass half the bound, more go.
     for (;;) {
-        plist_t trimmed = plist_new_dict();
-        size_t n = 0;
-        forEachEntry(m_root, [&](const char* key, plist_t value) {
-            if (!goes[n]) {
-                plist_dict_set_item(trimmed, key, plist_copy(value));
-            } else if (n == order[0]) {
-                largest = key;
-            }
-            ++n;
-            return true;
-        });
+        plist_t trimmed = withoutEntries(m_root, goes, order[0], largest);
         const size_t left = writtenLength(trimmed, m_bound);
         if (left <= m_bound / 2 || !mayGo()) {
             plist_free(m_root);
