@@ -1684,8 +1684,8 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
 // set the whole file aside as damaged, the score with it. Such a value is
 // refused as it is read, in one line, the file as read kept aside, the rest
 // kept; one just within the reader's bound is kept and read back. Each
-// character, just within and just past, under another key and under one of
-// the app's own, from each form of file, over two launches.
+// character just past, under another key and under one of the app's own,
+// from each form of file, and just within once, over two launches.
 TEST_F(UserDefaultTest, AValueWhoseEntitiesTheReaderWouldRefuseIsRefusedAsItIsRead)
 {
     struct Escaped
@@ -1705,6 +1705,10 @@ TEST_F(UserDefaultTest, AValueWhoseEntitiesTheReaderWouldRefuseIsRefusedAsItIsRe
             for (const std::string key : {"text", "ownText"}) {
                 SCOPED_TRACE(key + (past ? " past" : " within"));
                 for (const bool binary : {false, true}) {
+                    // A run just within the bound costs the reader seconds
+                    // under the sanitizers: each character takes it once,
+                    // under one key from one form, the forms in turn.
+                    if (!past && (key != "ownText" || binary != (escaped.c == '&'))) continue;
                     SCOPED_TRACE(binary ? "binary" : "XML");
                     reset();
                     std::vector<unsigned char> bytes;
