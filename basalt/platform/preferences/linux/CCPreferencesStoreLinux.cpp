@@ -315,21 +315,19 @@ unsigned long long writtenEntityMoves(const char* text, size_t length)
     return ccXmlRunEntityMoves(escaped.data(), escaped.size());
 }
 
-// The same for a dictionary entry written out: its key and every key and
-// string in its value, each a run of its own. Counted up to just past
-// kMaxXmlEntityMoves.
-unsigned long long entryEntityMoves(const char* key, plist_t value)
+// Visits every string of a value and every key of its dictionaries, each
+// with its length, in no set order, until visit returns false.
+template <typename Visit> void forEachText(plist_t value, Visit visit)
 {
-    unsigned long long moves = writtenEntityMoves(key, std::strlen(key));
     std::vector<plist_t> pending{value};
-    while (!pending.empty() && moves <= kMaxXmlEntityMoves) {
+    while (!pending.empty()) {
         plist_t node = pending.back();
         pending.pop_back();
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            moves += text ? writtenEntityMoves(text, static_cast<size_t>(length)) : 0;
+            if (text && !visit(text, static_cast<size_t>(length))) return;
             break;
         }
         case PLIST_ARRAY:
@@ -337,16 +335,32 @@ unsigned long long entryEntityMoves(const char* key, plist_t value)
                 pending.push_back(plist_array_get_item(node, n));
             }
             break;
-        case PLIST_DICT:
+        case PLIST_DICT: {
+            bool more = true;
             forEachEntry(node, [&](const char* entry, plist_t item) {
-                moves += writtenEntityMoves(entry, std::strlen(entry));
+                more = visit(entry, std::strlen(entry));
                 pending.push_back(item);
-                return true;
+                return more;
             });
+            if (!more) return;
             break;
+        }
         default: break;
         }
     }
+}
+
+// The same for a dictionary entry written out: its key and every key and
+// string in its value, each a run of its own. Counted up to just past
+// kMaxXmlEntityMoves.
+unsigned long long entryEntityMoves(const char* key, plist_t value)
+{
+    unsigned long long moves = writtenEntityMoves(key, std::strlen(key));
+    if (moves > kMaxXmlEntityMoves) return moves;
+    forEachText(value, [&](const char* text, size_t length) {
+        moves += writtenEntityMoves(text, length);
+        return moves <= kMaxXmlEntityMoves;
+    });
     return moves;
 }
 
@@ -358,40 +372,12 @@ unsigned long long entryEntityMoves(const char* key, plist_t value)
 // raw zero byte in XML text). The string itself is read within its length.
 bool holdsAZero(plist_t value)
 {
-    std::vector<plist_t> pending{value};
-    while (!pending.empty()) {
-        plist_t node = pending.back();
-        pending.pop_back();
-        switch (plist_get_node_type(node)) {
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            if (text && strnlen(text, static_cast<size_t>(length)) < length) {
-                return true;
-            }
-            break;
-        }
-        case PLIST_ARRAY: {
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            for (plist_t item = nullptr; it;) {
-                plist_array_next_item(node, it, &item);
-                if (!item) break;
-                pending.push_back(item);
-            }
-            std::free(it);
-            break;
-        }
-        case PLIST_DICT:
-            forEachEntry(node, [&](const char*, plist_t item) {
-                pending.push_back(item);
-                return true;
-            });
-            break;
-        default: break;
-        }
-    }
-    return false;
+    bool zero = false;
+    forEachText(value, [&](const char* text, size_t length) {
+        zero = strnlen(text, length) < length;
+        return !zero;
+    });
+    return zero;
 }
 
 // What a store read keeps of the dictionary its file holds. A file may name
