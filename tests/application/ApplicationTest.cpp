@@ -597,7 +597,7 @@ TEST(DisplayOpeningOnSDL, AnUnknownVideoDriverIsSaidAsSuchAtOnce)
 
 // An X server on this machine's display :N (one held for it), on the
 // abstract socket that X clients try first, as far as a client's first words
-// go: it takes its first client and closes every later one unanswered, as
+// go: it takes its first client and ends every later one unanswered, as
 // one resetting does. For the first later one it notes whether the first
 // client was still connected when it came: an X server left with no client
 // resets.
@@ -615,6 +615,7 @@ public:
     {
         finish();
         if (m_first >= 0) close(m_first);
+        for (const int fd : m_later) close(fd);
     }
     // Serves no more (a last connection of its own ends the loop).
     void finish()
@@ -651,7 +652,11 @@ private:
             }
             if (m_first >= 0) {
                 if (later++ == 0) firstOpenWhenTheNextCame = connected(m_first);
-                close(client);
+                // Ended from this side only, what the client writes still
+                // taken: closed outright, a client still writing its first
+                // words was killed by the broken pipe now and then.
+                shutdown(client, SHUT_WR);
+                m_later.push_back(client);
                 continue;
             }
             // The client's first words (no key is offered), then a session.
@@ -670,6 +675,7 @@ private:
     basalt::test::HeldDisplay m_display;
     int m_number = -1;
     int m_first = -1;
+    std::vector<int> m_later;
     std::atomic<bool> m_finishing{false};
     std::thread m_thread;
 };
