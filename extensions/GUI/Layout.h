@@ -37,10 +37,13 @@ enum {
 };
 typedef int LayoutType;
 
-typedef enum {
+// How a clipping layout cuts what it draws: 0 by the stencil buffer, 1 by
+// the scissor box.
+enum {
     LAYOUT_CLIPPING_STENCIL,
     LAYOUT_CLIPPING_SCISSOR
-} LayoutClippingType;
+};
+typedef int LayoutClippingType;
 
 class Layout : public Widget
 {

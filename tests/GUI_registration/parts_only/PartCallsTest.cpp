@@ -202,8 +202,10 @@ TEST(PartCalls, NumberedChoicesAreInts)
     layout->setLayoutType(1);
     layout->setBackGroundColorType(1);
     layout->setBackGroundImage(a, 0);
+    layout->setClippingType(1);
     EXPECT_EQ(layout->getLayoutType(), 1);
     EXPECT_EQ(layout->getBackGroundColorType(), 1);
+    EXPECT_EQ(layout->getClippingType(), 1);
     EXPECT_NE(layout->getBackGroundColorLayer(), nullptr);
     EXPECT_TRUE(layout->getBackGroundImageTextureSize().equals(CCSizeMake(4, 2)));
 
@@ -257,6 +259,7 @@ TEST(PartCalls, NumberedChoicesAreInts)
 
     static_assert(std::is_same<decltype(layout->getLayoutType()), int>::value, "a layout type is an int");
     static_assert(std::is_same<decltype(layout->getBackGroundColorType()), int>::value, "a colour type is an int");
+    static_assert(std::is_same<decltype(layout->getClippingType()), int>::value, "a clipping type is an int");
     static_assert(std::is_same<decltype(parameter->getGravity()), int>::value, "a gravity is an int");
     static_assert(std::is_same<decltype(widget->getSizeType()), int>::value, "a size type is an int");
     static_assert(std::is_same<decltype(widget->getPositionType()), int>::value, "a position type is an int");
