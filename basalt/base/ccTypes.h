@@ -240,15 +240,17 @@ static const ccBlendFunc kCCBlendFuncDisable = {1, 0};
 
 // ------------------------------------------------------------- text
 
-// Horizontal alignment of labels, text rendering and label widgets.
-typedef enum {
+// Horizontal alignment of labels, text rendering and label widgets. Both
+// alignments hold any int: a label widget hands its renderer whatever
+// number it is given, and text rendering refuses one that is none of these.
+typedef enum : int {
     kCCTextAlignmentLeft = 0,
     kCCTextAlignmentCenter = 1,
     kCCTextAlignmentRight = 2,
 } CCTextAlignment;
 
 // Vertical alignment of labels, text rendering and label widgets.
-typedef enum {
+typedef enum : int {
     kCCVerticalTextAlignmentTop = 0,
     kCCVerticalTextAlignmentCenter = 1,
     kCCVerticalTextAlignmentBottom = 2,

@@ -78,10 +78,7 @@ CCSize Label::getTextAreaSize()
 
 void Label::setTextHorizontalAlignment(int alignment)
 {
-    if (!isNumberedChoice("Label::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft,
-                          kCCTextAlignmentRight)) {
-        return;
-    }
+    noticeNumberedChoice("Label::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft, kCCTextAlignmentRight);
     m_pLabelRenderer->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
     labelScaleChangedWithSize();
 }
@@ -93,10 +90,8 @@ CCTextAlignment Label::getTextHorizontalAlignment()
 
 void Label::setTextVerticalAlignment(int alignment)
 {
-    if (!isNumberedChoice("Label::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
-                          kCCVerticalTextAlignmentBottom)) {
-        return;
-    }
+    noticeNumberedChoice("Label::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
+                         kCCVerticalTextAlignmentBottom);
     m_pLabelRenderer->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
     labelScaleChangedWithSize();
 }

@@ -34,7 +34,9 @@ public:
     // 0 left, 1 centre, 2 right (the CCTextAlignment values).
     void setTextHorizontalAlignment(int alignment);
     CCTextAlignment getTextHorizontalAlignment();
-    // 0 top, 1 centre, 2 bottom (the CCVerticalTextAlignment values).
+    // 0 top, 1 centre, 2 bottom (the CCVerticalTextAlignment values). Any
+    // other number of either is handed to the renderer as given, said in
+    // one line: the text then renders empty.
     void setTextVerticalAlignment(int alignment);
     CCVerticalTextAlignment getTextVerticalAlignment();
     void setTouchScaleChangeEnabled(bool enabled) { m_bTouchScaleChangeEnabled = enabled; }

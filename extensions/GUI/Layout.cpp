@@ -150,9 +150,7 @@ void Layout::sortAllChildren()
 
 void Layout::setLayoutType(LayoutType type)
 {
-    if (!isNumberedChoice("Layout::setLayoutType", type, LAYOUT_ABSOLUTE, LAYOUT_RELATIVE)) {
-        return;
-    }
+    noticeNumberedChoice("Layout::setLayoutType", type, LAYOUT_ABSOLUTE, LAYOUT_RELATIVE);
     m_eLayoutType = type;
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_pWidgetChildren, obj)
@@ -676,6 +674,7 @@ void Layout::setClippingEnabled(bool enabled)
 
 void Layout::setClippingType(LayoutClippingType type)
 {
+    noticeNumberedChoice("Layout::setClippingType", type, LAYOUT_CLIPPING_STENCIL, LAYOUT_CLIPPING_SCISSOR);
     if (type == m_eClippingType) {
         return;
     }
@@ -700,8 +699,8 @@ void Layout::setStencilClippingSize(const CCSize&)
 
 void Layout::setBackGroundColorType(LayoutBackGroundColorType type)
 {
-    if (type == m_colorType ||
-        !isNumberedChoice("Layout::setBackGroundColorType", type, LAYOUT_COLOR_NONE, LAYOUT_COLOR_GRADIENT)) {
+    noticeNumberedChoice("Layout::setBackGroundColorType", type, LAYOUT_COLOR_NONE, LAYOUT_COLOR_GRADIENT);
+    if (type == m_colorType) {
         return;
     }
     if (m_pColorRender) {

@@ -70,6 +70,8 @@ public:
 
     virtual void setClippingEnabled(bool enabled);
     bool isClippingEnabled() const { return m_bClippingEnabled; }
+    // A type other than the four is kept as given: the layout then places
+    // none of its children.
     virtual void setLayoutType(LayoutType type);
     virtual LayoutType getLayoutType() const { return m_eLayoutType; }
     // Places the widget children by the layout type when they moved,
@@ -82,12 +84,15 @@ public:
     // 0 for a layout of another type.
     int tellUnplaceableChildren();
 
+    // A type other than the two is kept as given: clipping on, the layout
+    // then draws nothing.
     void setClippingType(LayoutClippingType type);
     LayoutClippingType getClippingType() const { return m_eClippingType; }
     // The clipping box in world points, cut to the clipping layouts above.
     const CCRect& getClippingRect();
 
-    // Background colour.
+    // Background colour. A type other than the three is kept as given and,
+    // like none, shows no colour.
     void setBackGroundColorType(LayoutBackGroundColorType type);
     LayoutBackGroundColorType getBackGroundColorType() const { return m_colorType; }
     void setBackGroundColor(const ccColor3B& color);

@@ -142,8 +142,8 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup)
 
 void ListView::setGravity(ListViewGravity gravity)
 {
-    if (gravity == m_eGravity ||
-        !isNumberedChoice("ListView::setGravity", gravity, LISTVIEW_GRAVITY_LEFT, LISTVIEW_GRAVITY_CENTER_VERTICAL)) {
+    noticeNumberedChoice("ListView::setGravity", gravity, LISTVIEW_GRAVITY_LEFT, LISTVIEW_GRAVITY_CENTER_VERTICAL);
+    if (gravity == m_eGravity) {
         return;
     }
     m_eGravity = gravity;

@@ -47,6 +47,8 @@ public:
     CCArray* getItems() { return m_pItems; }
     Widget* getItem(unsigned int index);
     int getIndex(Widget* item) const;
+    // A number none of the six is kept as given, said in one line: the
+    // items' gravities are then left as they are.
     void setGravity(ListViewGravity gravity);
     void setItemsMargin(float margin);
     float getItemsMargin() const { return m_fItemsMargin; }

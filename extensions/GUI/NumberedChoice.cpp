@@ -9,8 +9,8 @@ namespace basalt {
 namespace ui {
 
 namespace {
-// Says that value is outside first..last for call, the outcome ("refused",
-// "kept as given") in the file's summary or in a line of its own.
+// Says that value is outside first..last for call, with the outcome, in the
+// file's summary or in a line of its own.
 void sayOutside(const char* call, int value, int first, int last, const char* outcome)
 {
     const std::string range = std::to_string(first) + ".." + std::to_string(last);
@@ -20,15 +20,6 @@ void sayOutside(const char* call, int value, int first, int last, const char* ou
     }
 }
 }  // namespace
-
-bool isNumberedChoice(const char* call, int value, int first, int last)
-{
-    if (value >= first && value <= last) {
-        return true;
-    }
-    sayOutside(call, value, first, last, "refused");
-    return false;
-}
 
 void noticeNumberedChoice(const char* call, int value, int first, int last)
 {

@@ -622,9 +622,7 @@ Widget* ScrollView::createCloneInstance()
 
 void ScrollView::setDirection(ScrollViewDir dir)
 {
-    if (!isNumberedChoice("ScrollView::setDirection", dir, SCROLLVIEW_DIR_NONE, SCROLLVIEW_DIR_BOTH)) {
-        return;
-    }
+    noticeNumberedChoice("ScrollView::setDirection", dir, SCROLLVIEW_DIR_NONE, SCROLLVIEW_DIR_BOTH);
     m_eDirection = dir;
 }
 

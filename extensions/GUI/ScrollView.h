@@ -68,7 +68,8 @@ public:
     void onEnter() override;
     void update(float dt) override;
 
-    // A value outside 0..3 is refused with one line.
+    // A value outside 0..3 is kept as given, said in one line: the view
+    // then scrolls in no direction.
     virtual void setDirection(ScrollViewDir dir);
     ScrollViewDir getDirection() const { return m_eDirection; }
     Layout* getInnerContainer() const { return m_pInnerContainer; }

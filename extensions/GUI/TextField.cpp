@@ -209,18 +209,16 @@ void TextField::onEnter()
 
 void TextField::setTextHorizontalAlignment(int alignment)
 {
-    if (isNumberedChoice("TextField::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft,
-                         kCCTextAlignmentRight)) {
-        m_pTextFieldRenderer->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
-    }
+    noticeNumberedChoice("TextField::setTextHorizontalAlignment", alignment, kCCTextAlignmentLeft,
+                         kCCTextAlignmentRight);
+    m_pTextFieldRenderer->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
 }
 
 void TextField::setTextVerticalAlignment(int alignment)
 {
-    if (isNumberedChoice("TextField::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
-                         kCCVerticalTextAlignmentBottom)) {
-        m_pTextFieldRenderer->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
-    }
+    noticeNumberedChoice("TextField::setTextVerticalAlignment", alignment, kCCVerticalTextAlignmentTop,
+                         kCCVerticalTextAlignmentBottom);
+    m_pTextFieldRenderer->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
 }
 
 void TextField::setTouchSize(const CCSize& size)

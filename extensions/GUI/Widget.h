@@ -42,10 +42,8 @@ typedef enum {
 } WidgetType;
 
 // The widgets' numbered choices are plain ints, named by the constants
-// beside them; a number a setter gives no meaning to is said in one line,
-// and refused or, by the setters that store whatever they are given (a
-// size or position type, an image source, a linear gravity), kept
-// (extensions/GUI/NumberedChoice.h).
+// beside them; a number a setter gives no meaning to is said in one line
+// and stored, or handed on, as given (extensions/GUI/NumberedChoice.h).
 
 // Where a widget image comes from: 0 an image file, 1 a frame name in the
 // sprite-frame cache.

@@ -209,7 +209,8 @@ std::vector<Doc> ringedLayouts(int n)
     return layouts;
 }
 
-// Widgets giving a numbered choice no setter takes, through the key.
+// Widgets giving a numbered choice that its setter gives no meaning to,
+// through the key.
 template <const char* kClass, const char* kKey, int kFirst> std::vector<Doc> outOfRange(int n)
 {
     std::vector<Doc> widgets;
@@ -267,14 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
             Case{"scrollDirections", &scrollViews, "scroll view directions refused"},
             Case{"listDirections", &listViews, "scroll view directions refused"},
             Case{"ringedLayouts", &ringedLayouts, "relative layouts with children left"},
-            Case{"layoutTypes", &outOfRange<kPanel, kLayoutType, 4>, "Layout::setLayoutType calls refused"},
-            Case{"colourTypes", &outOfRange<kPanel, kColorType, 3>, "Layout::setBackGroundColorType calls refused"},
-            Case{"listGravities", &outOfRange<kListView, kGravity, 6>, "ListView::setGravity calls refused"},
+            Case{"layoutTypes", &outOfRange<kPanel, kLayoutType, 4>, "Layout::setLayoutType calls kept as given"},
+            Case{"colourTypes", &outOfRange<kPanel, kColorType, 3>,
+                 "Layout::setBackGroundColorType calls kept as given"},
+            Case{"listGravities", &outOfRange<kListView, kGravity, 6>, "ListView::setGravity calls kept as given"},
             Case{"linearGravities", &linearGravities, "LinearLayoutParameter::setGravity calls kept as given", 2},
             Case{"horizontalAlignments", &outOfRange<kLabel, kHAlignment, 3>,
-                 "Label::setTextHorizontalAlignment calls refused"},
+                 "Label::setTextHorizontalAlignment calls kept as given"},
             Case{"verticalAlignments", &outOfRange<kLabel, kVAlignment, 3>,
-                 "Label::setTextVerticalAlignment calls refused"},
+                 "Label::setTextVerticalAlignment calls kept as given"},
             Case{"sizeTypes", &outOfRange<kPanel, kSizeType, 2>, "Widget::setSizeType calls kept as given", 2},
             Case{"positionTypes", &outOfRange<kPanel, kPositionType, 2>, "Widget::setPositionType calls kept as given",
                  2}),

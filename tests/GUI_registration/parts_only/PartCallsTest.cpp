@@ -146,7 +146,8 @@ TEST(PartCalls, AReaderOfTheProgramsOwnIsCalledForEitherEncoding)
     CCPoolManager::sharedPoolManager()->pop();
 }
 
-// A direction is an int 0..3; a list view takes only the two linear ones.
+// A direction is an int 0..3, a scroll view keeping any other as given;
+// a list view takes only the two linear ones.
 TEST(PartCalls, ScrollDirectionsAreInts)
 {
     basalt::test::HeadlessGL::instance().makeCurrent();
@@ -159,7 +160,7 @@ TEST(PartCalls, ScrollDirectionsAreInts)
         ui::ScrollViewDir scroll;
         ui::ScrollViewDir list;
         size_t lines;
-    } cases[] = {{2, 2, 2, 0}, {0, 0, 2, 0}, {3, 3, 2, 0}, {1, 1, 1, 0}, {4, 1, 1, 1}, {-1, 1, 1, 1}};
+    } cases[] = {{2, 2, 2, 0}, {0, 0, 2, 0}, {3, 3, 2, 0}, {1, 1, 1, 0}, {4, 4, 1, 1}, {-1, -1, 1, 1}};
     for (const auto& c : cases) {
         const auto lines = basalt::test::loggedLines([&] {
             scroll->setDirection(c.set);
@@ -269,11 +270,10 @@ TEST(PartCalls, NumberedChoicesAreInts)
 }
 
 // A number a setter gives no meaning to is said in one line naming the
-// call and the number; the setter refuses it, the widget staying as it
-// was, or, when it stores whatever it is given (a linear gravity, a size
-// or position type), keeps it, and the widget lays out as for no choice.
-// Every number it names is taken without a line.
-TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
+// call and the number, and kept as given: read back, or, for a list's
+// gravity, shown as no gravity in the parameter a new item gets. Every
+// number it names is taken without a line.
+TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndKept)
 {
     basalt::test::HeadlessGL::instance().makeCurrent();
     CCPoolManager::sharedPoolManager()->push();
@@ -300,16 +300,19 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
         std::function<void(int)> set;
         std::function<int()> state;
         int first, last;
-        bool stateIsTheValue;  // else the state is only compared
-        bool keeps = false;    // stores a number outside first..last as given
+        bool stateIsTheValue;  // else it is shownForUnknown for a number outside first..last
+        int shownForUnknown = 0;
     } cases[] = {
         {"Layout::setLayoutType", [&](int v) { layout->setLayoutType(v); }, [&] { return layout->getLayoutType(); }, 0,
          3, true},
         {"Layout::setBackGroundColorType", [&](int v) { layout->setBackGroundColorType(v); },
          [&] { return layout->getBackGroundColorType(); }, 0, 2, true},
+        {"Layout::setClippingType", [&](int v) { layout->setClippingType(v); },
+         [&] { return layout->getClippingType(); }, 0, 1, true},
         {"ScrollView::setDirection", [&](int v) { scroll->setDirection(v); }, [&] { return scroll->getDirection(); }, 0,
          3, true},
-        {"ListView::setGravity", [&](int v) { list->setGravity(v); }, listGravity, 0, 5, false},
+        {"ListView::setGravity", [&](int v) { list->setGravity(v); }, listGravity, 0, 5, false,
+         ui::LINEAR_GRAVITY_NONE},
         {"Label::setTextHorizontalAlignment", [&](int v) { label->setTextHorizontalAlignment(v); },
          [&] { return (int)label->getTextHorizontalAlignment(); }, 0, 2, true},
         {"Label::setTextVerticalAlignment", [&](int v) { label->setTextVerticalAlignment(v); },
@@ -319,11 +322,11 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
         {"TextField::setTextVerticalAlignment", [&](int v) { field->setTextVerticalAlignment(v); },
          [&] { return (int)field->getTextFieldRenderer()->getVerticalAlignment(); }, 0, 2, true},
         {"LinearLayoutParameter::setGravity", [&](int v) { parameter->setGravity(v); },
-         [&] { return parameter->getGravity(); }, 0, 6, true, true},
+         [&] { return parameter->getGravity(); }, 0, 6, true},
         {"Widget::setSizeType", [&](int v) { widget->setSizeType(v); }, [&] { return widget->getSizeType(); }, 0, 1,
-         true, true},
+         true},
         {"Widget::setPositionType", [&](int v) { widget->setPositionType(v); },
-         [&] { return widget->getPositionType(); }, 0, 1, true, true},
+         [&] { return widget->getPositionType(); }, 0, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -333,14 +336,13 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
                 EXPECT_EQ(c.state(), v);
             }
         }
-        c.set(1);
-        const int kept = c.state();
-        for (int bad : {c.first - 1, c.last + 1, INT_MIN, INT_MAX}) {
+        for (int bad : {c.last + 1, c.first - 1, INT_MIN, INT_MAX}) {
+            c.set(1);
             const auto lines = basalt::test::loggedLines([&] { c.set(bad); });
             ASSERT_EQ(lines.size(), 1u) << bad;
             EXPECT_NE(lines[0].find(c.call), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find("(" + std::to_string(bad) + ")"), std::string::npos) << lines[0];
-            EXPECT_EQ(c.state(), c.keeps ? bad : kept) << bad;
+            EXPECT_EQ(c.state(), c.stateIsTheValue ? bad : c.shownForUnknown) << bad;
         }
     }
 
@@ -372,6 +374,181 @@ TEST(PartCalls, ANumberedChoiceOutsideItsValuesIsSaidAndRefusedOrKept)
         EXPECT_FLOAT_EQ(child->getPosition().x, 5);   // left edge at 0, anchor in the middle
         EXPECT_FLOAT_EQ(child->getPosition().y, 70);  // top edge at the top, as with no gravity
         parent->onExit();
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+namespace {
+
+// A renderer node that counts the times it is drawn.
+class CountedNode : public CCNode
+{
+public:
+    static CountedNode* create()
+    {
+        CountedNode* node = new CountedNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void visit() override
+    {
+        ++visits;
+        CCNode::visit();
+    }
+    int visits = 0;
+};
+
+// Draws node, which says nothing as it does.
+void drawQuietly(CCNode* node)
+{
+    EXPECT_TRUE(basalt::test::loggedLines([node] { node->visit(); }).empty());
+}
+
+}  // namespace
+
+// What reads a numbered choice kept as given takes it for no choice and
+// comes to no harm: a layout places none of its children, shows no
+// background colour and, clipping, draws nothing; a scroll view does not
+// move; a label or text field renders its text empty, and renders it
+// again once given an alignment it names.
+TEST(PartCalls, AKeptNumberedChoiceIsReadAsNoChoice)
+{
+    basalt::test::prepare2DProjection();
+    CCPoolManager::sharedPoolManager()->push();
+    auto quietly = [](const std::function<void()>& f) { basalt::test::loggedLines(f); };
+    // A text widget's renderer shows its text, or nothing.
+    auto textShown = [](CCNode* renderer) { return renderer->getContentSize().width > 0; };
+    const struct
+    {
+        const char* reader;
+        int last;  // the last number the setter names
+        std::function<void(int)> check;
+    } cases[] = {
+        {"a layout type", ui::LAYOUT_RELATIVE,
+         [&](int bad) {
+             ui::Layout* layout = ui::Layout::create();
+             layout->setSize(CCSizeMake(100, 80));
+             layout->setLayoutType(ui::LAYOUT_LINEAR_VERTICAL);
+             ui::Widget* child = ui::Widget::create();
+             child->ignoreContentAdaptWithSize(false);
+             child->setSize(CCSizeMake(10, 20));
+             layout->addChild(child);
+             child->setPosition(ccp(3, 4));
+             quietly([&] { layout->setLayoutType(bad); });
+             drawQuietly(layout);
+             EXPECT_TRUE(child->getPosition().equals(ccp(3, 4)));
+             layout->setLayoutType(ui::LAYOUT_LINEAR_VERTICAL);
+             drawQuietly(layout);
+             EXPECT_FALSE(child->getPosition().equals(ccp(3, 4))) << "placed again in a column";
+         }},
+        {"a background colour type", ui::LAYOUT_COLOR_GRADIENT,
+         [&](int bad) {
+             ui::Layout* layout = ui::Layout::create();
+             layout->setSize(CCSizeMake(100, 80));
+             for (int shown : {ui::LAYOUT_COLOR_SOLID, ui::LAYOUT_COLOR_GRADIENT}) {
+                 layout->setBackGroundColorType(shown);
+                 quietly([&] { layout->setBackGroundColorType(bad); });
+                 EXPECT_EQ(layout->getBackGroundColorLayer(), nullptr) << shown;
+                 EXPECT_EQ(layout->getBackGroundGradientLayer(), nullptr) << shown;
+                 layout->setBackGroundColorOpacity(100);
+                 layout->setBackGroundColor(ccc3(1, 2, 3));
+                 layout->setBackGroundColor(ccc3(1, 2, 3), ccc3(4, 5, 6));
+                 layout->setBackGroundColorVector(ccp(1, 0));
+                 drawQuietly(layout);
+             }
+             layout->setBackGroundColorType(ui::LAYOUT_COLOR_SOLID);
+             ASSERT_NE(layout->getBackGroundColorLayer(), nullptr);
+             EXPECT_EQ(layout->getBackGroundColorLayer()->getOpacity(), 100);
+         }},
+        {"a clipping type", ui::LAYOUT_CLIPPING_SCISSOR,
+         [&](int bad) {
+             ui::Layout* layout = ui::Layout::create();
+             layout->setSize(CCSizeMake(100, 80));
+             CountedNode* drawn = CountedNode::create();
+             layout->addNode(drawn);
+             ui::Layout* inner = ui::Layout::create();
+             inner->setSize(CCSizeMake(50, 40));
+             inner->setClippingEnabled(true);
+             inner->setClippingType(ui::LAYOUT_CLIPPING_SCISSOR);
+             layout->addChild(inner);
+             layout->setClippingEnabled(true);
+             quietly([&] { layout->setClippingType(bad); });
+             EXPECT_TRUE(layout->isClippingEnabled());
+             EXPECT_EQ(layout->getClippingStencil(), nullptr);
+             EXPECT_TRUE(inner->getClippingRect().equals(CCRectMake(0, 0, 50, 40)));
+             drawQuietly(layout);
+             EXPECT_EQ(drawn->visits, 0);
+             layout->setClippingEnabled(false);
+             drawQuietly(layout);
+             EXPECT_EQ(drawn->visits, 1);
+             layout->setClippingEnabled(true);
+             layout->setClippingType(ui::LAYOUT_CLIPPING_STENCIL);
+             EXPECT_NE(layout->getClippingStencil(), nullptr);
+         }},
+        {"a scroll direction", ui::SCROLLVIEW_DIR_BOTH,
+         [&](int bad) {
+             ui::ScrollView* scroll = ui::ScrollView::create();
+             scroll->setSize(CCSizeMake(100, 100));
+             scroll->setInnerContainerSize(CCSizeMake(200, 200));
+             quietly([&] { scroll->setDirection(bad); });
+             const CCPoint at = scroll->getInnerContainer()->getPosition();
+             // Up and to the left, which every direction but none follows.
+             scroll->scrollChildren(-20, 20);
+             scroll->setInnerContainerSize(CCSizeMake(300, 300));
+             EXPECT_TRUE(scroll->getInnerContainer()->getPosition().equals(at));
+             drawQuietly(scroll);
+         }},
+        {"a label's horizontal alignment", kCCTextAlignmentRight,
+         [&](int bad) {
+             for (bool adapts : {true, false}) {
+                 ui::Label* label = ui::Label::create();
+                 label->setText("Ab");
+                 label->ignoreContentAdaptWithSize(adapts);
+                 label->setSize(CCSizeMake(50, 20));
+                 quietly([&] { label->setTextHorizontalAlignment(bad); });
+                 EXPECT_FALSE(textShown(label->getVirtualRenderer())) << adapts;
+                 drawQuietly(label);
+                 label->setTextHorizontalAlignment(kCCTextAlignmentCenter);
+                 EXPECT_TRUE(textShown(label->getVirtualRenderer())) << adapts;
+             }
+         }},
+        {"a label's vertical alignment", kCCVerticalTextAlignmentBottom,
+         [&](int bad) {
+             for (bool adapts : {true, false}) {
+                 ui::Label* label = ui::Label::create();
+                 label->setText("Ab");
+                 label->ignoreContentAdaptWithSize(adapts);
+                 label->setSize(CCSizeMake(50, 20));
+                 quietly([&] { label->setTextVerticalAlignment(bad); });
+                 EXPECT_FALSE(textShown(label->getVirtualRenderer())) << adapts;
+                 drawQuietly(label);
+                 label->setTextVerticalAlignment(kCCVerticalTextAlignmentCenter);
+                 EXPECT_TRUE(textShown(label->getVirtualRenderer())) << adapts;
+             }
+         }},
+        {"a text field's alignments", kCCTextAlignmentRight,
+         [&](int bad) {
+             ui::TextField* field = ui::TextField::create();
+             field->setText("Ab");
+             quietly([&] { field->setTextHorizontalAlignment(bad); });
+             EXPECT_FALSE(textShown(field->getTextFieldRenderer()));
+             drawQuietly(field);
+             field->setTextHorizontalAlignment(kCCTextAlignmentCenter);
+             EXPECT_TRUE(textShown(field->getTextFieldRenderer()));
+             quietly([&] { field->setTextVerticalAlignment(bad); });
+             EXPECT_FALSE(textShown(field->getTextFieldRenderer()));
+             drawQuietly(field);
+             field->setTextVerticalAlignment(kCCVerticalTextAlignmentCenter);
+             EXPECT_TRUE(textShown(field->getTextFieldRenderer()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        for (int bad : {c.last + 1, -1, INT_MIN, INT_MAX}) {
+            SCOPED_TRACE(bad);
+            c.check(bad);
+        }
     }
     CCPoolManager::sharedPoolManager()->pop();
 }
