@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -609,6 +610,13 @@ TEST(ImageDecoding, EveryFormatGivesItsDecodingUpBetweenRowsWhenAsked)
     const size_t lossySize = WebPEncodeRGBA(opaque.data(), w, h, w * 4, 90, &lossy);
     const std::vector<unsigned char> lossyWebp(lossy, lossy + lossySize);
     WebPFree(lossy);
+    // Lossy with alpha: the extended header, the alpha chunk, the picture's.
+    // Its alpha flag cleared, the one-call decoder still reads the alpha.
+    const size_t alphaSize = WebPEncodeRGBA(noise.data(), w, h, w * 4, 90, &lossy);
+    std::vector<unsigned char> alphaFlagClear(lossy, lossy + alphaSize);
+    WebPFree(lossy);
+    ASSERT_EQ(0, std::memcmp(&alphaFlagClear[12], "VP8X", 4));
+    alphaFlagClear[20] = static_cast<unsigned char>(alphaFlagClear[20] & ~0x10);
     struct Case
     {
         const char* what;
@@ -625,6 +633,7 @@ TEST(ImageDecoding, EveryFormatGivesItsDecodingUpBetweenRowsWhenAsked)
          h},
         {"lossless webp", webpBytes(noise, w, h), 10},
         {"lossy webp", lossyWebp, 4},
+        {"lossy webp, its alpha flag clear", alphaFlagClear, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -724,7 +733,30 @@ std::vector<unsigned char> bitstream(const std::vector<unsigned char>& simple)
     return std::vector<unsigned char>(simple.begin() + 20, simple.begin() + 20 + static_cast<long>(size));
 }
 
-// The extended header: the flags (0x10 alpha) and the canvas.
+// The whole chunk (header, data and padding) of a tag in an encoder's file.
+std::vector<unsigned char> chunkIn(const std::vector<unsigned char>& file, const char* tag)
+{
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const size_t onDisk = (8 + le32At(file, at + 4) + 1) & ~size_t(1);
+        if (std::memcmp(&file[at], tag, 4) == 0) {
+            return std::vector<unsigned char>(file.begin() + static_cast<long>(at),
+                                              file.begin() + static_cast<long>(at + onDisk));
+        }
+        at += onDisk;
+    }
+    ADD_FAILURE() << "the encoder wrote no " << tag << " chunk";
+    return {};
+}
+
+std::vector<unsigned char> joined(std::initializer_list<std::vector<unsigned char>> parts)
+{
+    std::vector<unsigned char> out;
+    for (const std::vector<unsigned char>& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The extended header: the flags (0x20 ICC profile, 0x10 alpha, 0x08 Exif)
+// and the canvas.
 std::vector<unsigned char> vp8x(unsigned char flags, int width, int height)
 {
     std::vector<unsigned char> data = {flags, 0, 0, 0};
@@ -749,7 +781,9 @@ std::vector<unsigned char> lossy(const std::vector<unsigned char>& rgba, int wid
 // The image face decodes a WebP one way whether or not its caller can stop
 // it: over the container's shapes (simple lossy and lossless, extended with
 // or without alpha and with a chunk the decoder skips, the picture's data
-// straight after "WEBP" with no chunk header, a canvas wider than the
+// straight after "WEBP" with no chunk header, an alpha chunk with the
+// extended header's alpha flag set or clear, beside an ICC profile, Exif or
+// an unknown chunk, or before lossless data, a canvas wider than the
 // picture and an animation, small and larger than one
 // piece fed to the incremental decoder) and each one cut short, its sizes
 // promising more or less than there is, a byte of it damaged, or followed
@@ -791,6 +825,31 @@ TEST(ImageDecoding, AWebpDecodesAlikeWhetherOrNotItCanBeStopped)
         shapes.push_back({"extended, a chunk skipped " + size, riff(skipped), true});
         shapes.push_back({"lossless data after WEBP " + size, riff(vp8l), true});
         shapes.push_back({"lossy data after WEBP " + size, riff(vp8), true});
+        // An alpha chunk the one-call decoder reads whatever the extended
+        // header's flags say and wherever it lies before the picture's
+        // chunk; before lossless data, which has its own alpha, it is read
+        // past.
+        const std::vector<unsigned char> alph = chunkIn(lossyAlpha, "ALPH"), vp8Chunk = chunkIn(lossyAlpha, "VP8 ");
+        const std::vector<unsigned char> iccp = chunk("ICCP", std::vector<unsigned char>(40, 7));
+        const std::vector<unsigned char> exif = chunk("EXIF", {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0});
+        for (unsigned char alphaFlag : {0x10, 0x00}) {
+            const std::string flag = alphaFlag ? ", alpha flag set " : ", alpha flag clear ";
+            if (!alphaFlag) {
+                // With the flag set, the encoder's own file.
+                shapes.push_back(
+                    {"alpha chunk" + flag + size, riff(joined({vp8x(alphaFlag, side, sideH), alph, vp8Chunk})), true});
+            }
+            shapes.push_back({"alpha chunk, ICC profile" + flag + size,
+                              riff(joined({vp8x(alphaFlag | 0x20, side, sideH), iccp, alph, vp8Chunk})), true});
+            shapes.push_back({"alpha chunk, Exif after the picture" + flag + size,
+                              riff(joined({vp8x(alphaFlag | 0x08, side, sideH), alph, vp8Chunk, exif})), true});
+            shapes.push_back({"alpha chunk, ICC profile and Exif" + flag + size,
+                              riff(joined({vp8x(alphaFlag | 0x28, side, sideH), iccp, alph, vp8Chunk, exif})), true});
+            shapes.push_back({"an unknown chunk between alpha and picture" + flag + size,
+                              riff(joined({vp8x(alphaFlag, side, sideH), alph, extra, vp8Chunk})), true});
+            shapes.push_back({"alpha chunk before lossless data" + flag + size,
+                              riff(joined({vp8x(alphaFlag, side, sideH), alph, image})), true});
+        }
         // Containers the demuxer takes but a plain decoding refuses: a
         // canvas wider than the picture, and an animation of one frame
         // covering its canvas.

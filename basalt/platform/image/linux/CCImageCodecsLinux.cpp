@@ -602,11 +602,16 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
     if (!options.stopRequested) {
         status = WebPDecode(data, length, &config);
     } else {
-        // libwebp's demuxer reads the container, whole: a file it takes
-        // gives the picture's own data (with its alpha chunk), which the
-        // incremental decoder reads as the one-call decoder reads the file.
-        // What it refuses (a size past the file's end, picture data with no
-        // chunk header), an animation, or a frame other than the whole
+        // libwebp's demuxer checks the container, whole: a file it takes
+        // holds one still picture covering the canvas, every size in it
+        // within the file. The incremental decoder is then given the file
+        // itself, not the demuxer's frame: it reads the chunks as the
+        // one-call decoder does, taking an alpha chunk whatever the
+        // extended header's alpha flag says, where the demuxer leaves the
+        // alpha out of the frame when the flag is clear. What the demuxer
+        // refuses (a size past the file's end, picture data with no chunk
+        // header, a chunk between the alpha and the picture's, alpha before
+        // lossless data), an animation, or a frame other than the whole
         // canvas, the one-call decoder decides over the file, as a plain
         // decoding does.
         const WebPData file = {data, length};
@@ -623,17 +628,15 @@ bool decodeWebp(const unsigned char* data, size_t length, const CCImageDecodeOpt
         } else {
             // The same bytes, a longer run of them each time: the decoder
             // keeps what it decoded and reads on from there.
-            const unsigned char* bytes = frame.fragment.bytes;
-            const size_t count = frame.fragment.size;
-            const size_t piece = std::max(kWebpSmallestPiece, count / kWebpPieces);
+            const size_t piece = std::max(kWebpSmallestPiece, length / kWebpPieces);
             status = VP8_STATUS_SUSPENDED;
-            for (size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < count;) {
+            for (size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < length;) {
                 if (stopAsked(options)) {
                     stopped = true;
                     break;
                 }
-                fed = std::min(count, fed + piece);
-                status = WebPIUpdate(decoder, bytes, fed);
+                fed = std::min(length, fed + piece);
+                status = WebPIUpdate(decoder, data, fed);
             }
             WebPIDelete(decoder);
         }
