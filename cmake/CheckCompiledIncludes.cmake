@@ -30,6 +30,10 @@
 # with nothing compiled does no work for it. A break fails the step,
 # naming the file, the header and the source that was being compiled.
 #
+# What no source of a library includes is read too: every public header is
+# compiled alone (basalt_compile_headers_alone), a translation unit of its
+# own, and judged as a source of its library is.
+#
 # As a script (cmake -P), for one library:
 #   -DSOURCE_ROOT=<tree> -DOBJECTS=<file: its objects, one a line>
 #   -DFOLDERS=<file: the include folders, one a line> -DSTAMP=<file written

@@ -5,9 +5,9 @@
 # of their files: the copy passes as it is, and fails naming each upward
 # include planted in it. And the build's check of the backend rule
 # (cmake/CheckCompiledIncludes.cmake): a small project whose library holds
-# one planted source a case, built as the engine's neutral libraries are
-# (Release, a flag of its own in CMAKE_CXX_FLAGS), with Ninja and with
-# make. Run by CTest:
+# one planted source or public header a case, built as the engine's
+# neutral libraries are (Release, a flag of its own in CMAKE_CXX_FLAGS, each
+# public header compiled alone), with Ninja and with make. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -DCXX=<C++ compiler> -P LayeringCheck.cmake
 # The check ends the configuration on a break, so the copies are checked
 # each in a cmake of its own (this script again, with TREE set). The
