@@ -30,6 +30,10 @@
 # with nothing compiled does no work for it. A break fails the step,
 # naming the file, the header and the source that was being compiled.
 #
+# What no source of a library includes is read too: every public header is
+# compiled alone (basalt_compile_headers_alone), a translation unit of its
+# own, and judged as a source of its library is.
+#
 # As a script (cmake -P), for one library:
 #   -DSOURCE_ROOT=<tree> -DOBJECTS=<file: its objects, one a line>
 #   -DFOLDERS=<file: the include folders, one a line> -DSTAMP=<file written
@@ -195,8 +199,14 @@ function(basalt_judge_compiled_headers source_root folders out)
     set(refusal "${refusal_${key}}")
     if(refusal)
       set(said "${includer_rel}: opens ${refusal}")
-      file(RELATIVE_PATH tu ${source_root} ${source})
-      if(NOT includer_rel STREQUAL tu)
+      # A header compiled alone is named as such, not by its generated
+      # source (basalt_compile_headers_alone).
+      if(source MATCHES "/headers-alone/[^/]+/(.+)\\.cpp$")
+        set(tu "${CMAKE_MATCH_1} alone")
+      else()
+        file(RELATIVE_PATH tu ${source_root} ${source})
+      endif()
+      if(NOT includer_rel STREQUAL tu AND NOT "${includer_rel} alone" STREQUAL tu)
         string(APPEND said ", read compiling ${tu}")
       endif()
       list(APPEND violations "${said}")
@@ -205,37 +215,83 @@ function(basalt_judge_compiled_headers source_root folders out)
   set(${out} ${violations} PARENT_SCOPE)
 endfunction()
 
+# The step that judges the header lists of a target's objects (compiled
+# with -H), in the target TARGET_checked, which compiled_includes waits for:
+# each target's step on its own, so that one that fails to compile or is
+# refused hides no other's refusals.
+function(basalt_judge_compiled_objects target)
+  set(folder ${PROJECT_BINARY_DIR}/compiled-includes)
+  target_compile_options(${target} PRIVATE -H)
+  # The folders its compiles search: the target's own, then the
+  # compiler's.
+  set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  set(implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} ${CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(REMOVE_DUPLICATES implicit)
+  list(JOIN implicit "\n" implicit)
+  file(GENERATE OUTPUT ${folder}/${target}.folders
+       CONTENT "$<$<BOOL:${includes}>:$<JOIN:${includes},\n>\n>${implicit}\n")
+  file(GENERATE OUTPUT ${folder}/${target}.objects CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+  set(checked ${folder}/${target}.checked)
+  add_custom_command(
+    OUTPUT ${checked}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DOBJECTS=${folder}/${target}.objects
+            -DFOLDERS=${folder}/${target}.folders -DSTAMP=${checked} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
+    DEPENDS $<TARGET_OBJECTS:${target}> ${folder}/${target}.objects ${folder}/${target}.folders
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayering.cmake
+    COMMENT "Checking the headers the sources of ${target} read"
+    VERBATIM)
+  add_custom_target(${target}_checked DEPENDS ${checked})
+  add_dependencies(${target}_checked ${target})
+  add_dependencies(compiled_includes ${target}_checked)
+endfunction()
+
 # Adds the check of the given targets (the neutral libraries): their
 # sources compiled with -H, and a step per target after its objects, all
 # in the target compiled_includes, part of the default build.
 function(basalt_add_compiled_includes_check)
-  set(stamps)
-  set(folder ${PROJECT_BINARY_DIR}/compiled-includes)
+  add_custom_target(compiled_includes ALL)
   foreach(target ${ARGN})
-    target_compile_options(${target} PRIVATE -H)
-    # The folders its compiles search: the target's own, then the
-    # compiler's.
-    set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-    set(implicit ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} ${CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES})
-    list(REMOVE_DUPLICATES implicit)
-    list(JOIN implicit "\n" implicit)
-    file(GENERATE OUTPUT ${folder}/${target}.folders
-         CONTENT "$<$<BOOL:${includes}>:$<JOIN:${includes},\n>\n>${implicit}\n")
-    file(GENERATE OUTPUT ${folder}/${target}.objects CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
-    set(stamp ${folder}/${target}.checked)
-    add_custom_command(
-      OUTPUT ${stamp}
-      COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DOBJECTS=${folder}/${target}.objects
-              -DFOLDERS=${folder}/${target}.folders -DSTAMP=${stamp} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
-      DEPENDS $<TARGET_OBJECTS:${target}> ${folder}/${target}.objects ${folder}/${target}.folders
-              ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCompiledIncludes.cmake
-              ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayering.cmake
-      COMMENT "Checking the headers the sources of ${target} read"
-      VERBATIM)
-    list(APPEND stamps ${stamp})
+    basalt_judge_compiled_objects(${target})
   endforeach()
-  add_custom_target(compiled_includes ALL DEPENDS ${stamps})
-  add_dependencies(compiled_includes ${ARGN})
+endfunction()
+
+# Compiles each of the given headers (paths from the source root) alone,
+# in the object library "target", as a source of the library is compiled
+# (its include folders, definitions and options; what it links, private or
+# not), and judges what each compile opened as the sources are judged, in
+# the target compiled_includes (call basalt_add_compiled_includes_check
+# first). Each
+# header is a translation unit of its own, a generated one-line source:
+# a header that leans on an include made before it fails to compile, and
+# one that reaches the backend is refused whether or not a source of the
+# library includes it (the umbrella header, which no source does).
+function(basalt_compile_headers_alone target library)
+  if(NOT ARGN)
+    return()
+  endif()
+  set(folder ${PROJECT_BINARY_DIR}/headers-alone/${target})
+  set(sources)
+  foreach(header ${ARGN})
+    set(source ${folder}/${header}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${target} OBJECT ${sources})
+  get_target_property(libraries ${library} LINK_LIBRARIES)
+  if(NOT libraries)
+    set(libraries)
+  endif()
+  target_link_libraries(${target} PRIVATE ${library} ${libraries})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(values ${library} ${property})
+    if(values)
+      list(REMOVE_ITEM values -H)
+      set_property(TARGET ${target} APPEND PROPERTY ${property} ${values})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  basalt_judge_compiled_objects(${target})
 endfunction()
 
 # As a script: one library.

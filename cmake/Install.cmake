@@ -41,6 +41,24 @@ if(BASALT_INSTALLED_LINK_OPTIONS)
   target_link_options(basalt_engine INTERFACE $<INSTALL_INTERFACE:${BASALT_INSTALLED_LINK_OPTIONS}>)
 endif()
 
+# The public headers, from the source root: every .h below the folders of
+# the engine (its backend's included), the sound engine and the
+# extensions. The install rules below install them; the build compiles
+# each alone and judges what it opened (CMakeLists.txt,
+# cmake/CheckCompiledIncludes.cmake).
+set(BASALT_PUBLIC_HEADER_FOLDERS basalt)
+foreach(part audio extensions)
+  if(TARGET basalt_${part})
+    list(APPEND BASALT_PUBLIC_HEADER_FOLDERS ${part})
+  endif()
+endforeach()
+set(BASALT_PUBLIC_HEADERS)
+foreach(folder ${BASALT_PUBLIC_HEADER_FOLDERS})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  list(SORT headers)
+  list(APPEND BASALT_PUBLIC_HEADERS ${headers})
+endforeach()
+
 # A game that builds the engine from its source tree (add_subdirectory) links
 # it into its own program and installs that alone, unless it asks for the
 # engine's files too (BASALT_INSTALL, on for the tree built by itself).
@@ -73,11 +91,14 @@ function(basalt_pkg_requires out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-install(DIRECTORY basalt/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/basalt FILES_MATCHING PATTERN "*.h")
-foreach(part audio extensions)
-  if(TARGET basalt_${part})
-    install(DIRECTORY ${part}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/basalt/${part} FILES_MATCHING PATTERN "*.h")
+# The engine's headers go to include/basalt/, the others' below it
+# (include/basalt/audio/...), each in the folder it has in the tree.
+foreach(header ${BASALT_PUBLIC_HEADERS})
+  get_filename_component(folder ${header} DIRECTORY)
+  if(NOT folder MATCHES "^basalt(/|$)")
+    set(folder basalt/${folder})
   endif()
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
 endforeach()
 install(TARGETS ${BASALT_EXPORTED} EXPORT basaltTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 

@@ -5,9 +5,9 @@
 # of their files: the copy passes as it is, and fails naming each upward
 # include planted in it. And the build's check of the backend rule
 # (cmake/CheckCompiledIncludes.cmake): a small project whose library holds
-# one planted source a case, built as the engine's neutral libraries are
-# (Release, a flag of its own in CMAKE_CXX_FLAGS), with Ninja and with
-# make. Run by CTest:
+# one planted source or public header a case, built as the engine's
+# neutral libraries are (Release, a flag of its own in CMAKE_CXX_FLAGS, each
+# public header compiled alone), with Ninja and with make. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -DCXX=<C++ compiler> -P LayeringCheck.cmake
 # The check ends the configuration on a break, so the copies are checked
 # each in a cmake of its own (this script again, with TREE set). The
@@ -111,11 +111,16 @@ return()
 endif()
 
 # The backend rule, judged by the build on what each compile opened
-# (cmake/CheckCompiledIncludes.cmake): NAME | the source planted | its text
-# | a header it includes, or "-" | the header's text | "passes", or the one
-# refusal the build must give for the file (a regular expression). Each
-# case is a source of its own in a small project whose library is built as
-# the engine's neutral ones are; a source's folder says what it is. Every
+# (cmake/CheckCompiledIncludes.cmake): NAME | the source planted, or "-" |
+# its text | a header it includes, or "-" | the header's text | "passes",
+# "does not compile alone" (the header), or the one refusal the build must
+# give for the files (a regular expression). Each case is a source of its
+# own in a small project whose library is built as the engine's neutral
+# ones are; a source's folder says what it is. Every .h of the library's
+# folders is a public header, compiled alone as the engine's are, a
+# library's headers apart from another's (a header that does not compile
+# alone stops the check of its own library's only): a case with no source
+# plants one that nothing includes. Every
 # way of writing an include that the spelling cannot tell from a harmless
 # one: #import, quoted system names, a header of another extension, a macro,
 # a comment or a line splice before it; folders called linux/ that are not
@@ -131,6 +136,7 @@ set(files basalt/platform/files)
 # what the preprocessor skips. Built with Ninja and with make.
 set(command_cases
   "#import|${files}/CCFileImport.cpp|#import <unistd.h>|-||${files}/CCFileImport.cpp: opens unistd.h ${refused}"
+  "a codec in the umbrella header, which no source includes|-||basalt/basalt.h|#include \"basalt/base/CCObject.h\"\n#include <png.h>|basalt/basalt.h: ${codec}"
   "a macro include under #ifdef NDEBUG|${image}/CCImageRelease.cpp|#ifdef NDEBUG\n#define BASALT_CODEC <png.h>\n#include BASALT_CODEC\n#endif|-||${image}/CCImageRelease.cpp: ${codec}"
   "an include a flag of CMAKE_CXX_FLAGS switches on|basalt/support/ZipFlags.cpp|#ifdef BASALT_PLANTED_FLAG\n#include <sys/socket.h>\n#endif|-||basalt/support/ZipFlags.cpp: opens sys/socket.h ${refused}"
   "an include under #if 0|basalt/view/CCEGLViewWindows.cpp|#if 0\n#include <windows.h>\n#endif|-||passes"
@@ -159,6 +165,8 @@ set(compiled_cases
   "a line splice before include|${image}/CCImageSplice.cpp|#\\\ninclude <png.h>|-||${image}/CCImageSplice.cpp: ${codec}"
   "a line splice inside include|basalt/support/ZipSplice.cpp|#inc\\\nlude <sys/socket.h>|-||basalt/support/ZipSplice.cpp: opens sys/socket.h ${refused}"
   "SDL in the view's face|basalt/view/CCEGLViewProtocol.cpp|#include <SDL2/SDL_version.h>|-||basalt/view/CCEGLViewProtocol.cpp: opens SDL2/SDL_version.h \\(SDL, ${outside}\\)"
+  "SDL in a public header no source includes|-||audio/device/SoundWindow.h|#include <SDL2/SDL_version.h>|audio/device/SoundWindow.h: opens SDL2/SDL_version.h \\(SDL, ${outside}\\)"
+  "a public header that leans on an include made before it|extensions/network/CCHttpNames.cpp|#include <string>\n#include \"extensions/network/CCHttpNames.h\"|extensions/network/CCHttpNames.h|inline void httpName(std::string = {}) {}|does not compile alone"
   "SDL in the app|app/base/AppSDL.cpp|#include <SDL2/SDL_version.h>|-||app/base/AppSDL.cpp: opens SDL2/SDL_version.h \\(SDL, ${outside}\\)"
   "the sound engine's dependency elsewhere|basalt/support/ZipAL.cpp|#include <AL/al.h>|-||basalt/support/ZipAL.cpp: opens AL/al.h ${refused}"
   "the HTTP client's dependency in the app|app/base/AppCurl.cpp|#include <curl/curl.h>|-||app/base/AppCurl.cpp: opens curl/curl.h ${refused}"
@@ -202,8 +210,10 @@ function(build_planted generator folder)
   set(sources)
   foreach(case ${ARGN})
     case_fields("${case}")
-    file(WRITE ${tree}/${source} "${text}\n")
-    list(APPEND sources ${source})
+    if(NOT source STREQUAL "-")
+      file(WRITE ${tree}/${source} "${text}\n")
+      list(APPEND sources ${source})
+    endif()
     if(NOT header STREQUAL "-")
       file(WRITE ${tree}/${header} "#pragma once\n${header_text}\n")
     endif()
@@ -215,7 +225,11 @@ function(build_planted generator folder)
        "include(${SOURCE}/cmake/Warnings.cmake)\ninclude(${SOURCE}/cmake/CheckCompiledIncludes.cmake)\n"
        "add_library(neutral STATIC\n  ${sources})\n"
        "target_include_directories(neutral PRIVATE \${PROJECT_SOURCE_DIR})\n"
-       "basalt_add_compiled_includes_check(neutral)\n")
+       "basalt_add_compiled_includes_check(neutral)\n"
+       "foreach(folder basalt audio extensions)\n"
+       "  file(GLOB_RECURSE public RELATIVE \${PROJECT_SOURCE_DIR} \${PROJECT_SOURCE_DIR}/\${folder}/*.h)\n"
+       "  basalt_compile_headers_alone(\${folder}_headers neutral \${public})\n"
+       "endforeach()\n")
   set(launcher)
   if(CCACHE)
     set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE})
@@ -228,7 +242,13 @@ function(build_planted generator folder)
     set(${folder}_failures 1 PARENT_SCOPE)
     return()
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} -j 2
+  # On past a failed compile, so that a header that does not compile alone
+  # hides no other case.
+  set(keep_going -k)
+  if(generator STREQUAL "Ninja")
+    set(keep_going -k 0)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} -j 2 -- ${keep_going}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
   # The refusals, each "FILE: opens ..." on a line of its own.
   string(REGEX MATCHALL "[^\n]+: opens [^\n]+" refusals "${out}")
@@ -236,6 +256,10 @@ function(build_planted generator folder)
   set(failed 0)
   foreach(case ${ARGN})
     case_fields("${case}")
+    set(planted ${source})
+    if(source STREQUAL "-")
+      set(planted ${header})
+    endif()
     set(said)
     foreach(refusal ${refusals})
       foreach(file ${source} ${header})
@@ -246,13 +270,18 @@ function(build_planted generator folder)
       endforeach()
     endforeach()
     list(JOIN said "\n" said)
-    if(expected STREQUAL "passes")
+    if(expected STREQUAL "does not compile alone")
+      if(said OR NOT out MATCHES "${header}:[0-9]+:[0-9]+: error: ")
+        message(SEND_ERROR "${generator}, ${name}: ${header} should fail to compile alone, and no refusal be given; the build said:\n${said}")
+        math(EXPR failed "${failed} + 1")
+      endif()
+    elseif(expected STREQUAL "passes")
       if(said)
-        message(SEND_ERROR "${generator}, ${name}: ${source} should pass, the build said:\n${said}")
+        message(SEND_ERROR "${generator}, ${name}: ${planted} should pass, the build said:\n${said}")
         math(EXPR failed "${failed} + 1")
       endif()
     elseif(NOT said MATCHES "^${expected}$")
-      message(SEND_ERROR "${generator}, ${name}: ${source} should be refused naming ${expected} alone; the build said:\n${said}")
+      message(SEND_ERROR "${generator}, ${name}: ${planted} should be refused naming ${expected} alone; the build said:\n${said}")
       math(EXPR failed "${failed} + 1")
     endif()
   endforeach()
