@@ -42,7 +42,11 @@ namespace {
 class Choices
 {
 public:
-    Choices(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    Choices(const uint8_t* data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
     bool more() const { return m_at < m_size; }
     unsigned take() { return m_at < m_size ? m_data[m_at++] : 0; }
 
@@ -54,17 +58,24 @@ private:
 
 // Bytes by the part they play in markup.
 const std::string kClasses[] = {
-    "ab",                                  // names
-    "0-.9",                                // name bytes a name cannot start with
-    " \t\n\r\v\f",                         // whitespace
-    "\"", "'", "=", "/", "<", ">", "?", "!",
-    "-",                                   // comments
-    "[]",                                  // CDATA sections, document types
-    "&;#x",                                // entities
-    ":_",                                  // name starts other than letters
-    "\x80\xc3\xa9\xef\xbb\xbf\xff",        // past ASCII: name bytes to the parser, a byte-order mark
-    std::string(1, '\0'),                  // the end of the text to the parser
-    "%*,@\\",                              // none of these
+    "ab",           // names
+    "0-.9",         // name bytes a name cannot start with
+    " \t\n\r\v\f",  // whitespace
+    "\"",
+    "'",
+    "=",
+    "/",
+    "<",
+    ">",
+    "?",
+    "!",
+    "-",                             // comments
+    "[]",                            // CDATA sections, document types
+    "&;#x",                          // entities
+    ":_",                            // name starts other than letters
+    "\x80\xc3\xa9\xef\xbb\xbf\xff",  // past ASCII: name bytes to the parser, a byte-order mark
+    std::string(1, '\0'),            // the end of the text to the parser
+    "%*,@\\",                        // none of these
 };
 constexpr unsigned kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 // A place's byte: below kRegular what belongs there, then four values a
@@ -76,7 +87,10 @@ static_assert(kRegular + kClassCount * 4 < kNothing, "every class, and any byte,
 class Generator
 {
 public:
-    explicit Generator(Choices& in) : m_in(in) {}
+    explicit Generator(Choices& in)
+        : m_in(in)
+    {
+    }
 
     std::string document()
     {
@@ -202,8 +216,8 @@ private:
                  "of an end tag at least %zu\n"
                  "text (%zu bytes): ",
                  what, shape.elements, shape.depth, shape.attributes, shape.mostAttributes,
-                 work.parsed ? "parsed" : "failed", work.elements, work.elementsPeak, work.depth,
-                 work.attributesMade, work.mostAttributes, work.endTagAttributesAtLeast, text.size());
+                 work.parsed ? "parsed" : "failed", work.elements, work.elementsPeak, work.depth, work.attributesMade,
+                 work.mostAttributes, work.endTagAttributesAtLeast, text.size());
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     __builtin_trap();
@@ -215,8 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Choices in(data, size);
     const std::string text = Generator(in).document();
-    const XmlShape shape =
-        ccXmlShape(text.data(), text.size(), XmlQuotes::SingleOrDouble, INT_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX);
+    const XmlShape shape = ccXmlShape(text.data(), text.size(), XmlQuotes::SingleOrDouble, INT_MAX, SIZE_MAX, SIZE_MAX,
+                                      SIZE_MAX);
     const test::XmlParserWork work = test::xmlParserWork(text.data(), text.size());
 
     if (work.attributesMade > shape.attributes + (work.parsed ? 0 : 1)) fail("attributes", text, shape, work);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
 #include "platform/StoreShapes.h"
@@ -1512,11 +1513,7 @@ TEST_F(UserDefaultTest, ALegacyFileLargerThanAnyPreferencesIsRefusedInOneLine)
 TEST_F(UserDefaultTest, ALegacyFileOfATagOfTooManyAttributesIsRefusedInOneLine)
 {
     const std::string xml = CCUserDefault::getXMLFilePath();
-    auto attributes = [](int n, char quote) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += " x" + std::to_string(i) + "=" + quote + quote;
-        return out;
-    };
+    using basalt::test::emptyAttributes;
     struct Case
     {
         const char* what;
@@ -1524,13 +1521,14 @@ TEST_F(UserDefaultTest, ALegacyFileOfATagOfTooManyAttributesIsRefusedInOneLine)
         bool refused;
     };
     const Case cases[] = {
-        {"a key's start tag", legacy("<kept" + attributes(300, '"') + ">7</kept>"), true},
-        {"a key's end tag", legacy("<kept>7</kept" + attributes(300, '"') + ">"), true},
+        {"a key's start tag", legacy("<kept" + emptyAttributes(300) + ">7</kept>"), true},
+        {"a key's end tag", legacy("<kept>7</kept" + emptyAttributes(300) + ">"), true},
         {"the root's end tag, in single quotes",
-         "<?xml version=\"1.0\"?>\n<userDefaultRoot><kept>7</kept></userDefaultRoot" + attributes(300, '\'') + ">\n",
+         "<?xml version=\"1.0\"?>\n<userDefaultRoot><kept>7</kept></userDefaultRoot" + emptyAttributes(300, '\'') +
+             ">\n",
          true},
-        {"an end tag kept as an empty element", legacy("<kept>7</kept></x" + attributes(300, '"') + "/>"), true},
-        {"256 on a key's end tag", legacy("<kept>7</kept" + attributes(256, '"') + ">"), false},
+        {"an end tag kept as an empty element", legacy("<kept>7</kept></x" + emptyAttributes(300) + "/>"), true},
+        {"256 on a key's end tag", legacy("<kept>7</kept" + emptyAttributes(256) + ">"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -149,9 +149,7 @@ TEST(SAXParser, DeeplyNestedInputFailsWithoutExhaustingTheStack)
 // n attributes a0="" a1="" ... with the quote given.
 std::string attributes(int n, char quote = '"')
 {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += " a" + std::to_string(i) + "=" + quote + quote;
-    return out;
+    return test::emptyAttributes(n, quote);
 }
 
 // Elements of very many attributes take the parser quadratic time: refused

@@ -23,8 +23,7 @@ using AttributePool = MemPoolT<sizeof(XMLAttribute)>;
 
 // A pointer to the private member Member of a class, of type Tag::type,
 // handed out by member(Tag).
-template <typename Tag, typename Tag::type Member>
-struct PrivateMember
+template <typename Tag, typename Tag::type Member> struct PrivateMember
 {
     friend typename Tag::type member(Tag) { return Member; }
 };
@@ -68,7 +67,10 @@ void measureTree(const tinyxml2::XMLNode* node, int depth, XmlParserWork* work)
 class MeasuredDocument : public XMLDocument
 {
 public:
-    explicit MeasuredDocument(XmlParserWork* work) : m_work(work) {}
+    explicit MeasuredDocument(XmlParserWork* work)
+        : m_work(work)
+    {
+    }
 
 protected:
     char* ParseDeep(char* p, tinyxml2::StrPair* parentEndTag, int* curLineNumPtr) override
@@ -103,6 +105,13 @@ XmlParserWork xmlParserWork(const char* data, size_t length)
         work.endTagAttributesAtLeast = 0;
     }
     return work;
+}
+
+std::string emptyAttributes(int count, char quote)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=" + quote + quote;
+    return out;
 }
 
 }  // namespace test

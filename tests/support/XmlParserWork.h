@@ -8,6 +8,7 @@
 // pools.
 
 #include <cstddef>
+#include <string>
 
 namespace basalt {
 namespace test {
@@ -37,6 +38,10 @@ struct XmlParserWork
 // Parses the text (up to `length`, or its first zero byte) with the parser
 // and says what it made.
 XmlParserWork xmlParserWork(const char* data, size_t length);
+
+// `count` empty attributes, a0 to a<count-1>, each after a space and quoted
+// with `quote`: a tag of too many for the XML readers' bound.
+std::string emptyAttributes(int count, char quote = '"');
 
 }  // namespace test
 }  // namespace basalt

@@ -18,6 +18,7 @@
 #include "basalt/tilemaps/CCTMXObjectGroup.h"
 #include "basalt/tilemaps/CCTMXXMLParser.h"
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 
 using namespace basalt;
 using namespace tilemaps_test;
@@ -506,11 +507,7 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
 // is refused before it is parsed, in one line naming it and the bound.
 TEST_F(TMXMapInfoTest, ATagOfTooManyAttributesIsRefusedInOneLine)
 {
-    auto attributes = [](int n, char quote) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += " x" + std::to_string(i) + "=" + quote + quote;
-        return out;
-    };
+    using basalt::test::emptyAttributes;
     const std::string ts = tilesetElement("t", 1, 8, 8, "t.png");
     const std::string layer = layerElement("L", 1, 1, {1});
     // A map of one tile whose text `from` is replaced by `to`.
@@ -521,15 +518,15 @@ TEST_F(TMXMapInfoTest, ATagOfTooManyAttributesIsRefusedInOneLine)
     };
     const char* const bound = "more than 256 attributes";
     const BodyCase cases[] = {
-        {"the map's start tag", map("<map ", "<map" + attributes(300, '"') + " "), bound},
-        {"the map's end tag", map("</map>", "</map" + attributes(300, '"') + ">"), bound},
-        {"in single quotes", map("</map>", "</map" + attributes(300, '\'') + ">"), bound},
-        {"after a '>' in quotes", map("</map>", "</map q='>'" + attributes(300, '"') + ">"), bound},
-        {"a layer's end tag", map("</layer>", "</layer" + attributes(300, '"') + ">"), bound},
-        {"layer data's end tag", map("</data>", "</data" + attributes(300, '"') + ">"), bound},
-        {"an end tag kept as an empty element", map("</map>", "</a" + attributes(300, '"') + "/></map>"), bound},
-        {"256 on the map's end tag", map("</map>", "</map" + attributes(256, '"') + ">"), nullptr},
-        {"256 on an end tag kept", map("</map>", "</a" + attributes(256, '"') + "/></map>"), nullptr},
+        {"the map's start tag", map("<map ", "<map" + emptyAttributes(300) + " "), bound},
+        {"the map's end tag", map("</map>", "</map" + emptyAttributes(300) + ">"), bound},
+        {"in single quotes", map("</map>", "</map" + emptyAttributes(300, '\'') + ">"), bound},
+        {"after a '>' in quotes", map("</map>", "</map q='>'" + emptyAttributes(300) + ">"), bound},
+        {"a layer's end tag", map("</layer>", "</layer" + emptyAttributes(300) + ">"), bound},
+        {"layer data's end tag", map("</data>", "</data" + emptyAttributes(300) + ">"), bound},
+        {"an end tag kept as an empty element", map("</map>", "</a" + emptyAttributes(300) + "/></map>"), bound},
+        {"256 on the map's end tag", map("</map>", "</map" + emptyAttributes(256) + ">"), nullptr},
+        {"256 on an end tag kept", map("</map>", "</a" + emptyAttributes(256) + "/></map>"), nullptr},
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.what);

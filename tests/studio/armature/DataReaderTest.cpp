@@ -9,6 +9,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/xml/XmlLimits.h"
@@ -516,11 +517,6 @@ TEST_F(DataReaderTest, BoneParentedToItselfOrToNothingDecodesWithoutParentFrames
 // tag's ("</x/>" is an empty element).
 TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
 {
-    auto attributes = [](int n, char quote) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += " x" + std::to_string(i) + "=" + quote + quote;
-        return out;
-    };
     // The hero file with `from` replaced by `to`.
     auto hero = [](const std::string& from, const std::string& to) {
         std::string xml = kHeroXml;
@@ -535,14 +531,14 @@ TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
         bool loads;
     };
     const Case cases[] = {
-        {"a start tag of 20,000", hero("<armature name=\"hero\"", "<armature name=\"wide\"" + attributes(20000, '"')),
+        {"a start tag of 20,000", hero("<armature name=\"hero\"", "<armature name=\"wide\"" + emptyAttributes(20000)),
          "wide", false},
-        {"an end tag of 300", hero("</armature>", "</armature" + attributes(300, '"') + ">"), "hero", false},
-        {"the root's end tag, in single quotes", hero("</skeleton>", "</skeleton" + attributes(300, '\'') + ">"),
+        {"an end tag of 300", hero("</armature>", "</armature" + emptyAttributes(300) + ">"), "hero", false},
+        {"the root's end tag, in single quotes", hero("</skeleton>", "</skeleton" + emptyAttributes(300, '\'') + ">"),
          "hero", false},
-        {"an end tag kept as an empty element", hero("</armature>", "</x" + attributes(300, '"') + "/></armature>"),
+        {"an end tag kept as an empty element", hero("</armature>", "</x" + emptyAttributes(300) + "/></armature>"),
          "hero", false},
-        {"an end tag of 256", hero("</armature>", "</armature" + attributes(256, '"') + ">"), "hero", true},
+        {"an end tag of 256", hero("</armature>", "</armature" + emptyAttributes(256) + ">"), "hero", true},
     };
     CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
     for (const Case& c : cases) {
