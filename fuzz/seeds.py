@@ -366,6 +366,53 @@ def attacker_numbers():
             put(target, "%s-%s%s" % (stem, tag, ext), changed)
 
 
+def xml_tags():
+    """fuzz_xml_tags reads its input as the choices of its tag generator
+    (fuzz_xml_tags.cpp), not as XML: a byte below 160 puts what belongs at a
+    place, and an input that runs out leaves every later place so."""
+    regular = 0
+
+    def spaces(n):
+        return bytes([n]) + bytes(n)
+
+    def value(places):
+        return bytes([len(places)]) + b"".join(places)
+
+    def attribute(quote=0, places=(b"\x00",)):
+        return (bytes([regular]) + spaces(0) + bytes([0, regular]) + spaces(0) + bytes([regular]) + spaces(0) +
+                bytes([quote, regular]) + value(places) + bytes([regular]))
+
+    # flags: 1 end tag, 2 spaces after '<', 4 after '/', 8 the end tag names
+    # the element open, 16 fifteen attributes become forty, 32 "/>".
+    def tag(flags, name=0, attributes=()):
+        out = bytes([0, flags])
+        if flags & 2:
+            out += spaces(1)
+        out += bytes([name])
+        if flags & 1:
+            out += bytes([regular]) + (spaces(1) if flags & 4 else b"")
+        out += bytes([regular, len(attributes)]) + b"".join(attributes) + spaces(0)
+        if flags & 32:
+            out += bytes([regular])
+        return out + bytes([regular])
+
+    def other(kind):
+        return bytes([5, kind, regular, 2, regular, regular, regular])
+
+    close = b"\x01"
+    two = (attribute(), attribute(1))
+    greater = b"\xc0\x00"  # a '>' in a value
+    put("fuzz_xml_tags", "end-tag-attributes", close + tag(0, 0, two) + tag(1 | 8, 0, two + (attribute(),)))
+    put("fuzz_xml_tags", "end-tag-kept-empty", close + tag(0) + tag(1 | 32, 1, two) + tag(1 | 32, 2))
+    put("fuzz_xml_tags", "quoted-greater-than",
+        close + tag(0) + tag(1 | 8, 0, (attribute(0, (greater,)), attribute(1, (greater, greater)))))
+    put("fuzz_xml_tags", "spaces", close + tag(2) + tag(1 | 2 | 4 | 8, 0, two) + tag(2 | 32, 3))
+    put("fuzz_xml_tags", "forty-attributes", close + tag(0) + tag(1 | 8 | 16, 0, (attribute(),) * 15))
+    put("fuzz_xml_tags", "nested", close + tag(0, 2) + tag(0, 3, two) + tag(32, 4) + tag(1 | 8) + other(0) +
+        other(1) + other(2) + other(3) + tag(1 | 8, 0, two))
+    put("fuzz_xml_tags", "left-open", b"\x00" + tag(0) + tag(0, 1, two))
+
+
 plists()
 preferences()
 compression()
@@ -373,4 +420,5 @@ zips()
 pvr()
 images(sys.argv[1:])
 small_readers()
+xml_tags()
 attacker_numbers()

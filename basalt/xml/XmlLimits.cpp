@@ -153,6 +153,18 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     int cutDepth = 0;
     const char* cutFrom = nullptr;
     const char* copied = data;
+    // Counts a tag's attributes, and the element it makes when it makes one
+    // (one level below `depth`); true once the shape passes a limit.
+    auto countTag = [&](size_t attributes, bool element) {
+        shape.mostAttributes = std::max(shape.mostAttributes, attributes);
+        shape.attributes += attributes;
+        if (element) {
+            shape.depth = std::max(shape.depth, depth + 1);
+            ++shape.elements;
+        }
+        return shape.depth > depthLimit || shape.mostAttributes > attributesPerElementLimit ||
+               shape.attributes > attributesLimit || shape.elements > elementsLimit;
+    };
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
         if (quotes == XmlQuotes::Double) {
@@ -193,13 +205,25 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             }
         } else if (p < end && *p == '/') {
             if (quotes == XmlQuotes::Double) p = pastPlistName(p + 1, end);
-            p = pastUnquoted(p, end, ">", quotes);
-            depth = std::max(depth - 1, 0);
-            if (cutDepth > depth) {
-                // The end tag of the element whose content is cut.
-                keepUpTo(&copied, cutFrom, tag, kept);
-                cutDepth = 0;
+            // The document parser reads an end tag as it reads a start tag:
+            // it parses the attributes, checking each name against those
+            // before it, before it drops them, and keeps "</x/>" as an empty
+            // element. Its attributes count as a start tag's, and so does
+            // the element it keeps.
+            size_t attributes = 0;
+            const bool document = quotes == XmlQuotes::SingleOrDouble;
+            const char* close = pastUnquoted(p, end, ">", quotes, document ? &attributes : nullptr);
+            const bool empty = document && close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+            p = close;
+            if (!empty) {
+                depth = std::max(depth - 1, 0);
+                if (cutDepth > depth) {
+                    // The end tag of the element whose content is cut.
+                    keepUpTo(&copied, cutFrom, tag, kept);
+                    cutDepth = 0;
+                }
             }
+            if (!cutDepth && countTag(attributes, empty)) return shape;
         } else {
             // An empty element (<true/>, <array/>) is a value one level
             // down that opens nothing.
@@ -215,20 +239,13 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             }
             const bool cut = unread && !empty && picksUnread(p, close, *unread);
             p = close;
-            shape.depth = std::max(shape.depth, depth + 1);
-            shape.mostAttributes = std::max(shape.mostAttributes, attributes);
-            shape.attributes += attributes;
-            ++shape.elements;
+            if (countTag(attributes, true)) return shape;
             if (!empty) {
                 ++depth;
             }
             if (cut) {
                 cutDepth = depth;
                 cutFrom = close;
-            }
-            if (shape.depth > depthLimit || shape.mostAttributes > attributesPerElementLimit ||
-                shape.attributes > attributesLimit || shape.elements > elementsLimit) {
-                return shape;
             }
         }
     }

@@ -61,7 +61,7 @@ enum class XmlQuotes {
 struct XmlShape
 {
     int depth = 0;              // deepest element nesting
-    size_t mostAttributes = 0;  // most attributes of one element
+    size_t mostAttributes = 0;  // most attributes of one tag, end tags too
     size_t attributes = 0;      // attributes of the whole text
     size_t elements = 0;        // elements of the whole text
     // With XmlQuotes::Double only: for each '&' in text outside markup, the
@@ -73,7 +73,11 @@ struct XmlShape
 // Scans the text the way the parser reads it: comments, CDATA sections,
 // processing instructions and the document type (with its internal subset)
 // are skipped, a start tag not ending in "/>" opens a level and an end tag
-// closes one. Elements of every kind count, empty ones too.
+// closes one. Elements of every kind count, empty ones too. The document
+// parser (XmlQuotes::SingleOrDouble) reads an end tag as it reads a start
+// tag: it parses the attributes, each name checked against those before
+// it, before it drops them, and keeps "</x/>" as an empty element. So an
+// end tag's attributes count as a start tag's, and "</x/>" is an element.
 XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                     size_t attributesPerElementLimit = kMaxXmlAttributesPerElement,
                     size_t attributesLimit = kMaxXmlAttributes, size_t elementsLimit = kMaxXmlElements);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 #include "support/TestFiles.h"
 #include "platform/BinaryPlists.h"
 #include "platform/StoreShapes.h"
@@ -1502,6 +1503,53 @@ TEST_F(UserDefaultTest, ALegacyFileLargerThanAnyPreferencesIsRefusedInOneLine)
     EXPECT_EQ(legacy(body), fileText(xml));
     EXPECT_EQ(4, CCPreferencesStoreLinux(storePath()).integerForKey("kept", -1));
     EXPECT_EQ(1, CCPreferencesStoreLinux(storePath()).integerForKey("other", -1));
+}
+
+// The parser reads an end tag's attributes as a start tag's, each name
+// checked against those before it, and keeps "</x/>" as an empty element:
+// a legacy file with more than 256 attributes on any tag is refused in one
+// line before it is parsed, the preferences work from the store and the
+// file is left as it was; 256 are read.
+TEST_F(UserDefaultTest, ALegacyFileOfATagOfTooManyAttributesIsRefusedInOneLine)
+{
+    const std::string xml = CCUserDefault::getXMLFilePath();
+    using basalt::test::emptyAttributes;
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a key's start tag", legacy("<kept" + emptyAttributes(300) + ">7</kept>"), true},
+        {"a key's end tag", legacy("<kept>7</kept" + emptyAttributes(300) + ">"), true},
+        {"the root's end tag, in single quotes",
+         "<?xml version=\"1.0\"?>\n<userDefaultRoot><kept>7</kept></userDefaultRoot" + emptyAttributes(300, '\'') +
+             ">\n",
+         true},
+        {"an end tag kept as an empty element", legacy("<kept>7</kept></x" + emptyAttributes(300) + "/>"), true},
+        {"256 on a key's end tag", legacy("<kept>7</kept" + emptyAttributes(256) + ">"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each file met by a new process, with the store's value.
+        CCUserDefault::purgeSharedUserDefault();
+        CCPreferencesStoreLinux(storePath()).setInteger("kept", 4);
+        ASSERT_TRUE(basalt::test::writeText(xml, c.content));
+        int kept = 0;
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { kept = prefs()->getIntegerForKey("kept", -1); });
+        if (c.refused) {
+            EXPECT_EQ(4, kept);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos, lines[0].find(xml + " refused")) << lines[0];
+            EXPECT_NE(std::string::npos, lines[0].find("more than 256 attributes")) << lines[0];
+            EXPECT_EQ(c.content, fileText(xml));
+        } else {
+            EXPECT_EQ(7, kept);
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 // A FIFO in place of the store or of the legacy file: nothing blocks

@@ -10,6 +10,7 @@
 #include "basalt/xml/XmlLimits.h"
 #include "basalt/support/CCSAXParser.h"
 #include "support/TestFiles.h"
+#include "support/XmlParserWork.h"
 
 using namespace basalt;
 
@@ -148,9 +149,7 @@ TEST(SAXParser, DeeplyNestedInputFailsWithoutExhaustingTheStack)
 // n attributes a0="" a1="" ... with the quote given.
 std::string attributes(int n, char quote = '"')
 {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += " a" + std::to_string(i) + "=" + quote + quote;
-    return out;
+    return test::emptyAttributes(n, quote);
 }
 
 // Elements of very many attributes take the parser quadratic time: refused
@@ -174,6 +173,14 @@ TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
         {"after a quote in an instruction", "<?pi '?><r" + attributes(257) + "/><!-- '?> -->", false},
         {"after a quote in a declaration", "<!X '><r" + attributes(257) + "/><!-- '> -->", false},
         {"4,097 elements of 256", "<r>" + manyElements + "</r>", false},
+        // The parser reads an end tag's attributes as a start tag's.
+        {"256 attributes on an end tag", "<r></r" + attributes(256) + ">", true},
+        {"257 attributes on an end tag", "<r></r" + attributes(257) + ">", false},
+        {"on an end tag, in single quotes", "<r></r" + attributes(257, '\'') + ">", false},
+        {"on an end tag, after a '>' in quotes", "<r></r q='>'" + attributes(257) + ">", false},
+        {"on an end tag kept as an empty element", "<r></e" + attributes(257) + "/></r>", false},
+        {"on the end tag of a nested element", "<r><e></e" + attributes(257) + "></r>", false},
+        {"4,097 end tags of 256", "<r>" + test::repeated("<e></e" + attributes(256) + ">", 4097) + "</r>", false},
     };
     for (const Case& c : cases) {
         Recorder rec;
@@ -184,6 +191,67 @@ TEST(SAXParser, ElementsAndDocumentsOfTooManyAttributesAreRefused)
             EXPECT_TRUE(rec.events.empty()) << c.what;
             EXPECT_NE(std::string(parser.getLastError()).find("attributes"), std::string::npos)
                 << c.what << ": " << parser.getLastError();
+        }
+    }
+}
+
+// The count reads every tag as the parser does, whatever its shape: an end
+// tag's attributes are parsed, each name checked against those before it,
+// and "</x/>" is an empty element one level down. Each row is held to what
+// the parser makes of it (tests/support/XmlParserWork.h) as well as to the
+// count: the elements and nesting of its tree, the attributes it parses
+// (those of end tags freed as soon as read, and the one it fails on, which
+// has no '=' for the count to see) and the most of one tag.
+TEST(SAXParser, TheCountReadsEveryTagAsTheParserDoes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        bool parses;
+        size_t elements;  // counted; built too when it parses
+        int depth;
+        size_t attributes;  // counted
+        size_t most;        // counted, of one tag; the parser's too when it parses
+        size_t parsed;      // attributes the parser parses
+    };
+    const Case cases[] = {
+        {"an end tag's attributes", "<r></r a=\"1\" b=\"2\">", true, 1, 1, 2, 2, 2},
+        {"spaces and line breaks around them", "<r></r\n\ta = \"1\"\r\n b\f=\v'2' >", true, 1, 1, 2, 2, 2},
+        {"a '>' quoted in them", "<r></r a=\">\" b='>'>", true, 1, 1, 2, 2, 2},
+        {"a quote of the other kind in them", "<r></r a=\"'\" b='\"'>", true, 1, 1, 2, 2, 2},
+        {"a '/' and a '/>' quoted in them", "<r></r a=\"/\" b='/>'>", true, 1, 1, 2, 2, 2},
+        {"no space between them", "<r a=\"1\"b=\"2\"></r c=\"3\"d='4'>", true, 1, 1, 4, 2, 4},
+        {"many of them", "<r></r" + attributes(300) + ">", true, 1, 1, 300, 300, 300},
+        {"on a nested end tag", "<r><x></x a='1' b='2' c='3'></r>", true, 2, 2, 3, 3, 3},
+        {"on an end tag after the root", "<r/></r a=\"1\">", true, 1, 1, 1, 1, 1},
+        {"an end tag kept as an empty element", "<r></x/></r>", true, 2, 2, 0, 0, 0},
+        {"with attributes", "<r></x a='1' b=\"2\"/></r>", true, 2, 2, 2, 2, 2},
+        {"with spaces before its name", "<r>< /x a='1'/></r>", true, 2, 2, 1, 1, 1},
+        {"many of them", "<r>" + test::repeated("</x/>", 5) + "</r>", true, 6, 2, 0, 0, 0},
+        {"at the root's level, the root left open", "<r></r a=\"1\"/>", false, 2, 2, 1, 1, 1},
+        {"a repeated name", "<r></r a=\"1\" a=\"2\">", false, 1, 1, 2, 2, 2},
+        {"a name without a value", "<r></r a>", false, 1, 1, 0, 0, 1},
+        {"a '/' before the '>' apart", "<r></r a=\"1\" / >", false, 1, 1, 1, 1, 1},
+        {"a space after the '/'", "<r></ r>", false, 1, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XmlShape shape = ccXmlShape(c.xml.data(), c.xml.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth, SIZE_MAX,
+                                          SIZE_MAX, SIZE_MAX);
+        EXPECT_EQ(shape.elements, c.elements);
+        EXPECT_EQ(shape.depth, c.depth);
+        EXPECT_EQ(shape.attributes, c.attributes);
+        EXPECT_EQ(shape.mostAttributes, c.most);
+
+        const test::XmlParserWork work = test::xmlParserWork(c.xml.data(), c.xml.size());
+        EXPECT_EQ(work.parsed, c.parses);
+        EXPECT_EQ(work.attributesMade, c.parsed);
+        EXPECT_LE(work.elementsPeak, c.elements + 1);
+        if (c.parses) {
+            EXPECT_EQ(work.elements, c.elements);
+            EXPECT_EQ(work.depth, c.depth);
+            EXPECT_EQ(std::max(work.mostAttributes, work.endTagAttributesAtLeast), c.most);
         }
     }
 }
@@ -242,6 +310,10 @@ TEST(SAXParser, DocumentsOfTooManyElementsOrTooLargeFilesAreRefused)
         {"256 Ki elements", "<r>" + body + "</r>", nullptr},
         {"256 Ki elements and one more", "<r>" + body + "<e/></r>", "more than 262144 elements"},
         {"256 Ki elements and one more, nested", "<r>" + body + "<e></e></r>", "more than 262144 elements"},
+        // The parser keeps "</e/>" as an empty element.
+        {"256 Ki elements and one more, an end tag kept", "<r>" + body + "</e/></r>", "more than 262144 elements"},
+        {"256 Ki end tags kept as empty elements", "<r>" + test::repeated("</e/>", kMaxXmlElements) + "</r>",
+         "more than 262144 elements"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@
 #include "basalt/tilemaps/CCTMXObjectGroup.h"
 #include "basalt/tilemaps/CCTMXXMLParser.h"
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 
 using namespace basalt;
 using namespace tilemaps_test;
@@ -500,6 +501,39 @@ TEST_F(TMXMapInfoTest, HostileDocumentsAreRefused)
     }
 }
 
+// An element of very many attributes costs the parser quadratic time,
+// and the parser reads an end tag's attributes as a start tag's ("</x/>"
+// is an empty element): past 256 on one tag, wherever it stands, the map
+// is refused before it is parsed, in one line naming it and the bound.
+TEST_F(TMXMapInfoTest, ATagOfTooManyAttributesIsRefusedInOneLine)
+{
+    using basalt::test::emptyAttributes;
+    const std::string ts = tilesetElement("t", 1, 8, 8, "t.png");
+    const std::string layer = layerElement("L", 1, 1, {1});
+    // A map of one tile whose text `from` is replaced by `to`.
+    auto map = [&](const std::string& from, const std::string& to) {
+        std::string text = mapDocument("orthogonal", 1, 1, 8, 8, ts + layer);
+        text.replace(text.rfind(from), from.size(), to);
+        return text;
+    };
+    const char* const bound = "more than 256 attributes";
+    const BodyCase cases[] = {
+        {"the map's start tag", map("<map ", "<map" + emptyAttributes(300) + " "), bound},
+        {"the map's end tag", map("</map>", "</map" + emptyAttributes(300) + ">"), bound},
+        {"in single quotes", map("</map>", "</map" + emptyAttributes(300, '\'') + ">"), bound},
+        {"after a '>' in quotes", map("</map>", "</map q='>'" + emptyAttributes(300) + ">"), bound},
+        {"a layer's end tag", map("</layer>", "</layer" + emptyAttributes(300) + ">"), bound},
+        {"layer data's end tag", map("</data>", "</data" + emptyAttributes(300) + ">"), bound},
+        {"an end tag kept as an empty element", map("</map>", "</a" + emptyAttributes(300) + "/></map>"), bound},
+        {"256 on the map's end tag", map("</map>", "</map" + emptyAttributes(256) + ">"), nullptr},
+        {"256 on an end tag kept", map("</map>", "</a" + emptyAttributes(256) + "/></map>"), nullptr},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadWithinBound("wide.tmx", c.body, c.bound);
+    }
+}
+
 // Compressed layer data is inflated no further than the 4 bytes a cell its
 // layer needs: a few kilobytes that would inflate to megabytes stop there,
 // and the map is refused with one line saying so.
@@ -779,6 +813,11 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
          "1024 elements a map", to1024},
         {"1024 elements", mapDocument("orthogonal", 1, 1, 8, 8, elements(1024, "<a/>")), nullptr, to1024},
         {"1024 elements and one more", mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "<a/>")),
+         "past the 1024 elements", to1024},
+        // The parser keeps "</a/>" as an empty element.
+        {"1024 elements, end tags kept", mapDocument("orthogonal", 1, 1, 8, 8, elements(1024, "</a/>")), nullptr,
+         to1024},
+        {"1024 elements and one more, end tags kept", mapDocument("orthogonal", 1, 1, 8, 8, elements(1025, "</a/>")),
          "past the 1024 elements", to1024},
         // 3 + 512 + 512 elements, the second time the file is reused.
         {"a tileset file of 512 elements named twice",

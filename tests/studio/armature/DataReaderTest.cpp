@@ -9,6 +9,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "support/LoggedLines.h"
+#include "support/XmlParserWork.h"
 #include "basalt/base/CCAutoreleasePool.h"
 #include "basalt/base/ccAngles.h"
 #include "basalt/xml/XmlLimits.h"
@@ -510,17 +511,51 @@ TEST_F(DataReaderTest, BoneParentedToItselfOrToNothingDecodesWithoutParentFrames
 
 // An element of tens of thousands of attributes is refused before the XML
 // parser sees it: nothing of the file is loaded.
+// An element of very many attributes costs the parser quadratic time: the
+// file is refused before it is parsed, in one line naming it and the bound,
+// wherever the attributes stand; the parser reads an end tag's as a start
+// tag's ("</x/>" is an empty element).
 TEST_F(DataReaderTest, XmlElementOfTooManyAttributesIsRefused)
 {
-    std::string xml = kHeroXml;
-    std::string wide = "<armature name=\"wide\"";
-    for (int i = 0; i < 20000; ++i) wide += " x" + std::to_string(i) + "=\"\"";
-    xml.replace(xml.find("<armature name=\"hero\""), std::strlen("<armature name=\"hero\""), wide);
-    std::string path = writeFile(dir, "wide.xml", xml);
+    // The hero file with `from` replaced by `to`.
+    auto hero = [](const std::string& from, const std::string& to) {
+        std::string xml = kHeroXml;
+        xml.replace(xml.find(from), from.size(), to);
+        return xml;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        const char* armature;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a start tag of 20,000", hero("<armature name=\"hero\"", "<armature name=\"wide\"" + emptyAttributes(20000)),
+         "wide", false},
+        {"an end tag of 300", hero("</armature>", "</armature" + emptyAttributes(300) + ">"), "hero", false},
+        {"the root's end tag, in single quotes", hero("</skeleton>", "</skeleton" + emptyAttributes(300, '\'') + ">"),
+         "hero", false},
+        {"an end tag kept as an empty element", hero("</armature>", "</x" + emptyAttributes(300) + "/></armature>"),
+         "hero", false},
+        {"an end tag of 256", hero("</armature>", "</armature" + emptyAttributes(256) + ">"), "hero", true},
+    };
     CCArmatureDataManager* m = CCArmatureDataManager::sharedArmatureDataManager();
-    m->addArmatureFileInfo(path.c_str());
-    EXPECT_EQ(m->getArmatureData("wide"), nullptr);
-    m->removeArmatureFileInfo(path.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = writeFile(dir, "wide.xml", c.xml);
+        const std::vector<std::string> lines = loggedLines([&] { m->addArmatureFileInfo(path.c_str()); });
+        EXPECT_EQ(m->getArmatureData(c.armature) != nullptr, c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(lines.empty());
+        } else if (lines.size() != 1u) {
+            ADD_FAILURE() << lines.size() << " lines";
+        } else {
+            EXPECT_NE(lines[0].find("wide.xml"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("more than 256 attributes"), std::string::npos) << lines[0];
+        }
+        m->removeArmatureFileInfo(path.c_str());
+    }
 }
 
 // The XML parser builds the whole document before the records' bounds
