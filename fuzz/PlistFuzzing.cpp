@@ -1,8 +1,11 @@
 #include "PlistFuzzing.h"
 
 #include <algorithm>
+#include <tinyxml2.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,24 +49,33 @@ void readPropertyList(const uint8_t* data, size_t size)
     dict->release();
 }
 
-void checkXmlDepth(const uint8_t* data, size_t size)
+namespace {
+
+std::string xmlOf(plist_t node)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::string text = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    return text;
+}
+
+bool keyStartsLow(const char* key)
+{
+    return key[0] < 'm';
+}
+
+}  // namespace
+
+void checkXmlReading(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
-    // Only texts shallow enough for the parser's recursion are parsed here
-    // directly; the inputs are small, so that is every one of them.
-    // Nor any whose entities cost more to decode than the reader lets
-    // the parser spend: the reader refuses them unparsed.
-    const int kParseable = 2000;
-    const XmlShape shape = ccXmlShape(text, size, XmlQuotes::Double, kParseable, SIZE_MAX, SIZE_MAX, SIZE_MAX);
-    const int counted = shape.depth;
-    if (counted > kParseable || shape.entityMoves > kMaxXmlEntityMoves) {
-        return;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(text, static_cast<uint32_t>(size), &root);
+    plist_t root = ccPropertyListFromMemory(text, size);
     if (!root) {
         return;
     }
+    // No tree is deeper than tinyxml2 reads.
     int deepest = 0;
     std::vector<std::pair<plist_t, int>> pending{{root, 1}};
     while (!pending.empty()) {
@@ -88,15 +100,58 @@ void checkXmlDepth(const uint8_t* data, size_t size)
             std::free(it);
         }
     }
-    // libplist takes the values written after an empty top-level array
-    // ("<array/><array/>") as that array's items: the tree is one level
-    // deeper than the text, at the top only. One level more is no risk to
-    // the recursion the count guards.
-    const bool rootIsArray = plist_get_node_type(root) == PLIST_ARRAY;
-    plist_free(root);
-    if (deepest > counted + (rootIsArray ? 1 : 0)) {
+    if (deepest >= TINYXML2_MAX_ELEMENT_DEPTH) {
         __builtin_trap();
     }
+    // The binary form of what was read reads as the same values.
+    const std::string xml = xmlOf(root);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_t again = ccPropertyListFromMemory(bin, length);
+    plist_to_bin_free(bin);
+    if (!again || xmlOf(again) != xml) {
+        __builtin_trap();
+    }
+    plist_free(again);
+    // The XML libplist writes of it reads too.
+    again = ccPropertyListFromMemory(xml.data(), xml.size());
+    if (!again) {
+        __builtin_trap();
+    }
+    plist_free(again);
+    // A read keeping some of a dictionary root's keys is the whole read
+    // without the others.
+    plist_t some = ccPropertyListFromMemory(text, size, nullptr, keyStartsLow);
+    if (!some) {
+        __builtin_trap();
+    }
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        plist_t expected = plist_new_dict();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &key, &value);
+            if (!value) {
+                break;
+            }
+            if (keyStartsLow(key)) {
+                plist_dict_set_item(expected, key, plist_copy(value));
+            }
+            std::free(key);
+        }
+        std::free(it);
+        if (xmlOf(expected) != xmlOf(some)) {
+            __builtin_trap();
+        }
+        plist_free(expected);
+    } else if (xmlOf(some) != xml) {
+        __builtin_trap();
+    }
+    plist_free(some);
+    plist_free(root);
 }
 
 }  // namespace fuzz
