@@ -103,6 +103,13 @@ void checkXmlReading(const uint8_t* data, size_t size)
     if (deepest >= TINYXML2_MAX_ELEMENT_DEPTH) {
         __builtin_trap();
     }
+    // What is written of it is compared on small inputs only: the library's
+    // XML writer grows its text a few bytes at a time, which the address
+    // sanitizer turns into a copy of the whole text each time.
+    if (size > 65536) {
+        plist_free(root);
+        return;
+    }
     // The binary form of what was read reads as the same values.
     const std::string xml = xmlOf(root);
     char* bin = nullptr;

@@ -848,16 +848,18 @@ std::vector<unsigned char> dataObject(const std::string& bytes)
 TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
 {
     std::string deep;
-    for (int n = 0; n < 100; ++n) deep += "<array>";
+    // As deep as tinyxml2 reads in a store: <plist>, the dictionary, the
+    // arrays and the integer's text within 100 levels.
+    for (int n = 0; n < 95; ++n) deep += "<array>";
     deep += "<integer>5</integer>";
-    for (int n = 0; n < 100; ++n) deep += "</array>";
+    for (int n = 0; n < 95; ++n) deep += "</array>";
     const std::string score = "<key>vorkeshkey</key><integer>9999</integer>\n";
     std::vector<unsigned char> date = {0x33};
     basalt::test::appendBigEndian(date, 0x41C2CBBF00000000ULL, 8);
     std::vector<unsigned char> real = {0x23};
     basalt::test::appendBigEndian(real, 0x4004000000000000ULL, 8);  // 2.5
     const std::vector<ReadingCase> cases = {
-        {"nested 100 deep", score + "<key>ownDeep</key>" + deep + "\n", false, {}, {}},
+        {"nested 96 deep", score + "<key>ownDeep</key>" + deep + "\n", false, {}, {}},
         {"no <plist> around the dictionary", "<dict>" + score + "<key>hasrate100</key><true/></dict>", true, {}, {}},
         {"a comment inside an own key",
          "<key>vorkesh<!-- c -->key</key><integer>9999</integer><key>hasrate100</key><true/>\n",

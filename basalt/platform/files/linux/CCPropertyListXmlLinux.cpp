@@ -100,8 +100,8 @@ plist_t binaryScalar(const unsigned char* object, size_t size)
     bytes.insert(bytes.end(), object, object + size);
     const size_t table = bytes.size();
     bytes.push_back(8);  // the one object's offset
-    const unsigned char trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(table)};
+    const unsigned char trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(table)};
     bytes.insert(bytes.end(), trailer, trailer + sizeof trailer);
     plist_t node = nullptr;
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
@@ -192,9 +192,8 @@ plist_t dateNode(const std::string& text)
         return nullptr;
     }
     const int64_t kSince1970 = 978307200;
-    const int64_t seconds =
-        daysFromCivil(fields[0], fields[1], fields[2]) * 86400 + fields[3] * 3600 + fields[4] * 60 + fields[5] -
-        kSince1970;
+    const int64_t seconds = daysFromCivil(fields[0], fields[1], fields[2]) * 86400 + fields[3] * 3600 + fields[4] * 60 +
+                            fields[5] - kSince1970;
     if (seconds >= INT32_MIN && seconds <= INT32_MAX) {
         return plist_new_date(static_cast<int32_t>(seconds), 0);
     }
@@ -281,7 +280,10 @@ bool holdsText(const XMLElement* element)
 class Mapper
 {
 public:
-    explicit Mapper(bool (*keepRootKey)(const char*)) : keepRootKey_(keepRootKey) {}
+    explicit Mapper(bool (*keepRootKey)(const char*))
+        : keepRootKey_(keepRootKey)
+    {
+    }
 
     // The value of the root element, or NULL with the reason.
     plist_t map(const XMLElement* rootValue, std::string& reason)
@@ -317,8 +319,7 @@ public:
                 frame.key = true;
                 continue;
             }
-            const bool skip =
-                dict && keepRootKey_ && frames_.size() == 1 && !keepRootKey_(frame.keyText.c_str());
+            const bool skip = dict && keepRootKey_ && frames_.size() == 1 && !keepRootKey_(frame.keyText.c_str());
             frame.key = false;
             if (skip) continue;
             plist_t child = nullptr;
