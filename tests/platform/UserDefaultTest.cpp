@@ -867,7 +867,7 @@ TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
          {},
          {}},
         {"an own value the parser reads its own way",
-         score + "<key>onecar_maxlevel</key><integer>x12</integer>\n",
+         score + "<key>onecar_maxlevel</key><integer> 0x0c\n</integer>\n",
          false,
          {},
          {}},
@@ -1542,16 +1542,21 @@ bool copyFixture(const std::string& name, const std::string& to)
 
 }  // namespace
 
-// A store whose strings hold a zero character: such a file parses, so it is
-// never set aside as damaged (every read of the key once aborted the
-// process); its values holding one are refused, the others kept.
-TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterAreRefusedTheRestKept)
+// An XML store whose strings hold a raw zero byte (every read of the key
+// once aborted the process): a zero byte is no XML character, so the file
+// is damaged, set aside whole under its damaged name in one line, nothing
+// of it read, and the store starts empty.
+TEST_F(UserDefaultTest, AnXmlStoreHoldingAZeroByteIsSetAsideWhole)
 {
     ASSERT_TRUE(copyFixture("preferences-crashes/preferences-string-zero.plist", storePath()));
-    EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
+    const std::vector<unsigned char> bytes = basalt::test::readBytes(storePath());
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1)); });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("zero byte")) << lines[0];
     EXPECT_FALSE(prefs()->getBoolForKey("sound", false));
-    EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
-    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("score", -1));
+    EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
 }
 
 namespace {
@@ -1560,7 +1565,7 @@ namespace {
 enum class ZeroForm {
     Utf16,  // a binary file's UTF-16 string: read whole, the zero inside
     Ascii,  // a binary file's ASCII string: the library reads it up to the zero
-    Xml,    // a raw zero byte in XML text: read with its length
+    Xml,    // a raw zero byte in XML text: no XML character, the file damaged
 };
 
 // The ways a value goes through the store: read and written back at the
@@ -1589,8 +1594,9 @@ enum class ZeroPath {
 // end; the rest (the score) is kept and the next setting is saved and read
 // back by the next launch, with no zero byte in the file. A binary file's
 // ASCII string is read by the library up to its zero: that is the value,
-// kept and written as read. The zero at the start, in the middle and at the
-// end, in each form, through each path.
+// kept and written as read. A raw zero byte in an XML file is no XML
+// character: the file is damaged, set aside whole in one line. The zero at
+// the start, in the middle and at the end, in each form, through each path.
 TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
 {
     const struct
@@ -1653,15 +1659,26 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                 std::vector<std::string> lines = basalt::test::loggedLines(
                     [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
                 const bool refused = form != ZeroForm::Ascii;
+                // A zero byte is no XML character: the XML file is damaged,
+                // set aside whole, the store starting empty.
+                const bool damaged = form == ZeroForm::Xml;
                 const auto saysZero = [&](const std::string& line) {
-                    return line.find("\"" + key + "\"") != std::string::npos &&
-                           line.find("zero character") != std::string::npos;
+                    return damaged ? line.find("zero byte") != std::string::npos &&
+                                         line.find(damagedCopy()) != std::string::npos
+                                   : line.find("\"" + key + "\"") != std::string::npos &&
+                                         line.find("zero character") != std::string::npos;
                 };
                 EXPECT_EQ(refused ? 1 : 0, std::count_if(lines.begin(), lines.end(), saysZero)) << lines.size();
+                if (damaged) {
+                    EXPECT_EQ(1u, lines.size());
+                }
                 EXPECT_EQ(!refused, store->hasKey(key.c_str()));
-                EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
-                EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
-                if (refused || filler) {
+                EXPECT_EQ(damaged ? 0 : 9999, store->integerForKey("vorkeshkey", 0));
+                EXPECT_EQ(damaged, basalt::test::fileExists(damagedCopy()));
+                if (damaged) {
+                    EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
+                    EXPECT_FALSE(basalt::test::fileExists(refusedCopy()));
+                } else if (refused || filler) {
                     EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
                 }
                 EXPECT_TRUE(store->setInteger("vorkeshkey", 10000));
