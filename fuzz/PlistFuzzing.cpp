@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <tinyxml2.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
+#include "basalt/base/ConvertUTF.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 namespace basalt {
@@ -66,6 +69,103 @@ bool keyStartsLow(const char* key)
     return key[0] < 'm';
 }
 
+// Calls visit with every string of a value and every key of its
+// dictionaries.
+template <typename Visit> void forEachText(plist_t node, Visit visit)
+{
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        visit(plist_get_string_ptr(node, nullptr));
+    } else if (type == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            forEachText(plist_array_get_item(node, i), visit);
+        }
+    } else if (type == PLIST_DICT) {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t child = nullptr;
+            plist_dict_next_item(node, it, &key, &child);
+            if (!child) {
+                break;
+            }
+            visit(key);
+            std::free(key);
+            forEachText(child, visit);
+        }
+        std::free(it);
+    }
+}
+
+bool validUtf8(const char* text)
+{
+    const UTF8* p = reinterpret_cast<const UTF8*>(text);
+    const UTF8* end = p + std::strlen(text);
+    UTF32 codePoint = 0;
+    while (p < end) {
+        if (decodeUTF8Sequence(&p, end, &codePoint) != conversionOK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text as tinyxml2 reads it back from what libplist's writer writes
+// (which escapes neither): whitespace alone is no text, and "\r\n" and a
+// lone "\r" are line ends, read as "\n".
+std::string asTextReads(const char* text)
+{
+    std::string read;
+    bool blank = true;
+    for (const char* p = text; *p; ++p) {
+        blank = blank && std::isspace(static_cast<unsigned char>(*p));
+        if (*p == '\r') {
+            read += '\n';
+            if (p[1] == '\n') ++p;
+        } else {
+            read += *p;
+        }
+    }
+    return blank ? std::string() : read;
+}
+
+// A copy of the value as its XML form written by libplist reads back.
+plist_t asXmlReads(plist_t node)
+{
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        return plist_new_string(asTextReads(plist_get_string_ptr(node, nullptr)).c_str());
+    }
+    if (type == PLIST_ARRAY) {
+        plist_t array = plist_new_array();
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            plist_array_append_item(array, asXmlReads(plist_array_get_item(node, i)));
+        }
+        return array;
+    }
+    if (type != PLIST_DICT) {
+        return plist_copy(node);
+    }
+    // Keys read the same may fall together: the last value in the first
+    // place, as the reader builds them.
+    plist_t dict = plist_new_dict();
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t child = nullptr;
+        plist_dict_next_item(node, it, &key, &child);
+        if (!child) {
+            break;
+        }
+        plist_dict_set_item(dict, asTextReads(key).c_str(), asXmlReads(child));
+        std::free(key);
+    }
+    std::free(it);
+    return dict;
+}
+
 }  // namespace
 
 void checkXmlReading(const uint8_t* data, size_t size)
@@ -110,22 +210,31 @@ void checkXmlReading(const uint8_t* data, size_t size)
         plist_free(root);
         return;
     }
-    // The binary form of what was read reads as the same values.
+    // The binary form of what was read reads as the same values, when every
+    // string and key is UTF-8: libplist's binary writer converts each to
+    // UTF-16 and cuts one that is not where the converter stops.
     const std::string xml = xmlOf(root);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    plist_t again = ccPropertyListFromMemory(bin, length);
-    plist_to_bin_free(bin);
-    if (!again || xmlOf(again) != xml) {
+    bool utf8 = true;
+    forEachText(root, [&](const char* text) { utf8 = utf8 && validUtf8(text); });
+    if (utf8) {
+        char* bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &bin, &length);
+        plist_t again = ccPropertyListFromMemory(bin, length);
+        plist_to_bin_free(bin);
+        if (!again || xmlOf(again) != xml) {
+            __builtin_trap();
+        }
+        plist_free(again);
+    }
+    // The XML libplist writes of it reads back as the same values, but for
+    // how tinyxml2 reads text.
+    plist_t again = ccPropertyListFromMemory(xml.data(), xml.size());
+    plist_t expectedBack = asXmlReads(root);
+    if (!again || xmlOf(again) != xmlOf(expectedBack)) {
         __builtin_trap();
     }
-    plist_free(again);
-    // The XML libplist writes of it reads too.
-    again = ccPropertyListFromMemory(xml.data(), xml.size());
-    if (!again) {
-        __builtin_trap();
-    }
+    plist_free(expectedBack);
     plist_free(again);
     // A read keeping some of a dictionary root's keys is the whole read
     // without the others.
