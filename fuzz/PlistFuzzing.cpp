@@ -69,6 +69,24 @@ bool keyStartsLow(const char* key)
     return key[0] < 'm';
 }
 
+// Calls visit with every key and value of a dictionary, in order.
+template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        visit(key, value);
+        std::free(key);
+    }
+    std::free(it);
+}
+
 // Calls visit with every string of a value and every key of its
 // dictionaries.
 template <typename Visit> void forEachText(plist_t node, Visit visit)
@@ -81,20 +99,10 @@ template <typename Visit> void forEachText(plist_t node, Visit visit)
             forEachText(plist_array_get_item(node, i), visit);
         }
     } else if (type == PLIST_DICT) {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t child = nullptr;
-            plist_dict_next_item(node, it, &key, &child);
-            if (!child) {
-                break;
-            }
+        forEachEntry(node, [&](const char* key, plist_t child) {
             visit(key);
-            std::free(key);
             forEachText(child, visit);
-        }
-        std::free(it);
+        });
     }
 }
 
@@ -150,19 +158,9 @@ plist_t asXmlReads(plist_t node)
     // Keys read the same may fall together: the last value in the first
     // place, as the reader builds them.
     plist_t dict = plist_new_dict();
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(node, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t child = nullptr;
-        plist_dict_next_item(node, it, &key, &child);
-        if (!child) {
-            break;
-        }
+    forEachEntry(node, [&](const char* key, plist_t child) {
         plist_dict_set_item(dict, asTextReads(key).c_str(), asXmlReads(child));
-        std::free(key);
-    }
-    std::free(it);
+    });
     return dict;
 }
 
@@ -188,16 +186,9 @@ void checkXmlReading(const uint8_t* data, size_t size)
                 pending.push_back({plist_array_get_item(node, i), depth + 1});
             }
         } else if (type == PLIST_DICT) {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            for (plist_t child = nullptr; it;) {
-                plist_dict_next_item(node, it, nullptr, &child);
-                if (!child) {
-                    break;
-                }
+            forEachEntry(node, [&, depth = depth](const char*, plist_t child) {
                 pending.push_back({child, depth + 1});
-            }
-            std::free(it);
+            });
         }
     }
     if (deepest >= TINYXML2_MAX_ELEMENT_DEPTH) {
@@ -244,21 +235,11 @@ void checkXmlReading(const uint8_t* data, size_t size)
     }
     if (plist_get_node_type(root) == PLIST_DICT) {
         plist_t expected = plist_new_dict();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(root, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(root, it, &key, &value);
-            if (!value) {
-                break;
-            }
+        forEachEntry(root, [&](const char* key, plist_t value) {
             if (keyStartsLow(key)) {
                 plist_dict_set_item(expected, key, plist_copy(value));
             }
-            std::free(key);
-        }
-        std::free(it);
+        });
         if (xmlOf(expected) != xmlOf(some)) {
             __builtin_trap();
         }
