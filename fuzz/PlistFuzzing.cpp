@@ -206,7 +206,7 @@ void checkXmlReading(const uint8_t* data, size_t size)
     // UTF-16 and cuts one that is not where the converter stops.
     const std::string xml = xmlOf(root);
     bool utf8 = true;
-    forEachText(root, [&](const char* text) { utf8 = utf8 && validUtf8(text); });
+    forEachText(root, [&](const char* part) { utf8 = utf8 && validUtf8(part); });
     if (utf8) {
         char* bin = nullptr;
         uint32_t length = 0;
