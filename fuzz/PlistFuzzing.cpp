@@ -1,13 +1,19 @@
 #include "PlistFuzzing.h"
 
 #include <algorithm>
+#include <tinyxml2.h>
+
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "basalt/base/CCArray.h"
 #include "basalt/base/CCDictionary.h"
+#include "basalt/base/ConvertUTF.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 
 namespace basalt {
@@ -46,24 +52,128 @@ void readPropertyList(const uint8_t* data, size_t size)
     dict->release();
 }
 
-void checkXmlDepth(const uint8_t* data, size_t size)
+namespace {
+
+std::string xmlOf(plist_t node)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::string text = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    return text;
+}
+
+bool keyStartsLow(const char* key)
+{
+    return key[0] < 'm';
+}
+
+// Calls visit with every key and value of a dictionary, in order.
+template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        visit(key, value);
+        std::free(key);
+    }
+    std::free(it);
+}
+
+// Calls visit with every string of a value and every key of its
+// dictionaries.
+template <typename Visit> void forEachText(plist_t node, Visit visit)
+{
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        visit(plist_get_string_ptr(node, nullptr));
+    } else if (type == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            forEachText(plist_array_get_item(node, i), visit);
+        }
+    } else if (type == PLIST_DICT) {
+        forEachEntry(node, [&](const char* key, plist_t child) {
+            visit(key);
+            forEachText(child, visit);
+        });
+    }
+}
+
+bool validUtf8(const char* text)
+{
+    const UTF8* p = reinterpret_cast<const UTF8*>(text);
+    const UTF8* end = p + std::strlen(text);
+    UTF32 codePoint = 0;
+    while (p < end) {
+        if (decodeUTF8Sequence(&p, end, &codePoint) != conversionOK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text as tinyxml2 reads it back from what libplist's writer writes
+// (which escapes neither): whitespace alone is no text, and "\r\n" and a
+// lone "\r" are line ends, read as "\n".
+std::string asTextReads(const char* text)
+{
+    std::string read;
+    bool blank = true;
+    for (const char* p = text; *p; ++p) {
+        blank = blank && std::isspace(static_cast<unsigned char>(*p));
+        if (*p == '\r') {
+            read += '\n';
+            if (p[1] == '\n') ++p;
+        } else {
+            read += *p;
+        }
+    }
+    return blank ? std::string() : read;
+}
+
+// A copy of the value as its XML form written by libplist reads back.
+plist_t asXmlReads(plist_t node)
+{
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_STRING) {
+        return plist_new_string(asTextReads(plist_get_string_ptr(node, nullptr)).c_str());
+    }
+    if (type == PLIST_ARRAY) {
+        plist_t array = plist_new_array();
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            plist_array_append_item(array, asXmlReads(plist_array_get_item(node, i)));
+        }
+        return array;
+    }
+    if (type != PLIST_DICT) {
+        return plist_copy(node);
+    }
+    // Keys read the same may fall together: the last value in the first
+    // place, as the reader builds them.
+    plist_t dict = plist_new_dict();
+    forEachEntry(node, [&](const char* key, plist_t child) {
+        plist_dict_set_item(dict, asTextReads(key).c_str(), asXmlReads(child));
+    });
+    return dict;
+}
+
+}  // namespace
+
+void checkXmlReading(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
-    // Only texts shallow enough for the parser's recursion are parsed here
-    // directly; the inputs are small, so that is every one of them.
-    // Nor any whose entities cost more to decode than the reader lets
-    // the parser spend: the reader refuses them unparsed.
-    const int kParseable = 2000;
-    const XmlShape shape = ccXmlShape(text, size, XmlQuotes::Double, kParseable, SIZE_MAX, SIZE_MAX, SIZE_MAX);
-    const int counted = shape.depth;
-    if (counted > kParseable || shape.entityMoves > kMaxXmlEntityMoves) {
-        return;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(text, static_cast<uint32_t>(size), &root);
+    plist_t root = ccPropertyListFromMemory(text, size);
     if (!root) {
         return;
     }
+    // No tree is deeper than tinyxml2 reads.
     int deepest = 0;
     std::vector<std::pair<plist_t, int>> pending{{root, 1}};
     while (!pending.empty()) {
@@ -76,27 +186,69 @@ void checkXmlDepth(const uint8_t* data, size_t size)
                 pending.push_back({plist_array_get_item(node, i), depth + 1});
             }
         } else if (type == PLIST_DICT) {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            for (plist_t child = nullptr; it;) {
-                plist_dict_next_item(node, it, nullptr, &child);
-                if (!child) {
-                    break;
-                }
+            forEachEntry(node, [&, depth = depth](const char*, plist_t child) {
                 pending.push_back({child, depth + 1});
-            }
-            std::free(it);
+            });
         }
     }
-    // libplist takes the values written after an empty top-level array
-    // ("<array/><array/>") as that array's items: the tree is one level
-    // deeper than the text, at the top only. One level more is no risk to
-    // the recursion the count guards.
-    const bool rootIsArray = plist_get_node_type(root) == PLIST_ARRAY;
-    plist_free(root);
-    if (deepest > counted + (rootIsArray ? 1 : 0)) {
+    if (deepest >= TINYXML2_MAX_ELEMENT_DEPTH) {
         __builtin_trap();
     }
+    // What is written of it is compared on small inputs only: the library's
+    // XML writer grows its text a few bytes at a time, which the address
+    // sanitizer turns into a copy of the whole text each time.
+    if (size > 65536) {
+        plist_free(root);
+        return;
+    }
+    // The binary form of what was read reads as the same values, when every
+    // string and key is UTF-8: libplist's binary writer converts each to
+    // UTF-16 and cuts one that is not where the converter stops.
+    const std::string xml = xmlOf(root);
+    bool utf8 = true;
+    forEachText(root, [&](const char* part) { utf8 = utf8 && validUtf8(part); });
+    if (utf8) {
+        char* bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &bin, &length);
+        plist_t again = ccPropertyListFromMemory(bin, length);
+        plist_to_bin_free(bin);
+        if (!again || xmlOf(again) != xml) {
+            __builtin_trap();
+        }
+        plist_free(again);
+    }
+    // The XML libplist writes of it reads back as the same values, but for
+    // how tinyxml2 reads text.
+    plist_t again = ccPropertyListFromMemory(xml.data(), xml.size());
+    plist_t expectedBack = asXmlReads(root);
+    if (!again || xmlOf(again) != xmlOf(expectedBack)) {
+        __builtin_trap();
+    }
+    plist_free(expectedBack);
+    plist_free(again);
+    // A read keeping some of a dictionary root's keys is the whole read
+    // without the others.
+    plist_t some = ccPropertyListFromMemory(text, size, nullptr, keyStartsLow);
+    if (!some) {
+        __builtin_trap();
+    }
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        plist_t expected = plist_new_dict();
+        forEachEntry(root, [&](const char* key, plist_t value) {
+            if (keyStartsLow(key)) {
+                plist_dict_set_item(expected, key, plist_copy(value));
+            }
+        });
+        if (xmlOf(expected) != xmlOf(some)) {
+            __builtin_trap();
+        }
+        plist_free(expected);
+    } else if (xmlOf(some) != xml) {
+        __builtin_trap();
+    }
+    plist_free(some);
+    plist_free(root);
 }
 
 }  // namespace fuzz

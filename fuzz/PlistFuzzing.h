@@ -11,10 +11,13 @@ namespace fuzz {
 // engine containers, writes the dictionary back as XML and reads that again.
 void readPropertyList(const uint8_t* data, size_t size);
 
-// Traps when the parser builds, from an XML text, a tree deeper than the
-// element nesting the engine counts before parsing: the count must never
-// fall short, or deep text would reach the parser's recursion.
-void checkXmlDepth(const uint8_t* data, size_t size);
+// Traps when an XML text the engine reads gives a tree deeper than tinyxml2
+// reads, when the binary form written of it reads as other values (its
+// strings and keys UTF-8), when the XML written of it reads as other values
+// than tinyxml2's reading of text gives (whitespace alone empty, line ends
+// "\n"), or when a read keeping some of a dictionary root's keys is not the
+// whole read without the others.
+void checkXmlReading(const uint8_t* data, size_t size);
 
 }  // namespace fuzz
 }  // namespace basalt

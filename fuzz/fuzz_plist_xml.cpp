@@ -1,5 +1,6 @@
-// Property lists in XML form: parsing within the limits, the mapping to
-// engine containers, and writing those back.
+// Property lists in XML form: reading within the limits, the mapping to
+// engine containers, writing those back, and the values read agreeing with
+// their binary form and with a read keeping some keys.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     }
     basalt::fuzz::readPropertyList(data, size);
-    basalt::fuzz::checkXmlDepth(data, size);
+    basalt::fuzz::checkXmlReading(data, size);
     return 0;
 }

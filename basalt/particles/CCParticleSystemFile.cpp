@@ -62,11 +62,10 @@ bool CCParticleSystem::initWithFile(const char* plistFile)
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files) return false;  // no platform backend: said
     m_sPlistFile = files->fullPathForFilename(plistFile);
+    // A file that does not read as a dictionary is said, with the reason,
+    // by the property-list reader.
     CCDictionary* dictionary = CCDictionary::createWithContentsOfFileThreadSafe(m_sPlistFile.c_str());
-    if (!dictionary) {
-        CCLog("particle file %s: cannot be read as a property list", m_sPlistFile.c_str());
-        return false;
-    }
+    if (!dictionary) return false;
 
     // Texture names are taken relative to the plist's folder as given.
     std::string directory;

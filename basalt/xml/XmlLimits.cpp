@@ -31,8 +31,7 @@ bool opensQuote(char c, XmlQuotes quotes)
 // the parser skips quoted values in tags, instructions and document types
 // whole. *equals (when given) counts the '=' signs outside quotes on the
 // way: one per attribute of a start tag.
-const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQuotes quotes = XmlQuotes::Double,
-                         size_t* equals = nullptr)
+const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQuotes quotes, size_t* equals = nullptr)
 {
     size_t n = std::strlen(what);
     char quote = 0;
@@ -50,35 +49,6 @@ const char* pastUnquoted(const char* p, const char* end, const char* what, XmlQu
         }
     }
     return end;
-}
-
-// Just past the name of an element's start or end tag, read as the
-// property-list parser reads it: every byte up to whitespace or '>' belongs
-// to the name, quotes and slashes too. (It compares the name up to a zero,
-// so "<dict\0\">" is a <dict> and "<dict\0/\">" an empty one; only past
-// the name may a quote hide a '>'.)
-const char* pastPlistName(const char* p, const char* end)
-{
-    while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '>') ++p;
-    return p;
-}
-
-unsigned long long addSaturating(unsigned long long a, unsigned long long b)
-{
-    return a > ULLONG_MAX - b ? ULLONG_MAX : a + b;
-}
-
-// The bytes after each '&' of a text, up to the text's end: what the
-// property-list parser moves to decode the text's entities, as it shifts
-// the rest of the text down over each entity it replaces.
-unsigned long long entityMoves(const char* p, const char* end)
-{
-    unsigned long long moved = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p))))) {
-        moved = addSaturating(moved, static_cast<unsigned long long>(end - p));
-        ++p;
-    }
-    return moved;
 }
 
 // Whitespace and name characters as the document parser takes them (any
@@ -167,10 +137,6 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     };
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
-        if (quotes == XmlQuotes::Double) {
-            shape.entityMoves = addSaturating(shape.entityMoves,
-                                              entityMoves(p, open ? static_cast<const char*>(open) : end));
-        }
         if (!open) {
             break;
         }
@@ -184,36 +150,15 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             // This parser ends an instruction at its first "?>" and any
             // other "<!" at its first '>', quotes or not.
             p = *p == '?' ? pastText(p + 1, end, "?>") : pastText(p + 1, end, ">");
-        } else if (p < end && *p == '?') {
-            // The '?' that opens an instruction may close it too: "<?>".
-            p = pastUnquoted(p, end, "?>", quotes);
-        } else if (startsWith(p, end, "!DOCTYPE")) {
-            // Up to '>', or from a '[' to "]>", outside quotes.
-            char quote = 0;
-            for (p += 8; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote) quote = 0;
-                } else if (opensQuote(*p, quotes)) {
-                    quote = *p;
-                } else if (*p == '>') {
-                    ++p;
-                    break;
-                } else if (*p == '[') {
-                    p = pastUnquoted(p + 1, end, "]>", quotes);
-                    break;
-                }
-            }
         } else if (p < end && *p == '/') {
-            if (quotes == XmlQuotes::Double) p = pastPlistName(p + 1, end);
             // The document parser reads an end tag as it reads a start tag:
             // it parses the attributes, checking each name against those
             // before it, before it drops them, and keeps "</x/>" as an empty
             // element. Its attributes count as a start tag's, and so does
             // the element it keeps.
             size_t attributes = 0;
-            const bool document = quotes == XmlQuotes::SingleOrDouble;
-            const char* close = pastUnquoted(p, end, ">", quotes, document ? &attributes : nullptr);
-            const bool empty = document && close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
+            const bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             p = close;
             if (!empty) {
                 depth = std::max(depth - 1, 0);
@@ -228,8 +173,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             // An empty element (<true/>, <array/>) is a value one level
             // down that opens nothing.
             size_t attributes = 0;
-            const char* close = pastUnquoted(quotes == XmlQuotes::Double ? pastPlistName(p, end) : p, end, ">", quotes,
-                                             &attributes);
+            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
             if (cutDepth) {
                 // In cut content: only its end is looked for.
@@ -277,11 +221,6 @@ XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quot
                      &unread, kept);
 }
 
-int ccXmlElementDepth(const char* data, size_t length, int limit)
-{
-    return ccXmlShape(data, length, XmlQuotes::Double, limit, SIZE_MAX, SIZE_MAX, SIZE_MAX).depth;
-}
-
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
 {
     if (shape.depth > depthLimit) {
@@ -296,16 +235,7 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     if (shape.elements > kMaxXmlElements) {
         return "more than " + std::to_string(kMaxXmlElements) + " elements";
     }
-    if (shape.entityMoves > kMaxXmlEntityMoves) {
-        return "entities whose decoding moves " + std::to_string(shape.entityMoves) + " bytes, more than " +
-               std::to_string(kMaxXmlEntityMoves);
-    }
     return std::string();
-}
-
-unsigned long long ccXmlRunEntityMoves(const char* data, size_t length)
-{
-    return entityMoves(data, data + length);
 }
 
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why)

@@ -6,9 +6,7 @@
 // attributes takes quadratic time. And every parser builds the whole
 // document before its reader's own bounds apply: each element is a node of
 // the tree (about 100 bytes in either parser) whatever the reader then
-// makes of it. The property-list parser also decodes a text's entities in
-// time quadratic in the text's length. One scan of the text finds all of
-// these.
+// makes of it. One scan of the text finds all of these.
 
 #include <cstddef>
 #include <string>
@@ -28,31 +26,16 @@ constexpr int kMaxXmlDepth = 256;
 // frames, an armature's key frames, a map's objects) hold tens of
 // thousands.
 constexpr size_t kMaxXmlElements = size_t(1) << 18;
-// Most bytes the property-list parser may move to decode a document's
-// entities. It decodes a run of text (between two pieces of markup) by
-// shifting the rest of the run down over each entity it replaces, so a run
-// costs the bytes after each of its entities: the square of its length for
-// a run of entities (200,000 "&amp;", 1 MB, took 1.7 s of CPU, 400,000 took
-// 7.2 s), and runs cost their sum. 4 GiB moved costs about 0.15 s at worst
-// (256 entities before 16 MiB of text). Any run of up to 92 KB stays
-// within it whatever it holds, a run of entities up to 185 KB (46,340
-// "&gt;"), and so does a document of short texts holding some: real
-// property lists hold a few entities in short texts.
-constexpr unsigned long long kMaxXmlEntityMoves = 1ULL << 32;
 // Largest XML content file read (maps, tilesets, property lists, armature
 // files), refused unread past it: real ones take well under 1 MiB, a map at
 // its cell bound with its layers in uncompressed base64 under 6 MiB.
 constexpr size_t kMaxXmlFileBytes = size_t(16) << 20;
 
-// How the parser reads markup. Double: double quotes guard tags (past the
-// element's name, which runs to whitespace or '>' whatever it holds),
-// instructions and document types, and a zero byte is read on as any other
-// (the property-list parser). SingleOrDouble: single or double quotes guard
+// How the parser reads markup: single or double quotes guard
 // attribute values in tags; an instruction ends at its first "?>" and any
 // other "<!" at its first '>'; the text ends at its first zero byte (the
 // document parser).
 enum class XmlQuotes {
-    Double,
     SingleOrDouble
 };
 
@@ -64,10 +47,6 @@ struct XmlShape
     size_t mostAttributes = 0;  // most attributes of one tag, end tags too
     size_t attributes = 0;      // attributes of the whole text
     size_t elements = 0;        // elements of the whole text
-    // With XmlQuotes::Double only: for each '&' in text outside markup, the
-    // bytes from it to the end of its run of text (the other parser decodes
-    // in one pass).
-    unsigned long long entityMoves = 0;
 };
 
 // Scans the text the way the parser reads it: comments, CDATA sections,
@@ -107,20 +86,10 @@ XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quot
                                  size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
                                  const XmlUnreadContent& unread, std::string* kept);
 
-// The deepest element nesting, counted up to limit + 1 (the count stops
-// there), of a text whose parser quotes with double quotes only.
-int ccXmlElementDepth(const char* data, size_t length, int limit);
-
 // Why a scanned shape passes the depth limit given or the other limits
 // above ("elements nested deeper than 256 levels", "more than 262144
-// elements", entities costing more than kMaxXmlEntityMoves to decode...);
-// empty when it stays within them.
+// elements"...); empty when it stays within them.
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit = kMaxXmlDepth);
-
-// What decoding one run of text (between two pieces of markup) moves, as
-// XmlShape::entityMoves counts it: for each '&', the bytes from it to the
-// run's end. For a writer to keep what it writes within kMaxXmlEntityMoves.
-unsigned long long ccXmlRunEntityMoves(const char* data, size_t length);
 
 // True when a document stays within the limits above, read with single or
 // double quotes; else false with the reason in *why when given.

@@ -657,7 +657,8 @@ TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
         {[] { return CCDictionary::createWithContentsOfFileThreadSafe("/nonexistent/basalt/no-such.plist"); },
          "Basalt: property list /nonexistent/basalt/no-such.plist refused: No such file or directory\n"},
         {[&] { return CCDictionary::createWithContentsOfFile(damaged.c_str()); },
-         "Basalt: property list " + damaged + " refused: does not parse\n"},
+         "Basalt: property list " + damaged +
+             " refused: XML form: does not parse: Error=XML_ERROR_PARSING ErrorID=15 (0xf) Line number=1\n"},
         {[] { return CCDictionary::createWithContentsOfFile(nullptr); },
          "Basalt: CCDictionary::createWithContentsOfFile refused: the path is NULL\n"},
     };

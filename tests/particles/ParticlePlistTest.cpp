@@ -518,6 +518,37 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
     EXPECT_NE(goodData, "");
 }
 
+// A particle file whose texture name ends in an end tag holding a zero
+// byte, then a quote or a comment hiding arrays nested 300 or 200,000 deep
+// (the shape that crashed the app at every launch from its preferences), or
+// the same nesting in plain sight: refused by the property-list reader in
+// one line naming the file, no system made, no crash.
+TEST_F(ParticlePlistTest, AFileHidingDeepNestingIsRefusedInOneLine)
+{
+    using basalt::test::HiddenNesting;
+    Keys keys = gravityKeys();
+    keys["textureFileName"] = "nested.png";
+    const std::string text = plistText(keys);
+    const size_t end = text.find("nested.png</string>") + 10;
+    ASSERT_EQ(end, text.find("</string>", end));
+    for (size_t levels : {size_t(300), size_t(200000)}) {
+        for (HiddenNesting shape :
+             {HiddenNesting::ZeroThenQuote, HiddenNesting::ZeroThenComment, HiddenNesting::Plain}) {
+            SCOPED_TRACE(testing::Message() << levels << " levels, shape " << static_cast<int>(shape));
+            const std::string nested = text.substr(0, end) + basalt::test::endTagBeforeNesting(shape, levels) +
+                                       text.substr(end + 9);
+            ASSERT_TRUE(basalt::test::writeText(m_dir.file("nested.plist"), nested));
+            CCParticleSystemQuad* system = nullptr;
+            const std::vector<std::string> lines = basalt::test::loggedLines(
+                [&] { system = CCParticleSystemQuad::create("nested.plist"); });
+            EXPECT_EQ(nullptr, system);
+            ASSERT_EQ(1u, lines.size()) << testing::PrintToString(lines);
+            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + m_dir.file("nested.plist") + " refused: "))
+                << lines[0];
+        }
+    }
+}
+
 // A file refused after the system has registered its update must take the
 // registration back: the scheduler holds a reference that a deleted system
 // would leave dangling, and the next sweep of the update entries (here,

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,8 +61,7 @@ std::string text(CCObject* object)
 
 std::vector<unsigned char> binaryOf(const std::string& xml)
 {
-    plist_t root = nullptr;
-    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &root);
+    plist_t root = ccPropertyListFromMemory(xml.data(), xml.size());
     EXPECT_NE(nullptr, root);
     char* bin = nullptr;
     uint32_t length = 0;
@@ -258,7 +259,7 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
     };
     auto commented = [&](unsigned levels) {
         const std::string hidden = basalt::test::repeated("<array>", levels);
-        return bytesOf("<?xml version=\"1.0\" note=\"?><array>\"?><plist version=\"1.0\"><dict>"
+        return bytesOf("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                        "<!-- " +
                        hidden + " --><key>a</key><string>ok<![CDATA[" + hidden + "]]></string></dict></plist>");
     };
@@ -281,11 +282,14 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         // Each value is a node of the tree too: 4 M one-byte strings, within
         // the count of values, are half a gigabyte.
         {"binary, 160 references per level to 1 byte, 3 levels", nestedBinary(3, 160, false, {0x5, 1}), true, -1},
-        {"xml, 100 levels", xmlBytes(100), false, 100},
+        // tinyxml2 reads 100 levels of elements, <plist>, the dictionary
+        // and the string's text among them.
+        {"xml, 95 levels", xmlBytes(95), false, 95},
+        {"xml, 96 levels", xmlBytes(96), false, -1},
         {"xml, 300 levels", xmlBytes(300), false, -1},
         {"xml, 50000 levels", xmlBytes(50000), false, -1},
-        // Deep enough to overflow the parser's recursive clean-up: refused
-        // before the parser sees it, closed or not.
+        // Deep enough to overflow a recursive clean-up: refused, closed or
+        // not.
         {"xml, 200000 levels", xmlBytes(200000), false, -1},
         {"xml, 200000 levels never closed", unclosed(200000), false, -1},
         // An instruction closed by its own '?' once hid everything after it
@@ -363,99 +367,6 @@ TEST_F(PropertyListTest, XmlListsOfTooManyElementsOrFilesTooLargeAreRefused)
     }
 }
 
-// The parser decodes a run of text (between two pieces of markup) by
-// moving the rest of the run down over each entity it replaces: a run of n
-// entities costs the square of n (400,000 "&amp;", 2 MB, took 7.2 s of
-// CPU). The count before the parse sums, for each '&' of a run, the bytes
-// from it to the run's end, over the whole document.
-TEST(PropertyListDepthTest, EntityMovesAreCountedAsTheParserDecodes)
-{
-    using basalt::test::repeated;
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        unsigned long long moves;
-    };
-    const Case cases[] = {
-        // n entities of w bytes alone in a run: w n (n + 1) / 2.
-        {"three \"&gt;\" in a string", "<string>&gt;&gt;&gt;</string>", 4 * 3 * 4 / 2},
-        {"in a key", "<key>&amp;&amp;</key>", 5 * 2 * 3 / 2},
-        {"numeric references", "<string>&#62;&#x3e;</string>", 6 + 11},
-        {"text after them", "<string>&lt;xyz</string>", 7},
-        {"text before them", "<string>xyz&lt;</string>", 4},
-        {"a bare '&'", "<string>a & b</string>", 3},
-        {"runs add up", "<string>&lt;</string><string>&lt;&lt;</string>", 4 + 12},
-        {"a comment ends a run", "<string>&lt;<!-- &lt; -->&lt;&lt;</string>", 4 + 12},
-        {"CDATA ends a run and decodes nothing", "<string>&lt;<![CDATA[&lt;]]>&lt;</string>", 4 + 4},
-        {"attributes, instructions and document types decode nothing",
-         "<?xml a=\"&lt;\"?><!DOCTYPE p [ <!ENTITY x \"&lt;\"> ]><plist version=\"&lt;\">&lt;</plist>", 4},
-        {"text after the last tag", "<plist/>&lt;&lt;", 12},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.moves, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::Double, kMaxXmlDepth).entityMoves);
-        // The document parser decodes in one pass: nothing to count.
-        EXPECT_EQ(0u, ccXmlShape(c.text.data(), c.text.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth).entityMoves);
-    }
-}
-
-// Past kMaxXmlEntityMoves a property list is refused before it is parsed,
-// in one line naming the file and the count. Each case sits at the bound
-// or just past it, in another shape.
-TEST_F(PropertyListTest, EntitiesCostingPastTheBoundToDecodeAreRefused)
-{
-    using basalt::test::repeated;
-    auto strings = [](const std::string& a, const std::string& b = std::string()) {
-        std::string xml = "<plist version=\"1.0\"><array><string>" + a + "</string>";
-        if (!b.empty()) xml += "<string>" + b + "</string>";
-        return xml + "</array></plist>";
-    };
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        size_t decoded;  // the first string's length once read; 0: refused
-    };
-    // n four-byte entities alone in a run move 2n(n + 1) bytes: 46,340 of
-    // them just within 2^32. (At the bound the parse takes 0.06 s, and
-    // 2 s under the address sanitizer's checked moves: one case reads.)
-    const Case cases[] = {
-        {"46,340 \"&gt;\" in one string", strings(repeated("&gt;", 46340)), 46340},
-        {"46,341 \"&gt;\"", strings(repeated("&gt;", 46341)), 0},
-        {"400,000 \"&amp;\"", strings(repeated("&amp;", 400000)), 0},
-        {"41,449 five-byte numeric references", strings(repeated("&#62;", 41449)), 0},
-        {"46,341 \"&lt;\" in a key",
-         "<plist version=\"1.0\"><dict><key>" + repeated("&lt;", 46341) + "</key><true/></dict></plist>", 0},
-        {"4,250 \"&amp;\" before a megabyte of text", strings(repeated("&amp;", 4250) + std::string(1000000, 'x')), 0},
-        {"two strings of 32,768 \"&gt;\"", strings(repeated("&gt;", 32768), repeated("&gt;", 32768)), 0},
-        // Markup ends a run: each entity then moves its own bytes alone
-        // (in one run, 50,000 would move 6.25 GB).
-        {"50,000 \"&amp;\" each ending its run", strings(repeated("&amp;<!---->", 50000)), 50000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = dir.file("entities.plist");
-        ASSERT_TRUE(basalt::test::writeText(path, c.text));
-        CCArray* array = nullptr;
-        const std::vector<std::string> lines = basalt::test::loggedLines(
-            [&] { array = files()->createCCArrayWithContentsOfFile(path); });
-        ASSERT_NE(nullptr, array);
-        if (c.decoded) {
-            ASSERT_LE(1u, array->count());
-            EXPECT_EQ(c.decoded, text(array->objectAtIndex(0)).size());
-            EXPECT_TRUE(lines.empty());
-        } else {
-            EXPECT_EQ(0u, array->count());
-            ASSERT_EQ(1u, lines.size());
-            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find("entities whose decoding moves"), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find("more than 4294967296"), std::string::npos) << lines[0];
-        }
-        array->release();
-    }
-}
-
 TEST_F(PropertyListTest, WritingKeepsStringsArraysAndDictionariesAndReportsFailure)
 {
     CCDictionary* dict = new CCDictionary();
@@ -511,27 +422,27 @@ std::string bytesOf(CCObject* object)
 
 }  // namespace
 
-TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWhole)
+// A raw zero byte in XML text, U+0000 in a binary UTF-16 string: both
+// once aborted the process inside the library's string getter. The binary
+// form keeps every character; the XML form cannot hold the character, and
+// tinyxml2 reads a text only up to a zero byte: the file is refused rather
+// than read cut.
+TEST_F(PropertyListTest, StringsHoldingAZeroCharacterReadWholeOrNot)
 {
-    // A raw zero byte in XML text, U+0000 in a binary UTF-16 string: both
-    // once aborted the process inside the library's string getter.
-    // The binary form keeps every character; the XML parser keeps the
-    // length but not what follows the zero byte, which is no XML anyway.
-    for (const char* name : {"plist-crashes/string-zero-byte.plist", "plist-crashes/string-zero-utf16.bplist"}) {
-        SCOPED_TRACE(name);
-        CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(test::fixtureFile(name));
-        ASSERT_NE(nullptr, dict);
-        std::string value = bytesOf(dict->objectForKey("name"));
-        EXPECT_EQ(3u, value.size());
-        EXPECT_STREQ("a", value.c_str());
-        EXPECT_EQ("ok", bytesOf(dict->objectForKey("plain")));
-        dict->release();
-    }
     CCDictionary* binary = files()->createCCDictionaryWithContentsOfFile(
         test::fixtureFile("plist-crashes/string-zero-utf16.bplist"));
     ASSERT_NE(nullptr, binary);
     EXPECT_EQ(std::string("a\0b", 3), bytesOf(binary->objectForKey("name")));
+    EXPECT_EQ("ok", bytesOf(binary->objectForKey("plain")));
     binary->release();
+
+    const std::string path = test::fixtureFile("plist-crashes/string-zero-byte.plist");
+    CCDictionary* xml = nullptr;
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { xml = files()->createCCDictionaryWithContentsOfFile(path); });
+    EXPECT_EQ(nullptr, xml);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("a zero byte")) << lines[0];
 }
 
 TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
@@ -566,42 +477,33 @@ TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)
     }
 }
 
-// The nesting counted before parsing: markup the parser skips does not
-// count, empty elements do, and no parsed tree is ever deeper than the
-// count (the fuzz target checks that; these are the cases it taught).
-TEST(PropertyListDepthTest, ElementDepthIsCountedAsTheParserReads)
+namespace {
+
+std::string xmlOf(plist_t node)
 {
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        int depth;
-    };
-    const Case cases[] = {
-        {"an empty root value", "\n<true/></", 1},
-        {"empty values inside", "<plist><array><array/><dict/></array></plist>", 3},
-        {"a comment", "<plist><!-- <array><array> --><array/></plist>", 2},
-        {"CDATA inside a string", "<plist><string><![CDATA[<array><array>]]></string></plist>", 2},
-        {"an instruction closed by its own '?'", "<?><plist><array><true/></array></plist>", 3},
-        {"a quoted '?>' in an instruction", "<?xml a=\"?><array>\"?><plist/>", 1},
-        {"a document type with a subset", "<!DOCTYPE p [ <!ENTITY x \"]><a>\"> ]><plist/>", 1},
-        {"a quoted '>' in a tag", "<plist a=\">\"><array x=\"/>\"><true/></array></plist>", 3},
-        {"end tags close", "<plist><array></array><array><true/></array></plist>", 3},
-        {"unclosed", "<plist><array><array><array>", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.depth, ccXmlElementDepth(c.text.data(), c.text.size(), 100));
-    }
-    // The count stops past the limit.
-    std::string deep(100000 * 7, ' ');
-    for (size_t i = 0; i < 100000; ++i) {
-        deep.replace(i * 7, 7, "<array>");
-    }
-    EXPECT_EQ(11, ccXmlElementDepth(deep.data(), deep.size(), 10));
+    if (!node) return "<null>";
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::string text(xml, length);
+    plist_to_xml_free(xml);
+    return text;
 }
 
-namespace {
+std::string binOf(plist_t node)
+{
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    std::string bytes(bin, length);
+    plist_to_bin_free(bin);
+    return bytes;
+}
+
+plist_t readList(const std::string& bytes, std::string* why = nullptr)
+{
+    return ccPropertyListFromMemory(bytes.data(), bytes.size(), why);
+}
 
 // The deepest nesting of a parsed tree, the root one level, walked without
 // recursion.
@@ -631,75 +533,347 @@ int treeDepth(plist_t root)
     return deepest;
 }
 
+// An integer past the signed range as the library holds one it reads from
+// text (16 bytes, written back unsigned): only its binary reader makes one.
+plist_t bigUnsigned(uint64_t value)
+{
+    std::vector<char> bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x14, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+    bytes.push_back(8);
+    const char trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 25};
+    bytes.insert(bytes.end(), trailer, trailer + 32);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    return node;
+}
+
+std::string inPlist(const std::string& value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + value + "</plist>";
+}
+
 }  // namespace
 
-// A tag is read as the parser reads it: an element's name runs to
-// whitespace or '>' whatever it holds (the parser compares it up to a zero
-// byte, so "<dict\0\">" is a <dict>), and only past the name may a quote
-// hide a '>'. Counted the other way, "<dict\0\">" opened a quote that
-// hid every level after it while the parser built them all, and freed them
-// by recursion: 200,000 levels overflowed the stack. Each case wraps
-// nesting past the bound in tags holding zeros, quotes and stray bytes;
-// the parser, given the text directly, tells how deep it reads it, and the
-// count is never less. Whatever the parser reads past the bound is refused
-// before it parses, at 200,000 levels too.
-TEST(PropertyListDepthTest, TagsAreReadAsTheParserReadsThem)
+// Every property list the project ships or its tests hold (XML ones, any
+// name) reads as libplist's XML reader reads it: that reader, on these
+// trusted files only, is the reference.
+TEST(PropertyListXmlTest, ShippedAndTestListsReadAsTheLibraryReadThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(BASALT_SOURCE_RESOURCES).parent_path();
+    size_t compared = 0;
+    for (const char* folder : {"resources", "tests"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source / folder)) {
+            const std::string path = entry.path().string();
+            // Fixtures kept for the crashes they once caused are no lists.
+            if (!entry.is_regular_file() || entry.file_size() > kMaxXmlFileBytes ||
+                path.find("crashes") != std::string::npos) {
+                continue;
+            }
+            const std::vector<unsigned char> bytes = basalt::test::readBytes(path);
+            const std::string text(bytes.begin(), bytes.end());
+            const std::string head = text.substr(0, 512);
+            // Lists under other names: XML files whose document is a list.
+            const bool xmlList = head.compare(0, 5, "<?xml") == 0 && head.find("<plist") != std::string::npos;
+            if (!xmlList && entry.path().extension() != ".plist") continue;
+            if (text.compare(0, 8, "bplist00") == 0) continue;
+            SCOPED_TRACE(path);
+            plist_t expected = nullptr;
+            plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &expected);
+            ASSERT_NE(nullptr, expected);
+            std::string why;
+            plist_t root = readList(text, &why);
+            EXPECT_NE(nullptr, root) << why;
+            EXPECT_EQ(xmlOf(expected), xmlOf(root));
+            plist_free(expected);
+            plist_free(root);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 12u);
+}
+
+// Lists of every kind of value, written by the library in both forms and by
+// hand in other XML shapes (entities, CDATA, comments, no <plist>), read the
+// same.
+TEST(PropertyListXmlTest, GeneratedListsReadTheSameInEveryForm)
+{
+    using basalt::test::repeated;
+    struct Case
+    {
+        const char* what;
+        std::function<plist_t()> make;
+        std::vector<std::string> handWritten;  // whole texts
+    };
+    auto nested = [](int levels) {
+        plist_t root = plist_new_array();
+        plist_t inner = root;
+        for (int i = 1; i < levels - 1; ++i) {
+            plist_t next = plist_new_array();
+            plist_array_append_item(inner, next);
+            inner = next;
+        }
+        plist_array_append_item(inner, plist_new_string("deep"));
+        return root;
+    };
+    const std::string quirky = "a&b<c>d\"e'f";
+    const Case cases[] = {
+        {"every kind in a dictionary",
+         [] {
+             plist_t dict = plist_new_dict();
+             plist_dict_set_item(dict, "string", plist_new_string("Caf\xC3\xA9"));
+             plist_dict_set_item(dict, "integer", plist_new_uint(42));
+             plist_dict_set_item(dict, "real", plist_new_real(0.1));
+             plist_dict_set_item(dict, "true", plist_new_bool(1));
+             plist_dict_set_item(dict, "false", plist_new_bool(0));
+             plist_dict_set_item(dict, "date", plist_new_date(420631200, 0));
+             plist_dict_set_item(dict, "data", plist_new_data("\x00\x01\x02", 3));
+             plist_t array = plist_new_array();
+             plist_array_append_item(array, plist_new_dict());
+             plist_array_append_item(array, plist_new_array());
+             plist_array_append_item(array, plist_new_string(""));
+             plist_dict_set_item(dict, "array", array);
+             return dict;
+         },
+         {inPlist("<dict>\n\t<key>string</key>\t<string>Caf&#233;</string><key>integer</key><integer> 0x2a "
+                  "</integer><key>real</key><real>1e-1</real><key>true</key><true/><key>false</key><false></false>"
+                  "<key>date</key><date>2014-05-01T10:00:00Z</date><key>data</key><data>\n\tAAEC\n</data>"
+                  "<key>array</key><array><dict/><array></array><string/></array></dict>"),
+          "<dict><key>string</key><string>Caf\xC3\xA9</string><key>integer</key><integer>42</integer><key>real</key>"
+          "<real>0.1</real><key>true</key><true/><key>false</key><false/><key>date</key><date>2014-05-01T10:00:00Z"
+          "</date><key>data</key><data>AAEC</data><key>array</key><array><dict/><array/><string></string></array>"
+          "</dict>"}},
+        {"integers at the ends of both ranges",
+         [] {
+             plist_t array = plist_new_array();
+             plist_array_append_item(array, plist_new_uint(static_cast<uint64_t>(INT64_MIN)));
+             plist_array_append_item(array, plist_new_uint(INT64_MAX));
+             plist_array_append_item(array, bigUnsigned(static_cast<uint64_t>(INT64_MAX) + 1));
+             plist_array_append_item(array, bigUnsigned(UINT64_MAX));
+             plist_array_append_item(array, plist_new_uint(static_cast<uint64_t>(-1)));
+             plist_array_append_item(array, plist_new_uint(0));
+             return array;
+         },
+         {inPlist("<array><integer>-9223372036854775808</integer><integer>+9223372036854775807</integer>"
+                  "<integer>9223372036854775808</integer><integer>0xffffffffffffffff</integer>"
+                  "<integer>-1</integer><integer/></array>")}},
+        {"reals",
+         [] {
+             plist_t array = plist_new_array();
+             for (double value : {0.5, -1.5e300, 0.1, 4.9406564584124654e-324, 1.0 / 0.0, -1.0 / 0.0}) {
+                 plist_array_append_item(array, plist_new_real(value));
+             }
+             return array;
+         },
+         {inPlist("<array><real>.5</real><real>-1.5e300</real><real> 0.1\n</real><real>4.9406564584124654e-324"
+                  "</real><real>+infinity</real><real>-inf</real></array>")}},
+        {"dates",
+         [] {
+             plist_t array = plist_new_array();
+             for (int32_t seconds : {0, 420631200, -978307200, INT32_MIN, INT32_MAX}) {
+                 plist_array_append_item(array, plist_new_date(seconds, 0));
+             }
+             return array;
+         },
+         {inPlist("<array><date>2001-01-01T00:00:00Z</date><date>2014-05-01T10:00:00.25Z</date><date>"
+                  "1970-01-01T00:00:00</date><date>1932-12-13T20:45:52Z</date><date> 2069-01-19T03:14:07Z</date>"
+                  "</array>")}},
+        {"data",
+         [] {
+             plist_t array = plist_new_array();
+             const std::string bytes(200, '\xA5');
+             for (size_t length : {0, 1, 2, 3, 200}) {
+                 plist_array_append_item(array, plist_new_data(bytes.data(), length));
+             }
+             return array;
+         },
+         {inPlist("<array><data></data><data>pQ==</data><data>p a U =</data><data>\npaWl\n</data><data>" +
+                  repeated("paWl\n", 66) + "pa\tU=</data></array>")}},
+        {"strings with entities, CDATA and comments",
+         [quirky] {
+             plist_t array = plist_new_array();
+             plist_array_append_item(array, plist_new_string(quirky.c_str()));
+             plist_array_append_item(array, plist_new_string("&#0;"));
+             return array;
+         },
+         {inPlist("<array><string>a&amp;b&lt;c&gt;d&quot;e&apos;f</string><string><![CDATA[&#0;]]></string>"
+                  "</array>"),
+          inPlist("<array><string><![CDATA[a&b<c>]]>d\"e'f</string><string>&amp;#0;</string></array>"),
+          inPlist("<array><!-- a comment --><string>a&#38;b<!-- &#0; -->&#x3c;c&#62;d\"e'f</string>"
+                  "<string>&#x26;#0;</string></array>"),
+          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x\"><array><string>a&amp;b&lt;c>d\"e'f"
+          "</string><string>&amp;#0;</string></array>"}},
+        {"a key named twice keeps its first place and its last value",
+         [] {
+             plist_t dict = plist_new_dict();
+             plist_dict_set_item(dict, "a", plist_new_uint(1));
+             plist_dict_set_item(dict, "b", plist_new_uint(2));
+             plist_dict_set_item(dict, "a", plist_new_uint(3));
+             return dict;
+         },
+         {inPlist("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>a</key>"
+                  "<integer>3</integer></dict>")}},
+        {"nesting at the bound", [nested] { return nested(97); }, {}},
+        {"a string alone", [] { return plist_new_string("alone"); }, {"<string>alone</string>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plist_t value = c.make();
+        const std::string expected = xmlOf(value);
+        plist_t fromXml = readList(expected);
+        EXPECT_EQ(expected, xmlOf(fromXml));
+        plist_t fromBinary = readList(binOf(value));
+        EXPECT_EQ(expected, xmlOf(fromBinary));
+        for (const std::string& text : c.handWritten) {
+            SCOPED_TRACE(text.substr(0, 200));
+            std::string why;
+            plist_t handRead = readList(text, &why);
+            EXPECT_EQ(expected, xmlOf(handRead)) << why;
+            plist_free(handRead);
+        }
+        plist_free(fromXml);
+        plist_free(fromBinary);
+        plist_free(value);
+    }
+}
+
+// A character reference tinyxml2 decodes to U+0000 would cut the text it
+// stands in: the whole list is refused. Where the reference is no
+// reference (CDATA, a comment, an attribute, an uppercase X) it reads as
+// what it is.
+TEST(PropertyListXmlTest, AReferenceToZeroRefusesTheListAndNothingIsReadCut)
 {
     struct Case
     {
         const char* what;
-        std::string before;  // the nesting goes between
-        std::string after;
-        bool read;  // the parser reads the nesting (else markup hides it)
+        std::string text;
+        const char* string;  // the first string read; NULL: refused
     };
-    const std::string z(1, '\0');
     const Case cases[] = {
-        {"a zero and a quote in a start tag's name", "<dict" + z + "\"><key>a</key>", "</dict>", true},
-        {"the same in an array's", "<array" + z + "\">", "</array>", true},
-        {"a zero, a stray byte and a quote", "<array" + z + "x\"y>", "</array>", true},
-        {"a quote past a vertical tab, which is no whitespace here", "<array" + z + "\v\">", "</array>", true},
-        {"a single quote", "<array" + z + "'>", "</array>", true},
-        {"a slash and a quote", "<array" + z + "/\">", "</array>", true},
-        {"an equals sign, slashes and a quote", "<array" + z + "=//\">", "</array>", true},
-        {"a quote in an end tag's name", "<array><array></array" + z + "\"><array>", "</array></array>", true},
-        {"a quoted '>' past a zero and a space", "<array" + z + " \">\">", "</array>", true},
-        {"a quoted '>' as an attribute's value", "<array x=\">\">", "</array>", true},
-        {"a quoted '>' with no name before it", "<array \">\">", "</array>", true},
-        {"a zero in an attribute's value", "<array x=\"" + z + "\">", "</array>", true},
-        {"a quote past whitespace hides", "<array \"", "\"></array>", false},
-        {"a quote past a tab in an end tag hides", "<array><array></array\t\"", "\"></array>", false},
-        {"a quoted attribute value hides", "<array x=\"", "\"></array>", false},
-        {"a quoted '?>' in an instruction hides", "<?x \"?>", "\"?><true/>", false},
-        {"a comment holding a zero and a quote hides", "<!-- " + z + "\"", "--><true/>", false},
-    };
-    const int levels = kMaxPropertyListDepth + 10;
-    auto text = [](const Case& c, int n) {
-        return "<plist>" + c.before + basalt::test::repeated("<array>", n) + "<true/>" +
-               basalt::test::repeated("</array>", n) + c.after + "</plist>";
+        {"decimal", inPlist("<string>a&#0;b</string>"), nullptr},
+        {"hexadecimal", inPlist("<string>a&#x0;b</string>"), nullptr},
+        {"leading zeros", inPlist("<string>a&#00;b</string>"), nullptr},
+        {"hexadecimal leading zeros", inPlist("<string>a&#x0000;b</string>"), nullptr},
+        {"a hexadecimal value wrapping to zero", inPlist("<string>a&#x100000000;b</string>"), nullptr},
+        {"in a key", inPlist("<dict><key>k&#0;</key><string>v</string></dict>"), nullptr},
+        {"in a string in an array", inPlist("<array><array><string>ok</string><string>&#0;</string></array></array>"),
+         nullptr},
+        {"at the end of the text", inPlist("<string>a&#0;</string>"), nullptr},
+        {"a raw zero byte", std::string(inPlist("<string>a")) + '\0' + "b</string></plist>", nullptr},
+        {"inside CDATA it is text", inPlist("<string><![CDATA[a&#0;b]]></string>"), "a&#0;b"},
+        {"in a comment it is nothing", inPlist("<string>a<!-- &#0; -->b</string>"), "ab"},
+        {"in an attribute, which is not read", "<plist version=\"&#0;\"><string>ab</string></plist>", "ab"},
+        {"an uppercase X is no reference", inPlist("<string>a&#X0;b</string>"), "a&#X0;b"},
+        {"one", inPlist("<string>a&#1;b</string>"),
+         "a\x01"
+         "b"},
+        {"without its semicolon", inPlist("<string>a&#0 b</string>"), "a&#0 b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string xml = text(c, levels);
-        plist_t parsed = nullptr;
-        plist_from_memory(xml.data(), static_cast<uint32_t>(xml.size()), &parsed);
-        ASSERT_NE(nullptr, parsed);
-        const int read = treeDepth(parsed);
-        plist_free(parsed);
-        EXPECT_EQ(c.read, read > levels) << read;
-        // <plist> is one level of the text, none of the tree.
-        EXPECT_GE(ccXmlElementDepth(xml.data(), xml.size(), 100000), read + 1);
+        std::string why;
+        plist_t root = readList(c.text, &why);
+        if (!c.string) {
+            EXPECT_EQ(nullptr, root);
+            EXPECT_TRUE(why.find("U+0000") != std::string::npos || why.find("zero byte") != std::string::npos) << why;
+        } else {
+            ASSERT_NE(nullptr, root) << why;
+            EXPECT_EQ(c.string, ccPropertyListString(root));
+        }
+        plist_free(root);
+    }
+}
 
-        for (int n : {levels, 200000}) {
-            const std::string deep = text(c, n);
-            std::string reason;
-            plist_t root = ccPropertyListFromMemory(deep.data(), deep.size(), &reason);
-            EXPECT_EQ(c.read, root == nullptr) << n << " levels: " << reason;
-            if (root) {
-                EXPECT_LE(treeDepth(root), kMaxPropertyListDepth);
-            } else {
-                EXPECT_EQ("elements nested beyond the limit", reason);
-            }
-            plist_free(root);
+// Stray bytes before, inside and after a tag's name, in start and end tags,
+// followed by nesting far past the bound: the list is refused or read
+// within the bound, never a crash. Among them the shapes that once hid
+// 200,000 levels of arrays from the count before libplist built and freed
+// them by recursion (1.4 MB), and a text of entities that cost libplist
+// quadratic time.
+TEST(PropertyListXmlTest, TagsHoldingStrayBytesAreRefusedOrReadNeverCrash)
+{
+    using basalt::test::repeated;
+    auto deep = [](int levels) { return repeated("<array>", levels) + "<true/>" + repeated("</array>", levels); };
+    const std::string bytes[] = {
+        std::string(1, '\0'), "\"", "'", "<", ">", "/", "!", " ", "\t", "\n", "\x80", "\xff", "=", "?", "&"};
+    std::vector<std::string> texts;
+    for (const std::string& b : bytes) {
+        for (const std::string& tag :
+             {"<" + b + "string>x</string>", "<str" + b + "ing>x</string>", "<string" + b + ">x</string>",
+              "<string>x</" + b + "string>", "<string>x</str" + b + "ing>", "<string>x</string" + b + ">",
+              "<string>x</string" + b + " \">", "<string>x</string" + b + "><!-->"}) {
+            texts.push_back("<plist><array>" + tag + deep(2000) + "</array></plist>");
         }
     }
+    const std::string z(1, '\0');
+    texts.push_back("<plist><array><string>x</string" + z + " \">" + deep(200000) + "\"></array></plist>");
+    texts.push_back("<plist><array><string>x</string" + z + "><!-->" + deep(200000) + "--></array></plist>");
+    texts.push_back("<plist><array><string>x</string ><!-->" + deep(200000) + "--></array></plist>");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
+        plist_t root = readList(text);
+        if (root) {
+            EXPECT_LE(treeDepth(root), 98);
+        }
+        plist_free(root);
+    }
+    // Entities cost their bytes: the text is read whole, hidden or not.
+    for (const std::string& prefix : {std::string(), std::string("<string>x</string ><!-- -->")}) {
+        std::string why;
+        plist_t root = readList(inPlist("<array>" + prefix + "<string>" + repeated("&amp;", 400000) + "</string>" +
+                                        "<string>" + repeated("&#", 200000) + "</string></array>"),
+                                &why);
+        ASSERT_NE(nullptr, root) << why;
+        const size_t last = plist_array_get_size(root) - 1;
+        EXPECT_EQ(std::string(400000, '&'), ccPropertyListString(plist_array_get_item(root, last - 1)));
+        EXPECT_EQ(repeated("&#", 200000), ccPropertyListString(plist_array_get_item(root, last)));
+        plist_free(root);
+    }
+}
+
+namespace {
+
+bool keepsKeep(const char* key)
+{
+    return std::strncmp(key, "keep", 4) == 0;
+}
+
+}  // namespace
+
+// A read keeping some root keys is the whole read without the others, in
+// both forms; in the XML form the others are never made into values, so a
+// value there that does not read does not refuse the list. Keys below the
+// root are all kept, and a root of another kind is read whole.
+TEST(PropertyListXmlTest, AReadKeepingSomeRootKeysKeepsThoseAlone)
+{
+    plist_t whole = plist_new_dict();
+    plist_dict_set_item(whole, "keep1", plist_new_uint(1));
+    plist_t dropped = plist_new_array();
+    for (int i = 0; i < 1000; ++i) plist_array_append_item(dropped, plist_new_string("gone"));
+    plist_dict_set_item(whole, "drop", dropped);
+    plist_t inner = plist_new_dict();
+    plist_dict_set_item(inner, "dropped below the root? no", plist_new_bool(1));
+    plist_dict_set_item(whole, "keep2", inner);
+    plist_t expected = plist_new_dict();
+    plist_dict_set_item(expected, "keep1", plist_new_uint(1));
+    plist_dict_set_item(expected, "keep2", plist_copy(inner));
+    std::string xml = xmlOf(whole);
+    for (const std::string& text : {xml, binOf(whole)}) {
+        plist_t kept = ccPropertyListFromMemory(text.data(), text.size(), nullptr, keepsKeep);
+        EXPECT_EQ(xmlOf(expected), xmlOf(kept));
+        plist_free(kept);
+    }
+    xml.replace(xml.find("<key>drop</key>"), 15, "<key>drop</key><integer>not a number</integer><key>drop</key>");
+    plist_t kept = ccPropertyListFromMemory(xml.data(), xml.size(), nullptr, keepsKeep);
+    EXPECT_EQ(xmlOf(expected), xmlOf(kept));
+    plist_free(kept);
+    EXPECT_EQ(nullptr, readList(xml));
+
+    const std::string array = inPlist("<array><string>drop</string></array>");
+    kept = ccPropertyListFromMemory(array.data(), array.size(), nullptr, keepsKeep);
+    EXPECT_EQ(1u, plist_array_get_size(kept));
+    plist_free(kept);
+    plist_free(expected);
+    plist_free(whole);
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "basalt/platform/files/linux/CCPropertyListLinux.h"
+
 namespace basalt {
 namespace test {
 
@@ -139,9 +141,7 @@ struct ValueKindCase
 inline plist_t valueFromXml(const std::string& xml)
 {
     const std::string text = "<plist version=\"1.0\">" + xml + "</plist>";
-    plist_t value = nullptr;
-    plist_from_xml(text.c_str(), static_cast<uint32_t>(text.size()), &value);
-    return value;
+    return ccPropertyListFromMemory(text.data(), text.size());
 }
 
 inline const std::vector<ValueKindCase>& valueKinds()

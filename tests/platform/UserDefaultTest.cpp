@@ -849,16 +849,18 @@ std::vector<unsigned char> dataObject(const std::string& bytes)
 TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
 {
     std::string deep;
-    for (int n = 0; n < 100; ++n) deep += "<array>";
+    // As deep as tinyxml2 reads in a store: <plist>, the dictionary, the
+    // arrays and the integer's text within 100 levels.
+    for (int n = 0; n < 95; ++n) deep += "<array>";
     deep += "<integer>5</integer>";
-    for (int n = 0; n < 100; ++n) deep += "</array>";
+    for (int n = 0; n < 95; ++n) deep += "</array>";
     const std::string score = "<key>vorkeshkey</key><integer>9999</integer>\n";
     std::vector<unsigned char> date = {0x33};
     basalt::test::appendBigEndian(date, 0x41C2CBBF00000000ULL, 8);
     std::vector<unsigned char> real = {0x23};
     basalt::test::appendBigEndian(real, 0x4004000000000000ULL, 8);  // 2.5
     const std::vector<ReadingCase> cases = {
-        {"nested 100 deep", score + "<key>ownDeep</key>" + deep + "\n", false, {}, {}},
+        {"nested 96 deep", score + "<key>ownDeep</key>" + deep + "\n", false, {}, {}},
         {"no <plist> around the dictionary", "<dict>" + score + "<key>hasrate100</key><true/></dict>", true, {}, {}},
         {"a comment inside an own key",
          "<key>vorkesh<!-- c -->key</key><integer>9999</integer><key>hasrate100</key><true/>\n",
@@ -866,7 +868,7 @@ TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
          {},
          {}},
         {"an own value the parser reads its own way",
-         score + "<key>onecar_maxlevel</key><integer>x12</integer>\n",
+         score + "<key>onecar_maxlevel</key><integer> 0x0c\n</integer>\n",
          false,
          {},
          {}},
@@ -1588,16 +1590,21 @@ bool copyFixture(const std::string& name, const std::string& to)
 
 }  // namespace
 
-// A store whose strings hold a zero character: such a file parses, so it is
-// never set aside as damaged (every read of the key once aborted the
-// process); its values holding one are refused, the others kept.
-TEST_F(UserDefaultTest, StoredStringsHoldingAZeroCharacterAreRefusedTheRestKept)
+// An XML store whose strings hold a raw zero byte (every read of the key
+// once aborted the process): a zero byte is no XML character, so the file
+// is damaged, set aside whole under its damaged name in one line, nothing
+// of it read, and the store starts empty.
+TEST_F(UserDefaultTest, AnXmlStoreHoldingAZeroByteIsSetAsideWhole)
 {
     ASSERT_TRUE(copyFixture("preferences-crashes/preferences-string-zero.plist", storePath()));
-    EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1));
+    const std::vector<unsigned char> bytes = basalt::test::readBytes(storePath());
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { EXPECT_EQ(-1, prefs()->getIntegerForKey("level", -1)); });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("zero byte")) << lines[0];
     EXPECT_FALSE(prefs()->getBoolForKey("sound", false));
-    EXPECT_EQ(12, prefs()->getIntegerForKey("score", -1));
-    EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+    EXPECT_EQ(-1, prefs()->getIntegerForKey("score", -1));
+    EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
 }
 
 namespace {
@@ -1606,7 +1613,7 @@ namespace {
 enum class ZeroForm {
     Utf16,  // a binary file's UTF-16 string: read whole, the zero inside
     Ascii,  // a binary file's ASCII string: the library reads it up to the zero
-    Xml,    // a raw zero byte in XML text: read with its length
+    Xml,    // a raw zero byte in XML text: no XML character, the file damaged
 };
 
 // The ways a value goes through the store: read and written back at the
@@ -1635,8 +1642,9 @@ enum class ZeroPath {
 // end; the rest (the score) is kept and the next setting is saved and read
 // back by the next launch, with no zero byte in the file. A binary file's
 // ASCII string is read by the library up to its zero: that is the value,
-// kept and written as read. The zero at the start, in the middle and at the
-// end, in each form, through each path.
+// kept and written as read. A raw zero byte in an XML file is no XML
+// character: the file is damaged, set aside whole in one line. The zero at
+// the start, in the middle and at the end, in each form, through each path.
 TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
 {
     const struct
@@ -1699,15 +1707,26 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                 std::vector<std::string> lines = basalt::test::loggedLines(
                     [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
                 const bool refused = form != ZeroForm::Ascii;
+                // A zero byte is no XML character: the XML file is damaged,
+                // set aside whole, the store starting empty.
+                const bool damaged = form == ZeroForm::Xml;
                 const auto saysZero = [&](const std::string& line) {
-                    return line.find("\"" + key + "\"") != std::string::npos &&
-                           line.find("zero character") != std::string::npos;
+                    return damaged ? line.find("zero byte") != std::string::npos &&
+                                         line.find(damagedCopy()) != std::string::npos
+                                   : line.find("\"" + key + "\"") != std::string::npos &&
+                                         line.find("zero character") != std::string::npos;
                 };
                 EXPECT_EQ(refused ? 1 : 0, std::count_if(lines.begin(), lines.end(), saysZero)) << lines.size();
+                if (damaged) {
+                    EXPECT_EQ(1u, lines.size());
+                }
                 EXPECT_EQ(!refused, store->hasKey(key.c_str()));
-                EXPECT_EQ(9999, store->integerForKey("vorkeshkey", 0));
-                EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
-                if (refused || filler) {
+                EXPECT_EQ(damaged ? 0 : 9999, store->integerForKey("vorkeshkey", 0));
+                EXPECT_EQ(damaged, basalt::test::fileExists(damagedCopy()));
+                if (damaged) {
+                    EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
+                    EXPECT_FALSE(basalt::test::fileExists(refusedCopy()));
+                } else if (refused || filler) {
                     EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
                 }
                 EXPECT_TRUE(store->setInteger("vorkeshkey", 10000));
@@ -1721,89 +1740,6 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                 EXPECT_TRUE(lines.empty());
                 EXPECT_EQ(10000, store->integerForKey("vorkeshkey", 0));
                 EXPECT_EQ(!refused, store->hasKey(key.c_str()));
-            }
-        }
-    }
-}
-
-// A string of tens of thousands of '<', '>' or '&' (read from an XML
-// file's CDATA section, or from a binary file) is written back as entities,
-// and decoding them costs the reader more than it accepts: the next launch
-// set the whole file aside as damaged, the score with it. Such a value is
-// refused as it is read, in one line, the file as read kept aside, the rest
-// kept; one just within the reader's bound is kept and read back. Each
-// character just past, under another key and under one of the app's own,
-// from each form of file, and just within once, over two launches.
-TEST_F(UserDefaultTest, AValueWhoseEntitiesTheReaderWouldRefuseIsRefusedAsItIsRead)
-{
-    struct Escaped
-    {
-        char c;
-        size_t length;  // written as "&lt;", "&gt;", "&amp;"
-    };
-    for (const Escaped escaped : {Escaped{'>', 4}, Escaped{'<', 4}, Escaped{'&', 5}}) {
-        SCOPED_TRACE(std::string(1, escaped.c));
-        // The longest run of it whose entities the reader decodes: each
-        // entity moves the bytes from its '&' to the end of the run.
-        size_t within = 0;
-        while ((within + 1) * (within + 2) / 2 * escaped.length <= kMaxXmlEntityMoves) ++within;
-        for (const size_t count : {within, within + 1}) {
-            const bool past = count > within;
-            const std::string text(count, escaped.c);
-            for (const std::string key : {"text", "ownText"}) {
-                SCOPED_TRACE(key + (past ? " past" : " within"));
-                for (const bool binary : {false, true}) {
-                    // A run just within the bound costs the reader seconds
-                    // under the sanitizers: each character takes it once,
-                    // under one key from one form, the forms in turn.
-                    if (!past && (key != "ownText" || binary != (escaped.c == '&'))) continue;
-                    SCOPED_TRACE(binary ? "binary" : "XML");
-                    reset();
-                    std::vector<unsigned char> bytes;
-                    if (binary) {
-                        bytes = basalt::test::binaryDictOf({{"vorkeshkey", basalt::test::integerObject(9999)},
-                                                            {key, basalt::test::stringObject(text, false)}});
-                    } else {
-                        const std::string xml =
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                            "\t<key>vorkeshkey</key>\n\t<integer>9999</integer>\n\t<key>" +
-                            key + "</key>\n\t<string><![CDATA[" + text + "]]></string>\n</dict>\n</plist>\n";
-                        bytes.assign(xml.begin(), xml.end());
-                    }
-                    ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
-                    for (int launch = 1; launch <= 2; ++launch) {
-                        SCOPED_TRACE(launch);
-                        std::unique_ptr<CCPreferencesStoreLinux> store;
-                        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
-                            store.reset(new CCPreferencesStoreLinux(storePath(), kMaxPreferencesFileBytes, &ownKey));
-                        });
-                        const bool refusedNow = past && launch == 1;
-                        ASSERT_EQ(refusedNow ? 1u : 0u, lines.size()) << (lines.empty() ? "" : lines.front());
-                        if (refusedNow) {
-                            EXPECT_NE(std::string::npos, lines.front().find("\"" + key + "\"")) << lines.front();
-                            EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
-                        }
-                        EXPECT_EQ(9998 + launch, store->integerForKey("vorkeshkey", 0));
-                        EXPECT_EQ(!past, store->hasKey(key.c_str()));
-                        EXPECT_TRUE(store->setInteger("vorkeshkey", 9999 + launch));
-                        if (launch == 1) {
-                            continue;  // the second launch reads it
-                        }
-                        // The last file written is one its reader reads,
-                        // the value kept whole in it.
-                        const std::string written = fileText(storePath());
-                        std::string why;
-                        plist_t read = ccPropertyListFromMemory(written.data(), written.size(), &why);
-                        ASSERT_NE(nullptr, read) << why;
-                        plist_t value = plist_dict_get_item(read, key.c_str());
-                        EXPECT_EQ(!past, value != nullptr);
-                        if (value) {
-                            EXPECT_EQ(text, ccPropertyListString(value));
-                        }
-                        plist_free(read);
-                        EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
-                    }
-                }
             }
         }
     }

@@ -11,6 +11,8 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/sprites/CCSpriteFrame.h"
 #include "basalt/sprites/CCSpriteFrameCache.h"
+#include "support/LoggedLines.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using namespace basalt::test;
@@ -298,6 +300,30 @@ TEST_F(SpriteFrameCacheTest, SheetsThatOnceBrokeTheReaderLoadCleanly)
             }
         }
         cache->removeSpriteFramesFromFile(path.c_str());
+    }
+}
+
+// A sheet whose frame's string ends in an end tag holding a zero byte,
+// then a quote or a comment hiding arrays nested 300 or 200,000 deep (the
+// shape that crashed the app at every launch from its preferences), or the
+// same nesting in plain sight: refused by the property-list reader in one
+// line naming the file, no frame added, no crash.
+TEST_F(SpriteFrameCacheTest, ASheetHidingDeepNestingIsRefusedInOneLine)
+{
+    for (size_t levels : {size_t(300), size_t(200000)}) {
+        for (HiddenNesting shape :
+             {HiddenNesting::ZeroThenQuote, HiddenNesting::ZeroThenComment, HiddenNesting::Plain}) {
+            SCOPED_TRACE(testing::Message() << levels << " levels, shape " << static_cast<int>(shape));
+            writeText(scratchPath("nested.plist"),
+                      plist("<key>frames</key><dict><key>lone</key><dict><key>frame</key><string>{{0,0},{1,1}}" +
+                            endTagBeforeNesting(shape, levels) + "</dict></dict>" + metadata(2, "sheet.png")));
+            const std::vector<std::string> lines = loggedLines([&] { cache->addSpriteFramesWithFile("nested.plist"); });
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + scratchPath("nested.plist") + " refused: "))
+                << lines[0];
+            EXPECT_EQ(nullptr, cache->spriteFrameByName("lone"));
+            cache->removeSpriteFramesFromFile("nested.plist");
+        }
     }
 }
 

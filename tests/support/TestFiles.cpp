@@ -335,6 +335,18 @@ std::string base64Encode(const std::vector<unsigned char>& bytes)
     return out;
 }
 
+std::string endTagBeforeNesting(HiddenNesting shape, size_t levels)
+{
+    const std::string nesting = repeated("<array>", levels) + "<string>deep</string>" + repeated("</array>", levels);
+    const std::string zero(1, '\0');
+    switch (shape) {
+    case HiddenNesting::ZeroThenQuote: return "</string" + zero + " \">" + nesting + "\">";
+    case HiddenNesting::ZeroThenComment: return "</string" + zero + "><!-->" + nesting + "-->";
+    case HiddenNesting::Plain: break;
+    }
+    return "</string>" + nesting;
+}
+
 std::string repeated(const std::string& unit, size_t count)
 {
     const size_t total = unit.size() * count;

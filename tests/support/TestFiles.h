@@ -76,6 +76,19 @@ std::vector<unsigned char> deflatedZeros(size_t count, int windowBits);
 // per tag.
 std::string repeated(const std::string& unit, size_t count);
 
+// The shapes that once hid deep nesting from the property-list reader's
+// count (a string's end tag holding a zero byte, then a quote or a comment
+// the count took as open), and the same nesting in plain sight.
+enum class HiddenNesting {
+    ZeroThenQuote,    // </string\0 ">arrays">
+    ZeroThenComment,  // </string\0><!-->arrays-->
+    Plain,            // </string>arrays
+};
+
+// What stands in place of a string's end tag: arrays nested `levels` deep,
+// hidden or not, around one string.
+std::string endTagBeforeNesting(HiddenNesting shape, size_t levels);
+
 // Every prefix length of interest for truncation tables: 0, 1, a few
 // header-sized cuts, the middle and one byte short of the end.
 std::vector<size_t> truncationPoints(size_t size);

@@ -13,6 +13,7 @@
 #include "basalt/base/CCString.h"
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/platform/files/linux/CCPropertyListXmlLinux.h"
 
 namespace basalt {
 
@@ -451,6 +452,25 @@ bool treeWithinLimits(plist_t root)
     return true;
 }
 
+// A dictionary root of the entries whose key keep accepts (the others are
+// freed, the kept ones copied: removing entries one by one from the
+// library's dictionaries costs the square of their number); any other root
+// as it is.
+plist_t keepRootKeys(plist_t root, bool (*keep)(const char* key))
+{
+    if (plist_get_node_type(root) != PLIST_DICT) {
+        return root;
+    }
+    plist_t kept = plist_new_dict();
+    forEachEntry(root, true, [&](const char* key, plist_t value) {
+        if (key && keep(key)) {
+            plist_dict_set_item(kept, key, plist_copy(value));
+        }
+    });
+    plist_free(root);
+    return kept;
+}
+
 // ---- engine containers to property lists ----------------------------------
 
 plist_t plistFromCCObject(CCObject* object)
@@ -477,7 +497,8 @@ plist_t plistFromCCObject(CCObject* object)
 
 }  // namespace
 
-plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason)
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason,
+                                 bool (*keepRootKey)(const char* key))
 {
     std::string why;
     plist_t root = nullptr;
@@ -486,26 +507,19 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
     } else if (length > UINT32_MAX) {
         why = "too large";
     } else if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
-        // The parser takes the binary form by this magic, everything else
-        // as XML.
         if (binaryPlistWithinLimits(reinterpret_cast<const unsigned char*>(data), length, why)) {
             why.clear();
-            plist_from_memory(data, static_cast<uint32_t>(length), &root);
+            plist_from_bin(data, static_cast<uint32_t>(length), &root);
+            if (root && keepRootKey) {
+                root = keepRootKeys(root, keepRootKey);
+            }
         } else {
             why = "binary form: " + why;
         }
     } else {
-        // The parser builds every element into its tree before the values'
-        // own bounds are checked, so both are counted first.
-        XmlShape shape = ccXmlShape(data, length, XmlQuotes::Double, kMaxPropertyListDepth + 1, SIZE_MAX, SIZE_MAX,
-                                    kMaxXmlElements);
-        // Only the depth and the number of elements bound a property list.
-        shape.mostAttributes = shape.attributes = 0;
-        if (shape.depth > kMaxPropertyListDepth + 1) {
-            why = "elements nested beyond the limit";
-        } else {
-            why = ccXmlShapeBeyondLimits(shape, kMaxPropertyListDepth + 1);
-            if (why.empty()) plist_from_memory(data, static_cast<uint32_t>(length), &root);
+        root = ccPropertyListFromXml(data, length, why, keepRootKey);
+        if (!root) {
+            why = "XML form: " + why;
         }
     }
     if (root && !treeWithinLimits(root)) {

@@ -1,8 +1,9 @@
 #pragma once
-// Property lists, XML or binary, read and written by libplist: parsing from
-// memory within limits that keep hostile files away from the library's
-// recursion, string values read with their length, and the mapping between
-// property lists and engine containers used by the file utilities and the
+// Property lists, XML or binary: the binary form read and both forms
+// written by libplist, the XML form read by tinyxml2; parsing from memory
+// within limits that keep hostile files away from the parsers' recursion,
+// string values read with their length, and the mapping between property
+// lists and engine containers used by the file utilities and the
 // preferences store.
 
 #include <plist/plist.h>
@@ -34,15 +35,17 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 
 // Parses a property list, XML or binary, from memory. NULL when it does not
 // parse or goes beyond the limits above, with the reason in *reason when
-// given. Both forms are checked before they are parsed, as parsing (and
-// freeing what a failed parse built) can already exhaust the stack or the
-// memory.
-plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
-
-// ccXmlElementDepth (basalt/xml/XmlLimits.h) counts an XML text's
-// nesting as this parser reads it; no value tree parsed from the text is
-// deeper. Text nested beyond kMaxPropertyListDepth + 1 (the <plist> element
-// around the values) is refused before it is parsed.
+// given. The binary form is checked before libplist parses it, as parsing
+// (and freeing what a failed parse built) can already exhaust the stack or
+// the memory; the XML form is read by tinyxml2 within the XML bounds
+// (basalt/xml/XmlLimits.h) and refused nested deeper than tinyxml2 reads,
+// 100 elements with <plist> (CCPropertyListXmlLinux.h). When keepRootKey is
+// given and the root is a dictionary, only the entries whose key it accepts
+// are kept: in the XML form the others are never made into values, so a
+// large file read for a few of its keys costs little more than tinyxml2's
+// tree of it.
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
+                                 bool (*keepRootKey)(const char* key) = nullptr);
 
 // Reads and parses a whole file; NULL, after one log line with the path and
 // the reason, when it cannot be read or parsed.

@@ -1,0 +1,449 @@
+#include "basalt/platform/files/linux/CCPropertyListXmlLinux.h"
+
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "basalt/xml/XmlLimits.h"
+
+namespace basalt {
+
+namespace {
+
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+using tinyxml2::XMLText;
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text between leading and trailing whitespace.
+std::string trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isXmlSpace(text[begin])) ++begin;
+    while (end > begin && isXmlSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+// Appends a text node's content, its entities decoded as tinyxml2 decodes
+// them: the five named ones, and character references by tinyxml2's own
+// decoder. The document is parsed with entities left alone so that this is
+// the one place they are decoded: a reference tinyxml2 turns into a zero
+// byte would cut the text where it stands, so it refuses the document
+// instead (false); and tinyxml2 looks for a reference's ';' up to the end
+// of the text, which costs the square of the text's length for a text of
+// "&#" alone, where here only the few bytes a reference can take are
+// looked at.
+bool appendDecoded(const char* p, std::string& out)
+{
+    struct Entity
+    {
+        const char* pattern;
+        size_t length;
+        char value;
+    };
+    static const Entity kEntities[] = {
+        {"quot", 4, '"'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"lt", 2, '<'}, {"gt", 2, '>'}};
+    // "&#x" and eight digits after any leading zeros a writer may put.
+    const size_t kLongestReference = 32;
+    while (const char* amp = std::strchr(p, '&')) {
+        out.append(p, amp);
+        p = amp;
+        if (p[1] == '#') {
+            const char* semicolon = static_cast<const char*>(std::memchr(p, ';', strnlen(p, kLongestReference)));
+            if (semicolon) {
+                char reference[kLongestReference + 1] = {};
+                std::memcpy(reference, p, static_cast<size_t>(semicolon - p + 1));
+                char value[10] = {};
+                int length = 0;
+                if (const char* past = tinyxml2::XMLUtil::GetCharacterRef(reference, value, &length)) {
+                    if (length == 1 && value[0] == '\0') return false;
+                    out.append(value, static_cast<size_t>(length));
+                    p += past - reference;
+                    continue;
+                }
+            }
+        } else {
+            bool named = false;
+            for (const Entity& entity : kEntities) {
+                if (std::strncmp(p + 1, entity.pattern, entity.length) == 0 && p[entity.length + 1] == ';') {
+                    out.push_back(entity.value);
+                    p += entity.length + 2;
+                    named = true;
+                    break;
+                }
+            }
+            if (named) continue;
+        }
+        // Not a reference: the '&' is text.
+        out.push_back('&');
+        ++p;
+    }
+    out.append(p);
+    return true;
+}
+
+// A scalar of the binary form's own encoding, parsed by the library: the
+// public constructors make neither an integer past the signed range that
+// reads back unsigned (held in 16 bytes) nor a date past 32-bit seconds.
+plist_t binaryScalar(const unsigned char* object, size_t size)
+{
+    std::vector<char> bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    bytes.insert(bytes.end(), object, object + size);
+    const size_t table = bytes.size();
+    bytes.push_back(8);  // the one object's offset
+    const unsigned char trailer[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(table)};
+    bytes.insert(bytes.end(), trailer, trailer + sizeof trailer);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    return node;
+}
+
+void putBigEndian(uint64_t value, unsigned char* out)
+{
+    for (int i = 7; i >= 0; --i, value >>= 8) out[i] = static_cast<unsigned char>(value);
+}
+
+// <integer>: decimal, or hexadecimal after "0x" and octal after a leading
+// zero as the library's writer and reader take them, with an optional sign,
+// over the signed and unsigned 64-bit ranges. Negative values are held in
+// two's complement, values past the signed range as unsigned.
+plist_t integerNode(const std::string& text)
+{
+    std::string digits = trimmed(text);
+    if (digits.empty()) return plist_new_uint(0);
+    bool negative = false;
+    size_t at = 0;
+    if (digits[0] == '-' || digits[0] == '+') {
+        negative = digits[0] == '-';
+        at = 1;
+    }
+    const char c = at < digits.size() ? digits[at] : '\0';
+    if (c < '0' || c > '9') return nullptr;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(digits.c_str() + at, &end, 0);
+    if (errno == ERANGE || *end != '\0') return nullptr;
+    if (negative) {
+        if (value > static_cast<unsigned long long>(INT64_MAX) + 1) return nullptr;
+        return plist_new_uint(0 - static_cast<uint64_t>(value));
+    }
+    if (value <= static_cast<unsigned long long>(INT64_MAX)) return plist_new_uint(value);
+    unsigned char object[17] = {0x14};
+    putBigEndian(value, object + 9);
+    return binaryScalar(object, sizeof object);
+}
+
+plist_t realNode(const std::string& text)
+{
+    const std::string number = trimmed(text);
+    if (number.empty()) return plist_new_real(0);
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    return *end == '\0' ? plist_new_real(value) : nullptr;
+}
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar (a day
+// or month past its range counts on, as the C library's timegm does).
+int64_t daysFromCivil(int64_t year, int64_t month, int64_t day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// <date>: YYYY-MM-DDTHH:MM:SS (a year of one to four digits), then a fraction and 'Z' as written (the
+// fraction is not kept, as the library keeps none when it reads this
+// form); held as seconds since 2001-01-01.
+plist_t dateNode(const std::string& text)
+{
+    const std::string date = trimmed(text);
+    const char* p = date.c_str();
+    int64_t fields[6] = {};
+    const char separators[6] = {'-', '-', 'T', ':', ':', '\0'};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    for (int i = 0; i < 6; ++i) {
+        // The year as the library writes it: up to four digits, no leading
+        // zeros.
+        for (int n = 0; n < widths[i] && (i > 0 || n == 0 || (*p >= '0' && *p <= '9')); ++n, ++p) {
+            if (*p < '0' || *p > '9') return nullptr;
+            fields[i] = fields[i] * 10 + (*p - '0');
+        }
+        if (separators[i] && *p++ != separators[i]) return nullptr;
+    }
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9';) ++p;
+    }
+    if (*p == 'Z') ++p;
+    if (*p != '\0' || fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[2] > 31 || fields[3] > 23 ||
+        fields[4] > 59 || fields[5] > 60) {
+        return nullptr;
+    }
+    const int64_t kSince1970 = 978307200;
+    const int64_t seconds = daysFromCivil(fields[0], fields[1], fields[2]) * 86400 + fields[3] * 3600 + fields[4] * 60 +
+                            fields[5] - kSince1970;
+    if (seconds >= INT32_MIN && seconds <= INT32_MAX) {
+        return plist_new_date(static_cast<int32_t>(seconds), 0);
+    }
+    const double value = static_cast<double>(seconds);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    unsigned char object[9] = {0x33};
+    putBigEndian(bits, object + 1);
+    return binaryScalar(object, sizeof object);
+}
+
+// <data>: base64, whitespace anywhere, padded to whole groups of four.
+plist_t dataNode(const std::string& text)
+{
+    std::vector<char> bytes;
+    uint32_t group = 0;
+    int filled = 0;
+    int padding = 0;
+    for (char c : text) {
+        if (isXmlSpace(c)) continue;
+        int value = -1;
+        if (c >= 'A' && c <= 'Z') value = c - 'A';
+        if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+        if (c >= '0' && c <= '9') value = c - '0' + 52;
+        if (c == '+') value = 62;
+        if (c == '/') value = 63;
+        if (c == '=') {
+            // Only the last one or two of a group, and nothing after.
+            if (filled < 2) return nullptr;
+            ++padding;
+            value = 0;
+        } else if (value < 0 || padding) {
+            return nullptr;
+        }
+        group = (group << 6) | static_cast<uint32_t>(value);
+        if (++filled == 4) {
+            const char decoded[3] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
+                                     static_cast<char>(group)};
+            bytes.insert(bytes.end(), decoded, decoded + 3 - padding);
+            group = 0;
+            filled = 0;
+            if (padding) padding = 3;  // the group that pads is the last
+        }
+    }
+    if (filled != 0) return nullptr;
+    return plist_new_data(bytes.data(), bytes.size());
+}
+
+// The text of a scalar element: its text and CDATA sections in order (the
+// latter as they stand), comments left out. False for an element holding
+// an element, or a reference to U+0000 (*zero set).
+bool elementText(const XMLElement* element, std::string& text, bool& zero)
+{
+    for (const XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (const XMLText* part = child->ToText()) {
+            if (part->CData()) {
+                text += part->Value();
+            } else if (!appendDecoded(part->Value(), text)) {
+                zero = true;
+                return false;
+            }
+        } else if (child->ToElement()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool named(const XMLElement* element, const char* name)
+{
+    return std::strcmp(element->Name(), name) == 0;
+}
+
+// Text that is not whitespace between the elements of a container (tinyxml2
+// drops whitespace alone).
+bool holdsText(const XMLElement* element)
+{
+    for (const XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (child->ToText()) return true;
+    }
+    return false;
+}
+
+class Mapper
+{
+public:
+    explicit Mapper(bool (*keepRootKey)(const char*))
+        : keepRootKey_(keepRootKey)
+    {
+    }
+
+    // The value of the root element, or NULL with the reason.
+    plist_t map(const XMLElement* rootValue, std::string& reason)
+    {
+        plist_t root = nullptr;
+        if (!open(rootValue, root, reason)) return nullptr;
+        // A container's children are mapped as they come, each attached to
+        // its parent at once, so that a failure frees what was built.
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            if (!frame.next) {
+                if (frame.key) {
+                    reason = "a key without a value";
+                    break;
+                }
+                frames_.pop_back();
+                continue;
+            }
+            const XMLElement* element = frame.next;
+            frame.next = element->NextSiblingElement();
+            const bool dict = plist_get_node_type(frame.node) == PLIST_DICT;
+            if (dict && !frame.key) {
+                if (!named(element, "key")) {
+                    reason = std::string("<") + element->Name() + "> where a dictionary needs a key";
+                    break;
+                }
+                frame.keyText.clear();
+                bool zero = false;
+                if (!elementText(element, frame.keyText, zero)) {
+                    reason = zero ? zeroReason() : "a key holding an element";
+                    break;
+                }
+                frame.key = true;
+                continue;
+            }
+            const bool skip = dict && keepRootKey_ && frames_.size() == 1 && !keepRootKey_(frame.keyText.c_str());
+            frame.key = false;
+            if (skip) continue;
+            plist_t child = nullptr;
+            // open() may add a frame: frame is not used past it.
+            const std::string key = dict ? frame.keyText : std::string();
+            plist_t parent = frame.node;
+            if (!open(element, child, reason)) break;
+            if (dict) {
+                // A key named twice keeps its first place and its last value,
+                // as the library's dictionaries do.
+                plist_dict_set_item(parent, key.c_str(), child);
+            } else {
+                plist_array_append_item(parent, child);
+            }
+        }
+        if (!frames_.empty() || !reason.empty()) {
+            plist_free(root);
+            return nullptr;
+        }
+        return root;
+    }
+
+private:
+    struct Frame
+    {
+        plist_t node;
+        const XMLElement* next;  // the next child element to map
+        bool key;                // keyText waits for its value
+        std::string keyText;
+    };
+
+    static std::string zeroReason() { return "a character reference to U+0000, which no text may hold"; }
+
+    // The value of one element; a container's children follow on the stack.
+    bool open(const XMLElement* element, plist_t& node, std::string& reason)
+    {
+        const bool array = named(element, "array");
+        if (array || named(element, "dict")) {
+            if (holdsText(element)) {
+                reason = std::string("text inside <") + element->Name() + ">";
+                return false;
+            }
+            node = array ? plist_new_array() : plist_new_dict();
+            frames_.push_back({node, element->FirstChildElement(), false, std::string()});
+            return true;
+        }
+        std::string text;
+        bool zero = false;
+        if (!elementText(element, text, zero)) {
+            reason = zero ? zeroReason() : std::string("an element inside <") + element->Name() + ">";
+            return false;
+        }
+        if (named(element, "string")) {
+            node = plist_new_string(text.c_str());
+        } else if (named(element, "integer")) {
+            node = integerNode(text);
+        } else if (named(element, "real")) {
+            node = realNode(text);
+        } else if (named(element, "true") || named(element, "false")) {
+            node = trimmed(text).empty() ? plist_new_bool(named(element, "true")) : nullptr;
+        } else if (named(element, "date")) {
+            node = dateNode(text);
+        } else if (named(element, "data")) {
+            node = dataNode(text);
+        } else {
+            reason = std::string("<") + element->Name() + "> is no property-list value";
+            return false;
+        }
+        if (!node) {
+            reason = std::string("<") + element->Name() + "> holding \"" + text.substr(0, 40) + "\"";
+            return false;
+        }
+        return true;
+    }
+
+    bool (*keepRootKey_)(const char*);
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reason,
+                              bool (*keepRootKey)(const char* key))
+{
+    // tinyxml2 reads the text up to its first zero byte: a zero in a value
+    // would cut it, and after the document it hides nothing worth reading.
+    if (std::memchr(data, '\0', length)) {
+        reason = "a zero byte in the text";
+        return nullptr;
+    }
+    // Every element is a node of tinyxml2's tree before the values are
+    // looked at: counted first.
+    if (!ccXmlWithinLimits(data, length, &reason)) {
+        return nullptr;
+    }
+    tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(data, length) != tinyxml2::XML_SUCCESS) {
+        reason = document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED
+                     ? "elements nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) + " levels"
+                     : std::string("does not parse: ") + document.ErrorStr();
+        return nullptr;
+    }
+    // One element at the top, <plist> around one value or the value alone.
+    const XMLElement* top = nullptr;
+    for (const XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToText() || (node->ToElement() && top)) {
+            reason = "more than one element at the top";
+            return nullptr;
+        }
+        if (!top) top = node->ToElement();
+    }
+    if (!top) {
+        reason = "no value";
+        return nullptr;
+    }
+    const XMLElement* value = top;
+    if (named(top, "plist")) {
+        value = top->FirstChildElement();
+        if (!value || holdsText(top) || value->NextSiblingElement()) {
+            reason = value ? "<plist> holding more than one value" : "<plist> holding no value";
+            return nullptr;
+        }
+    }
+    return Mapper(keepRootKey).map(value, reason);
+}
+
+}  // namespace basalt
