@@ -30,7 +30,6 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
-#include "basalt/xml/XmlLimits.h"
 
 using namespace basalt;
 
@@ -1673,89 +1672,6 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                 EXPECT_TRUE(lines.empty());
                 EXPECT_EQ(10000, store->integerForKey("vorkeshkey", 0));
                 EXPECT_EQ(!refused, store->hasKey(key.c_str()));
-            }
-        }
-    }
-}
-
-// A string of tens of thousands of '<', '>' or '&' (read from an XML
-// file's CDATA section, or from a binary file) is written back as entities,
-// and decoding them costs the reader more than it accepts: the next launch
-// set the whole file aside as damaged, the score with it. Such a value is
-// refused as it is read, in one line, the file as read kept aside, the rest
-// kept; one just within the reader's bound is kept and read back. Each
-// character just past, under another key and under one of the app's own,
-// from each form of file, and just within once, over two launches.
-TEST_F(UserDefaultTest, AValueWhoseEntitiesTheReaderWouldRefuseIsRefusedAsItIsRead)
-{
-    struct Escaped
-    {
-        char c;
-        size_t length;  // written as "&lt;", "&gt;", "&amp;"
-    };
-    for (const Escaped escaped : {Escaped{'>', 4}, Escaped{'<', 4}, Escaped{'&', 5}}) {
-        SCOPED_TRACE(std::string(1, escaped.c));
-        // The longest run of it whose entities the reader decodes: each
-        // entity moves the bytes from its '&' to the end of the run.
-        size_t within = 0;
-        while ((within + 1) * (within + 2) / 2 * escaped.length <= kMaxXmlEntityMoves) ++within;
-        for (const size_t count : {within, within + 1}) {
-            const bool past = count > within;
-            const std::string text(count, escaped.c);
-            for (const std::string key : {"text", "ownText"}) {
-                SCOPED_TRACE(key + (past ? " past" : " within"));
-                for (const bool binary : {false, true}) {
-                    // A run just within the bound costs the reader seconds
-                    // under the sanitizers: each character takes it once,
-                    // under one key from one form, the forms in turn.
-                    if (!past && (key != "ownText" || binary != (escaped.c == '&'))) continue;
-                    SCOPED_TRACE(binary ? "binary" : "XML");
-                    reset();
-                    std::vector<unsigned char> bytes;
-                    if (binary) {
-                        bytes = basalt::test::binaryDictOf({{"vorkeshkey", basalt::test::integerObject(9999)},
-                                                            {key, basalt::test::stringObject(text, false)}});
-                    } else {
-                        const std::string xml =
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                            "\t<key>vorkeshkey</key>\n\t<integer>9999</integer>\n\t<key>" +
-                            key + "</key>\n\t<string><![CDATA[" + text + "]]></string>\n</dict>\n</plist>\n";
-                        bytes.assign(xml.begin(), xml.end());
-                    }
-                    ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
-                    for (int launch = 1; launch <= 2; ++launch) {
-                        SCOPED_TRACE(launch);
-                        std::unique_ptr<CCPreferencesStoreLinux> store;
-                        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
-                            store.reset(new CCPreferencesStoreLinux(storePath(), kMaxPreferencesFileBytes, &ownKey));
-                        });
-                        const bool refusedNow = past && launch == 1;
-                        ASSERT_EQ(refusedNow ? 1u : 0u, lines.size()) << (lines.empty() ? "" : lines.front());
-                        if (refusedNow) {
-                            EXPECT_NE(std::string::npos, lines.front().find("\"" + key + "\"")) << lines.front();
-                            EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
-                        }
-                        EXPECT_EQ(9998 + launch, store->integerForKey("vorkeshkey", 0));
-                        EXPECT_EQ(!past, store->hasKey(key.c_str()));
-                        EXPECT_TRUE(store->setInteger("vorkeshkey", 9999 + launch));
-                        if (launch == 1) {
-                            continue;  // the second launch reads it
-                        }
-                        // The last file written is one its reader reads,
-                        // the value kept whole in it.
-                        const std::string written = fileText(storePath());
-                        std::string why;
-                        plist_t read = ccPropertyListFromMemory(written.data(), written.size(), &why);
-                        ASSERT_NE(nullptr, read) << why;
-                        plist_t value = plist_dict_get_item(read, key.c_str());
-                        EXPECT_EQ(!past, value != nullptr);
-                        if (value) {
-                            EXPECT_EQ(text, ccPropertyListString(value));
-                        }
-                        plist_free(read);
-                        EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
-                    }
-                }
             }
         }
     }

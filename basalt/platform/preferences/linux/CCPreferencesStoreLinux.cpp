@@ -19,7 +19,6 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
-#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 
@@ -294,27 +293,6 @@ std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
     return sizes;
 }
 
-// What the reader moves to decode the entities of a text as the writer
-// writes it, escaped as escapedLength counts: the text is one run of the
-// file, between two tags.
-unsigned long long writtenEntityMoves(const char* text, size_t length)
-{
-    const char* end = text + length;
-    if (std::find_if(text, end, [](char c) { return c == '&' || c == '<' || c == '>'; }) == end) {
-        return 0;
-    }
-    std::string escaped;
-    escaped.reserve(escapedLength(text, length, SIZE_MAX));
-    for (const char* p = text; p < end; ++p) {
-        if (*p == '&' || *p == '<' || *p == '>') {
-            escaped += *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : "&gt;";
-        } else {
-            escaped += *p;
-        }
-    }
-    return ccXmlRunEntityMoves(escaped.data(), escaped.size());
-}
-
 // Visits every string of a value and every key of its dictionaries, each
 // with its length, in no set order, until visit returns false.
 template <typename Visit> void forEachText(plist_t value, Visit visit)
@@ -348,20 +326,6 @@ template <typename Visit> void forEachText(plist_t value, Visit visit)
         default: break;
         }
     }
-}
-
-// The same for a dictionary entry written out: its key and every key and
-// string in its value, each a run of its own. Counted up to just past
-// kMaxXmlEntityMoves.
-unsigned long long entryEntityMoves(const char* key, plist_t value)
-{
-    unsigned long long moves = writtenEntityMoves(key, std::strlen(key));
-    if (moves > kMaxXmlEntityMoves) return moves;
-    forEachText(value, [&](const char* text, size_t length) {
-        moves += writtenEntityMoves(text, length);
-        return moves <= kMaxXmlEntityMoves;
-    });
-    return moves;
 }
 
 // Whether a value holds a string with a zero character (U+0000) anywhere
@@ -566,7 +530,6 @@ void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize)
         }
         m_dirty = true;
     }
-    refuseEntitiesPastTheBound();
     // The values kept may still take most of the bound: trimmed then as any
     // store read (no second copy).
     refuseValuesPastTheBound();
@@ -711,53 +674,6 @@ void CCPreferencesStoreLinux::refuseValuesPastTheBound()
           (refused == 1 ? "value " + name : std::to_string(refused) + " values").c_str(), m_path.c_str(),
           (refused == 1 ? std::string() : ", " + name + " the largest").c_str(),
           total > m_bound ? "pass" : "take more than three quarters of", m_bound, m_bound / 2, kept.c_str());
-}
-
-void CCPreferencesStoreLinux::refuseEntitiesPastTheBound()
-{
-    struct Entry
-    {
-        unsigned long long moves;
-        bool own;
-    };
-    // Each entry counted up to just past the bound (one past it goes
-    // whatever its cost), so that the sum cannot overflow.
-    std::vector<Entry> entries;
-    unsigned long long left = 0;
-    forEachEntry(m_root, [&](const char* key, plist_t value) {
-        entries.push_back({std::min(entryEntityMoves(key, value), kMaxXmlEntityMoves + 1), isOwn(key)});
-        left += entries.back().moves;
-        return true;
-    });
-    if (left <= kMaxXmlEntityMoves) {
-        return;
-    }
-    // The others' costliest first, then the app's own, until the rest is
-    // within the bound.
-    const std::vector<size_t> order = ownLastOrder(entries, [](const Entry& entry) { return entry.moves; });
-    std::vector<bool> goes(entries.size());
-    size_t dropped = 0;
-    for (; dropped < order.size() && left > kMaxXmlEntityMoves; ++dropped) {
-        left -= entries[order[dropped]].moves;
-        goes[order[dropped]] = true;
-    }
-    std::string largest;
-    plist_t kept = withoutEntries(m_root, goes, order[0], largest);
-    plist_free(m_root);
-    m_root = kept;
-    m_dirty = true;
-    std::string copy;
-    if (m_keptAside.empty()) {
-        keepAside(Aside::Refused, copy);
-    } else {
-        copy = "kept as " + m_keptAside;
-    }
-    const std::string name = "\"" + largest.substr(0, 64) + (largest.size() > 64 ? "...\"" : "\"");
-    CCLog("preferences: %s in %s refused%s: written out, its '&', '<' and '>' as entities would cost the reader more "
-          "than %llu bytes moved to decode, and the next launch would refuse the file; the other values are kept, "
-          "and the file as read is %s",
-          (dropped == 1 ? "value " + name : std::to_string(dropped) + " values").c_str(), m_path.c_str(),
-          (dropped == 1 ? std::string() : ", " + name + " the costliest").c_str(), kMaxXmlEntityMoves, copy.c_str());
 }
 
 bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t& dropped, std::string& largest)

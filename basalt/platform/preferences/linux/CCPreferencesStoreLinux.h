@@ -10,10 +10,8 @@
 // (ccPropertyListFromMemory), past the bound too. A key the file names twice
 // is the last value named. A value holding a zero character (U+0000), which
 // the store's XML cannot hold, is refused as it is read, in one line, the
-// file as read kept aside. So is a value whose '<', '>' and '&', written
-// as entities, would cost the reader's decoding more than it accepts
-// (kMaxXmlEntityMoves), the app's own keys last. The store never writes a
-// file its own reader would refuse: written out it stays within its bound
+// file as read kept aside. The store never writes a file its own reader
+// would refuse: written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
 // written once per reference; a key megabytes long) is refused where it
@@ -132,10 +130,6 @@ private:
         Failed,  // the file could be neither linked nor renamed
     };
     Kept keepAside(Aside kind, std::string& said);
-    // When decoding the store written out would move more bytes than the
-    // reader accepts (kMaxXmlEntityMoves), refuses values read until it
-    // would not: the others' costliest first, the app's own last.
-    void refuseEntitiesPastTheBound();
     // When the store written out would take more than three quarters of the
     // bound, refuses values read until it takes half (the rest is room for
     // the settings the app makes later), the file as read kept beside it.
