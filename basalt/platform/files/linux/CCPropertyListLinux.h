@@ -36,8 +36,17 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // parse or goes beyond the limits above, with the reason in *reason when
 // given. Both forms are checked before they are parsed, as parsing (and
 // freeing what a failed parse built) can already exhaust the stack or the
-// memory.
-plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr);
+// memory. A string holding a zero character is read whole, in either form
+// of the binary file (the 8-bit form as Latin-1 text).
+//
+// With keepRootKey, a root dictionary holds only the entries whose key it
+// keeps: in the binary form the others are never built, nor counted against
+// the limits (a file whose other values expand past them still gives the
+// kept ones), nor checked beyond their keys; a key that is no text (a zero
+// character, a lone UTF-16 surrogate) is not kept. Any other root is
+// returned whole.
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
+                                 bool (*keepRootKey)(const char* key) = nullptr);
 
 // ccXmlElementDepth (basalt/xml/XmlLimits.h) counts an XML text's
 // nesting as this parser reads it; no value tree parsed from the text is
