@@ -26,7 +26,8 @@ constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
 // bound that the parse refuses whole (other values sharing one object past
 // what the parse expands, or damaged) keeps the app's own values the same
 // way. Set aside whole are only a larger file, one that does not parse even
-// for the app's own values, and one holding no dictionary.
+// for the app's own values or holds none of them, and one holding no
+// dictionary.
 constexpr size_t kPreferencesOversizeFactor = 4;
 
 // Tells the app's own preference keys from any other: those the store keeps

@@ -496,12 +496,18 @@ void CCPreferencesStoreLinux::load()
         // expanding past the parse's bound, or damaged) is read again for
         // the app's own values alone, which the parse then reads without
         // the rest: the score is kept from a file whose other keys share
-        // one string a hundred thousand times.
+        // one string a hundred thousand times. Holding none of them, it is
+        // set aside whole as before.
         std::string ownAloneWhy;
         if (!parsed && !past && m_isOwnKey && fileSize >= 8 && bytes.compare(0, 8, "bplist00") == 0) {
             std::string again;
             parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &again, own);
-            ownAloneWhy = parsed && plist_get_node_type(parsed) == PLIST_DICT ? reason : std::string();
+            if (parsed && plist_get_node_type(parsed) == PLIST_DICT && plist_dict_get_size(parsed) > 0) {
+                ownAloneWhy = reason;
+            } else {
+                plist_free(parsed);
+                parsed = nullptr;
+            }
         }
         // The file's bytes go before the store is made of what was read.
         std::string().swap(bytes);

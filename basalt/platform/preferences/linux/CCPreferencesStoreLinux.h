@@ -7,9 +7,9 @@
 // to kPreferencesOversizeFactor times it, keeps the app's own values and
 // gives up every other, the file as read kept aside; so does a binary file
 // within it that the parse refuses whole; only a larger one, or one whose
-// own values do not parse either, is set aside whole. Every file is read
-// by the one bounded parse (ccPropertyListFromMemory), past the bound too,
-// which then builds only the app's own values. A key the file names twice
+// own values do not parse either (or that holds none), is set aside whole.
+// Every file is read by the one bounded parse (ccPropertyListFromMemory),
+// past the bound too, which then builds only the app's own values. A key the file names twice
 // is the last value named. A value holding a zero character (U+0000) in
 // any form (a binary file's 8-bit or UTF-16 string, at any depth), which
 // the store's XML cannot hold, is refused alone as it is read, in one line
