@@ -989,6 +989,56 @@ TEST_F(UserDefaultTest, AStoreWhoseOtherValuesShareOneStringKeepsTheAppsOwn)
     }
 }
 
+// A binary store within the bound damaged under another key (a reference
+// to no object, a cycle) was set aside whole, the score with it: read again
+// for the app's own values, it keeps them, in one line, the file as read
+// kept beside the store, and the next launch reads the score set then. One
+// holding none of the app's keys is set aside whole as damaged, as before.
+TEST_F(UserDefaultTest, ABinaryStoreDamagedUnderAnotherKeyKeepsTheAppsOwn)
+{
+    using basalt::test::arrayObject;
+    using basalt::test::dictObject;
+    using basalt::test::integerObject;
+    using basalt::test::stringObject;
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool scoreKept;
+    } cases[] = {
+        {"a reference to no object",
+         basalt::test::binaryOfObjects({dictObject({{1, 2}, {3, 99}}), stringObject("vorkeshkey", false),
+                                        integerObject(55), stringObject("k", false)}),
+         true},
+        {"a cycle",
+         basalt::test::binaryOfObjects({dictObject({{3, 4}, {1, 2}}), stringObject("vorkeshkey", false),
+                                        integerObject(55), stringObject("k", false), arrayObject({4})}),
+         true},
+        {"none of the app's keys", basalt::test::binaryOfObjects({dictObject({{1, 99}}), stringObject("k", false)}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.bytes));
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.scoreKept ? "could not be read whole" : "could not be read"))
+            << lines[0];
+        EXPECT_EQ(c.scoreKept ? 55 : 0, store->integerForKey("vorkeshkey", 0));
+        EXPECT_FALSE(store->hasKey("k"));
+        EXPECT_EQ(c.bytes, basalt::test::readBytes(c.scoreKept ? refusedCopy() : damagedCopy()));
+        EXPECT_EQ(!c.scoreKept, basalt::test::fileExists(damagedCopy()));
+        EXPECT_TRUE(store->setInteger("vorkeshkey", 56));
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(56, store->integerForKey("vorkeshkey", 0));
+    }
+}
+
 // Settings of the app's own keys that would take a store past its bound (a
 // store read at half of it, then filled in one launch) drop the others'
 // values, largest first, until it takes half the bound, in one line naming
