@@ -235,5 +235,62 @@ binaryDictOf(const std::vector<std::pair<std::string, std::vector<unsigned char>
     return withTrailer(bytes, offsets, 4, 4);
 }
 
+// A binary dictionary object of (key, value) references to the objects
+// given by index.
+inline std::vector<unsigned char>
+dictObject(const std::vector<std::pair<unsigned long long, unsigned long long>>& items)
+{
+    std::vector<unsigned char> bytes;
+    appendMarker(bytes, 0xD, items.size());
+    for (const auto& item : items) appendBigEndian(bytes, item.first, 4);
+    for (const auto& item : items) appendBigEndian(bytes, item.second, 4);
+    return bytes;
+}
+
+// A binary property list of the objects given whole, the first the top one.
+// References (within the objects) and offsets are four bytes.
+inline std::vector<unsigned char> binaryOfObjects(const std::vector<std::vector<unsigned char>>& objects)
+{
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    return withTrailer(bytes, offsets, 4, 4);
+}
+
+// A preferences store in binary form as a writer that keeps one object for
+// equal values writes it: the score (key "vorkeshkey") and `keys` other
+// keys "kN", every one of them holding the same string of `length` bytes,
+// one object. Read whole, it is a store of `keys` copies of the string.
+// References and offsets are four bytes.
+inline std::vector<unsigned char> storeSharingOneString(unsigned keys, size_t length, unsigned score)
+{
+    std::vector<std::vector<unsigned char>> objects;
+    // 0: the root; 1..keys + 1: the keys; then the score and the string.
+    const unsigned long long scoreObject = 2 + keys;
+    const unsigned long long stringObject = scoreObject + 1;
+    std::vector<std::pair<unsigned long long, unsigned long long>> items = {{1, scoreObject}};
+    for (unsigned n = 0; n < keys; ++n) items.emplace_back(2 + n, stringObject);
+    objects.push_back(dictObject(items));
+    const auto keyObject = [](const std::string& key) {
+        std::vector<unsigned char> bytes;
+        appendMarker(bytes, 0x5, key.size());
+        bytes.insert(bytes.end(), key.begin(), key.end());
+        return bytes;
+    };
+    objects.push_back(keyObject("vorkeshkey"));
+    for (unsigned n = 0; n < keys; ++n) objects.push_back(keyObject("k" + std::to_string(n)));
+    std::vector<unsigned char> integer = {0x12};
+    appendBigEndian(integer, score, 4);
+    objects.push_back(integer);
+    std::vector<unsigned char> text;
+    appendMarker(text, 0x5, length);
+    text.insert(text.end(), length, 's');
+    objects.push_back(text);
+    return binaryOfObjects(objects);
+}
+
 }  // namespace test
 }  // namespace basalt

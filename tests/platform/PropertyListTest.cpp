@@ -462,6 +462,246 @@ TEST_F(PropertyListTest, BinaryKeysHoldingAZeroCharacterAreRefused)
     EXPECT_NE(std::string::npos, reason.find("zero character")) << reason;
 }
 
+namespace {
+
+// The value under key of a parsed dictionary, NULL when none.
+plist_t itemOf(plist_t dict, const char* key)
+{
+    return dict && plist_get_node_type(dict) == PLIST_DICT ? plist_dict_get_item(dict, key) : nullptr;
+}
+
+std::vector<unsigned char> utf16Object(const std::vector<unsigned short>& units)
+{
+    std::vector<unsigned char> bytes;
+    basalt::test::appendMarker(bytes, 0x6, units.size());
+    for (unsigned short unit : units) basalt::test::appendBigEndian(bytes, unit, 2);
+    return bytes;
+}
+
+}  // namespace
+
+// The parser reads a binary file's 8-bit string up to its first zero byte,
+// where it reads the UTF-16 form whole: "ab\0cd" was read as "ab", a value
+// cut with nothing said. Either form is read whole, the 8-bit one as
+// Latin-1 text, wherever the string stands: a dictionary's value, an
+// array's item, a value in a dictionary in an array; the zero at the start,
+// amid or at the end.
+TEST_F(PropertyListTest, BinaryStringsHoldingAZeroAreReadWholeAtAnyDepth)
+{
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        std::string read;  // 8-bit form; UTF-16 reads the units' UTF-8
+    } places[] = {
+        {"at the start", std::string("\0cd", 3), std::string("\0cd", 3)},
+        {"amid", std::string("ab\0cd", 5), std::string("ab\0cd", 5)},
+        {"at the end", std::string("abc\0", 4), std::string("abc\0", 4)},
+        {"beside a byte past ASCII", std::string("\xE9\0", 2), std::string("\xC3\xA9\0", 3)},
+        {"long, its count after the marker", std::string(40, 'x') + std::string("\0", 1),
+         std::string(40, 'x') + std::string("\0", 1)},
+    };
+    enum class Depth {
+        Value,
+        Item,
+        InADictInAnArray
+    };
+    for (bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "8-bit");
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.what);
+            for (Depth depth : {Depth::Value, Depth::Item, Depth::InADictInAnArray}) {
+                SCOPED_TRACE(static_cast<int>(depth));
+                // 0 the root {plain: 3, name: 4}; 5 the string; 6 "inner";
+                // 7 {inner: 5}; 8 "ok".
+                const std::vector<unsigned char> string = basalt::test::stringObject(place.stored, utf16);
+                std::vector<unsigned char> value = depth == Depth::Value  ? string
+                                                   : depth == Depth::Item ? basalt::test::arrayObject({5})
+                                                                          : basalt::test::arrayObject({7});
+                const std::vector<unsigned char> bytes = basalt::test::binaryOfObjects(
+                    {basalt::test::dictObject({{1, 8}, {2, 4}}),
+                     basalt::test::stringObject("plain", false),
+                     basalt::test::stringObject("name", false),
+                     {},
+                     value,
+                     string,
+                     basalt::test::stringObject("inner", false),
+                     basalt::test::dictObject({{6, 5}}),
+                     basalt::test::stringObject("ok", false)});
+                std::string why;
+                plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                                                        &why);
+                ASSERT_NE(nullptr, root) << why;
+                plist_t node = itemOf(root, "name");
+                if (depth != Depth::Value) node = node ? plist_array_get_item(node, 0) : nullptr;
+                if (depth == Depth::InADictInAnArray) node = itemOf(node, "inner");
+                ASSERT_NE(nullptr, node);
+                std::string expected = place.read;
+                if (utf16) {
+                    // Each stored byte is a unit: past ASCII, two bytes of UTF-8.
+                    expected.clear();
+                    for (unsigned char c : place.stored) {
+                        if (c < 0x80) {
+                            expected += static_cast<char>(c);
+                        } else {
+                            expected += static_cast<char>(0xC0 | c >> 6);
+                            expected += static_cast<char>(0x80 | (c & 0x3F));
+                        }
+                    }
+                }
+                EXPECT_EQ(expected, ccPropertyListString(node));
+                EXPECT_EQ("ok", ccPropertyListString(itemOf(root, "plain")));
+                plist_free(root);
+            }
+        }
+    }
+}
+
+// A key holding a zero character, in either binary form, at the root or in
+// a nested dictionary: the UTF-16 one made a key the library's getter
+// aborts on, the 8-bit one a key cut at the zero. The file is refused.
+TEST_F(PropertyListTest, BinaryKeysHoldingAZeroInEitherFormAreRefused)
+{
+    const std::string zeroKey("a\0b", 3);
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"8-bit, at the root", basalt::test::binaryDictOf({{"plain", basalt::test::integerObject(1)},
+                                                           {zeroKey, basalt::test::integerObject(2)}})},
+        {"8-bit, nested",
+         basalt::test::binaryOfObjects({basalt::test::dictObject({{1, 2}}), basalt::test::stringObject("inner", false),
+                                        basalt::test::dictObject({{3, 4}}), basalt::test::stringObject(zeroKey, false),
+                                        basalt::test::integerObject(2)})},
+        {"UTF-16, at the root",
+         basalt::test::binaryOfObjects(
+             {basalt::test::dictObject({{1, 2}}), utf16Object({'a', 0, 'b'}), basalt::test::integerObject(2)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string reason;
+        plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size(), &reason);
+        EXPECT_EQ(nullptr, root);
+        plist_free(root);
+        EXPECT_NE(std::string::npos, reason.find("zero character")) << reason;
+    }
+}
+
+namespace {
+
+bool ownPrefix(const char* key)
+{
+    return std::strncmp(key, "own", 3) == 0;
+}
+
+}  // namespace
+
+// With a root-key filter, the root dictionary holds the kept entries alone.
+// In the binary form the others are never built nor counted against the
+// limits: a file whose other values share one string past the expansion
+// bound, or refer in a cycle or to no object, still gives the kept ones,
+// which it refused whole without the filter. A kept key named twice keeps
+// both entries, as without the filter; a UTF-16 key is asked as its UTF-8
+// text, one with a lone surrogate is no text and not kept; a kept 8-bit
+// string holding a zero is read whole. Without a dictionary root the filter
+// keeps everything.
+TEST_F(PropertyListTest, ARootKeyFilterBuildsOnlyTheKeptEntries)
+{
+    using basalt::test::arrayObject;
+    using basalt::test::dictObject;
+    using basalt::test::integerObject;
+    using basalt::test::stringObject;
+    const std::string xmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool wholeRead;                                         // the file read without the filter
+        std::vector<std::pair<std::string, std::string>> kept;  // in order: key, string or integer read
+    };
+    // A shared string of 64 KiB under 1,100 other keys: 72 MB read whole.
+    std::vector<std::vector<unsigned char>> shared = {{}, stringObject("own1", false), integerObject(1)};
+    std::vector<std::pair<unsigned long long, unsigned long long>> sharedItems = {{1, 2}};
+    for (unsigned n = 0; n < 1100; ++n) {
+        sharedItems.emplace_back(shared.size(), 3 + 1100);
+        shared.push_back(stringObject("k" + std::to_string(n), false));
+    }
+    shared.push_back(stringObject(std::string(65536, 's'), false));
+    sharedItems.emplace_back(shared.size(), 2);
+    shared.push_back(stringObject("ownLast", false));
+    shared[0] = dictObject(sharedItems);
+    const std::string xml = xmlStart +
+                            "<dict><key>other</key><string>x</string><key>own1</key><integer>1</integer>"
+                            "<key>else</key><array><integer>2</integer></array><key>ownB</key><string>b</string>"
+                            "</dict></plist>\n";
+    const Case cases[] = {
+        {"others sharing a string past the expansion bound",
+         basalt::test::binaryOfObjects(shared),
+         false,
+         {{"own1", "1"}, {"ownLast", "1"}}},
+        {"another value in a cycle",
+         basalt::test::binaryOfObjects({dictObject({{1, 2}, {3, 4}}), stringObject("own1", false), integerObject(7),
+                                        stringObject("k", false), arrayObject({4})}),
+         false,
+         {{"own1", "7"}}},
+        {"another value referring to no object",
+         basalt::test::binaryOfObjects(
+             {dictObject({{3, 2}, {1, 99}}), stringObject("k", false), integerObject(7), stringObject("own1", false)}),
+         false,
+         {{"own1", "7"}}},
+        {"a kept key named twice",
+         basalt::test::binaryDictOf({{"own1", integerObject(1)}, {"k", integerObject(2)}, {"own1", integerObject(5)}}),
+         true,
+         {{"own1", "1"}, {"own1", "5"}}},
+        {"UTF-16 keys",
+         basalt::test::binaryOfObjects({dictObject({{1, 4}, {2, 4}, {3, 4}}), utf16Object({'o', 'w', 'n', 0xE9}),
+                                        utf16Object({'o', 'w', 'n', 0xD800}), utf16Object({'k'}), integerObject(3)}),
+         true,
+         {{"own\xC3\xA9", "3"}}},
+        {"a kept string holding a zero",
+         basalt::test::binaryDictOf({{"k", stringObject(std::string("x\0y", 3), false)},
+                                     {"own1", stringObject(std::string("a\0b", 3), false)}}),
+         true,
+         {{"own1", std::string("a\0b", 3)}}},
+        {"XML", std::vector<unsigned char>(xml.begin(), xml.end()), true, {{"own1", "1"}, {"ownB", "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* data = reinterpret_cast<const char*>(c.bytes.data());
+        plist_t whole = ccPropertyListFromMemory(data, c.bytes.size());
+        EXPECT_EQ(c.wholeRead, whole != nullptr);
+        plist_free(whole);
+        std::string why;
+        plist_t root = ccPropertyListFromMemory(data, c.bytes.size(), &why, &ownPrefix);
+        ASSERT_NE(nullptr, root) << why;
+        std::vector<std::pair<std::string, std::string>> read;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &key, &value);
+            if (!value) break;
+            uint64_t number = 0;
+            if (plist_get_node_type(value) == PLIST_UINT) plist_get_uint_val(value, &number);
+            read.emplace_back(key, plist_get_node_type(value) == PLIST_STRING ? ccPropertyListString(value)
+                                                                              : std::to_string(number));
+            std::free(key);
+        }
+        std::free(it);
+        EXPECT_EQ(c.kept, read);
+        plist_free(root);
+    }
+    // Any other root is whole.
+    const std::vector<unsigned char> array = nestedBinary(3, 2);
+    plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(array.data()), array.size(), nullptr,
+                                            &ownPrefix);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(2u, plist_array_get_size(root));
+    plist_free(root);
+}
+
 // Every input the fuzzers found to crash or hang the reader, kept: each
 // loads through the engine and fails (or reads) cleanly.
 TEST_F(PropertyListTest, FilesThatOnceCrashedTheReaderLoadCleanly)

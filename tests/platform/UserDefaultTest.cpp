@@ -31,7 +31,6 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/platform/preferences/CCUserDefault.h"
-#include "basalt/xml/XmlLimits.h"
 
 using namespace basalt;
 
@@ -941,6 +940,108 @@ TEST_F(UserDefaultTest, AStorePastTheBoundReadsAsAStoreWithinIt)
     }
 }
 
+// A binary store from a writer that keeps one object for equal values:
+// 100,000 keys sharing one 1,000-byte string beside the score (2 MB at the
+// program's bound) expands past the parse's bound, and the store was set
+// aside whole as damaged, the score starting again from nothing. Past the
+// bound, or within it (a string of 64 KiB under 1,100 keys, 82 KB, read at
+// a bound above that), the app's own values are kept and the others given
+// up, in one line naming the file, the file as read kept beside the store;
+// the score set then is read back by the next launch.
+TEST_F(UserDefaultTest, AStoreWhoseOtherValuesShareOneStringKeepsTheAppsOwn)
+{
+    const struct
+    {
+        const char* what;
+        unsigned keys;
+        size_t length;
+        size_t bound;
+        const char* says;
+    } cases[] = {
+        {"2 MB past the program's bound", 100000, 1000, kMaxPreferencesFileBytes, "past the"},
+        {"82 KB past a bound of 32 KiB", 1100, 65536, 32768, "past the"},
+        {"82 KB within a bound of 128 KiB", 1100, 65536, 131072, "could not be read whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::vector<unsigned char> bytes = basalt::test::storeSharingOneString(c.keys, c.length, 4321);
+        ASSERT_LE(bytes.size(), c.bound * kPreferencesOversizeFactor);
+        ASSERT_EQ(std::string(c.says) == "past the", bytes.size() > c.bound) << bytes.size();
+        // Read whole, it is refused.
+        plist_t whole = ccPropertyListFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        EXPECT_EQ(nullptr, whole);
+        plist_free(whole);
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &ownKey)); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.says)) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find(storePath())) << lines[0];
+        EXPECT_EQ(4321, store->integerForKey("vorkeshkey", 0));
+        EXPECT_FALSE(store->hasKey("k0"));
+        EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+        EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+        EXPECT_TRUE(store->setInteger("vorkeshkey", 4322));
+        // The next launch, on the same home.
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &ownKey)); });
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(4322, store->integerForKey("vorkeshkey", 0));
+    }
+}
+
+// A binary store within the bound damaged under another key (a reference
+// to no object, a cycle) was set aside whole, the score with it: read again
+// for the app's own values, it keeps them, in one line, the file as read
+// kept beside the store, and the next launch reads the score set then. One
+// holding none of the app's keys is set aside whole as damaged, as before.
+TEST_F(UserDefaultTest, ABinaryStoreDamagedUnderAnotherKeyKeepsTheAppsOwn)
+{
+    using basalt::test::arrayObject;
+    using basalt::test::dictObject;
+    using basalt::test::integerObject;
+    using basalt::test::stringObject;
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool scoreKept;
+    } cases[] = {
+        {"a reference to no object",
+         basalt::test::binaryOfObjects({dictObject({{1, 2}, {3, 99}}), stringObject("vorkeshkey", false),
+                                        integerObject(55), stringObject("k", false)}),
+         true},
+        {"a cycle",
+         basalt::test::binaryOfObjects({dictObject({{3, 4}, {1, 2}}), stringObject("vorkeshkey", false),
+                                        integerObject(55), stringObject("k", false), arrayObject({4})}),
+         true},
+        {"none of the app's keys", basalt::test::binaryOfObjects({dictObject({{1, 99}}), stringObject("k", false)}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.bytes));
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(c.scoreKept ? "could not be read whole" : "could not be read"))
+            << lines[0];
+        EXPECT_EQ(c.scoreKept ? 55 : 0, store->integerForKey("vorkeshkey", 0));
+        EXPECT_FALSE(store->hasKey("k"));
+        EXPECT_EQ(c.bytes, basalt::test::readBytes(c.scoreKept ? refusedCopy() : damagedCopy()));
+        EXPECT_EQ(!c.scoreKept, basalt::test::fileExists(damagedCopy()));
+        EXPECT_TRUE(store->setInteger("vorkeshkey", 56));
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(56, store->integerForKey("vorkeshkey", 0));
+    }
+}
+
 // Settings of the app's own keys that would take a store past its bound (a
 // store read at half of it, then filled in one launch) drop the others'
 // values, largest first, until it takes half the bound, in one line naming
@@ -1612,7 +1713,7 @@ namespace {
 // The forms a string holding a zero character comes in.
 enum class ZeroForm {
     Utf16,  // a binary file's UTF-16 string: read whole, the zero inside
-    Ascii,  // a binary file's ASCII string: the library reads it up to the zero
+    Ascii,  // a binary file's 8-bit string: the library reads it up to the zero
     Xml,    // a raw zero byte in XML text: no XML character, the file damaged
 };
 
@@ -1620,13 +1721,14 @@ enum class ZeroForm {
 // next setting, its key named 20 times (the dictionary made again), amid a
 // store read past three quarters of the bound (measured entry by entry and
 // trimmed), in a file past the bound (the app's own values kept), nested in
-// an array of the app's.
+// an array of the app's, in a dictionary in such an array.
 enum class ZeroPath {
     Plain,
     Repeated,
     Trimmed,
     PastTheBound,
     Nested,
+    InADictInAnArray,
 };
 
 }  // namespace
@@ -1641,34 +1743,35 @@ enum class ZeroPath {
 // line naming it, the file as read kept aside, never cut nor read past its
 // end; the rest (the score) is kept and the next setting is saved and read
 // back by the next launch, with no zero byte in the file. A binary file's
-// ASCII string is read by the library up to its zero: that is the value,
-// kept and written as read. A raw zero byte in an XML file is no XML
-// character: the file is damaged, set aside whole in one line. The zero at
-// the start, in the middle and at the end, in each form, through each path.
+// 8-bit string, which the library reads up to its zero, was kept cut, with
+// nothing said: it is refused as the UTF-16 form is. A raw zero byte in an
+// XML file is no XML character: the file is damaged, set aside whole in one
+// line. The zero at the start, in the middle and at the end, in each form,
+// through each path.
 TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
 {
     const struct
     {
         const char* what;
         std::string text;
-        std::string readUpToIt;
     } places[] = {
-        {"at the start", std::string("\0", 1) + std::string(37, 'c'), ""},
-        {"in the middle", std::string("ab\0", 3) + std::string(37, 'c'), "ab"},
-        {"at the end", std::string(38, 'c') + std::string("\0", 1), std::string(38, 'c')},
+        {"at the start", std::string("\0", 1) + std::string(37, 'c')},
+        {"in the middle", std::string("ab\0", 3) + std::string(37, 'c')},
+        {"at the end", std::string(38, 'c') + std::string("\0", 1)},
     };
     for (ZeroForm form : {ZeroForm::Utf16, ZeroForm::Ascii, ZeroForm::Xml}) {
-        SCOPED_TRACE(form == ZeroForm::Utf16 ? "UTF-16" : form == ZeroForm::Ascii ? "ASCII" : "XML");
+        SCOPED_TRACE(form == ZeroForm::Utf16 ? "UTF-16" : form == ZeroForm::Ascii ? "8-bit" : "XML");
         for (const auto& place : places) {
             SCOPED_TRACE(place.what);
-            for (ZeroPath path :
-                 {ZeroPath::Plain, ZeroPath::Repeated, ZeroPath::Trimmed, ZeroPath::PastTheBound, ZeroPath::Nested}) {
+            for (ZeroPath path : {ZeroPath::Plain, ZeroPath::Repeated, ZeroPath::Trimmed, ZeroPath::PastTheBound,
+                                  ZeroPath::Nested, ZeroPath::InADictInAnArray}) {
                 SCOPED_TRACE(static_cast<int>(path));
                 reset();
                 // The key holding the string: the app's own where only the
                 // app's are kept.
                 const std::string key = path == ZeroPath::Plain || path == ZeroPath::Repeated ? "text" : "ownText";
                 const int times = path == ZeroPath::Repeated ? 20 : 1;
+                const bool nested = path == ZeroPath::Nested || path == ZeroPath::InADictInAnArray;
                 const size_t filler = path == ZeroPath::Trimmed        ? kBound - kBound / 4
                                       : path == ZeroPath::PastTheBound ? kBound + kBound / 4
                                                                        : 0;
@@ -1679,7 +1782,11 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                                       "\t<key>vorkeshkey</key>\n\t<integer>9999</integer>\n";
                     for (int n = 0; n < times; ++n) {
                         xml += "\t<key>" + key + "</key>\n\t" +
-                               (path == ZeroPath::Nested ? "<array>" + value + "</array>" : value) + "\n";
+                               (path == ZeroPath::Nested ? "<array>" + value + "</array>"
+                                : path == ZeroPath::InADictInAnArray
+                                    ? "<array><dict><key>inner</key>" + value + "</dict></array>"
+                                    : value) +
+                               "\n";
                     }
                     if (filler) xml += "\t<key>filler</key>\n\t<string>" + std::string(filler, 'f') + "</string>\n";
                     xml += "</dict>\n</plist>\n";
@@ -1690,23 +1797,27 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                     std::vector<std::pair<std::string, std::vector<unsigned char>>> entries = {
                         {"vorkeshkey", basalt::test::integerObject(9999)}};
                     for (int n = 0; n < times; ++n) {
-                        entries.emplace_back(key, path == ZeroPath::Nested ? std::vector<unsigned char>() : string);
+                        entries.emplace_back(key, nested ? std::vector<unsigned char>() : string);
                     }
                     if (filler) {
                         entries.emplace_back("filler", basalt::test::stringObject(std::string(filler, 'f'), false));
                     }
+                    // After the entries: the string, "inner", {inner: the string}.
                     const unsigned long long extra = 1 + 2 * entries.size();
                     for (auto& entry : entries) {
-                        if (entry.second.empty()) entry.second = basalt::test::arrayObject({extra});
+                        if (entry.second.empty()) {
+                            entry.second = basalt::test::arrayObject(
+                                {path == ZeroPath::InADictInAnArray ? extra + 2 : extra});
+                        }
                     }
-                    bytes = basalt::test::binaryDictOf(entries, {string});
+                    bytes = basalt::test::binaryDictOf(entries, {string, basalt::test::stringObject("inner", false),
+                                                                 basalt::test::dictObject({{extra + 1, extra}})});
                 }
                 ASSERT_EQ(path == ZeroPath::PastTheBound, bytes.size() > kBound) << bytes.size();
                 ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
                 std::unique_ptr<CCPreferencesStoreLinux> store;
                 std::vector<std::string> lines = basalt::test::loggedLines(
                     [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
-                const bool refused = form != ZeroForm::Ascii;
                 // A zero byte is no XML character: the XML file is damaged,
                 // set aside whole, the store starting empty.
                 const bool damaged = form == ZeroForm::Xml;
@@ -1714,32 +1825,29 @@ TEST_F(UserDefaultTest, AStringHoldingAZeroIsRefusedWholeNeverCutNorReadPast)
                     return damaged ? line.find("zero byte") != std::string::npos &&
                                          line.find(damagedCopy()) != std::string::npos
                                    : line.find("\"" + key + "\"") != std::string::npos &&
-                                         line.find("zero character") != std::string::npos;
+                                         line.find("zero character") != std::string::npos &&
+                                         line.find(storePath()) != std::string::npos;
                 };
-                EXPECT_EQ(refused ? 1 : 0, std::count_if(lines.begin(), lines.end(), saysZero)) << lines.size();
+                EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), saysZero)) << lines.size();
                 if (damaged) {
                     EXPECT_EQ(1u, lines.size());
                 }
-                EXPECT_EQ(!refused, store->hasKey(key.c_str()));
+                EXPECT_FALSE(store->hasKey(key.c_str()));
                 EXPECT_EQ(damaged ? 0 : 9999, store->integerForKey("vorkeshkey", 0));
                 EXPECT_EQ(damaged, basalt::test::fileExists(damagedCopy()));
                 if (damaged) {
                     EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
                     EXPECT_FALSE(basalt::test::fileExists(refusedCopy()));
-                } else if (refused || filler) {
+                } else {
                     EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
                 }
                 EXPECT_TRUE(store->setInteger("vorkeshkey", 10000));
-                const std::string written = fileText(storePath());
-                EXPECT_EQ(std::string::npos, written.find('\0'));
-                if (!refused) {
-                    EXPECT_NE(std::string::npos, written.find("<string>" + place.readUpToIt + "</string>"));
-                }
+                EXPECT_EQ(std::string::npos, fileText(storePath()).find('\0'));
                 lines = basalt::test::loggedLines(
                     [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
                 EXPECT_TRUE(lines.empty());
                 EXPECT_EQ(10000, store->integerForKey("vorkeshkey", 0));
-                EXPECT_EQ(!refused, store->hasKey(key.c_str()));
+                EXPECT_FALSE(store->hasKey(key.c_str()));
             }
         }
     }

@@ -18,10 +18,16 @@ constexpr size_t kMaxPreferencesFileBytes = size_t(1) << 20;
 // A store file past that bound (grown so elsewhere: synced, restored,
 // written by another program) is still read up to this many times it: the
 // app's own values are kept, every other given up, so that the player's
-// score, flags and levels outlive it. Only a larger file is set aside whole.
-// Such a file is read by the same bounded parse as every store: a scan of
+// score, flags and levels outlive it. Such a file is read by the same
+// bounded parse as every store, only the app's own values built (a scan of
 // its own once disagreed with the parse, losing values it reads, and took
-// minutes on shapes the parse reads at once.
+// minutes on shapes the parse reads at once; the whole tree of a 4 MB file
+// took the launch past the app's memory budget). A binary file within the
+// bound that the parse refuses whole (other values sharing one object past
+// what the parse expands, or damaged) keeps the app's own values the same
+// way. Set aside whole are only a larger file, one that does not parse even
+// for the app's own values or holds none of them, and one holding no
+// dictionary.
 constexpr size_t kPreferencesOversizeFactor = 4;
 
 // Tells the app's own preference keys from any other: those the store keeps

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "basalt/base/CCArray.h"
@@ -229,6 +230,82 @@ struct BinaryLayout
     }
 };
 
+typedef bool (*RootKeyTest)(const char* key);
+
+// The text of a binary string object as the parser reads it, for a root
+// key a filter is asked about. False when it is no text: not a string, past
+// the object area, holding a zero character, or UTF-16 with a lone
+// surrogate.
+bool binaryKeyText(const BinaryLayout& layout, uint64_t index, std::string& text)
+{
+    BinaryLayout::Object key;
+    if (!layout.locate(index, key)) {
+        return false;
+    }
+    const uint64_t room = layout.table - key.contents;
+    const unsigned char* p = layout.data + key.contents;
+    if (key.type == 0x5) {
+        if (key.number > room || std::memchr(p, 0, static_cast<size_t>(key.number))) {
+            return false;
+        }
+        text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(key.number));
+        return true;
+    }
+    if (key.type != 0x6 || key.number > room / 2) {
+        return false;
+    }
+    text.clear();
+    const auto unitAt = [&](uint64_t i) { return static_cast<uint32_t>(p[2 * i] << 8 | p[2 * i + 1]); };
+    for (uint64_t i = 0; i < key.number; ++i) {
+        uint32_t code = unitAt(i);
+        if (code == 0 || (code >= 0xDC00 && code <= 0xDFFF)) {
+            return false;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const uint32_t low = i + 1 < key.number ? unitAt(i + 1) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) {
+                return false;
+            }
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+        }
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | code >> 6);
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text += static_cast<char>(0xE0 | code >> 12);
+            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | code >> 18);
+            text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return true;
+}
+
+// What the walk of a binary file learns that the parse must be handed
+// otherwise than the file has it.
+struct BinaryReading
+{
+    BinaryLayout layout;
+    // With a root-key filter over a dictionary root: whether each of its
+    // entries stays, in the file's order (empty when there is no filter or
+    // the root is no dictionary).
+    std::vector<bool> rootKept;
+    uint64_t rootRefs = 0;
+    uint64_t rootEntries = 0;
+    // The 8-bit strings holding a zero character, by object: the parser
+    // reads that form up to the zero.
+    std::vector<uint64_t> zeroStrings;
+
+    bool rootFiltered() const { return std::find(rootKept.begin(), rootKept.end(), false) != rootKept.end(); }
+};
+
 // Walks the object graph of a binary property list without building it. The
 // parser copies an object once for every reference to it, so a few shared
 // arrays referring to each other expand exponentially; and it recurses once
@@ -237,10 +314,13 @@ struct BinaryLayout
 // the expanded tree keeps within the limits: its values, and the memory of
 // their nodes, strings and data, each shared object counted once for every
 // path that reaches it (added up bottom-up, so the walk visits each object
-// once).
-bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::string& reason)
+// once). With keepRootKey, the root dictionary's entries whose key it does
+// not keep are left out of the walk: what they refer to is never parsed.
+// What the parse must be handed otherwise goes to reading.
+bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::string& reason, RootKeyTest keepRootKey,
+                             BinaryReading& reading)
 {
-    BinaryLayout layout;
+    BinaryLayout& layout = reading.layout;
     if (!layout.read(data, length, reason)) {
         return false;
     }
@@ -251,11 +331,16 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     typedef BinaryLayout::Object Object;
     auto locate = [&](uint64_t index, Object& object) { return layout.locate(index, object); };
     // A UTF-16 key holding U+0000 parses into a key the library's own getter
-    // aborts on; no API reads a key with its length.
+    // aborts on, and an 8-bit one into a key cut at the zero; no API reads a
+    // key with its length.
     auto keyHoldsZero = [&](uint64_t index) {
         Object key;
         if (!locate(index, key)) {
             return true;
+        }
+        if (key.type == 0x5) {
+            return key.number > table - key.contents ||
+                   std::memchr(data + key.contents, 0, static_cast<size_t>(key.number)) != nullptr;
         }
         if (key.type != 0x6) {
             return false;
@@ -299,6 +384,13 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         } else if (object.type == 0x6) {
             frame.bytes += 3 * stored;
         }
+        // An 8-bit string holding a zero is handed to the parser as UTF-16
+        // (Latin-1: at most two bytes a character read).
+        if (object.type == 0x5 && object.number <= table - object.contents &&
+            std::memchr(data + object.contents, 0, static_cast<size_t>(object.number))) {
+            reading.zeroStrings.push_back(index);
+            frame.bytes += stored;
+        }
         if (object.type != 0xA && object.type != 0xC && object.type != 0xD) {
             return true;
         }
@@ -323,10 +415,27 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         kOnPath,
         kDone
     };
-    std::vector<unsigned char> state(count, kUnseen);
-    std::vector<uint64_t> values(count, 0);
-    std::vector<uint64_t> bytes(count, 0);
-    std::vector<uint64_t> heights(count, 0);
+    // What the walk knows of each object, finished ones within the limits
+    // (so that each figure fits its field). Zeroed pages the walk never
+    // touches take no memory: a filtered walk of a file of hundreds of
+    // thousands of objects visits a few.
+    struct Seen
+    {
+        uint32_t values;
+        uint32_t bytes;
+        uint16_t height;
+        unsigned char state;
+    };
+    static_assert(kMaxPropertyListValues <= UINT32_MAX && kMaxPropertyListBytes <= UINT32_MAX &&
+                      kMaxPropertyListDepth <= UINT16_MAX,
+                  "a finished object's figures fit their fields");
+    std::unique_ptr<Seen, void (*)(void*)> seen(
+        static_cast<Seen*>(std::calloc(static_cast<size_t>(count), sizeof(Seen))), &std::free);
+    if (!seen) {
+        reason = "too many objects to walk";
+        return false;
+    }
+    Seen* const objects = seen.get();
     // Each sum below stays within twice a limit, as it is checked after
     // every addition.
     auto expandsTooFar = [&](const Frame& frame) {
@@ -348,15 +457,30 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     if (!open(top, frame)) {
         return false;
     }
-    state[top] = kOnPath;
+    objects[top].state = kOnPath;
     path.push_back(frame);
+    // The root's entries the filter keeps: asked of each key's text once.
+    if (keepRootKey && frame.keys > 0) {
+        reading.rootRefs = frame.refs;
+        reading.rootEntries = frame.keys;
+        reading.rootKept.resize(frame.keys);
+        std::string text;
+        for (uint64_t n = 0; n < frame.keys; ++n) {
+            const uint64_t key = readBigEndian(data + frame.refs + n * refSize, refSize);
+            reading.rootKept[n] = key < count && binaryKeyText(layout, key, text) && keepRootKey(text.c_str());
+        }
+    }
     while (!path.empty()) {
         Frame& current = path.back();
         if (current.next < current.number) {
             uint64_t child = readBigEndian(data + current.refs + current.next * refSize, refSize);
             bool isKey = current.next < current.keys;
+            const uint64_t entry = isKey ? current.next : current.next - current.keys;
             ++current.next;
-            if (child >= count || state[child] == kOnPath) {
+            if (path.size() == 1 && !reading.rootKept.empty() && !reading.rootKept[entry]) {
+                continue;
+            }
+            if (child >= count || objects[child].state == kOnPath) {
                 reason = child >= count ? "reference to no object" : "cyclic references";
                 return false;
             }
@@ -364,11 +488,11 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
                 reason = "a dictionary key holds a zero character";
                 return false;
             }
-            if (state[child] == kDone) {
-                current.values += values[child];
-                current.bytes += bytes[child];
-                current.height = std::max(current.height, heights[child] + 1);
-                if (path.size() + heights[child] >= static_cast<uint64_t>(kMaxPropertyListDepth)) {
+            if (objects[child].state == kDone) {
+                current.values += objects[child].values;
+                current.bytes += objects[child].bytes;
+                current.height = std::max<uint64_t>(current.height, objects[child].height + 1u);
+                if (path.size() + objects[child].height >= static_cast<uint64_t>(kMaxPropertyListDepth)) {
                     reason = "nested beyond the limit";
                     return false;
                 }
@@ -385,7 +509,7 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
                 reason = "object outside the file";
                 return false;
             }
-            state[child] = kOnPath;
+            objects[child].state = kOnPath;
             path.push_back(frame);
             continue;
         }
@@ -394,10 +518,8 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         if (expandsTooFar(finished)) {
             return false;
         }
-        state[finished.index] = kDone;
-        values[finished.index] = finished.values;
-        bytes[finished.index] = finished.bytes;
-        heights[finished.index] = finished.height;
+        objects[finished.index] = Seen{static_cast<uint32_t>(finished.values), static_cast<uint32_t>(finished.bytes),
+                                       static_cast<uint16_t>(finished.height), kDone};
         if (!path.empty()) {
             Frame& parent = path.back();
             parent.values += finished.values;
@@ -409,6 +531,83 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         }
     }
     return true;
+}
+
+void appendBigEndian(std::string& bytes, uint64_t value, unsigned int size)
+{
+    for (unsigned int i = size; i-- > 0;) {
+        bytes += static_cast<char>(value >> (8 * i));
+    }
+}
+
+// An object's marker: its type, its count below 15 in the marker, else as
+// an eight-byte integer object after it.
+void appendMarker(std::string& bytes, unsigned int type, uint64_t count)
+{
+    if (count < 15) {
+        bytes += static_cast<char>(type << 4 | count);
+        return;
+    }
+    bytes += static_cast<char>(type << 4 | 0x0F);
+    bytes += static_cast<char>(0x13);
+    appendBigEndian(bytes, count, 8);
+}
+
+// The file as the parser is to read it, where the walk found it must read
+// it otherwise: every object where it stands, and after them each 8-bit
+// string holding a zero again as UTF-16 (its offset pointed there, so that
+// every reference reaches it), and the root dictionary of the entries kept,
+// the new top object (the parser builds only what the top reaches); a new
+// offset table and trailer. Only the objects' area is copied: the offset
+// table is written anew.
+std::string bytesToParse(const BinaryReading& reading)
+{
+    const BinaryLayout& layout = reading.layout;
+    const bool filtered = reading.rootFiltered();
+    std::string bytes(reinterpret_cast<const char*>(layout.data), static_cast<size_t>(layout.table));
+    std::vector<uint64_t> offsets(static_cast<size_t>(layout.count) + (filtered ? 1 : 0));
+    for (uint64_t n = 0; n < layout.count; ++n) {
+        offsets[n] = readBigEndian(layout.data + layout.table + n * layout.offsetSize, layout.offsetSize);
+    }
+    for (uint64_t index : reading.zeroStrings) {
+        // Located by the walk.
+        BinaryLayout::Object text{0, 0, 0};
+        layout.locate(index, text);
+        offsets[index] = bytes.size();
+        appendMarker(bytes, 0x6, text.number);
+        for (uint64_t i = 0; i < text.number; ++i) {
+            bytes += '\0';
+            bytes += static_cast<char>(layout.data[text.contents + i]);
+        }
+    }
+    if (filtered) {
+        offsets[layout.count] = bytes.size();
+        const uint64_t kept = static_cast<uint64_t>(std::count(reading.rootKept.begin(), reading.rootKept.end(), true));
+        appendMarker(bytes, 0xD, kept);
+        for (uint64_t half : {uint64_t(0), reading.rootEntries}) {
+            for (uint64_t n = 0; n < reading.rootEntries; ++n) {
+                if (reading.rootKept[n]) {
+                    const unsigned char* ref = layout.data + reading.rootRefs + (half + n) * layout.refSize;
+                    bytes.append(reinterpret_cast<const char*>(ref), layout.refSize);
+                }
+            }
+        }
+    }
+    const uint64_t table = bytes.size();
+    unsigned int offsetSize = 1;
+    while (offsetSize < 8 && (table >> (8 * offsetSize)) != 0) {
+        ++offsetSize;
+    }
+    for (uint64_t offset : offsets) {
+        appendBigEndian(bytes, offset, offsetSize);
+    }
+    bytes.append(6, '\0');
+    bytes += static_cast<char>(offsetSize);
+    bytes += static_cast<char>(layout.refSize);
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, filtered ? layout.count : layout.top, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
 }
 
 // The same limits over a parsed tree, walked without recursion.
@@ -452,25 +651,6 @@ bool treeWithinLimits(plist_t root)
     return true;
 }
 
-// A dictionary root of the entries whose key keep accepts (the others are
-// freed, the kept ones copied: removing entries one by one from the
-// library's dictionaries costs the square of their number); any other root
-// as it is.
-plist_t keepRootKeys(plist_t root, bool (*keep)(const char* key))
-{
-    if (plist_get_node_type(root) != PLIST_DICT) {
-        return root;
-    }
-    plist_t kept = plist_new_dict();
-    forEachEntry(root, true, [&](const char* key, plist_t value) {
-        if (key && keep(key)) {
-            plist_dict_set_item(kept, key, plist_copy(value));
-        }
-    });
-    plist_free(root);
-    return kept;
-}
-
 // ---- engine containers to property lists ----------------------------------
 
 plist_t plistFromCCObject(CCObject* object)
@@ -497,8 +677,7 @@ plist_t plistFromCCObject(CCObject* object)
 
 }  // namespace
 
-plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason,
-                                 bool (*keepRootKey)(const char* key))
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason, RootKeyTest keepRootKey)
 {
     std::string why;
     plist_t root = nullptr;
@@ -507,11 +686,16 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
     } else if (length > UINT32_MAX) {
         why = "too large";
     } else if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
-        if (binaryPlistWithinLimits(reinterpret_cast<const unsigned char*>(data), length, why)) {
+        BinaryReading reading;
+        if (binaryPlistWithinLimits(reinterpret_cast<const unsigned char*>(data), length, why, keepRootKey, reading)) {
             why.clear();
-            plist_from_bin(data, static_cast<uint32_t>(length), &root);
-            if (root && keepRootKey) {
-                root = keepRootKeys(root, keepRootKey);
+            if (reading.zeroStrings.empty() && !reading.rootFiltered()) {
+                plist_from_bin(data, static_cast<uint32_t>(length), &root);
+            } else {
+                const std::string bytes = bytesToParse(reading);
+                if (bytes.size() <= UINT32_MAX) {
+                    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+                }
             }
         } else {
             why = "binary form: " + why;

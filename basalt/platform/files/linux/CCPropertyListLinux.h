@@ -39,11 +39,17 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // (and freeing what a failed parse built) can already exhaust the stack or
 // the memory; the XML form is read by tinyxml2 within the XML bounds
 // (basalt/xml/XmlLimits.h) and refused nested deeper than tinyxml2 reads,
-// 100 elements with <plist> (CCPropertyListXmlLinux.h). When keepRootKey is
-// given and the root is a dictionary, only the entries whose key it accepts
-// are kept: in the XML form the others are never made into values, so a
-// large file read for a few of its keys costs little more than tinyxml2's
-// tree of it.
+// 100 elements with <plist> (CCPropertyListXmlLinux.h). A binary string
+// holding a zero character is read whole, in either form (the 8-bit form as
+// Latin-1 text).
+//
+// With keepRootKey, a root dictionary holds only the entries whose key it
+// keeps, and the others are never made into values: in the binary form
+// they are not counted against the limits either (a file whose other values
+// expand past them still gives the kept ones), nor checked beyond their
+// keys, and a key that is no text (a zero character, a lone UTF-16
+// surrogate) is not kept; a large XML file read for a few of its keys costs
+// little more than tinyxml2's tree of it. Any other root is returned whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
                                  bool (*keepRootKey)(const char* key) = nullptr);
 

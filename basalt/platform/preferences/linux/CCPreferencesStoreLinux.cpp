@@ -1,5 +1,6 @@
 #include "basalt/platform/preferences/linux/CCPreferencesStoreLinux.h"
 
+#include <malloc.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
-#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 
@@ -350,24 +350,27 @@ bool holdsAZero(plist_t value)
 // the store holds one value a key, the last the file names, so that it is
 // the value written and read at every launch after. A key whose value holds
 // a zero character is refused (its name in zeroKeys); with onlyThese, every
-// key it does not accept is given up (counted in givenUp). Takes dict; gives
-// back what stays. Linear in the entries: a look-up in a dictionary the
-// binary reader made walks its whole list, and a look-up of every key (then
-// an insertion of each into a new dictionary) took 20 s for 60,000 keys. A
-// few entries are taken out where they stand, a walk each; more, the
-// dictionary is made again in one pass (every value copied then holds no
-// zero character, which the library's copy would cut).
+// key it does not accept is given up. Takes dict; gives back what stays.
+// Linear in the entries: a look-up in a dictionary the binary reader made
+// walks its whole list, and a look-up of every key (then an insertion of
+// each into a new dictionary) took 20 s for 60,000 keys. Only keys that may
+// stay are counted: a file past the bound holds hundreds of thousands of
+// others. A few entries are taken out where they stand, a walk each; more,
+// the dictionary is made again in one pass (every value copied then holds
+// no zero character, which the library's copy would cut).
 bool noKey(const char*)
 {
     return false;
 }
 
-plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::string>& zeroKeys, size_t& givenUp)
+plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::string>& zeroKeys)
 {
     const size_t kFewRemovals = 16;
     std::unordered_map<std::string, uint32_t> named;
     forEachEntry(dict, [&](const char* key, plist_t) {
-        ++named[key];
+        if (!onlyThese || onlyThese(key)) {
+            ++named[key];
+        }
         return true;
     });
     // Entry by entry, whether it stays; for the few taken out where they
@@ -376,12 +379,9 @@ plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::strin
     std::unordered_map<std::string, uint32_t> firstToGo;
     size_t going = 0;
     forEachEntry(dict, [&](const char* key, plist_t value) {
-        uint32_t& left = named[key];
-        bool stay = --left == 0;
-        if (stay && onlyThese && !onlyThese(key)) {
-            stay = false;
-            ++givenUp;
-        } else if (stay && holdsAZero(value)) {
+        const auto counted = named.find(key);
+        bool stay = counted != named.end() && --counted->second == 0;
+        if (stay && holdsAZero(value)) {
             stay = false;
             zeroKeys.push_back(key);
         }
@@ -389,8 +389,9 @@ plist_t keptEntries(plist_t dict, CCOwnKeyTest onlyThese, std::vector<std::strin
         if (!stay) {
             // A key's entries that go are its first ones (every one but
             // the last, or all): taking the key out takes its first.
-            ++going;
-            ++firstToGo[key];
+            if (++going <= kFewRemovals) {
+                ++firstToGo[key];
+            }
         }
         return true;
     });
@@ -484,13 +485,44 @@ void CCPreferencesStoreLinux::load()
         // Every store is read by the one bounded parse, past the bound too:
         // a scan of its own for those once disagreed with it (values lost
         // that the parse reads) and took minutes on shapes the parse reads
-        // in milliseconds.
-        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason);
+        // in milliseconds. Past the bound only the app's own values can
+        // stay, and only they are built: the whole tree of a file of 4 MB
+        // took the first game's start past the app's memory budget.
+        const size_t fileSize = bytes.size();
+        const bool past = fileSize > m_bound;
+        const CCOwnKeyTest own = m_isOwnKey ? m_isOwnKey : &noKey;
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason, past ? own : nullptr);
+        // A binary file refused whole (its other values' shared objects
+        // expanding past the parse's bound, or damaged) is read again for
+        // the app's own values alone, which the parse then reads without
+        // the rest: the score is kept from a file whose other keys share
+        // one string a hundred thousand times. Holding none of them, it is
+        // set aside whole as before.
+        std::string ownAloneWhy;
+        if (!parsed && !past && m_isOwnKey && fileSize >= 8 && bytes.compare(0, 8, "bplist00") == 0) {
+            std::string again;
+            parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &again, own);
+            if (parsed && plist_get_node_type(parsed) == PLIST_DICT && plist_dict_get_size(parsed) > 0) {
+                ownAloneWhy = reason;
+            } else {
+                plist_free(parsed);
+                parsed = nullptr;
+            }
+        }
+        // The file's bytes go before the store is made of what was read.
+        std::string().swap(bytes);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
-            keepEntriesOf(parsed, bytes.size());
+            keepEntriesOf(parsed, fileSize, ownAloneWhy);
         } else {
             plist_free(parsed);
             setAside(parsed ? "not a dictionary" : reason);
+        }
+        // What the read of a large file took and gave back stays with the
+        // allocator, megabytes on top of all the launch takes next: the
+        // first game's peak rose by 11 MiB after a 4 MB binary store, by 18
+        // after a 3.9 MB XML one. Handed back to the system, it is not.
+        if (past || !ownAloneWhy.empty()) {
+            malloc_trim(0);
         }
     } else if (errno == EFBIG) {
         setAside("larger than " + std::to_string(readBound) + " bytes, far beyond any store");
@@ -504,22 +536,26 @@ void CCPreferencesStoreLinux::load()
     }
 }
 
-void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize)
+void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize, const std::string& ownAloneWhy)
 {
     const bool past = fileSize > m_bound;
+    const bool ownAlone = past || !ownAloneWhy.empty();
     const CCOwnKeyTest onlyOwn = m_isOwnKey ? m_isOwnKey : &noKey;
     std::vector<std::string> zeroKeys;
-    size_t givenUp = 0;
-    m_root = keptEntries(parsed, past ? onlyOwn : nullptr, zeroKeys, givenUp);
-    if (past || !zeroKeys.empty()) {
+    m_root = keptEntries(parsed, ownAlone ? onlyOwn : nullptr, zeroKeys);
+    if (ownAlone || !zeroKeys.empty()) {
         // The file as read stays beside the store, which is written at once
         // without what it gave up.
         std::string kept;
         keepAside(Aside::Refused, kept);
         if (past) {
-            CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: %zu values not the app's "
+            CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: the values not the app's "
                   "given up, the app's own %u kept, and the file as read %s",
-                  m_path.c_str(), fileSize, m_bound, givenUp, plist_dict_get_size(m_root), kept.c_str());
+                  m_path.c_str(), fileSize, m_bound, plist_dict_get_size(m_root), kept.c_str());
+        } else if (ownAlone) {
+            CCLog("preferences: %s could not be read whole (%s): the values not the app's given up, the app's own %u "
+                  "kept, and the file as read %s",
+                  m_path.c_str(), ownAloneWhy.c_str(), plist_dict_get_size(m_root), kept.c_str());
         }
         if (!zeroKeys.empty()) {
             const std::string& first = zeroKeys.front();

@@ -5,13 +5,18 @@
 // before a crash is still there afterwards. A damaged or empty file is kept
 // aside (asideName) and the store starts empty. A file past the bound, up
 // to kPreferencesOversizeFactor times it, keeps the app's own values and
-// gives up every other, the file as read kept aside; only a larger one is
-// set aside whole. Every file is read by the one bounded parse
-// (ccPropertyListFromMemory), past the bound too. A key the file names twice
-// is the last value named. A value holding a zero character (U+0000), which
-// the store's XML cannot hold, is refused as it is read, in one line, the
-// file as read kept aside. The store never writes a
-// file its own reader would refuse: written out it stays within its bound
+// gives up every other, the file as read kept aside; so does a binary file
+// within it that the parse refuses whole; only a larger one, or one whose
+// own values do not parse either (or that holds none), is set aside whole,
+// and so is an XML file holding a zero byte or a reference to U+0000.
+// Every file is read by the one bounded parse (ccPropertyListFromMemory),
+// past the bound too, which then builds only the app's own values. A key
+// the file names twice is the last value named. A value holding a zero
+// character (U+0000) in a binary file (its 8-bit or UTF-16 string, at any
+// depth), which the store's XML cannot hold, is refused alone as it is
+// read, in one line naming the key and the file, the file as read kept
+// aside. The store never writes a file its own reader would refuse:
+// written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
 // written once per reference; a key megabytes long) is refused where it
@@ -110,11 +115,12 @@ private:
 
     void load();
     // Keeps what the store reads of the dictionary its file holds (taken):
-    // one value a key, none holding a zero character, and from a file past
-    // the bound (fileSize, up to kPreferencesOversizeFactor times it) the
-    // app's own values alone; the file as read kept aside when anything is
-    // given up.
-    void keepEntriesOf(plist_t parsed, size_t fileSize);
+    // one value a key, none holding a zero character, and the app's own
+    // values alone from a file past the bound (fileSize, up to
+    // kPreferencesOversizeFactor times it) or from one read so because the
+    // whole could not be (ownAloneWhy: why not); the file as read kept
+    // aside when anything is given up.
+    void keepEntriesOf(plist_t parsed, size_t fileSize, const std::string& ownAloneWhy);
     void setAside(const std::string& reason);
     // The name for a new copy of that kind: the first free one, or, with
     // every one taken, the last once the oldest copy is dropped (its name in
