@@ -183,13 +183,15 @@ void AccelerometerSimulation::datagramArrived(const char* data, size_t len,
             return;
         }
         m_bReportedFull = false;
+        // Counted and handed over in one step: whoever sees the count (a
+        // waiter, the main thread's next tick) finds the sample on its way.
         ++m_nUndelivered;
+        m_pScheduler->performFunctionInMainThread([self, sample] {
+            if (std::shared_ptr<AccelerometerSimulation*> alive = self.lock()) {
+                (*alive)->receive(sample);
+            }
+        });
     }
-    m_pScheduler->performFunctionInMainThread([self, sample] {
-        if (std::shared_ptr<AccelerometerSimulation*> alive = self.lock()) {
-            (*alive)->receive(sample);
-        }
-    });
     m_arrived.notify_all();
 }
 

@@ -93,7 +93,10 @@ private:
     // Handed over, waiting for the timer; main thread only.
     std::deque<CCAcceleration> m_pending;
     // Received and not yet given to the accelerometer (or dropped), with its
-    // signal; the count only, for the receiver's bound and for waiters.
+    // signal; the count only, for the receiver's bound and for waiters. A
+    // sample is counted and handed to the scheduler under this lock (the
+    // scheduler's own lock inside it; the scheduler runs what was handed
+    // over outside its lock, so the two are never taken the other way).
     std::mutex m_countMutex;
     std::condition_variable m_arrived;
     size_t m_nUndelivered;

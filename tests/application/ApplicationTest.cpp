@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <link.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
@@ -987,8 +989,24 @@ TEST(RunSettings, AViewWithoutPixelsIsRefusedBeforeAnythingStarts)
     }
 }
 
+// The shared objects the process has loaded, by path.
+std::set<std::string> loadedModules()
+{
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
 // A game whose launch fails, after starting its display link as games do,
 // ends the run with 1 at once: no frame runs and no screenshot is written.
+// The view is closed and opened again: what the GL driver loaded for it
+// stays loaded in a test program (the harness unloads no library), so that
+// the leak check at exit can still name the driver's allocations.
 TEST(RunSettings, AFailedLaunchRunsNoFrameAndEndsWithOne)
 {
     basalt::test::TempDir dir;
@@ -1007,7 +1025,10 @@ TEST(RunSettings, AFailedLaunchRunsNoFrameAndEndsWithOne)
         EXPECT_EQ(CCDirectorCaller::currentDirectorCaller(), nullptr);
         EXPECT_FALSE(basalt::test::fileExists(shot));
         CCDirectorCaller::destroy();
+        const std::set<std::string> withTheView = loadedModules();
         CCEGLView::sharedOpenGLView()->closeWindow();
+        const std::set<std::string> after = loadedModules();
+        for (const std::string& module : withTheView) EXPECT_EQ(after.count(module), 1u) << module << " was unloaded";
     }
     basalt::test::HeadlessGL::instance().makeCurrent();
 }

@@ -416,6 +416,23 @@ std::vector<size_t> truncationPoints(size_t size)
 }  // namespace test
 }  // namespace basalt
 
+// A test program unloads no library: this stands in for the C library's
+// dlclose (as the sanitizers' own does) and leaves the library where it is.
+// The GL driver is loaded anew each time a view opens after the last one
+// closed, and unloaded as it closes; blocks it still holds then lose the
+// globals that pointed at them, and the frames of their allocation lose
+// their library, so the leak checker reports them with no name the
+// suppressions below could match, or a name only when the slow unwinder
+// happened to record a deeper frame. Kept loaded, its globals still reach
+// its blocks and its frames keep its name, whichever unwinder ran. A
+// program opens the same libraries again the next time anyway, and no
+// test needs one gone.
+extern "C" int dlclose(void* handle)
+{
+    (void)handle;
+    return 0;
+}
+
 // Allocations the system's graphics, font and audio libraries keep for the
 // life of the process, which the leak checker cannot attribute. Built into
 // every test program and every fuzz target (which must not define their

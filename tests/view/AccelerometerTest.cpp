@@ -2,8 +2,8 @@
 // length, real datagrams over loopback delivered on the main thread at the
 // set interval with the axes turned to the screen orientation, bad ones
 // dropped, and the receiving thread ended cleanly; the simulation's own part
-// over a receiver the test drives (the bound on waiting samples) and with
-// none installed.
+// over a receiver the test drives (the bound on waiting samples, a counted
+// sample already on its way to the main thread) and with none installed.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -291,6 +292,62 @@ TEST_F(AccelerometerOverAnotherReceiver, SamplesPastThePendingBoundAreDroppedWit
     EXPECT_FALSE(sim->isRunning());
     EXPECT_FALSE(s_testHandler);
     EXPECT_EQ(sim->getBoundPort(), -1);
+}
+
+// A sample counted as pending is already on its way to the main thread: the
+// tick right after the count shows it delivers it, however soon after the
+// receiver's thread counted it the main thread looks. Looked at both ways a
+// caller can: polling the count (which sees it the moment it changes) and
+// waiting for it.
+TEST_F(AccelerometerOverAnotherReceiver, ASampleOnceCountedIsDeliveredByTheNextTick)
+{
+    CCAccelerometerDriver driver;
+    driver.openReceiver = &openTestReceiver;
+    ccInstallAccelerometerDriver(driver);
+    struct Case
+    {
+        const char* name;
+        bool (*counted)(AccelerometerSimulation*);
+    };
+    const Case cases[] = {
+        {"polled",
+         [](AccelerometerSimulation* sim) {
+             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             while (sim->pendingCount() == 0) {
+                 if (std::chrono::steady_clock::now() > deadline) return false;
+             }
+             return true;
+         }},
+        {"waited for", [](AccelerometerSimulation* sim) { return sim->waitForPending(1, 5000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.samples.clear();
+        CCAccelerometer accelerometer;
+        accelerometer.setDelegate(&recorder);
+        AccelerometerSimulation* sim = accelerometer.getSimulation();
+        ASSERT_NE(sim, nullptr);
+        scheduler->update(0);
+
+        // Each sample comes from a thread of its own, as the first sample
+        // of a receiver does: its first hand-off is the slowest.
+        const int kSamples = 50;
+        for (int i = 0; i < kSamples; ++i) {
+            std::thread receiving([i] {
+                const std::string text = "s," + std::to_string(i) + ",1,2,3";
+                s_testHandler(text.data(), text.size());
+            });
+            bool counted = c.counted(sim);
+            if (counted) scheduler->update(0.1f);
+            receiving.join();
+            if (!counted || recorder.samples.size() != (size_t)(i + 1)) {
+                FAIL() << "sample " << i << ": " << (counted ? "counted" : "never counted") << ", "
+                       << recorder.samples.size() << " delivered";
+            }
+        }
+        EXPECT_EQ(sim->pendingCount(), 0u);
+        EXPECT_DOUBLE_EQ(recorder.samples.back().timestamp, kSamples - 1);
+    }
 }
 
 TEST_F(AccelerometerOverAnotherReceiver, WithoutAReceiverDriverNothingStartsAndOneLineSaysWhy)
