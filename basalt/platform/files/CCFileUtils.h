@@ -7,12 +7,13 @@
 // (the file inflaters look names up on the thread that calls them):
 // fullPathForFilename, getNewFilename, getPathForFilename,
 // getFullPathForDirectoryAndFilename, isFileExist, isAbsolutePath,
-// purgeCachedEntries, and the reads that resolve through it (getFileData,
-// getFileDataAtFullPath, getFileDataFromZip). Its state (the full-path
-// cache, the search paths, the resolution order, the lookup dictionary)
-// takes one lock, never held while the platform's hooks run. A lookup
-// running while the lists change answers under the old or the new lists,
-// and keeps in the cache only what the lists of the moment find.
+// purgeCachedEntries, and the whole-file reads (getFileData, which resolves
+// through it, getFileDataAtFullPath, getFileDataFromZip); a platform
+// subclass's overrides of these keep that. Its state (the full-path cache,
+// the search paths, the resolution order, the lookup dictionary) takes one
+// lock, never held while the platform's hooks run. A lookup running while
+// the lists change answers under the old or the new lists, and keeps in the
+// cache only what the lists of the moment find.
 // Everything else is main thread: making and purging the object (made on
 // the main thread before any worker looks a name up; purgeFileUtils only
 // once no worker is inside it), changing the lists and the dictionary
