@@ -37,7 +37,8 @@ test-release: deps
 
 # The test programs that start threads (sound loading, HTTP, the
 # accelerometer receiver and its simulation, face analysis, the scheduler's
-# hand-off, the loopback server), under ThreadSanitizer. The sprites program (its pool
+# hand-off, the loopback server, the file inflaters and the file utilities'
+# name lookup on workers), under ThreadSanitizer. The sprites program (its pool
 # test starts threads) is left out: its allocation counter needs the address
 # sanitizer's allocator or the C library's, and under this sanitizer has
 # neither.

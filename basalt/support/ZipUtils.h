@@ -1,9 +1,10 @@
 #pragma once
 // Inflation of zlib and gzip data held in memory, of whole ".gz" files and of
 // the engine's own CCZ container. None keeps any state: each may run on any
-// thread, several at once. The file readers open the path they are given
-// themselves (not through the file utilities, nor the platform backend), so
-// they work in a program without the backend too.
+// thread, several at once. The file readers open the file themselves (not
+// through the platform backend's file calls), so they work in a program
+// without the backend too; the CCZ reader looks a relative name up through
+// the file utilities' name lookup first, which any thread may call.
 
 namespace basalt {
 
@@ -36,8 +37,9 @@ public:
     static int ccInflateGZipFile(const char* path, unsigned char** out,
                                  unsigned int maxLength = kDefaultMaxInflatedLength);
 
-    // Reads a CCZ file at the path as given (a resource name is resolved by
-    // the caller, as the PVR texture does) and inflates its body. Returns
+    // Reads a CCZ file and inflates its body: a path from the root as given,
+    // a relative name where the file utilities find it (as given without a
+    // backend). Returns
     // the uncompressed length from its header and a buffer in *out to
     // release with free(), or -1 (and *out null). A header that declares
     // more than maxLength bytes is refused with one log line.

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/CountedResolutions.h"
@@ -20,6 +24,7 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
+#include "basalt/support/ZipUtils.h"
 
 using namespace basalt;
 using basalt::test::CountedResolutions;
@@ -167,6 +172,127 @@ TEST_F(FileUtilsTest, LookupTriesPathsThenResolutionsAndCachesHits)
     // Adding a search path does not purge.
     files()->addSearchPath(dir.file("low").c_str());
     EXPECT_EQ(dir.file("high/a/b.png"), files()->fullPathForFilename("a/b.png"));
+}
+
+// The name lookup is safe from any thread: workers resolve names, read them
+// and inflate them by name while the main thread purges the cache and sets
+// the search paths, the resolution order and the lookup dictionary. Every
+// answer is one that some state the lookup passed through gives, and once
+// the workers are done the main thread's lookups answer for the last state:
+// a lookup that began under older lists leaves nothing in the cache.
+TEST_F(FileUtilsTest, NamesResolveOnAnyThreadWhileTheMainThreadChangesTheLookup)
+{
+    const std::string one = make("one/a.txt", "one");
+    const std::string two = make("two/a.txt", "two");
+    const std::string twoHd = make("two/hd/a.txt", "two hd");
+    // Packed files of zeros, their length telling which folder was read.
+    const auto ccz = [](size_t length) {
+        std::vector<unsigned char> bytes = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<unsigned char>(length >> shift));
+        const std::vector<unsigned char> body = basalt::test::deflatedZeros(length, 15);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    const std::pair<const char*, size_t> packed[] = {{"one", 100}, {"two", 200}};
+    for (const auto& folder : packed) {
+        const std::string at = dir.file(folder.first);
+        ASSERT_TRUE(basalt::test::writeBytes(at + "/level.ccz", ccz(folder.second)));
+        ASSERT_TRUE(basalt::test::writeBytes(at + "/level.gz", basalt::test::deflatedZeros(folder.second, 31)));
+    }
+    const std::vector<std::string> found = {one, two, twoHd};
+    const auto isOneOf = [](const std::string& answer, const std::vector<std::string>& allowed) {
+        return std::find(allowed.begin(), allowed.end(), answer) != allowed.end();
+    };
+    // Inflates the file by the reader given, then checks what came out.
+    const auto inflatedRight = [](int (*inflate)(const char*, unsigned char**, unsigned int), const std::string& name) {
+        unsigned char* out = nullptr;
+        const int length = inflate(name.c_str(), &out, ZipUtils::kDefaultMaxInflatedLength);
+        const bool right = (length == 100 || length == 200) && out && out[0] == 0 && out[length - 1] == 0;
+        std::free(out);
+        return right;
+    };
+
+    // Each state of the lists, with what "a.txt" names under it.
+    const std::string folderOne = dir.file("one"), folderTwo = dir.file("two");
+    const struct
+    {
+        std::vector<std::string> paths, resolutions;
+        std::string answer;
+    } states[] = {
+        {{folderOne, folderTwo}, {}, one},
+        {{folderTwo, folderOne}, {}, two},
+        {{folderOne, folderTwo}, {"hd"}, one},
+        {{folderTwo, folderOne}, {"hd"}, twoHd},
+    };
+    CCFileUtils* shared = files();  // made here, before any worker asks
+    shared->setSearchPaths(states[0].paths);
+    constexpr int kWorkers = 3;
+    constexpr int kRounds = 100;
+    std::atomic<int> started{0};
+    std::atomic<int> running{kWorkers};
+    // What each worker saw go wrong, the answer included.
+    std::vector<std::string> wrong[kWorkers];
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            const auto check = [&](bool right, const std::string& what) {
+                if (!right) wrong[w].push_back(what);
+            };
+            ++started;
+            while (started.load() < kWorkers + 1) {
+            }
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string path = shared->fullPathForFilename("a.txt");
+                check(isOneOf(path, found) && shared->isFileExist(path), "a.txt found at " + path);
+                const std::string alias = shared->fullPathForFilename("alias.txt");
+                check(isOneOf(alias, {one, two, twoHd, "alias.txt"}), "alias.txt found at " + alias);
+                unsigned long size = 0;
+                unsigned char* data = shared->getFileData("a.txt", "rb", &size);
+                const std::string text = data ? std::string(reinterpret_cast<char*>(data), size) : "(nothing)";
+                check(isOneOf(text, {"one", "two", "two hd"}), "a.txt read as " + text);
+                delete[] data;
+                check(inflatedRight(&ZipUtils::ccInflateCCZFile, "level.ccz"), "level.ccz inflated wrong");
+                // The gzip reader opens what it is given: the name is
+                // resolved first, as the texture does.
+                const std::string gz = shared->fullPathForFilename("level.gz");
+                check(inflatedRight(&ZipUtils::ccInflateGZipFile, gz), "level.gz inflated wrong at " + gz);
+            }
+            --running;
+        });
+    }
+    ++started;
+    while (started.load() < kWorkers + 1) {
+    }
+    std::string answer, alias;
+    for (unsigned round = 0; running.load() > 0; ++round) {
+        const auto& state = states[round % 4];
+        shared->purgeCachedEntries();
+        shared->setSearchPaths(state.paths);
+        shared->setSearchResolutionsOrder(state.resolutions);
+        CCDictionary* lookup = nullptr;
+        if (round % 3 != 0) {
+            lookup = new CCDictionary();
+            CCString* name = new CCString("a.txt");
+            lookup->setObject(name, "alias.txt");
+            name->release();
+        }
+        // The lookup keeps the only reference: the next one frees it.
+        shared->setFilenameLookupDictionary(lookup);
+        if (lookup) lookup->release();
+        // Neither finds anything nor empties the cache.
+        shared->addSearchPath(dir.file("extra").c_str());
+        shared->addSearchResolutionsOrder("sd/");
+        shared->removeSearchPath(dir.file("extra").c_str());
+        answer = state.answer;
+        alias = lookup ? state.answer : "alias.txt";
+        EXPECT_EQ(answer, shared->fullPathForFilename("a.txt")) << "round " << round;
+        EXPECT_EQ(alias, shared->fullPathForFilename("alias.txt")) << "round " << round;
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (int w = 0; w < kWorkers; ++w) EXPECT_EQ(wrong[w], std::vector<std::string>()) << "worker " << w;
+    // What the workers cached since is of the last state too.
+    EXPECT_EQ(answer, shared->fullPathForFilename("a.txt"));
+    EXPECT_EQ(alias, shared->fullPathForFilename("alias.txt"));
 }
 
 // The file a name names is asked of the file system at each load, once per

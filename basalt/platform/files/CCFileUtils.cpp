@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <utility>
 #include <unordered_map>
 
 #include "basalt/base/CCBaseHooks.h"
@@ -92,12 +93,27 @@ long CCFileUtils::getClassTypeInfo()
     return id;
 }
 
+// Every change of the lookup's state is made here, under its lock; with
+// forget, the cache is emptied in the same hold and the generation moves on,
+// so that a lookup begun before leaves nothing found under the old state in
+// the cache. The forgotten entries are freed after the lock is given back.
+template <typename Change> void CCFileUtils::changeLookup(bool forget, Change&& change)
+{
+    std::map<std::string, std::string> forgotten;
+    std::lock_guard<std::mutex> hold(m_lookupLock);
+    if (forget) {
+        forgotten.swap(m_fullPathCache);
+        ++m_lookupGeneration;
+    }
+    change();
+}
+
 bool CCFileUtils::init()
 {
-    m_searchPathArray.clear();
-    m_searchPathArray.push_back(m_strDefaultResRootPath);
-    m_searchResolutionsOrderArray.clear();
-    m_searchResolutionsOrderArray.push_back("");
+    changeLookup(false, [this] {
+        m_searchPathArray.assign(1, m_strDefaultResRootPath);
+        m_searchResolutionsOrderArray.assign(1, std::string());
+    });
     return true;
 }
 
@@ -276,6 +292,8 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
 std::string CCFileUtils::getNewFilename(const char* pszFileName)
 {
     std::string name = pszFileName ? pszFileName : "";
+    // The dictionary is only read here, and replaced under the lock.
+    std::lock_guard<std::mutex> hold(m_lookupLock);
     if (m_pFilenameLookupDict) {
         CCString* mapped = dynamic_cast<CCString*>(m_pFilenameLookupDict->objectForKey(name));
         if (mapped && mapped->length() > 0) {
@@ -309,16 +327,34 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
     if (isAbsolutePath(requested)) {
         return requested;
     }
-    auto cached = m_fullPathCache.find(requested);
-    if (cached != m_fullPathCache.end()) {
-        return cached->second;
+    // The lists are copied under the lock and searched without it: the
+    // search calls the platform's hooks, which may look names up again.
+    std::vector<std::string> searchPaths;
+    std::vector<std::string> resolutions;
+    unsigned long long generation = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lookupLock);
+        auto cached = m_fullPathCache.find(requested);
+        if (cached != m_fullPathCache.end()) {
+            return cached->second;
+        }
+        searchPaths = m_searchPathArray;
+        resolutions = m_searchResolutionsOrderArray;
+        generation = m_lookupGeneration;
     }
+    // After the copy: a dictionary set since moves the generation on too.
     std::string newName = getNewFilename(pszFileName);
-    for (const std::string& searchPath : m_searchPathArray) {
-        for (const std::string& resolution : m_searchResolutionsOrderArray) {
+    for (const std::string& searchPath : searchPaths) {
+        for (const std::string& resolution : resolutions) {
             std::string candidate = getPathForFilename(newName, resolution, searchPath);
             if (!candidate.empty()) {
-                m_fullPathCache[requested] = candidate;
+                // Kept only when neither the lists nor the dictionary were
+                // replaced since the copy: else it is the answer of its
+                // moment, not one to keep.
+                std::lock_guard<std::mutex> hold(m_lookupLock);
+                if (generation == m_lookupGeneration) {
+                    m_fullPathCache[requested] = candidate;
+                }
                 return candidate;
             }
         }
@@ -328,7 +364,7 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
 
 void CCFileUtils::forgetFoundPaths()
 {
-    m_fullPathCache.clear();
+    changeLookup(true, [] {});
 }
 
 std::string CCFileUtils::resolvedPath(const std::string&)
@@ -469,35 +505,37 @@ std::string CCFileUtils::normalizeSearchPath(const char* path) const
 
 void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
 {
-    forgetFoundPaths();
-    m_searchPathArray.clear();
+    // Normalised before the lock is taken: it asks the platform's hook.
+    std::vector<std::string> entries;
     bool hasDefaultRoot = false;
     for (const std::string& path : searchPaths) {
         std::string entry = normalizeSearchPath(path.c_str());
         if (entry == m_strDefaultResRootPath) {
             hasDefaultRoot = true;
         }
-        m_searchPathArray.push_back(entry);
+        entries.push_back(entry);
     }
     if (!hasDefaultRoot) {
-        m_searchPathArray.push_back(m_strDefaultResRootPath);
+        entries.push_back(m_strDefaultResRootPath);
     }
+    changeLookup(true, [&] { m_searchPathArray.swap(entries); });
 }
 
 void CCFileUtils::addSearchPath(const char* path)
 {
-    m_searchPathArray.push_back(normalizeSearchPath(path));
+    std::string entry = normalizeSearchPath(path);
+    changeLookup(false, [&] { m_searchPathArray.push_back(std::move(entry)); });
 }
 
 void CCFileUtils::removeSearchPath(const char* path)
 {
     std::string entry = normalizeSearchPath(path);
-    for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it) {
-        if (*it == entry) {
+    changeLookup(false, [&] {
+        auto it = std::find(m_searchPathArray.begin(), m_searchPathArray.end(), entry);
+        if (it != m_searchPathArray.end()) {
             m_searchPathArray.erase(it);
-            return;
         }
-    }
+    });
 }
 
 const std::vector<std::string>& CCFileUtils::getSearchPaths()
@@ -507,8 +545,7 @@ const std::vector<std::string>& CCFileUtils::getSearchPaths()
 
 void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder)
 {
-    forgetFoundPaths();
-    m_searchResolutionsOrderArray.clear();
+    std::vector<std::string> entries;
     bool hasEmpty = false;
     for (const std::string& directory : searchResolutionsOrder) {
         std::string entry = directory;
@@ -517,17 +554,19 @@ void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& sear
         } else if (entry.back() != '/') {
             entry += '/';
         }
-        m_searchResolutionsOrderArray.push_back(entry);
+        entries.push_back(entry);
     }
     // The plain directory is always tried last.
     if (!hasEmpty) {
-        m_searchResolutionsOrderArray.push_back("");
+        entries.push_back("");
     }
+    changeLookup(true, [&] { m_searchResolutionsOrderArray.swap(entries); });
 }
 
 void CCFileUtils::addSearchResolutionsOrder(const char* order)
 {
-    m_searchResolutionsOrderArray.push_back(order ? order : "");
+    std::string entry = order ? order : "";
+    changeLookup(false, [&] { m_searchResolutionsOrderArray.push_back(std::move(entry)); });
 }
 
 const std::vector<std::string>& CCFileUtils::getSearchResolutionsOrder()
@@ -537,14 +576,15 @@ const std::vector<std::string>& CCFileUtils::getSearchResolutionsOrder()
 
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
-    forgetFoundPaths();
     if (pFilenameLookupDict) {
         pFilenameLookupDict->retain();
     }
-    if (m_pFilenameLookupDict) {
-        m_pFilenameLookupDict->release();
+    CCDictionary* old = pFilenameLookupDict;
+    changeLookup(true, [&] { std::swap(old, m_pFilenameLookupDict); });
+    // Released once no lookup can reach it (its destructor runs no lock).
+    if (old) {
+        old->release();
     }
-    m_pFilenameLookupDict = pFilenameLookupDict;
 }
 
 void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)

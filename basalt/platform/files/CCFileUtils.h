@@ -1,14 +1,30 @@
 #pragma once
 // Finds resource files by short name (through an optional lookup dictionary,
 // search paths and resolution directories, caching every hit) and reads
-// whole files into memory. One object per process, of the platform subclass;
-// main thread only: its caches (the full-path cache, the search paths, the
-// lookup dictionary) take no lock, so a worker thread must not call it.
-// Workers read files with plain stdio and hand results over through
-// CCScheduler::performFunctionInMainThread.
+// whole files into memory. One object per process, of the platform subclass.
+//
+// Threads: the name lookup may be called from any thread, several at once
+// (the file inflaters look names up on the thread that calls them):
+// fullPathForFilename, getNewFilename, getPathForFilename,
+// getFullPathForDirectoryAndFilename, isFileExist, isAbsolutePath,
+// purgeCachedEntries, and the whole-file reads (getFileData, which resolves
+// through it, getFileDataAtFullPath, getFileDataFromZip); a platform
+// subclass's overrides of these keep that. Its state (the full-path cache,
+// the search paths, the resolution order, the lookup dictionary) takes one
+// lock, never held while the platform's hooks run. A lookup running while
+// the lists change answers under the old or the new lists, and keeps in the
+// cache only what the lists of the moment find.
+// Everything else is main thread: making and purging the object (made on
+// the main thread before any worker looks a name up; purgeFileUtils only
+// once no worker is inside it), changing the lists and the dictionary
+// (the getters hand out the lists themselves, which only the thread that
+// changes them may read), the dictionary handed over (not changed once
+// set), keyForFile and its reads, fullPathFromRelativeFile (autoreleased)
+// and the property lists.
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,7 +47,7 @@ public:
     virtual long getClassTypeInfo();
     virtual ~CCFileUtils();
 
-    // Forgets every cached lookup.
+    // Forgets every cached lookup. Any thread.
     virtual void purgeCachedEntries();
 
     // The whole file (name resolved through fullPathForFilename), opened with
@@ -52,6 +68,7 @@ public:
                                               unsigned long* pSize);
 
     // The full path of a resource, or the name unchanged when none is found.
+    // Any thread.
     virtual std::string fullPathForFilename(const char* pszFileName);
     // The key of the file this name names now, wherever files are
     // remembered (the textures, the sound effects, the sprite sheets and
@@ -110,6 +127,9 @@ public:
     // the text of an autoreleased string.
     virtual const char* fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile);
 
+    // The lists are changed on the main thread; each getter returns the
+    // list itself, to be read on the main thread only (a change made
+    // meanwhile on another thread would move it under the reader).
     virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
     virtual void addSearchResolutionsOrder(const char* order);
     virtual const std::vector<std::string>& getSearchResolutionsOrder();
@@ -153,14 +173,20 @@ public:
 protected:
     CCFileUtils();
 
+    // The lookup's state: read and changed under m_lookupLock only.
     // Requested name to the name on disk; retained, may be NULL.
     CCDictionary* m_pFilenameLookupDict;
     std::vector<std::string> m_searchResolutionsOrderArray;
     std::vector<std::string> m_searchPathArray;
-    // Prefix of relative search paths; empty on this platform.
-    std::string m_strDefaultResRootPath;
-    // Requested name to the full path found for it. Main thread only.
+    // Requested name to the full path found for it.
     std::map<std::string, std::string> m_fullPathCache;
+    // Moves on whenever the cache is emptied, so that a lookup that copied
+    // the lists before does not fill it with what they found.
+    unsigned long long m_lookupGeneration = 0;
+    std::mutex m_lookupLock;
+    // Prefix of relative search paths; empty on this platform. Set only
+    // while the object is made.
+    std::string m_strDefaultResRootPath;
     // Forgets it: the names may now lead to other files.
     void forgetFoundPaths();
 
@@ -171,6 +197,7 @@ private:
     CCFileUtils& operator=(const CCFileUtils&) = delete;
 
     std::string normalizeSearchPath(const char* path) const;
+    template <typename Change> void changeLookup(bool forget, Change&& change);
 };
 
 // Largest content file of text or records read whole by a reader whose
