@@ -9,6 +9,10 @@
 // Each run has a fresh home folder under $TMPDIR (removed afterwards), one
 // random seed and the fixed clock step, so that a run draws the same frames
 // every time: what it holds then depends on the build, not on the run.
+// Then game 1 again, on homes whose preferences file is past the store's
+// bound, up to the most it reads (a few hundred thousand values in XML and
+// binary form): the store keeps the app's own values and must do so within
+// the same budget.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
@@ -26,6 +31,7 @@
 
 #include "app/base/GameRegistry.h"
 #include "app/catalogue/BuiltGames.h"
+#include "basalt/platform/preferences/CCPreferencesStore.h"
 
 namespace {
 
@@ -34,7 +40,64 @@ struct Run
     int id;
     std::string home;
     std::string log;
+    // The preferences file the run starts with (none when empty), and what
+    // names it in the report.
+    std::string store;
+    std::string label;
 };
+
+// A preferences file of booleans under keys no app declares, just within
+// the most the store reads past its bound, in XML or binary form: the
+// costliest shape to parse for its size, every value a node.
+std::string storePastTheBound(bool binary)
+{
+    const size_t most = basalt::kMaxPreferencesFileBytes * basalt::kPreferencesOversizeFactor - 4096;
+    auto key = [](size_t n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "flag%07zu", n);
+        return std::string(text);
+    };
+    if (!binary) {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (size_t n = 0; xml.size() < most; ++n) {
+            xml += "\t<key>" + key(n) + "</key>\n\t<" + (n % 2 ? "true" : "false") + "/>\n";
+        }
+        return xml + "</dict>\n</plist>\n";
+    }
+    // bplist00: a dictionary of n keys, each an 11-byte ASCII string, and the
+    // two booleans every value refers to; offsets and references 4 bytes.
+    const size_t perKey = 12 + 4 + 4 + 4;  // the string, its offset, key and value references
+    const size_t n = (most - 64) / perKey;
+    std::string objects = "bplist00";
+    std::vector<uint32_t> offsets;
+    auto big = [](std::string& out, uint64_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    offsets.push_back(static_cast<uint32_t>(objects.size()));
+    objects.push_back(static_cast<char>(0xDF));  // a dictionary, its count next
+    objects.push_back(static_cast<char>(0x12));  // a 4-byte integer
+    big(objects, n, 4);
+    for (size_t i = 0; i < n; ++i) big(objects, 1 + i, 4);
+    for (size_t i = 0; i < n; ++i) big(objects, 1 + n + (i % 2), 4);
+    for (size_t i = 0; i < n; ++i) {
+        offsets.push_back(static_cast<uint32_t>(objects.size()));
+        objects.push_back(static_cast<char>(0x5B));  // an 11-byte ASCII string
+        objects += key(i);
+    }
+    offsets.push_back(static_cast<uint32_t>(objects.size()));
+    objects.push_back(static_cast<char>(0x08));  // false
+    offsets.push_back(static_cast<uint32_t>(objects.size()));
+    objects.push_back(static_cast<char>(0x09));  // true
+    const uint64_t table = objects.size();
+    for (uint32_t offset : offsets) big(objects, offset, 4);
+    objects.append(6, '\0');
+    objects.push_back(4);  // offset size
+    objects.push_back(4);  // reference size
+    big(objects, offsets.size(), 8);
+    big(objects, 0, 8);  // the top object
+    big(objects, table, 8);
+    return objects;
+}
 
 bool parsePositive(const char* text, long* out)
 {
@@ -60,12 +123,19 @@ pid_t start(const std::string& kelmor, long frames, Run& run)
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back('\0');
     if (!mkdtemp(folder.data())) {
-        std::fprintf(stderr, "game %d: cannot make a home folder in %s: %s\n", run.id, tmpFolder().c_str(),
+        std::fprintf(stderr, "%s: cannot make a home folder in %s: %s\n", run.label.c_str(), tmpFolder().c_str(),
                      std::strerror(errno));
         return 0;
     }
     run.home = folder.data();
     run.log = run.home + ".log";
+    if (!run.store.empty()) {
+        std::ofstream file(run.home + "/preferences.plist", std::ios::binary);
+        if (!file.write(run.store.data(), static_cast<std::streamsize>(run.store.size()))) {
+            std::fprintf(stderr, "%s: cannot write its preferences file in %s\n", run.label.c_str(), run.home.c_str());
+            return 0;
+        }
+    }
     const std::string id = std::to_string(run.id);
     const std::string count = std::to_string(frames);
     pid_t pid = fork();
@@ -84,7 +154,7 @@ pid_t start(const std::string& kelmor, long frames, Run& run)
         _exit(127);
     }
     if (pid < 0) {
-        std::fprintf(stderr, "game %d: cannot start a process: %s\n", run.id, std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot start a process: %s\n", run.label.c_str(), std::strerror(errno));
         return 0;
     }
     return pid;
@@ -118,16 +188,25 @@ int main(int argc, char** argv)
     }
     const std::string kelmor = argv[1];
     registerBuiltGames();
-    std::vector<int> ids;
+    std::vector<Run> runs;
     for (int id = 1; id < kGameIdCount; ++id) {
-        if (isGameBuilt(id)) ids.push_back(id);
+        if (isGameBuilt(id))
+            runs.push_back(Run{id, std::string(), std::string(), std::string(), "game " + std::to_string(id)});
     }
-    if (ids.empty()) {
+    if (!runs.empty()) {
+        for (bool binary : {false, true}) {
+            const int id = runs.front().id;
+            runs.push_back(
+                Run{id, std::string(), std::string(), storePastTheBound(binary),
+                    "game " + std::to_string(id) + ", a store past the bound in " + (binary ? "binary" : "XML")});
+        }
+    }
+    if (runs.empty()) {
         std::fprintf(stderr, "this build has no game\n");
         return 1;
     }
     // The reference, alone.
-    Run reference{0, std::string(), std::string()};
+    Run reference{0, std::string(), std::string(), std::string(), "the menu"};
     const pid_t referencePid = start(kelmor, frames, reference);
     int referenceStatus = 0;
     struct rusage referenceUsage;
@@ -149,19 +228,19 @@ int main(int argc, char** argv)
     const double budget = referenceMiB + static_cast<double>(margin);
     std::printf("peak memory of %zu game ids, %ld frames each, headless: budget %.1f MiB, %ld above the menu's "
                 "first frame (%.1f MiB)\n",
-                ids.size(), frames, budget, margin, referenceMiB);
+                runs.size() - 2, frames, budget, margin, referenceMiB);
     std::fflush(stdout);
 
     const auto began = std::chrono::steady_clock::now();
     std::map<pid_t, Run> running;
     std::vector<std::string> over, failed;
     size_t next = 0;
-    while (next < ids.size() || !running.empty()) {
-        while (next < ids.size() && static_cast<long>(running.size()) < parallel) {
-            Run run{ids[next++], std::string(), std::string()};
+    while (next < runs.size() || !running.empty()) {
+        while (next < runs.size() && static_cast<long>(running.size()) < parallel) {
+            Run run = runs[next++];
             pid_t pid = start(kelmor, frames, run);
             if (pid == 0) {
-                failed.push_back(std::to_string(run.id));
+                failed.push_back(run.label);
                 removeRun(run);
                 continue;
             }
@@ -184,7 +263,7 @@ int main(int argc, char** argv)
         const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::printf("game %2d: %6.1f MiB peak, %5.2f s CPU%s\n", run.id, mib, cpu,
+        std::printf("%s: %6.1f MiB peak, %5.2f s CPU%s\n", run.label.c_str(), mib, cpu,
                     !ok            ? "  FAILED"
                     : mib > budget ? "  OVER BUDGET"
                                    : "");
@@ -195,10 +274,10 @@ int main(int argc, char** argv)
                 std::printf("  ended by signal %d; its output:\n", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
             }
             printLog(run);
-            failed.push_back(std::to_string(run.id));
+            failed.push_back(run.label);
         } else if (mib > budget) {
-            char figure[64];
-            std::snprintf(figure, sizeof figure, "%d (%.1f MiB)", run.id, mib);
+            char figure[160];
+            std::snprintf(figure, sizeof figure, "%s (%.1f MiB)", run.label.c_str(), mib);
             over.push_back(figure);
         }
         std::fflush(stdout);
@@ -211,7 +290,7 @@ int main(int argc, char** argv)
         for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
         return text;
     };
-    if (!failed.empty()) std::printf("runs that failed: game %s\n", list(failed).c_str());
-    if (!over.empty()) std::printf("over the budget of %.1f MiB: game %s\n", budget, list(over).c_str());
+    if (!failed.empty()) std::printf("runs that failed: %s\n", list(failed).c_str());
+    if (!over.empty()) std::printf("over the budget of %.1f MiB: %s\n", budget, list(over).c_str());
     return failed.empty() && over.empty() ? 0 : 1;
 }

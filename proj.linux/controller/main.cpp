@@ -24,6 +24,7 @@
 #include "app/launch/GameModeSelect.h"
 #include "app/base/GameRandom.h"
 #include "audio/facade/SimpleAudioEngine.h"
+#include "basalt/platform/preferences/CCUserDefault.h"
 #include "basalt/view/CCEGLView.h"
 #include "basalt/view/linux/CCDisplayOpening.h"
 #include "basalt/platform/files/CCProgramName.h"
@@ -245,6 +246,11 @@ int main(int argc, char** argv)
     const int refused = launch::prepareLaunch(argc, argv, opt);
     if (refused != launch::kStart) return refused;
     if (s_interrupted) return 0;
+    // The player's saved values are read before the window and the GL
+    // driver take their memory: a store file grown large (synced, restored,
+    // written by another program) costs its parse here, and that memory is
+    // handed back before the launch's pictures load, not added to a game's.
+    CCUserDefault::sharedUserDefault();
     if (!opt.headless && getenv("DISPLAY")) watchForLostWindow();
     if (!opt.headless) quietDisplayLibraries();
     quietGLLibraries();

@@ -417,7 +417,7 @@ std::vector<size_t> truncationPoints(size_t size)
 }  // namespace basalt
 
 // A test program unloads no library: this stands in for the C library's
-// dlclose (as the sanitizers' own does) and leaves the library where it is.
+// dlclose and leaves the library where it is.
 // The GL driver is loaded anew each time a view opens after the last one
 // closed, and unloaded as it closes; blocks it still holds then lose the
 // globals that pointed at them, and the frames of their allocation lose
