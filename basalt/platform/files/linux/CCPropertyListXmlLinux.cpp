@@ -40,8 +40,8 @@ std::string trimmed(const std::string& text)
 // byte would cut the text where it stands, so it refuses the document
 // instead (false); and tinyxml2 looks for a reference's ';' up to the end
 // of the text, which costs the square of the text's length for a text of
-// "&#" alone, where here only the few bytes a reference can take are
-// looked at.
+// "&#" alone (400 KB of it took tinyxml2 0.28 s, four times 200 KB's),
+// where here only the few bytes a reference can take are looked at.
 bool appendDecoded(const char* p, std::string& out)
 {
     struct Entity
@@ -205,7 +205,9 @@ plist_t dateNode(const std::string& text)
     return binaryScalar(object, sizeof object);
 }
 
-// <data>: base64, whitespace anywhere, padded to whole groups of four.
+// <data>: base64, whitespace anywhere, padded to whole groups of four. (The
+// engine's base64 decoder stands above the file utilities, and skips what
+// is no base64 where a property list's data is refused.)
 plist_t dataNode(const std::string& text)
 {
     std::vector<char> bytes;
