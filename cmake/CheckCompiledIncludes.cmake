@@ -266,6 +266,17 @@ endfunction()
 # a header that leans on an include made before it fails to compile, and
 # one that reaches the backend is refused whether or not a source of the
 # library includes it (the umbrella header, which no source does).
+#
+# The one-line sources lie in the build folder, which a new folder names
+# differently, and CMake names a source by its absolute path: the compiler
+# cache would take every compile of a new folder for a new one. So
+# cmake/compile-warnings hands the compiler a source below the folder the
+# compile runs in (the build folder's root, with either generator) by its
+# path from there, and the objects carry no debug information (-g0: they
+# are never linked, and a compile that writes it names the folder it ran
+# in, which the compiler cache then hashes): a header's compile is the same
+# from any build folder, and comes from the cache wherever the sources of
+# the libraries do.
 function(basalt_compile_headers_alone target library)
   if(NOT ARGN)
     return()
@@ -290,6 +301,7 @@ function(basalt_compile_headers_alone target library)
       set_property(TARGET ${target} APPEND PROPERTY ${property} ${values})
     endif()
   endforeach()
+  target_compile_options(${target} PRIVATE -g0)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   basalt_judge_compiled_objects(${target})
 endfunction()
