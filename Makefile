@@ -29,9 +29,12 @@ test: deps
 	cd build/asan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The same tests in a Release build: faults that the sanitizers' padding and
-# poisoning hide (a freed object's memory reused at once) show here.
+# poisoning hide (a freed object's memory reused at once) show here. The
+# public headers are compiled alone once, in the sanitizer build (`test`):
+# not again here.
+RELEASE_TESTS_FLAGS = -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON -DBASALT_CHECK_HEADERS_ALONE=OFF
 test-release: deps
-	cmake -S . -B build/release-tests $(call generator,build/release-tests) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/release-tests $(call generator,build/release-tests) $(RELEASE_TESTS_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build/release-tests -j $(JOBS)
 	cd build/release-tests && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -45,7 +48,7 @@ test-release: deps
 TSAN_TESTS = application view audio network platform platform.without_backend proj.linux scheduler studio support app GUI_registration
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
-	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON -DBASALT_CHECK_HEADERS_ALONE=OFF $(CMAKE_FLAGS)
 	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(subst .,_,$(TSAN_TESTS)))
 	cd build/tsan && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) \
 	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
@@ -60,7 +63,7 @@ bench: deps
 # own files are compiled. (They are left out of that folder's default
 # build, so `make test-release` does not build them.)
 bench-compile: deps
-	cmake -S . -B build/release-tests $(call generator,build/release-tests) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B build/release-tests $(call generator,build/release-tests) $(RELEASE_TESTS_FLAGS) -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build/release-tests -j $(JOBS) --target benchmarks
 
 assets: deps

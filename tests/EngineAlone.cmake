@@ -1,8 +1,10 @@
 # The tree configured as the README builds the engine alone
 # (-DBASALT_BUILD_TESTS=OFF -DBASALT_BUILD_APP=OFF): the default build
-# compiles the engine's sources and none of the app's or the shell's, and
-# links no program. Only configured, not built: the build's own list of
-# commands says what it would run. Run by CTest:
+# compiles the engine's sources and none of the app's or the shell's, nor a
+# source it generates (a public header's compiled alone, which a build of
+# the tests does: nothing links or installs it), and links no program.
+# Only configured, not built: the build's own list of commands says what it
+# would run. Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder>
 #         [-DBUILD=<the engine's build folder> -DCXX=<its C++ compiler>] -P EngineAlone.cmake
 
@@ -36,14 +38,23 @@ string(REGEX MATCHALL " -o [^ \n]+" outputs "${commands}")
 list(TRANSFORM outputs REPLACE "^ -o " "")
 set(failures "")
 set(engine 0)
+set(generated "")
 foreach(source ${compiled})
   file(RELATIVE_PATH rel ${SOURCE} ${source})
-  if(rel MATCHES "^(app|proj\\.linux)/")
+  string(FIND "${source}" "${WORK}/" at)
+  if(at EQUAL 0)
+    list(APPEND generated ${source})
+  elseif(rel MATCHES "^(app|proj\\.linux)/")
     string(APPEND failures "  compiles ${rel}\n")
   elseif(rel MATCHES "^basalt/")
     math(EXPR engine "${engine} + 1")
   endif()
 endforeach()
+if(generated)
+  list(LENGTH generated count)
+  list(GET generated 0 first)
+  string(APPEND failures "  compiles ${count} sources generated in the build folder (the first ${first})\n")
+endif()
 foreach(output ${outputs})
   if(NOT output MATCHES "\\.(o|a)$")
     string(APPEND failures "  links ${output}\n")
