@@ -275,8 +275,8 @@ endfunction()
 # path from there, and the objects carry no debug information (-g0: they
 # are never linked, and a compile that writes it names the folder it ran
 # in, which the compiler cache then hashes): a header's compile is the same
-# from any build folder, and comes from the cache wherever the sources of
-# the libraries do.
+# from any build folder, and a new folder finds it in the cache with none of
+# the cache's own settings (tests/HeadersAloneCache.cmake).
 function(basalt_compile_headers_alone target library)
   if(NOT ARGN)
     return()
