@@ -3,19 +3,23 @@
 #include <cstdio>
 #include <string>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <tinyxml2.h>
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 
 namespace {
 
-// Replays a parsed document as delegator events.
+// Replays a parsed document as delegator events, its texts and attribute
+// values decoded (the document is parsed with entities left alone: one
+// decoder for every reader, linear in the text).
 class XmlSaxHander : public tinyxml2::XMLVisitor
 {
 public:
@@ -31,10 +35,23 @@ public:
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override
     {
         m_atts.clear();
+        m_decoded.clear();
+        m_decodedAt.clear();
         for (const tinyxml2::XMLAttribute* a = firstAttribute; a; a = a->Next()) {
             m_atts.push_back(a->Name());
-            m_atts.push_back(a->Value());
+            const char* value = a->Value();
+            if (std::strchr(value, '&')) {
+                // Each decoded value ends with a zero in one buffer; the
+                // pointers are taken once it no longer grows. A reference to
+                // U+0000 ends the value there, as tinyxml2 read it.
+                m_decodedAt.push_back({m_atts.size(), m_decoded.size()});
+                ccXmlAppendDecoded(value, m_decoded);
+                m_decoded.push_back('\0');
+                value = nullptr;
+            }
+            m_atts.push_back(value);
         }
+        for (const std::pair<size_t, size_t>& at : m_decodedAt) m_atts[at.first] = m_decoded.data() + at.second;
         m_atts.push_back(nullptr);
         m_pParser->getDelegator()->startElement(m_pParser, element.Value(), m_atts.data());
         return true;
@@ -51,7 +68,14 @@ public:
     bool Visit(const tinyxml2::XMLText& text) override
     {
         const char* value = text.Value();
-        m_pParser->getDelegator()->textHandler(m_pParser, value, static_cast<int>(std::strlen(value)));
+        if (text.CData() || !std::strchr(value, '&')) {
+            m_pParser->getDelegator()->textHandler(m_pParser, value, static_cast<int>(std::strlen(value)));
+            return true;
+        }
+        // A reference to U+0000 ends the text there, as tinyxml2 read it.
+        m_decoded.clear();
+        ccXmlAppendDecoded(value, m_decoded);
+        m_pParser->getDelegator()->textHandler(m_pParser, m_decoded.c_str(), static_cast<int>(m_decoded.size()));
         return true;
     }
 
@@ -61,6 +85,9 @@ public:
 private:
     CCSAXParser* m_pParser;
     std::vector<const char*> m_atts;
+    // Decoded values, and where each stands in m_atts and in m_decoded.
+    std::string m_decoded;
+    std::vector<std::pair<size_t, size_t>> m_decodedAt;
 };
 
 }  // namespace
@@ -102,7 +129,7 @@ bool CCSAXParser::parse(const char* pXMLData, unsigned int len)
         std::snprintf(m_szLastError, sizeof(m_szLastError), "%s", why.c_str());
         return false;
     }
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLDocument doc(false, tinyxml2::PRESERVE_WHITESPACE);
     tinyxml2::XMLError err = doc.Parse(pXMLData, len);
     if (err != tinyxml2::XML_SUCCESS) {
         // What was built before the error is not replayed: a half document

@@ -12,6 +12,7 @@
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/ccTextNumbers.h"
 #include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
@@ -126,7 +127,10 @@ tinyxml2::XMLDocument* CCUserDefault::legacyDocument()
         CCLog("legacy preferences %s refused: %s", path.c_str(), why.c_str());
         return nullptr;
     }
-    tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument();
+    // Entities are left as they stand, so that a key taken out writes the
+    // others back as the file had them, and a value is decoded when read by
+    // the one decoder, linear in the text.
+    tinyxml2::XMLDocument* document = new tinyxml2::XMLDocument(false);
     document->Parse(data.data(), size);
     if (!document->RootElement()) {
         CCLog("read root node error");
@@ -201,8 +205,15 @@ bool CCUserDefault::moveXMLValueToStore(const char* pKey, const std::function<vo
     }
     // Moves the key: the setter that store calls takes it out of the file
     // (the node goes with it) and puts the value in the store.
-    const char* value = node->FirstChild()->Value();
-    const std::string text = value ? value : "";
+    const tinyxml2::XMLNode* child = node->FirstChild();
+    const tinyxml2::XMLText* textNode = child->ToText();
+    std::string text;
+    if (textNode && !textNode->CData()) {
+        // A reference to U+0000 ends the value there, as tinyxml2 read it.
+        ccXmlAppendDecoded(textNode->Value(), text);
+    } else if (const char* value = child->Value()) {
+        text = value;
+    }
     store(text.c_str());
     flush();
     return true;

@@ -9,6 +9,7 @@
 #include "basalt/base/ccAngles.h"
 #include "basalt/base/ccTypes.h"
 #include "basalt/platform/files/CCFileUtils.h"
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 #include "extensions/studio/armature/CCArmatureDataManager.h"
 #include "extensions/studio/armature/CCColliderDetector.h"
@@ -360,7 +361,10 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
         CCLog("armature file %s not loaded: %s", dataInfo->filename.c_str(), why.c_str());
         return;
     }
-    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    // Entities are left to the one decoder, linear in the text: every
+    // attribute value is decoded once here, before the reader asks for any
+    // (the reader reads no text).
+    tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(pFileContent) != tinyxml2::XML_SUCCESS) {
         CCLog("armature file %s not loaded: XML error: %s", dataInfo->filename.c_str(),
               document.ErrorStr() ? document.ErrorStr() : "unknown");
@@ -368,6 +372,7 @@ void CCDataReaderHelper::addDataFromCache(const char* pFileContent, _DataInfo* d
     }
     XMLElement* root = document.RootElement();
     if (!root) return;
+    ccXmlDecodeAttributes(root);
     dataInfo->xmlVersion = 0;
     root->QueryFloatAttribute(A_VERSION, &dataInfo->xmlVersion);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
@@ -31,64 +32,6 @@ std::string trimmed(const std::string& text)
     while (begin < end && isXmlSpace(text[begin])) ++begin;
     while (end > begin && isXmlSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
-}
-
-// Appends a text node's content, its entities decoded as tinyxml2 decodes
-// them: the five named ones, and character references by tinyxml2's own
-// decoder. The document is parsed with entities left alone so that this is
-// the one place they are decoded: a reference tinyxml2 turns into a zero
-// byte would cut the text where it stands, so it refuses the document
-// instead (false); and tinyxml2 looks for a reference's ';' up to the end
-// of the text, which costs the square of the text's length for a text of
-// "&#" alone (400 KB of it took tinyxml2 0.28 s, four times 200 KB's),
-// where here only the few bytes a reference can take are looked at.
-bool appendDecoded(const char* p, std::string& out)
-{
-    struct Entity
-    {
-        const char* pattern;
-        size_t length;
-        char value;
-    };
-    static const Entity kEntities[] = {
-        {"quot", 4, '"'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"lt", 2, '<'}, {"gt", 2, '>'}};
-    // "&#x" and eight digits after any leading zeros a writer may put.
-    const size_t kLongestReference = 32;
-    while (const char* amp = std::strchr(p, '&')) {
-        out.append(p, amp);
-        p = amp;
-        if (p[1] == '#') {
-            const char* semicolon = static_cast<const char*>(std::memchr(p, ';', strnlen(p, kLongestReference)));
-            if (semicolon) {
-                char reference[kLongestReference + 1] = {};
-                std::memcpy(reference, p, static_cast<size_t>(semicolon - p + 1));
-                char value[10] = {};
-                int length = 0;
-                if (const char* past = tinyxml2::XMLUtil::GetCharacterRef(reference, value, &length)) {
-                    if (length == 1 && value[0] == '\0') return false;
-                    out.append(value, static_cast<size_t>(length));
-                    p += past - reference;
-                    continue;
-                }
-            }
-        } else {
-            bool named = false;
-            for (const Entity& entity : kEntities) {
-                if (std::strncmp(p + 1, entity.pattern, entity.length) == 0 && p[entity.length + 1] == ';') {
-                    out.push_back(entity.value);
-                    p += entity.length + 2;
-                    named = true;
-                    break;
-                }
-            }
-            if (named) continue;
-        }
-        // Not a reference: the '&' is text.
-        out.push_back('&');
-        ++p;
-    }
-    out.append(p);
-    return true;
 }
 
 // A scalar of the binary form's own encoding, parsed by the library: the
@@ -253,7 +196,10 @@ bool elementText(const XMLElement* element, std::string& text, bool& zero)
         if (const XMLText* part = child->ToText()) {
             if (part->CData()) {
                 text += part->Value();
-            } else if (!appendDecoded(part->Value(), text)) {
+            } else if (!ccXmlAppendDecoded(part->Value(), text)) {
+                // The document is parsed with entities left to the one
+                // decoder (linear in the text): a reference to U+0000 would
+                // cut the text where it stands, so the list is refused.
                 zero = true;
                 return false;
             }
