@@ -15,6 +15,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/ConvertUTF.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 namespace fuzz {
@@ -166,11 +167,67 @@ plist_t asXmlReads(plist_t node)
 
 }  // namespace
 
+namespace {
+
+// A key's text run as it stands: the checks of the cut are of what it
+// keeps, whatever the keys read as.
+bool appendAsItStands(const char* text, std::string& out)
+{
+    out += text;
+    return true;
+}
+
+// The cut of a read for some root keys: what it keeps is shorter than the
+// text (up to its first zero byte, where the parser stops) with the same
+// line breaks, counts as the cut counted it, and cut again loses nothing
+// more.
+void checkRootKeyCut(const char* text, size_t size)
+{
+    const XmlRootEntries entries{"plist", "dict", "key", &appendAsItStands, &keyStartsLow};
+    std::string kept;
+    const XmlShape shape = ccXmlShapeCuttingRootEntries(text, size, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                                        kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements,
+                                                        entries, &kept);
+    if (kept.empty() || !ccXmlShapeBeyondLimits(shape).empty()) {
+        return;
+    }
+    const char* zero = static_cast<const char*>(std::memchr(text, 0, size));
+    const size_t read = zero ? static_cast<size_t>(zero - text) : size;
+    if (kept.size() >= read || std::count(text, text + read, '\n') != std::count(kept.begin(), kept.end(), '\n')) {
+        __builtin_trap();
+    }
+    const XmlShape counted = ccXmlShape(kept.data(), kept.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth);
+    if (counted.elements != shape.elements || counted.depth != shape.depth || counted.attributes != shape.attributes ||
+        counted.mostAttributes != shape.mostAttributes) {
+        __builtin_trap();
+    }
+    std::string again;
+    ccXmlShapeCuttingRootEntries(kept.data(), kept.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                 kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements, entries, &again);
+    if (!again.empty()) {
+        __builtin_trap();
+    }
+}
+
+}  // namespace
+
 void checkXmlReading(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
+    checkRootKeyCut(text, size);
     plist_t root = ccPropertyListFromMemory(text, size);
     if (!root) {
+        // Read for some root keys, a list refused whole (its other entries
+        // cut: nested too deep, damaged) holds only those keys.
+        plist_t some = ccPropertyListFromMemory(text, size, nullptr, keyStartsLow);
+        if (some && plist_get_node_type(some) == PLIST_DICT) {
+            forEachEntry(some, [](const char* key, plist_t) {
+                if (!keyStartsLow(key)) {
+                    __builtin_trap();
+                }
+            });
+        }
+        plist_free(some);
         return;
     }
     // No tree is deeper than tinyxml2 reads.

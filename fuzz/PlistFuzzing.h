@@ -16,7 +16,9 @@ void readPropertyList(const uint8_t* data, size_t size);
 // strings and keys UTF-8), when the XML written of it reads as other values
 // than tinyxml2's reading of text gives (whitespace alone empty, line ends
 // "\n"), or when a read keeping some of a dictionary root's keys is not the
-// whole read without the others.
+// whole read without the others (or, on a list refused whole, holds others).
+// The cut behind that read: what it keeps is shorter, keeps every line
+// break, counts as the cut counted, and cut again loses nothing more.
 void checkXmlReading(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

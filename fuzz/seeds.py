@@ -71,10 +71,33 @@ def plists():
         b'<plist version="1.0"><!-- <array> --><dict a=">">'
         b'<key>k<!--c--></key><string>a<![CDATA[<b>]]>&amp;&#65;</string>'
         b'<key>e</key><array/><key>d</key><dict></dict x=">"></dict></plist>\n')
+    put("fuzz_plist_xml", "root-keys-cut.plist", root_keys_cut(False))
+    put("fuzz_plist_xml", "root-keys-cut-damaged.plist", root_keys_cut(True))
     for name, sheet in SHEETS.items():
         put("fuzz_sprite_sheet", name, plistlib.dumps(sheet, fmt=plistlib.FMT_XML))
     put("fuzz_sprite_sheet", "nhanzo-ipadhd.plist", resource("nhanzo-ipadhd.plist"))
     put("fuzz_plist_binary", "shared-strings.bplist", shared_strings())
+
+
+def root_keys_cut(damaged):
+    """A dictionary whose keys a read for some of them cuts (those from 'm'
+    on) or keeps, spelled in the ways the parser reads keys (comments, CDATA,
+    references, line ends, attributes, whitespace alone), the cut ones over
+    values nested deep, holding inner keys and markup; when damaged, one of
+    them not well-formed."""
+    deep = b"<array>" * 90 + b"<true/>" + b"</array>" * 90
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE plist>\n<plist version="1.0">\n<dict>\n'
+            b"\t<key>alpha</key>\n\t<integer>1</integer>\n"
+            b"\t<key>zulu</key>\n\t" + deep + b"\n"
+            b"\t<key>b<!-- </key> -->eta</key><string>kept</string>\n"
+            b"\t<key><![CDATA[x]]>ray</key><dict><key>alpha</key><array><string>a</string></array></dict>\n"
+            b"\t<key>&#109;ike</key>\r\n<string>a &amp; b<![CDATA[</dict>]]></string>\n"
+            b"\t<key id=\"a>b\">c\r\nd</key><!-- between --><false/>\n"
+            b"\t<key> </key><dict/>\n"
+            b"\t<key/><data>AAEC</data>\n"
+            b"\t<key>yankee</key></true/>\n"
+            + (b"\t<key>oscar</key><array><string>a</strin></array>\n" if damaged else b"")
+            + b"</dict>\n</plist>\n")
 
 
 def binary_plist(objects, offset_format, ref_size):
@@ -129,6 +152,14 @@ def preferences():
     put("fuzz_preferences", "store-past-the-small-bound.plist", b"\x02" + plistlib.dumps(past, fmt=plistlib.FMT_XML))
     put("fuzz_preferences", "store-past-the-small-bound.bplist",
         b"\x02" + plistlib.dumps(past, fmt=plistlib.FMT_BINARY))
+    # Refused whole within the small bound (another value nested past the
+    # parser's depth, another one not well-formed): read again for the app's
+    # keys, the others cut.
+    deep = b"<array>" * 150 + b"<true/>" + b"</array>" * 150
+    put("fuzz_preferences", "store-other-value-nested-deep.plist",
+        b'\x02<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n\t<key>other</key>' + deep +
+        b"\n\t<key>score</key><integer>12</integer>\n\t<key>name</key><string>a</strin>\n"
+        b"\t<key>lev<!-- c -->el</key><integer>3</integer>\n</dict>\n</plist>\n")
 
 
 def compression():

@@ -48,7 +48,10 @@ struct Run
 
 // A preferences file of booleans under keys no app declares, just within
 // the most the store reads past its bound, in XML or binary form: the
-// costliest shape to parse for its size, every value a node.
+// costliest shape to parse for its size, every value a node. The XML keys
+// are short enough that the file passes the XML element count (about
+// 137,000 entries, two elements each), which a read for the app's keys
+// alone never counts.
 std::string storePastTheBound(bool binary)
 {
     const size_t most = basalt::kMaxPreferencesFileBytes * basalt::kPreferencesOversizeFactor - 4096;
@@ -59,8 +62,10 @@ std::string storePastTheBound(bool binary)
     };
     if (!binary) {
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        char text[16];
         for (size_t n = 0; xml.size() < most; ++n) {
-            xml += "\t<key>" + key(n) + "</key>\n\t<" + (n % 2 ? "true" : "false") + "/>\n";
+            std::snprintf(text, sizeof text, "f%07zu", n);
+            xml += std::string("\t<key>") + text + "</key>\n\t<" + (n % 2 ? "true" : "false") + "/>\n";
         }
         return xml + "</dict>\n</plist>\n";
     }

@@ -107,8 +107,149 @@ void keepUpTo(const char** copied, const char* from, const char* to, std::string
     *copied = to;
 }
 
+// Whether a start tag (from just past its '<') names the element `name`.
+bool namesElement(const char* p, const char* close, const char* name)
+{
+    const size_t n = std::strlen(name);
+    return static_cast<size_t>(close - p) > n && std::memcmp(p, name, n) == 0 && !isNameChar(p[n]);
+}
+
+// Appends a text run as the parser holds it: a carriage return and a line
+// feed, in either order, and either alone, read as one line feed.
+void appendNormalized(const char* from, const char* to, std::string& out)
+{
+    for (const char* s = from; s < to; ++s) {
+        if (*s == '\r' || *s == '\n') {
+            out.push_back('\n');
+            if (s + 1 < to && s[1] == (*s == '\r' ? '\n' : '\r')) ++s;
+        } else {
+            out.push_back(*s);
+        }
+    }
+}
+
+// The root dictionary's entries as the scan meets them: where they stand,
+// which element of a pair comes next, and while an entry is cut how many
+// of its two elements are still open or to come.
+class RootEntryScan
+{
+public:
+    explicit RootEntryScan(const XmlRootEntries& entries)
+        : entries_(entries)
+    {
+    }
+
+    // A start tag outside cut content (from just past its '<' to just past
+    // its '>') with `depth` elements open: true when an entry is cut from
+    // it on (the tag is its key's).
+    bool cutsFrom(const char* p, const char* close, bool empty, int depth, const char* end)
+    {
+        if (done_) return false;
+        if (level_ == 0) {
+            // The document's element, then the first child of a wrapper.
+            const bool top = depth == 0 && !wrapped_;
+            if ((depth == 0 && wrapped_) || (depth == 1 && !wrapped_) || depth > 1) {
+                done_ = true;
+            } else if (top && !empty && namesElement(p, close, entries_.wrapper)) {
+                wrapped_ = true;
+            } else if (!empty && namesElement(p, close, entries_.dictionary)) {
+                level_ = depth + 1;
+            } else {
+                done_ = true;
+            }
+            return false;
+        }
+        if (depth < level_) {
+            // Past the dictionary's end: another element is none of its.
+            done_ = true;
+            return false;
+        }
+        if (depth > level_) return false;
+        if (!keyNext_) {
+            keyNext_ = true;  // the value of a key kept
+            return false;
+        }
+        std::string key;
+        if (!namesElement(p, close, entries_.key)) {
+            // The reader refuses this dictionary: nothing more is cut.
+            done_ = true;
+            return false;
+        }
+        if ((!empty && !readKey(close, end, key)) || entries_.keep(key.c_str())) {
+            keyNext_ = false;
+            return false;
+        }
+        // The key's end tag (none for an empty one) and the value's close it.
+        elementsLeft_ = empty ? 1 : 2;
+        return true;
+    }
+
+    // One of a cut entry's elements ends: true when it was the value.
+    bool entryEndsWith() { return --elementsLeft_ == 0; }
+
+    // The dictionary ends in a cut entry, before its value.
+    void endsUnpaired() { done_ = true; }
+
+    // "</x/>", an element to the parser, outside cut content: one the
+    // pairs are not followed through, at the entries' depth or above.
+    void emptyEndTag(int depth)
+    {
+        if (level_ == 0 || depth <= level_) done_ = true;
+    }
+
+private:
+    // Reads a key's content (from just past its start tag) as the parser
+    // reads it, each text run decoded by the reader's own decoding; false
+    // when it is not sure to be that key.
+    bool readKey(const char* p, const char* end, std::string& key) const
+    {
+        for (;;) {
+            const char* tag = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+            if (!tag) return false;
+            // Whitespace alone is no text to the parser.
+            const char* text = p;
+            while (text < tag && isSpace(*text)) ++text;
+            if (text < tag) {
+                std::string run;
+                appendNormalized(p, tag, run);
+                if (!entries_.decodeText(run.c_str(), key)) return false;
+            }
+            p = tag + 1;
+            if (startsWith(p, end, "!--")) {
+                p = pastText(p + 3, end, "-->");
+                if (p == end) return false;
+            } else if (startsWith(p, end, "![CDATA[")) {
+                const char* from = p + 8;
+                p = pastText(from, end, "]]>");
+                if (p == end) return false;
+                appendNormalized(from, p - 3, key);
+            } else if (p < end && *p == '!') {
+                // A declaration the parser keeps aside, no text.
+                p = pastText(p + 1, end, ">");
+                if (p == end) return false;
+            } else if (p < end && *p == '/') {
+                // The key's own end tag, nothing but its name and spaces.
+                const size_t n = std::strlen(entries_.key);
+                if (static_cast<size_t>(end - p) <= n + 1 || std::memcmp(p + 1, entries_.key, n) != 0) return false;
+                for (p += 1 + n; p < end && isSpace(*p);) ++p;
+                return p < end && *p == '>';
+            } else {
+                return false;  // an element or an instruction inside
+            }
+        }
+    }
+
+    const XmlRootEntries& entries_;
+    bool done_ = false;
+    bool wrapped_ = false;  // the document's element is the wrapper
+    int level_ = 0;
+    bool keyNext_ = true;
+    int elementsLeft_ = 0;
+};
+
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
-                   size_t attributesLimit, size_t elementsLimit, const XmlUnreadContent* unread, std::string* kept)
+                   size_t attributesLimit, size_t elementsLimit, const XmlUnreadContent* unread, std::string* kept,
+                   RootEntryScan* entries = nullptr)
 {
     XmlShape shape;
     const char* p = data;
@@ -134,6 +275,24 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         }
         return shape.depth > depthLimit || shape.mostAttributes > attributesPerElementLimit ||
                shape.attributes > attributesLimit || shape.elements > elementsLimit;
+    };
+    // A root entry being cut is one region from its key's start tag to the
+    // end of its value, at the entries' depth (cutDepth less one): one of
+    // its two elements ends with the tag from `tag` to `close`. True when
+    // the tag is the entry's (the region then ends past the value); false
+    // when the dictionary ends before the value came, and keeps its end tag.
+    auto endsCutEntry = [&](const char* tag, const char* close) {
+        if (depth + 1 < cutDepth) {
+            entries->endsUnpaired();
+            keepUpTo(&copied, cutFrom, tag, kept);
+            cutDepth = 0;
+            return false;
+        }
+        if (entries->entryEndsWith()) {
+            keepUpTo(&copied, cutFrom, close, kept);
+            cutDepth = 0;
+        }
+        return true;
     };
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
@@ -162,12 +321,16 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             p = close;
             if (!empty) {
                 depth = std::max(depth - 1, 0);
-                if (cutDepth > depth) {
+                if (cutDepth > depth && !entries) {
                     // The end tag of the element whose content is cut.
                     keepUpTo(&copied, cutFrom, tag, kept);
                     cutDepth = 0;
                 }
             }
+            if (entries && depth < cutDepth && (!empty || depth + 1 == cutDepth) && endsCutEntry(tag, close)) {
+                continue;
+            }
+            if (entries && empty && !cutDepth) entries->emptyEndTag(depth);
             if (!cutDepth && countTag(attributes, empty)) return shape;
         } else {
             // An empty element (<true/>, <array/>) is a value one level
@@ -178,6 +341,18 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             if (cutDepth) {
                 // In cut content: only its end is looked for.
                 p = close;
+                if (!empty) {
+                    ++depth;
+                } else if (entries && depth + 1 == cutDepth) {
+                    endsCutEntry(tag, close);
+                }
+                continue;
+            }
+            if (entries && entries->cutsFrom(p, close, empty, depth, end)) {
+                // A root entry the reader does not keep: cut from its key on.
+                p = close;
+                cutDepth = depth + 1;
+                cutFrom = tag;
                 if (!empty) ++depth;
                 continue;
             }
@@ -219,6 +394,16 @@ XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quot
     kept->clear();
     return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
                      &unread, kept);
+}
+
+XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
+                                      size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
+                                      const XmlRootEntries& entries, std::string* kept)
+{
+    kept->clear();
+    RootEntryScan scan(entries);
+    return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
+                     nullptr, kept, &scan);
 }
 
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)

@@ -86,6 +86,42 @@ XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quot
                                  size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
                                  const XmlUnreadContent& unread, std::string* kept);
 
+// A root dictionary whose entries a reader keeps only some of (a property
+// list read for a few of its keys): the document's element named
+// `dictionary`, or the first child element of its element named `wrapper`,
+// holds its entries as pairs of child elements, a `key` element and the
+// value after it, whatever its name.
+struct XmlRootEntries
+{
+    const char* wrapper;
+    const char* dictionary;
+    const char* key;
+    // Appends a run of a key's text, as the parser holds it (line ends read
+    // as '\n', entities as they stand), decoded as the reader decodes it;
+    // false when the reader refuses it.
+    bool (*decodeText)(const char* text, std::string& out);
+    // Whether the entry of a decoded key stays.
+    bool (*keep)(const char* key);
+};
+
+// Scans the text as ccXmlShape does, and cuts every entry of the root
+// dictionary whose key `entries.keep` does not keep: the key element, the
+// value and what stands between them. The key is read as the parser reads
+// it (text and CDATA sections, comments left out, whitespace alone
+// dropped), each text run decoded by `entries.decodeText`. The limits are
+// counted on what is left: the elements and attributes cut are not, nor
+// their nesting, as the parser never sees them, and what a cut value holds
+// is not checked either (a fault in it is not one the reader would have
+// met). An entry whose key the scan cannot read for sure (an element or an
+// instruction inside, text it refuses, the text ending in it) stays, and so
+// does the rest of a dictionary whose pairs the scan loses (a value where a
+// key is due): the reader meets them as before. Each byte is scanned at
+// most twice, whatever the shape. *kept as for ccXmlShapeCuttingUnread:
+// the cut parts' line breaks kept, empty when nothing is cut.
+XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
+                                      size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
+                                      const XmlRootEntries& entries, std::string* kept);
+
 // Why a scanned shape passes the depth limit given or the other limits
 // above ("elements nested deeper than 256 levels", "more than 262144
 // elements"...); empty when it stays within them.

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "support/LoggedLines.h"
 #include "support/TestFiles.h"
+#include "support/XmlParserWork.h"
 #include "platform/BinaryPlists.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/base/CCArray.h"
@@ -1117,4 +1120,305 @@ TEST(PropertyListXmlTest, AReadKeepingSomeRootKeysKeepsThoseAlone)
     plist_free(kept);
     plist_free(expected);
     plist_free(whole);
+}
+
+namespace {
+
+// The keys a read for some root keys keeps: each exactly, line ends and
+// spaces included.
+bool keptExactly(const char* key)
+{
+    static const char* const kept[] = {"keep1", "keep\n2", " keep3 ", "&keep4", "ke<ep5"};
+    for (const char* k : kept) {
+        if (std::strcmp(key, k) == 0) return true;
+    }
+    return false;
+}
+
+// A small generator of texts: the same draws for the same seed.
+struct Draws
+{
+    uint32_t state;
+    uint32_t next(uint32_t n)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    }
+};
+
+// A key's text spelled one of the ways the parser reads as that text.
+std::string spelledKey(const std::string& key, Draws& draws)
+{
+    auto escaped = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
+        }
+        return out;
+    };
+    const std::string plain = escaped(key);
+    if (key.empty()) {
+        const char* const empty[] = {"<key/>", "<key></key>", "<key> \t\r\n</key>", "<key><!-- c --></key>"};
+        return empty[draws.next(4)];
+    }
+    const std::string head = key.substr(0, 1);
+    const std::string rest = escaped(key.substr(1));
+    std::string lineEnds;  // a line feed written each way the parser reads one
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r", "&#10;"};
+    for (char c : key) {
+        lineEnds += c == '\n' ? breaks[draws.next(5)] : escaped(std::string(1, c));
+    }
+    switch (draws.next(9)) {
+    case 0: return "<key>" + escaped(head) + "<!-- </key> -->" + rest + "</key>";
+    case 1: return "<key><![CDATA[" + head + "]]>" + rest + "</key>";
+    case 2: return "<key>&#" + std::to_string(static_cast<unsigned char>(key[0])) + ";" + rest + "</key>";
+    case 3: return "<key id=\"a>b\">" + plain + "</key >";
+    case 4: return "<key>" + escaped(head) + "<!x>" + rest + " <!-- c --> </key>";
+    case 5: return "<key>" + lineEnds + "</key>";
+    case 6: return "<key>\n" + plain + "</key>";  // the line feed is the key's
+    default: return "<key>" + plain + "</key>";
+    }
+}
+
+// A value, nested up to `depth` levels, whose inner keys are named as the
+// root's are.
+std::string someValue(Draws& draws, int depth, const std::vector<std::string>& keys)
+{
+    switch (draws.next(depth > 0 ? 9 : 6)) {
+    case 0: return "<true/>";
+    case 1: return "<false></false>";
+    case 2: return "<integer>" + std::to_string(draws.next(1000)) + "</integer>";
+    case 3: return "<string>a &amp; b<!-- <key> --><![CDATA[</dict>]]>\r\nc</string>";
+    case 4: return "<dict/>";
+    case 5: return "</true/>";  // the parser's empty element
+    case 6: {
+        std::string array = "<array>";
+        for (uint32_t n = draws.next(3); n > 0; --n) array += someValue(draws, depth - 1, keys);
+        return array + "</array>";
+    }
+    case 7: {
+        std::string dict = "<dict>\n";
+        for (uint32_t n = draws.next(3); n > 0; --n) {
+            dict += spelledKey(keys[draws.next(static_cast<uint32_t>(keys.size()))], draws) +
+                    someValue(draws, depth - 1, keys);
+        }
+        return dict + "</dict>";
+    }
+    default: {
+        const int levels = 1 + static_cast<int>(draws.next(90));
+        return basalt::test::repeated("<array>", levels) + "<integer>1</integer>" +
+               basalt::test::repeated("</array>", levels);
+    }
+    }
+}
+
+std::string countedLineFeeds(const std::string& text)
+{
+    return std::to_string(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The text handed to the scan's decoding, and the keys asked about.
+size_t decodedBytes = 0;
+size_t keysAsked = 0;
+
+bool appendCounted(const char* text, std::string& out)
+{
+    decodedBytes += std::strlen(text);
+    out += text;
+    return true;
+}
+
+bool keepCounted(const char* key)
+{
+    ++keysAsked;
+    return std::strncmp(key, "keep", 4) == 0;
+}
+
+XmlShape cutOthers(const std::string& text, std::string& kept, int depthLimit = kMaxXmlDepth)
+{
+    const XmlRootEntries entries{"plist", "dict", "key", &appendCounted, &keepCounted};
+    return ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble, depthLimit,
+                                        kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements, entries,
+                                        &kept);
+}
+
+}  // namespace
+
+// Read for some root keys, a list gives the whole read without the other
+// keys, the others' entries cut from the text before tinyxml2 sees them:
+// over generated lists whose whole read succeeds, with keys spelled in
+// every way the parser reads (comments, CDATA, references, line ends in
+// each form, attributes, spaces alone), inner dictionaries naming the
+// root's keys, keys named twice, with and without <plist>. What is cut
+// keeps its line breaks, and is never counted.
+TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
+{
+    const std::vector<std::string> keys = {"keep1",  "keep\n2", " keep3 ", "&keep4", "ke<ep5", "",       "drop1",
+                                           "keep\r", "keep3",   "drop\n2", "<drop>", "keep 1", "dr op1", " "};
+    size_t cutLists = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        Draws draws{seed};
+        std::string entries;
+        for (uint32_t n = 1 + draws.next(12); n > 0; --n) {
+            const char* const between[] = {"", "\n\t", "<!-- <key>keep1</key> -->", "\r\n", "<!x>"};
+            entries += between[draws.next(5)] +
+                       spelledKey(keys[draws.next(static_cast<uint32_t>(keys.size()))], draws) +
+                       between[draws.next(5)] + someValue(draws, 3, keys) + "\n";
+        }
+        const bool wrapped = draws.next(4) != 0;
+        const std::string dict = "<dict>" + entries + "</dict>";
+        const std::string text = wrapped ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist>\n"
+                                           "<plist version=\"1.0\">\n" +
+                                               dict + "\n</plist>\n"
+                                         : "<!-- a list -->\n" + dict;
+        SCOPED_TRACE(text);
+        std::string why;
+        plist_t whole = ccPropertyListFromMemory(text.data(), text.size(), &why);
+        ASSERT_NE(nullptr, whole) << why;
+        plist_t expected = plist_new_dict();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(whole, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(whole, it, &key, &value);
+            if (!value) break;
+            if (keptExactly(key)) plist_dict_set_item(expected, key, plist_copy(value));
+            std::free(key);
+        }
+        std::free(it);
+        plist_t some = ccPropertyListFromMemory(text.data(), text.size(), &why, &keptExactly);
+        EXPECT_EQ(xmlOf(expected), xmlOf(some)) << why;
+        // The cut itself: the kept text counted as the whole count counts
+        // it, its lines where they were.
+        const XmlRootEntries cut{"plist", "dict", "key", &appendCounted, &keptExactly};
+        std::string kept;
+        const XmlShape shape = ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble,
+                                                            kMaxXmlDepth, kMaxXmlAttributesPerElement,
+                                                            kMaxXmlAttributes, kMaxXmlElements, cut, &kept);
+        if (!kept.empty()) {
+            ++cutLists;
+            EXPECT_EQ(countedLineFeeds(text), countedLineFeeds(kept));
+            EXPECT_LT(kept.size(), text.size());
+            const XmlShape counted = ccXmlShape(kept.data(), kept.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth);
+            EXPECT_EQ(counted.elements, shape.elements);
+            EXPECT_EQ(counted.depth, shape.depth);
+            EXPECT_EQ(counted.attributes, shape.attributes);
+        }
+        plist_free(some);
+        plist_free(expected);
+        plist_free(whole);
+    }
+    // Most lists had something to cut.
+    EXPECT_GT(cutLists, 300u);
+}
+
+// What is cut does not count: another key's value nested past tinyxml2's
+// depth and past the scan's, past the element and attribute counts, and
+// damaged (tags that do not match, a reference to U+0000, text that is no
+// value), leaves the kept keys read, and what stays is read with tinyxml2's
+// line numbers of the whole text. What the scan cannot be sure of stays:
+// a key holding an element, one ending the text, one the reader refuses.
+TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
+{
+    using basalt::test::repeated;
+    const std::string keep = "<key>keep1</key><integer>7</integer>\n";
+    const struct
+    {
+        const char* what;
+        std::string entries;
+        bool read;  // the kept key read
+    } cases[] = {
+        {"nested past tinyxml2's depth", "<key>drop</key>" + repeated("<array>", 150) + repeated("</array>", 150),
+         true},
+        {"nested past the scan's depth", "<key>drop</key>" + repeated("<dict>", 300) + repeated("</dict>", 300), true},
+        {"past the element count", "<key>drop</key><array>" + repeated("<true/>", kMaxXmlElements) + "</array>", true},
+        {"an element of too many attributes", "<key>drop</key><true " + test::emptyAttributes(300) + "/>", true},
+        {"tags that do not match", "<key>drop</key><array><string>a</strin></array>", true},
+        {"a reference to U+0000", "<key>drop</key><string>&#0;</string>", true},
+        {"text where a value is due", "<key>drop</key>text<true/>", true},
+        {"the empty key", "<key/><array><x></y></array>", true},
+        {"a key holding an element", "<key>drop<b/></key><array><x></y></array>", false},
+        {"a key refused by the reader", "<key>drop&#0;</key><array><x></y></array>", false},
+        {"a value where a key is due", "<true/>" + repeated("<array>", 150) + repeated("</array>", 150), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The kept entry, then the other, then a line break a line.
+        const std::string text = inPlist("<dict>\n" + keep + c.entries + "\n" + keep + "</dict>");
+        std::string why;
+        plist_t some = ccPropertyListFromMemory(text.data(), text.size(), &why, &keepsKeep);
+        EXPECT_EQ(c.read, some != nullptr) << why;
+        if (some) {
+            EXPECT_EQ(1u, plist_dict_get_size(some));
+        }
+        plist_free(some);
+    }
+    // The text ending in a key.
+    std::string kept;
+    for (const std::string& text :
+         {inPlist("<dict><key>drop"), inPlist("<dict><key>drop</key") + "  ",
+          inPlist("<dict><key>drop<!-- </key><true/>"), inPlist("<dict><key>drop<![CDATA[</key><true/>")}) {
+        SCOPED_TRACE(text);
+        cutOthers(text, kept);
+        EXPECT_EQ("", kept);
+    }
+    // A list past tinyxml2's depth within a kept value stays refused, and a
+    // damaged kept value's line is the line it stands on.
+    const std::string lines = inPlist("<dict>\n<key>drop</key>\n<array>\n" + repeated("<array>\n", 50) +
+                                      repeated("</array>\n", 50) +
+                                      "</array>\n<key>keep1</key>\n<string>a</strin>\n"
+                                      "</dict>");
+    cutOthers(lines, kept);
+    ASSERT_NE("", kept);
+    tinyxml2::XMLDocument whole;
+    tinyxml2::XMLDocument cut;
+    whole.Parse(lines.data(), lines.size());
+    cut.Parse(kept.data(), kept.size());
+    EXPECT_EQ(tinyxml2::XML_ERROR_MISMATCHED_ELEMENT, cut.ErrorID());
+    EXPECT_EQ(whole.ErrorLineNum(), cut.ErrorLineNum());
+    EXPECT_EQ(107, cut.ErrorLineNum());
+}
+
+// The cut is linear in the text whatever its shape: on 4 MiB texts of
+// entries of one key named again and again, of one value nested half a
+// million deep, of one key of 4 MiB of references, comments or text that
+// never ends, of keys inside keys, each byte is decoded at most once and
+// each key asked about once. A scan going back over what it read (each
+// key's text read again from the dictionary's start) would take hours on
+// these; this one takes milliseconds.
+TEST(PropertyListXmlTest, TheCutIsLinearInTheTextWhateverItsShape)
+{
+    using basalt::test::repeated;
+    const size_t size = size_t(4) << 20;
+    auto fill = [&](const std::string& unit) { return repeated(unit, size / unit.size()); };
+    const struct
+    {
+        const char* what;
+        std::string body;
+        size_t keys;  // the keys the scan may ask about, at most
+    } cases[] = {
+        {"one other key named again", fill("<key>drop</key><true/>"), size / 22},
+        {"one kept key named again", fill("<key>keep</key><true/>"), size / 22},
+        {"a value nested half a million deep",
+         "<key>drop</key>" + fill("<array>").substr(0, size / 2) + fill("</array>").substr(0, size / 2), 1},
+        {"a key of references", "<key>" + fill("&amp;") + "</key><true/>", 1},
+        // (Comments of a hundred bytes: the sanitizer's check of each
+        // search for a comment's end reads the rest of the text.)
+        {"a key of comments", "<key>" + fill("a<!--" + std::string(100, 'c') + "-->") + "</key><true/>", 1},
+        {"a key whose text never ends", "<key>" + fill("a"), 1},
+        {"keys inside keys", fill("<key>"), 1},
+        {"empty keys", fill("<key/><true/>"), size / 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "<plist><dict>" + c.body + "</dict></plist>";
+        decodedBytes = 0;
+        keysAsked = 0;
+        std::string kept;
+        cutOthers(text, kept);
+        EXPECT_LE(decodedBytes, text.size());
+        EXPECT_LE(keysAsked, c.keys + 1);
+        EXPECT_LE(kept.size(), text.size());
+    }
 }

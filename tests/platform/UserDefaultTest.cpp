@@ -1042,6 +1042,98 @@ TEST_F(UserDefaultTest, ABinaryStoreDamagedUnderAnotherKeyKeepsTheAppsOwn)
     }
 }
 
+// An XML store refused whole was set aside with the score, where a binary
+// one is read again for the app's own values: another key's value nested
+// 150 deep (past tinyxml2's depth), another value damaged (not well-formed,
+// or none of its kind), and past the element count (132,000 booleans,
+// 3.9 MB, within a bound that large or past the program's bound, where
+// the read for the app's keys counted the whole text too). Read for the
+// app's keys, the others' entries are cut before tinyxml2 sees them: the
+// score is kept at the first launch in one line, the file as read kept
+// beside the store, and the next launch reads the score set then. Keys
+// spelled with comments, CDATA or references read as the reader reads them.
+// One whose own value is nested too deep, or holding none of the app's
+// keys, is set aside whole as before.
+TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
+{
+    using basalt::test::repeated;
+    const std::string deep = repeated("<array>", 150) + "<true/>" + repeated("</array>", 150);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD "
+                             "PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
+                             "version=\"1.0\">\n<dict>\n";
+    const std::string tail = "</dict>\n</plist>\n";
+    const std::string score = "\t<key>vorkeshkey</key>\n\t<integer>1235</integer>\n";
+    // As plistlib writes a store of booleans.
+    const auto booleans = [](size_t count) {
+        std::string entries;
+        char key[16];
+        for (size_t i = 0; i < count; ++i) {
+            std::snprintf(key, sizeof key, "b%06zu", i);
+            entries += std::string("\t<key>") + key + "</key>\n\t<" + (i % 2 ? "false" : "true") + "/>\n";
+        }
+        return entries;
+    };
+    const std::string many = booleans(132000);
+    const size_t large = size_t(4) << 20;
+    const struct
+    {
+        const char* what;
+        std::string text;
+        size_t bound;
+        const char* says;  // in the first launch's line; "" for a store set aside whole
+    } cases[] = {
+        {"another value nested 150 deep", head + "\t<key>other</key>\n\t" + deep + "\n" + score + tail, kBound,
+         "could not be read whole (XML form: elements nested deeper than"},
+        {"another value nested 150 deep after the score", head + score + "\t<key>other</key>" + deep + "\n" + tail,
+         kBound, "could not be read whole"},
+        {"another value not well-formed",
+         head + "\t<key>other</key>\n\t<array><string>a</strin></array>\n" + score + tail, kBound,
+         "could not be read whole"},
+        {"another value none of its kind", head + "\t<key>other</key><integer>x12</integer>\n" + score + tail, kBound,
+         "could not be read whole"},
+        {"keys spelled with comments, CDATA and references",
+         head + "\t<key>oth<!-- vorkeshkey -->er</key>\n\t" + deep + "\n<key><![CDATA[vorkeshkey]]>x</key>" + deep +
+             "\n<key>vorkesh&#107;<!-- x -->ey</key>\n\t<integer>1235</integer>\n" + tail,
+         kBound, "could not be read whole"},
+        {"past the element count, within a bound that large", head + many + score + tail, large,
+         "could not be read whole (XML form: more than 262144 elements)"},
+        {"past the element count and the program's bound", head + score + many + tail, kMaxPreferencesFileBytes,
+         "past the"},
+        {"the app's own value nested too deep", head + "\t<key>vorkeshkey</key>\n" + deep + "\n" + tail, kBound, ""},
+        {"none of the app's keys", head + "\t<key>other</key>\n\t" + deep + "\n" + tail, kBound, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::vector<unsigned char> bytes(c.text.begin(), c.text.end());
+        ASSERT_LE(bytes.size(), c.bound * kPreferencesOversizeFactor);
+        ASSERT_EQ(std::string(c.says) == "past the", bytes.size() > c.bound) << bytes.size();
+        // Read whole, it is refused.
+        plist_t whole = ccPropertyListFromMemory(c.text.data(), c.text.size());
+        EXPECT_EQ(nullptr, whole);
+        plist_free(whole);
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+        const bool kept = *c.says != '\0';
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &ownKey)); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find(kept ? c.says : "could not be read (XML form: ")) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find(storePath())) << lines[0];
+        EXPECT_EQ(kept ? 1235 : 0, store->integerForKey("vorkeshkey", 0));
+        EXPECT_FALSE(store->hasKey("other"));
+        EXPECT_FALSE(store->hasKey("b000000"));
+        EXPECT_EQ(bytes, basalt::test::readBytes(kept ? refusedCopy() : damagedCopy()));
+        EXPECT_EQ(!kept, basalt::test::fileExists(damagedCopy()));
+        EXPECT_TRUE(store->setInteger("vorkeshkey", 1236));
+        // The next launch, on the same home.
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &ownKey)); });
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(1236, store->integerForKey("vorkeshkey", 0));
+    }
+}
+
 // Settings of the app's own keys that would take a store past its bound (a
 // store read at half of it, then filled in one launch) drop the others'
 // values, largest first, until it takes half the bound, in one line naming

@@ -48,8 +48,11 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // they are not counted against the limits either (a file whose other values
 // expand past them still gives the kept ones), nor checked beyond their
 // keys, and a key that is no text (a zero character, a lone UTF-16
-// surrogate) is not kept; a large XML file read for a few of its keys costs
-// little more than tinyxml2's tree of it. Any other root is returned whole.
+// surrogate) is not kept; in the XML form they are cut from the text before
+// tinyxml2 reads it, so that a large file read for a few of its keys costs
+// one scan of its text and the tree of those keys' entries, and the others'
+// nesting, elements and damage refuse nothing. Any other root is returned
+// whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
                                  bool (*keepRootKey)(const char* key) = nullptr);
 

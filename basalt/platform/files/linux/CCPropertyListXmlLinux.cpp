@@ -359,8 +359,23 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
         return nullptr;
     }
     // Every element is a node of tinyxml2's tree before the values are
-    // looked at: counted first.
-    if (!ccXmlWithinLimits(data, length, &reason)) {
+    // looked at: counted first. Read for some of its keys, a root
+    // dictionary's other entries are cut from the text on the way, so that
+    // tinyxml2 never builds them: neither their nesting nor their elements
+    // count, and a store whose other values nest past tinyxml2's depth or
+    // pass the element count still gives the app's own.
+    std::string kept;
+    if (keepRootKey) {
+        const XmlRootEntries entries{"plist", "dict", "key", &appendDecoded, keepRootKey};
+        reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(
+            data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+            kMaxXmlElements, entries, &kept));
+        if (!reason.empty()) return nullptr;
+        if (!kept.empty()) {
+            data = kept.data();
+            length = kept.size();
+        }
+    } else if (!ccXmlWithinLimits(data, length, &reason)) {
         return nullptr;
     }
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);

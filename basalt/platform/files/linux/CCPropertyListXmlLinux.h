@@ -15,7 +15,9 @@ namespace basalt {
 // reference to U+0000, nests deeper than tinyxml2 reads (100 elements,
 // <plist> included), or holds anything but property-list values. When
 // keepRootKey is given and the root is a dictionary, only the entries whose
-// key it accepts are mapped; the others never become values.
+// key it accepts are mapped; the others never become values, and are cut
+// from the text before tinyxml2 reads it (ccXmlShapeCuttingRootEntries):
+// only what is left is held to the bounds and to tinyxml2's depth.
 plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reason,
                               bool (*keepRootKey)(const char* key));
 

@@ -492,14 +492,15 @@ void CCPreferencesStoreLinux::load()
         const bool past = fileSize > m_bound;
         const CCOwnKeyTest own = m_isOwnKey ? m_isOwnKey : &noKey;
         plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason, past ? own : nullptr);
-        // A binary file refused whole (its other values' shared objects
-        // expanding past the parse's bound, or damaged) is read again for
-        // the app's own values alone, which the parse then reads without
-        // the rest: the score is kept from a file whose other keys share
-        // one string a hundred thousand times. Holding none of them, it is
-        // set aside whole as before.
+        // A file refused whole, in either form, is read again for the app's
+        // own values alone, which the parse then reads without the rest:
+        // the score is kept from a binary file whose other keys share one
+        // string a hundred thousand times or are damaged, and from an XML
+        // one whose other values nest past tinyxml2's depth or are not
+        // well-formed. Holding none of them, it is set aside whole as
+        // before.
         std::string ownAloneWhy;
-        if (!parsed && !past && m_isOwnKey && fileSize >= 8 && bytes.compare(0, 8, "bplist00") == 0) {
+        if (!parsed && !past && m_isOwnKey) {
             std::string again;
             parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &again, own);
             if (parsed && plist_get_node_type(parsed) == PLIST_DICT && plist_dict_get_size(parsed) > 0) {
