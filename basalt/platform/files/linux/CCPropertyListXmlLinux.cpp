@@ -366,7 +366,7 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
     // pass the element count still gives the app's own.
     std::string kept;
     if (keepRootKey) {
-        const XmlRootEntries entries{"plist", "dict", "key", &appendDecoded, keepRootKey};
+        const XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, keepRootKey};
         reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(
             data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
             kMaxXmlElements, entries, &kept));
