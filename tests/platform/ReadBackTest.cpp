@@ -84,7 +84,7 @@ struct StoreCase
 {
     const char* name;
     std::vector<std::pair<std::string, BinaryValue>> entries;  // beside the score
-    bool kept;  // each entry kept, or each refused
+    bool kept;                                                 // each entry kept, or each refused
     // The XML form of the store (libplist's writer, as another program
     // writes it) reads, so the case stands in XML too.
     bool xmlToo;
@@ -128,10 +128,11 @@ std::vector<StoreCase> storeCases()
         {"tab and line end", {{"text", text("\t\n")}}, true, true},
         {"vertical tab and form feed", {{"text", text("\v\f")}}, true, true},
         {"spaces around text", {{"text", text("  x  ")}}, true, true},
-        {"a string holding a zero", {{"text", {[](unsigned long long, Objects&) {
-                                                  return basalt::test::stringObject(std::string("a\0b", 3), false);
-                                              }}}},
-         false, false},
+        {"a string holding a zero",
+         {{"text",
+           {[](unsigned long long, Objects&) { return basalt::test::stringObject(std::string("a\0b", 3), false); }}}},
+         false,
+         false},
         // Keys likewise.
         {"a key of a carriage return", {{"\r", text("v")}}, true, true},
         {"a key of a CRLF line end", {{"\r\n", text("v")}}, true, true},
@@ -286,7 +287,7 @@ struct DictCase
 {
     const char* name;
     std::vector<std::pair<std::string, std::function<CCObject*()>>> entries;  // beside the score
-    bool written;  // each entry written, or each refused
+    bool written;                                                             // each entry written, or each refused
 };
 
 std::function<CCObject*()> string(const std::string& value)
@@ -417,8 +418,8 @@ TEST_F(WriteReadBackTest, WhatWriteToFileWritesReadsBackTheSame)
         }
         const std::string path = dir.file("written.plist");
         bool written = false;
-        const std::vector<std::string> lines =
-            basalt::test::loggedLines([&] { written = files()->writeToFile(dict, path); });
+        const std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { written = files()->writeToFile(dict, path); });
         EXPECT_TRUE(written);
         CCDictionary* back = files()->createCCDictionaryWithContentsOfFile(path);
         EXPECT_NE(nullptr, back);
