@@ -572,8 +572,8 @@ void CCPreferencesStoreLinux::refuseValuesNotReadBack()
 {
     // The store's values are written as XML and read again at the next
     // launch by another reader than the one a binary file went through,
-    // which reads less: nesting to tinyxml2's depth, dates of years 1 to
-    // 9999 and whole seconds. A value it would read otherwise or refuse
+    // which reads less: nesting to tinyxml2's depth, dates of years 0 to
+    // 9999 in whole seconds. A value it would read otherwise or refuse
     // (refusing the whole file with it, the player's score lost at the next
     // launch) is refused now, alone. Measured by the writer and the reader
     // themselves, on the whole store (once; a part again only when the

@@ -17,9 +17,9 @@
 // read, in one line naming the key and the file, the file as read kept
 // aside; so is a value that its XML would not carry (read back otherwise
 // by the next launch, or refused there with the whole file: nesting past
-// the XML reader's depth, a date of a year past 9999 or with a fraction of
-// a second), found by writing the store and reading it back. The store
-// never writes a file its own reader would refuse:
+// the XML reader's depth, a date outside years 0 to 9999, NaN, infinite or
+// with a fraction of a second), found by writing the store and reading it
+// back. The store never writes a file its own reader would refuse:
 // written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
