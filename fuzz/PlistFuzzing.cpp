@@ -15,10 +15,44 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/base/ConvertUTF.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListWriteLinux.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
 namespace fuzz {
+
+namespace {
+
+// Whether a string of the value holds a zero character: the library's copy
+// of such a string reads past its end, and the store refuses it first.
+bool holdsAZero(plist_t value)
+{
+    std::vector<plist_t> pending{value};
+    while (!pending.empty()) {
+        plist_t node = pending.back();
+        pending.pop_back();
+        const plist_type type = plist_get_node_type(node);
+        if (type == PLIST_STRING) {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            if (text && strnlen(text, length) < length) return true;
+        } else if (type == PLIST_ARRAY) {
+            for (uint32_t n = 0; n < plist_array_get_size(node); ++n) pending.push_back(plist_array_get_item(node, n));
+        } else if (type == PLIST_DICT) {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (plist_t item = nullptr;; item = nullptr) {
+                plist_dict_next_item(node, it, nullptr, &item);
+                if (!item) break;
+                pending.push_back(item);
+            }
+            std::free(it);
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void readPropertyList(const uint8_t* data, size_t size)
 {
@@ -31,25 +65,81 @@ void readPropertyList(const uint8_t* data, size_t size)
     ccAppendPropertyListItems(root, array);
     array->release();
 
+    // What the engine writes of a dictionary it read (the preferences
+    // store's writer), it reads back value for value, dates and data
+    // included, but for the entries it finds it cannot carry; each of those,
+    // written alone, indeed reads back otherwise.
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        // One value a key, none holding a zero character, as the store keeps
+        // them: the binary form may name a key twice.
+        plist_t unique = plist_new_dict();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            if (!holdsAZero(value)) {
+                plist_dict_set_item(unique, key, plist_copy(value));
+            }
+            std::free(key);
+        }
+        std::free(it);
+        std::string why;
+        const std::vector<CCEntryNotReadBack> going = ccEntriesNotReadBack(unique, &why);
+        if (!why.empty()) {
+            __builtin_trap();  // the rest must read back
+        }
+        plist_t rest = ccPropertyListWithout(unique, going);
+        const std::string xml = ccPropertyListToXml(rest);
+        plist_t again = ccPropertyListFromMemory(xml.data(), xml.size());
+        if (!again || !ccPropertyListsEqual(again, rest)) {
+            __builtin_trap();
+        }
+        plist_free(again);
+        plist_free(rest);
+        for (const CCEntryNotReadBack& entry : going) {
+            plist_t alone = plist_new_dict();
+            plist_dict_set_item(alone, entry.key.c_str(), plist_copy(plist_dict_get_item(unique, entry.key.c_str())));
+            const std::string text = ccPropertyListToXml(alone);
+            plist_t read = ccPropertyListFromMemory(text.data(), text.size());
+            if (read && ccPropertyListsEqual(read, alone)) {
+                __builtin_trap();  // refused, yet it reads back
+            }
+            plist_free(read);
+            plist_free(alone);
+        }
+        plist_free(unique);
+    }
+
     CCDictionary* dict = ccDictionaryFromPropertyList(root);
     plist_free(root);
     if (!dict) {
         return;
     }
-    // What the engine writes, it reads back.
-    plist_t written = ccPropertyListFromDictionary(dict);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(written, &xml, &length);
-    plist_free(written);
-    if (xml) {
-        plist_t again = ccPropertyListFromMemory(xml, length);
-        if (!again) {
-            std::abort();  // the engine's own output must read back
-        }
-        plist_free(again);
-        plist_to_xml_free(xml);
+    // What CCFileUtils::writeToFile writes of the engine's dictionary reads
+    // back as the values it writes: the engine's own, less those it names
+    // as refused.
+    std::vector<CCEntryNotReadBack> refused;
+    std::string why;
+    const std::string xml = ccPropertyListXmlOfDictionary(dict, refused, &why);
+    if (xml.empty()) {
+        __builtin_trap();
     }
+    plist_t written = ccPropertyListFromDictionary(dict);
+    for (const CCEntryNotReadBack& entry : refused) {
+        plist_dict_remove_item(written, entry.key.c_str());
+    }
+    plist_t again = ccPropertyListFromMemory(xml.data(), xml.size());
+    if (!again || !ccPropertyListsEqual(again, written)) {
+        __builtin_trap();  // the engine's output must read back the same
+    }
+    plist_free(again);
+    plist_free(written);
     dict->release();
 }
 

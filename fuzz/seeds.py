@@ -162,6 +162,49 @@ def preferences():
         b"\t<key>lev<!-- c -->el</key><integer>3</integer>\n</dict>\n</plist>\n")
 
 
+def store_with(value_object, key=b"deep", extra=()):
+    """A binary store of the score (1235) and one value beside it: its
+    object given whole, the objects it refers to (from index 5) after it."""
+    objects = [b"\xd2\x01\x02\x03\x04", b"\x5a" + b"vorkeshkey", bytes([0x50 | len(key)]) + key,
+               b"\x11" + struct.pack(">H", 1235), value_object] + list(extra)
+    return binary_plist(objects, ">H", 1)
+
+
+def nested_arrays(levels):
+    """`levels` arrays under a store's root, each holding the next."""
+    chain = [bytes([0xA1, 5 + n]) for n in range(levels - 1)] + [b"\xa0"]
+    return store_with(chain[0], extra=chain[1:])
+
+
+def date_store(seconds):
+    return store_with(b"\x33" + struct.pack(">d", seconds), b"when")
+
+
+def store_round_trip():
+    # What libplist's binary reader reads and the XML form carries only in
+    # part: nesting past tinyxml2's depth, dates outside years 0 to 9999,
+    # NaN or with a fraction, texts tinyxml2 reads otherwise (line ends,
+    # whitespace alone) as values and keys.
+    put("fuzz_store_round_trip", "deep-arrays.bplist", b"\x00" + nested_arrays(98))
+    put("fuzz_store_round_trip", "deep-arrays-within.bplist", b"\x00" + nested_arrays(97))
+    for name, seconds in (("far", 1e12), ("negative-year", -1e12), ("nan", float("nan")), ("fraction", 10.5),
+                          ("year-zero", -63113904000.0 - 366 * 86400)):
+        put("fuzz_store_round_trip", "date-%s.bplist" % name, b"\x00" + date_store(seconds))
+    texts = {"\r": "a\r\nb", "  ": " ", "\n": "\t\n", "x": "  x  ", "vorkeshkey": 1235, "blob": b"\x00\x01",
+             "list": [1.5, -7, True, "\v\f"]}
+    put("fuzz_store_round_trip", "texts.bplist", b"\x00" + plistlib.dumps(texts, fmt=plistlib.FMT_BINARY))
+    put("fuzz_store_round_trip", "texts.plist",
+        b"\x00<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        b"<key>&#13;</key><string>a&#13;&#10;b</string><key>&#32;&#32;</key><string>&#32;</string>"
+        b"<key>&#10;</key><string>&#9;&#10;</string><key>vorkeshkey</key><integer>1235</integer>"
+        b"<key>when</key><date>0001-01-01T00:00:00Z</date></dict></plist>\n")
+    put("fuzz_store_round_trip", "sample.bplist", b"\x01" + plistlib.dumps(SAMPLE, fmt=plistlib.FMT_BINARY))
+    past = {"k%04d" % n: n for n in range(300)}
+    past.update({"score": 12, "level": 3})
+    put("fuzz_store_round_trip", "past-the-small-bound.bplist",
+        b"\x02" + plistlib.dumps(past, fmt=plistlib.FMT_BINARY))
+
+
 def compression():
     text = resource("atlas.txt")[:600]
     put("fuzz_compression", "zlib", b"\x00" + zlib.compress(text))
@@ -446,6 +489,7 @@ def xml_tags():
 
 plists()
 preferences()
+store_round_trip()
 compression()
 zips()
 pvr()

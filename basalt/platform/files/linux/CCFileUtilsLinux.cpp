@@ -14,6 +14,7 @@
 #include "basalt/base/CCDictionary.h"
 #include "basalt/platform/files/CCProgramName.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListWriteLinux.h"
 
 namespace basalt {
 
@@ -243,17 +244,27 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
     if (!dict || fullPath.empty()) {
         return false;
     }
-    plist_t root = ccPropertyListFromDictionary(dict);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    plist_free(root);
-    if (!xml) {
+    // Written only as it reads back: a value the XML form cannot carry is
+    // left out and named, never written cut (a string up to its zero) nor
+    // so that the reader refuses the whole file (nesting past its depth).
+    // The file is still replaced with the rest, and the call reports that:
+    // like a value of a kind a property list does not hold (a CCInteger),
+    // the value left out is the caller's to see, here in the line.
+    std::vector<CCEntryNotReadBack> refused;
+    std::string why;
+    const std::string xml = ccPropertyListXmlOfDictionary(dict, refused, &why);
+    if (xml.empty()) {
+        CCLog("property list %s not written: %s", fullPath.c_str(),
+              why.empty() ? "the writer wrote nothing" : why.c_str());
         return false;
     }
-    bool written = ccWriteFileAtomically(fullPath, xml, length);
-    plist_to_xml_free(xml);
-    return written;
+    if (!refused.empty()) {
+        const std::string& key = refused.front().key;
+        CCLog("property list %s: %s \"%.64s\"%s not written: %s; the other values are written", fullPath.c_str(),
+              refused.size() == 1 ? "value" : (std::to_string(refused.size()) + " values, the first").c_str(),
+              key.c_str(), key.size() > 64 ? "..." : "", refused.front().why.c_str());
+    }
+    return ccWriteFileAtomically(fullPath, xml.data(), xml.size());
 }
 
 }  // namespace basalt

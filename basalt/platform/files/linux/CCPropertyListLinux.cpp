@@ -653,6 +653,35 @@ bool treeWithinLimits(plist_t root)
 
 // ---- engine containers to property lists ----------------------------------
 
+// Whether a string the value would write holds a zero character: written
+// as a C string, it was cut there.
+bool holdsAZero(CCObject* object)
+{
+    std::vector<CCObject*> pending{object};
+    while (!pending.empty()) {
+        CCObject* next = pending.back();
+        pending.pop_back();
+        if (CCString* text = dynamic_cast<CCString*>(next)) {
+            if (text->m_sString.find('\0') != std::string::npos) {
+                return true;
+            }
+        } else if (CCArray* inner = dynamic_cast<CCArray*>(next)) {
+            CCObject* item = nullptr;
+            CCARRAY_FOREACH(inner, item)
+            {
+                pending.push_back(item);
+            }
+        } else if (CCDictionary* dict = dynamic_cast<CCDictionary*>(next)) {
+            CCDictElement* element = nullptr;
+            CCDICT_FOREACH(dict, element)
+            {
+                pending.push_back(element->getObject());
+            }
+        }
+    }
+    return false;
+}
+
 plist_t plistFromCCObject(CCObject* object)
 {
     if (CCString* text = dynamic_cast<CCString*>(object)) {
@@ -765,7 +794,7 @@ void ccAppendPropertyListItems(plist_t root, CCArray* array)
     }
 }
 
-plist_t ccPropertyListFromDictionary(CCDictionary* dict)
+plist_t ccPropertyListFromDictionary(CCDictionary* dict, std::vector<std::string>* zeroHolders)
 {
     plist_t node = plist_new_dict();
     CCDictElement* element = nullptr;
@@ -773,6 +802,10 @@ plist_t ccPropertyListFromDictionary(CCDictionary* dict)
     {
         std::string key = dict->m_eDictType == CCDictionary::kCCDictInt ? std::to_string(element->getIntKey())
                                                                         : std::string(element->getStrKey());
+        if (zeroHolders && holdsAZero(element->getObject())) {
+            zeroHolders->push_back(key);
+            continue;
+        }
         if (plist_t value = plistFromCCObject(element->getObject())) {
             plist_dict_set_item(node, key.c_str(), value);
         }

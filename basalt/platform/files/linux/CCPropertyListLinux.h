@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "basalt/xml/XmlLimits.h"
 
@@ -74,7 +75,9 @@ CCDictionary* ccDictionaryFromPropertyList(plist_t root);
 void ccAppendPropertyListItems(plist_t root, CCArray* array);
 
 // A new property-list dictionary of the strings, arrays and dictionaries in
-// dict; other values are left out.
-plist_t ccPropertyListFromDictionary(CCDictionary* dict);
+// dict; other values are left out. With zeroHolders, so is an entry holding
+// a string with a zero character (at any depth), its key added there:
+// without, such a string is written up to that character.
+plist_t ccPropertyListFromDictionary(CCDictionary* dict, std::vector<std::string>* zeroHolders = nullptr);
 
 }  // namespace basalt

@@ -20,6 +20,7 @@
 #include "basalt/platform/files/CCFileUtils.h"
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/platform/files/linux/CCPropertyListWriteLinux.h"
 
 namespace basalt {
 
@@ -173,11 +174,7 @@ size_t leastWrittenSize(plist_t node, size_t depth, size_t limit)
 // The length of the writer's text of a property list.
 size_t xmlLength(plist_t node)
 {
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(node, &xml, &length);
-    plist_to_xml_free(xml);
-    return length;
+    return ccPropertyListToXml(node).size();
 }
 
 // The same, or, when the least the writer could write passes limit, that
@@ -244,13 +241,9 @@ std::vector<size_t> writtenEntrySizes(plist_t dict, size_t limit)
         for (const auto& entry : batch) {
             plist_dict_set_item(together, entry.first, plist_copy(entry.second));
         }
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(together, &xml, &length);
-        plist_free(together);
         std::vector<size_t> starts;
-        const std::string text = xml ? std::string(xml, length) : std::string();
-        plist_to_xml_free(xml);
+        const std::string text = ccPropertyListToXml(together);
+        plist_free(together);
         for (size_t at = text.find(kKeyLine); at != std::string::npos; at = text.find(kKeyLine, at + 1)) {
             starts.push_back(at + 1);
         }
@@ -571,7 +564,42 @@ void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize, con
     // The values kept may still take most of the bound: trimmed then as any
     // store read (no second copy).
     refuseValuesPastTheBound();
+    // Within the bound, what is kept is what the next launch reads.
+    refuseValuesNotReadBack();
     synchronize();
+}
+
+void CCPreferencesStoreLinux::refuseValuesNotReadBack()
+{
+    // The store's values are written as XML and read again at the next
+    // launch by another reader than the one a binary file went through,
+    // which reads less: nesting to tinyxml2's depth, dates of years 0 to
+    // 9999 in whole seconds. A value it would read otherwise or refuse
+    // (refusing the whole file with it, the player's score lost at the next
+    // launch) is refused now, alone. Measured by the writer and the reader
+    // themselves, on the whole store (once; a part again only when the
+    // whole does not read back the same), so that the rule cannot drift
+    // from either.
+    const std::vector<CCEntryNotReadBack> going = ccEntriesNotReadBack(m_root);
+    if (going.empty()) {
+        return;
+    }
+    plist_t kept = ccPropertyListWithout(m_root, going);
+    plist_free(m_root);
+    m_root = kept;
+    std::string copy;
+    if (m_keptAside.empty()) {
+        keepAside(Aside::Refused, copy);
+    } else {
+        copy = "kept as " + m_keptAside;
+    }
+    const CCEntryNotReadBack& first = going.front();
+    CCLog("preferences: %s \"%.64s\"%s in %s refused: written as the store writes its file, %s would not read back "
+          "the same (%s%s); the other values are kept, and the file as read %s",
+          going.size() == 1 ? "value" : (std::to_string(going.size()) + " values, the first").c_str(),
+          first.key.c_str(), first.key.size() > 64 ? "..." : "", m_path.c_str(), going.size() == 1 ? "it" : "each",
+          first.why.substr(0, 120).c_str(), first.why.size() > 120 ? "..." : "", copy.c_str());
+    m_dirty = true;
 }
 
 std::string CCPreferencesStoreLinux::asideName(const std::string& path, Aside kind, int n)
@@ -771,8 +799,9 @@ bool CCPreferencesStoreLinux::dropValues(bool ownToo, std::string& kept, size_t&
         plist_free(trimmed);
         dropFor(left - m_bound / 2);
     }
+    // Written by the caller: a store read is written once what it cannot
+    // carry has gone too.
     m_dirty = true;
-    write();
     return true;
 }
 
@@ -940,6 +969,7 @@ bool CCPreferencesStoreLinux::makeRoomFor(const char* key, plist_t previous, boo
               key, std::strlen(key) > 64 ? "..." : "", m_path.c_str(), m_bound);
         return false;
     }
+    write();
     CCLog("preferences: %zu values in %s refused, \"%.64s\"%s the largest, to make room for the app's own "
           "\"%.64s\": written out the store would pass %zu bytes, the most it reads; the largest of the others go "
           "until it takes at most %zu, and the store as it was is %s",
@@ -965,20 +995,16 @@ CCPreferencesStoreLinux::Written CCPreferencesStoreLinux::write()
     if (m_unreadFileStays) {
         return Written::No;
     }
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(m_root, &xml, &length);
-    if (!xml) {
+    const std::string xml = ccPropertyListToXml(m_root);
+    if (xml.empty()) {
         return Written::No;
     }
     // What the next launch would refuse is never written.
-    if (length > m_bound) {
-        plist_to_xml_free(xml);
+    if (xml.size() > m_bound) {
         return Written::PastBound;
     }
     errno = 0;
-    bool written = ccWriteFileAtomically(m_path, xml, length);
-    plist_to_xml_free(xml);
+    bool written = ccWriteFileAtomically(m_path, xml.data(), xml.size());
     // Every change writes again: a file that cannot be written is said
     // once, and again only after a write has gone through in between.
     if (written) {

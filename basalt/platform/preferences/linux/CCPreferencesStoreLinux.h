@@ -15,7 +15,11 @@
 // character (U+0000) in a binary file (its 8-bit or UTF-16 string, at any
 // depth), which the store's XML cannot hold, is refused alone as it is
 // read, in one line naming the key and the file, the file as read kept
-// aside. The store never writes a file its own reader would refuse:
+// aside; so is a value that its XML would not carry (read back otherwise
+// by the next launch, or refused there with the whole file: nesting past
+// the XML reader's depth, a date outside years 0 to 9999, NaN, infinite or
+// with a fraction of a second), found by writing the store and reading it
+// back. The store never writes a file its own reader would refuse:
 // written out it stays within its bound
 // (kMaxPreferencesFileBytes), its size measured as its writer writes it. A
 // value that would take it past that (a binary file's shared string,
@@ -83,6 +87,10 @@ public:
     static std::vector<std::string> asideCopies(const std::string& path);
 
     bool hasKey(const char* key) const;
+    // The values the store holds (a dictionary, the store's own: neither to
+    // be changed nor freed), each of which its file, written out, reads back
+    // as.
+    plist_t values() const { return m_root; }
     // Stored numbers convert as the phone's store converts them: an integer
     // read as bool is true when non-zero, a bool read as integer is 0 or 1.
     bool boolForKey(const char* key, bool defaultValue) const override;
@@ -140,6 +148,9 @@ private:
     // bound, refuses values read until it takes half (the rest is room for
     // the settings the app makes later), the file as read kept beside it.
     void refuseValuesPastTheBound();
+    // Refuses the values read that, written out, would not read back the
+    // same (ccEntriesNotReadBack), the file as read kept beside it.
+    void refuseValuesNotReadBack();
     // Drops values until the store written out takes at most half the
     // bound: the other keys' largest first, then, when ownToo, the app's
     // own, largest first. The file as it was is first kept aside, once a
