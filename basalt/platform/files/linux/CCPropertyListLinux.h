@@ -48,8 +48,11 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // they are not counted against the limits either (a file whose other values
 // expand past them still gives the kept ones), nor checked beyond their
 // keys, and a key that is no text (a zero character, a lone UTF-16
-// surrogate) is not kept; a large XML file read for a few of its keys costs
-// little more than tinyxml2's tree of it. Any other root is returned whole.
+// surrogate) is not kept; a key named more than once keeps its last entry,
+// as in the XML form; each binary key object is read and asked about once,
+// however many entries name it. A large XML file read for a few of its keys
+// costs little more than tinyxml2's tree of it. Any other root is returned
+// whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
                                  bool (*keepRootKey)(const char* key) = nullptr);
 
