@@ -1,5 +1,6 @@
 #include "app/base/AppConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -164,7 +165,16 @@ bool isAppPreferenceKey(const char* key)
         const std::vector<std::string> keys = appPreferenceKeys();
         return std::unordered_set<std::string>(keys.begin(), keys.end());
     }();
-    return key && declared.count(key) != 0;
+    // A stored key may be a megabyte long: it is never copied whole, only
+    // as far as the longest declared key.
+    static const size_t longest = [] {
+        size_t most = 0;
+        for (const std::string& declaredKey : declared) most = std::max(most, declaredKey.size());
+        return most;
+    }();
+    if (!key) return false;
+    const size_t length = strnlen(key, longest + 1);
+    return length <= longest && declared.count(std::string(key, length)) != 0;
 }
 
 void declareAppPreferenceKeys(size_t storeBound)

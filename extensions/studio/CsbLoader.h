@@ -108,6 +108,15 @@ public:
     // cycle, a tree nested more than 256 deep) gives false and leaves the
     // loader unbound.
     bool ReadCsbBinBuff(char* buffer, size_t size);
+    // The same for a buffer that holds the whole file as its header
+    // describes it: the header's first 88 bytes, then the data area stored
+    // (data size bytes) or compressed (compressed size bytes). Only the
+    // header and the extent it declares are read. A header declaring more
+    // than any file of its kind holds (a data area past 256 MiB, a zlib
+    // stream longer than zlib writes for its data size) is refused, as is
+    // everything the sized form refuses.
+    bool ReadCsbBinBuff(char* buffer);
+    bool ReadCsbBinBuff(unsigned char* buffer) { return ReadCsbBinBuff(reinterpret_cast<char*>(buffer)); }
 
     CsbFileHeader* GetFileHeader() const { return m_pHeader; }
     CsbNode* GetRootCsbNode() const { return m_pRoot; }

@@ -292,5 +292,34 @@ inline std::vector<unsigned char> storeSharingOneString(unsigned keys, size_t le
     return binaryOfObjects(objects);
 }
 
+// A preferences store in binary form whose root dictionary names
+// "vorkeshkey" (holding `score`) and then one key object for `entries`
+// entries: the text `key`, 8-bit or, with utf16, UTF-16 (each byte of the
+// text a unit). Every entry holds 1 but the last, which holds `last`. With
+// aliases, each entry names an object of its own, all of them standing at
+// the one key's offset. References are one byte (four with aliases),
+// offsets four.
+inline std::vector<unsigned char> storeNamingOneKey(size_t entries, const std::string& key, bool utf16, unsigned score,
+                                                    unsigned last, bool aliases = false)
+{
+    // 0: the root; 1, 2: the score's key and value; 3, 4: 1 and last; 5: the
+    // key, and with aliases 5 + n the n-th entry's.
+    const int refSize = aliases ? 4 : 1;
+    std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<unsigned long long> offsets = {bytes.size()};
+    appendMarker(bytes, 0xD, entries + 1);
+    appendBigEndian(bytes, 1, refSize);
+    for (size_t n = 0; n < entries; ++n) appendBigEndian(bytes, aliases ? 5 + n : 5, refSize);
+    appendBigEndian(bytes, 2, refSize);
+    for (size_t n = 0; n < entries; ++n) appendBigEndian(bytes, n + 1 < entries ? 3 : 4, refSize);
+    for (const std::vector<unsigned char>& object : {stringObject("vorkeshkey", false), integerObject(score),
+                                                     integerObject(1), integerObject(last), stringObject(key, utf16)}) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    for (size_t n = 1; aliases && n < entries; ++n) offsets.push_back(offsets.back());
+    return withTrailer(bytes, offsets, 4, refSize);
+}
+
 }  // namespace test
 }  // namespace basalt

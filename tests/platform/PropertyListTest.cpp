@@ -605,7 +605,7 @@ bool ownPrefix(const char* key)
 // limits: a file whose other values share one string past the expansion
 // bound, or refer in a cycle or to no object, still gives the kept ones,
 // which it refused whole without the filter. A kept key named twice keeps
-// both entries, as without the filter; a UTF-16 key is asked as its UTF-8
+// its last entry, as the XML form reads it; a UTF-16 key is asked as its UTF-8
 // text, one with a lone surrogate is no text and not kept; a kept 8-bit
 // string holding a zero is read whole. Without a dictionary root the filter
 // keeps everything.
@@ -656,7 +656,7 @@ TEST_F(PropertyListTest, ARootKeyFilterBuildsOnlyTheKeptEntries)
         {"a kept key named twice",
          basalt::test::binaryDictOf({{"own1", integerObject(1)}, {"k", integerObject(2)}, {"own1", integerObject(5)}}),
          true,
-         {{"own1", "1"}, {"own1", "5"}}},
+         {{"own1", "5"}}},
         {"UTF-16 keys",
          basalt::test::binaryOfObjects({dictObject({{1, 4}, {2, 4}, {3, 4}}), utf16Object({'o', 'w', 'n', 0xE9}),
                                         utf16Object({'o', 'w', 'n', 0xD800}), utf16Object({'k'}), integerObject(3)}),
@@ -703,6 +703,103 @@ TEST_F(PropertyListTest, ARootKeyFilterBuildsOnlyTheKeptEntries)
     ASSERT_NE(nullptr, root);
     EXPECT_EQ(2u, plist_array_get_size(root));
     plist_free(root);
+}
+
+namespace {
+
+// The filter of the app's score and "own" keys, counting what it is asked.
+size_t s_keyQuestions = 0;
+bool scoreOrOwn(const char* key)
+{
+    ++s_keyQuestions;
+    return std::strcmp(key, "vorkeshkey") == 0 || ownPrefix(key);
+}
+
+}  // namespace
+
+// A binary root dictionary may name one key object for every entry. The
+// filter is asked once per key object, never per entry: asked per entry, a
+// file of 262,000 entries naming one key of half a megabyte (1 MB) took
+// minutes, in either string form. A kept key named for every entry keeps
+// its last value alone, where all of them were built (past the expansion
+// bound at 262,000: the file refused). Many objects standing at one key's
+// offset are read each once, and refused as their reading passes the
+// expansion bound, where they took minutes.
+TEST_F(PropertyListTest, ARootKeyFilterAsksEachKeyObjectOnce)
+{
+    using basalt::test::storeNamingOneKey;
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        size_t questions;  // at most
+        std::vector<std::pair<std::string, unsigned>> kept;
+    } cases[] = {
+        {"4,000 entries, an 8-bit key of 4,000 bytes",
+         storeNamingOneKey(4000, std::string(4000, 'k'), false, 7, 9),
+         2,
+         {{"vorkeshkey", 7}}},
+        {"262,000 entries, an 8-bit key of 516,000 bytes",
+         storeNamingOneKey(262000, std::string(516000, 'k'), false, 7, 9),
+         2,
+         {{"vorkeshkey", 7}}},
+        {"262,000 entries, a UTF-16 key of 262,000 units",
+         storeNamingOneKey(262000, std::string(262000, 'k'), true, 7, 9),
+         2,
+         {{"vorkeshkey", 7}}},
+        {"a kept key, 8-bit, named by 4,000 entries",
+         storeNamingOneKey(4000, "ownScore", false, 7, 9),
+         2,
+         {{"vorkeshkey", 7}, {"ownScore", 9}}},
+        {"a kept key, UTF-16, named by 262,000 entries",
+         storeNamingOneKey(262000, "ownScore", true, 7, 9),
+         2,
+         {{"vorkeshkey", 7}, {"ownScore", 9}}},
+        {"the score's own key named by 262,000 entries",
+         storeNamingOneKey(262000, "vorkeshkey", false, 7, 9),
+         2,
+         {{"vorkeshkey", 9}}},
+        {"100,000 objects at one 8-bit key's offset of 256 KiB",
+         storeNamingOneKey(100000, std::string(262144, 'k'), false, 7, 9, true),
+         100001,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_keyQuestions = 0;
+        std::string why;
+        plist_t root = ccPropertyListFromMemory(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size(), &why,
+                                                &scoreOrOwn);
+        EXPECT_LE(s_keyQuestions, c.questions);
+        if (c.kept.empty()) {
+            EXPECT_EQ(nullptr, root);
+            EXPECT_NE(std::string::npos, why.find("the root's keys take more than 64 MiB")) << why;
+            // Read at most past the bound: a key of 256 KiB 257 times.
+            EXPECT_LE(s_keyQuestions, 257u);
+            plist_free(root);
+            continue;
+        }
+        if (!root) {
+            ADD_FAILURE() << why;
+            continue;
+        }
+        std::vector<std::pair<std::string, unsigned>> read;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &key, &value);
+            if (!value) break;
+            uint64_t number = 0;
+            plist_get_uint_val(value, &number);
+            read.emplace_back(key, static_cast<unsigned>(number));
+            std::free(key);
+        }
+        std::free(it);
+        EXPECT_EQ(c.kept, read);
+        plist_free(root);
+    }
 }
 
 // Every input the fuzzers found to crash or hang the reader, kept: each

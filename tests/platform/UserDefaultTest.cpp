@@ -992,6 +992,106 @@ TEST_F(UserDefaultTest, AStoreWhoseOtherValuesShareOneStringKeepsTheAppsOwn)
     }
 }
 
+namespace {
+
+// ownKey, counting what it is asked.
+size_t s_ownKeyQuestions = 0;
+bool countedOwnKey(const char* key)
+{
+    ++s_ownKeyQuestions;
+    return ownKey(key);
+}
+
+// A store in XML form: the score, then `entries` entries of one key, each
+// holding 1 but the last, which holds last.
+std::vector<unsigned char> xmlStoreNamingOneKey(size_t entries, const std::string& key, unsigned score, unsigned last)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                      "\t<key>vorkeshkey</key>\n\t<integer>" +
+                      std::to_string(score) + "</integer>\n";
+    for (size_t n = 0; n < entries; ++n) {
+        xml += "\t<key>" + key + "</key>\n\t<integer>" + (n + 1 < entries ? "1" : std::to_string(last)) +
+               "</integer>\n";
+    }
+    xml += "</dict>\n</plist>\n";
+    return std::vector<unsigned char>(xml.begin(), xml.end());
+}
+
+}  // namespace
+
+// A store whose root names one key for every entry (a binary root may name
+// one key object of half a megabyte for 262,000 entries, 1 MB) was read by
+// asking the app's key test about the key once per entry: minutes at launch
+// before the window, within the bound (the file read again for the app's
+// values) and past it. Each key object is asked about once: in binary form
+// the test is asked a few times whatever the entries, in XML form once per
+// entry (each names its key's text in the file); and the score is kept and
+// read back at the next launch. Named for every entry, the score's own key
+// gives its last value, where all of them were built and the file was set
+// aside, the score lost.
+TEST_F(UserDefaultTest, AStoreNamingOneKeyForEveryEntryKeepsTheScore)
+{
+    using basalt::test::storeNamingOneKey;
+    const size_t mib = kMaxPreferencesFileBytes;
+    const std::string accented = [] {
+        std::string text;
+        for (int n = 0; n < 500; ++n) text += "\xC3\xA9";
+        return text;
+    }();
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        size_t bound;
+        size_t questions;  // at most
+        int score;
+        bool othersKept;
+    } cases[] = {
+        {"binary, UTF-16 key of 262,000 units, within the bound",
+         storeNamingOneKey(262000, std::string(262000, 'k'), true, 1235, 9), mib, 16, 1235, false},
+        {"binary, 8-bit key of 516,000 bytes, within the bound",
+         storeNamingOneKey(262000, std::string(516000, 'k'), false, 1235, 9), mib, 16, 1235, false},
+        {"binary, UTF-16 key of 262,000 units, past the bound",
+         storeNamingOneKey(262000, std::string(262000, 'k'), true, 1235, 9), mib / 4, 16, 1235, false},
+        {"binary, 8-bit key of 516,000 bytes, past the bound",
+         storeNamingOneKey(262000, std::string(516000, 'k'), false, 1235, 9), mib / 4, 16, 1235, false},
+        {"binary, the score's key for 262,000 entries, within the bound",
+         storeNamingOneKey(262000, "vorkeshkey", false, 1, 1235), mib, 16, 1235, false},
+        {"binary, the score's key for 262,000 entries, past the bound",
+         storeNamingOneKey(262000, "vorkeshkey", true, 1, 1235), mib / 8, 16, 1235, false},
+        {"XML, a key of 1,000 bytes, within the bound", xmlStoreNamingOneKey(1000, std::string(1000, 'k'), 1235, 9),
+         mib, 16, 1235, true},
+        {"XML, a key of 500 two-byte characters, past the bound", xmlStoreNamingOneKey(1000, accented, 1235, 9),
+         mib / 4, 1000 + 16, 1235, false},
+        {"XML, the score's key for 20,000 entries, past the bound", xmlStoreNamingOneKey(20000, "vorkeshkey", 1, 1235),
+         mib / 4, 20000 + 16, 1235, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_LE(c.bytes.size(), c.bound * kPreferencesOversizeFactor);
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), c.bytes));
+        s_ownKeyQuestions = 0;
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &countedOwnKey)); });
+        EXPECT_LE(s_ownKeyQuestions, c.questions);
+        EXPECT_LE(lines.size(), 1u);
+        EXPECT_FALSE(basalt::test::fileExists(damagedCopy()));
+        EXPECT_EQ(c.score, store->integerForKey("vorkeshkey", 0));
+        const std::string shared = c.what[0] == 'X' ? (c.bound == mib ? std::string(1000, 'k') : accented) : "";
+        EXPECT_EQ(c.othersKept, !shared.empty() && store->integerForKey(shared.c_str(), 0) == 9);
+        EXPECT_TRUE(store->setInteger("vorkeshkey", c.score + 1));
+        // The next launch, on the same home.
+        s_ownKeyQuestions = 0;
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &countedOwnKey)); });
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_LE(s_ownKeyQuestions, 16u);
+        EXPECT_EQ(c.score + 1, store->integerForKey("vorkeshkey", 0));
+    }
+}
+
 // A binary store within the bound damaged under another key (a reference
 // to no object, a cycle) was set aside whole, the score with it: read again
 // for the app's own values, it keeps them, in one line, the file as read

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DocTree.h"
+#include "basalt/platform/files/CCFileUtils.h"
 #include "extensions/studio/CsbLoader.h"
 #include "support/TestFiles.h"
 
@@ -270,6 +273,119 @@ TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
     char small[10] = {};
     EXPECT_FALSE(loader.ReadCsbBinBuff(small, sizeof small));
     EXPECT_FALSE(loader.ReadCsbBinBuff(nullptr, 100));
+    EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
+}
+
+namespace {
+
+// The tree the loader gives a buffer of exactly the file's bytes bound by
+// the buffer alone (ok: whether it bound), so that a read past what the
+// header declares shows under the sanitizers.
+std::string readTreeByItsHeader(const std::vector<unsigned char>& bytes, bool* ok = nullptr)
+{
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes.size()]);
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    CsbLoader loader;
+    const bool bound = loader.ReadCsbBinBuff(buffer.get());
+    if (ok) *ok = bound;
+    if (!bound) {
+        EXPECT_NE(loader.GetError(), nullptr);
+        return "refused";
+    }
+    std::string out;
+    dump(&loader, loader.GetRootCsbNode(), "", out);
+    return out;
+}
+
+}  // namespace
+
+// A reader binds the loader to the buffer alone, as the container is
+// described: the file read whole, the loader bound, the root taken and the
+// tree walked, the loader destroyed and the buffer released. The header
+// gives the file's extent (its 88 bytes, then the data area stored or the
+// zlib stream), and nothing past it is read: the same tree as the sized
+// call, from a buffer of the file's bytes alone or with bytes after it.
+TEST(CsbLoaderTest, TheBufferAloneBindsTheLoaderAsItsHeaderSays)
+{
+    CsbWriter w;
+    TempDir dir;
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "stored");
+        const std::vector<unsigned char> bytes = w.write(sample(), compress);
+        const std::string sized = readTree(bytes);
+        ASSERT_NE("refused", sized);
+        EXPECT_EQ(sized, readTreeByItsHeader(bytes));
+        std::vector<unsigned char> followed = bytes;
+        followed.insert(followed.end(), 64, 0xFF);
+        EXPECT_EQ(sized, readTreeByItsHeader(followed));
+
+        const std::string path = dir.file(compress ? "packed.csb" : "stored.csb");
+        ASSERT_TRUE(writeBytes(path, bytes));
+        unsigned long size = 0;
+        unsigned char* buffer = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+        ASSERT_NE(nullptr, buffer);
+        {
+            CsbLoader loader;
+            ASSERT_TRUE(loader.ReadCsbBinBuff(buffer));
+            CsbNode* root = loader.GetRootCsbNode();
+            ASSERT_NE(nullptr, root);
+            EXPECT_EQ(kCsbObject, root->GetType(&loader));
+            std::string out;
+            dump(&loader, root, "", out);
+            EXPECT_EQ(sized, out);
+            // Bound once: another buffer changes nothing.
+            std::vector<char> other(bytes.begin(), bytes.end());
+            EXPECT_TRUE(loader.ReadCsbBinBuff(other.data()));
+            EXPECT_EQ(root, loader.GetRootCsbNode());
+        }
+        delete[] buffer;
+    }
+}
+
+// What the header declares of the file's extent is trusted no further than
+// a file of its kind could be long: a data area past 256 MiB, or a zlib
+// stream longer than zlib writes for its data size, is refused with nothing
+// read past the header. The rest the sized call refuses are refused the
+// same from the buffer alone, reading within what the header declares.
+TEST(CsbLoaderTest, ABufferAloneWithADamagedHeaderIsRefused)
+{
+    CsbWriter w;
+    const std::vector<unsigned char> stored = w.write(sample(), false);
+    const std::vector<unsigned char> packed = w.write(sample(), true);
+    const struct
+    {
+        const char* what;
+        bool compressed;
+        std::function<void(std::vector<unsigned char>&)> damage;
+    } cases[] = {
+        {"a stored data area past 256 MiB", false, [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFF0u); }},
+        {"a stored data area of 256 MiB and a byte", false, [](auto& b) { CsbWriter::set32(b, 64, (256u << 20) + 1); }},
+        {"a stream past what its data size compresses to", true, [](auto& b) { CsbWriter::set32(b, 68, 0xFFFFFFF0u); }},
+        {"a stream a little past it", true, [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size() + 4096); }},
+        {"an absurd compressed data size", true, [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFFFu); }},
+        {"a stream cut short", true, [](auto& b) { CsbWriter::set32(b, 68, CsbWriter::get32(b, 68) - 4); }},
+        {"a data size the stream does not give", true,
+         [](auto& b) { CsbWriter::set32(b, 64, CsbWriter::get32(b, 64) + 1); }},
+        {"a corrupt stream", true,
+         [](auto& b) {
+             b[88 + 4] ^= 0xFF;
+             b[88 + 5] ^= 0xFF;
+         }},
+        {"no data area", false, [](auto& b) { CsbWriter::set32(b, 64, 0); }},
+        {"a data area too short for its nodes", false, [](auto& b) { CsbWriter::set32(b, 64, 40); }},
+        {"the node area past the data", false, [](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
+        {"the string area past the data", true, [](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = c.compressed ? packed : stored;
+        c.damage(bytes);
+        bool ok = true;
+        readTreeByItsHeader(bytes, &ok);
+        EXPECT_FALSE(ok);
+    }
+    CsbLoader loader;
+    EXPECT_FALSE(loader.ReadCsbBinBuff(static_cast<char*>(nullptr)));
     EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
 }
 

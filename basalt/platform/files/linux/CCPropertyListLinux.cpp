@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basalt/base/CCArray.h"
@@ -200,10 +202,13 @@ struct BinaryLayout
         return true;
     }
 
+    // Where the object's marker stands, as the offset table gives it.
+    uint64_t offsetOf(uint64_t index) const { return readBigEndian(data + table + index * offsetSize, offsetSize); }
+
     // False when any of the object lies outside the object area.
     bool locate(uint64_t index, Object& object) const
     {
-        uint64_t offset = readBigEndian(data + table + index * offsetSize, offsetSize);
+        uint64_t offset = offsetOf(index);
         if (offset < kHeader || offset >= table) {
             return false;
         }
@@ -288,6 +293,17 @@ bool binaryKeyText(const BinaryLayout& layout, uint64_t index, std::string& text
     return true;
 }
 
+// The bytes of the file a string object's text takes (none for any other
+// object, or one outside the object area).
+uint64_t binaryTextExtent(const BinaryLayout& layout, uint64_t index)
+{
+    BinaryLayout::Object key;
+    if (!layout.locate(index, key) || (key.type != 0x5 && key.type != 0x6)) {
+        return 0;
+    }
+    return std::min(key.type == 0x6 ? 2 * std::min(key.number, layout.table) : key.number, layout.table - key.contents);
+}
+
 // What the walk of a binary file learns that the parse must be handed
 // otherwise than the file has it.
 struct BinaryReading
@@ -305,6 +321,68 @@ struct BinaryReading
 
     bool rootFiltered() const { return std::find(rootKept.begin(), rootKept.end(), false) != rootKept.end(); }
 };
+
+// Which of the root dictionary's `entries` (their references from `refs`)
+// the filter keeps, into reading. Every entry may name the one key object,
+// of a megabyte: each key object is read and asked about once, however many
+// entries name it. Asked per entry, a store of 262,000 entries naming one
+// UTF-16 key of half a megabyte took three minutes. The texts read count
+// against the expansion bound: honest keys take at most the file, and
+// objects standing at one offset or overlapping each other are refused
+// before their reading takes long. A kept key named more than once keeps
+// its last entry alone, the value the store keeps and the XML form reads:
+// built, the others were only dropped again, and a file naming one kept key
+// for every entry passed the bound.
+bool chooseRootEntries(const BinaryLayout& layout, uint64_t refs, uint64_t entries, RootKeyTest keepRootKey,
+                       BinaryReading& reading, std::string& reason)
+{
+    reading.rootRefs = refs;
+    reading.rootEntries = entries;
+    reading.rootKept.assign(static_cast<size_t>(entries), false);
+    // By key object: 0 not asked yet, 1 not kept, else 2 + the number of
+    // the kept text it reads as. Zeroed pages no key touches take no memory.
+    std::unique_ptr<uint32_t, void (*)(void*)> asked(
+        static_cast<uint32_t*>(std::calloc(static_cast<size_t>(layout.count), sizeof(uint32_t))), &std::free);
+    if (!asked) {
+        reason = "too many objects to walk";
+        return false;
+    }
+    std::unordered_map<std::string, uint32_t> keptTexts;
+    // By the kept text's number: the last entry naming it.
+    std::vector<uint64_t> lastEntry;
+    uint64_t textBytes = 0;
+    std::string text;
+    for (uint64_t n = 0; n < entries; ++n) {
+        const uint64_t key = readBigEndian(layout.data + refs + n * layout.refSize, layout.refSize);
+        if (key >= layout.count) {
+            continue;
+        }
+        uint32_t& answer = asked.get()[key];
+        if (answer == 0) {
+            answer = 1;
+            textBytes += binaryTextExtent(layout, key);
+            if (textBytes > kMaxPropertyListBytes) {
+                reason = "the root's keys take more than " + std::to_string(kMaxPropertyListBytes >> 20) +
+                         " MiB of text to read";
+                return false;
+            }
+            if (binaryKeyText(layout, key, text) && keepRootKey(text.c_str())) {
+                const auto kept = keptTexts.emplace(text, static_cast<uint32_t>(lastEntry.size()));
+                if (kept.second) {
+                    lastEntry.push_back(n);
+                }
+                answer = 2 + kept.first->second;
+            }
+        }
+        if (answer >= 2) {
+            lastEntry[answer - 2] = n;
+        }
+    }
+    for (uint64_t n : lastEntry) {
+        reading.rootKept[static_cast<size_t>(n)] = true;
+    }
+    return true;
+}
 
 // Walks the object graph of a binary property list without building it. The
 // parser copies an object once for every reference to it, so a few shared
@@ -425,6 +503,7 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         uint32_t bytes;
         uint16_t height;
         unsigned char state;
+        unsigned char keyChecked;  // found to hold no zero as a key
     };
     static_assert(kMaxPropertyListValues <= UINT32_MAX && kMaxPropertyListBytes <= UINT32_MAX &&
                       kMaxPropertyListDepth <= UINT16_MAX,
@@ -459,16 +538,9 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
     }
     objects[top].state = kOnPath;
     path.push_back(frame);
-    // The root's entries the filter keeps: asked of each key's text once.
-    if (keepRootKey && frame.keys > 0) {
-        reading.rootRefs = frame.refs;
-        reading.rootEntries = frame.keys;
-        reading.rootKept.resize(frame.keys);
-        std::string text;
-        for (uint64_t n = 0; n < frame.keys; ++n) {
-            const uint64_t key = readBigEndian(data + frame.refs + n * refSize, refSize);
-            reading.rootKept[n] = key < count && binaryKeyText(layout, key, text) && keepRootKey(text.c_str());
-        }
+    if (keepRootKey && frame.keys > 0 &&
+        !chooseRootEntries(layout, frame.refs, frame.keys, keepRootKey, reading, reason)) {
+        return false;
     }
     while (!path.empty()) {
         Frame& current = path.back();
@@ -484,9 +556,14 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
                 reason = child >= count ? "reference to no object" : "cyclic references";
                 return false;
             }
-            if (isKey && keyHoldsZero(child)) {
-                reason = "a dictionary key holds a zero character";
-                return false;
+            // Each key object is looked at once, however many entries name
+            // it.
+            if (isKey && !objects[child].keyChecked) {
+                if (keyHoldsZero(child)) {
+                    reason = "a dictionary key holds a zero character";
+                    return false;
+                }
+                objects[child].keyChecked = 1;
             }
             if (objects[child].state == kDone) {
                 current.values += objects[child].values;
@@ -518,8 +595,11 @@ bool binaryPlistWithinLimits(const unsigned char* data, size_t length, std::stri
         if (expandsTooFar(finished)) {
             return false;
         }
-        objects[finished.index] = Seen{static_cast<uint32_t>(finished.values), static_cast<uint32_t>(finished.bytes),
-                                       static_cast<uint16_t>(finished.height), kDone};
+        Seen& done = objects[finished.index];
+        done.values = static_cast<uint32_t>(finished.values);
+        done.bytes = static_cast<uint32_t>(finished.bytes);
+        done.height = static_cast<uint16_t>(finished.height);
+        done.state = kDone;
         if (!path.empty()) {
             Frame& parent = path.back();
             parent.values += finished.values;

@@ -49,10 +49,13 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // they are not counted against the limits either (a file whose other values
 // expand past them still gives the kept ones), nor checked beyond their
 // keys, and a key that is no text (a zero character, a lone UTF-16
-// surrogate) is not kept; in the XML form they are cut from the text before
-// tinyxml2 reads it, so that a large file read for a few of its keys costs
-// one scan of its text and the tree of those keys' entries, and the others'
-// nesting, elements and damage refuse nothing. Any other root is returned
+// surrogate) is not kept; a key named more than once keeps its last entry,
+// as in the XML form; each binary key object is read and asked about once,
+// however many entries name it. In the XML form they are cut from the text
+// before tinyxml2 reads it, so that a large file read for a few of its keys
+// costs one scan of its text and the tree of those keys' entries, and the
+// others' nesting, elements and damage refuse nothing. Any other root is
+// returned
 // whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
                                  bool (*keepRootKey)(const char* key) = nullptr);
