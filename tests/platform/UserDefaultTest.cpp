@@ -1024,7 +1024,7 @@ std::vector<unsigned char> xmlStoreNamingOneKey(size_t entries, const std::strin
 // asking the app's key test about the key once per entry: minutes at launch
 // before the window, within the bound (the file read again for the app's
 // values) and past it. Each key object is asked about once: in binary form
-// the test is asked a few times whatever the entries, in XML form once per
+// the test is asked a few times whatever the entries, in XML form at most twice per
 // entry (each names its key's text in the file); and the score is kept and
 // read back at the next launch. Named for every entry, the score's own key
 // gives its last value, where all of them were built and the file was set
@@ -1063,8 +1063,11 @@ TEST_F(UserDefaultTest, AStoreNamingOneKeyForEveryEntryKeepsTheScore)
          mib, 16, 1235, true},
         {"XML, a key of 500 two-byte characters, past the bound", xmlStoreNamingOneKey(1000, accented, 1235, 9),
          mib / 4, 1000 + 16, 1235, false},
+        // Past the bound the XML text's unkept entries are cut before the
+        // parse, each key asked once by the cut; those kept are asked once
+        // more as they are mapped.
         {"XML, the score's key for 20,000 entries, past the bound", xmlStoreNamingOneKey(20000, "vorkeshkey", 1, 1235),
-         mib / 4, 20000 + 16, 1235, false},
+         mib / 4, 2 * 20000 + 16, 1235, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
