@@ -1,12 +1,15 @@
 #include "basalt/xml/XmlLimits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace basalt {
 
 namespace {
+
+std::atomic<size_t> nodesBound{kMaxXmlNodes};
 
 bool startsWith(const char* p, const char* end, const char* prefix)
 {
@@ -260,19 +263,32 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     if (shape.elements > kMaxXmlElements) {
         return "more than " + std::to_string(kMaxXmlElements) + " elements";
     }
-    if (shape.texts + shape.comments > kMaxXmlNodes) {
-        return "more than " + std::to_string(kMaxXmlNodes) + " text, comment, CDATA, <!...> and <?...?> nodes";
+    const size_t nodes = ccXmlNodesBound();
+    if (shape.texts + shape.comments > nodes) {
+        return "more than " + std::to_string(nodes) + " text, comment, CDATA, <!...> and <?...?> nodes";
     }
     return std::string();
 }
 
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why)
 {
-    std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth),
+    std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                                           kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                                           kMaxXmlElements, ccXmlNodesBound()),
                                                 kMaxXmlDepth);
     if (reason.empty()) return true;
     if (why) *why = reason;
     return false;
+}
+
+size_t ccXmlNodesBound()
+{
+    return nodesBound.load(std::memory_order_relaxed);
+}
+
+void ccSetXmlNodesBoundForTesting(size_t bound)
+{
+    nodesBound.store(bound ? bound : kMaxXmlNodes, std::memory_order_relaxed);
 }
 
 }  // namespace basalt

@@ -116,4 +116,11 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit = kMaxX
 // double quotes; else false with the reason in *why when given.
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why = nullptr);
 
+// The nodes' bound ccXmlShapeBeyondLimits and ccXmlWithinLimits hold a text
+// to: kMaxXmlNodes. Tests set it lower (0 sets it back), so that a text one
+// node past it is a small fixture in every reader those two guard; a
+// program never does. A map's bound is its own (CCTMXMapLimits).
+size_t ccXmlNodesBound();
+void ccSetXmlNodesBoundForTesting(size_t bound);
+
 }  // namespace basalt
