@@ -1,9 +1,13 @@
 // Every XML reader over tinyxml2 refuses a text that would make the parser
-// build more than 256 Ki nodes besides elements (text runs, CDATA
-// sections, comments, <!...>, <?...?>), in the reader's one line, before
+// build more nodes besides elements (text runs, CDATA sections, comments,
+// <!...>, <?...?>) than its bound, 256 Ki, in the reader's one line, before
 // the parser sees it; and reads a text of exactly that many. "a<!>" makes
 // two nodes in four bytes: 16 MiB of it once built 8.4 million, 900 MB.
-// What a document at the bound costs is measured in Release, not here.
+// Each kind is tried in each reader at a bound set small, so that a
+// document at it is a small fixture; the real bound is the one each reader
+// holds otherwise, tried at its size once past it through each of the two
+// counts and once at it. What a document at the real bound costs is
+// measured in Release, not here.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +38,15 @@ using namespace basalt::extension;
 
 namespace {
 
-// The reason every reader gives, in its own line.
-const std::string kNodesPast = "262144 text, comment, CDATA, <!...> and <?...?> nodes";
+// The reason every reader gives, in its own line, for a bound.
+std::string nodesPast(size_t bound)
+{
+    return std::to_string(bound) + " text, comment, CDATA, <!...> and <?...?> nodes";
+}
+
+// The bound the tests below set small: odd, so that every kind's unit
+// leaves a remainder in some reader.
+constexpr size_t kSmallBound = 1001;
 
 // One kind of node: a unit of text repeated, the nodes each unit makes, and
 // one node of the kind (or of the unit's) to make up an odd remainder. A
@@ -48,17 +59,17 @@ struct NodeKind
     size_t nodesPerUnit;
     std::string single;
     bool atTop;
-    bool mixed = false;
 };
 
 const NodeKind kKinds[] = {
-    // Text runs need markup between them: the least there is.
+    // Text runs need markup between them: the least there is. The fewest
+    // bytes a node of all kinds, first.
     {"text runs", "t<!>", 2, "<!>", false},
     {"comments", "<!---->", 1, "<!---->", false},
     {"CDATA sections", "<![CDATA[]]>", 1, "<![CDATA[]]>", false},
     {"<!x>", "<!x>", 1, "<!x>", false},
     {"<?x?>", "<?x?>", 1, "<?x?>", true},
-    {"all of them but declarations, mixed", "t<!---->t<![CDATA[]]>t<!>t<!>", 8, "<!>", false, true},
+    {"all of them but declarations, mixed", "t<!---->t<![CDATA[]]>t<!>t<!>", 8, "<!>", false},
 };
 
 // The nodes of that kind making the document's nodes `nodes` in all, the
@@ -78,9 +89,6 @@ struct Reader
 {
     const char* what;
     std::function<std::string(const std::string& top, const std::string& inside)> document;
-    // Bytes the reader takes: a kind whose nodes at the bound do not fit is
-    // not tried at it (the size bound keeps it well below).
-    size_t maxBytes;
     std::function<bool(const std::string& text, std::string* refusal)> read;
 };
 
@@ -107,6 +115,7 @@ protected:
     }
     void TearDown() override
     {
+        ccSetXmlNodesBoundForTesting(0);
         resetPreferences();
         CCPoolManager::sharedPoolManager()->pop();
     }
@@ -144,7 +153,6 @@ protected:
              [](const std::string& top, const std::string& inside) {
                  return notedPlist(top, inside, "<key>k</key><string>v</string>");
              },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  return write(text) &&
                         oneLine(
@@ -161,7 +169,6 @@ protected:
              }},
             {"a sprite sheet",
              [=](const std::string& top, const std::string& inside) { return notedPlist(top, inside, sheetEntries); },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  return write(text) && oneLine(
                                            [&] {
@@ -178,7 +185,6 @@ protected:
              [=](const std::string& top, const std::string& inside) {
                  return notedPlist(top, inside, particleEntries);
              },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  const std::string file = folder + "/particles.plist";
                  return test::writeText(file, text) &&
@@ -191,14 +197,22 @@ protected:
                         "tilewidth=\"8\" tileheight=\"8\">" +
                         inside + "</map>";
              },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
-                 return oneLine([&] { return CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str()) != nullptr; },
-                                refusal);
+                 // A map's bound is its own, shared with its tileset files,
+                 // and set in its limits; the count of the parser under it
+                 // is left at the real bound, so that the map's is tried.
+                 const size_t bound = ccXmlNodesBound();
+                 CCTMXMapLimits limits;
+                 limits.nodes = bound;
+                 ccSetXmlNodesBoundForTesting(0);
+                 const bool read = oneLine(
+                     [&] { return CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str(), limits) != nullptr; },
+                     refusal);
+                 ccSetXmlNodesBoundForTesting(bound);
+                 return read;
              }},
             {"a SAX document",
              [](const std::string& top, const std::string& inside) { return top + "<r>" + inside + "</r>"; },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  // The parser hands its reason to its caller, which logs it.
                  struct Counter : CCSAXDelegator
@@ -220,7 +234,6 @@ protected:
                  return top + "<skeleton name=\"a\" version=\"1.9\"><armatures><armature name=\"a\">" + inside +
                         "<b name=\"body\" z=\"0\"/></armature></armatures></skeleton>";
              },
-             kMaxXmlFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  const std::string file = folder + "/a.xml";
                  return test::writeText(file, text) &&
@@ -238,34 +251,52 @@ protected:
              [](const std::string& top, const std::string& inside) {
                  return top + "<userDefaultRoot><level>12</level><note>" + inside + "</note></userDefaultRoot>";
              },
-             kMaxPreferencesFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  resetPreferences();
                  return test::writeText(CCUserDefault::getXMLFilePath(), text) &&
                         oneLine([&] { return CCUserDefault::sharedUserDefault()->getIntegerForKey("level") == 12; },
                                 refusal);
              }},
-            // Within a bound that takes every kind at the node bound, with
-            // room to spare (a store past three quarters of its bound is
-            // trimmed): the program's 1 MiB holds 256 Ki only of the
-            // smallest.
             {"the preferences store",
              [](const std::string& top, const std::string& inside) {
                  return notedPlist(top, inside, "<key>score</key><integer>5</integer>");
              },
-             8 * kMaxPreferencesFileBytes,
              [=](const std::string& text, std::string* refusal) {
                  resetPreferences();
                  const std::string file = CCPreferencesStoreLinux::defaultPath();
-                 return test::writeText(file, text) &&
-                        oneLine(
-                            [&] {
-                                CCPreferencesStoreLinux store(file, 8 * kMaxPreferencesFileBytes);
-                                return store.integerForKey("score", 0) == 5;
-                            },
-                            refusal);
+                 return test::writeText(file, text) && oneLine(
+                                                           [&] {
+                                                               CCPreferencesStoreLinux store(file);
+                                                               return store.integerForKey("score", 0) == 5;
+                                                           },
+                                                           refusal);
              }},
         };
+    }
+
+    // The document of `reader` holding nodes of `kind` to make `nodes` in
+    // all (its own counted by the parser), read: refused in one line with
+    // the reason past the bound, read whole at it.
+    void expectReadWithin(const Reader& reader, const NodeKind& kind, size_t nodes)
+    {
+        const size_t bound = ccXmlNodesBound();
+        SCOPED_TRACE(kind.what);
+        SCOPED_TRACE(nodes);
+        const std::string plain = reader.document("", "");
+        const test::XmlParserWork own = test::xmlParserWork(plain.data(), plain.size());
+        ASSERT_TRUE(own.parsed);
+        const std::string these = nodesOf(kind, nodes, own.textsMade + own.commentsMade);
+        const std::string text = kind.atTop ? reader.document(these, "") : reader.document("", these);
+        std::string refusal;
+        const bool read = reader.read(text, &refusal);
+        if (nodes > bound) {
+            EXPECT_FALSE(read);
+            EXPECT_NE(refusal.find(nodesPast(bound)), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find(" lines: "), std::string::npos) << refusal;
+        } else {
+            EXPECT_TRUE(read) << refusal;
+            EXPECT_EQ(refusal.find("nodes"), std::string::npos) << refusal;
+        }
     }
 
     test::TempDir dir;
@@ -273,46 +304,45 @@ protected:
 
 }  // namespace
 
-// Each kind of node at the bound and one past it, in every reader: refused
-// in one line with the reason past it, read whole at it. Counted as
-// nothing, each took the parser's whole tree: a sprite sheet of "a<!>"
+// Each kind of node at the bound and one past it, in every reader. Counted
+// as nothing, each took the parser's whole tree: a sprite sheet of "a<!>"
 // 893 MB and 7 s at 16 MiB.
 TEST_F(XmlNodeBoundTest, EveryReaderRefusesOneNodePastTheBoundInOneLineAndReadsAtIt)
 {
-    ASSERT_EQ(kMaxXmlNodes, size_t(1) << 18);
+    ccSetXmlNodesBoundForTesting(kSmallBound);
     for (const Reader& reader : readers()) {
         SCOPED_TRACE(reader.what);
-        const std::string plain = reader.document("", "");
-        const test::XmlParserWork own = test::xmlParserWork(plain.data(), plain.size());
-        ASSERT_TRUE(own.parsed);
         std::string refusal;
-        EXPECT_TRUE(reader.read(plain, &refusal)) << refusal;
+        EXPECT_TRUE(reader.read(reader.document("", ""), &refusal)) << refusal;
         for (const NodeKind& kind : kKinds) {
-            SCOPED_TRACE(kind.what);
-            for (size_t nodes : {kMaxXmlNodes, kMaxXmlNodes + 1}) {
-                SCOPED_TRACE(nodes);
-                const std::string these = nodesOf(kind, nodes, own.textsMade + own.commentsMade);
-                const std::string text = kind.atTop ? reader.document(these, "") : reader.document("", these);
-                // A document at the bound is parsed whole: each kind in one
-                // reader, all of them mixed in every other (the count is
-                // the same for all; a reader differs in where it counts).
-                if (nodes == kMaxXmlNodes && !kind.mixed && std::string(reader.what) != "a SAX document") continue;
-                if (text.size() > reader.maxBytes) {
-                    // Refused by its size, far below the node bound.
-                    EXPECT_GT(nodes * kind.unit.size() / kind.nodesPerUnit, reader.maxBytes / 2);
-                    continue;
-                }
-                refusal.clear();
-                const bool read = reader.read(text, &refusal);
-                if (nodes > kMaxXmlNodes) {
-                    EXPECT_FALSE(read);
-                    EXPECT_NE(refusal.find(kNodesPast), std::string::npos) << refusal;
-                    EXPECT_EQ(refusal.find(" lines: "), std::string::npos) << refusal;
-                } else {
-                    EXPECT_TRUE(read) << refusal;
-                    EXPECT_EQ(refusal.find(kNodesPast), std::string::npos) << refusal;
-                }
+            for (size_t nodes : {kSmallBound, kSmallBound + 1}) {
+                expectReadWithin(reader, kind, nodes);
             }
         }
     }
+}
+
+// The real bound, 256 Ki, is the readers' own: the bound the test above
+// sets small is it otherwise, in every reader, and the map's. Past it, one
+// node, in the fewest bytes a node (512 KiB): through the count the readers
+// but the map's share, and through the map's; at it, read whole once.
+TEST_F(XmlNodeBoundTest, TheRealBoundIsEveryReadersOwn)
+{
+    ASSERT_EQ(kMaxXmlNodes, size_t(1) << 18);
+    ASSERT_EQ(ccXmlNodesBound(), kMaxXmlNodes);
+    ASSERT_EQ(CCTMXMapLimits().nodes, kMaxXmlNodes);
+    const std::vector<Reader> all = readers();
+    const auto reader = [&](const std::string& what) {
+        for (const Reader& r : all) {
+            if (what == r.what) return r;
+        }
+        ADD_FAILURE() << "no reader " << what;
+        return all[0];
+    };
+    for (const char* what : {"a SAX document", "a TMX map"}) {
+        SCOPED_TRACE(what);
+        expectReadWithin(reader(what), kKinds[0], kMaxXmlNodes + 1);
+    }
+    SCOPED_TRACE("a property list");
+    expectReadWithin(reader("a property list"), kKinds[0], kMaxXmlNodes);
 }
