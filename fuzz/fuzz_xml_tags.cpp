@@ -16,11 +16,19 @@
 //   not one the count sees: it has no '=');
 // - has more elements alive at once than the count has elements, less one:
 //   the end tag the parser reads as an element and frees again;
+// - makes more nodes of its text pool (text runs, CDATA sections) or of its
+//   comment pool (comments, <?...?>, other <!...>) than the count has of
+//   each, the one whose parse failed included;
 // and, on a text it takes:
 // - builds more elements or deeper nesting than the count has;
 // - gives one element, or one end tag (the most attributes alive at once
 //   less those of the tree: see tests/support/XmlParserWork.h), more
-//   attributes than the count's most of one tag.
+//   attributes than the count's most of one tag;
+// and, on a text it takes and reads to its end (an end tag at the top
+// ends its parse early, the text taken):
+// - makes other nodes than the count has of each pool: the count takes the
+//   text as the parser does, so a node it sees where the parser makes none
+//   (whitespace alone, a byte-order mark) would refuse real files.
 // The tests read the parser the same way (tests/support/SAXParserTest.cpp).
 // Seeds: fuzz/corpus/fuzz_xml_tags/ (generator input, not XML).
 
@@ -211,13 +219,13 @@ private:
 {
     std::fprintf(stderr,
                  "the count is short of the parser: %s\n"
-                 "count: elements %zu, depth %d, attributes %zu, most of one tag %zu\n"
+                 "count: elements %zu, depth %d, attributes %zu, most of one tag %zu, texts %zu, comments %zu\n"
                  "parser: %s, elements %zu (peak %zu), depth %d, attributes made %zu, most of one element %zu, "
-                 "of an end tag at least %zu\n"
+                 "of an end tag at least %zu, texts made %zu, comments made %zu\n"
                  "text (%zu bytes): ",
-                 what, shape.elements, shape.depth, shape.attributes, shape.mostAttributes,
+                 what, shape.elements, shape.depth, shape.attributes, shape.mostAttributes, shape.texts, shape.comments,
                  work.parsed ? "parsed" : "failed", work.elements, work.elementsPeak, work.depth, work.attributesMade,
-                 work.mostAttributes, work.endTagAttributesAtLeast, text.size());
+                 work.mostAttributes, work.endTagAttributesAtLeast, work.textsMade, work.commentsMade, text.size());
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     __builtin_trap();
@@ -230,16 +238,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Choices in(data, size);
     const std::string text = Generator(in).document();
     const XmlShape shape = ccXmlShape(text.data(), text.size(), XmlQuotes::SingleOrDouble, INT_MAX, SIZE_MAX, SIZE_MAX,
-                                      SIZE_MAX);
+                                      SIZE_MAX, SIZE_MAX);
     const test::XmlParserWork work = test::xmlParserWork(text.data(), text.size());
 
     if (work.attributesMade > shape.attributes + (work.parsed ? 0 : 1)) fail("attributes", text, shape, work);
     if (work.elementsPeak > shape.elements + 1) fail("elements alive at once", text, shape, work);
+    if (work.textsMade > shape.texts) fail("text runs and CDATA sections", text, shape, work);
+    if (work.commentsMade > shape.comments) fail("comments, <?...?> and <!...>", text, shape, work);
     if (work.parsed) {
         if (work.elements > shape.elements) fail("elements", text, shape, work);
         if (work.depth > shape.depth) fail("depth", text, shape, work);
         if (work.mostAttributes > shape.mostAttributes) fail("attributes of one element", text, shape, work);
         if (work.endTagAttributesAtLeast > shape.mostAttributes) fail("attributes of an end tag", text, shape, work);
+    }
+    if (work.parsed && work.readToEnd) {
+        if (work.textsMade != shape.texts) fail("text runs and CDATA sections, more counted", text, shape, work);
+        if (work.commentsMade != shape.comments) fail("comments, <?...?> and <!...>, more counted", text, shape, work);
     }
     return 0;
 }

@@ -69,6 +69,10 @@ constexpr unsigned long long kMaxMapPolygonPoints = 65536;
 // kMaxXmlFileBytes bounds. Counted over every element, the budget refused
 // a 256 x 256 layer in that form, and 16,000 objects of three properties.
 constexpr size_t kMaxMapElements = kMaxXmlElements;
+// The parser's nodes of other kinds (texts, comments, CDATA sections,
+// <!...>, <?...?>), shared by the map's texts in the same way: a map as the
+// editor writes it holds a text for each layer's data and little else.
+constexpr size_t kMaxMapNodes = kMaxXmlNodes;
 // Properties, tileset tiles and object groups of a map: what the reader
 // keeps for the elements that have no bound of their own, under 1 KB each
 // (65,535 empty object groups: 45 MB, in 0.4 s), counted as they are read.
@@ -254,6 +258,7 @@ CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
 CCTMXMapLimits::CCTMXMapLimits()
     : bytes(kMaxXmlFileBytes)
     , elements(kMaxMapElements)
+    , nodes(kMaxMapNodes)
     , records(kMaxMapRecords)
     , layers(kMaxMapLayers)
     , cells(kMaxMapCells)
@@ -295,6 +300,7 @@ CCTMXMapInfo::CCTMXMapInfo(const CCTMXMapLimits& limits)
     , m_bTilesetReferenced(false)
     , m_uBytesParsed(0)
     , m_uElementsParsed(0)
+    , m_uNodesParsed(0)
     , m_bSawMap(false)
     , m_limits(limits)
 {
@@ -385,6 +391,7 @@ void CCTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_bTilesetReferenced = false;
     m_uBytesParsed = 0;
     m_uElementsParsed = 0;
+    m_uNodesParsed = 0;
 }
 
 bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -435,23 +442,29 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString)
 bool CCTMXMapInfo::parseText(const std::string& name, const char* data, size_t length)
 {
     // The map and every tileset file it reads, each time it is read, count
-    // against one budget of bytes and one of elements, before the parser
-    // builds a document of them.
+    // against one budget of bytes, one of elements and one of other nodes,
+    // before the parser builds a document of them.
     if (length > m_limits.bytes - m_uBytesParsed) {
         fail(name + ": past the " + std::to_string(m_limits.bytes) + " bytes a map and its tileset files may hold");
         return false;
     }
     m_uBytesParsed += length;
     std::string kept;
-    const XmlShape shape = ccXmlShapeCuttingUnread(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
-                                                   kMaxXmlAttributesPerElement, kMaxXmlAttributes,
-                                                   m_limits.elements - m_uElementsParsed, kUnreadLayerData, &kept);
+    const XmlShape shape = ccXmlShapeCuttingUnread(
+        data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+        m_limits.elements - m_uElementsParsed, kUnreadLayerData, &kept, m_limits.nodes - m_uNodesParsed);
     if (shape.elements > m_limits.elements - m_uElementsParsed) {
         fail(name + ": past the " + std::to_string(m_limits.elements) +
              " elements a map and its tileset files may hold");
         return false;
     }
+    if (shape.texts + shape.comments > m_limits.nodes - m_uNodesParsed) {
+        fail(name + ": past the " + std::to_string(m_limits.nodes) +
+             " text, comment, CDATA, <!...> and <?...?> nodes a map and its tileset files may hold");
+        return false;
+    }
     m_uElementsParsed += shape.elements;
+    m_uNodesParsed += shape.texts + shape.comments;
     if (!kept.empty()) {
         data = kept.data();
         length = kept.size();

@@ -101,8 +101,8 @@ public:
     CCSize m_tImageSize;
 };
 
-// What one map may cost: the bytes and elements parsed over the map and
-// its tileset files (each file counted every time it is parsed), the
+// What one map may cost: the bytes, elements and other nodes parsed over
+// the map and its tileset files (each file counted every time it is parsed), the
 // properties, tileset tiles and object groups kept, and the layers, cells
 // over all layers, tileset references, objects and polygon points. Made
 // with the real bounds; a map info is given them when it is made.
@@ -112,6 +112,7 @@ struct CCTMXMapLimits
 
     size_t bytes;
     size_t elements;
+    size_t nodes;
     size_t records;
     unsigned int layers;
     long long cells;
@@ -330,10 +331,12 @@ protected:
     // next inline tileset is the one an external reference just read.
     unsigned int m_uTilesetReferences;
     bool m_bTilesetReferenced;
-    // Bytes and elements parsed so far over the map and its tileset files
-    // (the content of unread layer data, cut before parsing, aside).
+    // Bytes, elements and other nodes parsed so far over the map and its
+    // tileset files (the content of unread layer data, cut before parsing,
+    // aside).
     size_t m_uBytesParsed;
     size_t m_uElementsParsed;
+    size_t m_uNodesParsed;
     bool m_bSawMap;
     std::string m_sError;
 

@@ -1,12 +1,15 @@
 #include "basalt/xml/XmlLimits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace basalt {
 
 namespace {
+
+std::atomic<size_t> nodesBound{kMaxXmlNodes};
 
 bool startsWith(const char* p, const char* end, const char* prefix)
 {
@@ -94,6 +97,14 @@ bool picksUnread(const char* p, const char* close, const XmlUnreadContent& unrea
         if (wanted) return p == value;  // the first of a repeated name counts
         ++p;
     }
+}
+
+// Whether the parser makes a text node of the run from p to end: it skips
+// whitespace before it looks for a node.
+bool holdsText(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p)) ++p;
+    return p < end;
 }
 
 // Appends the text from *copied up to `from`, then the line breaks of the
@@ -248,8 +259,8 @@ private:
 };
 
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
-                   size_t attributesLimit, size_t elementsLimit, const XmlUnreadContent* unread, std::string* kept,
-                   RootEntryScan* entries = nullptr)
+                   size_t attributesLimit, size_t elementsLimit, size_t nodesLimit, const XmlUnreadContent* unread,
+                   std::string* kept, RootEntryScan* entries = nullptr)
 {
     XmlShape shape;
     const char* p = data;
@@ -264,6 +275,16 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     int cutDepth = 0;
     const char* cutFrom = nullptr;
     const char* copied = data;
+    // The document parser skips whitespace and a byte-order mark before the
+    // first node.
+    while (p < end && isSpace(*p)) ++p;
+    if (startsWith(p, end, "\xEF\xBB\xBF")) p += 3;
+    // Counts a node other than an element, of the parser's text pool or its
+    // comment pool; true once the shape passes the nodes' limit.
+    auto countNode = [&](size_t* pool) {
+        ++*pool;
+        return shape.texts + shape.comments > nodesLimit;
+    };
     // Counts a tag's attributes, and the element it makes when it makes one
     // (one level below `depth`); true once the shape passes a limit.
     auto countTag = [&](size_t attributes, bool element) {
@@ -296,19 +317,25 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     };
     while (p < end) {
         const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
+        const char* tag = open ? static_cast<const char*>(open) : end;
+        // The text before it (cut content aside) is a node of its own, the
+        // text the document ends in too.
+        if (!cutDepth && holdsText(p, tag) && countNode(&shape.texts)) return shape;
         if (!open) {
             break;
         }
-        const char* tag = static_cast<const char*>(open);
         p = tag + 1;
         if (startsWith(p, end, "!--")) {
             p = pastText(p + 3, end, "-->");
+            if (!cutDepth && countNode(&shape.comments)) return shape;
         } else if (startsWith(p, end, "![CDATA[")) {
             p = pastText(p + 8, end, "]]>");
+            if (!cutDepth && countNode(&shape.texts)) return shape;
         } else if (quotes == XmlQuotes::SingleOrDouble && p < end && (*p == '?' || *p == '!')) {
             // This parser ends an instruction at its first "?>" and any
             // other "<!" at its first '>', quotes or not.
             p = *p == '?' ? pastText(p + 1, end, "?>") : pastText(p + 1, end, ">");
+            if (!cutDepth && countNode(&shape.comments)) return shape;
         } else if (p < end && *p == '/') {
             // The document parser reads an end tag as it reads a start tag:
             // it parses the attributes, checking each name against those
@@ -381,29 +408,29 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
 }  // namespace
 
 XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
-                    size_t attributesLimit, size_t elementsLimit)
+                    size_t attributesLimit, size_t elementsLimit, size_t nodesLimit)
 {
     return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
-                     nullptr, nullptr);
+                     nodesLimit, nullptr, nullptr);
 }
 
 XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                  size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
-                                 const XmlUnreadContent& unread, std::string* kept)
+                                 const XmlUnreadContent& unread, std::string* kept, size_t nodesLimit)
 {
     kept->clear();
     return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
-                     &unread, kept);
+                     nodesLimit, &unread, kept);
 }
 
 XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                       size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
-                                      const XmlRootEntries& entries, std::string* kept)
+                                      const XmlRootEntries& entries, std::string* kept, size_t nodesLimit)
 {
     kept->clear();
     RootEntryScan scan(entries);
     return scanShape(data, length, quotes, depthLimit, attributesPerElementLimit, attributesLimit, elementsLimit,
-                     nullptr, kept, &scan);
+                     nodesLimit, nullptr, kept, &scan);
 }
 
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
@@ -420,16 +447,32 @@ std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit)
     if (shape.elements > kMaxXmlElements) {
         return "more than " + std::to_string(kMaxXmlElements) + " elements";
     }
+    const size_t nodes = ccXmlNodesBound();
+    if (shape.texts + shape.comments > nodes) {
+        return "more than " + std::to_string(nodes) + " text, comment, CDATA, <!...> and <?...?> nodes";
+    }
     return std::string();
 }
 
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why)
 {
-    std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth),
+    std::string reason = ccXmlShapeBeyondLimits(ccXmlShape(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                                           kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                                           kMaxXmlElements, ccXmlNodesBound()),
                                                 kMaxXmlDepth);
     if (reason.empty()) return true;
     if (why) *why = reason;
     return false;
+}
+
+size_t ccXmlNodesBound()
+{
+    return nodesBound.load(std::memory_order_relaxed);
+}
+
+void ccSetXmlNodesBoundForTesting(size_t bound)
+{
+    nodesBound.store(bound ? bound : kMaxXmlNodes, std::memory_order_relaxed);
 }
 
 }  // namespace basalt

@@ -6,7 +6,8 @@
 // attributes takes quadratic time. And every parser builds the whole
 // document before its reader's own bounds apply: each element is a node of
 // the tree (about 100 bytes in either parser) whatever the reader then
-// makes of it. One scan of the text finds all of these.
+// makes of it, and so is each text run, comment, CDATA section and other
+// markup. One scan of the text finds all of these.
 
 #include <cstddef>
 #include <string>
@@ -26,6 +27,14 @@ constexpr int kMaxXmlDepth = 256;
 // frames, an armature's key frames, a map's objects) hold tens of
 // thousands.
 constexpr size_t kMaxXmlElements = size_t(1) << 18;
+// Most nodes of other kinds one text makes the parser build, bounded as the
+// elements are and for the same memory: text runs (whitespace alone between
+// markup makes none), CDATA sections, comments, declarations (<?...?>) and
+// other <!...> markup. tinyxml2 9 keeps each in an object of 104 to 112
+// bytes (an element's is 120): 256 Ki take about 28 MB. "a<!>" makes two in
+// four bytes, so that 16 MiB of it once built 8.4 million (900 MB); real
+// content files hold at most a few thousand, mostly texts of elements.
+constexpr size_t kMaxXmlNodes = size_t(1) << 18;
 // Largest XML content file read (maps, tilesets, property lists, armature
 // files), refused unread past it: real ones take well under 1 MiB, a map at
 // its cell bound with its layers in uncompressed base64 under 6 MiB.
@@ -47,6 +56,11 @@ struct XmlShape
     size_t mostAttributes = 0;  // most attributes of one tag, end tags too
     size_t attributes = 0;      // attributes of the whole text
     size_t elements = 0;        // elements of the whole text
+    // Nodes besides elements, by the parser's two pools for them (their sum
+    // is held to the nodes' limit): text runs and CDATA sections; comments,
+    // declarations and other <!...>.
+    size_t texts = 0;
+    size_t comments = 0;
 };
 
 // Scans the text the way the parser reads it: comments, CDATA sections,
@@ -57,9 +71,15 @@ struct XmlShape
 // tag: it parses the attributes, each name checked against those before
 // it, before it drops them, and keeps "</x/>" as an empty element. So an
 // end tag's attributes count as a start tag's, and "</x/>" is an element.
+// Every other node the parser makes counts too: each comment, CDATA
+// section, <?...?> and <!...>, and each run of text between markup that
+// holds more than whitespace (the parser skips whitespace before it looks
+// for a node, and its text ends at the next '<'), the runs at the top of
+// the document and the one the text ends in included.
 XmlShape ccXmlShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                     size_t attributesPerElementLimit = kMaxXmlAttributesPerElement,
-                    size_t attributesLimit = kMaxXmlAttributes, size_t elementsLimit = kMaxXmlElements);
+                    size_t attributesLimit = kMaxXmlAttributes, size_t elementsLimit = kMaxXmlElements,
+                    size_t nodesLimit = kMaxXmlNodes);
 
 // Content a reader leaves unread, known by the start tag of the element
 // holding it: an element named `element` whose first attribute named
@@ -75,8 +95,8 @@ struct XmlUnreadContent
 
 // Scans the text as ccXmlShape does, and cuts the content of every element
 // `unread` picks (its start and end tags stay). The limits are counted on
-// what is left: the elements and attributes cut are not, nor their nesting,
-// as the parser never sees them, so they cost what their bytes cost to
+// what is left: the elements, attributes and other nodes cut are not, nor
+// their nesting, as the parser never sees them, so they cost what their bytes cost to
 // scan. What the content holds is not checked either: a fault in it is not
 // one the reader would have met. *kept receives the text left, the cut
 // content's line breaks kept so that the parser's line numbers stay those
@@ -84,7 +104,7 @@ struct XmlUnreadContent
 // as it is), and is whole only for a shape within the limits.
 XmlShape ccXmlShapeCuttingUnread(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                  size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
-                                 const XmlUnreadContent& unread, std::string* kept);
+                                 const XmlUnreadContent& unread, std::string* kept, size_t nodesLimit = kMaxXmlNodes);
 
 // A root dictionary whose entries a reader keeps only some of (a property
 // list read for a few of its keys): the document's element named
@@ -120,15 +140,24 @@ struct XmlRootEntries
 // the cut parts' line breaks kept, empty when nothing is cut.
 XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                       size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
-                                      const XmlRootEntries& entries, std::string* kept);
+                                      const XmlRootEntries& entries, std::string* kept,
+                                      size_t nodesLimit = kMaxXmlNodes);
 
 // Why a scanned shape passes the depth limit given or the other limits
 // above ("elements nested deeper than 256 levels", "more than 262144
-// elements"...); empty when it stays within them.
+// elements", "more than 262144 text, comment, CDATA, <!...> and <?...?>
+// nodes"...); empty when it stays within them.
 std::string ccXmlShapeBeyondLimits(const XmlShape& shape, int depthLimit = kMaxXmlDepth);
 
 // True when a document stays within the limits above, read with single or
 // double quotes; else false with the reason in *why when given.
 bool ccXmlWithinLimits(const char* data, size_t length, std::string* why = nullptr);
+
+// The nodes' bound ccXmlShapeBeyondLimits and ccXmlWithinLimits hold a text
+// to: kMaxXmlNodes. Tests set it lower (0 sets it back), so that a text one
+// node past it is a small fixture in every reader those two guard; a
+// program never does. A map's bound is its own (CCTMXMapLimits).
+size_t ccXmlNodesBound();
+void ccSetXmlNodesBoundForTesting(size_t bound);
 
 }  // namespace basalt

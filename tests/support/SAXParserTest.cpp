@@ -238,7 +238,7 @@ TEST(SAXParser, TheCountReadsEveryTagAsTheParserDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const XmlShape shape = ccXmlShape(c.xml.data(), c.xml.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth, SIZE_MAX,
-                                          SIZE_MAX, SIZE_MAX);
+                                          SIZE_MAX, SIZE_MAX, SIZE_MAX);
         EXPECT_EQ(shape.elements, c.elements);
         EXPECT_EQ(shape.depth, c.depth);
         EXPECT_EQ(shape.attributes, c.attributes);
@@ -253,6 +253,60 @@ TEST(SAXParser, TheCountReadsEveryTagAsTheParserDoes)
             EXPECT_EQ(work.depth, c.depth);
             EXPECT_EQ(std::max(work.mostAttributes, work.endTagAttributesAtLeast), c.most);
         }
+    }
+}
+
+// Every node the parser makes counts, by the two pools it keeps them in: its
+// text nodes (each run of text between markup that holds more than
+// whitespace, and each CDATA section) and its comment nodes (comments,
+// <?...?> and other <!...>). Each row is held to the parser's own pools
+// (tests/support/XmlParserWork.h) as well as to the figures given: a text the
+// parser fails on too, whose node is made before the failure.
+TEST(SAXParser, TheCountTakesEveryNodeTheParserMakes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        bool parses;
+        size_t texts;
+        size_t comments;
+    };
+    const Case cases[] = {
+        {"a text", "<r>a</r>", true, 1, 0},
+        {"a text split by a comment", "<r>a<!--c-->b</r>", true, 2, 1},
+        {"a text split by CDATA", "<r>a<![CDATA[c]]>b</r>", true, 3, 0},
+        {"a text split by elements", "<r>a<e/>b<e>c</e>d</r>", true, 4, 0},
+        {"whitespace alone between markup", "<r> \t\r\n\v\f<e/>\n<!-- -->\n<e/>\n</r>\n", true, 0, 1},
+        {"a text after whitespace, the whitespace its own", "<r>\n  a\n</r>", true, 1, 0},
+        {"a byte past ASCII", "<r>\xc3\xa9</r>", true, 1, 0},
+        {"an empty CDATA section", "<r><![CDATA[]]></r>", true, 1, 0},
+        {"an empty comment", "<r><!----></r>", true, 0, 1},
+        // The document type ends at its first '>': "]>" is a text.
+        {"<!...> of every shape", "<!DOCTYPE r [<!ENTITY x 'y'>]><r><!><!x></r>", true, 1, 3},
+        {"declarations", "<?xml version=\"1.0\"?><?\?><?x y?><r/>", true, 0, 3},
+        {"a byte-order mark after whitespace", "\n\xEF\xBB\xBF\n<r/>", true, 0, 0},
+        {"a byte-order mark inside", "<r>\xEF\xBB\xBF</r>", true, 1, 0},
+        {"nodes around the root", "a<!--c--><r/>b<![CDATA[c]]><!x>", true, 3, 2},
+        {"a run of them", test::repeated("a<!>", 100) + "<r/>", true, 100, 100},
+        // The node the parser fails on is made before it fails.
+        {"a text the document ends in", "<r/>a", false, 1, 0},
+        {"a text a zero ends", "<r>a" + std::string(1, '\0') + "</r><!>", false, 1, 0},
+        {"a comment left open", "<r><!-- c", false, 0, 1},
+        {"a CDATA section left open", "<r><![CDATA[ c", false, 1, 0},
+        {"a declaration inside an element", "<r><?x?></r>", false, 0, 1},
+        {"a declaration after a comment", "<!--c--><?x?><r/>", false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XmlShape shape = ccXmlShape(c.xml.data(), c.xml.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth);
+        EXPECT_EQ(shape.texts, c.texts);
+        EXPECT_EQ(shape.comments, c.comments);
+
+        const test::XmlParserWork work = test::xmlParserWork(c.xml.data(), c.xml.size());
+        EXPECT_EQ(work.parsed, c.parses);
+        EXPECT_EQ(work.textsMade, c.texts);
+        EXPECT_EQ(work.commentsMade, c.comments);
     }
 }
 

@@ -20,6 +20,8 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 using ElementPool = MemPoolT<sizeof(XMLElement)>;
 using AttributePool = MemPoolT<sizeof(XMLAttribute)>;
+using TextPool = MemPoolT<sizeof(tinyxml2::XMLText)>;
+using CommentPool = MemPoolT<sizeof(tinyxml2::XMLComment)>;
 
 // A pointer to the private member Member of a class, of type Tag::type,
 // handed out by member(Tag).
@@ -38,10 +40,14 @@ template <typename Tag, typename Tag::type Member> struct PrivateMember
 
 BASALT_PRIVATE_MEMBER(ElementPoolOf, ElementPool, XMLDocument, _elementPool);
 BASALT_PRIVATE_MEMBER(AttributePoolOf, AttributePool, XMLDocument, _attributePool);
+BASALT_PRIVATE_MEMBER(TextPoolOf, TextPool, XMLDocument, _textPool);
+BASALT_PRIVATE_MEMBER(CommentPoolOf, CommentPool, XMLDocument, _commentPool);
 BASALT_PRIVATE_MEMBER(ElementsMade, int, ElementPool, _nAllocs);
 BASALT_PRIVATE_MEMBER(ElementsPeak, int, ElementPool, _maxAllocs);
 BASALT_PRIVATE_MEMBER(AttributesMade, int, AttributePool, _nAllocs);
 BASALT_PRIVATE_MEMBER(AttributesPeak, int, AttributePool, _maxAllocs);
+BASALT_PRIVATE_MEMBER(TextsMade, int, TextPool, _nAllocs);
+BASALT_PRIVATE_MEMBER(CommentsMade, int, CommentPool, _nAllocs);
 
 #undef BASALT_PRIVATE_MEMBER
 
@@ -76,10 +82,13 @@ protected:
     char* ParseDeep(char* p, tinyxml2::StrPair* parentEndTag, int* curLineNumPtr) override
     {
         char* const rest = XMLDocument::ParseDeep(p, parentEndTag, curLineNumPtr);
+        m_work->readToEnd = rest == nullptr;
         const ElementPool& elements = this->*member(ElementPoolOf());
         const AttributePool& attributes = this->*member(AttributePoolOf());
         m_work->attributesMade = count(attributes.*member(AttributesMade()));
         m_work->elementsPeak = count(elements.*member(ElementsPeak()));
+        m_work->textsMade = count((this->*member(TextPoolOf())).*member(TextsMade()));
+        m_work->commentsMade = count((this->*member(CommentPoolOf())).*member(CommentsMade()));
         if (!Error()) {
             m_work->endTagAttributesAtLeast = count(attributes.*member(AttributesPeak())) - attributes.CurrentAllocs();
             measureTree(this, 0, m_work);

@@ -766,13 +766,14 @@ TEST_F(TMXMapInfoTest, TilesetFilesOfAMapInMemoryAreReadOnceAndNamedInTheirError
     EXPECT_NE(lines[0].find("tileset file " + dir.file("bad.tsx") + ":"), std::string::npos) << lines[0];
 }
 
-// A map and its tileset files hold at most 256 Ki elements and 16 MiB of
-// text together, each tileset file counted every time it is read, checked
-// before the parser builds a document of them: elements the reader skips
-// cost the parser's document all the same (300,000 empty object groups,
-// 4.2 MB, once took 295 MB). A file past 16 MiB is refused unread. Each
-// bound is set lower where a case is about the rule rather than the real
-// figure: one case of each stands at the real bound.
+// A map and its tileset files hold at most 256 Ki elements, 256 Ki other
+// nodes (texts, comments...) and 16 MiB of text together, each tileset file
+// counted every time it is read, checked before the parser builds a
+// document of them: elements the reader skips cost the parser's document
+// all the same (300,000 empty object groups, 4.2 MB, once took 295 MB). A
+// file past 16 MiB is refused unread. Each bound is set lower where a case
+// is about the rule rather than the real figure: one case of each stands
+// at the real bound (the nodes' in tests/support/XmlNodeBoundTest.cpp).
 TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParsed)
 {
     // The map element and its newline-separated body: n elements in all.
@@ -789,6 +790,11 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
     // reference.
     ASSERT_TRUE(basalt::test::writeText(dir.file("wide.tsx"), "<t><!--" + std::string(24 << 10, 'x') + "--></t>"));
     const std::string wideReference = "<tileset firstgid=\"1\" source=\"wide.tsx\"/>";
+    // 100 comments in one tileset file, of 256 nodes.
+    ASSERT_TRUE(
+        basalt::test::writeText(dir.file("notes.tsx"), "<t>" + basalt::test::repeated("<!---->", 100) + "</t>"));
+    const std::string notesReference = "<tileset firstgid=\"1\" source=\"notes.tsx\"/>";
+    const CCTMXMapLimits to256Nodes = limitsWith(&CCTMXMapLimits::nodes, 256);
     struct Case
     {
         const char* what;
@@ -831,6 +837,11 @@ TEST_F(TMXMapInfoTest, MapsPastTheElementOrByteBoundAreRefusedBeforeTheyAreParse
         {"a tileset file of 24 KiB named three times",
          mapDocument("orthogonal", 1, 1, 8, 8, wideReference + wideReference + wideReference), "past the 65536 bytes",
          to64Ki},
+        {"a tileset file of 100 comments named twice",
+         mapDocument("orthogonal", 1, 1, 8, 8, notesReference + notesReference), nullptr, to256Nodes},
+        {"a tileset file of 100 comments named three times",
+         mapDocument("orthogonal", 1, 1, 8, 8, notesReference + notesReference + notesReference),
+         "past the 256 text, comment, CDATA, <!...> and <?...?> nodes a map", to256Nodes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

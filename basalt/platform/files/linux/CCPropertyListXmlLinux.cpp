@@ -369,7 +369,7 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
         const XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, keepRootKey};
         reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(
             data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
-            kMaxXmlElements, entries, &kept));
+            kMaxXmlElements, entries, &kept, ccXmlNodesBound()));
         if (!reason.empty()) return nullptr;
         if (!kept.empty()) {
             data = kept.data();
