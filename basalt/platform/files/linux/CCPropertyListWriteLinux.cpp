@@ -295,27 +295,15 @@ std::vector<CCEntryNotReadBack> ccEntriesNotReadBack(plist_t dict, std::string* 
 plist_t ccPropertyListWithout(plist_t dict, const std::vector<CCEntryNotReadBack>& going)
 {
     plist_t kept = plist_new_dict();
-    size_t n = 0;
     size_t next = 0;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(dict, &it);
-    while (it) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dict, it, &key, &value);
-        if (!value) {
-            std::free(key);
-            break;
-        }
+    const std::vector<Entry> entries = entriesOf(dict);
+    for (size_t n = 0; n < entries.size(); ++n) {
         if (next < going.size() && going[next].index == n) {
             ++next;
         } else {
-            plist_dict_set_item(kept, key ? key : "", plist_copy(value));
+            plist_dict_set_item(kept, entries[n].key.c_str(), plist_copy(entries[n].value));
         }
-        std::free(key);
-        ++n;
     }
-    std::free(it);
     return kept;
 }
 
