@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 
+#include "basalt/platform/files/linux/CCPropertyListXmlLinux.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
@@ -50,11 +51,20 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // keys, and a key that is no text (a zero character, a lone UTF-16
 // surrogate) is not kept; a large XML file read for a few of its keys costs
 // little more than tinyxml2's tree of it. Any other root is returned whole.
+//
+// A value of the XML form that cannot be mapped (an element that is no
+// value, a number, date or data that does not read as its kind, a key
+// without a value) is left out alone and the rest read; with drops, they
+// are counted there and the first drops->keep of them noted with their
+// line, place and reason (ccPropertyListDropsText words a log line of
+// them). Only a text that is no XML document, or passes a bound, is
+// refused whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
-                                 bool (*keepRootKey)(const char* key) = nullptr);
+                                 bool (*keepRootKey)(const char* key) = nullptr, CCPropertyListDrops* drops = nullptr);
 
 // Reads and parses a whole file; NULL, after one log line with the path and
-// the reason, when it cannot be read or parsed.
+// the reason, when it cannot be read or parsed. Values left out of a file
+// read are told in one line with the path, the first of them named.
 plist_t ccPropertyListFromFile(const std::string& path);
 
 // The text of a string node, zero characters included; empty for any other
