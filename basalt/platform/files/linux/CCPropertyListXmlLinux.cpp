@@ -344,7 +344,10 @@ public:
     plist_t map(const XMLElement* rootValue, std::string& reason)
     {
         plist_t root = nullptr;
-        if (!open(rootValue, root, reason)) return nullptr;
+        if (!open(rootValue, root, reason)) {
+            reason = "the root value dropped: " + reason;
+            return nullptr;
+        }
         // A container's children are mapped as they come, each attached to
         // its parent at once; one that cannot be mapped is noted and left
         // out, its neighbours kept.
@@ -561,7 +564,8 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
     // What stands beside that value is noted and left out.
     const XMLElement* top = document.FirstChildElement();
     if (!top) {
-        reason = "no value";
+        // tinyxml2 stops reading at an end tag that closes nothing.
+        reason = "no value: no element, or an end tag before the first";
         return nullptr;
     }
     const XMLElement* value = top;
