@@ -62,9 +62,8 @@ std::string asTinyxmlReads(const char* text)
 
 std::string pathKey(const std::string& key)
 {
-    return key.size() > basalt::kPropertyListPathKeyBytes
-               ? key.substr(0, basalt::kPropertyListPathKeyBytes) + "..."
-               : key;
+    return key.size() > basalt::kPropertyListPathKeyBytes ? key.substr(0, basalt::kPropertyListPathKeyBytes) + "..."
+                                                          : key;
 }
 
 class Oracle
@@ -143,9 +142,9 @@ private:
 // what cannot be mapped.
 bool refusedForAKnownClass(const std::string& reason)
 {
-    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element", "XML form: no value: ",
-                              "XML form: elements nested deeper than ", "XML form: a zero byte in the text",
-                              "XML form: the root value dropped: "}) {
+    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element",
+                              "XML form: no value: ", "XML form: elements nested deeper than ",
+                              "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
         if (reason.compare(0, std::strlen(known), known) == 0) return true;
     }
     return false;
@@ -157,22 +156,25 @@ bool refusedForAKnownClass(const std::string& reason)
 // its own way ("&amp6#&;5;" as "&5;").
 bool holdsAStrayAmpersand(const char* text, size_t size)
 {
-    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '&', size - (p - text))));) {
-        const char* q = ++p;
-        if (*q == '#') {
-            const bool hex = *++q == 'x';
+    const std::string all(text, size);
+    auto isDigit = [&](size_t at, bool hex) {
+        if (at >= all.size()) return false;
+        const unsigned char c = static_cast<unsigned char>(all[at]);
+        return (hex ? std::isxdigit(c) : std::isdigit(c)) != 0;
+    };
+    for (size_t at = all.find('&'); at != std::string::npos; at = all.find('&', at + 1)) {
+        size_t q = at + 1;
+        if (q < all.size() && all[q] == '#') {
+            const bool hex = ++q < all.size() && all[q] == 'x';
             q += hex;
-            const char* digits = q;
-            while (q < text + size && (std::isdigit(static_cast<unsigned char>(*q)) ||
-                                       (hex && std::isxdigit(static_cast<unsigned char>(*q))))) {
-                ++q;
-            }
-            if (q > digits && q < text + size && *q == ';') continue;
+            const size_t digits = q;
+            while (isDigit(q, hex)) ++q;
+            if (q > digits && q < all.size() && all[q] == ';') continue;
             return true;
         }
         bool named = false;
         for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
-            named = named || std::strncmp(q, name, std::min(std::strlen(name), size_t(text + size - q))) == 0;
+            named = named || all.compare(q, std::strlen(name), name) == 0;
         }
         if (!named) return true;
     }
@@ -196,8 +198,7 @@ bool tinyxml2ReadsEveryElement(const char* text, size_t size)
             pending.push_back(child);
         }
     }
-    return elements ==
-           basalt::ccXmlShape(text, size, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth).elements;
+    return elements == basalt::ccXmlShape(text, size, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth).elements;
 }
 
 // A document type holding markup before its first '>' (an internal subset,
