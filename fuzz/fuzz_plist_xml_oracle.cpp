@@ -201,9 +201,10 @@ bool tinyxml2ReadsEveryElement(const char* text, size_t size)
     return elements == basalt::ccXmlShape(text, size, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth).elements;
 }
 
-// A document type holding markup before its first '>' (an internal subset,
-// or a type left open): tinyxml2 ends it at that '>', the library
-// elsewhere, and each takes another element for the root.
+// Markup the two end at different places, so that each may take another
+// element for the root: a document type holding markup before its first
+// '>' (an internal subset, or a type left open), which tinyxml2 ends at
+// that '>' and the library elsewhere.
 bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
 {
     const std::string all(text, size);
@@ -211,7 +212,11 @@ bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
         const size_t end = all.find('>', at);
         if (end == std::string::npos || all.find('<', at + 1) < end) return true;
     }
-    return false;
+    // An instruction or a comment whose end overlaps its start ("<?>",
+    // "<!-->"): tinyxml2 looks for the end after the start, the library
+    // ends it there.
+    return all.find("<?>") != std::string::npos || all.find("<!-->") != std::string::npos ||
+           all.find("<!--->") != std::string::npos;
 }
 
 }  // namespace
