@@ -76,12 +76,18 @@ public:
             if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
             dropped_.insert(drop.path);
             besideTheRoot_ = besideTheRoot_ || drop.reason.find("beside the root value") != std::string::npos;
+            // A scalar or key holding elements: tinyxml2 nests them, the
+            // library reads the text up to the first end tag of its name
+            // and what follows as its container's.
+            besideTheRoot_ = besideTheRoot_ || drop.reason.find(" holding <") != std::string::npos ||
+                             drop.reason.find("<key> holding an element") != std::string::npos;
         }
     }
 
-    // Text or elements beside the root value: the document is no single
-    // value, which tinyxml2 reads in part (up to an end tag that closes
-    // nothing) and the library its own way.
+    // Text or elements beside the root value (the document is no single
+    // value, which tinyxml2 reads in part, up to an end tag that closes
+    // nothing), or elements inside a scalar: the library reads their
+    // nesting its own way.
     bool besideTheRoot() const { return besideTheRoot_; }
 
     // The library's value (expected) against the engine's (read), at path.
