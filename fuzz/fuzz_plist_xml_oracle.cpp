@@ -208,15 +208,18 @@ bool tinyxml2ReadsEveryElement(const char* text, size_t size)
 }
 
 // Markup the two end at different places, so that each may take another
-// element for the root: a document type holding markup before its first
-// '>' (an internal subset, or a type left open), which tinyxml2 ends at
-// that '>' and the library elsewhere.
+// element for the root: a document type holding markup or an open quote
+// before its first '>' (an internal subset, or a type left open), which
+// tinyxml2 ends at that '>' and the library elsewhere.
 bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
 {
     const std::string all(text, size);
     for (size_t at = all.find("<!DOCTYPE"); at != std::string::npos; at = all.find("<!DOCTYPE", at + 1)) {
         const size_t end = all.find('>', at);
         if (end == std::string::npos || all.find('<', at + 1) < end) return true;
+        // A quote open at that '>': the library reads on to its end.
+        const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
+        if (quotes('"') % 2 || quotes('\'') % 2) return true;
     }
     // An instruction or a comment whose end overlaps its start ("<?>",
     // "<!-->"): tinyxml2 looks for the end after the start, the library
