@@ -487,7 +487,33 @@ def xml_tags():
     put("fuzz_xml_tags", "left-open", b"\x00" + tag(0) + tag(0, 1, two))
 
 
+# The oracle target's seeds: the XML target's lists, and lists holding each
+# shape of value the library's XML reader reads and the engine drops alone,
+# beside values both read.
+ODD_VALUES = [b"<integer>1.5</integer>", b"<integer>1e3</integer>", b"<integer>12abc</integer>",
+              b"<integer>-</integer>", b"<integer>99999999999999999999</integer>", b"<real>1,5</real>",
+              b"<real>1.5f</real>", b"<date>2014-05-01T10:00:00+02:00</date>", b"<date>2014-05-01</date>",
+              b"<date>2014-05-01 10:00:00Z</date>", b"<date>2014-05-01t10:00:00z</date>", b"<date></date>",
+              b"<data>AAE</data>", b"<true>x</true>", b"<key>k</key>", b"<string>a&#0;b</string>"]
+
+
+def oracle_plists():
+    folder = os.path.join(CORPUS, "fuzz_plist_xml")
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            put("fuzz_plist_xml_oracle", name, f.read())
+    body = b"".join(b"<key>k%d</key>%s" % (n, odd) for n, odd in enumerate(ODD_VALUES[:-2]))
+    put("fuzz_plist_xml_oracle", "odd-values.plist",
+        b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n<key>score</key>'
+        b"<integer>1235</integer>\n" + body + b"<key>list</key><array><string>kept</string>" +
+        b"".join(ODD_VALUES[:-1]) + b"<real> 0.5 </real><integer> 0x1f </integer></array>\n<key>last</key>"
+        b"</dict>\n</plist>\n")
+    put("fuzz_plist_xml_oracle", "trailing-zeros.plist",
+        b"<plist><dict><key>score</key><integer>1235</integer></dict></plist>\n" + b"\0" * 64)
+
+
 plists()
+oracle_plists()
 preferences()
 store_round_trip()
 compression()

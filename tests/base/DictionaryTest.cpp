@@ -658,7 +658,8 @@ TEST(Dictionary, ReadingAMissingOrDamagedFileGivesNullAndOneLogLine)
          "Basalt: property list /nonexistent/basalt/no-such.plist refused: No such file or directory\n"},
         {[&] { return CCDictionary::createWithContentsOfFile(damaged.c_str()); },
          "Basalt: property list " + damaged +
-             " refused: XML form: does not parse: Error=XML_ERROR_PARSING ErrorID=15 (0xf) Line number=1\n"},
+             " refused: XML form: not well-formed at line 1: an element not closed before the text ends, or a tag that "
+             "does not parse\n"},
         {[] { return CCDictionary::createWithContentsOfFile(nullptr); },
          "Basalt: CCDictionary::createWithContentsOfFile refused: the path is NULL\n"},
     };

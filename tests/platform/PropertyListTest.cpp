@@ -1079,10 +1079,10 @@ TEST(PropertyListXmlTest, GeneratedListsReadTheSameInEveryForm)
 }
 
 // A character reference tinyxml2 decodes to U+0000 would cut the text it
-// stands in: the whole list is refused. Where the reference is no
-// reference (CDATA, a comment, an attribute, an uppercase X) it reads as
-// what it is.
-TEST(PropertyListXmlTest, AReferenceToZeroRefusesTheListAndNothingIsReadCut)
+// stands in: the value holding it is dropped (a root value: the list, which
+// holds nothing else). Where the reference is no reference (CDATA, a
+// comment, an attribute, an uppercase X) it reads as what it is.
+TEST(PropertyListXmlTest, AReferenceToZeroDropsItsValueAndNothingIsReadCut)
 {
     struct Case
     {
@@ -1096,9 +1096,6 @@ TEST(PropertyListXmlTest, AReferenceToZeroRefusesTheListAndNothingIsReadCut)
         {"leading zeros", inPlist("<string>a&#00;b</string>"), nullptr},
         {"hexadecimal leading zeros", inPlist("<string>a&#x0000;b</string>"), nullptr},
         {"a hexadecimal value wrapping to zero", inPlist("<string>a&#x100000000;b</string>"), nullptr},
-        {"in a key", inPlist("<dict><key>k&#0;</key><string>v</string></dict>"), nullptr},
-        {"in a string in an array", inPlist("<array><array><string>ok</string><string>&#0;</string></array></array>"),
-         nullptr},
         {"at the end of the text", inPlist("<string>a&#0;</string>"), nullptr},
         {"a raw zero byte", std::string(inPlist("<string>a")) + '\0' + "b</string></plist>", nullptr},
         {"inside CDATA it is text", inPlist("<string><![CDATA[a&#0;b]]></string>"), "a&#0;b"},
@@ -1121,6 +1118,25 @@ TEST(PropertyListXmlTest, AReferenceToZeroRefusesTheListAndNothingIsReadCut)
             ASSERT_NE(nullptr, root) << why;
             EXPECT_EQ(c.string, ccPropertyListString(root));
         }
+        plist_free(root);
+    }
+    // Below the root, the value alone goes, with a note of it.
+    const std::pair<std::string, const char*> nested[] = {
+        {inPlist("<dict><key>k&#0;</key><string>v</string><key>ok</key><string>kept</string></dict>"), ""},
+        {inPlist("<dict><key>ok</key><array><string>kept</string><string>&#0;</string></array></dict>"), "ok[1]"},
+    };
+    for (const auto& [text, path] : nested) {
+        SCOPED_TRACE(text);
+        CCPropertyListDrops drops;
+        plist_t root = ccPropertyListFromMemory(text.data(), text.size(), nullptr, nullptr, &drops);
+        ASSERT_NE(nullptr, root);
+        plist_t ok = plist_dict_get_item(root, "ok");
+        EXPECT_EQ("kept",
+                  ccPropertyListString(plist_get_node_type(ok) == PLIST_ARRAY ? plist_array_get_item(ok, 0) : ok));
+        EXPECT_EQ(1u, plist_dict_get_size(root));
+        ASSERT_EQ(1u, drops.count);
+        EXPECT_EQ(path, drops.first[0].path);
+        EXPECT_NE(std::string::npos, drops.first[0].reason.find("U+0000")) << drops.first[0].reason;
         plist_free(root);
     }
 }
@@ -1209,7 +1225,10 @@ TEST(PropertyListXmlTest, AReadKeepingSomeRootKeysKeepsThoseAlone)
     plist_t kept = ccPropertyListFromMemory(xml.data(), xml.size(), nullptr, keepsKeep);
     EXPECT_EQ(xmlOf(expected), xmlOf(kept));
     plist_free(kept);
-    EXPECT_EQ(nullptr, readList(xml));
+    // Read whole, the value that does not read is dropped alone.
+    kept = readList(xml);
+    EXPECT_EQ(xmlOf(whole), xmlOf(kept));
+    plist_free(kept);
 
     const std::string array = inPlist("<array><string>drop</string></array>");
     kept = ccPropertyListFromMemory(array.data(), array.size(), nullptr, keepsKeep);
@@ -1337,6 +1356,44 @@ XmlShape cutOthers(const std::string& text, std::string& kept, int depthLimit = 
     return ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble, depthLimit,
                                         kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements, entries,
                                         &kept);
+
+// The shapes of value the XML reader cannot map, each as it stands in the
+// file, and a word its note must hold.
+struct OddValue
+{
+    const char* what;
+    std::string xml;
+    const char* reasonHolds;
+};
+
+const std::vector<OddValue>& oddValues()
+{
+    static const std::vector<OddValue> odd = {
+        {"an integer with a fraction", "<integer>1.5</integer>", "whole number"},
+        {"an integer with an exponent", "<integer>1e3</integer>", "whole number"},
+        {"an integer with trailing text", "<integer>12abc</integer>", "whole number"},
+        {"an integer of a lone minus", "<integer>-</integer>", "whole number"},
+        {"an integer of a lone plus", "<integer>+</integer>", "whole number"},
+        {"an integer past 64 bits", "<integer>18446744073709551616</integer>", "whole number"},
+        {"an integer under the signed range", "<integer>-9223372036854775809</integer>", "whole number"},
+        {"an octal integer with an 8", "<integer>08</integer>", "whole number"},
+        {"a real with a comma", "<real>1,5</real>", "no number"},
+        {"a real with a suffix", "<real>1.5f</real>", "no number"},
+        {"a date with a time zone", "<date>2014-05-01T10:00:00+02:00</date>", "date"},
+        {"a date alone", "<date>2014-05-01</date>", "date"},
+        {"a date with a space for T", "<date>2014-05-01 10:00:00Z</date>", "date"},
+        {"a date in lower case", "<date>2014-05-01t10:00:00z</date>", "date"},
+        {"an empty date", "<date></date>", "date"},
+        {"data not padded", "<data>AAE</data>", "base64"},
+        {"data of one character", "<data>A</data>", "base64"},
+        {"data padded inside", "<data>AA=A</data>", "base64"},
+        {"true holding text", "<true>x</true>", "<true>"},
+        {"false holding text", "<false>no</false>", "<false>"},
+        {"an unknown element", "<color>red</color>", "<color>"},
+        {"a string holding an element", "<string>a<b/>c</string>", "<b>"},
+        {"a string holding a reference to zero", "<string>a&#0;</string>", "U+0000"},
+    };
+    return odd;
 }
 
 }  // namespace
@@ -1517,5 +1574,204 @@ TEST(PropertyListXmlTest, TheCutIsLinearInTheTextWhateverItsShape)
         EXPECT_LE(decodedBytes, text.size());
         EXPECT_LE(keysAsked, c.keys + 1);
         EXPECT_LE(kept.size(), text.size());
+
+// A value the reader cannot map goes alone, in a dictionary or an array at
+// any depth: its neighbours are kept, and it is noted with its line, its
+// place and the reason. The library's XML reader read most of them (as
+// other values: 1 for "1.5", 1970 for a date alone, 10:00 UTC for 10:00
+// at +02:00), and a list holding one was refused whole.
+TEST(PropertyListXmlTest, AValueThatDoesNotMapIsDroppedAloneWithItsLine)
+{
+    for (const OddValue& odd : oddValues()) {
+        SCOPED_TRACE(odd.what);
+        // In the root dictionary, and in an array under a key.
+        const std::pair<std::string, std::string> places[] = {
+            {"<dict>\n<key>good</key><string>kept</string>\n<key>odd</key>" + odd.xml +
+                 "\n<key>after</key><integer>7</integer></dict>",
+             "odd"},
+            {"<dict>\n<key>good</key><string>kept</string>\n<key>list</key><array><integer>1</integer>" + odd.xml +
+                 "\n<integer>7</integer></array></dict>",
+             "list[1]"},
+        };
+        for (const auto& [body, path] : places) {
+            const std::string text = "<?xml version=\"1.0\"?>\n<plist>" + body + "</plist>\n";
+            CCPropertyListDrops drops;
+            std::string why;
+            plist_t root = ccPropertyListFromMemory(text.data(), text.size(), &why, nullptr, &drops);
+            ASSERT_NE(nullptr, root) << why;
+            EXPECT_EQ("kept", ccPropertyListString(plist_dict_get_item(root, "good")));
+            if (path == "odd") {
+                EXPECT_EQ(nullptr, plist_dict_get_item(root, "odd"));
+                EXPECT_NE(nullptr, plist_dict_get_item(root, "after"));
+            } else {
+                EXPECT_EQ(2u, plist_array_get_size(plist_dict_get_item(root, "list")));
+            }
+            ASSERT_EQ(1u, drops.count);
+            ASSERT_EQ(1u, drops.first.size());
+            EXPECT_EQ(path, drops.first[0].path);
+            EXPECT_EQ(4, drops.first[0].line);
+            EXPECT_NE(std::string::npos, drops.first[0].reason.find(odd.reasonHolds)) << drops.first[0].reason;
+            plist_free(root);
+        }
+    }
+}
+
+// What stands where no value may, or a key that lacks its value, goes
+// alone the same way; the first noted names where it stood.
+TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;  // inside <plist>
+        std::string expected;
+        std::string path;
+        const char* reasonHolds;
+    };
+    const std::string good = "<key>good</key><string>kept</string>";
+    const Case cases[] = {
+        {"a key with no value at the end", "<dict>" + good + "<key>odd</key></dict>", "<dict>" + good + "</dict>",
+         "odd", "no value"},
+        {"a key with no value before a key", "<dict><key>odd</key>" + good + "</dict>", "<dict>" + good + "</dict>",
+         "odd", "no value"},
+        {"a key holding an element", "<dict><key>o<b/>dd</key><integer>1</integer>" + good + "</dict>",
+         "<dict>" + good + "</dict>", "", "holding an element"},
+        {"a value where a key goes", "<dict><string>odd</string>" + good + "</dict>", "<dict>" + good + "</dict>", "",
+         "needs a <key>"},
+        {"text inside a dictionary", "<dict>odd" + good + "</dict>", "<dict>" + good + "</dict>", "", "text"},
+        {"text inside a nested array", "<dict>" + good + "<key>a</key><array>odd<true/></array></dict>",
+         "<dict>" + good + "<key>a</key><array><true/></array></dict>", "a", "text"},
+        {"a key in an array", "<array><string>kept</string><key>odd</key></array>",
+         "<array><string>kept</string></array>", "[1]", "<key>"},
+        {"a second value in <plist>", "<dict>" + good + "</dict><string>odd</string>", "<dict>" + good + "</dict>", "",
+         "beside the root value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = inPlist(c.body);
+        CCPropertyListDrops drops;
+        std::string why;
+        plist_t root = ccPropertyListFromMemory(text.data(), text.size(), &why, nullptr, &drops);
+        const std::string expectedText = inPlist(c.expected);
+        plist_t expected = readList(expectedText);
+        EXPECT_EQ(xmlOf(expected), xmlOf(root)) << why;
+        ASSERT_EQ(1u, drops.count);
+        EXPECT_EQ(c.path, drops.first[0].path);
+        EXPECT_NE(std::string::npos, drops.first[0].reason.find(c.reasonHolds)) << drops.first[0].reason;
+        plist_free(expected);
+        plist_free(root);
+    }
+}
+
+// A file's values left out are told in one line with the path, the first
+// named: a list of a hundred thousand odd values costs one note and one
+// line, not a hundred thousand.
+TEST_F(PropertyListTest, ValuesDroppedFromAFileAreToldInOneLine)
+{
+    const std::string one = dir.file("one.plist");
+    ASSERT_TRUE(basalt::test::writeText(
+        one,
+        inPlist("<dict>\n<key>good</key><string>kept</string>\n<key>odd\nkey</key><integer>1.5</integer></dict>")));
+    const std::string many = dir.file("many.plist");
+    ASSERT_TRUE(
+        basalt::test::writeText(many, inPlist("<array><string>kept</string>\n" +
+                                              basalt::test::repeated("<integer>x</integer>", 100000) + "</array>")));
+    CCDictionary* dict = nullptr;
+    std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { dict = files()->createCCDictionaryWithContentsOfFile(one); });
+    ASSERT_NE(nullptr, dict);
+    EXPECT_EQ(1u, dict->count());
+    dict->release();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Basalt: property list " + one +
+                  ": 1 value dropped: line 5, \"odd?key\": <integer> holding \"1.5\": no whole "
+                  "number within 64 bits; the rest read",
+              lines[0]);
+    CCArray* array = nullptr;
+    lines = basalt::test::loggedLines([&] { array = files()->createCCArrayWithContentsOfFile(many); });
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(1u, array->count());
+    array->release();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Basalt: property list " + many +
+                  ": 100000 values dropped, the first line 3, \"[1]\": <integer> holding \"x\": "
+                  "no whole number within 64 bits; the rest read",
+              lines[0]);
+}
+
+// Zeros and whitespace after the root element's end, as a file system may
+// leave a block of zeros after a crash, are read as absent; a zero byte
+// anywhere before them still refuses the list, never read cut.
+TEST(PropertyListXmlTest, ZerosAndWhitespaceAfterTheListAreRead)
+{
+    const std::string list = inPlist("<dict><key>score</key><integer>1235</integer></dict>");
+    const std::string zeros(4096, '\0');
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"4,096 zeros", list + zeros, true},
+        {"a line end and zeros", list + "\n" + zeros, true},
+        {"whitespace", list + "\n \t\r\n", true},
+        {"zeros and whitespace mixed", list + "\n" + zeros + " \n" + zeros, true},
+        {"one zero", list + std::string(1, '\0'), true},
+        {"a value alone, then zeros", "<integer>1235</integer>" + zeros, true},
+        {"a zero then a comment", list + std::string(1, '\0') + "<!-- c -->", false},
+        {"a zero in a value",
+         inPlist("<dict><key>score</key><integer>12") + std::string(1, '\0') + "35</integer></dict></plist>", false},
+        {"a zero before the list", std::string(1, '\0') + list, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        plist_t root = readList(c.text, &why);
+        if (c.read) {
+            ASSERT_NE(nullptr, root) << why;
+            plist_t score = plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, "score") : root;
+            uint64_t value = 0;
+            plist_get_uint_val(score, &value);
+            EXPECT_EQ(1235u, value);
+        } else {
+            EXPECT_EQ(nullptr, root);
+            EXPECT_NE(std::string::npos, why.find("zero byte")) << why;
+        }
+        plist_free(root);
+    }
+}
+
+// A text that is no XML document tinyxml2 reads is refused whole, its line
+// naming the reason and the line in this system's words, never the
+// parser's own dump. A missing </plist> and a processing instruction
+// inside the document are among them: the library's reader read both.
+TEST(PropertyListXmlTest, ATextThatDoesNotParseIsRefusedWithItsReasonAndLine)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"a missing </plist>", "<?xml version=\"1.0\"?>\n<plist>\n<dict>\n</dict>\n",
+         "not well-formed at line 2: an element not closed before the text ends"},
+        {"a processing instruction inside", "<plist>\n<dict>\n<?app x?>\n</dict></plist>",
+         "not well-formed at line 3: a processing instruction"},
+        {"an end tag naming another element", "<plist>\n<array>\n<string>a</strung>\n</array></plist>",
+         "not well-formed at line 3: an element whose end tag is missing or names another element"},
+        {"a comment not closed", "<plist>\n<array><!-- a\n</array></plist>",
+         "not well-formed at line 2: a comment not closed"},
+        {"an attribute named twice", "<plist>\n\n<array a='1' a='2'/></plist>",
+         "not well-formed at line 3: an attribute that does not parse, or one named twice"},
+        {"text after the list", "<plist><array/></plist>\n\ntext", "not well-formed at line 3: text outside"},
+        {"nothing", "  \n", "no element"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(nullptr, readList(c.text, &why));
+        EXPECT_EQ(0u, why.find(std::string("XML form: ") + c.reason)) << why;
+        EXPECT_EQ(std::string::npos, why.find("XML_ERROR")) << why;
     }
 }

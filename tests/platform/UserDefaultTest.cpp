@@ -2100,3 +2100,76 @@ TEST_F(UserDefaultTest, StoresThatOnceCrashedLoadCleanly)
         EXPECT_EQ(2, prefs()->getIntegerForKey("level", -1));
     }
 }
+
+// A store holding one value its reader cannot map beside the score: that
+// value goes alone, in one line naming its key and the file, the file as
+// read kept aside, and the score is kept at the first launch and the next
+// (the whole store was set aside, the score lost at the first launch). A
+// missing </plist> and a processing instruction inside are no XML document
+// tinyxml2 reads: such a store is kept aside whole, in a line giving the
+// reason and the line, unless the app's own values are read again alone.
+TEST_F(UserDefaultTest, AStoreHoldingAValueThatDoesNotMapKeepsTheScore)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>vorkeshkey</key>\n\t<integer>1235</integer>\n\t<key>other</key>\n\t";
+    const std::string tail = "\n</dict>\n</plist>\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool dropsOne;  // false: read whole
+        bool parses;
+    };
+    const Case cases[] = {
+        {"an integer with a fraction", head + "<integer>1.5</integer>" + tail, true, true},
+        {"an integer with an exponent", head + "<integer>1e3</integer>" + tail, true, true},
+        {"an integer with trailing text", head + "<integer>12abc</integer>" + tail, true, true},
+        {"an integer of a lone sign", head + "<integer>-</integer>" + tail, true, true},
+        {"an integer past 64 bits", head + "<integer>99999999999999999999</integer>" + tail, true, true},
+        {"a real with a comma", head + "<real>1,5</real>" + tail, true, true},
+        {"a date with a time zone", head + "<date>2014-05-01T10:00:00+02:00</date>" + tail, true, true},
+        {"data not padded", head + "<data>AAE</data>" + tail, true, true},
+        {"true holding text", head + "<true>x</true>" + tail, true, true},
+        {"a key with no value", head + tail, true, true},
+        {"4,096 zeros after the list", head + "<true/>" + tail + std::string(4096, '\0'), false, true},
+        {"a processing instruction inside", head + "<true/><?app x?>" + tail, false, false},
+        {"a missing </plist>", head + "<true/>\n</dict>\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::vector<unsigned char> bytes(c.text.begin(), c.text.end());
+        ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+        std::unique_ptr<CCPreferencesStoreLinux> store;
+        std::vector<std::string> lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        const int score = store->integerForKey("vorkeshkey", 0);
+        if (!c.parses && score != 1235) {
+            // Nothing of it lost on disk, and the reason in words.
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos, lines[0].find("not well-formed at line ")) << lines[0];
+            EXPECT_EQ(std::string::npos, lines[0].find("XML_ERROR")) << lines[0];
+            EXPECT_EQ(bytes, basalt::test::readBytes(damagedCopy()));
+            continue;
+        }
+        EXPECT_EQ(1235, score);
+        if (c.dropsOne) {
+            ASSERT_EQ(1u, lines.size());
+            // The value's line (the key's, when it has none).
+            const std::string line = c.text.find("</dict>") == head.size() + 1 ? "6" : "7";
+            EXPECT_NE(std::string::npos,
+                      lines[0].find(storePath() + ": 1 value dropped: line " + line + ", \"other\": "))
+                << lines[0];
+            EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+        } else if (c.parses) {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+        }
+        EXPECT_TRUE(store->setInteger("vorkeshkey", score + 1));
+        store.reset();
+        // The second launch reads what the first kept, without a word.
+        lines = basalt::test::loggedLines(
+            [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+        EXPECT_EQ(1236, store->integerForKey("vorkeshkey", 0));
+        EXPECT_TRUE(lines.empty()) << lines[0];
+    }
+}

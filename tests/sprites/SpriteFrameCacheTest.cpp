@@ -438,3 +438,35 @@ TEST_F(SpriteFrameCacheTest, SpriteFromSheetFrameDrawsIt)
     EXPECT_EQ(gl.readPixel(85, 100), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(gl.readPixel(115, 100), (Pixel{255, 255, 255, 255}));
 }
+
+// A sheet whose metadata holds a value its reader cannot map (a date with a
+// time zone, as some packers write the time a sheet was made) keeps every
+// frame: that value alone goes, in one line naming the file and the key.
+// The whole sheet was refused, and every frame lost.
+TEST_F(SpriteFrameCacheTest, AnOddValueInTheMetadataLosesNoFrame)
+{
+    const std::string frames =
+        "<key>frames</key><dict>"
+        "<key>a</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>sourceSize</key><string>{2,2}</string></dict>"
+        "<key>b</key><dict><key>frame</key><string>{{2,2},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>sourceSize</key><string>{2,2}</string></dict></dict>";
+    for (const std::string& odd : {std::string("<date>2014-05-01T10:00:00+02:00</date>"),
+                                   std::string("<date>2014-05-01</date>"), std::string("<integer>1.5</integer>")}) {
+        SCOPED_TRACE(odd);
+        writeText(scratchPath("dated.plist"), plist(frames +
+                                                    "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+                                                    "<key>textureFileName</key><string>sheet.png</string>"
+                                                    "<key>made</key>" +
+                                                    odd + "</dict>"));
+        const std::vector<std::string> lines = loggedLines([&] { cache->addSpriteFramesWithFile("dated.plist"); });
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(0u, lines[0].find("Basalt: property list " + scratchPath("dated.plist") +
+                                    ": 1 value dropped: line 3, \"metadata.made\": "))
+            << lines[0];
+        ASSERT_NE(nullptr, cache->spriteFrameByName("a"));
+        ASSERT_NE(nullptr, cache->spriteFrameByName("b"));
+        EXPECT_EQ(2.0f, cache->spriteFrameByName("b")->getRect().origin.x);
+        cache->removeSpriteFramesFromFile("dated.plist");
+    }
+}

@@ -786,8 +786,13 @@ plist_t plistFromCCObject(CCObject* object)
 
 }  // namespace
 
-plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason, RootKeyTest keepRootKey)
+plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason, RootKeyTest keepRootKey,
+                                 CCPropertyListDrops* drops)
 {
+    if (drops) {
+        drops->count = 0;
+        drops->first.clear();
+    }
     std::string why;
     plist_t root = nullptr;
     if (!data || length == 0) {
@@ -810,7 +815,7 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
             why = "binary form: " + why;
         }
     } else {
-        root = ccPropertyListFromXml(data, length, why, keepRootKey);
+        root = ccPropertyListFromXml(data, length, why, keepRootKey, drops);
         if (!root) {
             why = "XML form: " + why;
         }
@@ -843,9 +848,12 @@ plist_t ccPropertyListFromFile(const std::string& path)
         return nullptr;
     }
     std::string reason;
-    plist_t root = ccPropertyListFromMemory(data.data(), data.size(), &reason);
+    CCPropertyListDrops drops;
+    plist_t root = ccPropertyListFromMemory(data.data(), data.size(), &reason, nullptr, &drops);
     if (!root) {
         CCLog("property list %s refused: %s", path.c_str(), reason.c_str());
+    } else if (drops.count > 0) {
+        CCLog("property list %s: %s; the rest read", path.c_str(), ccPropertyListDropsText(drops).c_str());
     }
     return root;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "basalt/platform/files/linux/CCPropertyListXmlLinux.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
@@ -55,13 +56,21 @@ constexpr unsigned long long kPropertyListNodeBytes = 128;
 // before tinyxml2 reads it, so that a large file read for a few of its keys
 // costs one scan of its text and the tree of those keys' entries, and the
 // others' nesting, elements and damage refuse nothing. Any other root is
-// returned
-// whole.
+// returned whole.
+//
+// A value of the XML form that cannot be mapped (an element that is no
+// value, a number, date or data that does not read as its kind, a key
+// without a value) is left out alone and the rest read; with drops, they
+// are counted there and the first drops->keep of them noted with their
+// line, place and reason (ccPropertyListDropsText words a log line of
+// them). Only a text that is no XML document, or passes a bound, is
+// refused whole.
 plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* reason = nullptr,
-                                 bool (*keepRootKey)(const char* key) = nullptr);
+                                 bool (*keepRootKey)(const char* key) = nullptr, CCPropertyListDrops* drops = nullptr);
 
 // Reads and parses a whole file; NULL, after one log line with the path and
-// the reason, when it cannot be read or parsed.
+// the reason, when it cannot be read or parsed. Values left out of a file
+// read are told in one line with the path, the first of them named.
 plist_t ccPropertyListFromFile(const std::string& path);
 
 // The text of a string node, zero characters included; empty for any other

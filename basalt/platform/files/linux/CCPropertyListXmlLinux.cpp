@@ -215,66 +215,136 @@ bool named(const XMLElement* element, const char* name)
     return std::strcmp(element->Name(), name) == 0;
 }
 
-// Text that is not whitespace between the elements of a container (tinyxml2
-// drops whitespace alone).
-bool holdsText(const XMLElement* element)
+// At most `bytes` bytes of a text, "..." after it when cut.
+std::string cut(const char* text, size_t bytes)
 {
-    for (const XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-        if (child->ToText()) return true;
+    const size_t length = strnlen(text, bytes + 1);
+    return length > bytes ? std::string(text, bytes) + "..." : std::string(text, length);
+}
+
+// "<name>" for a line, a long name cut.
+std::string tagOf(const XMLElement* element)
+{
+    return "<" + cut(element->Name(), 64) + ">";
+}
+
+// Text that is not whitespace between the elements of a container (tinyxml2
+// drops whitespace alone): its first run.
+const XMLText* strayText(const XMLNode* container)
+{
+    for (const XMLNode* child = container->FirstChild(); child; child = child->NextSibling()) {
+        if (const XMLText* text = child->ToText()) return text;
     }
-    return false;
+    return nullptr;
+}
+
+// Why tinyxml2 found the text no XML document, in this system's words and
+// with the line it stopped on.
+std::string notParsed(const tinyxml2::XMLDocument& document)
+{
+    const char* what = "not an XML document";
+    switch (document.ErrorID()) {
+    case tinyxml2::XML_ERROR_PARSING_ELEMENT: what = "a tag that does not parse or does not end"; break;
+    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+        what = "an attribute that does not parse, or one named twice in its tag";
+        break;
+    case tinyxml2::XML_ERROR_PARSING_TEXT: what = "text outside the root element, or text no tag follows"; break;
+    case tinyxml2::XML_ERROR_PARSING_CDATA: what = "a CDATA section not closed by \"]]>\""; break;
+    case tinyxml2::XML_ERROR_PARSING_COMMENT: what = "a comment not closed by \"-->\""; break;
+    case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+        what = "a processing instruction (\"<?...?>\") after the start of the document, where the XML reader takes "
+               "none";
+        break;
+    case tinyxml2::XML_ERROR_PARSING_UNKNOWN: what = "markup beginning \"<!\" not closed by '>'"; break;
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT: return "no element";
+    case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+        what = "an element whose end tag is missing or names another element";
+        break;
+    case tinyxml2::XML_ERROR_PARSING:
+        what = "an element not closed before the text ends, or a tag that does not parse";
+        break;
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+        return "elements nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) + " levels (line " +
+               std::to_string(document.ErrorLineNum()) + ")";
+    default: break;
+    }
+    return "not well-formed at line " + std::to_string(document.ErrorLineNum()) + ": " + what;
+}
+
+std::string zeroReason()
+{
+    return "a character reference to U+0000, which no text may hold";
 }
 
 class Mapper
 {
 public:
-    explicit Mapper(bool (*keepRootKey)(const char*))
+    Mapper(bool (*keepRootKey)(const char*), CCPropertyListDrops* drops)
         : keepRootKey_(keepRootKey)
+        , drops_(drops)
     {
     }
 
-    // The value of the root element, or NULL with the reason.
+    // The value of the root element, or NULL with the reason when that
+    // value itself cannot be mapped (the list then holds nothing).
     plist_t map(const XMLElement* rootValue, std::string& reason)
     {
         plist_t root = nullptr;
-        if (!open(rootValue, root, reason)) return nullptr;
+        if (!open(rootValue, root, reason)) {
+            reason = "the root value dropped: " + reason;
+            return nullptr;
+        }
         // A container's children are mapped as they come, each attached to
-        // its parent at once, so that a failure frees what was built.
+        // its parent at once; one that cannot be mapped is noted and left
+        // out, its neighbours kept.
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
-            if (!frame.next) {
-                if (frame.key) {
-                    reason = "a key without a value";
-                    break;
-                }
+            const bool dict = plist_get_node_type(frame.node) == PLIST_DICT;
+            const XMLElement* element = frame.next;
+            if (!element) {
+                if (frame.key) keyWithoutValue(frame);
                 frames_.pop_back();
                 continue;
             }
-            const XMLElement* element = frame.next;
             frame.next = element->NextSiblingElement();
-            const bool dict = plist_get_node_type(frame.node) == PLIST_DICT;
-            if (dict && !frame.key) {
+            if (dict && (!frame.key || named(element, "key"))) {
                 if (!named(element, "key")) {
-                    reason = std::string("<") + element->Name() + "> where a dictionary needs a key";
-                    break;
+                    if (!quiet())
+                        note(element->GetLineNum(), false, tagOf(element) + " where the dictionary needs a <key>");
+                    continue;
                 }
+                // A key after a key: the first has no value.
+                if (frame.key) keyWithoutValue(frame);
+                frame.key = true;
+                frame.keyLine = element->GetLineNum();
                 frame.keyText.clear();
                 bool zero = false;
-                if (!elementText(element, frame.keyText, zero)) {
-                    reason = zero ? zeroReason() : "a key holding an element";
-                    break;
-                }
-                frame.key = true;
+                frame.keyRead = elementText(element, frame.keyText, zero);
+                if (!frame.keyRead) frame.keyText = zero ? zeroReason() : "an element";
                 continue;
             }
-            const bool skip = dict && keepRootKey_ && frames_.size() == 1 && !keepRootKey_(frame.keyText.c_str());
-            frame.key = false;
-            if (skip) continue;
-            plist_t child = nullptr;
+            if (dict) {
+                frame.key = false;
+                if (!frame.keyRead) {
+                    if (!quiet()) {
+                        note(frame.keyLine, false,
+                             "a <key> holding " + frame.keyText + ": the key and its value dropped");
+                    }
+                    continue;
+                }
+                if (quiet() && !keepRootKey_(frame.keyText.c_str())) continue;
+            } else {
+                ++frame.items;
+            }
+            plist_t parent = frame.node;
             // open() may add a frame: frame is not used past it.
             const std::string key = dict ? frame.keyText : std::string();
-            plist_t parent = frame.node;
-            if (!open(element, child, reason)) break;
+            plist_t child = nullptr;
+            std::string why;
+            if (!open(element, child, why)) {
+                note(element->GetLineNum(), true, why);
+                continue;
+            }
             if (dict) {
                 // A key named twice keeps its first place and its last value,
                 // as the library's dictionaries do.
@@ -283,11 +353,29 @@ public:
                 plist_array_append_item(parent, child);
             }
         }
-        if (!frames_.empty() || !reason.empty()) {
-            plist_free(root);
-            return nullptr;
-        }
         return root;
+    }
+
+    // Notes a value left out: at the container on top of the stack, or
+    // (child) at its element last taken.
+    void note(int line, bool child, const std::string& reason)
+    {
+        if (!drops_) return;
+        ++drops_->count;
+        if (drops_->first.size() >= drops_->keep) return;
+        CCPropertyListDrop drop;
+        drop.line = line;
+        for (size_t i = 0; i + (child ? 0 : 1) < frames_.size(); ++i) {
+            const Frame& holder = frames_[i];
+            if (plist_get_node_type(holder.node) == PLIST_DICT) {
+                if (!drop.path.empty()) drop.path += '.';
+                drop.path += cut(holder.keyText.c_str(), kPropertyListPathKeyBytes);
+            } else {
+                drop.path += "[" + std::to_string(holder.items - 1) + "]";
+            }
+        }
+        drop.reason = reason;
+        drops_->first.push_back(std::move(drop));
     }
 
 private:
@@ -295,65 +383,115 @@ private:
     {
         plist_t node;
         const XMLElement* next;  // the next child element to map
-        bool key;                // keyText waits for its value
+        bool key = false;        // keyText waits for its value
+        bool keyRead = true;     // false: the key held what no key may (keyText says what)
+        int keyLine = 0;
+        size_t items = 0;  // an array's elements taken so far
         std::string keyText;
     };
 
-    static std::string zeroReason() { return "a character reference to U+0000, which no text may hold"; }
+    // The entries of a root dictionary read with a root-key filter are
+    // looked at only for the keys kept: nothing else of them is noted.
+    bool quiet() const
+    {
+        return keepRootKey_ && frames_.size() == 1 && plist_get_node_type(frames_[0].node) == PLIST_DICT;
+    }
+
+    void keyWithoutValue(Frame& frame)
+    {
+        frame.key = false;
+        if (quiet() && (!frame.keyRead || !keepRootKey_(frame.keyText.c_str()))) return;
+        // The key read is the last step of the path, as a value's is.
+        note(frame.keyLine, frame.keyRead,
+             frame.keyRead ? std::string("a <key> with no value after it")
+                           : "a <key> holding " + frame.keyText + ", with no value after it");
+    }
 
     // The value of one element; a container's children follow on the stack.
-    bool open(const XMLElement* element, plist_t& node, std::string& reason)
+    // False, with the reason, for an element that is no value or does not
+    // read as its kind.
+    bool open(const XMLElement* element, plist_t& node, std::string& why)
     {
         const bool array = named(element, "array");
         if (array || named(element, "dict")) {
-            if (holdsText(element)) {
-                reason = std::string("text inside <") + element->Name() + ">";
-                return false;
-            }
             node = array ? plist_new_array() : plist_new_dict();
-            frames_.push_back({node, element->FirstChildElement(), false, std::string()});
+            frames_.push_back({node, element->FirstChildElement(), false, true, 0, 0, std::string()});
+            if (const XMLText* stray = strayText(element)) {
+                if (!quiet()) {
+                    note(stray->GetLineNum(), false,
+                         "text \"" + cut(stray->Value(), 40) + "\" inside " + tagOf(element) +
+                             ", which holds values alone");
+                }
+            }
             return true;
         }
         std::string text;
         bool zero = false;
         if (!elementText(element, text, zero)) {
-            reason = zero ? zeroReason() : std::string("an element inside <") + element->Name() + ">";
+            why = zero ? zeroReason() : tagOf(element) + " holding " + tagOf(element->FirstChildElement());
             return false;
         }
+        const char* kind = nullptr;
         if (named(element, "string")) {
             node = plist_new_string(text.c_str());
         } else if (named(element, "integer")) {
             node = integerNode(text);
+            kind = "no whole number within 64 bits";
         } else if (named(element, "real")) {
             node = realNode(text);
+            kind = "no number";
         } else if (named(element, "true") || named(element, "false")) {
             node = trimmed(text).empty() ? plist_new_bool(named(element, "true")) : nullptr;
+            kind = "holds text where it holds none";
         } else if (named(element, "date")) {
             node = dateNode(text);
+            kind = "no date of the form YYYY-MM-DDTHH:MM:SSZ";
         } else if (named(element, "data")) {
             node = dataNode(text);
+            kind = "no base64 padded to groups of four";
         } else {
-            reason = std::string("<") + element->Name() + "> is no property-list value";
+            why = tagOf(element) + " is no property-list value";
             return false;
         }
         if (!node) {
-            reason = std::string("<") + element->Name() + "> holding \"" + text.substr(0, 40) + "\"";
+            why = tagOf(element) + " holding \"" + cut(text.c_str(), 40) + "\": " + kind;
             return false;
         }
         return true;
     }
 
     bool (*keepRootKey_)(const char*);
+    CCPropertyListDrops* drops_;
     std::vector<Frame> frames_;
 };
 
 }  // namespace
 
-plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reason,
-                              bool (*keepRootKey)(const char* key))
+std::string ccPropertyListDropsText(const CCPropertyListDrops& drops)
 {
-    // tinyxml2 reads the text up to its first zero byte: a zero in a value
-    // would cut it, and after the document it hides nothing worth reading.
+    std::string line = std::to_string(drops.count) + (drops.count == 1 ? " value dropped" : " values dropped");
+    if (!drops.first.empty()) {
+        const CCPropertyListDrop& first = drops.first.front();
+        line += drops.count == 1 ? ": " : ", the first ";
+        line += "line " + std::to_string(first.line) + ", ";
+        line += first.path.empty() ? std::string("at the top") : "\"" + first.path + "\"";
+        line += ": " + first.reason;
+    }
+    // A key or a text may hold line ends: the note stays one line.
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return line;
+}
+
+plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reason,
+                              bool (*keepRootKey)(const char* key), CCPropertyListDrops* drops)
+{
+    // A file may end in zeros a file system left after it (a block after a
+    // crash) and in whitespace: no part of the document, read as if absent.
+    // tinyxml2 reads the text up to its first zero byte: any other zero
+    // would cut a value, or hide what follows it.
+    while (length > 0 && (data[length - 1] == '\0' || isXmlSpace(data[length - 1]))) --length;
     if (std::memchr(data, '\0', length)) {
         reason = "a zero byte in the text";
         return nullptr;
@@ -380,33 +518,46 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
     }
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(data, length) != tinyxml2::XML_SUCCESS) {
-        reason = document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED
-                     ? "elements nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) + " levels"
-                     : std::string("does not parse: ") + document.ErrorStr();
+        reason = notParsed(document);
         return nullptr;
     }
     // One element at the top, <plist> around one value or the value alone.
-    const XMLElement* top = nullptr;
-    for (const XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
-        if (node->ToText() || (node->ToElement() && top)) {
-            reason = "more than one element at the top";
-            return nullptr;
-        }
-        if (!top) top = node->ToElement();
-    }
+    // What stands beside that value is noted and left out.
+    const XMLElement* top = document.FirstChildElement();
     if (!top) {
-        reason = "no value";
+        // tinyxml2 stops reading at an end tag that closes nothing.
+        reason = "no value: no element, or an end tag before the first";
         return nullptr;
     }
     const XMLElement* value = top;
     if (named(top, "plist")) {
         value = top->FirstChildElement();
-        if (!value || holdsText(top) || value->NextSiblingElement()) {
-            reason = value ? "<plist> holding more than one value" : "<plist> holding no value";
+        if (!value) {
+            reason = "<plist> holding no value";
             return nullptr;
         }
     }
-    return Mapper(keepRootKey).map(value, reason);
+    Mapper mapper(keepRootKey, drops);
+    plist_t root = mapper.map(value, reason);
+    if (!root) {
+        return nullptr;
+    }
+    std::vector<const XMLNode*> beside;
+    for (const XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node != top && (node->ToElement() || node->ToText())) beside.push_back(node);
+    }
+    if (value != top) {
+        for (const XMLNode* node = top->FirstChild(); node; node = node->NextSibling()) {
+            if (node != value && (node->ToElement() || node->ToText())) beside.push_back(node);
+        }
+    }
+    for (const XMLNode* node : beside) {
+        const XMLElement* element = node->ToElement();
+        mapper.note(node->GetLineNum(), false,
+                    element ? tagOf(element) + " beside the root value, which a list holds one of"
+                            : "text \"" + cut(node->Value(), 40) + "\" beside the root value");
+    }
+    return root;
 }
 
 }  // namespace basalt

@@ -484,7 +484,8 @@ void CCPreferencesStoreLinux::load()
         const size_t fileSize = bytes.size();
         const bool past = fileSize > m_bound;
         const CCOwnKeyTest own = m_isOwnKey ? m_isOwnKey : &noKey;
-        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason, past ? own : nullptr);
+        CCPropertyListDrops drops;
+        plist_t parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &reason, past ? own : nullptr, &drops);
         // A file refused whole, in either form, is read again for the app's
         // own values alone, which the parse then reads without the rest:
         // the score is kept from a binary file whose other keys share one
@@ -495,7 +496,9 @@ void CCPreferencesStoreLinux::load()
         std::string ownAloneWhy;
         if (!parsed && !past && m_isOwnKey) {
             std::string again;
-            parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &again, own);
+            // What the refused read noted is no value of the store's.
+            drops = CCPropertyListDrops();
+            parsed = ccPropertyListFromMemory(bytes.data(), bytes.size(), &again, own, &drops);
             if (parsed && plist_get_node_type(parsed) == PLIST_DICT && plist_dict_get_size(parsed) > 0) {
                 ownAloneWhy = reason;
             } else {
@@ -506,6 +509,9 @@ void CCPreferencesStoreLinux::load()
         // The file's bytes go before the store is made of what was read.
         std::string().swap(bytes);
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
+            if (drops.count > 0) {
+                valuesDropped(drops, past);
+            }
             keepEntriesOf(parsed, fileSize, ownAloneWhy);
         } else {
             plist_free(parsed);
@@ -528,6 +534,20 @@ void CCPreferencesStoreLinux::load()
     if (!m_root) {
         m_root = plist_new_dict();
     }
+}
+
+void CCPreferencesStoreLinux::valuesDropped(const CCPropertyListDrops& drops, bool past)
+{
+    // Values the reader could not map went alone: the store is written
+    // without them, and the file as read kept beside it (a file past the
+    // bound is kept so by the read of the app's own values).
+    std::string kept = "kept as " + m_keptAside;
+    if (m_keptAside.empty() && !past) {
+        keepAside(Aside::Refused, kept);
+    }
+    CCLog("preferences: %s: %s; the rest kept, and the file as read %s", m_path.c_str(),
+          ccPropertyListDropsText(drops).c_str(), past ? "kept beside it" : kept.c_str());
+    m_dirty = true;
 }
 
 void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize, const std::string& ownAloneWhy)

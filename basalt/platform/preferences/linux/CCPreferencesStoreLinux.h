@@ -43,6 +43,8 @@
 
 namespace basalt {
 
+struct CCPropertyListDrops;
+
 class CCPreferencesStoreLinux : public CCPreferencesStore
 {
 public:
@@ -129,6 +131,10 @@ private:
     // whole could not be (ownAloneWhy: why not); the file as read kept
     // aside when anything is given up.
     void keepEntriesOf(plist_t parsed, size_t fileSize, const std::string& ownAloneWhy);
+    // Says in one line the values the read left out (the first named), and
+    // keeps the file as read aside (a file past the bound: by the read of
+    // the app's own values); the store is written without them.
+    void valuesDropped(const CCPropertyListDrops& drops, bool past);
     void setAside(const std::string& reason);
     // The name for a new copy of that kind: the first free one, or, with
     // every one taken, the last once the oldest copy is dropped (its name in
