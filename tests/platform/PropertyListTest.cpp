@@ -1356,44 +1356,6 @@ XmlShape cutOthers(const std::string& text, std::string& kept, int depthLimit = 
     return ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble, depthLimit,
                                         kMaxXmlAttributesPerElement, kMaxXmlAttributes, kMaxXmlElements, entries,
                                         &kept);
-
-// The shapes of value the XML reader cannot map, each as it stands in the
-// file, and a word its note must hold.
-struct OddValue
-{
-    const char* what;
-    std::string xml;
-    const char* reasonHolds;
-};
-
-const std::vector<OddValue>& oddValues()
-{
-    static const std::vector<OddValue> odd = {
-        {"an integer with a fraction", "<integer>1.5</integer>", "whole number"},
-        {"an integer with an exponent", "<integer>1e3</integer>", "whole number"},
-        {"an integer with trailing text", "<integer>12abc</integer>", "whole number"},
-        {"an integer of a lone minus", "<integer>-</integer>", "whole number"},
-        {"an integer of a lone plus", "<integer>+</integer>", "whole number"},
-        {"an integer past 64 bits", "<integer>18446744073709551616</integer>", "whole number"},
-        {"an integer under the signed range", "<integer>-9223372036854775809</integer>", "whole number"},
-        {"an octal integer with an 8", "<integer>08</integer>", "whole number"},
-        {"a real with a comma", "<real>1,5</real>", "no number"},
-        {"a real with a suffix", "<real>1.5f</real>", "no number"},
-        {"a date with a time zone", "<date>2014-05-01T10:00:00+02:00</date>", "date"},
-        {"a date alone", "<date>2014-05-01</date>", "date"},
-        {"a date with a space for T", "<date>2014-05-01 10:00:00Z</date>", "date"},
-        {"a date in lower case", "<date>2014-05-01t10:00:00z</date>", "date"},
-        {"an empty date", "<date></date>", "date"},
-        {"data not padded", "<data>AAE</data>", "base64"},
-        {"data of one character", "<data>A</data>", "base64"},
-        {"data padded inside", "<data>AA=A</data>", "base64"},
-        {"true holding text", "<true>x</true>", "<true>"},
-        {"false holding text", "<false>no</false>", "<false>"},
-        {"an unknown element", "<color>red</color>", "<color>"},
-        {"a string holding an element", "<string>a<b/>c</string>", "<b>"},
-        {"a string holding a reference to zero", "<string>a&#0;</string>", "U+0000"},
-    };
-    return odd;
 }
 
 }  // namespace
@@ -1574,6 +1536,51 @@ TEST(PropertyListXmlTest, TheCutIsLinearInTheTextWhateverItsShape)
         EXPECT_LE(decodedBytes, text.size());
         EXPECT_LE(keysAsked, c.keys + 1);
         EXPECT_LE(kept.size(), text.size());
+    }
+}
+
+namespace {
+
+// The shapes of value the XML reader cannot map, each as it stands in the
+// file, and a word its note must hold.
+struct OddValue
+{
+    const char* what;
+    std::string xml;
+    const char* reasonHolds;
+};
+
+const std::vector<OddValue>& oddValues()
+{
+    static const std::vector<OddValue> odd = {
+        {"an integer with a fraction", "<integer>1.5</integer>", "whole number"},
+        {"an integer with an exponent", "<integer>1e3</integer>", "whole number"},
+        {"an integer with trailing text", "<integer>12abc</integer>", "whole number"},
+        {"an integer of a lone minus", "<integer>-</integer>", "whole number"},
+        {"an integer of a lone plus", "<integer>+</integer>", "whole number"},
+        {"an integer past 64 bits", "<integer>18446744073709551616</integer>", "whole number"},
+        {"an integer under the signed range", "<integer>-9223372036854775809</integer>", "whole number"},
+        {"an octal integer with an 8", "<integer>08</integer>", "whole number"},
+        {"a real with a comma", "<real>1,5</real>", "no number"},
+        {"a real with a suffix", "<real>1.5f</real>", "no number"},
+        {"a date with a time zone", "<date>2014-05-01T10:00:00+02:00</date>", "date"},
+        {"a date alone", "<date>2014-05-01</date>", "date"},
+        {"a date with a space for T", "<date>2014-05-01 10:00:00Z</date>", "date"},
+        {"a date in lower case", "<date>2014-05-01t10:00:00z</date>", "date"},
+        {"an empty date", "<date></date>", "date"},
+        {"data not padded", "<data>AAE</data>", "base64"},
+        {"data of one character", "<data>A</data>", "base64"},
+        {"data padded inside", "<data>AA=A</data>", "base64"},
+        {"true holding text", "<true>x</true>", "<true>"},
+        {"false holding text", "<false>no</false>", "<false>"},
+        {"an unknown element", "<color>red</color>", "<color>"},
+        {"a string holding an element", "<string>a<b/>c</string>", "<b>"},
+        {"a string holding a reference to zero", "<string>a&#0;</string>", "U+0000"},
+    };
+    return odd;
+}
+
+}  // namespace
 
 // A value the reader cannot map goes alone, in a dictionary or an array at
 // any depth: its neighbours are kept, and it is noted with its line, its

@@ -1147,9 +1147,9 @@ TEST_F(UserDefaultTest, ABinaryStoreDamagedUnderAnotherKeyKeepsTheAppsOwn)
 
 // An XML store refused whole was set aside with the score, where a binary
 // one is read again for the app's own values: another key's value nested
-// 150 deep (past tinyxml2's depth), another value damaged (not well-formed,
-// or none of its kind), and past the element count (132,000 booleans,
-// 3.9 MB, within a bound that large or past the program's bound, where
+// 150 deep (past tinyxml2's depth), another value not well-formed, and
+// past the element count (132,000 booleans, 3.9 MB, within a bound that
+// large or past the program's bound, where
 // the read for the app's keys counted the whole text too). Read for the
 // app's keys, the others' entries are cut before tinyxml2 sees them: the
 // score is kept at the first launch in one line, the file as read kept
@@ -1191,8 +1191,6 @@ TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
          kBound, "could not be read whole"},
         {"another value not well-formed",
          head + "\t<key>other</key>\n\t<array><string>a</strin></array>\n" + score + tail, kBound,
-         "could not be read whole"},
-        {"another value none of its kind", head + "\t<key>other</key><integer>x12</integer>\n" + score + tail, kBound,
          "could not be read whole"},
         {"keys spelled with comments, CDATA and references",
          head + "\t<key>oth<!-- vorkeshkey -->er</key>\n\t" + deep + "\n<key><![CDATA[vorkeshkey]]>x</key>" + deep +
