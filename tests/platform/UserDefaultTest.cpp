@@ -2099,6 +2099,32 @@ TEST_F(UserDefaultTest, StoresThatOnceCrashedLoadCleanly)
     }
 }
 
+// A file read again for the app's own values that also holds an own value
+// the reader drops is one file given up: it is kept aside once, whatever
+// the store gave up of it and for whichever reasons.
+TEST_F(UserDefaultTest, AFileReadAgainWithAValueDroppedIsKeptAsideOnce)
+{
+    const std::string deep = basalt::test::repeated("<array>", 150) + "<true/>" +
+                             basalt::test::repeated("</array>", 150);
+    const std::string text =
+        "<plist>\n<dict>\n<key>other</key>" + deep +
+        "\n<key>vorkeshkey</key><integer>1235</integer>\n<key>hasrate100</key><integer>1.5</integer>"
+        "\n</dict>\n</plist>\n";
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
+    std::unique_ptr<CCPreferencesStoreLinux> store;
+    const std::vector<std::string> lines = basalt::test::loggedLines(
+        [&] { store.reset(new CCPreferencesStoreLinux(storePath(), kBound, &ownKey)); });
+    EXPECT_EQ(1235, store->integerForKey("vorkeshkey", 0));
+    EXPECT_FALSE(store->hasKey("hasrate100"));
+    EXPECT_FALSE(store->hasKey("other"));
+    EXPECT_EQ(std::vector<std::string>{refusedCopy()}, CCPreferencesStoreLinux::asideCopies(storePath()));
+    EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+    for (const std::string& line : lines) {
+        EXPECT_NE(std::string::npos, line.find(refusedCopy())) << line;
+    }
+}
+
 // A store holding one value its reader cannot map beside the score: that
 // value goes alone, in one line naming its key and the file, the file as
 // read kept aside, and the score is kept at the first launch and the next

@@ -559,9 +559,11 @@ void CCPreferencesStoreLinux::keepEntriesOf(plist_t parsed, size_t fileSize, con
     m_root = keptEntries(parsed, ownAlone ? onlyOwn : nullptr, zeroKeys);
     if (ownAlone || !zeroKeys.empty()) {
         // The file as read stays beside the store, which is written at once
-        // without what it gave up.
-        std::string kept;
-        keepAside(Aside::Refused, kept);
+        // without what it gave up: once, though values went as it was read.
+        std::string kept = "kept as " + m_keptAside;
+        if (m_keptAside.empty()) {
+            keepAside(Aside::Refused, kept);
+        }
         if (past) {
             CCLog("preferences: %s takes %zu bytes, past the %zu bytes the store reads: the values not the app's "
                   "given up, the app's own %u kept, and the file as read %s",
