@@ -1169,7 +1169,7 @@ TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
     // As plistlib writes a store of booleans.
     const auto booleans = [](size_t count) {
         std::string entries;
-        char key[16];
+        char key[24];
         for (size_t i = 0; i < count; ++i) {
             std::snprintf(key, sizeof key, "b%06zu", i);
             entries += std::string("\t<key>") + key + "</key>\n\t<" + (i % 2 ? "false" : "true") + "/>\n";
