@@ -258,6 +258,14 @@ private:
     int elementsLeft_ = 0;
 };
 
+// The '/' of an end tag (from just past its '<'), or null for another tag:
+// the document parser skips whitespace before it, so "< /x>" closes x.
+const char* endTagSlash(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p)) ++p;
+    return p < end && *p == '/' ? p : nullptr;
+}
+
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
                    size_t attributesLimit, size_t elementsLimit, size_t nodesLimit, const XmlUnreadContent* unread,
                    std::string* kept, RootEntryScan* entries = nullptr)
@@ -336,7 +344,8 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             // other "<!" at its first '>', quotes or not.
             p = *p == '?' ? pastText(p + 1, end, "?>") : pastText(p + 1, end, ">");
             if (!cutDepth && countNode(&shape.comments)) return shape;
-        } else if (p < end && *p == '/') {
+        } else if (const char* slash = endTagSlash(p, end)) {
+            p = slash;
             // The document parser reads an end tag as it reads a start tag:
             // it parses the attributes, checking each name against those
             // before it, before it drops them, and keeps "</x/>" as an empty

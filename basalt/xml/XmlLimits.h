@@ -66,7 +66,8 @@ struct XmlShape
 // Scans the text the way the parser reads it: comments, CDATA sections,
 // processing instructions and the document type (with its internal subset)
 // are skipped, a start tag not ending in "/>" opens a level and an end tag
-// closes one. Elements of every kind count, empty ones too. The document
+// closes one (whitespace may stand between its '<' and its '/', as the
+// parser skips it there: "< /x>" closes x). Elements of every kind count, empty ones too. The document
 // parser (XmlQuotes::SingleOrDouble) reads an end tag as it reads a start
 // tag: it parses the attributes, each name checked against those before
 // it, before it drops them, and keeps "</x/>" as an empty element. So an

@@ -1454,6 +1454,9 @@ TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
         {"a reference to U+0000", "<key>drop</key><string>&#0;</string>", true},
         {"text where a value is due", "<key>drop</key>text<true/>", true},
         {"the empty key", "<key/><array><x></y></array>", true},
+        // tinyxml2 skips whitespace between '<' and the '/' of an end tag.
+        {"end tags with whitespace before their '/'", "<key>drop</key><array><array/>< /array>\n<true/>", true},
+        {"end tags with a line break before their '/'", "<key>drop</key><dict><key>k</key><true/><\n/dict>", true},
         {"a key holding an element", "<key>drop<b/></key><array><x></y></array>", false},
         {"a key refused by the reader", "<key>drop&#0;</key><array><x></y></array>", false},
         {"a value where a key is due", "<true/>" + repeated("<array>", 150) + repeated("</array>", 150), false},
@@ -1652,6 +1655,16 @@ TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
          "<array><string>kept</string></array>", "[1]", "<key>"},
         {"a second value in <plist>", "<dict>" + good + "</dict><string>odd</string>", "<dict>" + good + "</dict>", "",
          "beside the root value"},
+        // A key named twice is its last value: that one dropped, the key
+        // holds none, not the value named before it.
+        {"a key named twice, its last value dropped",
+         "<dict><key>odd</key><string>first</string>" + good + "<key>odd</key><real>1,5</real></dict>",
+         "<dict>" + good + "</dict>", "odd", "no number"},
+        {"a nested key named twice, its last value dropped",
+         "<dict>" + good +
+             "<key>d</key><dict><key>odd</key><integer>7</integer><key>n</key><true/><key>odd</key><date>x</date></"
+             "dict></dict>",
+         "<dict>" + good + "<key>d</key><dict><key>n</key><true/></dict></dict>", "d.odd", "date"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

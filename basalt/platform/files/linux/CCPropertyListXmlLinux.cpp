@@ -343,6 +343,11 @@ public:
             std::string why;
             if (!open(element, child, why)) {
                 note(element->GetLineNum(), true, why);
+                // A key named twice is its last value: that one dropped, the
+                // key holds none rather than a value named before it.
+                if (dict && plist_dict_get_item(parent, key.c_str())) {
+                    plist_dict_remove_item(parent, key.c_str());
+                }
                 continue;
             }
             if (dict) {
