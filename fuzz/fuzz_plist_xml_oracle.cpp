@@ -210,7 +210,8 @@ bool tinyxml2ReadsEveryElement(const char* text, size_t size)
 // Markup the two end at different places, so that each may take another
 // element for the root: a document type holding markup or an open quote
 // before its first '>' (an internal subset, or a type left open), which
-// tinyxml2 ends at that '>' and the library elsewhere.
+// tinyxml2 ends at that '>' and the library elsewhere, and an instruction
+// with an open quote before its first "?>".
 bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
 {
     const std::string all(text, size);
@@ -218,6 +219,16 @@ bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
         const size_t end = all.find('>', at);
         if (end == std::string::npos || all.find('<', at + 1) < end) return true;
         // A quote open at that '>': the library reads on to its end.
+        const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
+        if (quotes('"') % 2 || quotes('\'') % 2) return true;
+    }
+    // An instruction with a quote open at its first "?>" (an XML
+    // declaration `version="1="1.0"`): tinyxml2 ends it there, the library
+    // reads quoted values and ends it at a later "?>", past elements that
+    // tinyxml2 reads.
+    for (size_t at = all.find("<?"); at != std::string::npos; at = all.find("<?", at + 2)) {
+        const size_t end = all.find("?>", at + 2);
+        if (end == std::string::npos) break;
         const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
         if (quotes('"') % 2 || quotes('\'') % 2) return true;
     }

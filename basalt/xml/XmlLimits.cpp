@@ -176,12 +176,17 @@ public:
             return false;
         }
         if (depth > level_) return false;
+        const bool isKey = namesElement(p, close, entries_.key);
         if (!keyNext_) {
-            keyNext_ = true;  // the value of a key kept
+            // The value of a key kept. A key there is the next key to the
+            // reader, the kept one holding no value: it stays whatever its
+            // name (cut, it would leave what follows it to stand as the
+            // kept key's value), and its own value comes next.
+            keyNext_ = !isKey;
             return false;
         }
         std::string key;
-        if (!namesElement(p, close, entries_.key)) {
+        if (!isKey) {
             // The reader refuses this dictionary: nothing more is cut.
             done_ = true;
             return false;
@@ -197,6 +202,15 @@ public:
 
     // One of a cut entry's elements ends: true when it was the value.
     bool entryEndsWith() { return --elementsLeft_ == 0; }
+
+    // A start tag (from just past its '<') at the entries' depth in a cut
+    // entry: true when it is a key where the entry's value goes. The
+    // reader takes it for the next key, the cut one holding no value, so
+    // the cut ends before it.
+    bool keyEndsCut(const char* p, const char* close) const
+    {
+        return elementsLeft_ == 1 && namesElement(p, close, entries_.key);
+    }
 
     // The dictionary ends in a cut entry, before its value.
     void endsUnpaired() { done_ = true; }
@@ -374,6 +388,10 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             size_t attributes = 0;
             const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+            if (cutDepth && entries && depth + 1 == cutDepth && entries->keyEndsCut(p, close)) {
+                keepUpTo(&copied, cutFrom, tag, kept);
+                cutDepth = 0;
+            }
             if (cutDepth) {
                 // In cut content: only its end is looked for.
                 p = close;

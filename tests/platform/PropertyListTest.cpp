@@ -1367,8 +1367,62 @@ XmlShape cutOthers(const std::string& text, std::string& kept, int depthLimit = 
 // each form, attributes, spaces alone), inner dictionaries naming the
 // root's keys, keys named twice, with and without <plist>. What is cut
 // keeps its line breaks, and is never counted.
+namespace {
+
+// Read for the keys kept, the text gives its whole read without the others.
+void expectTheWholeReadWithoutTheOthers(const std::string& text)
+{
+    std::string why;
+    plist_t whole = ccPropertyListFromMemory(text.data(), text.size(), &why);
+    ASSERT_NE(nullptr, whole) << why;
+    plist_t expected = plist_new_dict();
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(whole, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(whole, it, &key, &value);
+        if (!value) break;
+        if (keptExactly(key)) plist_dict_set_item(expected, key, plist_copy(value));
+        std::free(key);
+    }
+    std::free(it);
+    plist_t some = ccPropertyListFromMemory(text.data(), text.size(), &why, &keptExactly);
+    EXPECT_EQ(xmlOf(expected), xmlOf(some)) << why;
+    plist_free(some);
+    plist_free(expected);
+    plist_free(whole);
+}
+
+}  // namespace
+
 TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
 {
+    // A key where a value goes is the next key to the reader, the one
+    // before it holding no value: kept or cut, either key, in each form.
+    for (const char* entries : {
+             "<key>drop1</key><key>keep1</key><true/>",
+             "<key>drop1</key>\n\t<key>keep1</key>\n\t<string>v</string>",
+             "<key>drop1</key><!-- c --><key>keep1</key><true/>",
+             "<key>drop1</key><key/><true/><key>keep1</key><true/>",
+             "<key/><key>keep1</key><true/>",
+             "<key>drop1</key><key>drop\n2</key><key>keep1</key><true/>",
+             "<key>drop1</key><key>keep1</key><key>keep3</key><false/>",
+             "<key>keep1</key><key>drop1</key><true/><key>keep3</key><false/>",
+             "<key>keep1</key><key>keep3</key><true/>",
+             "<key>keep1</key><key/><true/><key>keep3</key><false/>",
+             "<key>drop1</key><key>keep1</key>",
+             "<key>drop1</key><key>keep1</key><array><key>drop1</key></array>",
+             "<key>keep1</key><key>drop1</key><true/><false/><key>keep3</key><true/>",
+             "<key>keep1<b/></key><key>drop1</key><true/><false/><key>keep3</key><true/>",
+             "<key>keep1</key><key>drop1</key><key>drop\n2</key><true/><false/>",
+         }) {
+        for (const std::string& text :
+             {inPlist(std::string("<dict>") + entries + "</dict>"), std::string("<dict>") + entries + "</dict>"}) {
+            SCOPED_TRACE(text);
+            expectTheWholeReadWithoutTheOthers(text);
+        }
+    }
     const std::vector<std::string> keys = {"keep1",  "keep\n2", " keep3 ", "&keep4", "ke<ep5", "",       "drop1",
                                            "keep\r", "keep3",   "drop\n2", "<drop>", "keep 1", "dr op1", " "};
     size_t cutLists = 0;
@@ -1388,23 +1442,7 @@ TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
                                                dict + "\n</plist>\n"
                                          : "<!-- a list -->\n" + dict;
         SCOPED_TRACE(text);
-        std::string why;
-        plist_t whole = ccPropertyListFromMemory(text.data(), text.size(), &why);
-        ASSERT_NE(nullptr, whole) << why;
-        plist_t expected = plist_new_dict();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(whole, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(whole, it, &key, &value);
-            if (!value) break;
-            if (keptExactly(key)) plist_dict_set_item(expected, key, plist_copy(value));
-            std::free(key);
-        }
-        std::free(it);
-        plist_t some = ccPropertyListFromMemory(text.data(), text.size(), &why, &keptExactly);
-        EXPECT_EQ(xmlOf(expected), xmlOf(some)) << why;
+        expectTheWholeReadWithoutTheOthers(text);
         // The cut itself: the kept text counted as the whole count counts
         // it, its lines where they were.
         const XmlRootEntries cut{"plist", "dict", "key", &appendCounted, &keptExactly};
@@ -1421,9 +1459,6 @@ TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
             EXPECT_EQ(counted.depth, shape.depth);
             EXPECT_EQ(counted.attributes, shape.attributes);
         }
-        plist_free(some);
-        plist_free(expected);
-        plist_free(whole);
     }
     // Most lists had something to cut.
     EXPECT_GT(cutLists, 300u);
@@ -1628,6 +1663,26 @@ TEST(PropertyListXmlTest, AValueThatDoesNotMapIsDroppedAloneWithItsLine)
 
 // What stands where no value may, or a key that lacks its value, goes
 // alone the same way; the first noted names where it stood.
+// An instruction ends at its first "?>", a quote open there or not, as
+// tinyxml2 ends it: what follows is read, and a comment hides what it
+// holds however the quotes stand inside it.
+TEST(PropertyListXmlTest, AnInstructionEndsAtItsFirstEndWhateverItsQuotes)
+{
+    const std::string rest = "<plist><dict><key><!--</key></dict></plist>\n<?x \"?><plist><dict><key>b</key>"
+                             "<false/></dict></plist>\n-->a</key><true/></dict></plist>\n";
+    for (const char* declaration :
+         {"<?xml version=\"1=\"1.0\"?>\n", "<?xml version='1='1.0'?>\n", "<?xml version=\"1.0\"?>\n", ""}) {
+        const std::string text = declaration + rest;
+        SCOPED_TRACE(text);
+        std::string why;
+        plist_t read = ccPropertyListFromMemory(text.data(), text.size(), &why);
+        ASSERT_NE(nullptr, read) << why;
+        ASSERT_EQ(1u, plist_dict_get_size(read));
+        EXPECT_NE(nullptr, plist_dict_get_item(read, "a"));
+        plist_free(read);
+    }
+}
+
 TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
 {
     struct Case
