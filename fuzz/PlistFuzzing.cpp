@@ -145,14 +145,26 @@ void readPropertyList(const uint8_t* data, size_t size)
 
 namespace {
 
+// The XML libplist writes of a list, an empty dictionary always spelled
+// "<dict/>": the writer spells one whose entries were all taken out
+// "<dict>" and "</dict>" on lines of their own, the same value.
 std::string xmlOf(plist_t node)
 {
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(node, &xml, &length);
-    std::string text = xml ? std::string(xml, length) : std::string();
+    const std::string text = xml ? std::string(xml, length) : std::string();
     plist_to_xml_free(xml);
-    return text;
+    std::string spelled;
+    size_t from = 0;
+    for (size_t open; (open = text.find("<dict>", from)) != std::string::npos;) {
+        size_t past = open + 6;
+        while (past < text.size() && (text[past] == '\n' || text[past] == '\t')) ++past;
+        const bool empty = text.compare(past, 7, "</dict>") == 0;
+        spelled.append(text, from, open - from).append(empty ? "<dict/>" : "<dict>");
+        from = empty ? past + 7 : open + 6;
+    }
+    return spelled.append(text, from, std::string::npos);
 }
 
 bool keyStartsLow(const char* key)

@@ -42,14 +42,15 @@ std::string xmlOf(plist_t node)
 }
 
 // A text as tinyxml2 reads it where the library keeps it as written:
-// whitespace alone is no text, and "\r\n", "\n\r" and a lone "\r" are
-// line ends, read as "\n".
+// whitespace alone is no text (tinyxml2's whitespace: a vertical tab and a
+// form feed too), and "\r\n", "\n\r" and a lone "\r" are line ends, read
+// as "\n".
 std::string asTinyxmlReads(const char* text)
 {
     std::string read;
     bool blank = true;
     for (const char* p = text; *p; ++p) {
-        blank = blank && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r');
+        blank = blank && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f');
         if (*p == '\r' || (*p == '\n' && p[1] == '\r')) {
             read += '\n';
             if (p[1] == (*p == '\r' ? '\n' : '\r')) ++p;
