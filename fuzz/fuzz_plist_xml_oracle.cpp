@@ -213,6 +213,25 @@ bool tinyxml2ReadsEveryElement(const char* text, size_t size)
 // before its first '>' (an internal subset, or a type left open), which
 // tinyxml2 ends at that '>' and the library elsewhere, and an instruction
 // with an open quote before its first "?>".
+// A key or string whose text a comment or CDATA section splits: tinyxml2
+// drops each run of whitespace alone between them, the library keeps it,
+// so whitespace reads apart run by run, not over the whole text.
+bool holdsTextSplitByMarkup(const char* text, size_t size)
+{
+    const std::string all(text, size);
+    for (const char* tag : {"<key", "<string"}) {
+        for (size_t at = all.find(tag); at != std::string::npos; at = all.find(tag, at + 1)) {
+            const size_t close = all.find('>', at);
+            const size_t next = close == std::string::npos ? close : all.find('<', close);
+            if (next != std::string::npos &&
+                (all.compare(next, 4, "<!--") == 0 || all.compare(next, 9, "<![CDATA[") == 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
 {
     const std::string all(text, size);
@@ -261,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (expected && read && !holdsAStrayAmpersand(text, size)) {
         Oracle oracle(drops);
         if (!oracle.besideTheRoot() && tinyxml2ReadsEveryElement(text, size) &&
-            !holdsADocumentTypeWithMarkup(text, size)) {
+            !holdsADocumentTypeWithMarkup(text, size) && !holdsTextSplitByMarkup(text, size)) {
             oracle.compare(expected, read, std::string());
         }
     }
