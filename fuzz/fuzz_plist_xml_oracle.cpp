@@ -237,7 +237,8 @@ bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
     const std::string all(text, size);
     for (size_t at = all.find("<!DOCTYPE"); at != std::string::npos; at = all.find("<!DOCTYPE", at + 1)) {
         const size_t end = all.find('>', at);
-        if (end == std::string::npos || all.find('<', at + 1) < end) return true;
+        // Markup, or an internal subset ('['), before that '>'.
+        if (end == std::string::npos || all.find('<', at + 1) < end || all.find('[', at) < end) return true;
         // A quote open at that '>': the library reads on to its end.
         const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
         if (quotes('"') % 2 || quotes('\'') % 2) return true;
