@@ -16,6 +16,7 @@
 #include "basalt/base/ConvertUTF.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/platform/files/linux/CCPropertyListWriteLinux.h"
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace basalt {
@@ -311,6 +312,115 @@ void checkRootKeyCut(const char* text, size_t size)
     }
 }
 
+// An element name no input holds where the splice check looks for it.
+constexpr const char* kMarker = "fuzz-splice-marker";
+
+// With an empty element spliced in at `at`, the place among the root
+// dictionary's children, as tinyxml2 reads the text, of the value of the
+// entry it lands in (anywhere inside that value), when the entry is one a
+// read for the keys kept cuts: its key plain text the reader decodes (the
+// store's writer puts no markup in a key) and not kept, the dictionary's
+// pairs not lost before it. -1 for any other place.
+int cutValueAt(const std::string& text, size_t at)
+{
+    const std::string marked = text.substr(0, at) + "<" + kMarker + "/>" + text.substr(at);
+    tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(marked.data(), marked.size()) != tinyxml2::XML_SUCCESS) return -1;
+    const tinyxml2::XMLElement* dict = document.FirstChildElement();
+    if (dict && std::strcmp(dict->Name(), "plist") == 0) dict = dict->FirstChildElement();
+    if (!dict || std::strcmp(dict->Name(), "dict") != 0) return -1;
+    // The marker's ancestor among the dictionary's children.
+    const tinyxml2::XMLElement* marker = nullptr;
+    std::vector<const tinyxml2::XMLElement*> pending{dict};
+    while (!pending.empty() && !marker) {
+        const tinyxml2::XMLElement* element = pending.back();
+        pending.pop_back();
+        for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
+            if (std::strcmp(child->Name(), kMarker) == 0) marker = child;
+            pending.push_back(child);
+        }
+    }
+    const tinyxml2::XMLNode* holder = marker;
+    while (holder && holder->Parent() != dict) holder = holder->Parent();
+    if (!holder || holder == marker) return -1;
+    // The pairs as the reader takes them, up to that child.
+    const tinyxml2::XMLElement* key = nullptr;
+    int place = 0;
+    for (const tinyxml2::XMLElement* child = dict->FirstChildElement(); child;
+         child = child->NextSiblingElement(), ++place) {
+        const bool isKey = std::strcmp(child->Name(), "key") == 0;
+        if (child == holder) {
+            if (isKey || !key) return -1;
+            const tinyxml2::XMLNode* run = key->FirstChild();
+            if (run && (run->NextSibling() || !run->ToText() || run->ToText()->CData())) return -1;
+            std::string decoded;
+            if (run && !ccXmlAppendDecoded(run->Value(), decoded)) return -1;
+            return keyStartsLow(decoded.c_str()) ? -1 : place;
+        }
+        if (isKey) {
+            key = child;
+        } else if (!key) {
+            return -1;  // a value where a key is due: the pairs are lost
+        } else {
+            key = nullptr;
+        }
+    }
+    return -1;
+}
+
+// The case the cut exists for, held to tinyxml2: a list that parses whole,
+// with damage tinyxml2 refuses spliced into the value of an entry a read
+// for some keys cuts (nesting past any depth, an unclosed comment, an
+// instruction, tags that do not match, elements past the count, a
+// reference to U+0000), gives
+// that read the same values as before. Where the damage goes and which it
+// is follow from the input.
+void checkDamageInACutValue(const char* text, size_t size, plist_t some)
+{
+    const std::string whole(text, strnlen(text, size));
+    if (whole.find(kMarker) != std::string::npos) return;
+    std::vector<size_t> places;
+    for (size_t at = whole.find('>'); at != std::string::npos; at = whole.find('>', at + 1)) places.push_back(at + 1);
+    if (places.empty()) return;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    const size_t at = places[hash % places.size()];
+    const int value = cutValueAt(whole, at);
+    if (value < 0) return;
+    std::string damage;
+    switch ((hash >> 16) % 16) {
+    case 0: damage = "<x>&#0;</x>&#0;"; break;
+    case 1: damage = "<?damage here?>"; break;
+    case 2: damage = "<a></b>"; break;
+    case 3: {
+        // An unclosed comment, up to the first "-->" after it: only where
+        // that lies in the same value, hiding no tag.
+        const size_t close = whole.find("-->", at);
+        if (close == std::string::npos || cutValueAt(whole, close + 3) != value) return;
+        for (size_t open = whole.find('<', at); open < close; open = whole.find('<', open + 1)) {
+            if (whole.compare(open, 4, "<!--") != 0) return;
+        }
+        damage = "<!--";
+        break;
+    }
+    case 4:
+        damage.reserve(4 * kMaxXmlElements + 4);
+        for (size_t n = 0; n <= kMaxXmlElements; ++n) damage += "<a/>";
+        break;
+    default:
+        for (int n = 0; n < 300; ++n) damage += "<array>";
+        for (int n = 0; n < 300; ++n) damage += "</array>";
+        break;
+    }
+    const std::string spliced = whole.substr(0, at) + damage + whole.substr(at);
+    plist_t again = ccPropertyListFromMemory(spliced.data(), spliced.size(), nullptr, keyStartsLow);
+    if (!again || xmlOf(again) != xmlOf(some)) {
+        __builtin_trap();
+    }
+    plist_free(again);
+}
+
 }  // namespace
 
 void checkXmlReading(const uint8_t* data, size_t size)
@@ -403,6 +513,7 @@ void checkXmlReading(const uint8_t* data, size_t size)
             __builtin_trap();
         }
         plist_free(expected);
+        checkDamageInACutValue(text, size, some);
     } else if (xmlOf(some) != xml) {
         __builtin_trap();
     }

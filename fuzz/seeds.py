@@ -73,6 +73,13 @@ def plists():
         b'<key>e</key><array/><key>d</key><dict></dict x=">"></dict></plist>\n')
     put("fuzz_plist_xml", "root-keys-cut.plist", root_keys_cut(False))
     put("fuzz_plist_xml", "root-keys-cut-damaged.plist", root_keys_cut(True))
+    # Values of entries the read for some keys cuts, nearly every place
+    # between tags inside them: the place the damage check splices into.
+    put("fuzz_plist_xml", "cut-values.plist",
+        b'<plist><dict><key>alpha</key><true/><key>zulu</key><array><string>x</string><array><dict>'
+        b'<key>k</key><integer>1</integer><!-- c --></dict><array/></array></array>'
+        b'<key>mike</key><dict><key>a</key><array><data>AAEC</data><real>1.5</real></array></dict>'
+        b'<key>beta</key><string>kept</string></dict></plist>\n')
     for name, sheet in SHEETS.items():
         put("fuzz_sprite_sheet", name, plistlib.dumps(sheet, fmt=plistlib.FMT_XML))
     put("fuzz_sprite_sheet", "nhanzo-ipadhd.plist", resource("nhanzo-ipadhd.plist"))

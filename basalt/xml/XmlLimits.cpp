@@ -67,36 +67,71 @@ bool isNameChar(char c)
            (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
 }
 
-// Whether a start tag (from just past its '<' to just past its '>') is one
-// whose content the reader leaves unread. Names and attributes are read as
-// the document parser reads them; a tag it would refuse is not picked, and
-// neither is one whose attribute is not plainly empty, so that content is
-// cut only where the reader is sure to leave it.
-bool picksUnread(const char* p, const char* close, const XmlUnreadContent& unread)
+// A tag as the document parser names it, from just past its '<': it skips
+// whitespace, takes an end tag's '/', then the name, so "< key>", "<\nkey>"
+// and "< /key>" name key, and "</ key>" names nothing.
+struct TagName
 {
-    const size_t nameLength = std::strlen(unread.element);
-    if (static_cast<size_t>(close - p) <= nameLength || std::memcmp(p, unread.element, nameLength) != 0 ||
-        isNameChar(p[nameLength])) {
-        return false;
+    const char* slash;  // an end tag's '/', null for a start tag
+    const char* name;
+    size_t length;
+
+    bool is(const char* wanted) const
+    {
+        const size_t n = std::strlen(wanted);
+        return length == n && std::memcmp(name, wanted, n) == 0;
     }
-    const size_t attributeLength = std::strlen(unread.attribute);
-    for (p += nameLength;;) {
-        while (p < close && isSpace(*p)) ++p;
-        if (p >= close || *p == '/' || *p == '>') return true;  // no such attribute
+};
+
+TagName tagName(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p)) ++p;
+    TagName tag{nullptr, p, 0};
+    if (p < end && *p == '/') {
+        tag.slash = p;
+        tag.name = ++p;
+    }
+    while (p < end && isNameChar(*p)) ++p;
+    tag.length = static_cast<size_t>(p - tag.name);
+    return tag;
+}
+
+// Reads a tag's attributes from p (just past its name) as the document
+// parser takes them, name="value" or name='value' each, the first value of
+// the one named `wanted` (when given) in *found: where they end (the tag's
+// '>' or '/', or end), null where the parser would refuse them.
+const char* pastAttributes(const char* p, const char* end, const char* wanted = nullptr, std::string* found = nullptr)
+{
+    const size_t wantedLength = wanted ? std::strlen(wanted) : 0;
+    for (bool seen = false;;) {
+        while (p < end && isSpace(*p)) ++p;
+        if (p >= end || *p == '/' || *p == '>') return p;
         const char* name = p;
-        while (p < close && isNameChar(*p)) ++p;
-        const bool wanted = static_cast<size_t>(p - name) == attributeLength &&
-                            std::memcmp(name, unread.attribute, attributeLength) == 0;
-        while (p < close && isSpace(*p)) ++p;
-        if (p == name || p >= close || *p != '=') return false;
-        for (++p; p < close && isSpace(*p);) ++p;
-        if (p >= close || (*p != '"' && *p != '\'')) return false;
+        while (p < end && isNameChar(*p)) ++p;
+        const bool isWanted = wanted && !seen && static_cast<size_t>(p - name) == wantedLength &&
+                              std::memcmp(name, wanted, wantedLength) == 0;
+        while (p < end && isSpace(*p)) ++p;
+        if (p == name || p >= end || *p != '=') return nullptr;
+        for (++p; p < end && isSpace(*p);) ++p;
+        if (p >= end || (*p != '"' && *p != '\'')) return nullptr;
         const char* value = p + 1;
-        p = static_cast<const char*>(std::memchr(value, *p, static_cast<size_t>(close - value)));
-        if (!p) return false;
-        if (wanted) return p == value;  // the first of a repeated name counts
+        p = static_cast<const char*>(std::memchr(value, *p, static_cast<size_t>(end - value)));
+        if (!p) return nullptr;
+        if (isWanted) found->assign(value, p);  // the first of a repeated name counts
+        seen = seen || isWanted;
         ++p;
     }
+}
+
+// Whether a start tag (named `tag`, up to just past its '>') is one whose
+// content the reader leaves unread. A tag the parser would refuse is not
+// picked, and neither is one whose attribute is not plainly empty, so that
+// content is cut only where the reader is sure to leave it.
+bool picksUnread(const TagName& tag, const char* close, const XmlUnreadContent& unread)
+{
+    std::string value;
+    return tag.is(unread.element) && pastAttributes(tag.name + tag.length, close, unread.attribute, &value) &&
+           value.empty();
 }
 
 // Whether the parser makes a text node of the run from p to end: it skips
@@ -118,13 +153,6 @@ void keepUpTo(const char** copied, const char* from, const char* to, std::string
     *copied = to;
 }
 
-// Whether a start tag (from just past its '<') names the element `name`.
-bool namesElement(const char* p, const char* close, const char* name)
-{
-    const size_t n = std::strlen(name);
-    return static_cast<size_t>(close - p) > n && std::memcmp(p, name, n) == 0 && !isNameChar(p[n]);
-}
-
 // Appends a text run as the parser holds it: a carriage return and a line
 // feed, in either order, and either alone, read as one line feed.
 void appendNormalized(const char* from, const char* to, std::string& out)
@@ -140,8 +168,9 @@ void appendNormalized(const char* from, const char* to, std::string& out)
 }
 
 // The root dictionary's entries as the scan meets them: where they stand,
-// which element of a pair comes next, and while an entry is cut how many
-// of its two elements are still open or to come.
+// which element of a pair comes next, while an entry is cut how many of its
+// two elements are still open or to come, and which of the dictionary's
+// children (the elements the parser makes of it) is open.
 class RootEntryScan
 {
 public:
@@ -150,20 +179,21 @@ public:
     {
     }
 
-    // A start tag outside cut content (from just past its '<' to just past
-    // its '>') with `depth` elements open: true when an entry is cut from
-    // it on (the tag is its key's).
-    bool cutsFrom(const char* p, const char* close, bool empty, int depth, const char* end)
+    // A start tag outside cut content (named `name`, up to just past its
+    // '>') with `depth` elements open: true when an entry is cut from it on
+    // (the tag is its key's).
+    bool cutsFrom(const TagName& name, const char* close, bool empty, int depth, const char* end)
     {
-        if (done_) return false;
+        childOpened_ = false;
         if (level_ == 0) {
+            if (done_) return false;
             // The document's element, then the first child of a wrapper.
             const bool top = depth == 0 && !wrapped_;
             if ((depth == 0 && wrapped_) || (depth == 1 && !wrapped_) || depth > 1) {
                 done_ = true;
-            } else if (top && !empty && namesElement(p, close, entries_.wrapper)) {
+            } else if (top && !empty && name.is(entries_.wrapper)) {
                 wrapped_ = true;
-            } else if (!empty && namesElement(p, close, entries_.dictionary)) {
+            } else if (!empty && name.is(entries_.dictionary)) {
                 level_ = depth + 1;
             } else {
                 done_ = true;
@@ -172,11 +202,14 @@ public:
         }
         if (depth < level_) {
             // Past the dictionary's end: another element is none of its.
-            done_ = true;
+            done_ = closed_ = true;
             return false;
         }
-        if (depth > level_) return false;
-        const bool isKey = namesElement(p, close, entries_.key);
+        if (depth > level_ || closed_) return false;
+        ++children_;
+        childOpened_ = !empty;
+        if (done_ || !entries_.keep) return false;
+        const bool isKey = name.is(entries_.key);
         if (!keyNext_) {
             // The value of a key kept. A key there is the next key to the
             // reader, the kept one holding no value: it stays whatever its
@@ -197,20 +230,35 @@ public:
         }
         // The key's end tag (none for an empty one) and the value's close it.
         elementsLeft_ = empty ? 1 : 2;
+        --children_;
+        childOpened_ = false;
         return true;
+    }
+
+    // Whether the start tag just taken opened a child of the dictionary.
+    bool childOpened() const { return childOpened_; }
+
+    // With `depth` elements open, a start tag that opens an element inside
+    // a child of the dictionary past the depth its reader reads (an empty
+    // one opens nothing): the child is told, and its depth returned (0 for
+    // any other tag), so that its content is cut.
+    int cutsDeepChild(int depth, bool empty)
+    {
+        if (!entries_.deepChildren || empty || level_ == 0 || closed_ || depth <= level_ ||
+            depth < entries_.childDepthLimit) {
+            return 0;
+        }
+        entries_.deepChildren->push_back(children_ - 1);
+        return level_ + 1;
     }
 
     // One of a cut entry's elements ends: true when it was the value.
     bool entryEndsWith() { return --elementsLeft_ == 0; }
 
-    // A start tag (from just past its '<') at the entries' depth in a cut
-    // entry: true when it is a key where the entry's value goes. The
-    // reader takes it for the next key, the cut one holding no value, so
-    // the cut ends before it.
-    bool keyEndsCut(const char* p, const char* close) const
-    {
-        return elementsLeft_ == 1 && namesElement(p, close, entries_.key);
-    }
+    // A start tag at the entries' depth in a cut entry: true when it is a
+    // key where the entry's value goes. The reader takes it for the next
+    // key, the cut one holding no value, so the cut ends before it.
+    bool keyEndsCut(const TagName& name) const { return elementsLeft_ == 1 && name.is(entries_.key); }
 
     // The dictionary ends in a cut entry, before its value.
     void endsUnpaired() { done_ = true; }
@@ -219,66 +267,42 @@ public:
     // pairs are not followed through, at the entries' depth or above.
     void emptyEndTag(int depth)
     {
+        if (level_ > 0 && !closed_ && depth == level_) ++children_;
         if (level_ == 0 || depth <= level_) done_ = true;
     }
 
 private:
-    // Reads a key's content (from just past its start tag) as the parser
-    // reads it, each text run decoded by the reader's own decoding; false
-    // when it is not sure to be that key.
+    // Reads a key's content (from just past its start tag): plain text, as
+    // the parser holds it and decoded by the reader's own decoding, then
+    // the key's end tag (whose attributes the parser drops). False for a
+    // key left to the parser: markup inside (a comment, CDATA, an element),
+    // text the reader refuses, the text ending in it.
     bool readKey(const char* p, const char* end, std::string& key) const
     {
-        for (;;) {
-            const char* tag = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-            if (!tag) return false;
-            // Whitespace alone is no text to the parser.
-            const char* text = p;
-            while (text < tag && isSpace(*text)) ++text;
-            if (text < tag) {
-                std::string run;
-                appendNormalized(p, tag, run);
-                if (!entries_.decodeText(run.c_str(), key)) return false;
-            }
-            p = tag + 1;
-            if (startsWith(p, end, "!--")) {
-                p = pastText(p + 3, end, "-->");
-                if (p == end) return false;
-            } else if (startsWith(p, end, "![CDATA[")) {
-                const char* from = p + 8;
-                p = pastText(from, end, "]]>");
-                if (p == end) return false;
-                appendNormalized(from, p - 3, key);
-            } else if (p < end && *p == '!') {
-                // A declaration the parser keeps aside, no text.
-                p = pastText(p + 1, end, ">");
-                if (p == end) return false;
-            } else if (p < end && *p == '/') {
-                // The key's own end tag, nothing but its name and spaces.
-                const size_t n = std::strlen(entries_.key);
-                if (static_cast<size_t>(end - p) <= n + 1 || std::memcmp(p + 1, entries_.key, n) != 0) return false;
-                for (p += 1 + n; p < end && isSpace(*p);) ++p;
-                return p < end && *p == '>';
-            } else {
-                return false;  // an element or an instruction inside
-            }
+        const char* tag = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!tag) return false;
+        // Whitespace alone is no text to the parser.
+        if (holdsText(p, tag)) {
+            std::string run;
+            appendNormalized(p, tag, run);
+            if (!entries_.decodeText(run.c_str(), key)) return false;
         }
+        const TagName name = tagName(tag + 1, end);
+        if (!name.slash || !name.is(entries_.key)) return false;
+        const char* close = pastAttributes(name.name + name.length, end);
+        return close && close < end && *close == '>';
     }
 
     const XmlRootEntries& entries_;
     bool done_ = false;
     bool wrapped_ = false;  // the document's element is the wrapper
     int level_ = 0;
+    bool closed_ = false;  // the dictionary has ended
     bool keyNext_ = true;
     int elementsLeft_ = 0;
+    size_t children_ = 0;
+    bool childOpened_ = false;
 };
-
-// The '/' of an end tag (from just past its '<'), or null for another tag:
-// the document parser skips whitespace before it, so "< /x>" closes x.
-const char* endTagSlash(const char* p, const char* end)
-{
-    while (p < end && isSpace(*p)) ++p;
-    return p < end && *p == '/' ? p : nullptr;
-}
 
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
                    size_t attributesLimit, size_t elementsLimit, size_t nodesLimit, const XmlUnreadContent* unread,
@@ -297,6 +321,12 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     int cutDepth = 0;
     const char* cutFrom = nullptr;
     const char* copied = data;
+    // A root entry's content cut (a child of the dictionary nested past its
+    // reader's depth) rather than the entry: the shape as it was once the
+    // child's start tag was counted, and where its content starts.
+    bool contentCut = false;
+    XmlShape childShape;
+    const char* childContent = nullptr;
     // The document parser skips whitespace and a byte-order mark before the
     // first node.
     while (p < end && isSpace(*p)) ++p;
@@ -350,16 +380,23 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         if (startsWith(p, end, "!--")) {
             p = pastText(p + 3, end, "-->");
             if (!cutDepth && countNode(&shape.comments)) return shape;
-        } else if (startsWith(p, end, "![CDATA[")) {
+            continue;
+        }
+        if (startsWith(p, end, "![CDATA[")) {
             p = pastText(p + 8, end, "]]>");
             if (!cutDepth && countNode(&shape.texts)) return shape;
-        } else if (quotes == XmlQuotes::SingleOrDouble && p < end && (*p == '?' || *p == '!')) {
+            continue;
+        }
+        if (quotes == XmlQuotes::SingleOrDouble && p < end && (*p == '?' || *p == '!')) {
             // This parser ends an instruction at its first "?>" and any
             // other "<!" at its first '>', quotes or not.
             p = *p == '?' ? pastText(p + 1, end, "?>") : pastText(p + 1, end, ">");
             if (!cutDepth && countNode(&shape.comments)) return shape;
-        } else if (const char* slash = endTagSlash(p, end)) {
-            p = slash;
+            continue;
+        }
+        const TagName name = tagName(p, end);
+        if (name.slash) {
+            p = name.slash;
             // The document parser reads an end tag as it reads a start tag:
             // it parses the attributes, checking each name against those
             // before it, before it drops them, and keeps "</x/>" as an empty
@@ -371,10 +408,11 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             p = close;
             if (!empty) {
                 depth = std::max(depth - 1, 0);
-                if (cutDepth > depth && !entries) {
+                if (cutDepth > depth && (!entries || contentCut)) {
                     // The end tag of the element whose content is cut.
                     keepUpTo(&copied, cutFrom, tag, kept);
                     cutDepth = 0;
+                    contentCut = false;
                 }
             }
             if (entries && depth < cutDepth && (!empty || depth + 1 == cutDepth) && endsCutEntry(tag, close)) {
@@ -388,7 +426,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             size_t attributes = 0;
             const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
             bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
-            if (cutDepth && entries && depth + 1 == cutDepth && entries->keyEndsCut(p, close)) {
+            if (cutDepth && entries && depth + 1 == cutDepth && entries->keyEndsCut(name)) {
                 keepUpTo(&copied, cutFrom, tag, kept);
                 cutDepth = 0;
             }
@@ -402,7 +440,18 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
                 }
                 continue;
             }
-            if (entries && entries->cutsFrom(p, close, empty, depth, end)) {
+            if (const int childDepth = entries ? entries->cutsDeepChild(depth, empty) : 0) {
+                // Nested past what the reader reads: the child's content
+                // is cut, as if the scan had cut it from its start.
+                shape = childShape;
+                cutDepth = childDepth;
+                cutFrom = childContent;
+                contentCut = true;
+                p = close;
+                if (!empty) ++depth;
+                continue;
+            }
+            if (entries && entries->cutsFrom(name, close, empty, depth, end)) {
                 // A root entry the reader does not keep: cut from its key on.
                 p = close;
                 cutDepth = depth + 1;
@@ -410,11 +459,15 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
                 if (!empty) ++depth;
                 continue;
             }
-            const bool cut = unread && !empty && picksUnread(p, close, *unread);
+            const bool cut = unread && !empty && picksUnread(name, close, *unread);
             p = close;
             if (countTag(attributes, true)) return shape;
             if (!empty) {
                 ++depth;
+            }
+            if (entries && entries->childOpened()) {
+                childShape = shape;
+                childContent = close;
             }
             if (cut) {
                 cutDepth = depth;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace basalt {
 
@@ -121,24 +122,34 @@ struct XmlRootEntries
     // as '\n', entities as they stand), decoded as the reader decodes it;
     // false when the reader refuses it.
     bool (*decodeText)(const char* text, std::string& out);
-    // Whether the entry of a decoded key stays.
+    // Whether the entry of a decoded key stays; null: every entry stays.
     bool (*keep)(const char* key);
+    // Where the children of the dictionary (its elements, keys and values,
+    // as the parser makes them, entries cut left out) that open elements
+    // deeper than `childDepthLimit` (elements open from the document's
+    // top, the one opened included; an empty element opens none) are told, by their place among those children: the parser
+    // refuses a whole text for one, so its content is cut (its own start
+    // and end tags stay), for the reader to drop it alone. Null: none is.
+    std::vector<size_t>* deepChildren = nullptr;
+    int childDepthLimit = 0;
 };
 
 // Scans the text as ccXmlShape does, and cuts every entry of the root
 // dictionary whose key `entries.keep` does not keep: the key element, the
-// value and what stands between them. The key is read as the parser reads
-// it (text and CDATA sections, comments left out, whitespace alone
-// dropped), each text run decoded by `entries.decodeText`. The limits are
-// counted on what is left: the elements and attributes cut are not, nor
-// their nesting, as the parser never sees them, and what a cut value holds
-// is not checked either (a fault in it is not one the reader would have
-// met). An entry whose key the scan cannot read for sure (an element or an
-// instruction inside, text it refuses, the text ending in it) stays, and so
-// does the rest of a dictionary whose pairs the scan loses (a value where a
-// key is due): the reader meets them as before. Each byte is scanned at
-// most twice, whatever the shape. *kept as for ccXmlShapeCuttingUnread:
-// the cut parts' line breaks kept, empty when nothing is cut.
+// value and what stands between them; and the content of every child of
+// the dictionary nested past `entries.childDepthLimit`. Elements are named
+// as the parser names them ("< key>" is a key). Only a key of plain text
+// is read (its start tag, text holding no markup, its end tag), its text
+// decoded by `entries.decodeText`; an entry whose key holds a comment,
+// CDATA or other markup, text the reader refuses, or ends the text, stays
+// for the parser to read, and so does the rest of a dictionary whose pairs
+// the scan loses (a value where a key is due): the reader meets them as
+// before. The limits are counted on what is left: the elements and
+// attributes cut are not, nor their nesting, as the parser never sees
+// them, and what a cut value holds is not checked either (a fault in it is
+// not one the reader would have met). Each byte is read a few times at most,
+// whatever the shape. *kept as for ccXmlShapeCuttingUnread: the cut parts'
+// line breaks kept, empty when nothing is cut.
 XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                       size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,
                                       const XmlRootEntries& entries, std::string* kept,

@@ -253,7 +253,8 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         const char* what;
         std::vector<unsigned char> bytes;
         bool array;
-        int depth;  // array levels read back; -1: the file is refused
+        int depth;  // array levels read back; -1: the file is refused; -2: the value
+                    // under "a" dropped alone, the dictionary read
     };
     auto bytesOf = [](const std::string& xml) { return std::vector<unsigned char>(xml.begin(), xml.end()); };
     auto xmlBytes = [&](unsigned levels) { return bytesOf(nestedXml(levels)); };
@@ -288,12 +289,14 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         // tinyxml2 reads 100 levels of elements, <plist>, the dictionary
         // and the string's text among them.
         {"xml, 95 levels", xmlBytes(95), false, 95},
-        {"xml, 96 levels", xmlBytes(96), false, -1},
-        {"xml, 300 levels", xmlBytes(300), false, -1},
-        {"xml, 50000 levels", xmlBytes(50000), false, -1},
-        // Deep enough to overflow a recursive clean-up: refused, closed or
-        // not.
-        {"xml, 200000 levels", xmlBytes(200000), false, -1},
+        // Past it, the entry of the root dictionary is dropped alone, its
+        // content cut before tinyxml2 reads the text, however deep: deep
+        // enough to overflow a recursive clean-up, or never closed (the
+        // text is then refused).
+        {"xml, 96 levels", xmlBytes(96), false, -2},
+        {"xml, 300 levels", xmlBytes(300), false, -2},
+        {"xml, 50000 levels", xmlBytes(50000), false, -2},
+        {"xml, 200000 levels", xmlBytes(200000), false, -2},
         {"xml, 200000 levels never closed", unclosed(200000), false, -1},
         // An instruction closed by its own '?' once hid everything after it
         // from the count.
@@ -308,7 +311,11 @@ TEST_F(PropertyListTest, NestingAndSharedObjectsBeyondAnyRealFileAreRefused)
         CCArray* array = files()->createCCArrayWithContentsOfFile(path);
         ASSERT_NE(nullptr, array);
         CCDictionary* dict = files()->createCCDictionaryWithContentsOfFile(path);
-        if (c.depth < 0) {
+        if (c.depth == -2) {
+            EXPECT_EQ(0u, array->count());
+            ASSERT_NE(nullptr, dict);
+            EXPECT_EQ(0u, dict->count());
+        } else if (c.depth < 0) {
             EXPECT_EQ(0u, array->count());
             EXPECT_EQ(nullptr, dict);
         } else if (c.array) {
@@ -1244,7 +1251,7 @@ namespace {
 // spaces included.
 bool keptExactly(const char* key)
 {
-    static const char* const kept[] = {"keep1", "keep\n2", " keep3 ", "&keep4", "ke<ep5"};
+    static const char* const kept[] = {"keep1", "keep\n2", " keep3 ", "&keep4", "ke<ep5", "a"};
     for (const char* k : kept) {
         if (std::strcmp(key, k) == 0) return true;
     }
@@ -1284,7 +1291,12 @@ std::string spelledKey(const std::string& key, Draws& draws)
     for (char c : key) {
         lineEnds += c == '\n' ? breaks[draws.next(5)] : escaped(std::string(1, c));
     }
-    switch (draws.next(9)) {
+    switch (draws.next(12)) {
+    // The parser skips whitespace after a tag's '<', before an end tag's
+    // '/' too, and drops an end tag's attributes.
+    case 9: return "< key>" + plain + "< /key>";
+    case 10: return "<\r\n\tkey>" + plain + "</key\n>";
+    case 11: return "<\nkey>" + plain + "</key a=\"</key>\">";
     case 0: return "<key>" + escaped(head) + "<!-- </key> -->" + rest + "</key>";
     case 1: return "<key><![CDATA[" + head + "]]>" + rest + "</key>";
     case 2: return "<key>&#" + std::to_string(static_cast<unsigned char>(key[0])) + ";" + rest + "</key>";
@@ -1416,6 +1428,19 @@ TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
              "<key>keep1</key><key>drop1</key><true/><false/><key>keep3</key><true/>",
              "<key>keep1<b/></key><key>drop1</key><true/><false/><key>keep3</key><true/>",
              "<key>keep1</key><key>drop1</key><key>drop\n2</key><true/><false/>",
+             // Keys spelled with whitespace after '<': a key where a cut
+             // entry's value goes ends the cut, the entry after it kept.
+             "<key>drop1</key>< key>keep1</key><integer>5</integer>",
+             "<key>drop1</key><\nkey>keep1</key><true/>",
+             "<key>drop1</key><\r\n\tkey>keep1< /key><true/>",
+             "<key>zcut</key>< key>a</key><integer>5</integer>",
+             "<key>keep1</key><integer>1</integer><key>drop1</key><\nkey>keep1</key><integer>1234</integer>",
+             "< key>drop1</key><true/><key>keep1</key><false/>",
+             "<key>drop1</key>< dict>< key>keep1</key><true/></dict><key>keep1</key><false/>",
+             "<key>drop1</key a=\"b\"><true/><key>keep1</key><false/>",
+             // A key holding markup is left to tinyxml2, its entry kept.
+             "<key>drop<!-- c -->1</key><true/><key>keep1</key><false/>",
+             "<key><![CDATA[drop1]]></key><true/><key>keep1</key><false/>",
          }) {
         for (const std::string& text :
              {inPlist(std::string("<dict>") + entries + "</dict>"), std::string("<dict>") + entries + "</dict>"}) {
@@ -1423,6 +1448,8 @@ TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
             expectTheWholeReadWithoutTheOthers(text);
         }
     }
+    // The text the project's own fuzzing stopped on.
+    expectTheWholeReadWithoutTheOthers("<plist><dict><key>zcut</key>< key>a</key><integer>5</integer></dict></plist>");
     const std::vector<std::string> keys = {"keep1",  "keep\n2", " keep3 ", "&keep4", "ke<ep5", "",       "drop1",
                                            "keep\r", "keep3",   "drop\n2", "<drop>", "keep 1", "dr op1", " "};
     size_t cutLists = 0;
@@ -1494,7 +1521,9 @@ TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
         {"end tags with a line break before their '/'", "<key>drop</key><dict><key>k</key><true/><\n/dict>", true},
         {"a key holding an element", "<key>drop<b/></key><array><x></y></array>", false},
         {"a key refused by the reader", "<key>drop&#0;</key><array><x></y></array>", false},
-        {"a value where a key is due", "<true/>" + repeated("<array>", 150) + repeated("</array>", 150), false},
+        // Lost pairs leave the rest to the reader, which drops each value
+        // where a key is due: the deep one's content is cut all the same.
+        {"a value where a key is due", "<true/>" + repeated("<array>", 150) + repeated("</array>", 150), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1703,9 +1732,12 @@ TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
          "<dict>" + good + "</dict>", "", "holding an element"},
         {"a value where a key goes", "<dict><string>odd</string>" + good + "</dict>", "<dict>" + good + "</dict>", "",
          "needs a <key>"},
-        {"text inside a dictionary", "<dict>odd" + good + "</dict>", "<dict>" + good + "</dict>", "", "text"},
+        // Text where values go is no value: told apart, as text.
+        {"text inside a dictionary", "<dict>odd" + good + "</dict>", "<dict>" + good + "</dict>", "", "text \"odd\""},
         {"text inside a nested array", "<dict>" + good + "<key>a</key><array>odd<true/></array></dict>",
-         "<dict>" + good + "<key>a</key><array><true/></array></dict>", "a", "text"},
+         "<dict>" + good + "<key>a</key><array><true/></array></dict>", "a", "text \"odd\""},
+        {"text beside the root value", "<dict>" + good + "</dict>odd", "<dict>" + good + "</dict>", "",
+         "text \"odd\" beside"},
         {"a key in an array", "<array><string>kept</string><key>odd</key></array>",
          "<array><string>kept</string></array>", "[1]", "<key>"},
         {"a second value in <plist>", "<dict>" + good + "</dict><string>odd</string>", "<dict>" + good + "</dict>", "",
@@ -1730,9 +1762,12 @@ TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
         const std::string expectedText = inPlist(c.expected);
         plist_t expected = readList(expectedText);
         EXPECT_EQ(xmlOf(expected), xmlOf(root)) << why;
-        ASSERT_EQ(1u, drops.count);
-        EXPECT_EQ(c.path, drops.first[0].path);
-        EXPECT_NE(std::string::npos, drops.first[0].reason.find(c.reasonHolds)) << drops.first[0].reason;
+        const bool strayText = std::strncmp(c.reasonHolds, "text", 4) == 0;
+        EXPECT_EQ(strayText ? 0u : 1u, drops.count);
+        EXPECT_EQ(strayText ? 1u : 0u, drops.texts);
+        const CCPropertyListDrop& drop = strayText ? drops.firstText : drops.first.at(0);
+        EXPECT_EQ(c.path, drop.path);
+        EXPECT_NE(std::string::npos, drop.reason.find(c.reasonHolds)) << drop.reason;
         plist_free(expected);
         plist_free(root);
     }

@@ -1146,21 +1146,27 @@ TEST_F(UserDefaultTest, ABinaryStoreDamagedUnderAnotherKeyKeepsTheAppsOwn)
 }
 
 // An XML store refused whole was set aside with the score, where a binary
-// one is read again for the app's own values: another key's value nested
-// 150 deep (past tinyxml2's depth), another value not well-formed, and
-// past the element count (132,000 booleans, 3.9 MB, within a bound that
-// large or past the program's bound, where
-// the read for the app's keys counted the whole text too). Read for the
-// app's keys, the others' entries are cut before tinyxml2 sees them: the
-// score is kept at the first launch in one line, the file as read kept
-// beside the store, and the next launch reads the score set then. Keys
-// spelled with comments, CDATA or references read as the reader reads them.
-// One whose own value is nested too deep, or holding none of the app's
-// keys, is set aside whole as before.
+// one is read again for the app's own values: another value not
+// well-formed, and past the element count (132,000 booleans, 3.9 MB,
+// within a bound that large or past the program's bound, where the read
+// for the app's keys counted the whole text too). Read for the app's keys,
+// the others' entries are cut before tinyxml2 sees them: the score is kept
+// at the first launch in one line, the file as read kept beside the store,
+// and the next launch reads the score set then. One holding none of the
+// app's keys is set aside whole as before.
+//
+// A value nested past tinyxml2's depth (99 arrays in the root dictionary
+// and more) is one the reader cannot map: dropped alone with its line,
+// the app's own as another's, however its key is spelled, in the whole
+// read and, past the bound, in the read for the app's keys; the rest of
+// the store is kept, the file as read kept beside it once.
 TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
 {
     using basalt::test::repeated;
-    const std::string deep = repeated("<array>", 150) + "<true/>" + repeated("</array>", 150);
+    const auto nested = [](int levels) {
+        return repeated("<array>", levels) + "<true/>" + repeated("</array>", levels);
+    };
+    const std::string deep = nested(150);
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD "
                              "PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
                              "version=\"1.0\">\n<dict>\n";
@@ -1177,6 +1183,7 @@ TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
         return entries;
     };
     const std::string many = booleans(132000);
+    const std::string some = booleans(500);  // 20 KB: past the tests' bound
     const size_t large = size_t(4) << 20;
     const struct
     {
@@ -1184,45 +1191,76 @@ TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
         std::string text;
         size_t bound;
         const char* says;  // in the first launch's line; "" for a store set aside whole
+        int score;         // the score kept
+        bool whole;        // read whole, the deep values dropped alone
     } cases[] = {
-        {"another value nested 150 deep", head + "\t<key>other</key>\n\t" + deep + "\n" + score + tail, kBound,
-         "could not be read whole (XML form: elements nested deeper than"},
-        {"another value nested 150 deep after the score", head + score + "\t<key>other</key>" + deep + "\n" + tail,
-         kBound, "could not be read whole"},
         {"another value not well-formed",
          head + "\t<key>other</key>\n\t<array><string>a</strin></array>\n" + score + tail, kBound,
-         "could not be read whole"},
+         "could not be read whole (XML form: not well-formed", 1235, false},
+        {"past the element count, within a bound that large", head + many + score + tail, large,
+         "could not be read whole (XML form: more than 262144 elements)", 1235, false},
+        {"past the element count and the program's bound", head + score + many + tail, kMaxPreferencesFileBytes,
+         "past the", 1235, false},
+        {"none of the app's keys", head + "\t<key>other</key>\n\t<array><x></y></array>\n" + tail, kBound, "", 0,
+         false},
+        // Nested past tinyxml2's depth, dropped alone.
+        {"another value nested 150 deep", head + "\t<key>other</key>\n\t" + deep + "\n" + score + tail, kBound,
+         "1 value dropped: line 6, \"other\": <array> holding elements nested deeper than the 98 levels", 1235, true},
+        {"another value nested 150 deep after the score", head + score + "\t<key>other</key>" + deep + "\n" + tail,
+         kBound, "1 value dropped: line 7, \"other\"", 1235, true},
+        {"another value 99 deep", head + "\t<key>other</key>\n\t" + nested(97) + "\n" + score + tail, kBound,
+         "1 value dropped: line 6, \"other\"", 1235, true},
+        {"the app's own value 150 deep", head + "\t<key>ownnum</key>\n" + deep + "\n" + score + tail, kBound,
+         "1 value dropped: line 6, \"ownnum\"", 1235, true},
+        {"the app's own value 99 deep, after the score", head + score + "\t<key>ownnum</key>" + nested(97) + tail,
+         kBound, "1 value dropped: line 7, \"ownnum\"", 1235, true},
+        {"the score itself nested too deep", head + "\t<key>vorkeshkey</key>\n" + deep + "\n" + tail, kBound,
+         "1 value dropped: line 6, \"vorkeshkey\"", 0, true},
+        {"the app's own value 150 deep past the bound",
+         head + some + "\t<key>ownnum</key>\n" + deep + "\n" + score + tail, kBound,
+         "1 value dropped: line 1006, \"ownnum\"", 1235, true},
+        {"the app's own value 99 deep past the bound", head + score + "\t<key>ownnum</key>" + nested(97) + some + tail,
+         kBound, "1 value dropped: line 7, \"ownnum\"", 1235, true},
+        {"another value 150 deep past the bound", head + score + "\t<key>other</key>" + deep + some + tail, kBound,
+         "past the", 1235, true},
+        // Keys holding markup are read by tinyxml2 itself: the values are
+        // dropped all the same.
         {"keys spelled with comments, CDATA and references",
          head + "\t<key>oth<!-- vorkeshkey -->er</key>\n\t" + deep + "\n<key><![CDATA[vorkeshkey]]>x</key>" + deep +
              "\n<key>vorkesh&#107;<!-- x -->ey</key>\n\t<integer>1235</integer>\n" + tail,
-         kBound, "could not be read whole"},
-        {"past the element count, within a bound that large", head + many + score + tail, large,
-         "could not be read whole (XML form: more than 262144 elements)"},
-        {"past the element count and the program's bound", head + score + many + tail, kMaxPreferencesFileBytes,
-         "past the"},
-        {"the app's own value nested too deep", head + "\t<key>vorkeshkey</key>\n" + deep + "\n" + tail, kBound, ""},
-        {"none of the app's keys", head + "\t<key>other</key>\n\t" + deep + "\n" + tail, kBound, ""},
+         kBound, "2 values dropped, the first line 6, \"other\"", 1235, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         const std::vector<unsigned char> bytes(c.text.begin(), c.text.end());
         ASSERT_LE(bytes.size(), c.bound * kPreferencesOversizeFactor);
-        ASSERT_EQ(std::string(c.says) == "past the", bytes.size() > c.bound) << bytes.size();
-        // Read whole, it is refused.
-        plist_t whole = ccPropertyListFromMemory(c.text.data(), c.text.size());
-        EXPECT_EQ(nullptr, whole);
+        const bool pastTheBound = bytes.size() > c.bound;
+        ASSERT_EQ(std::string(c.what).find("past the bound") != std::string::npos || std::string(c.says) == "past the",
+                  pastTheBound)
+            << bytes.size();
+        // Read whole, it is refused, or read with the deep values dropped.
+        CCPropertyListDrops drops;
+        plist_t whole = ccPropertyListFromMemory(c.text.data(), c.text.size(), nullptr, nullptr, &drops);
+        EXPECT_EQ(c.whole, whole != nullptr);
+        if (whole) {
+            EXPECT_EQ(std::string(c.says).find("2 values") != std::string::npos ? 2u : 1u, drops.count);
+            EXPECT_EQ(nullptr, plist_dict_get_item(whole, drops.first.at(0).path.c_str()));
+        }
         plist_free(whole);
         ASSERT_TRUE(basalt::test::writeBytes(storePath(), bytes));
         const bool kept = *c.says != '\0';
         std::unique_ptr<CCPreferencesStoreLinux> store;
         std::vector<std::string> lines = basalt::test::loggedLines(
             [&] { store.reset(new CCPreferencesStoreLinux(storePath(), c.bound, &ownKey)); });
-        ASSERT_EQ(1u, lines.size());
+        ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::string::npos, lines[0].find(kept ? c.says : "could not be read (XML form: ")) << lines[0];
         EXPECT_NE(std::string::npos, lines[0].find(storePath())) << lines[0];
-        EXPECT_EQ(kept ? 1235 : 0, store->integerForKey("vorkeshkey", 0));
+        // Past the bound, the line giving up the others' values follows.
+        EXPECT_EQ(pastTheBound && std::string(c.says) != "past the" ? 2u : 1u, lines.size()) << lines.back();
+        EXPECT_EQ(c.score, store->integerForKey("vorkeshkey", 0));
         EXPECT_FALSE(store->hasKey("other"));
+        EXPECT_FALSE(store->hasKey("ownnum"));
         EXPECT_FALSE(store->hasKey("b000000"));
         EXPECT_EQ(bytes, basalt::test::readBytes(kept ? refusedCopy() : damagedCopy()));
         EXPECT_EQ(!kept, basalt::test::fileExists(damagedCopy()));

@@ -792,6 +792,8 @@ plist_t ccPropertyListFromMemory(const char* data, size_t length, std::string* r
     if (drops) {
         drops->count = 0;
         drops->first.clear();
+        drops->texts = 0;
+        drops->firstText = CCPropertyListDrop();
     }
     std::string why;
     plist_t root = nullptr;
@@ -852,7 +854,7 @@ plist_t ccPropertyListFromFile(const std::string& path)
     plist_t root = ccPropertyListFromMemory(data.data(), data.size(), &reason, nullptr, &drops);
     if (!root) {
         CCLog("property list %s refused: %s", path.c_str(), reason.c_str());
-    } else if (drops.count > 0) {
+    } else if (drops.count > 0 || drops.texts > 0) {
         CCLog("property list %s: %s; the rest read", path.c_str(), ccPropertyListDropsText(drops).c_str());
     }
     return root;

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -276,12 +277,25 @@ std::string zeroReason()
     return "a character reference to U+0000, which no text may hold";
 }
 
+// The deepest element tinyxml2 opens: it counts the document as a level,
+// and refuses the whole text on reaching its maximum. (An empty element
+// opens none, and stands one deeper.)
+constexpr int kDeepestElement = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+
+std::string deepReason()
+{
+    return "elements nested deeper than the " + std::to_string(kDeepestElement) + " levels the XML reader reads";
+}
+
 class Mapper
 {
 public:
-    Mapper(bool (*keepRootKey)(const char*), CCPropertyListDrops* drops)
+    // deepChildren: the places among the root dictionary's children of
+    // those whose content was cut for their depth, in order.
+    Mapper(bool (*keepRootKey)(const char*), CCPropertyListDrops* drops, const std::vector<size_t>& deepChildren)
         : keepRootKey_(keepRootKey)
         , drops_(drops)
+        , deepChildren_(deepChildren)
     {
     }
 
@@ -307,6 +321,10 @@ public:
                 continue;
             }
             frame.next = element->NextSiblingElement();
+            // A child of the root dictionary nested past tinyxml2's depth,
+            // its content cut before the text was parsed: dropped alone.
+            const bool deep = frames_.size() == 1 && dict &&
+                              std::binary_search(deepChildren_.begin(), deepChildren_.end(), frame.children++);
             if (dict && (!frame.key || named(element, "key"))) {
                 if (!named(element, "key")) {
                     if (!quiet())
@@ -319,8 +337,8 @@ public:
                 frame.keyLine = element->GetLineNum();
                 frame.keyText.clear();
                 bool zero = false;
-                frame.keyRead = elementText(element, frame.keyText, zero);
-                if (!frame.keyRead) frame.keyText = zero ? zeroReason() : "an element";
+                frame.keyRead = !deep && elementText(element, frame.keyText, zero);
+                if (!frame.keyRead) frame.keyText = deep ? deepReason() : zero ? zeroReason() : "an element";
                 continue;
             }
             if (dict) {
@@ -341,7 +359,8 @@ public:
             const std::string key = dict ? frame.keyText : std::string();
             plist_t child = nullptr;
             std::string why;
-            if (!open(element, child, why)) {
+            if (deep) why = tagOf(element) + " holding " + deepReason();
+            if (deep || !open(element, child, why)) {
                 note(element->GetLineNum(), true, why);
                 // A key named twice is its last value: that one dropped, the
                 // key holds none rather than a value named before it.
@@ -368,6 +387,20 @@ public:
         if (!drops_) return;
         ++drops_->count;
         if (drops_->first.size() >= drops_->keep) return;
+        drops_->first.push_back(dropAt(line, child, reason));
+    }
+
+    // Notes text left out where values go: no value of the list, told
+    // apart from them.
+    void noteText(int line, const std::string& reason)
+    {
+        if (!drops_) return;
+        if (drops_->texts++ == 0) drops_->firstText = dropAt(line, false, reason);
+    }
+
+private:
+    CCPropertyListDrop dropAt(int line, bool child, const std::string& reason) const
+    {
         CCPropertyListDrop drop;
         drop.line = line;
         for (size_t i = 0; i + (child ? 0 : 1) < frames_.size(); ++i) {
@@ -380,10 +413,9 @@ public:
             }
         }
         drop.reason = reason;
-        drops_->first.push_back(std::move(drop));
+        return drop;
     }
 
-private:
     struct Frame
     {
         plist_t node;
@@ -391,7 +423,8 @@ private:
         bool key = false;        // keyText waits for its value
         bool keyRead = true;     // false: the key held what no key may (keyText says what)
         int keyLine = 0;
-        size_t items = 0;  // an array's elements taken so far
+        size_t items = 0;     // an array's elements taken so far
+        size_t children = 0;  // elements taken so far, keys too
         std::string keyText;
     };
 
@@ -420,12 +453,11 @@ private:
         const bool array = named(element, "array");
         if (array || named(element, "dict")) {
             node = array ? plist_new_array() : plist_new_dict();
-            frames_.push_back({node, element->FirstChildElement(), false, true, 0, 0, std::string()});
+            frames_.push_back({node, element->FirstChildElement(), false, true, 0, 0, 0, std::string()});
             if (const XMLText* stray = strayText(element)) {
                 if (!quiet()) {
-                    note(stray->GetLineNum(), false,
-                         "text \"" + cut(stray->Value(), 40) + "\" inside " + tagOf(element) +
-                             ", which holds values alone");
+                    noteText(stray->GetLineNum(), "text \"" + cut(stray->Value(), 40) + "\" inside " + tagOf(element) +
+                                                      ", which holds values alone");
                 }
             }
             return true;
@@ -467,20 +499,35 @@ private:
 
     bool (*keepRootKey_)(const char*);
     CCPropertyListDrops* drops_;
+    const std::vector<size_t>& deepChildren_;
     std::vector<Frame> frames_;
 };
 
 }  // namespace
 
+namespace {
+
+// Where one thing left out stood, and why.
+std::string dropText(const CCPropertyListDrop& drop)
+{
+    return "line " + std::to_string(drop.line) + ", " +
+           (drop.path.empty() ? std::string("at the top") : "\"" + drop.path + "\"") + ": " + drop.reason;
+}
+
+}  // namespace
+
 std::string ccPropertyListDropsText(const CCPropertyListDrops& drops)
 {
-    std::string line = std::to_string(drops.count) + (drops.count == 1 ? " value dropped" : " values dropped");
-    if (!drops.first.empty()) {
-        const CCPropertyListDrop& first = drops.first.front();
-        line += drops.count == 1 ? ": " : ", the first ";
-        line += "line " + std::to_string(first.line) + ", ";
-        line += first.path.empty() ? std::string("at the top") : "\"" + first.path + "\"";
-        line += ": " + first.reason;
+    std::string line;
+    if (drops.count > 0 || drops.texts == 0) {
+        line = std::to_string(drops.count) + (drops.count == 1 ? " value dropped" : " values dropped");
+        if (!drops.first.empty()) line += (drops.count == 1 ? ": " : ", the first ") + dropText(drops.first.front());
+    }
+    if (drops.texts > 0) {
+        if (!line.empty()) line += "; ";
+        line += drops.texts == 1 ? "1 text left out, no value: "
+                                 : std::to_string(drops.texts) + " texts left out, no value, the first ";
+        line += dropText(drops.firstText);
     }
     // A key or a text may hold line ends: the note stays one line.
     for (char& c : line) {
@@ -506,20 +553,22 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
     // dictionary's other entries are cut from the text on the way, so that
     // tinyxml2 never builds them: neither their nesting nor their elements
     // count, and a store whose other values nest past tinyxml2's depth or
-    // pass the element count still gives the app's own.
+    // pass the element count still gives the app's own. Whatever is read,
+    // the content of an entry nested past tinyxml2's depth is cut too, so
+    // that tinyxml2 does not refuse the whole text for it: the entry is
+    // dropped alone.
     std::string kept;
-    if (keepRootKey) {
-        const XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, keepRootKey};
-        reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(
-            data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth, kMaxXmlAttributesPerElement, kMaxXmlAttributes,
-            kMaxXmlElements, entries, &kept, ccXmlNodesBound()));
-        if (!reason.empty()) return nullptr;
-        if (!kept.empty()) {
-            data = kept.data();
-            length = kept.size();
-        }
-    } else if (!ccXmlWithinLimits(data, length, &reason)) {
-        return nullptr;
+    std::vector<size_t> deepChildren;
+    XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, keepRootKey};
+    entries.deepChildren = &deepChildren;
+    entries.childDepthLimit = kDeepestElement;
+    reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
+                                                                 kMaxXmlAttributesPerElement, kMaxXmlAttributes,
+                                                                 kMaxXmlElements, entries, &kept, ccXmlNodesBound()));
+    if (!reason.empty()) return nullptr;
+    if (!kept.empty()) {
+        data = kept.data();
+        length = kept.size();
     }
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(data, length) != tinyxml2::XML_SUCCESS) {
@@ -542,7 +591,7 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
             return nullptr;
         }
     }
-    Mapper mapper(keepRootKey, drops);
+    Mapper mapper(keepRootKey, drops, deepChildren);
     plist_t root = mapper.map(value, reason);
     if (!root) {
         return nullptr;
@@ -557,10 +606,12 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
         }
     }
     for (const XMLNode* node : beside) {
-        const XMLElement* element = node->ToElement();
-        mapper.note(node->GetLineNum(), false,
-                    element ? tagOf(element) + " beside the root value, which a list holds one of"
-                            : "text \"" + cut(node->Value(), 40) + "\" beside the root value");
+        if (const XMLElement* element = node->ToElement()) {
+            mapper.note(node->GetLineNum(), false,
+                        tagOf(element) + " beside the root value, which a list holds one of");
+        } else {
+            mapper.noteText(node->GetLineNum(), "text \"" + cut(node->Value(), 40) + "\" beside the root value");
+        }
     }
     return root;
 }

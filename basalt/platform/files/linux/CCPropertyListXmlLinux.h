@@ -31,6 +31,11 @@ struct CCPropertyListDrops
     size_t count = 0;
     size_t keep = 1;
     std::vector<CCPropertyListDrop> first;
+    // Text left out where values go (between a container's values, beside
+    // the root value): no value of the list, so counted apart, the first
+    // in full.
+    size_t texts = 0;
+    CCPropertyListDrop firstText;
 };
 
 // One log line's words for what was left out: "1 value dropped: line 4,
@@ -41,13 +46,15 @@ std::string ccPropertyListDropsText(const CCPropertyListDrops& drops);
 // Parses the XML form of a property list: <plist> around one value, or the
 // value alone. A value that cannot be mapped (an element that is none, a
 // number, date or data that does not read as one, a key without its value,
-// text holding a reference to U+0000) is left out alone, noted in *drops
-// when given; the rest is read. NULL, with the reason in *reason, when the
-// text passes the XML bounds (basalt/xml/XmlLimits.h), holds a zero byte
-// before the zeros and whitespace that may end it, does not parse as XML
-// (the reason in this system's words, with the line), nests deeper than
-// tinyxml2 reads (100 elements, <plist> included), or its root value is
-// one that cannot be mapped. When keepRootKey is given and the root is a
+// text holding a reference to U+0000, an entry of the root dictionary
+// opening elements deeper than tinyxml2 reads: 98 levels, <plist>
+// included) is left out alone, noted in *drops when given, as is text
+// where values go; the rest is read. NULL, with the reason in *reason,
+// when the text passes the XML bounds (basalt/xml/XmlLimits.h), holds a
+// zero byte before the zeros and whitespace that may end it, does not
+// parse as XML (the reason in this system's words, with the line), nests
+// deeper than tinyxml2 reads elsewhere, or its root value is one that
+// cannot be mapped. When keepRootKey is given and the root is a
 // dictionary, only the entries whose key it accepts are mapped; the others
 // never become values, nor are they noted, and are cut from the text
 // before tinyxml2 reads it (ccXmlShapeCuttingRootEntries): only what is

@@ -511,6 +511,10 @@ void CCPreferencesStoreLinux::load()
         if (parsed && plist_get_node_type(parsed) == PLIST_DICT) {
             if (drops.count > 0) {
                 valuesDropped(drops, past);
+            } else if (drops.texts > 0) {
+                // Text between the values is none of the store's: nothing
+                // of it is lost, nothing kept aside.
+                CCLog("preferences: %s: %s; every value kept", m_path.c_str(), ccPropertyListDropsText(drops).c_str());
             }
             keepEntriesOf(parsed, fileSize, ownAloneWhy);
         } else {
