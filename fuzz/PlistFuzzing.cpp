@@ -320,7 +320,10 @@ constexpr const char* kMarker = "fuzz-splice-marker";
 // entry it lands in (anywhere inside that value), when the entry is one a
 // read for the keys kept cuts: its key plain text the reader decodes (the
 // store's writer puts no markup in a key) and not kept, the dictionary's
-// pairs not lost before it. -1 for any other place.
+// pairs not lost before it, and not standing where a kept key's value goes
+// (the reader takes it for the next key, the kept one holding no value:
+// cut, it would leave what follows it to stand as that value, so it
+// stays). -1 for any other place.
 int cutValueAt(const std::string& text, size_t at)
 {
     const std::string marked = text.substr(0, at) + "<" + kMarker + "/>" + text.substr(at);
@@ -346,12 +349,13 @@ int cutValueAt(const std::string& text, size_t at)
     if (!holder || holder == marker) return -1;
     // The pairs as the reader takes them, up to that child.
     const tinyxml2::XMLElement* key = nullptr;
+    bool afterAKey = false;  // the key stands where another's value goes
     int place = 0;
     for (const tinyxml2::XMLElement* child = dict->FirstChildElement(); child;
          child = child->NextSiblingElement(), ++place) {
         const bool isKey = std::strcmp(child->Name(), "key") == 0;
         if (child == holder) {
-            if (isKey || !key) return -1;
+            if (isKey || !key || afterAKey) return -1;
             const tinyxml2::XMLNode* run = key->FirstChild();
             if (run && (run->NextSibling() || !run->ToText() || run->ToText()->CData())) return -1;
             std::string decoded;
@@ -359,6 +363,7 @@ int cutValueAt(const std::string& text, size_t at)
             return keyStartsLow(decoded.c_str()) ? -1 : place;
         }
         if (isKey) {
+            afterAKey = key != nullptr;
             key = child;
         } else if (!key) {
             return -1;  // a value where a key is due: the pairs are lost

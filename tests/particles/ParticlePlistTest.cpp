@@ -520,9 +520,11 @@ TEST_F(ParticlePlistTest, HostileFilesFailCleanly)
 
 // A particle file whose texture name ends in an end tag holding a zero
 // byte, then a quote or a comment hiding arrays nested 300 or 200,000 deep
-// (the shape that crashed the app at every launch from its preferences), or
-// the same nesting in plain sight: refused by the property-list reader in
-// one line naming the file, no system made, no crash.
+// (the shape that crashed the app at every launch from its preferences):
+// refused by the property-list reader in one line naming the file, no
+// system made, no crash. The same nesting in plain sight, where a key goes
+// in the file's dictionary, is dropped alone in one line naming the file,
+// its content never parsed, and the rest is read.
 TEST_F(ParticlePlistTest, AFileHidingDeepNestingIsRefusedInOneLine)
 {
     using basalt::test::HiddenNesting;
@@ -541,9 +543,13 @@ TEST_F(ParticlePlistTest, AFileHidingDeepNestingIsRefusedInOneLine)
             CCParticleSystemQuad* system = nullptr;
             const std::vector<std::string> lines = basalt::test::loggedLines(
                 [&] { system = CCParticleSystemQuad::create("nested.plist"); });
-            EXPECT_EQ(nullptr, system);
-            ASSERT_EQ(1u, lines.size()) << testing::PrintToString(lines);
-            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + m_dir.file("nested.plist") + " refused: "))
+            const bool plain = shape == HiddenNesting::Plain;
+            EXPECT_EQ(plain, system != nullptr);
+            // Read, the system names its missing picture too, once a run.
+            ASSERT_FALSE(lines.empty());
+            EXPECT_LE(lines.size(), plain ? 2u : 1u) << testing::PrintToString(lines);
+            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + m_dir.file("nested.plist") +
+                                        (plain ? ": 1 value dropped: " : " refused: ")))
                 << lines[0];
         }
     }

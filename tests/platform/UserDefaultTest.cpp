@@ -2196,6 +2196,10 @@ TEST_F(UserDefaultTest, AStoreHoldingAValueThatDoesNotMapKeepsTheScore)
         {"4,096 zeros after the list", head + "<true/>" + tail + std::string(4096, '\0'), false, true},
         {"a processing instruction inside", head + "<true/><?app x?>" + tail, false, false},
         {"a missing </plist>", head + "<true/>\n</dict>\n", false, false},
+        // Text where values go is none of the store's values: told as
+        // such, every value kept, nothing kept aside.
+        {"text between the values", head + "<true/> stray" + tail, false, true},
+        {"text beside the root value", head + "<true/>\n</dict>stray\n</plist>\n", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2223,6 +2227,16 @@ TEST_F(UserDefaultTest, AStoreHoldingAValueThatDoesNotMapKeepsTheScore)
                       lines[0].find(storePath() + ": 1 value dropped: line " + line + ", \"other\": "))
                 << lines[0];
             EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
+        } else if (std::string(c.what).find("text") == 0) {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::string::npos,
+                      lines[0].find(storePath() + ": 1 text left out, no value: line " +
+                                    (c.text.find("</dict>stray") != std::string::npos ? "8" : "7") +
+                                    ", at the top: text \""))
+                << lines[0];
+            EXPECT_NE(std::string::npos, lines[0].find("every value kept")) << lines[0];
+            EXPECT_TRUE(store->boolForKey("other", false));
+            EXPECT_FALSE(basalt::test::fileExists(refusedCopy()));
         } else if (c.parses) {
             EXPECT_TRUE(lines.empty()) << lines[0];
         }

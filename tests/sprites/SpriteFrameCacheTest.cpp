@@ -305,9 +305,10 @@ TEST_F(SpriteFrameCacheTest, SheetsThatOnceBrokeTheReaderLoadCleanly)
 
 // A sheet whose frame's string ends in an end tag holding a zero byte,
 // then a quote or a comment hiding arrays nested 300 or 200,000 deep (the
-// shape that crashed the app at every launch from its preferences), or the
-// same nesting in plain sight: refused by the property-list reader in one
-// line naming the file, no frame added, no crash.
+// shape that crashed the app at every launch from its preferences): refused
+// by the property-list reader in one line naming the file, no frame added,
+// no crash. The same nesting in plain sight drops the sheet's frames alone,
+// nested past what the reader reads, in one line naming the file.
 TEST_F(SpriteFrameCacheTest, ASheetHidingDeepNestingIsRefusedInOneLine)
 {
     for (size_t levels : {size_t(300), size_t(200000)}) {
@@ -319,7 +320,9 @@ TEST_F(SpriteFrameCacheTest, ASheetHidingDeepNestingIsRefusedInOneLine)
                             endTagBeforeNesting(shape, levels) + "</dict></dict>" + metadata(2, "sheet.png")));
             const std::vector<std::string> lines = loggedLines([&] { cache->addSpriteFramesWithFile("nested.plist"); });
             ASSERT_EQ(1u, lines.size());
-            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + scratchPath("nested.plist") + " refused: "))
+            const bool plain = shape == HiddenNesting::Plain;
+            EXPECT_EQ(0u, lines[0].find("Basalt: property list " + scratchPath("nested.plist") +
+                                        (plain ? ": 1 value dropped: line 3, \"frames\": " : " refused: ")))
                 << lines[0];
             EXPECT_EQ(nullptr, cache->spriteFrameByName("lone"));
             cache->removeSpriteFramesFromFile("nested.plist");
