@@ -1,13 +1,12 @@
 // Arbitrary bytes as a ".csb" container: binding must refuse a damaged file
 // or give a tree whose every node, descriptor and text can be read without
 // leaving the buffer. The walk reads each node the way the readers do. The
-// same file bound by its header alone (the buffer exactly as long as the
-// header declares) gives the same answer and the same tree.
+// same file cut to the extent its header declares gives the same answer and
+// the same tree, and cut a byte shorter than that it is refused with a
+// reason (each copy exactly as long as its bytes).
 //
 // Seeds: small containers written by the tests' writer (stored and
 // compressed), the armature files in corpus/armature_fuzzer.
-
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -63,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t extent = basalt::extension::kCsbHeaderSize + (compressed ? compressed : dataSize);
     if (extent > size) return 0;  // the header declares more than there is: not a whole file
     std::vector<char> exact(data, data + extent);
-    CsbLoader alone;
-    const bool aloneBound = alone.ReadCsbBinBuff(exact.data());
-    // Refused by the header alone only where it declares more than any
-    // file of its kind.
-    const bool implausible = dataSize > (256u << 20) || compressed > compressBound((uLong)dataSize);
-    if (aloneBound != (bound && !implausible)) __builtin_trap();
-    if (aloneBound && walk(alone) != tree) __builtin_trap();
+    CsbLoader cut;
+    const bool cutBound = cut.ReadCsbBinBuff(exact.data(), exact.size());
+    if (cutBound != bound) __builtin_trap();
+    if (cutBound && walk(cut) != tree) __builtin_trap();
+    // A file shorter than its header says.
+    std::vector<char> shorter(data, data + extent - 1);
+    CsbLoader lacking;
+    if (lacking.ReadCsbBinBuff(shorter.data(), shorter.size())) __builtin_trap();
+    if (!lacking.GetError()) __builtin_trap();
     return 0;
 }

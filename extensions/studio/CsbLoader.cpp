@@ -202,7 +202,11 @@ char* CsbLoader::GetMemoryAddr_String() const
 bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
 {
     if (m_pData) return true;
-    if (!buffer || size < (size_t)kCsbHeaderSize) {
+    if (!buffer) {
+        m_pError = "no buffer";
+        return false;
+    }
+    if (size < (size_t)kCsbHeaderSize) {
         m_pError = "shorter than the header";
         return false;
     }
@@ -252,29 +256,6 @@ bool CsbLoader::ReadCsbBinBuff(char* buffer, size_t size)
         return false;
     }
     return true;
-}
-
-bool CsbLoader::ReadCsbBinBuff(char* buffer)
-{
-    if (m_pData) return true;
-    if (!buffer) {
-        m_pError = "no buffer";
-        return false;
-    }
-    // Nothing says how long the buffer is but the header: it is trusted no
-    // further than a file of its kind could be long.
-    const CsbFileHeader* header = reinterpret_cast<const CsbFileHeader*>(buffer);
-    const uint64_t dataSize = header->GetDataSize();
-    const uint64_t compressed = header->GetCompressedSize();
-    if (dataSize > kMaxDataSize) {
-        m_pError = "the data size is past what a file holds";
-        return false;
-    }
-    if (compressed > compressBound((uLong)dataSize)) {
-        m_pError = "the compressed size is past what its data size compresses to";
-        return false;
-    }
-    return ReadCsbBinBuff(buffer, (size_t)(kCsbHeaderSize + (compressed != 0 ? compressed : dataSize)));
 }
 
 bool CsbLoader::textEnds(uint64_t stringOffset) const

@@ -103,20 +103,14 @@ public:
 
     // Binds the loader to a whole file of size bytes. The buffer must stay
     // alive and writable while the loader lives. A bound loader stays bound:
-    // later calls change nothing and return true. A damaged file (too short,
-    // failing to inflate, an offset, index or text outside the data, a
-    // cycle, a tree nested more than 256 deep) gives false and leaves the
-    // loader unbound.
+    // later calls change nothing and return true. A null buffer, or a damaged
+    // file (too short, failing to inflate, an offset, index or text outside
+    // the data, a cycle, a tree nested more than 256 deep) gives false and
+    // leaves the loader unbound. Nothing outside the size bytes is read.
     bool ReadCsbBinBuff(char* buffer, size_t size);
-    // The same for a buffer that holds the whole file as its header
-    // describes it: the header's first 88 bytes, then the data area stored
-    // (data size bytes) or compressed (compressed size bytes). Only the
-    // header and the extent it declares are read. A header declaring more
-    // than any file of its kind holds (a data area past 256 MiB, a zlib
-    // stream longer than zlib writes for its data size) is refused, as is
-    // everything the sized form refuses.
-    bool ReadCsbBinBuff(char* buffer);
-    bool ReadCsbBinBuff(unsigned char* buffer) { return ReadCsbBinBuff(reinterpret_cast<char*>(buffer)); }
+    // A buffer alone does not compile: only its size keeps a damaged file,
+    // shorter than its header says, from being read past its end.
+    template <typename T> bool ReadCsbBinBuff(T&&) = delete;  // pass the buffer's size: ReadCsbBinBuff(buffer, size)
 
     CsbFileHeader* GetFileHeader() const { return m_pHeader; }
     CsbNode* GetRootCsbNode() const { return m_pRoot; }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "DocTree.h"
@@ -272,26 +277,157 @@ TEST(CsbLoaderTest, ShortOrMissingBufferIsRefused)
     CsbLoader loader;
     char small[10] = {};
     EXPECT_FALSE(loader.ReadCsbBinBuff(small, sizeof small));
+    EXPECT_STREQ("shorter than the header", loader.GetError());
     EXPECT_FALSE(loader.ReadCsbBinBuff(nullptr, 100));
+    EXPECT_STREQ("no buffer", loader.GetError());
+    EXPECT_FALSE(loader.ReadCsbBinBuff(nullptr, 0));
+    EXPECT_STREQ("no buffer", loader.GetError());
     EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
 }
 
 namespace {
 
-// The tree the loader gives a buffer of exactly the file's bytes bound by
-// the buffer alone (ok: whether it bound), so that a read past what the
-// header declares shows under the sanitizers.
-std::string readTreeByItsHeader(const std::vector<unsigned char>& bytes, bool* ok = nullptr)
+// Whether a loader's ReadCsbBinBuff takes these arguments: the call is
+// ill-formed where overload resolution picks a deleted overload.
+template <typename Void, typename... Args> struct BindsWith : std::false_type
 {
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes.size()]);
-    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+};
+template <typename... Args>
+struct BindsWith<std::void_t<decltype(std::declval<CsbLoader&>().ReadCsbBinBuff(std::declval<Args>()...))>, Args...>
+    : std::true_type
+{
+};
+
+// What the compiler says of a file, and whether it compiled.
+struct Compiled
+{
+    bool ok;
+    std::string output;
+};
+
+Compiled compileAlone(const std::string& path)
+{
+    const std::string command = std::string("'" BASALT_CXX "' -std=c++17 -fsyntax-only -I'" BASALT_SOURCE_DIR "' '") +
+                                path + "' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    Compiled compiled{false, ""};
+    if (!out) return compiled;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0) compiled.output.append(chunk, n);
+    const int status = pclose(out);
+    compiled.ok = status == 0;
+    return compiled;
+}
+
+}  // namespace
+
+// Given no size, the loader could only trust the header for the buffer's
+// length, and read past a damaged file shorter than its header says: a
+// buffer alone, of any pointer type or a null pointer, does not compile,
+// and the compiler's message shows the sized call.
+TEST(CsbLoaderTest, ABufferWithoutItsSizeDoesNotCompile)
+{
+    static_assert(BindsWith<void, char*, size_t>::value, "the sized call compiles");
+    static_assert(BindsWith<void, char*&, const size_t&>::value, "the sized call compiles on lvalues");
+    static_assert(!BindsWith<void, char*>::value, "a char buffer alone");
+    static_assert(!BindsWith<void, char*&>::value, "a char buffer alone, an lvalue");
+    static_assert(!BindsWith<void, unsigned char*>::value, "an unsigned char buffer alone");
+    static_assert(!BindsWith<void, unsigned char*&>::value, "an unsigned char buffer alone, an lvalue");
+    static_assert(!BindsWith<void, std::nullptr_t>::value, "nullptr alone");
+    static_assert(!BindsWith<void, decltype(NULL)>::value, "NULL alone");
+
+    // Each line after the sized one must fail, with the hint in the message.
+    TempDir dir;
+    const std::string path = dir.file("alone.cpp");
+    const std::string text = "#include \"extensions/studio/CsbLoader.h\"\n"
+                             "void use(basalt::extension::CsbLoader& l, char* c, unsigned char* u, size_t n)\n"
+                             "{\n"
+                             "    l.ReadCsbBinBuff(c, n);\n"
+                             "    l.ReadCsbBinBuff(nullptr);\n"
+                             "    l.ReadCsbBinBuff(NULL);\n"
+                             "    l.ReadCsbBinBuff(c);\n"
+                             "    l.ReadCsbBinBuff(u);\n"
+                             "}\n";
+    ASSERT_TRUE(writeBytes(path, std::vector<unsigned char>(text.begin(), text.end())));
+    const Compiled compiled = compileAlone(path);
+    EXPECT_FALSE(compiled.ok) << compiled.output;
+    // "alone.cpp:LINE:COLUMN: error: ..." on a line of its own.
+    auto errorAt = [&](int line) {
+        const std::string at = "alone.cpp:" + std::to_string(line) + ":";
+        size_t start = 0;
+        while (start < compiled.output.size()) {
+            size_t end = compiled.output.find('\n', start);
+            if (end == std::string::npos) end = compiled.output.size();
+            const std::string row = compiled.output.substr(start, end - start);
+            const size_t place = row.find(at);
+            if (place != std::string::npos && row.find(": error: ", place) != std::string::npos) return true;
+            start = end + 1;
+        }
+        return false;
+    };
+    EXPECT_FALSE(errorAt(4)) << compiled.output;
+    for (int line = 5; line <= 8; ++line) EXPECT_TRUE(errorAt(line)) << line << "\n" << compiled.output;
+    EXPECT_NE(std::string::npos, compiled.output.find("pass the buffer's size: ReadCsbBinBuff(buffer, size)"))
+        << compiled.output;
+}
+
+namespace {
+
+// A file's bytes laid to end exactly where an unreadable page begins, so
+// that a read one byte past them faults in every build, not only under
+// the sanitizers (which do not watch a mapping of the program's own).
+class BytesBeforeAGuardPage
+{
+public:
+    explicit BytesBeforeAGuardPage(const std::vector<unsigned char>& bytes)
+    {
+        const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+        const size_t readable = std::max(page, (bytes.size() + page - 1) / page * page);
+        void* map = mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) return;
+        m_map = static_cast<char*>(map);
+        m_length = readable + page;
+        if (mprotect(m_map + readable, page, PROT_NONE) != 0) return;
+        m_bytes = m_map + readable - bytes.size();
+        if (!bytes.empty()) std::memcpy(m_bytes, bytes.data(), bytes.size());
+    }
+    ~BytesBeforeAGuardPage()
+    {
+        if (m_map) munmap(m_map, m_length);
+    }
+    BytesBeforeAGuardPage(const BytesBeforeAGuardPage&) = delete;
+    BytesBeforeAGuardPage& operator=(const BytesBeforeAGuardPage&) = delete;
+
+    // Null when the pages could not be had.
+    char* data() const { return m_bytes; }
+
+private:
+    char* m_map = nullptr;
+    size_t m_length = 0;
+    char* m_bytes = nullptr;
+};
+
+// The tree the loader gives for a file bound in a buffer of exactly its
+// bytes, which ends at an unreadable page ("refused" when it is refused,
+// with its reason; ok: whether it bound).
+std::string readTreeBeforeAGuardPage(const std::vector<unsigned char>& bytes, bool* ok = nullptr)
+{
+    BytesBeforeAGuardPage buffer(bytes);
+    EXPECT_NE(nullptr, buffer.data());
+    if (!buffer.data()) return "no pages";
     CsbLoader loader;
-    const bool bound = loader.ReadCsbBinBuff(buffer.get());
+    const bool bound = loader.ReadCsbBinBuff(buffer.data(), bytes.size());
     if (ok) *ok = bound;
     if (!bound) {
-        EXPECT_NE(loader.GetError(), nullptr);
+        EXPECT_NE(nullptr, loader.GetError());
+        if (loader.GetError()) {
+            EXPECT_STRNE("", loader.GetError());
+        }
+        EXPECT_EQ(nullptr, loader.GetRootCsbNode());
         return "refused";
     }
+    EXPECT_EQ(nullptr, loader.GetError());
     std::string out;
     dump(&loader, loader.GetRootCsbNode(), "", out);
     return out;
@@ -299,13 +435,11 @@ std::string readTreeByItsHeader(const std::vector<unsigned char>& bytes, bool* o
 
 }  // namespace
 
-// A reader binds the loader to the buffer alone, as the container is
-// described: the file read whole, the loader bound, the root taken and the
-// tree walked, the loader destroyed and the buffer released. The header
-// gives the file's extent (its 88 bytes, then the data area stored or the
-// zlib stream), and nothing past it is read: the same tree as the sized
-// call, from a buffer of the file's bytes alone or with bytes after it.
-TEST(CsbLoaderTest, TheBufferAloneBindsTheLoaderAsItsHeaderSays)
+// A reader reads the file whole and binds the loader to its bytes and their
+// count: the file read whole, the loader bound, the root taken and the tree
+// walked, the loader destroyed and the buffer released. A buffer of exactly
+// the file's bytes, or with bytes after them, gives the same tree.
+TEST(CsbLoaderTest, AFileReadWholeBindsTheLoaderWithItsSize)
 {
     CsbWriter w;
     TempDir dir;
@@ -314,10 +448,10 @@ TEST(CsbLoaderTest, TheBufferAloneBindsTheLoaderAsItsHeaderSays)
         const std::vector<unsigned char> bytes = w.write(sample(), compress);
         const std::string sized = readTree(bytes);
         ASSERT_NE("refused", sized);
-        EXPECT_EQ(sized, readTreeByItsHeader(bytes));
+        EXPECT_EQ(sized, readTreeBeforeAGuardPage(bytes));
         std::vector<unsigned char> followed = bytes;
         followed.insert(followed.end(), 64, 0xFF);
-        EXPECT_EQ(sized, readTreeByItsHeader(followed));
+        EXPECT_EQ(sized, readTreeBeforeAGuardPage(followed));
 
         const std::string path = dir.file(compress ? "packed.csb" : "stored.csb");
         ASSERT_TRUE(writeBytes(path, bytes));
@@ -326,7 +460,7 @@ TEST(CsbLoaderTest, TheBufferAloneBindsTheLoaderAsItsHeaderSays)
         ASSERT_NE(nullptr, buffer);
         {
             CsbLoader loader;
-            ASSERT_TRUE(loader.ReadCsbBinBuff(buffer));
+            ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(buffer), size));
             CsbNode* root = loader.GetRootCsbNode();
             ASSERT_NE(nullptr, root);
             EXPECT_EQ(kCsbObject, root->GetType(&loader));
@@ -335,29 +469,50 @@ TEST(CsbLoaderTest, TheBufferAloneBindsTheLoaderAsItsHeaderSays)
             EXPECT_EQ(sized, out);
             // Bound once: another buffer changes nothing.
             std::vector<char> other(bytes.begin(), bytes.end());
-            EXPECT_TRUE(loader.ReadCsbBinBuff(other.data()));
+            EXPECT_TRUE(loader.ReadCsbBinBuff(other.data(), other.size()));
             EXPECT_EQ(root, loader.GetRootCsbNode());
         }
         delete[] buffer;
     }
 }
 
-// What the header declares of the file's extent is trusted no further than
-// a file of its kind could be long: a data area past 256 MiB, or a zlib
-// stream longer than zlib writes for its data size, is refused with nothing
-// read past the header. The rest the sized call refuses are refused the
-// same from the buffer alone, reading within what the header declares.
-TEST(CsbLoaderTest, ABufferAloneWithADamagedHeaderIsRefused)
+// A damaged file in a buffer of exactly its bytes, ending at an unreadable
+// page: a file shorter than its header says (cut anywhere, the header
+// alone or less), sizes pointing just or far past its end, a header
+// declaring more than any file of its kind holds (a data area past 256
+// MiB, a zlib stream longer than zlib writes for its data size), a stream
+// that does not inflate to its data size, areas outside the data. Each is
+// refused with a reason, and nothing past the bytes is read.
+TEST(CsbLoaderTest, ADamagedFileIsRefusedWithoutAReadPastItsBytes)
 {
     CsbWriter w;
     const std::vector<unsigned char> stored = w.write(sample(), false);
     const std::vector<unsigned char> packed = w.write(sample(), true);
-    const struct
+    ASSERT_EQ(stored.size(), 88 + CsbWriter::get32(stored, 64));
+    ASSERT_EQ(packed.size(), 88 + CsbWriter::get32(packed, 68));
+    auto cutTo = [](size_t n) { return [n](std::vector<unsigned char>& b) { b.resize(n); }; };
+    auto shortBy = [](size_t n) { return [n](std::vector<unsigned char>& b) { b.resize(b.size() - n); }; };
+    struct Case
     {
-        const char* what;
+        std::string what;
         bool compressed;
         std::function<void(std::vector<unsigned char>&)> damage;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
+        {"a stored file 20 bytes short of its data size", false, shortBy(20)},
+        {"a compressed file 10 bytes short of its compressed size", true, shortBy(10)},
+        {"a stored file a byte short", false, shortBy(1)},
+        {"a compressed file a byte short", true, shortBy(1)},
+        {"a 40-byte file", false, cutTo(40)},
+        {"the header alone, stored", false, cutTo(88)},
+        {"the header alone, compressed", true, cutTo(88)},
+        {"the header less a byte", false, cutTo(87)},
+        {"a stored data size a byte past the end", false,
+         [](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size() - 88 + 1); }},
+        {"a compressed size a byte past the end", true,
+         [](auto& b) { CsbWriter::set32(b, 68, (uint32_t)b.size() - 88 + 1); }},
+        {"a stored data size a page past the end", false,
+         [](auto& b) { CsbWriter::set32(b, 64, (uint32_t)b.size() - 88 + 4096); }},
         {"a stored data area past 256 MiB", false, [](auto& b) { CsbWriter::set32(b, 64, 0xFFFFFFF0u); }},
         {"a stored data area of 256 MiB and a byte", false, [](auto& b) { CsbWriter::set32(b, 64, (256u << 20) + 1); }},
         {"a stream past what its data size compresses to", true, [](auto& b) { CsbWriter::set32(b, 68, 0xFFFFFFF0u); }},
@@ -376,17 +531,20 @@ TEST(CsbLoaderTest, ABufferAloneWithADamagedHeaderIsRefused)
         {"the node area past the data", false, [](auto& b) { CsbWriter::set32(b, 80, 0xFFFFFFF0u); }},
         {"the string area past the data", true, [](auto& b) { CsbWriter::set32(b, 84, 0xFFFFFFFFu); }},
     };
-    for (const auto& c : cases) {
+    for (bool compressed : {false, true}) {
+        for (size_t cut : truncationPoints((compressed ? packed : stored).size())) {
+            cases.push_back({std::string(compressed ? "compressed" : "stored") + " cut at " + std::to_string(cut),
+                             compressed, cutTo(cut)});
+        }
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = c.compressed ? packed : stored;
         c.damage(bytes);
         bool ok = true;
-        readTreeByItsHeader(bytes, &ok);
+        EXPECT_EQ("refused", readTreeBeforeAGuardPage(bytes, &ok));
         EXPECT_FALSE(ok);
     }
-    CsbLoader loader;
-    EXPECT_FALSE(loader.ReadCsbBinBuff(static_cast<char*>(nullptr)));
-    EXPECT_EQ(loader.GetRootCsbNode(), nullptr);
 }
 
 TEST(CsbLoaderTest, TreesNestedTooDeepAreRefused)
