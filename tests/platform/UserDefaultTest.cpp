@@ -2229,10 +2229,9 @@ TEST_F(UserDefaultTest, AStoreHoldingAValueThatDoesNotMapKeepsTheScore)
             EXPECT_EQ(bytes, basalt::test::readBytes(refusedCopy()));
         } else if (std::string(c.what).find("text") == 0) {
             ASSERT_EQ(1u, lines.size());
-            EXPECT_NE(std::string::npos,
-                      lines[0].find(storePath() + ": 1 text left out, no value: line " +
-                                    (c.text.find("</dict>stray") != std::string::npos ? "8" : "7") +
-                                    ", at the top: text \""))
+            EXPECT_NE(std::string::npos, lines[0].find(storePath() + ": 1 text left out, no value: line " +
+                                                       (c.text.find("</dict>stray") != std::string::npos ? "8" : "7") +
+                                                       ", at the top: text \""))
                 << lines[0];
             EXPECT_NE(std::string::npos, lines[0].find("every value kept")) << lines[0];
             EXPECT_TRUE(store->boolForKey("other", false));

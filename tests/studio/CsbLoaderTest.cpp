@@ -298,7 +298,8 @@ struct BindsWith<std::void_t<decltype(std::declval<CsbLoader&>().ReadCsbBinBuff(
 {
 };
 
-// What the compiler says of a file, and whether it compiled.
+// What the compiler says of a file (in English: its messages are read),
+// and whether it compiled.
 struct Compiled
 {
     bool ok;
@@ -307,7 +308,8 @@ struct Compiled
 
 Compiled compileAlone(const std::string& path)
 {
-    const std::string command = std::string("'" BASALT_CXX "' -std=c++17 -fsyntax-only -I'" BASALT_SOURCE_DIR "' '") +
+    const std::string command = std::string("LC_ALL=C '" BASALT_CXX "' -std=c++17 -fsyntax-only -I'" BASALT_SOURCE_DIR
+                                            "' '") +
                                 path + "' 2>&1";
     FILE* out = popen(command.c_str(), "r");
     Compiled compiled{false, ""};
