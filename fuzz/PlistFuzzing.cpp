@@ -377,8 +377,8 @@ int cutValueAt(const std::string& text, size_t at)
 // The case the cut exists for, held to tinyxml2: a list that parses whole,
 // with damage tinyxml2 refuses spliced into the value of an entry a read
 // for some keys cuts (nesting past any depth, an unclosed comment, an
-// instruction, tags that do not match, elements past the count, a
-// reference to U+0000), gives
+// instruction, tags that do not match, elements past the count, an
+// attribute named twice), gives
 // that read the same values as before. Where the damage goes and which it
 // is follow from the input.
 void checkDamageInACutValue(const char* text, size_t size, plist_t some)
@@ -395,7 +395,7 @@ void checkDamageInACutValue(const char* text, size_t size, plist_t some)
     if (value < 0) return;
     std::string damage;
     switch ((hash >> 16) % 16) {
-    case 0: damage = "<x>&#0;</x>&#0;"; break;
+    case 0: damage = "<a b='1' b='2'/>"; break;
     case 1: damage = "<?damage here?>"; break;
     case 2: damage = "<a></b>"; break;
     case 3: {
