@@ -224,17 +224,17 @@ bool validUtf8(const char* text)
 }
 
 // A text as tinyxml2 reads it back from what libplist's writer writes
-// (which escapes neither): whitespace alone is no text, and "\r\n" and a
-// lone "\r" are line ends, read as "\n".
+// (which escapes neither): whitespace alone is no text, and "\r\n", "\n\r"
+// and a lone "\r" are line ends, read as "\n".
 std::string asTextReads(const char* text)
 {
     std::string read;
     bool blank = true;
     for (const char* p = text; *p; ++p) {
         blank = blank && std::isspace(static_cast<unsigned char>(*p));
-        if (*p == '\r') {
+        if (*p == '\r' || *p == '\n') {
             read += '\n';
-            if (p[1] == '\n') ++p;
+            if (p[1] == (*p == '\r' ? '\n' : '\r')) ++p;
         } else {
             read += *p;
         }
