@@ -324,6 +324,7 @@ public:
         for (const basalt::CCPropertyListDrop& drop : drops.first) {
             if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
             if (!aboutTheContainer(drop.reason)) dropped_.insert(drop.path);
+            if (drop.reason == "a <key> with no value after it") withoutValue_.insert(drop.path);
         }
     }
 
@@ -384,7 +385,10 @@ private:
             plist_t mine = plist_dict_get_item(read, name.c_str());
             if (mine) {
                 ++matched;
-                compare(value, mine, at);
+                // A key named again with no value after it: the engine keeps
+                // the value named before, the library reads the next key as
+                // this one's string value.
+                if (!withoutValue_.count(at)) compare(value, mine, at);
             } else if (!dropped_.count(at)) {
                 __builtin_trap();  // missing, not noted
             }
@@ -408,6 +412,7 @@ private:
 
     const Canonical& canonical_;
     std::set<std::string> dropped_;
+    std::set<std::string> withoutValue_;  // a key with no value after it
 };
 
 // Refusals of a whole list the library reads: tinyxml2's (no XML document,
