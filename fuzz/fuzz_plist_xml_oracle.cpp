@@ -1,5 +1,6 @@
 // Property lists in XML form against libplist's XML reader, the oracle: on
-// a list the engine reads, every value it keeps equals the library's, and
+// a list both read (the library the document as tinyxml2 read it, below),
+// every value the engine keeps equals the library's, and
 // a value the library read is missing from the engine's only where the
 // engine noted it as dropped (its line, its place). The engine refuses a
 // list the library read only where tinyxml2 finds the text no XML document
