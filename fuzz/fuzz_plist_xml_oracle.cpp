@@ -264,7 +264,7 @@ private:
         }
         if (compared && name == "date") {
             // The library reads a date of 32 bytes or more, past its
-            // leading whitespace, as 1970 (a fraction of 11 digits).
+            // leading whitespace, as 1970 (a fraction of 11 digits or more).
             const size_t start = text.find_first_not_of(" \t\n\r\v\f");
             compared = start == std::string::npos || text.size() - start < 32;
         }
