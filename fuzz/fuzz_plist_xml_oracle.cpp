@@ -233,15 +233,31 @@ private:
     {
         const std::string name = element->Name();
         if (name == "array" || name == "dict") {
+            // A container under a key whose place (its path, a long key cut)
+            // another key of the dictionary shares, a key named twice: the
+            // engine's notes on each fall on the same paths, and those on
+            // one would pass for drops from the other. Left uncompared.
+            std::map<std::string, int> places;
+            for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+                if (named(child, "key")) ++places[pathKey(contentOf(child).engineText)];
+            }
             // Text between the values is the engine's to leave out; the
             // library refuses a list holding it.
             out += "<" + name + ">";
+            const XMLElement* key = nullptr;
             for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
                 if (named(child, "key")) {
                     writeKey(child, out);
+                    key = child;
+                    continue;
+                }
+                if (key && name == "dict" && (named(child, "array") || named(child, "dict")) &&
+                    places[pathKey(contentOf(key).engineText)] > 1) {
+                    out += "<string>" + mark() + "</string>";
                 } else {
                     writeValue(child, out);
                 }
+                key = nullptr;
             }
             out += "</" + name + ">";
             return;
