@@ -1,11 +1,22 @@
 // Property lists in XML form against libplist's XML reader, the oracle: on
-// a list both read, every value the engine keeps equals the library's, and
+// a list both read (the library the document as tinyxml2 read it, below),
+// every value the engine keeps equals the library's, and
 // a value the library read is missing from the engine's only where the
 // engine noted it as dropped (its line, its place). The engine refuses a
 // list the library read only where tinyxml2 finds the text no XML document
 // or a zero byte stands inside it, or where the list's one value is what
 // cannot be mapped (fuzz/README.md lists where the two read a list
 // differently).
+//
+// The library is handed the document as tinyxml2 read it, written back
+// (`Canonical`): the elements tinyxml2 took, and in each value its text
+// runs as tinyxml2 left them (parsed as the engine parses, references as
+// written), so that tinyxml2's rules for raw text (whitespace alone is no
+// text, line ends read "\n") apply to raw text alone and the library
+// decodes every reference. Where the two read markup differently (a
+// document type with an internal subset, an instruction or comment they end
+// at different places, an end tag that closes nothing) the elements are
+// still tinyxml2's, and the values are compared.
 //
 // The library's reader recurses and costs the square of a text of
 // entities: it is handed only texts within the XML count (ccXmlWithinLimits,
@@ -20,16 +31,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
+#include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
 
 namespace {
 
 using basalt::CCPropertyListDrops;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+using tinyxml2::XMLText;
 
 std::string xmlOf(plist_t node)
 {
@@ -41,129 +56,23 @@ std::string xmlOf(plist_t node)
     return text;
 }
 
-// A text as tinyxml2 reads it where the library keeps it as written:
-// whitespace alone is no text (tinyxml2's whitespace: a vertical tab and a
-// form feed too), and "\r\n", "\n\r" and a lone "\r" are line ends, read
-// as "\n".
-std::string asTinyxmlReads(const char* text)
-{
-    std::string read;
-    bool blank = true;
-    for (const char* p = text; *p; ++p) {
-        blank = blank && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f');
-        if (*p == '\r' || (*p == '\n' && p[1] == '\r')) {
-            read += '\n';
-            if (p[1] == (*p == '\r' ? '\n' : '\r')) ++p;
-        } else {
-            read += *p;
-        }
-    }
-    return blank ? std::string() : read;
-}
-
 std::string pathKey(const std::string& key)
 {
     return key.size() > basalt::kPropertyListPathKeyBytes ? key.substr(0, basalt::kPropertyListPathKeyBytes) + "..."
                                                           : key;
 }
 
-class Oracle
+bool named(const XMLElement* element, const char* name)
 {
-public:
-    explicit Oracle(const CCPropertyListDrops& drops)
-    {
-        if (drops.count != drops.first.size()) __builtin_trap();
-        for (const basalt::CCPropertyListDrop& drop : drops.first) {
-            if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
-            dropped_.insert(drop.path);
-            besideTheRoot_ = besideTheRoot_ || drop.reason.find("beside the root value") != std::string::npos;
-            // A scalar or key holding elements: tinyxml2 nests them, the
-            // library reads the text up to the first end tag of its name
-            // and what follows as its container's.
-            besideTheRoot_ = besideTheRoot_ || drop.reason.find(" holding <") != std::string::npos ||
-                             drop.reason.find("<key> holding an element") != std::string::npos;
-        }
-    }
-
-    // Text or elements beside the root value (the document is no single
-    // value, which tinyxml2 reads in part, up to an end tag that closes
-    // nothing), or elements inside a scalar: the library reads their
-    // nesting its own way.
-    bool besideTheRoot() const { return besideTheRoot_; }
-
-    // The library's value (expected) against the engine's (read), at path.
-    void compare(plist_t expected, plist_t read, const std::string& path)
-    {
-        const plist_type type = plist_get_node_type(expected);
-        if (type != plist_get_node_type(read)) __builtin_trap();
-        if (type == PLIST_STRING) {
-            if (asTinyxmlReads(plist_get_string_ptr(expected, nullptr)) != plist_get_string_ptr(read, nullptr)) {
-                __builtin_trap();
-            }
-        } else if (type == PLIST_ARRAY) {
-            // An item the engine dropped is skipped; every other is the
-            // engine's next.
-            uint32_t next = 0;
-            for (uint32_t i = 0; i < plist_array_get_size(expected); ++i) {
-                const std::string at = path + "[" + std::to_string(i) + "]";
-                if (dropped_.count(at)) continue;
-                if (next >= plist_array_get_size(read)) __builtin_trap();  // missing, not noted
-                compare(plist_array_get_item(expected, i), plist_array_get_item(read, next++), at);
-            }
-            if (next != plist_array_get_size(read)) __builtin_trap();  // the engine read more
-        } else if (type == PLIST_DICT) {
-            uint32_t matched = 0;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(expected, &it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t value = nullptr;
-                plist_dict_next_item(expected, it, &key, &value);
-                if (!value) break;
-                const std::string engineKey = asTinyxmlReads(key);
-                std::free(key);
-                const std::string at = path.empty() ? pathKey(engineKey) : path + "." + pathKey(engineKey);
-                plist_t mine = plist_dict_get_item(read, engineKey.c_str());
-                if (mine) {
-                    ++matched;
-                    compare(value, mine, at);
-                } else if (!dropped_.count(at)) {
-                    __builtin_trap();  // missing, not noted
-                }
-            }
-            std::free(it);
-            // Keys the library keeps apart may read as one (whitespace alone).
-            if (matched < plist_dict_get_size(read)) __builtin_trap();
-        } else if (xmlOf(expected) != xmlOf(read)) {
-            __builtin_trap();
-        }
-    }
-
-private:
-    std::set<std::string> dropped_;
-    bool besideTheRoot_ = false;
-};
-
-// Refusals of a whole list the library reads: tinyxml2's (no XML document,
-// nested past its depth), a zero byte inside, and a list whose one value is
-// what cannot be mapped.
-bool refusedForAKnownClass(const std::string& reason)
-{
-    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element",
-                              "XML form: no value: ", "XML form: elements nested deeper than ",
-                              "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
-        if (reason.compare(0, std::strlen(known), known) == 0) return true;
-    }
-    return false;
+    return std::strcmp(element->Name(), name) == 0;
 }
 
 // An '&' that begins no reference tinyxml2 decodes (the five named ones,
 // "&#" and digits, "&#x" and hexadecimal digits, each with its ';'): the
 // engine reads it as text, as tinyxml2 does, where the library decodes it
-// its own way ("&amp6#&;5;" as "&5;").
-bool holdsAStrayAmpersand(const char* text, size_t size)
+// its own way ("&amp6#&;5;" as "&5;") or refuses the list.
+bool holdsAStrayAmpersand(const std::string& all)
 {
-    const std::string all(text, size);
     auto isDigit = [&](size_t at, bool hex) {
         if (at >= all.size()) return false;
         const unsigned char c = static_cast<unsigned char>(all[at]);
@@ -179,85 +88,361 @@ bool holdsAStrayAmpersand(const char* text, size_t size)
             if (q > digits && q < all.size() && all[q] == ';') continue;
             return true;
         }
-        bool named = false;
+        bool isNamed = false;
         for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
-            named = named || all.compare(q, std::strlen(name), name) == 0;
+            isNamed = isNamed || all.compare(q, std::strlen(name), name) == 0;
         }
-        if (!named) return true;
+        if (!isNamed) return true;
     }
     return false;
 }
 
-// Whether tinyxml2 reads every element of the text: it stops, without a
-// word, at an end tag that closes nothing outside the root element, and
-// the library reads what follows its own way.
-bool tinyxml2ReadsEveryElement(const char* text, size_t size)
+// What of an element's content the library is handed, as tinyxml2 read it.
+struct Content
 {
-    tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
-    size_t elements = 0;
-    std::vector<const tinyxml2::XMLNode*> pending{&document};
-    while (!pending.empty()) {
-        const tinyxml2::XMLNode* node = pending.back();
-        pending.pop_back();
-        for (const tinyxml2::XMLNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-            elements += child->ToElement() != nullptr;
-            pending.push_back(child);
-        }
-    }
-    return elements == basalt::ccXmlShape(text, size, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth).elements;
-}
+    std::string text;         // runs, CDATA sections, an empty comment between two runs
+    bool compared = true;     // false: the value is left uncompared
+    bool engineReads = true;  // false: the engine drops it (an element inside, a reference to U+0000)
+    bool plain = true;        // at most one run and no reference: the text as tinyxml2 left it
+    std::string engineText;   // a key's text as the engine reads it, to know which key it holds
+};
 
-// Markup the two end at different places, so that each may take another
-// element for the root: a document type holding markup or an open quote
-// before its first '>' (an internal subset, or a type left open), which
-// tinyxml2 ends at that '>' and the library elsewhere, and an instruction
-// with an open quote before its first "?>".
-// A key or string whose text a comment or CDATA section splits: tinyxml2
-// drops each run of whitespace alone between them, the library keeps it,
-// so whitespace reads apart run by run, not over the whole text.
-bool holdsTextSplitByMarkup(const char* text, size_t size)
+// The document tinyxml2 read, written back for the library; the values
+// left uncompared are strings (keys) holding a mark of their own.
+class Canonical
 {
-    const std::string all(text, size);
-    for (const char* tag : {"<key", "<string"}) {
-        for (size_t at = all.find(tag); at != std::string::npos; at = all.find(tag, at + 1)) {
-            const size_t close = all.find('>', at);
-            const size_t next = close == std::string::npos ? close : all.find('<', close);
-            if (next != std::string::npos &&
-                (all.compare(next, 4, "<!--") == 0 || all.compare(next, 9, "<![CDATA[") == 0)) {
-                return true;
+public:
+    // False for a document the engine reads no value of.
+    bool write(const char* text, size_t size, std::string& out)
+    {
+        tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
+        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
+            tooDeep_ = document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED;
+            return false;
+        }
+        const XMLElement* value = document.FirstChildElement();
+        if (value && named(value, "plist")) value = value->FirstChildElement();
+        if (!value) return false;
+        chooseMarks(text, size);
+        out = "<plist>";
+        writeValue(value, out);
+        out += "</plist>";
+        return true;
+    }
+
+    // A value left uncompared: a mark the writer put in its place.
+    bool marked(plist_t node) const
+    {
+        return plist_get_node_type(node) == PLIST_STRING && marks_.count(plist_get_string_ptr(node, nullptr)) != 0;
+    }
+
+    // The key an engine holds for a marked key, when it holds one.
+    const std::string* engineKey(const std::string& mark) const
+    {
+        const auto found = markedKeys_.find(mark);
+        return found == markedKeys_.end() || !found->second.first ? nullptr : &found->second.second;
+    }
+
+    bool markedKey(const std::string& key) const { return markedKeys_.count(key) != 0; }
+
+    // tinyxml2 reads no document this deep: the engine reads it without the
+    // root entries that nest too deep, which the oracle cannot write back.
+    bool tooDeep() const { return tooDeep_; }
+
+    // A value was to be left uncompared, and the input holds every byte a
+    // mark could begin with: the list is left uncompared.
+    bool unmarkable() const { return unmarkable_; }
+
+private:
+    // A mark begins with a byte that no text of the input can hold: one
+    // that stands nowhere in the input and that no reference decodes to
+    // (the library writes a reference in UTF-8, which has no such byte).
+    void chooseMarks(const char* text, size_t size)
+    {
+        for (const char lead : {'\xff', '\xfe', '\xc0', '\xc1', '\xf5', '\xf6', '\xf7', '\xf8'}) {
+            if (!std::memchr(text, lead, size)) {
+                lead_ = lead;
+                return;
             }
         }
     }
-    return false;
+
+    std::string mark()
+    {
+        unmarkable_ = unmarkable_ || lead_ == '\0';
+        std::string text = lead_ + std::to_string(marks_.size());
+        marks_.insert(text);
+        return text;
+    }
+
+    static Content contentOf(const XMLElement* element)
+    {
+        Content content;
+        bool afterRun = false;
+        int parts = 0;
+        for (const XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+            ++parts;
+            if (const XMLText* part = child->ToText()) {
+                const char* value = part->Value();
+                if (part->CData()) {
+                    content.text += "<![CDATA[";
+                    content.text += value;
+                    content.text += "]]>";
+                    content.engineText += value;
+                    content.plain = false;
+                    afterRun = false;
+                    continue;
+                }
+                // Two runs that markup split (a comment, "<!...>") stay two
+                // for the library too: a reference never runs across them.
+                if (afterRun) content.text += "<!---->";
+                afterRun = true;
+                content.text += value;
+                if (std::strchr(value, '&')) content.plain = false;
+                if (holdsAStrayAmpersand(value)) content.compared = false;
+                if (!basalt::ccXmlAppendDecoded(value, content.engineText)) {
+                    content.compared = false;
+                    content.engineReads = false;
+                }
+            } else if (child->ToElement()) {
+                // tinyxml2 nests it, the library ends the value at the first
+                // end tag of its name; the engine drops the value.
+                content.compared = false;
+                content.engineReads = false;
+            }
+        }
+        content.plain = content.plain && parts <= 1;
+        return content;
+    }
+
+    void writeKey(const XMLElement* element, std::string& out)
+    {
+        const Content content = contentOf(element);
+        out += "<key>";
+        if (content.compared) {
+            out += content.text;
+        } else {
+            const std::string text = mark();
+            markedKeys_[text] = {content.engineReads, content.engineText};
+            out += text;
+        }
+        out += "</key>";
+    }
+
+    void writeValue(const XMLElement* element, std::string& out)
+    {
+        const std::string name = element->Name();
+        if (name == "array" || name == "dict") {
+            // A container under a key whose place (its path, a long key cut)
+            // another key of the dictionary shares, a key named twice: the
+            // engine's notes on each fall on the same paths, and those on
+            // one would pass for drops from the other. Left uncompared.
+            std::map<std::string, int> places;
+            for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+                if (named(child, "key")) ++places[pathKey(contentOf(child).engineText)];
+            }
+            // Text between the values is the engine's to leave out; the
+            // library refuses a list holding it.
+            out += "<" + name + ">";
+            const XMLElement* key = nullptr;
+            for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+                if (named(child, "key")) {
+                    writeKey(child, out);
+                    key = child;
+                    continue;
+                }
+                if (key && name == "dict" && (named(child, "array") || named(child, "dict")) &&
+                    places[pathKey(contentOf(key).engineText)] > 1) {
+                    out += "<string>" + mark() + "</string>";
+                } else {
+                    writeValue(child, out);
+                }
+                key = nullptr;
+            }
+            out += "</" + name + ">";
+            return;
+        }
+        const bool string = name == "string";
+        if (!string && name != "integer" && name != "real" && name != "date" && name != "data" && name != "true" &&
+            name != "false") {
+            // No value: the engine drops it, the library refuses the list.
+            out += "<" + name + "/>";
+            return;
+        }
+        const Content content = contentOf(element);
+        std::string text = content.text;
+        bool compared = content.compared;
+        if (compared && !string && !content.plain) {
+            // The library reads a scalar's raw text: a reference in it as
+            // written, a <data> only up to a comment or CDATA section. It is
+            // handed the text it decodes in a string instead.
+            compared = decoded(content.text, text);
+        }
+        if (compared && name == "date") {
+            // The library reads a date of 32 bytes or more, past its
+            // leading whitespace, as 1970 (a fraction of 11 digits or more).
+            const size_t start = text.find_first_not_of(" \t\n\r\v\f");
+            compared = start == std::string::npos || text.size() - start < 32;
+        }
+        if (!compared) {
+            out += "<string>" + mark() + "</string>";
+            return;
+        }
+        out += "<" + name + ">" + text + "</" + name + ">";
+    }
+
+    // A scalar's content as the library decodes it in a string, written
+    // back with what would read as markup escaped (the engine reads no
+    // value of such a text).
+    static bool decoded(const std::string& content, std::string& text)
+    {
+        const std::string wrapped = "<plist><string>" + content + "</string></plist>";
+        plist_t node = nullptr;
+        plist_from_xml(wrapped.data(), static_cast<uint32_t>(wrapped.size()), &node);
+        const bool read = node && plist_get_node_type(node) == PLIST_STRING;
+        text.clear();
+        if (read) {
+            for (const char* p = plist_get_string_ptr(node, nullptr); *p; ++p) {
+                text += *p == '&' ? std::string("&amp;") : *p == '<' ? std::string("&lt;") : std::string(1, *p);
+            }
+        }
+        plist_free(node);
+        return read;
+    }
+
+    bool tooDeep_ = false;
+    char lead_ = '\0';
+    bool unmarkable_ = false;
+    std::set<std::string> marks_;
+    std::map<std::string, std::pair<bool, std::string>> markedKeys_;  // whether the engine holds it, and as what
+};
+
+// Notes about a container's content rather than a value at their path
+// (stray text, an element where a key goes, a key holding what no key may,
+// an element beside the root value), told by their form: a note quotes the
+// text it drops, so none is looked for inside.
+bool aboutTheContainer(const std::string& reason)
+{
+    if (reason.compare(0, 6, "text \"") == 0 || reason.compare(0, 16, "a <key> holding ") == 0) return true;
+    // "<name> ..." (an element name holds no '>').
+    const size_t tag = reason[0] == '<' ? reason.find('>') : std::string::npos;
+    if (tag == std::string::npos) return false;
+    const std::string rest = reason.substr(tag + 1);
+    return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
 }
 
-bool holdsADocumentTypeWithMarkup(const char* text, size_t size)
+class Oracle
 {
-    const std::string all(text, size);
-    for (size_t at = all.find("<!DOCTYPE"); at != std::string::npos; at = all.find("<!DOCTYPE", at + 1)) {
-        const size_t end = all.find('>', at);
-        // Markup, or an internal subset ('['), before that '>'.
-        if (end == std::string::npos || all.find('<', at + 1) < end || all.find('[', at) < end) return true;
-        // A quote open at that '>': the library reads on to its end.
-        const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
-        if (quotes('"') % 2 || quotes('\'') % 2) return true;
+public:
+    Oracle(const CCPropertyListDrops& drops, const Canonical& canonical)
+        : canonical_(canonical)
+    {
+        if (drops.count != drops.first.size()) __builtin_trap();
+        for (const basalt::CCPropertyListDrop& drop : drops.first) {
+            if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
+            if (!aboutTheContainer(drop.reason)) dropped_.insert(drop.path);
+            if (drop.reason == "a <key> with no value after it") withoutValue_.insert(drop.path);
+        }
     }
-    // An instruction with a quote open at its first "?>" (an XML
-    // declaration `version="1="1.0"`): tinyxml2 ends it there, the library
-    // reads quoted values and ends it at a later "?>", past elements that
-    // tinyxml2 reads.
-    for (size_t at = all.find("<?"); at != std::string::npos; at = all.find("<?", at + 2)) {
-        const size_t end = all.find("?>", at + 2);
-        if (end == std::string::npos) break;
-        const auto quotes = [&](char quote) { return std::count(all.begin() + at, all.begin() + end, quote); };
-        if (quotes('"') % 2 || quotes('\'') % 2) return true;
+
+    // The library's value (expected) against the engine's (read), at path.
+    void compare(plist_t expected, plist_t read, const std::string& path)
+    {
+        if (canonical_.marked(expected)) return;
+        const plist_type type = plist_get_node_type(expected);
+        if (type != plist_get_node_type(read)) __builtin_trap();
+        if (type == PLIST_ARRAY) {
+            // An item the engine dropped is skipped; every other is the
+            // engine's next.
+            uint32_t next = 0;
+            for (uint32_t i = 0; i < plist_array_get_size(expected); ++i) {
+                const std::string at = path + "[" + std::to_string(i) + "]";
+                if (dropped_.count(at)) continue;
+                if (next >= plist_array_get_size(read)) __builtin_trap();  // missing, not noted
+                compare(plist_array_get_item(expected, i), plist_array_get_item(read, next++), at);
+            }
+            if (next != plist_array_get_size(read)) __builtin_trap();  // the engine read more
+        } else if (type == PLIST_DICT) {
+            compareDictionaries(expected, read, path);
+        } else if (xmlOf(expected) != xmlOf(read)) {
+            __builtin_trap();
+        }
     }
-    // An instruction or a comment whose end overlaps its start ("<?>",
-    // "<!-->"): tinyxml2 looks for the end after the start, the library
-    // ends it there.
-    return all.find("<?>") != std::string::npos || all.find("<!-->") != std::string::npos ||
-           all.find("<!--->") != std::string::npos;
+
+private:
+    void compareDictionaries(plist_t expected, plist_t read, const std::string& path)
+    {
+        // A marked key's entry is left uncompared, and so is the key the
+        // engine holds for it, which another key of the library's may read
+        // as too (the engine's last value is then either's).
+        std::set<std::string> engineKeys;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(expected, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(expected, it, &key, &value);
+            if (!value) break;
+            if (const std::string* engineKey = canonical_.engineKey(key)) engineKeys.insert(*engineKey);
+            std::free(key);
+        }
+        std::free(it);
+        uint32_t matched = 0;
+        it = nullptr;
+        plist_dict_new_iter(expected, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(expected, it, &key, &value);
+            if (!value) break;
+            const std::string name = key;
+            std::free(key);
+            if (canonical_.markedKey(name) || engineKeys.count(name)) continue;
+            const std::string at = path.empty() ? pathKey(name) : path + "." + pathKey(name);
+            plist_t mine = plist_dict_get_item(read, name.c_str());
+            if (mine) {
+                ++matched;
+                // A key named again with no value after it: the engine keeps
+                // the value named before, the library reads the next key as
+                // this one's string value.
+                if (!withoutValue_.count(at)) compare(value, mine, at);
+            } else if (!dropped_.count(at)) {
+                __builtin_trap();  // missing, not noted
+            }
+        }
+        std::free(it);
+        // The engine holds no other key.
+        uint32_t others = 0;
+        it = nullptr;
+        plist_dict_new_iter(read, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(read, it, &key, &value);
+            if (!value) break;
+            others += engineKeys.count(key) == 0;
+            std::free(key);
+        }
+        std::free(it);
+        if (matched != others) __builtin_trap();
+    }
+
+    const Canonical& canonical_;
+    std::set<std::string> dropped_;
+    std::set<std::string> withoutValue_;  // a key with no value after it
+};
+
+// Refusals of a whole list the library reads: tinyxml2's (no XML document,
+// nested past its depth), a zero byte inside, and a list whose one value is
+// what cannot be mapped.
+bool refusedForAKnownClass(const std::string& reason)
+{
+    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element",
+                              "XML form: no value: ", "XML form: elements nested deeper than ",
+                              "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
+        if (reason.compare(0, std::strlen(known), known) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -278,14 +463,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (expected && !read && !refusedForAKnownClass(reason)) {
         __builtin_trap();
     }
-    if (expected && read && !holdsAStrayAmpersand(text, size)) {
-        Oracle oracle(drops);
-        if (!oracle.besideTheRoot() && tinyxml2ReadsEveryElement(text, size) &&
-            !holdsADocumentTypeWithMarkup(text, size) && !holdsTextSplitByMarkup(text, size)) {
-            oracle.compare(expected, read, std::string());
+    plist_free(expected);
+    if (read) {
+        // The text the engine parses: zeros and whitespace ending the input
+        // are no part of it (a zero before them refuses the list; strchr
+        // finds the zero ending its own text).
+        size_t length = size;
+        while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
+        Canonical canonical;
+        std::string written;
+        if (!canonical.write(text, length, written) && !canonical.tooDeep()) {
+            __builtin_trap();  // the engine read a value tinyxml2 did not
         }
+        plist_t library = nullptr;
+        plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
+        if (library && !canonical.unmarkable()) {
+            Oracle oracle(drops, canonical);
+            oracle.compare(library, read, std::string());
+        }
+        plist_free(library);
     }
     plist_free(read);
-    plist_free(expected);
     return 0;
 }

@@ -517,6 +517,35 @@ def oracle_plists():
         b"</dict>\n</plist>\n")
     put("fuzz_plist_xml_oracle", "trailing-zeros.plist",
         b"<plist><dict><key>score</key><integer>1235</integer></dict></plist>\n" + b"\0" * 64)
+    # Text the two read alike once tinyxml2's rules for raw text are kept to
+    # raw text: runs split by comments and CDATA (a key beginning with one),
+    # whitespace and carriage returns written as references (as the
+    # engine's writer writes them), line ends in runs and in CDATA; and
+    # scalars holding references or markup, which the library reads raw.
+    # Each list holds CDATA with a reference in it, which the engine reads
+    # as written.
+    head = b'<?xml version="1.0" encoding="UTF-8"?>\n'
+    put("fuzz_plist_xml_oracle", "text-split-by-markup.plist",
+        head + b"<plist version=\"1.0\">\n<dict>\n"
+        b"<key><![CDATA[a&amp;b]]></key><string><!-- c --> <![CDATA[&#65;]]> x <!-- d -->&#32;</string>\n"
+        b"<key>c<!---->r</key><string>&#13;</string>\n<key>tab and space</key><string>&#x9;&#x20;</string>\n"
+        b"<key>line ends</key><string>a\r\nb\n\rc\rd<![CDATA[e\r\nf]]>&#13;&#10;</string>\n"
+        b"<key>blank</key><string> \t\r\n\f </string><key>\r\n</key><string><!----> <!---->\t</string>\n"
+        b"<key>data</key><data>&#81;UJD</data><key>data split</key><data>QU<!---->JD</data>\n"
+        b"<key>data in CDATA</key><data><![CDATA[QU]]>JD</data>\n"
+        b"<key>integer</key><integer>&#53;</integer><key>real</key><real>&#49;.5</real>\n"
+        b"<key>date</key><date>&#50;014-05-01T10:00:00Z</date>\n"
+        b"<key>long date</key><date>2014-05-01T10:00:00.123456789012345678901234567890Z</date>\n"
+        b"<key>true</key><true><!-- t -->&#32;</true><key>kept</key><integer>7</integer>\n"
+        b"</dict>\n</plist>\n")
+    put("fuzz_plist_xml_oracle", "stray-ampersands.plist",
+        head + b"<plist version=\"1.0\">\n<dict>\n<key>a&amp6#&;5;</key><string>v</string>\n"
+        b"<key>b</key><string>a\r\nb&zz</string><key>c</key><array><string>&#X41;</string><integer>2</integer>"
+        b"</array>\n<key>d</key><string><![CDATA[&lt;&#65;]]></string>\n</dict>\n</plist>\n")
+    put("fuzz_plist_xml_oracle", "document-type-with-a-subset.plist",
+        head + b'<!DOCTYPE plist [ <!ENTITY x "]>"> <!-- ]> --> ]>\n<plist version="1.0">\n<dict>\n'
+        b"<key>k</key><string><![CDATA[&amp;]]></string>\n<key>n</key><integer>3</integer>\n"
+        b"</dict>\n</plist>\n")
 
 
 plists()

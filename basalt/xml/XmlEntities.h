@@ -17,9 +17,12 @@
 // "&#a&#65;" reads "A"; a reference past U+1FFFFF reads as nothing; a "&#"
 // that ends the value loses its '&'. Anything else is text, an '&' too. In
 // one case tinyxml2 gives no text of the value: an '&' that starts no
-// reference, after a reference earlier in the value, comes out of tinyxml2
-// as whatever byte of the raw value stood where it writes ("&lt;&x" reads
-// "<lx"); here it reads '&'.
+// reference, after a reference or a two-byte line end ("\r\n" or "\n\r",
+// which it reads as "\n") earlier in the value, comes out of tinyxml2 as
+// whatever byte of the raw value stood where it writes ("&lt;&x" reads
+// "<lx", "a\r\nb&x" reads "a\nbbx"): it decodes and reads line ends in
+// place, and writes behind where it reads once either has shortened the
+// value. Here it reads '&'.
 
 #include <cstddef>
 #include <string>
