@@ -61,7 +61,8 @@ void BM_PropertyListXmlRead(benchmark::State& state)
     double readSeconds = 0, parseSeconds = 0;
     for (auto _ : state) {
         readSeconds += secondsOf([&] {
-            plist_t root = ccPropertyListFromMemory(text.data(), text.size(), nullptr, which == 2 ? threeKeys : nullptr);
+            plist_t root = ccPropertyListFromMemory(text.data(), text.size(), nullptr,
+                                                    which == 2 ? threeKeys : nullptr);
             benchmark::DoNotOptimize(root);
             plist_free(root);
         });
@@ -92,8 +93,9 @@ void BM_WholeReadScan(benchmark::State& state)
                                                                   kMaxXmlDepth, kMaxXmlAttributesPerElement,
                                                                   kMaxXmlAttributes, kMaxXmlElements, entries, &kept));
         });
-        countSeconds += secondsOf(
-            [&] { benchmark::DoNotOptimize(ccXmlShape(text.data(), text.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth)); });
+        countSeconds += secondsOf([&] {
+            benchmark::DoNotOptimize(ccXmlShape(text.data(), text.size(), XmlQuotes::SingleOrDouble, kMaxXmlDepth));
+        });
     }
     bench::RatioTable::shared().add("scan_20000_one_deep", "to_count_alone", scanSeconds / countSeconds,
                                     state.iterations());

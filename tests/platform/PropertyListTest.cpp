@@ -1747,6 +1747,10 @@ TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
         {"a key named twice, its last value dropped",
          "<dict><key>odd</key><string>first</string>" + good + "<key>odd</key><real>1,5</real></dict>",
          "<dict>" + good + "</dict>", "odd", "no number"},
+        {"a key named twice, no value after the last", "<dict><key>odd</key><true/>" + good + "<key>odd</key></dict>",
+         "<dict>" + good + "</dict>", "odd", "no value"},
+        {"a key named twice, a key after the last", "<dict><key>odd</key><true/><key>odd</key>" + good + "</dict>",
+         "<dict>" + good + "</dict>", "odd", "no value"},
         {"a nested key named twice, its last value dropped",
          "<dict>" + good +
              "<key>d</key><dict><key>odd</key><integer>7</integer><key>n</key><true/><key>odd</key><date>x</date></"

@@ -438,6 +438,11 @@ private:
     void keyWithoutValue(Frame& frame)
     {
         frame.key = false;
+        // A key named twice is its last value: none here, not one named
+        // before it.
+        if (frame.keyRead && plist_dict_get_item(frame.node, frame.keyText.c_str())) {
+            plist_dict_remove_item(frame.node, frame.keyText.c_str());
+        }
         if (quiet() && (!frame.keyRead || !keepRootKey_(frame.keyText.c_str()))) return;
         // The key read is the last step of the path, as a value's is.
         note(frame.keyLine, frame.keyRead,
