@@ -470,10 +470,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // finds the zero ending its own text).
         size_t length = size;
         while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
+        // The engine cuts the content of a root entry nesting past what
+        // tinyxml2 reads before tinyxml2 sees the text, unread: tinyxml2
+        // refuses the text for it (for that nesting, or for damage within
+        // it), and reads every text the engine cut nothing of.
+        const bool cutDeep = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
+            return drop.reason.find("elements nested deeper than the ") != std::string::npos;
+        });
         Canonical canonical;
         std::string written;
-        if (!canonical.write(text, length, written) && !canonical.tooDeep()) {
-            __builtin_trap();  // the engine read a value tinyxml2 did not
+        const bool wrote = canonical.write(text, length, written);
+        if (wrote == cutDeep && (wrote || !canonical.tooDeep())) {
+            __builtin_trap();  // the engine read a value tinyxml2 did not, or cut one it reads
         }
         plist_t library = nullptr;
         plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
