@@ -474,8 +474,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // tinyxml2 reads before tinyxml2 sees the text, unread: tinyxml2
         // refuses the text for it (for that nesting, or for damage within
         // it), and reads every text the engine cut nothing of.
+        // (The note's words follow its element's name, before any quoted
+        // text of the input.)
         const bool cutDeep = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            return drop.reason.find("elements nested deeper than the ") != std::string::npos;
+            const size_t holding = drop.reason.find("> holding ");
+            return holding != std::string::npos &&
+                   drop.reason.compare(holding + 10, 32, "elements nested deeper than the ") == 0;
         });
         Canonical canonical;
         std::string written;
