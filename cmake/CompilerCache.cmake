@@ -13,10 +13,14 @@
 #   own): every path below the root reaches the compiler, and the cache's
 #   key, relative to the folder of the compile, the same in every checkout
 #   for a build folder at the same place in it (build/asan);
-# - the debug information maps the root to "." (-fdebug-prefix-map): the
-#   object names no checkout (its compile folder is ./build/asan, its files
-#   relative to that), and the cache, seeing the map under its base folder,
-#   hashes the compile folder as mapped.
+# - the compiles map the root to "." (-ffile-prefix-map): the debug
+#   information names no checkout (its compile folder is ./build/asan, its
+#   files relative to that), and the cache, seeing the map, hashes the
+#   compile folder as mapped; so does __FILE__ in a file included by its
+#   absolute path (a test program's batch of files, CMake's unity source,
+#   includes each so, and GoogleTest names its tests' files by __FILE__),
+#   which would otherwise make each batch's compile differ from checkout to
+#   checkout.
 # A build folder at another depth (build/x/y, or outside the tree) reaches
 # the tree by other relative paths, and so shares no compile with build/asan.
 find_program(CCACHE_PROGRAM ccache)
@@ -24,5 +28,5 @@ if(CCACHE_PROGRAM)
   foreach(lang C CXX)
     set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${CCACHE_PROGRAM})
   endforeach()
-  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
