@@ -275,8 +275,10 @@ endfunction()
 # path from there, and the objects carry no debug information (-g0: they
 # are never linked, and a compile that writes it names the folder it ran
 # in, which the compiler cache then hashes): a header's compile is the same
-# from any build folder, and a new folder finds it in the cache with none of
-# the cache's own settings (tests/HeadersAloneCache.cmake).
+# from any build folder that reaches the tree's root by the same path (the
+# cache makes the include folders below the root relative:
+# cmake/CompilerCache.cmake), and a new folder finds it in the cache with
+# none of the user's cache settings (tests/HeadersAloneCache.cmake).
 function(basalt_compile_headers_alone target library)
   if(NOT ARGN)
     return()

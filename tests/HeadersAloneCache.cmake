@@ -1,15 +1,21 @@
 # The public headers compiled alone (basalt_compile_headers_alone in
 # cmake/CheckCompiledIncludes.cmake) come from the compiler cache in a new
-# build folder, as the sources of the tree do. A small project whose library
-# has a few public headers is built in one folder, then in a second one of
-# another name and depth, with a compiler cache of its own that has no
-# settings (none of the user's: no base_dir, the folder of a debug compile
-# hashed), with Ninja and with make, in Debug (debug information on). In
-# the second folder every header that compiles alone must come from the
-# cache, and the build must still fail as the first did: the header that
-# reads SDL refused by name (its list of opened headers replayed from the
-# cache), the header that leans on an include made before it failing to
-# compile. Run by CTest:
+# build folder, and every compile in another checkout of the tree
+# (cmake/CompilerCache.cmake). A small project (a library with a few public
+# headers, and a library compiled in a batch, as the test programs are) is
+# built in a folder below it, then in a second folder beside the first,
+# then in a copy of the project elsewhere (another path, of another depth)
+# in a folder at the first one's place, with a compiler cache of its own
+# that has no settings of its own (none of the user's), with Ninja and with
+# make, in Debug (debug information on). In the second folder every header
+# that compiles alone must come from the cache (the libraries' sources,
+# whose debug information names the folder of their compile, do not); in
+# the copy, every compile, the libraries' too, and their objects must name
+# no folder of the first checkout. Each build must still fail as the first
+# did: the header that reads SDL refused by name (its list of opened headers
+# replayed from the cache), the header that leans on an include made before
+# it failing to compile.
+# Run by CTest:
 #   cmake -DSOURCE=<the source root> -DWORK=<scratch folder> -DCCACHE=<ccache>
 #         [-DBUILD=<the engine's build folder> -DCXX=<its C++ compiler>] -P HeadersAloneCache.cmake
 
@@ -48,10 +54,17 @@ foreach(entry ${headers})
   file(WRITE ${tree}/${header} "#pragma once\n${text}\n")
 endforeach()
 file(WRITE ${tree}/basalt/base/CCObject.cpp "#include \"basalt/base/CCObject.h\"\n")
+# A source that names itself (__FILE__, as a test names its file), compiled
+# as the test programs' files are, in a batch: a unity source that includes
+# it by its absolute path.
+file(WRITE ${tree}/tests/Named.cpp "const char* namedFile() { return __FILE__; }\n")
 file(WRITE ${tree}/CMakeLists.txt
      "cmake_minimum_required(VERSION 3.25)\nproject(headers LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n"
+     "include(${SOURCE}/cmake/CompilerCache.cmake)\n"
      "include(${SOURCE}/cmake/Warnings.cmake)\ninclude(${SOURCE}/cmake/CheckCompiledIncludes.cmake)\n"
      "add_library(neutral STATIC basalt/base/CCObject.cpp)\n"
+     "add_library(batched STATIC tests/Named.cpp)\n"
+     "set_target_properties(batched PROPERTIES UNITY_BUILD ON)\n"
      "target_include_directories(neutral PRIVATE \${PROJECT_SOURCE_DIR})\n"
      "basalt_add_compiled_includes_check(neutral)\n"
      "foreach(folder basalt audio extensions)\n"
@@ -76,27 +89,33 @@ function(cache_counters)
 endfunction()
 
 set(failures "")
-# Builds the project in the folder with the generator; the library first,
-# then, with the cache's counters zeroed, everything, on past a failed
-# compile. Sets "said" to what the second build said.
-function(build_in generator build)
+# Builds the project copy "tree" in the folder with the generator; the
+# library first, then everything, on past a failed compile. The cache's
+# counters are zeroed before the second build, or before the first with
+# "counted" ALL. Sets "said" to what the second build said.
+function(build_in generator tree build counted)
   reuse_compiler_findings("${BUILD}" "${CXX}" ${build} reused)
   set(compiler "")
   if(reused)
     set(compiler -DCMAKE_CXX_COMPILER=${CXX})
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${build} -G ${generator} -DCMAKE_BUILD_TYPE=Debug
-                          -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE} ${compiler}
+                          -DCCACHE_PROGRAM=${CCACHE} ${compiler}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${generator}: the project did not configure in ${build}:\n${out}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target neutral RESULT_VARIABLE code
+  if(counted STREQUAL "ALL")
+    execute_process(COMMAND ${CCACHE} --zero-stats OUTPUT_QUIET)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target neutral batched RESULT_VARIABLE code
                   OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${generator}: the library did not build in ${build}:\n${out}")
+    message(FATAL_ERROR "${generator}: the libraries did not build in ${build}:\n${out}")
   endif()
-  execute_process(COMMAND ${CCACHE} --zero-stats OUTPUT_QUIET)
+  if(NOT counted STREQUAL "ALL")
+    execute_process(COMMAND ${CCACHE} --zero-stats OUTPUT_QUIET)
+  endif()
   set(keep_going -k)
   if(generator STREQUAL "Ninja")
     set(keep_going -k 0)
@@ -128,19 +147,48 @@ set(generators "Unix Makefiles")
 if(NINJA)
   list(PREPEND generators Ninja)
 endif()
+# The copy: the tree as a second checkout has it.
+set(copy ${WORK}/elsewhere/copy)
+file(COPY ${tree}/ DESTINATION ${copy})
 foreach(generator ${generators})
+  # Each generator starts from an empty cache: what one built is not taken
+  # for what the other finds.
+  execute_process(COMMAND ${CCACHE} --clear OUTPUT_QUIET)
   string(REPLACE " " "-" name "${generator}")
-  set(first ${WORK}/${name}-first)
-  set(second ${WORK}/again/${name}-second)
-  build_in(${generator} ${first})
+  set(first ${tree}/build/${name}-first)
+  set(second ${tree}/build/${name}-second)
+  set(copied ${copy}/build/${name}-first)
+  build_in(${generator} ${tree} ${first} HEADERS)
   check_said(${generator} ${first} "${said}")
-  build_in(${generator} ${second})
+  build_in(${generator} ${tree} ${second} HEADERS)
   check_said(${generator} ${second} "${said}")
   cache_counters()
   math(EXPR hits "${direct_cache_hit} + ${preprocessed_cache_hit}")
   if(NOT hits EQUAL compiling OR NOT cache_miss EQUAL 0)
     string(APPEND failures "${generator}: in a second build folder ${hits} of the ${compiling} headers that compile "
                            "alone came from the compiler cache, ${cache_miss} compiles missed it\n")
+  endif()
+  build_in(${generator} ${copy} ${copied} ALL)
+  check_said(${generator} ${copied} "${said}")
+  cache_counters()
+  math(EXPR hits "${direct_cache_hit} + ${preprocessed_cache_hit}")
+  math(EXPR all "${compiling} + 2")
+  if(NOT hits EQUAL all OR NOT cache_miss EQUAL 0)
+    string(APPEND failures "${generator}: in a copy of the project ${hits} of its ${all} compiles (the libraries' "
+                           "sources and the headers that compile alone) came from the compiler cache, "
+                           "${cache_miss} compiles missed it\n")
+  endif()
+  # The object from the cache names no checkout: not the first one's
+  # folders, where a debugger would look for the sources.
+  file(GLOB_RECURSE objects ${copied}/CMakeFiles/neutral.dir/*.o ${copied}/CMakeFiles/batched.dir/*.o)
+  foreach(object ${objects})
+    file(STRINGS ${object} named REGEX "${tree}")
+    if(named)
+      string(APPEND failures "${generator}: ${object} names the first checkout: ${named}\n")
+    endif()
+  endforeach()
+  if(NOT objects)
+    string(APPEND failures "${generator}: no object of the libraries in ${copied}\n")
   endif()
 endforeach()
 if(failures)

@@ -21,6 +21,7 @@
 #include "basalt/platform/text/linux/CCTextRendererLinux.h"
 #include "basalt/sprites/CCAnimation.h"
 #include "basalt/sprites/CCAnimationCache.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using namespace kelmor_test;
@@ -122,7 +123,7 @@ TEST_F(LaunchTest, CachesTablesAndTheSplash)
 TEST_F(LaunchTest, TheAppDrawsWithTheFacesItShips)
 {
     AppDelegate::loadSharedResources();
-    const std::string fonts = std::string(BASALT_SOURCE_RESOURCES) + "/fonts/";
+    const std::string fonts = std::string(basalt::test::sourceResources()) + "/fonts/";
     const struct
     {
         const char* name;

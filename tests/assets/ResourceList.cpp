@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "basalt/platform/files/linux/CCFileUtilsLinux.h"
+#include "support/TestFiles.h"
 
 namespace basalt {
 namespace test {
@@ -128,7 +129,7 @@ std::string resourceListPath()
 {
     // The list lives with the asset tools in the source tree, one folder up
     // from the resources the build was configured with.
-    return std::string(BASALT_SOURCE_RESOURCES) + "/../tools/assets/required.txt";
+    return std::string(basalt::test::sourceResources()) + "/../tools/assets/required.txt";
 }
 
 const ResourceList& resourceList()

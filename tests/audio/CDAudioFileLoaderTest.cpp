@@ -137,7 +137,7 @@ TEST(AudioFileLoader, WavReaderRefusesWhatOpenALCannotTakeAsIs)
 
 TEST(AudioFileLoader, MonoMp3KeepsItsOwnRate)
 {
-    const std::string path = std::string(BASALT_SOURCE_RESOURCES) + "/point.mp3";
+    const std::string path = std::string(basalt::test::sourceResources()) + "/point.mp3";
     Pcm pcm;
     load(cdLoadAudioFile, path, pcm);
     ASSERT_NE(pcm.data, nullptr);
@@ -173,7 +173,7 @@ TEST(AudioFileLoader, TruncatedFilesFailOrGiveWholeFrames)
     TempDir dir;
     const std::string wav = dir.file("whole.wav");
     ASSERT_TRUE(writeWav(wav, 2, 22050, 4000));
-    const std::string mp3 = std::string(BASALT_SOURCE_RESOURCES) + "/die1.mp3";
+    const std::string mp3 = std::string(basalt::test::sourceResources()) + "/die1.mp3";
     for (const std::string& source : {wav, mp3}) {
         const std::vector<unsigned char> whole = readBytes(source);
         ASSERT_FALSE(whole.empty()) << source;

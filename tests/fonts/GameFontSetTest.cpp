@@ -22,7 +22,7 @@ using font_test::Drawn;
 
 namespace {
 
-const std::string kShipped = std::string(BASALT_SOURCE_RESOURCES) + "/fonts/";
+const std::string kShipped = std::string(basalt::test::sourceResources()) + "/fonts/";
 
 // Runs the checks in a child process; it ends with 0 when every check held,
 // else with 1 after a line per failed check on its standard error.

@@ -908,7 +908,7 @@ std::string inPlist(const std::string& value)
 TEST(PropertyListXmlTest, ShippedAndTestListsReadAsTheLibraryReadThem)
 {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(BASALT_SOURCE_RESOURCES).parent_path();
+    const fs::path source = fs::path(basalt::test::sourceResources()).parent_path();
     size_t compared = 0;
     for (const char* folder : {"resources", "tests"}) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source / folder)) {

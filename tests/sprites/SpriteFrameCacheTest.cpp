@@ -269,7 +269,7 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothing)
 TEST_F(SpriteFrameCacheTest, OriginalSizesOutOfRangeAreRefused)
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
-    const std::string path = std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes/format0-original-int-min.plist";
+    const std::string path = basalt::test::fixtureFile("sheet-crashes/format0-original-int-min.plist");
     cache->addSpriteFramesWithFile(path.c_str(), texture);
     EXPECT_EQ(cache->spriteFrameByName("wide"), nullptr);
     EXPECT_EQ(cache->spriteFrameByName("tall"), nullptr);
@@ -283,7 +283,7 @@ TEST_F(SpriteFrameCacheTest, OriginalSizesOutOfRangeAreRefused)
 TEST_F(SpriteFrameCacheTest, SheetsThatOnceBrokeTheReaderLoadCleanly)
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("sheet.png");
-    for (const std::string& path : basalt::test::filesIn(std::string(BASALT_TEST_FIXTURES) + "/sheet-crashes")) {
+    for (const std::string& path : basalt::test::filesIn(basalt::test::fixtureFile("sheet-crashes"))) {
         SCOPED_TRACE(path);
         cache->addSpriteFramesWithFile(path.c_str(), texture);
         CCDictionary* sheet = CCDictionary::createWithContentsOfFile(path.c_str());

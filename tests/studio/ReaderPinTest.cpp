@@ -44,6 +44,7 @@
 #include "extensions/studio/CCSGUIReader.h"
 #include "extensions/studio/WidgetReader.h"
 #include "support/GLTestSetup.h"
+#include "support/TestFiles.h"
 
 using namespace basalt;
 using namespace basalt::extension;
@@ -393,7 +394,7 @@ unsigned long long digest(const std::string& s)
 // The recorded text of a pin case ("" with a failure when it is missing).
 std::string recordedText(const std::string& name)
 {
-    std::ifstream in(std::string(BASALT_TEST_FIXTURES) + "/reader-pin/" + name + ".txt", std::ios::binary);
+    std::ifstream in(basalt::test::fixtureFile("reader-pin/" + name + ".txt"), std::ios::binary);
     if (!in) {
         ADD_FAILURE() << "no recorded text for " << name;
         return std::string();

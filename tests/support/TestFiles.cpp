@@ -20,6 +20,16 @@
 namespace basalt {
 namespace test {
 
+const char* sourceTree()
+{
+    return BASALT_SOURCE_DIR;
+}
+
+const char* sourceResources()
+{
+    return BASALT_SOURCE_DIR "/resources";
+}
+
 namespace {
 
 std::string makeTempFolder(const std::string& parent, const char* prefix)
@@ -118,7 +128,7 @@ struct TestHome
         // or a partial folder) would otherwise fail them for no fault of the
         // code. Tests of other resource folders set the variable themselves;
         // BASALT_TEST_RESOURCES points the whole run at another full copy.
-        setenv("KELMOR_RESOURCES", testResources && *testResources ? testResources : BASALT_SOURCE_RESOURCES, 1);
+        setenv("KELMOR_RESOURCES", testResources && *testResources ? testResources : sourceResources(), 1);
         // Parallel test programs must not fight over the accelerometer's
         // port: each takes one the system picks.
         setenv("KELMOR_ACCEL_PORT", "0", 0);
@@ -188,7 +198,7 @@ std::string notAResourceFolder(const char* folder)
     } else if (!S_ISDIR(st.st_mode)) {
         why = "it is not a folder";
     } else {
-        std::ifstream manifest(std::string(BASALT_SOURCE_RESOURCES) + "/../tools/assets/required.txt");
+        std::ifstream manifest(std::string(sourceResources()) + "/../tools/assets/required.txt");
         std::string line;
         while (why.empty() && std::getline(manifest, line)) {
             if (line.compare(0, 5, "file ") != 0) continue;

@@ -41,11 +41,20 @@ void removeTestHome();
 // folder at all), or empty for a whole resource folder.
 std::string notAResourceFolder(const char* folder);
 
+// The source tree's root, and its resources/ folder. Compiled into the
+// support library alone: a checkout's path in the test programs' compile
+// commands (and in the precompiled header they share) made every one of
+// them differ from checkout to checkout, so that another clone found none
+// of them in the compiler cache.
+const char* sourceTree();
+const char* sourceResources();
+
 #ifdef BASALT_TEST_FIXTURES
-// A file of the test program's own fixtures (tests/<folder>/fixtures).
+// A file of the test program's own fixtures (tests/<folder>/fixtures;
+// BASALT_TEST_FIXTURES is its path from the root).
 inline std::string fixtureFile(const std::string& name)
 {
-    return std::string(BASALT_TEST_FIXTURES) + "/" + name;
+    return std::string(sourceTree()) + "/" + BASALT_TEST_FIXTURES + "/" + name;
 }
 #endif
 

@@ -59,7 +59,7 @@ TEST(TestFilesTest, AFolderThatIsNotAResourceFolderStopsTheProgramInOneLine)
         EXPECT_EQ(said, line);
     }
     // The source tree's folder is one.
-    EXPECT_EQ(basalt::test::notAResourceFolder(BASALT_SOURCE_RESOURCES), "");
+    EXPECT_EQ(basalt::test::notAResourceFolder(basalt::test::sourceResources()), "");
 }
 
 }  // namespace
