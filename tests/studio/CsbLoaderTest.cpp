@@ -308,9 +308,8 @@ struct Compiled
 
 Compiled compileAlone(const std::string& path)
 {
-    const std::string command = std::string("LC_ALL=C '" BASALT_CXX "' -std=c++17 -fsyntax-only -I'" BASALT_SOURCE_DIR
-                                            "' '") +
-                                path + "' 2>&1";
+    const std::string command = std::string("LC_ALL=C '" BASALT_CXX "' -std=c++17 -fsyntax-only -I'") +
+                                basalt::test::sourceTree() + "' '" + path + "' 2>&1";
     FILE* out = popen(command.c_str(), "r");
     Compiled compiled{false, ""};
     if (!out) return compiled;
