@@ -331,6 +331,23 @@ bool aboutTheContainer(const std::string& reason)
     return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
 }
 
+// Calls visit with every key and value of a dictionary, in order.
+template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) break;
+        const std::string name = key;
+        std::free(key);
+        visit(name, value);
+    }
+    std::free(it);
+}
+
 class Oracle
 {
 public:
@@ -376,54 +393,27 @@ private:
         // engine holds for it, which another key of the library's may read
         // as too (the engine's last value is then either's).
         std::set<std::string> engineKeys;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(expected, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(expected, it, &key, &value);
-            if (!value) break;
+        forEachEntry(expected, [&](const std::string& key, plist_t) {
             if (const std::string* engineKey = canonical_.engineKey(key)) engineKeys.insert(*engineKey);
-            std::free(key);
-        }
-        std::free(it);
+        });
         uint32_t matched = 0;
-        it = nullptr;
-        plist_dict_new_iter(expected, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(expected, it, &key, &value);
-            if (!value) break;
-            const std::string name = key;
-            std::free(key);
-            if (canonical_.markedKey(name) || engineKeys.count(name)) continue;
+        forEachEntry(expected, [&](const std::string& name, plist_t value) {
+            if (canonical_.markedKey(name) || engineKeys.count(name)) return;
             const std::string at = path.empty() ? pathKey(name) : path + "." + pathKey(name);
             plist_t mine = plist_dict_get_item(read, name.c_str());
             if (mine) {
                 ++matched;
-                // A key named again with no value after it: the engine keeps
-                // the value named before, the library reads the next key as
-                // this one's string value.
+                // A key with no value after it: the library reads the next
+                // key as its string value, so the value either holds when
+                // the key is named again may be the other's.
                 if (!withoutValue_.count(at)) compare(value, mine, at);
             } else if (!dropped_.count(at)) {
                 __builtin_trap();  // missing, not noted
             }
-        }
-        std::free(it);
+        });
         // The engine holds no other key.
         uint32_t others = 0;
-        it = nullptr;
-        plist_dict_new_iter(read, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(read, it, &key, &value);
-            if (!value) break;
-            others += engineKeys.count(key) == 0;
-            std::free(key);
-        }
-        std::free(it);
+        forEachEntry(read, [&](const std::string& key, plist_t) { others += engineKeys.count(key) == 0; });
         if (matched != others) __builtin_trap();
     }
 
@@ -437,8 +427,8 @@ private:
 // what cannot be mapped.
 bool refusedForAKnownClass(const std::string& reason)
 {
-    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element",
-                              "XML form: no value: ", "XML form: elements nested deeper than ",
+    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element", "XML form: no value: ",
+                              "XML form: <plist> holding no value", "XML form: elements nested deeper than ",
                               "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
         if (reason.compare(0, std::strlen(known), known) == 0) return true;
     }
