@@ -23,7 +23,7 @@ namespace {
 const std::string& effectPath()
 {
     static const std::string path = std::string(getenv("KELMOR_RESOURCES") ? getenv("KELMOR_RESOURCES")
-                                                                           : BASALT_SOURCE_RESOURCES) +
+                                                                           : basalt::test::sourceResources()) +
                                     "/tap_1.mp3";
     return path;
 }
