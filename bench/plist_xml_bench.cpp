@@ -88,7 +88,7 @@ void BM_WholeReadScan(benchmark::State& state)
             std::vector<size_t> deep;
             XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, nullptr};
             entries.deepChildren = &deep;
-            entries.childDepthLimit = 98;
+            entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;  // as the reader sets it
             benchmark::DoNotOptimize(ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble,
                                                                   kMaxXmlDepth, kMaxXmlAttributesPerElement,
                                                                   kMaxXmlAttributes, kMaxXmlElements, entries, &kept));

@@ -173,24 +173,6 @@ bool keyStartsLow(const char* key)
     return key[0] < 'm';
 }
 
-// Calls visit with every key and value of a dictionary, in order.
-template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
-{
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(dict, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dict, it, &key, &value);
-        if (!value) {
-            break;
-        }
-        visit(key, value);
-        std::free(key);
-    }
-    std::free(it);
-}
-
 // Calls visit with every string of a value and every key of its
 // dictionaries.
 template <typename Visit> void forEachText(plist_t node, Visit visit)

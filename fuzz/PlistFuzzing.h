@@ -1,11 +1,33 @@
 #pragma once
-// The property-list reading both property-list targets drive.
+// The property-list reading the property-list targets drive, and the walk
+// of a dictionary they share.
+
+#include <plist/plist.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace basalt {
 namespace fuzz {
+
+// Calls visit with every key and value of a dictionary, in order.
+template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) {
+            break;
+        }
+        visit(key, value);
+        std::free(key);
+    }
+    std::free(it);
+}
 
 // Parses the bytes as the engine does and, when they parse, maps them to
 // engine containers, writes the dictionary back as XML and reads that again.

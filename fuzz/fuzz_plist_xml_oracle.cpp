@@ -34,7 +34,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "PlistFuzzing.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
 #include "basalt/xml/XmlEntities.h"
 #include "basalt/xml/XmlLimits.h"
@@ -42,6 +44,7 @@
 namespace {
 
 using basalt::CCPropertyListDrops;
+using basalt::fuzz::forEachEntry;
 using tinyxml2::XMLElement;
 using tinyxml2::XMLNode;
 using tinyxml2::XMLText;
@@ -331,23 +334,6 @@ bool aboutTheContainer(const std::string& reason)
     return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
 }
 
-// Calls visit with every key and value of a dictionary, in order.
-template <typename Visit> void forEachEntry(plist_t dict, Visit visit)
-{
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(dict, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dict, it, &key, &value);
-        if (!value) break;
-        const std::string name = key;
-        std::free(key);
-        visit(name, value);
-    }
-    std::free(it);
-}
-
 class Oracle
 {
 public:
@@ -476,6 +462,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool wrote = canonical.write(text, length, written);
         if (wrote == cutDeep && (wrote || !canonical.tooDeep())) {
             __builtin_trap();  // the engine read a value tinyxml2 did not, or cut one it reads
+        }
+        // The rest of such a list is compared on the text as the cut left
+        // it, each entry too deep an empty element the engine noted as
+        // dropped; but for a key cut so, which the library would take for
+        // the empty key.
+        const bool cutKey = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
+            return drop.reason.compare(0, 48, "a <key> holding elements nested deeper than the ") == 0;
+        });
+        if (cutDeep && !cutKey) {
+            std::string kept;
+            std::vector<size_t> deep;
+            basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
+            entries.deepChildren = &deep;
+            entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+            basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
+                                                 basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
+                                                 basalt::kMaxXmlElements, entries, &kept);
+            canonical = Canonical();
+            if (!canonical.write(kept.data(), kept.size(), written)) __builtin_trap();  // the engine read it
         }
         plist_t library = nullptr;
         plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);

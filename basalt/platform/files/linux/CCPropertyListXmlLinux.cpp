@@ -362,11 +362,7 @@ public:
             if (deep) why = tagOf(element) + " holding " + deepReason();
             if (deep || !open(element, child, why)) {
                 note(element->GetLineNum(), true, why);
-                // A key named twice is its last value: that one dropped, the
-                // key holds none rather than a value named before it.
-                if (dict && plist_dict_get_item(parent, key.c_str())) {
-                    plist_dict_remove_item(parent, key.c_str());
-                }
+                if (dict) holdsNone(parent, key);
                 continue;
             }
             if (dict) {
@@ -435,14 +431,17 @@ private:
         return keepRootKey_ && frames_.size() == 1 && plist_get_node_type(frames_[0].node) == PLIST_DICT;
     }
 
+    // A key named twice is its last value: when that is dropped or missing,
+    // the key holds none, not a value named before it.
+    static void holdsNone(plist_t dict, const std::string& key)
+    {
+        if (plist_dict_get_item(dict, key.c_str())) plist_dict_remove_item(dict, key.c_str());
+    }
+
     void keyWithoutValue(Frame& frame)
     {
         frame.key = false;
-        // A key named twice is its last value: none here, not one named
-        // before it.
-        if (frame.keyRead && plist_dict_get_item(frame.node, frame.keyText.c_str())) {
-            plist_dict_remove_item(frame.node, frame.keyText.c_str());
-        }
+        if (frame.keyRead) holdsNone(frame.node, frame.keyText);
         if (quiet() && (!frame.keyRead || !keepRootKey_(frame.keyText.c_str()))) return;
         // The key read is the last step of the path, as a value's is.
         note(frame.keyLine, frame.keyRead,
