@@ -472,9 +472,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         if (cutDeep && !cutKey) {
             std::string kept;
-            std::vector<size_t> deep;
             basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
-            entries.deepChildren = &deep;
+            entries.deepMark = " basalt: content nested too deep, cut unread ";
             entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
             basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
                                                  basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
