@@ -265,9 +265,22 @@ public:
     // The dictionary ends in a cut entry, before its value.
     void endsUnpaired() { done_ = true; }
 
-    // A cut part whose end the scan cannot place where the parser would:
-    // nothing more is cut.
-    void stop() { done_ = stopped_ = true; }
+    // The elements open (`depth` of them), by name: the parser ends one
+    // only at an end tag naming it.
+    void opened(const TagName& name) { open_.push_back(name); }
+    void closed()
+    {
+        if (!open_.empty()) open_.pop_back();
+    }
+    bool namesOpen(const TagName& name) const { return !open_.empty() && name.is(open_.back()); }
+
+    // A cut part whose end the scan cannot place where the parser would,
+    // with `depth` elements open before it: nothing more is cut.
+    void stop(int depth)
+    {
+        done_ = stopped_ = true;
+        open_.resize(static_cast<size_t>(depth));
+    }
 
 private:
     // Reads a key's content (from just past its start tag): plain text, as
@@ -300,6 +313,7 @@ private:
     bool keyNext_ = true;
     int elementsLeft_ = 0;
     bool childOpened_ = false;
+    std::vector<TagName> open_;
 };
 
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
@@ -325,9 +339,6 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
     bool contentCut = false;
     XmlShape childShape;
     const char* childContent = nullptr;
-    // The names of the elements open, kept while root entries are cut: the
-    // parser ends an element only at an end tag naming it.
-    std::vector<TagName> open;
     // The document parser skips whitespace and a byte-order mark before the
     // first node.
     while (p < end && isSpace(*p)) ++p;
@@ -374,9 +385,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         // The text before it (cut content aside) is a node of its own, the
         // text the document ends in too.
         if (!cutDepth && holdsText(p, tag) && countNode(&shape.texts)) return shape;
-        if (!found) {
-            break;
-        }
+        if (!found) break;
         p = tag + 1;
         if (startsWith(p, end, "!--")) {
             p = pastText(p + 3, end, "-->");
@@ -405,34 +414,28 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
         const bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
         if (name.slash && !empty) {
-            if (entries && cutDepth && depth >= cutDepth && !name.is(open.back())) {
-                // Inside a cut part, an end tag the parser would not take
-                // for the end of the element open: the scan cannot tell
-                // where the part ends, so it keeps the part and cuts no
-                // more, counting the text from there on.
+            if (entries && cutDepth && depth >= cutDepth && !entries->namesOpen(name)) {
+                // Inside a cut part, an end tag the parser does not take for
+                // the open element's: where the part ends is unsure, so it is
+                // kept, counted from its start, and nothing more is cut.
                 if (contentCut) shape = childShape;
                 depth = contentCut ? cutDepth : cutDepth - 1;
-                open.resize(static_cast<size_t>(depth));
+                entries->stop(depth);
                 p = cutFrom;
                 cutDepth = 0;
                 contentCut = false;
-                entries->stop();
                 continue;
             }
             p = close;
-            if (depth > 0) {
-                --depth;
-                if (entries) open.pop_back();
-            }
+            if (depth > 0) --depth;
+            if (entries) entries->closed();
             if (cutDepth > depth && (!entries || contentCut)) {
                 // The end tag of the element whose content is cut.
                 keepUpTo(&copied, cutFrom, tag, kept, contentCut ? entries->deepMark() : nullptr);
                 cutDepth = 0;
                 contentCut = false;
             }
-            if (entries && depth < cutDepth && endsCutEntry(tag, close)) {
-                continue;
-            }
+            if (entries && depth < cutDepth && endsCutEntry(tag, close)) continue;
             if (!cutDepth && countTag(attributes, false)) return shape;
             continue;
         }
@@ -443,14 +446,11 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             cutDepth = 0;
         }
         p = close;
-        if (!empty && entries) open.push_back(name);
+        if (!empty && entries) entries->opened(name);
         if (cutDepth) {
             // In cut content: only its end is looked for.
-            if (!empty) {
-                ++depth;
-            } else if (entries && depth + 1 == cutDepth) {
-                endsCutEntry(tag, close);
-            }
+            if (empty && entries && depth + 1 == cutDepth) endsCutEntry(tag, close);
+            if (!empty) ++depth;
             continue;
         }
         if (const int childDepth = entries ? entries->cutsDeepChild(depth, empty) : 0) {
@@ -474,9 +474,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         }
         const bool cut = unread && !empty && picksUnread(name, close, *unread);
         if (countTag(attributes, true)) return shape;
-        if (!empty) {
-            ++depth;
-        }
+        if (!empty) ++depth;
         if (entries && entries->childOpened()) {
             childShape = shape;
             childContent = close;
@@ -490,9 +488,7 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         // The text ends in cut content: the parser finds the element open.
         keepUpTo(&copied, cutFrom, end, kept, contentCut ? entries->deepMark() : nullptr);
     }
-    if (copied != data) {
-        kept->append(copied, end);
-    }
+    if (copied != data) kept->append(copied, end);
     return shape;
 }
 
