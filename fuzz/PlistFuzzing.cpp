@@ -419,8 +419,9 @@ struct SplicedEntry
     std::string tag;
     int line = 0;
     std::string key;         // its key as the reader reads it, when keyRead
-    bool keyRead = false;    // the reader reads the key, and no other key's notes fall on its path nor its on theirs
+    bool keyRead = false;    // the reader reads the key
     bool keyPlain = false;   // the key one run of plain text
+    bool ownPath = false;    // the key not empty, no other key's notes on its path nor its notes on theirs
     bool pairsKept = false;  // no value before it where a key is due, its key not where another's value goes
 };
 
@@ -461,7 +462,7 @@ SplicedEntry splicedEntry(const std::string& text, size_t at)
             entry.place = place;
             entry.tag = child->Name();
             entry.line = child->GetLineNum();
-            entry.keyRead = keyText(key, entry.key, entry.keyPlain) && !entry.key.empty();
+            entry.keyRead = keyText(key, entry.key, entry.keyPlain);
             entry.pairsKept = !lost && !afterAKey;
         } else if (isKey) {
             afterAKey = key != nullptr;
@@ -472,15 +473,15 @@ SplicedEntry splicedEntry(const std::string& text, size_t at)
             key = nullptr;
         }
     }
-    // Every other key's notes fall on its own path.
     const std::string path = cutAt(entry.key, kPropertyListPathKeyBytes);
-    for (const tinyxml2::XMLElement* child = dict->FirstChildElement("key"); child && entry.keyRead;
+    entry.ownPath = entry.keyRead && !path.empty();
+    for (const tinyxml2::XMLElement* child = dict->FirstChildElement("key"); child && entry.ownPath;
          child = child->NextSiblingElement("key")) {
         std::string other;
         bool plain = false;
         if (child != key && keyText(child, other, plain)) {
             other = cutAt(other, kPropertyListPathKeyBytes);
-            entry.keyRead = !under(other, path) && !under(path, other);
+            entry.ownPath = !under(other, path) && !under(path, other);
         }
     }
     return entry;
@@ -494,7 +495,7 @@ SplicedEntry splicedEntry(const std::string& text, size_t at)
 // that value, so it stays).
 bool cutByTheRead(const SplicedEntry& entry)
 {
-    return entry.place >= 0 && entry.keyPlain && entry.pairsKept && !keyStartsLow(entry.key.c_str());
+    return entry.place >= 0 && entry.keyRead && entry.keyPlain && entry.pairsKept && !keyStartsLow(entry.key.c_str());
 }
 
 // A value of the root dictionary nested past tinyxml2's depth is dropped
@@ -529,12 +530,12 @@ void checkDeepEntryDropped(const std::string& whole, const std::string& spliced,
 
 // Damage spliced into a root entry's value, where the input picks (the
 // entry, and the place in it where tinyxml2 puts an element). Nesting past
-// tinyxml2's depth drops that entry alone, when its key is read. And the
-// case the cut exists for, held to tinyxml2: in the value of an entry a
-// read for some keys cuts, any damage tinyxml2 refuses (nesting past any
-// depth, an unclosed comment, an instruction, tags that do not match,
-// elements past the count, an attribute named twice) gives that read the
-// same values as before. Which damage follows from the input.
+// tinyxml2's depth drops that entry alone (its key read, its path its
+// own). And the case the cut exists for, held to tinyxml2: in the value of
+// an entry a read for some keys cuts, any damage tinyxml2 refuses (nesting
+// past any depth, an unclosed comment, an instruction, tags that do not
+// match, elements past the count, an attribute named twice) gives that
+// read the same values as before. Which damage follows from the input.
 void checkSplicedValues(const char* text, size_t size, plist_t some)
 {
     const std::string whole(text, strnlen(text, size));
@@ -549,7 +550,7 @@ void checkSplicedValues(const char* text, size_t size, plist_t some)
     std::string nesting;
     for (int n = 0; n < 300; ++n) nesting += "<array>";
     for (int n = 0; n < 300; ++n) nesting += "</array>";
-    if (entry.place >= 0 && entry.keyRead) {
+    if (entry.place >= 0 && entry.ownPath) {
         const std::string spliced = whole.substr(0, at) + nesting + whole.substr(at);
         checkDeepEntryDropped(whole, spliced, entry, nullptr);
         if (keyStartsLow(entry.key.c_str())) checkDeepEntryDropped(whole, spliced, entry, keyStartsLow);
