@@ -641,7 +641,9 @@ TEST_F(PanelPictureTest, ABoxButtonAnswersATapAnywhereOnTheButtonItDraws)
             EXPECT_EQ(t.answer, b.alertButtons.empty() ? recorder.pressed : answered);
             // An alert closes itself; the message box's handlers close it.
             if (b.alertButtons.empty() && recorder.pressed >= 0) shown->removeFromParentAndCleanup(true);
-            if (t.answer < 0) EXPECT_NE(nullptr, shown->getParent());
+            if (t.answer < 0) {
+                EXPECT_NE(nullptr, shown->getParent());
+            }
             answered = -1;
             recorder.pressed = -1;
         }
