@@ -1,12 +1,13 @@
 // Property lists in XML form against libplist's XML reader, the oracle: on
 // a list both read (the library the document as tinyxml2 read it, below),
-// every value the engine keeps equals the library's, and
-// a value the library read is missing from the engine's only where the
-// engine noted it as dropped (its line, its place). The engine refuses a
-// list the library read only where tinyxml2 finds the text no XML document
-// or a zero byte stands inside it, or where the list's one value is what
-// cannot be mapped (fuzz/README.md lists where the two read a list
-// differently).
+// every value the engine keeps equals the library's, and a value the
+// library read is missing from the engine's only where the engine noted it
+// as dropped (its line, its place) and the library cannot read it either,
+// or reads it as what the engine refuses in the library's own XML form. The
+// engine refuses a list the library read only where tinyxml2 finds the text
+// no XML document or a zero byte stands inside it, or where the list's one
+// value is what cannot be mapped (fuzz/README.md lists where the two read a
+// list differently).
 //
 // The library is handed the document as tinyxml2 read it, written back
 // (`Canonical`): the elements tinyxml2 took, and in each value its text
@@ -16,7 +17,10 @@
 // decodes every reference. Where the two read markup differently (a
 // document type with an internal subset, an instruction or comment they end
 // at different places, an end tag that closes nothing) the elements are
-// still tinyxml2's, and the values are compared.
+// still tinyxml2's, and the values are compared. A child of the root
+// dictionary nested past tinyxml2's depth is found by a scan of the
+// oracle's own and written as a mark in the text tinyxml2 reads: the
+// engine drops it alone, noted at its place, and keeps the rest.
 //
 // The library's reader recurses and costs the square of a text of
 // entities: it is handed only texts within the XML count (ccXmlWithinLimits,
@@ -27,14 +31,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "PlistFuzzing.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
@@ -115,18 +120,27 @@ struct Content
 class Canonical
 {
 public:
+    // A mark begins with a byte that no text of the input can hold: one
+    // that stands nowhere in it and that no reference decodes to (the
+    // library writes a reference in UTF-8, which has no such byte).
+    Canonical(const char* text, size_t size)
+    {
+        for (const char lead : {'\xff', '\xfe', '\xc0', '\xc1', '\xf5', '\xf6', '\xf7', '\xf8'}) {
+            if (!std::memchr(text, lead, size)) {
+                lead_ = lead;
+                break;
+            }
+        }
+    }
+
     // False for a document the engine reads no value of.
     bool write(const char* text, size_t size, std::string& out)
     {
         tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
-            tooDeep_ = document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED;
-            return false;
-        }
+        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
         const XMLElement* value = document.FirstChildElement();
         if (value && named(value, "plist")) value = value->FirstChildElement();
         if (!value) return false;
-        chooseMarks(text, size);
         out = "<plist>";
         writeValue(value, out);
         out += "</plist>";
@@ -139,6 +153,15 @@ public:
         return plist_get_node_type(node) == PLIST_STRING && marks_.count(plist_get_string_ptr(node, nullptr)) != 0;
     }
 
+    // What the oracle's own cut writes for a child nested too deep (empty
+    // when no mark can be made), and the values the writer marked for it.
+    std::string deepMark() const { return lead_ ? std::string(1, lead_) + "deep" : std::string(); }
+    bool isDeepMark(const std::string& text) const { return lead_ && text == deepMark(); }
+    bool deep(plist_t node) const
+    {
+        return plist_get_node_type(node) == PLIST_STRING && deep_.count(plist_get_string_ptr(node, nullptr)) != 0;
+    }
+
     // The key an engine holds for a marked key, when it holds one.
     const std::string* engineKey(const std::string& mark) const
     {
@@ -148,33 +171,17 @@ public:
 
     bool markedKey(const std::string& key) const { return markedKeys_.count(key) != 0; }
 
-    // tinyxml2 reads no document this deep: the engine reads it without the
-    // root entries that nest too deep, which the oracle cannot write back.
-    bool tooDeep() const { return tooDeep_; }
-
     // A value was to be left uncompared, and the input holds every byte a
     // mark could begin with: the list is left uncompared.
     bool unmarkable() const { return unmarkable_; }
 
 private:
-    // A mark begins with a byte that no text of the input can hold: one
-    // that stands nowhere in the input and that no reference decodes to
-    // (the library writes a reference in UTF-8, which has no such byte).
-    void chooseMarks(const char* text, size_t size)
-    {
-        for (const char lead : {'\xff', '\xfe', '\xc0', '\xc1', '\xf5', '\xf6', '\xf7', '\xf8'}) {
-            if (!std::memchr(text, lead, size)) {
-                lead_ = lead;
-                return;
-            }
-        }
-    }
-
-    std::string mark()
+    std::string mark(std::set<std::string>* also = nullptr)
     {
         unmarkable_ = unmarkable_ || lead_ == '\0';
         std::string text = lead_ + std::to_string(marks_.size());
         marks_.insert(text);
+        if (also) also->insert(text);
         return text;
     }
 
@@ -222,11 +229,11 @@ private:
     {
         const Content content = contentOf(element);
         out += "<key>";
-        if (content.compared) {
+        if (content.compared && !isDeepMark(content.text)) {
             out += content.text;
         } else {
             const std::string text = mark();
-            markedKeys_[text] = {content.engineReads, content.engineText};
+            markedKeys_[text] = {content.engineReads && !isDeepMark(content.text), content.engineText};
             out += text;
         }
         out += "</key>";
@@ -249,7 +256,7 @@ private:
             out += "<" + name + ">";
             const XMLElement* key = nullptr;
             for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-                if (named(child, "key")) {
+                if (named(child, "key") && name == "dict") {
                     writeKey(child, out);
                     key = child;
                     continue;
@@ -265,17 +272,13 @@ private:
             out += "</" + name + ">";
             return;
         }
-        const bool string = name == "string";
-        if (!string && name != "integer" && name != "real" && name != "date" && name != "data" && name != "true" &&
-            name != "false") {
-            // No value: the engine drops it, the library refuses the list.
-            out += "<" + name + "/>";
-            return;
-        }
         const Content content = contentOf(element);
         std::string text = content.text;
-        bool compared = content.compared;
-        if (compared && !string && !content.plain) {
+        // An element that is no value (the engine drops it, the library
+        // refuses the list), or a value the library reads where the engine
+        // rightly reads none: left uncompared, in its place.
+        bool compared = content.compared && !lenient(name, content.engineText);
+        if (compared && name != "string" && !content.plain) {
             // The library reads a scalar's raw text: a reference in it as
             // written, a <data> only up to a comment or CDATA section. It is
             // handed the text it decodes in a string instead.
@@ -287,11 +290,51 @@ private:
             const size_t start = text.find_first_not_of(" \t\n\r\v\f");
             compared = start == std::string::npos || text.size() - start < 32;
         }
-        if (!compared) {
-            out += "<string>" + mark() + "</string>";
+        if (!compared || isDeepMark(text)) {
+            out += "<string>" + mark(isDeepMark(text) ? &deep_ : nullptr) + "</string>";
             return;
         }
         out += "<" + name + ">" + text + "</" + name + ">";
+    }
+
+    // Text the library reads as a value of its kind where the engine reads
+    // none, and an element that is no value (a <key> in an array the
+    // library reads as a string): a number followed by more text
+    // (the library reads the number), an integer past 64 bits (the range's
+    // end) or a lone sign (0), text in <true/> or <false/>, a date of
+    // another form or out of range (a zone, lower case, a space for 'T',
+    // the date alone), base64 not padded to groups of four.
+    static bool lenient(const std::string& name, std::string value)
+    {
+        static const std::regex date(
+            "([0-9]{1,4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]*)?Z?");
+        static const std::regex data("([A-Za-z0-9+/]{4})*([A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?");
+        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        if (name == "data") value.erase(std::remove_if(value.begin(), value.end(), space), value.end());
+        while (!value.empty() && space(value.back())) value.pop_back();
+        value.erase(0, std::find_if_not(value.begin(), value.end(), space) - value.begin());
+        std::smatch fields;
+        if (name == "date") {
+            const int most[] = {0, 0, 12, 31, 23, 59, 60};
+            bool within = std::regex_match(value, fields, date);
+            for (int i = 2; within && i <= 6; ++i)
+                within = std::stoi(fields[i]) <= most[i] && (i > 3 || std::stoi(fields[i]) > 0);
+            return !within;
+        }
+        if (name == "data") return !std::regex_match(value, data);
+        if (name == "true" || name == "false") return !value.empty();
+        if (name == "string" || ((name == "integer" || name == "real") && value.empty())) return false;
+        char* end = nullptr;
+        if (name == "real") {
+            std::strtod(value.c_str(), &end);
+            return *end != '\0';
+        }
+        if (name != "integer") return true;
+        const bool sign = value[0] == '-' || value[0] == '+';
+        errno = 0;
+        const unsigned long long whole = std::strtoull(value.c_str() + sign, &end, 0);
+        return *end != '\0' || errno == ERANGE || !std::isdigit(static_cast<unsigned char>(value[sign])) ||
+               (value[0] == '-' && whole > 1ull << 63);
     }
 
     // A scalar's content as the library decodes it in a string, written
@@ -313,10 +356,10 @@ private:
         return read;
     }
 
-    bool tooDeep_ = false;
     char lead_ = '\0';
     bool unmarkable_ = false;
     std::set<std::string> marks_;
+    std::set<std::string> deep_;                                      // marks of children the oracle's cut took out
     std::map<std::string, std::pair<bool, std::string>> markedKeys_;  // whether the engine holds it, and as what
 };
 
@@ -334,6 +377,15 @@ bool aboutTheContainer(const std::string& reason)
     return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
 }
 
+// A note of a value cut for its depth (its words follow its element's
+// name, before any quoted text of the input).
+bool cutForDepth(const basalt::CCPropertyListDrop& drop)
+{
+    const size_t holding = drop.reason.find("> holding ");
+    return holding != std::string::npos &&
+           drop.reason.compare(holding + 10, 32, "elements nested deeper than the ") == 0;
+}
+
 class Oracle
 {
 public:
@@ -343,7 +395,7 @@ public:
         if (drops.count != drops.first.size()) __builtin_trap();
         for (const basalt::CCPropertyListDrop& drop : drops.first) {
             if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
-            if (!aboutTheContainer(drop.reason)) dropped_.insert(drop.path);
+            if (!aboutTheContainer(drop.reason)) (cutForDepth(drop) ? deep_ : dropped_).insert(drop.path);
             if (drop.reason == "a <key> with no value after it") withoutValue_.insert(drop.path);
         }
     }
@@ -360,7 +412,7 @@ public:
             uint32_t next = 0;
             for (uint32_t i = 0; i < plist_array_get_size(expected); ++i) {
                 const std::string at = path + "[" + std::to_string(i) + "]";
-                if (dropped_.count(at)) continue;
+                if (dropped(plist_array_get_item(expected, i), at)) continue;
                 if (next >= plist_array_get_size(read)) __builtin_trap();  // missing, not noted
                 compare(plist_array_get_item(expected, i), plist_array_get_item(read, next++), at);
             }
@@ -373,6 +425,21 @@ public:
     }
 
 private:
+    // Whether the engine noted the value at `at` as dropped, rightly: the
+    // library reads no value there either (a mark), or reads it as what the
+    // engine refuses in the library's own form; or the library takes the
+    // next key for the value of a key with none.
+    bool dropped(plist_t value, const std::string& at) const
+    {
+        if (!dropped_.count(at)) return false;
+        if (canonical_.marked(value) || withoutValue_.count(at)) return true;
+        const std::string own = xmlOf(value);
+        std::string why;
+        plist_t again = basalt::ccPropertyListFromMemory(own.data(), own.size(), &why, nullptr, nullptr);
+        if (again) __builtin_trap();  // a value the engine reads, dropped
+        return true;
+    }
+
     void compareDictionaries(plist_t expected, plist_t read, const std::string& path)
     {
         // A marked key's entry is left uncompared, and so is the key the
@@ -387,15 +454,14 @@ private:
             if (canonical_.markedKey(name) || engineKeys.count(name)) return;
             const std::string at = path.empty() ? pathKey(name) : path + "." + pathKey(name);
             plist_t mine = plist_dict_get_item(read, name.c_str());
-            if (mine) {
-                ++matched;
-                // A key with no value after it: the library reads the next
-                // key as its string value, so the value either holds when
-                // the key is named again may be the other's.
-                if (!withoutValue_.count(at)) compare(value, mine, at);
-            } else if (!dropped_.count(at)) {
-                __builtin_trap();  // missing, not noted
-            }
+            // A child nested too deep: dropped alone, noted at its place.
+            if (canonical_.deep(value) != (!mine && deep_.count(at))) __builtin_trap();
+            matched += mine != nullptr;
+            // A key with no value after it: the library reads the next key
+            // as its string value, so the value either holds when the key
+            // is named again may be the other's.
+            if (mine && !withoutValue_.count(at)) compare(value, mine, at);
+            if (!mine && !canonical_.deep(value) && !dropped(value, at)) __builtin_trap();  // missing, not noted
         });
         // The engine holds no other key.
         uint32_t others = 0;
@@ -405,6 +471,7 @@ private:
 
     const Canonical& canonical_;
     std::set<std::string> dropped_;
+    std::set<std::string> deep_;          // cut for their depth
     std::set<std::string> withoutValue_;  // a key with no value after it
 };
 
@@ -419,6 +486,63 @@ bool refusedForAKnownClass(const std::string& reason)
         if (reason.compare(0, std::strlen(known), known) == 0) return true;
     }
     return false;
+}
+
+// The text with each child of the root dictionary that opens elements
+// deeper than tinyxml2 reads (98 levels, <plist> the first; an empty
+// element opens none) written as `mark` in an element tinyxml2 reads, a
+// key as a key and a value as a string, its line breaks kept; empty when
+// none is. The scan ends comments, CDATA, instructions and other "<!"
+// markup as tinyxml2 does, and tags at their first '>' outside quotes.
+std::string cutDeepChildren(const std::string& text, const std::string& mark)
+{
+    std::string out;
+    size_t copied = 0;
+    size_t child = 0;  // where the dictionary's open child begins
+    int depth = 0;     // elements open
+    int dict = 0;      // the dictionary's children open at this depth; 0 before it, -1 past it
+    int reached = 0;   // the deepest the open child opens
+    bool key = false;  // the open child is a key
+    for (size_t p = text.find('<'); p != std::string::npos && dict >= 0 && !mark.empty(); p = text.find('<', p)) {
+        const size_t tag = p;
+        bool markup = false;
+        for (const auto& ends : {std::make_pair("<!--", "-->"), {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}}) {
+            if (!markup && text.compare(p, std::strlen(ends.first), ends.first) == 0) {
+                markup = true;
+                p = text.find(ends.second, p + std::strlen(ends.first));
+                p = p == std::string::npos ? p : p + std::strlen(ends.second);
+            }
+        }
+        if (markup) continue;
+        for (char quote = 0; ++p < text.size() && (quote || text[p] != '>');) {
+            quote = quote == text[p] ? 0 : quote || (text[p] != '"' && text[p] != '\'') ? quote : text[p];
+        }
+        if (p++ >= text.size()) break;
+        const size_t name = text.find_first_not_of(" \t\n\r", tag + 1);
+        if (text[p - 2] == '/') continue;  // an empty element (an empty end tag too) opens none
+        if (text[name] == '/') {
+            if (--depth == dict && reached > TINYXML2_MAX_ELEMENT_DEPTH - 2) {
+                const std::string element = key ? "key" : "string";
+                out.append(text, copied, child - copied).append("<" + element + ">" + mark + "</" + element + ">");
+                out.append(static_cast<size_t>(std::count(text.begin() + child, text.begin() + p, '\n')), '\n');
+                copied = p;
+            }
+            dict = depth < dict ? -1 : dict;
+            continue;
+        }
+        const auto is = [&](const char* wanted) {
+            return text.compare(name, std::strlen(wanted), wanted) == 0 &&
+                   std::strchr(" \t\n\r/>", text[name + std::strlen(wanted)]);
+        };
+        if (++depth == dict + 1) {
+            child = tag;
+            reached = 0;
+            key = is("key");
+        }
+        reached = std::max(reached, depth);
+        if (dict == 0 && !(depth == 1 && is("plist"))) dict = depth <= 2 && is("dict") ? depth : -1;
+    }
+    return copied ? out.append(text, copied, std::string::npos) : std::string();
 }
 
 }  // namespace
@@ -440,50 +564,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
     plist_free(expected);
+    // The text the engine parses: zeros and whitespace ending the input
+    // are no part of it (a zero before them refuses the list; strchr
+    // finds the zero ending its own text).
+    size_t length = size;
+    while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
+    // tinyxml2 reads the text, or the text with the root dictionary's
+    // children nested past its depth cut (for the oracle's own scan).
+    Canonical canonical(text, length);
+    std::string written;
+    const bool whole = canonical.write(text, length, written);
+    const std::string cut = whole ? std::string() : cutDeepChildren(std::string(text, length), canonical.deepMark());
+    const bool cutRead = !cut.empty() && canonical.write(cut.data(), cut.size(), written);
+    // Nesting past tinyxml2's depth inside root entries alone drops them
+    // alone: it refuses no list.
+    if (!read && cutRead && reason.compare(0, 38, "XML form: elements nested deeper than ") == 0) __builtin_trap();
     if (read) {
-        // The text the engine parses: zeros and whitespace ending the input
-        // are no part of it (a zero before them refuses the list; strchr
-        // finds the zero ending its own text).
-        size_t length = size;
-        while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
-        // The engine cuts the content of a root entry nesting past what
-        // tinyxml2 reads before tinyxml2 sees the text, unread: tinyxml2
-        // refuses the text for it (for that nesting, or for damage within
-        // it), and reads every text the engine cut nothing of.
-        // (The note's words follow its element's name, before any quoted
-        // text of the input.)
+        // The engine cuts what tinyxml2 refuses (for the nesting, or for
+        // damage within it the engine never read), and only that.
         const bool cutDeep = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            const size_t holding = drop.reason.find("> holding ");
-            return holding != std::string::npos &&
-                   drop.reason.compare(holding + 10, 32, "elements nested deeper than the ") == 0;
+            return cutForDepth(drop) ||
+                   drop.reason.compare(0, 48, "a <key> holding elements nested deeper than the ") == 0;
         });
-        Canonical canonical;
-        std::string written;
-        const bool wrote = canonical.write(text, length, written);
-        if (wrote == cutDeep && (wrote || !canonical.tooDeep())) {
-            __builtin_trap();  // the engine read a value tinyxml2 did not, or cut one it reads
-        }
-        // The rest of such a list is compared on the text as the cut left
-        // it, each entry too deep an empty element the engine noted as
-        // dropped; but for a key cut so, which the library would take for
-        // the empty key.
-        const bool cutKey = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            return drop.reason.compare(0, 48, "a <key> holding elements nested deeper than the ") == 0;
-        });
-        if (cutDeep && !cutKey) {
-            std::string kept;
-            std::vector<size_t> deep;
-            basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
-            entries.deepChildren = &deep;
-            entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
-            basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
-                                                 basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
-                                                 basalt::kMaxXmlElements, entries, &kept);
-            canonical = Canonical();
-            if (!canonical.write(kept.data(), kept.size(), written)) __builtin_trap();  // the engine read it
-        }
+        if (whole == cutDeep) __builtin_trap();
         plist_t library = nullptr;
-        plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
+        if (whole || cutRead) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
         if (library && !canonical.unmarkable()) {
             Oracle oracle(drops, canonical);
             oracle.compare(library, read, std::string());
