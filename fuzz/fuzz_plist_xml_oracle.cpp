@@ -1,30 +1,20 @@
 // Property lists in XML form against libplist's XML reader, the oracle: on
-// a list both read (the library the document as tinyxml2 read it, below),
-// every value the engine keeps equals the library's, and a value the
-// library read is missing from the engine's only where the engine noted it
-// as dropped (its line, its place) and the library cannot read it either,
-// or reads it as what the engine refuses in the library's own XML form. The
-// engine refuses a list the library read only where tinyxml2 finds the text
-// no XML document or a zero byte stands inside it, or where the list's one
-// value is what cannot be mapped (fuzz/README.md lists where the two read a
-// list differently).
+// a list both read, every value the engine keeps equals the library's, and
+// a value the library read is missing from the engine's only where the
+// engine noted it (its line, its place) and the library reads no value
+// there the engine takes in the library's own XML form. The engine refuses
+// a list the library read only for a class fuzz/README.md lists.
 //
 // The library is handed the document as tinyxml2 read it, written back
-// (`Canonical`): the elements tinyxml2 took, and in each value its text
-// runs as tinyxml2 left them (parsed as the engine parses, references as
-// written), so that tinyxml2's rules for raw text (whitespace alone is no
-// text, line ends read "\n") apply to raw text alone and the library
-// decodes every reference. Where the two read markup differently (a
-// document type with an internal subset, an instruction or comment they end
-// at different places, an end tag that closes nothing) the elements are
-// still tinyxml2's, and the values are compared. A child of the root
-// dictionary nested past tinyxml2's depth is found by a scan of the
-// oracle's own and written as a mark in the text tinyxml2 reads: the
-// engine drops it alone, noted at its place, and keeps the rest.
-//
+// (`Canonical`): its elements, and in each value its text runs as tinyxml2
+// left them, references as written, so that tinyxml2's rules for raw text
+// (whitespace alone is no text, line ends read "\n") apply to raw text
+// alone and the library decodes every reference. A child of the root
+// dictionary nested past tinyxml2's depth is found by the oracle's own scan
+// and written as a mark: the engine drops it alone, noted at its place.
 // The library's reader recurses and costs the square of a text of
-// entities: it is handed only texts within the XML count (ccXmlWithinLimits,
-// the engine's own bound), of few tags and at most 64 KiB.
+// entities: it is handed only texts within the XML count, of few tags and
+// at most 64 KiB.
 
 #include <plist/plist.h>
 #include <tinyxml2.h>
@@ -81,28 +71,9 @@ bool named(const XMLElement* element, const char* name)
 // its own way ("&amp6#&;5;" as "&5;") or refuses the list.
 bool holdsAStrayAmpersand(const std::string& all)
 {
-    auto isDigit = [&](size_t at, bool hex) {
-        if (at >= all.size()) return false;
-        const unsigned char c = static_cast<unsigned char>(all[at]);
-        return (hex ? std::isxdigit(c) : std::isdigit(c)) != 0;
-    };
-    for (size_t at = all.find('&'); at != std::string::npos; at = all.find('&', at + 1)) {
-        size_t q = at + 1;
-        if (q < all.size() && all[q] == '#') {
-            const bool hex = ++q < all.size() && all[q] == 'x';
-            q += hex;
-            const size_t digits = q;
-            while (isDigit(q, hex)) ++q;
-            if (q > digits && q < all.size() && all[q] == ';') continue;
-            return true;
-        }
-        bool isNamed = false;
-        for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
-            isNamed = isNamed || all.compare(q, std::strlen(name), name) == 0;
-        }
-        if (!isNamed) return true;
-    }
-    return false;
+    static const std::regex reference("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
+    const auto references = std::distance(std::sregex_iterator(all.begin(), all.end(), reference), {});
+    return std::count(all.begin(), all.end(), '&') != references;
 }
 
 // What of an element's content the library is handed, as tinyxml2 read it.
@@ -125,12 +96,10 @@ public:
     // library writes a reference in UTF-8, which has no such byte).
     Canonical(const char* text, size_t size)
     {
-        for (const char lead : {'\xff', '\xfe', '\xc0', '\xc1', '\xf5', '\xf6', '\xf7', '\xf8'}) {
-            if (!std::memchr(text, lead, size)) {
-                lead_ = lead;
-                break;
-            }
+        for (const char* lead = "\xff\xfe\xc0\xc1\xf5\xf6\xf7\xf8"; *lead && !lead_; ++lead) {
+            if (!std::memchr(text, *lead, size)) lead_ = *lead;
         }
+        if (lead_) deepMark_ = lead_ + std::string("deep");
     }
 
     // False for a document the engine reads no value of.
@@ -147,20 +116,15 @@ public:
         return true;
     }
 
-    // A value left uncompared: a mark the writer put in its place.
-    bool marked(plist_t node) const
+    // A value left uncompared: a mark the writer put in its place; deep:
+    // one for a child the oracle's cut took out, for which it writes
+    // deepMark() (empty when no mark can be made).
+    bool marked(plist_t node, bool deep = false) const
     {
-        return plist_get_node_type(node) == PLIST_STRING && marks_.count(plist_get_string_ptr(node, nullptr)) != 0;
+        return plist_get_node_type(node) == PLIST_STRING &&
+               (deep ? deep_ : marks_).count(plist_get_string_ptr(node, nullptr)) != 0;
     }
-
-    // What the oracle's own cut writes for a child nested too deep (empty
-    // when no mark can be made), and the values the writer marked for it.
-    std::string deepMark() const { return lead_ ? std::string(1, lead_) + "deep" : std::string(); }
-    bool isDeepMark(const std::string& text) const { return lead_ && text == deepMark(); }
-    bool deep(plist_t node) const
-    {
-        return plist_get_node_type(node) == PLIST_STRING && deep_.count(plist_get_string_ptr(node, nullptr)) != 0;
-    }
+    const std::string& deepMark() const { return deepMark_; }
 
     // The key an engine holds for a marked key, when it holds one.
     const std::string* engineKey(const std::string& mark) const
@@ -195,9 +159,7 @@ private:
             if (const XMLText* part = child->ToText()) {
                 const char* value = part->Value();
                 if (part->CData()) {
-                    content.text += "<![CDATA[";
-                    content.text += value;
-                    content.text += "]]>";
+                    content.text += "<![CDATA[" + std::string(value) + "]]>";
                     content.engineText += value;
                     content.plain = false;
                     afterRun = false;
@@ -229,11 +191,12 @@ private:
     {
         const Content content = contentOf(element);
         out += "<key>";
-        if (content.compared && !isDeepMark(content.text)) {
+        const bool deep = lead_ && content.text == deepMark_;
+        if (content.compared && !deep) {
             out += content.text;
         } else {
             const std::string text = mark();
-            markedKeys_[text] = {content.engineReads && !isDeepMark(content.text), content.engineText};
+            markedKeys_[text] = {content.engineReads && !deep, content.engineText};
             out += text;
         }
         out += "</key>";
@@ -284,14 +247,13 @@ private:
             // handed the text it decodes in a string instead.
             compared = decoded(content.text, text);
         }
-        if (compared && name == "date") {
-            // The library reads a date of 32 bytes or more, past its
-            // leading whitespace, as 1970 (a fraction of 11 digits or more).
-            const size_t start = text.find_first_not_of(" \t\n\r\v\f");
-            compared = start == std::string::npos || text.size() - start < 32;
-        }
-        if (!compared || isDeepMark(text)) {
-            out += "<string>" + mark(isDeepMark(text) ? &deep_ : nullptr) + "</string>";
+        // The library reads a date of 32 bytes or more, past its leading
+        // whitespace, as 1970 (a fraction of 11 digits or more).
+        const size_t start = std::min(text.size(), text.find_first_not_of(" \t\n\r\v\f"));
+        compared = compared && (name != "date" || text.size() - start < 32);
+        const bool deep = lead_ && text == deepMark_;
+        if (!compared || deep) {
+            out += "<string>" + mark(deep ? &deep_ : nullptr) + "</string>";
             return;
         }
         out += "<" + name + ">" + text + "</" + name + ">";
@@ -314,14 +276,11 @@ private:
         while (!value.empty() && space(value.back())) value.pop_back();
         value.erase(0, std::find_if_not(value.begin(), value.end(), space) - value.begin());
         std::smatch fields;
-        if (name == "date") {
-            const int most[] = {0, 0, 12, 31, 23, 59, 60};
-            bool within = std::regex_match(value, fields, date);
-            for (int i = 2; within && i <= 6; ++i)
-                within = std::stoi(fields[i]) <= most[i] && (i > 3 || std::stoi(fields[i]) > 0);
-            return !within;
+        bool within = name != "date" || std::regex_match(value, fields, date);
+        for (int i = 2, most[] = {12, 31, 23, 59, 60}; name == "date" && within && i <= 6; ++i) {
+            within = std::stoi(fields[i]) <= most[i - 2] && (i > 3 || std::stoi(fields[i]) > 0);
         }
-        if (name == "data") return !std::regex_match(value, data);
+        if (name == "date" || name == "data") return !within || (name == "data" && !std::regex_match(value, data));
         if (name == "true" || name == "false") return !value.empty();
         if (name == "string" || ((name == "integer" || name == "real") && value.empty())) return false;
         char* end = nullptr;
@@ -357,6 +316,7 @@ private:
     }
 
     char lead_ = '\0';
+    std::string deepMark_;
     bool unmarkable_ = false;
     std::set<std::string> marks_;
     std::set<std::string> deep_;                                      // marks of children the oracle's cut took out
@@ -377,8 +337,8 @@ bool aboutTheContainer(const std::string& reason)
     return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
 }
 
-// A note of a value cut for its depth (its words follow its element's
-// name, before any quoted text of the input).
+// A note of a value or key cut for its depth (its words follow its
+// element's name, before any quoted text of the input).
 bool cutForDepth(const basalt::CCPropertyListDrop& drop)
 {
     const size_t holding = drop.reason.find("> holding ");
@@ -455,13 +415,14 @@ private:
             const std::string at = path.empty() ? pathKey(name) : path + "." + pathKey(name);
             plist_t mine = plist_dict_get_item(read, name.c_str());
             // A child nested too deep: dropped alone, noted at its place.
-            if (canonical_.deep(value) != (!mine && deep_.count(at))) __builtin_trap();
+            if (canonical_.marked(value, true) != (!mine && deep_.count(at))) __builtin_trap();
             matched += mine != nullptr;
             // A key with no value after it: the library reads the next key
             // as its string value, so the value either holds when the key
             // is named again may be the other's.
             if (mine && !withoutValue_.count(at)) compare(value, mine, at);
-            if (!mine && !canonical_.deep(value) && !dropped(value, at)) __builtin_trap();  // missing, not noted
+            if (!mine && !canonical_.marked(value, true) && !dropped(value, at))
+                __builtin_trap();  // missing, not noted
         });
         // The engine holds no other key.
         uint32_t others = 0;
@@ -560,9 +521,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drops.keep = SIZE_MAX;
     std::string reason;
     plist_t read = basalt::ccPropertyListFromMemory(text, size, &reason, nullptr, &drops);
-    if (expected && !read && !refusedForAKnownClass(reason)) {
-        __builtin_trap();
-    }
+    if (expected && !read && !refusedForAKnownClass(reason)) __builtin_trap();
     plist_free(expected);
     // The text the engine parses: zeros and whitespace ending the input
     // are no part of it (a zero before them refuses the list; strchr
@@ -582,11 +541,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read) {
         // The engine cuts what tinyxml2 refuses (for the nesting, or for
         // damage within it the engine never read), and only that.
-        const bool cutDeep = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            return cutForDepth(drop) ||
-                   drop.reason.compare(0, 48, "a <key> holding elements nested deeper than the ") == 0;
-        });
-        if (whole == cutDeep) __builtin_trap();
+        if (whole == std::any_of(drops.first.begin(), drops.first.end(), cutForDepth)) __builtin_trap();
         plist_t library = nullptr;
         if (whole || cutRead) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
         if (library && !canonical.unmarkable()) {
