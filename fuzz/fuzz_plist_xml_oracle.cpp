@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -453,55 +454,50 @@ bool refusedForAKnownClass(const std::string& reason)
 // deeper than tinyxml2 reads (98 levels, <plist> the first; an empty
 // element opens none) written as `mark` in an element tinyxml2 reads, a
 // key as a key and a value as a string, its line breaks kept; empty when
-// none is. The scan ends comments, CDATA, instructions and other "<!"
-// markup as tinyxml2 does, and tags at their first '>' outside quotes.
+// none is. Markup ends as tinyxml2 ends it, a tag at its first '>' outside
+// quotes.
 std::string cutDeepChildren(const std::string& text, const std::string& mark)
 {
+    static const char* const ends[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
     std::string out;
-    size_t copied = 0;
-    size_t child = 0;  // where the dictionary's open child begins
-    int depth = 0;     // elements open
-    int dict = 0;      // the dictionary's children open at this depth; 0 before it, -1 past it
-    int reached = 0;   // the deepest the open child opens
-    bool key = false;  // the open child is a key
+    size_t copied = 0, child = 0;          // where the dictionary's open child begins
+    int depth = 0, dict = 0, deepest = 0;  // the dictionary's children open at dict (-1: past it)
+    bool key = false;
     for (size_t p = text.find('<'); p != std::string::npos && dict >= 0 && !mark.empty(); p = text.find('<', p)) {
         const size_t tag = p;
-        bool markup = false;
-        for (const auto& ends : {std::make_pair("<!--", "-->"), {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}}) {
-            if (!markup && text.compare(p, std::strlen(ends.first), ends.first) == 0) {
-                markup = true;
-                p = text.find(ends.second, p + std::strlen(ends.first));
-                p = p == std::string::npos ? p : p + std::strlen(ends.second);
-            }
+        const auto end = std::find_if(std::begin(ends), std::end(ends),
+                                      [&](const auto& e) { return text.compare(p, std::strlen(e[0]), e[0]) == 0; });
+        if (end != std::end(ends)) {
+            p = std::min(text.find((*end)[1], p + std::strlen((*end)[0])), text.size() - std::strlen((*end)[1])) +
+                std::strlen((*end)[1]);
+            continue;
         }
-        if (markup) continue;
         for (char quote = 0; ++p < text.size() && (quote || text[p] != '>');) {
             quote = quote == text[p] ? 0 : quote || (text[p] != '"' && text[p] != '\'') ? quote : text[p];
         }
-        if (p++ >= text.size()) break;
         const size_t name = text.find_first_not_of(" \t\n\r", tag + 1);
+        if (p++ >= text.size()) break;
         if (text[p - 2] == '/') continue;  // an empty element (an empty end tag too) opens none
-        if (text[name] == '/') {
-            if (--depth == dict && reached > TINYXML2_MAX_ELEMENT_DEPTH - 2) {
-                const std::string element = key ? "key" : "string";
-                out.append(text, copied, child - copied).append("<" + element + ">" + mark + "</" + element + ">");
-                out.append(static_cast<size_t>(std::count(text.begin() + child, text.begin() + p, '\n')), '\n');
-                copied = p;
-            }
-            dict = depth < dict ? -1 : dict;
-            continue;
+        if (text[name] == '/' && --depth == dict && deepest > TINYXML2_MAX_ELEMENT_DEPTH - 2) {
+            const std::string element = key ? "key" : "string";
+            out.append(text, copied, child - copied).append("<" + element + ">" + mark + "</" + element + ">");
+            out.append(static_cast<size_t>(std::count(text.begin() + child, text.begin() + p, '\n')), '\n');
+            copied = p;
         }
         const auto is = [&](const char* wanted) {
             return text.compare(name, std::strlen(wanted), wanted) == 0 &&
                    std::strchr(" \t\n\r/>", text[name + std::strlen(wanted)]);
         };
-        if (++depth == dict + 1) {
+        if (text[name] == '/') {
+            dict = depth < dict ? -1 : dict;
+        } else if (++depth, dict == 0 && !(depth == 1 && is("plist"))) {
+            dict = depth <= 2 && is("dict") ? depth : -1;
+        } else if (depth == dict + 1) {
             child = tag;
-            reached = 0;
+            deepest = depth;
             key = is("key");
         }
-        reached = std::max(reached, depth);
-        if (dict == 0 && !(depth == 1 && is("plist"))) dict = depth <= 2 && is("dict") ? depth : -1;
+        deepest = std::max(deepest, depth);
     }
     return copied ? out.append(text, copied, std::string::npos) : std::string();
 }
