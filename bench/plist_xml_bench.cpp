@@ -85,9 +85,8 @@ void BM_WholeReadScan(benchmark::State& state)
     for (auto _ : state) {
         scanSeconds += secondsOf([&] {
             std::string kept;
-            std::vector<size_t> deep;
             XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, nullptr};
-            entries.deepChildren = &deep;
+            entries.deepMark = "deep";
             entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;  // as the reader sets it
             benchmark::DoNotOptimize(ccXmlShapeCuttingRootEntries(text.data(), text.size(), XmlQuotes::SingleOrDouble,
                                                                   kMaxXmlDepth, kMaxXmlAttributesPerElement,

@@ -359,10 +359,10 @@ int cutValueAt(const std::string& text, size_t at)
 // The case the cut exists for, held to tinyxml2: a list that parses whole,
 // with damage tinyxml2 refuses spliced into the value of an entry a read
 // for some keys cuts (nesting past any depth, an unclosed comment, an
-// instruction, tags that do not match, elements past the count, an
-// attribute named twice), gives
-// that read the same values as before. Where the damage goes and which it
-// is follow from the input.
+// instruction, elements past the count, an attribute named twice), gives
+// that read the same values as before; tags that do not match there leave
+// the cut unsure of where the value ends, and the read refuses the list.
+// Where the damage goes and which it is follow from the input.
 void checkDamageInACutValue(const char* text, size_t size, plist_t some)
 {
     const std::string whole(text, strnlen(text, size));
@@ -402,7 +402,7 @@ void checkDamageInACutValue(const char* text, size_t size, plist_t some)
     }
     const std::string spliced = whole.substr(0, at) + damage + whole.substr(at);
     plist_t again = ccPropertyListFromMemory(spliced.data(), spliced.size(), nullptr, keyStartsLow);
-    if (!again || xmlOf(again) != xmlOf(some)) {
+    if (damage == "<a></b>" ? again != nullptr : !again || xmlOf(again) != xmlOf(some)) {
         __builtin_trap();
     }
     plist_free(again);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace basalt {
 
@@ -81,6 +82,7 @@ struct TagName
         const size_t n = std::strlen(wanted);
         return length == n && std::memcmp(name, wanted, n) == 0;
     }
+    bool is(const TagName& other) const { return length == other.length && std::memcmp(name, other.name, length) == 0; }
 };
 
 TagName tagName(const char* p, const char* end)
@@ -142,11 +144,13 @@ bool holdsText(const char* p, const char* end)
     return p < end;
 }
 
-// Appends the text from *copied up to `from`, then the line breaks of the
-// cut content from `from` up to `to`; *copied moves to `to`.
-void keepUpTo(const char** copied, const char* from, const char* to, std::string* kept)
+// Appends the text from *copied up to `from`, then the comment holding
+// `mark` (when given) and the line breaks of the cut content from `from` up
+// to `to`; *copied moves to `to`.
+void keepUpTo(const char** copied, const char* from, const char* to, std::string* kept, const char* mark = nullptr)
 {
     kept->append(*copied, from);
+    if (mark) kept->append("<!--").append(mark).append("-->");
     for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(to - p)))); ++p) {
         kept->push_back('\n');
     }
@@ -168,9 +172,8 @@ void appendNormalized(const char* from, const char* to, std::string& out)
 }
 
 // The root dictionary's entries as the scan meets them: where they stand,
-// which element of a pair comes next, while an entry is cut how many of its
-// two elements are still open or to come, and which of the dictionary's
-// children (the elements the parser makes of it) is open.
+// which element of a pair comes next, and while an entry is cut how many
+// of its two elements are still open or to come.
 class RootEntryScan
 {
 public:
@@ -179,9 +182,9 @@ public:
     {
     }
 
-    // A start tag outside cut content (named `name`, up to just past its
-    // '>') with `depth` elements open: true when an entry is cut from it on
-    // (the tag is its key's).
+    // An element's tag outside cut content (named `name`, up to just past
+    // its '>') with `depth` elements open: true when an entry is cut from
+    // it on (the tag is its key's).
     bool cutsFrom(const TagName& name, const char* close, bool empty, int depth, const char* end)
     {
         childOpened_ = false;
@@ -206,7 +209,6 @@ public:
             return false;
         }
         if (depth > level_ || closed_) return false;
-        ++children_;
         childOpened_ = !empty;
         if (done_ || !entries_.keep) return false;
         const bool isKey = name.is(entries_.key);
@@ -230,45 +232,54 @@ public:
         }
         // The key's end tag (none for an empty one) and the value's close it.
         elementsLeft_ = empty ? 1 : 2;
-        --children_;
         childOpened_ = false;
         return true;
     }
 
-    // Whether the start tag just taken opened a child of the dictionary.
+    // Whether the tag just taken opened a child of the dictionary.
     bool childOpened() const { return childOpened_; }
 
     // With `depth` elements open, a start tag that opens an element inside
     // a child of the dictionary past the depth its reader reads (an empty
-    // one opens nothing): the child is told, and its depth returned (0 for
-    // any other tag), so that its content is cut.
-    int cutsDeepChild(int depth, bool empty)
+    // one opens nothing): the child's depth (0 for any other tag), so that
+    // its content is cut.
+    int cutsDeepChild(int depth, bool empty) const
     {
-        if (!entries_.deepChildren || empty || level_ == 0 || closed_ || depth <= level_ ||
+        if (!entries_.deepMark || stopped_ || empty || level_ == 0 || closed_ || depth <= level_ ||
             depth < entries_.childDepthLimit) {
             return 0;
         }
-        entries_.deepChildren->push_back(children_ - 1);
         return level_ + 1;
     }
+
+    const char* deepMark() const { return entries_.deepMark; }
 
     // One of a cut entry's elements ends: true when it was the value.
     bool entryEndsWith() { return --elementsLeft_ == 0; }
 
-    // A start tag at the entries' depth in a cut entry: true when it is a
-    // key where the entry's value goes. The reader takes it for the next
-    // key, the cut one holding no value, so the cut ends before it.
+    // A tag at the entries' depth in a cut entry: true when it is a key
+    // where the entry's value goes. The reader takes it for the next key,
+    // the cut one holding no value, so the cut ends before it.
     bool keyEndsCut(const TagName& name) const { return elementsLeft_ == 1 && name.is(entries_.key); }
 
     // The dictionary ends in a cut entry, before its value.
     void endsUnpaired() { done_ = true; }
 
-    // "</x/>", an element to the parser, outside cut content: one the
-    // pairs are not followed through, at the entries' depth or above.
-    void emptyEndTag(int depth)
+    // The elements open (`depth` of them), by name: the parser ends one
+    // only at an end tag naming it.
+    void opened(const TagName& name) { open_.push_back(name); }
+    void closed()
     {
-        if (level_ > 0 && !closed_ && depth == level_) ++children_;
-        if (level_ == 0 || depth <= level_) done_ = true;
+        if (!open_.empty()) open_.pop_back();
+    }
+    bool namesOpen(const TagName& name) const { return !open_.empty() && name.is(open_.back()); }
+
+    // A cut part whose end the scan cannot place where the parser would,
+    // with `depth` elements open before it: nothing more is cut.
+    void stop(int depth)
+    {
+        done_ = stopped_ = true;
+        open_.resize(static_cast<size_t>(depth));
     }
 
 private:
@@ -295,13 +306,14 @@ private:
 
     const XmlRootEntries& entries_;
     bool done_ = false;
+    bool stopped_ = false;  // nothing more is cut, deep content neither
     bool wrapped_ = false;  // the document's element is the wrapper
     int level_ = 0;
     bool closed_ = false;  // the dictionary has ended
     bool keyNext_ = true;
     int elementsLeft_ = 0;
-    size_t children_ = 0;
     bool childOpened_ = false;
+    std::vector<TagName> open_;
 };
 
 XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthLimit, size_t attributesPerElementLimit,
@@ -368,14 +380,12 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
         return true;
     };
     while (p < end) {
-        const void* open = std::memchr(p, '<', static_cast<size_t>(end - p));
-        const char* tag = open ? static_cast<const char*>(open) : end;
+        const void* found = std::memchr(p, '<', static_cast<size_t>(end - p));
+        const char* tag = found ? static_cast<const char*>(found) : end;
         // The text before it (cut content aside) is a node of its own, the
         // text the document ends in too.
         if (!cutDepth && holdsText(p, tag) && countNode(&shape.texts)) return shape;
-        if (!open) {
-            break;
-        }
+        if (!found) break;
         p = tag + 1;
         if (startsWith(p, end, "!--")) {
             p = pastText(p + 3, end, "-->");
@@ -394,94 +404,91 @@ XmlShape scanShape(const char* data, size_t length, XmlQuotes quotes, int depthL
             if (!cutDepth && countNode(&shape.comments)) return shape;
             continue;
         }
+        // The document parser reads an end tag as it reads a start tag: it
+        // parses the attributes, checking each name against those before
+        // it, before it drops them, and keeps "</x/>" as an empty element,
+        // as it keeps "<x/>". Its attributes count as a start tag's.
         const TagName name = tagName(p, end);
-        if (name.slash) {
-            p = name.slash;
-            // The document parser reads an end tag as it reads a start tag:
-            // it parses the attributes, checking each name against those
-            // before it, before it drops them, and keeps "</x/>" as an empty
-            // element. Its attributes count as a start tag's, and so does
-            // the element it keeps.
-            size_t attributes = 0;
-            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
-            const bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
-            p = close;
-            if (!empty) {
-                depth = std::max(depth - 1, 0);
-                if (cutDepth > depth && (!entries || contentCut)) {
-                    // The end tag of the element whose content is cut.
-                    keepUpTo(&copied, cutFrom, tag, kept);
-                    cutDepth = 0;
-                    contentCut = false;
-                }
-            }
-            if (entries && depth < cutDepth && (!empty || depth + 1 == cutDepth) && endsCutEntry(tag, close)) {
-                continue;
-            }
-            if (entries && empty && !cutDepth) entries->emptyEndTag(depth);
-            if (!cutDepth && countTag(attributes, empty)) return shape;
-        } else {
-            // An empty element (<true/>, <array/>) is a value one level
-            // down that opens nothing.
-            size_t attributes = 0;
-            const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
-            bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
-            if (cutDepth && entries && depth + 1 == cutDepth && entries->keyEndsCut(name)) {
-                keepUpTo(&copied, cutFrom, tag, kept);
+        if (name.slash) p = name.slash;
+        size_t attributes = 0;
+        const char* close = pastUnquoted(p, end, ">", quotes, &attributes);
+        const bool empty = close - p >= 2 && close[-1] == '>' && close[-2] == '/';
+        if (name.slash && !empty) {
+            if (entries && cutDepth && depth >= cutDepth && !entries->namesOpen(name)) {
+                // Inside a cut part, an end tag the parser does not take for
+                // the open element's: where the part ends is unsure, so it is
+                // kept, counted from its start, and nothing more is cut.
+                if (contentCut) shape = childShape;
+                depth = contentCut ? cutDepth : cutDepth - 1;
+                entries->stop(depth);
+                p = cutFrom;
                 cutDepth = 0;
-            }
-            if (cutDepth) {
-                // In cut content: only its end is looked for.
-                p = close;
-                if (!empty) {
-                    ++depth;
-                } else if (entries && depth + 1 == cutDepth) {
-                    endsCutEntry(tag, close);
-                }
+                contentCut = false;
                 continue;
             }
-            if (const int childDepth = entries ? entries->cutsDeepChild(depth, empty) : 0) {
-                // Nested past what the reader reads: the child's content
-                // is cut, as if the scan had cut it from its start.
-                shape = childShape;
-                cutDepth = childDepth;
-                cutFrom = childContent;
-                contentCut = true;
-                p = close;
-                if (!empty) ++depth;
-                continue;
-            }
-            if (entries && entries->cutsFrom(name, close, empty, depth, end)) {
-                // A root entry the reader does not keep: cut from its key on.
-                p = close;
-                cutDepth = depth + 1;
-                cutFrom = tag;
-                if (!empty) ++depth;
-                continue;
-            }
-            const bool cut = unread && !empty && picksUnread(name, close, *unread);
             p = close;
-            if (countTag(attributes, true)) return shape;
-            if (!empty) {
-                ++depth;
+            if (depth > 0) --depth;
+            if (entries) entries->closed();
+            if (cutDepth > depth && (!entries || contentCut)) {
+                // The end tag of the element whose content is cut.
+                keepUpTo(&copied, cutFrom, tag, kept, contentCut ? entries->deepMark() : nullptr);
+                cutDepth = 0;
+                contentCut = false;
             }
-            if (entries && entries->childOpened()) {
-                childShape = shape;
-                childContent = close;
-            }
-            if (cut) {
-                cutDepth = depth;
-                cutFrom = close;
-            }
+            if (entries && depth < cutDepth && endsCutEntry(tag, close)) continue;
+            if (!cutDepth && countTag(attributes, false)) return shape;
+            continue;
+        }
+        // An empty element (<true/>, <array/>, </x/>) is a value one level
+        // down that opens nothing.
+        if (cutDepth && entries && depth + 1 == cutDepth && entries->keyEndsCut(name)) {
+            keepUpTo(&copied, cutFrom, tag, kept);
+            cutDepth = 0;
+        }
+        p = close;
+        if (!empty && entries) entries->opened(name);
+        if (cutDepth) {
+            // In cut content: only its end is looked for.
+            if (empty && entries && depth + 1 == cutDepth) endsCutEntry(tag, close);
+            if (!empty) ++depth;
+            continue;
+        }
+        if (const int childDepth = entries ? entries->cutsDeepChild(depth, empty) : 0) {
+            // Nested past what the reader reads: the child's content is
+            // cut, as if the scan had cut it from its start, and the mark
+            // that stands for it counted.
+            shape = childShape;
+            cutDepth = childDepth;
+            cutFrom = childContent;
+            contentCut = true;
+            ++depth;
+            if (countNode(&shape.comments)) return shape;
+            continue;
+        }
+        if (entries && entries->cutsFrom(name, close, empty, depth, end)) {
+            // A root entry the reader does not keep: cut from its key on.
+            cutDepth = depth + 1;
+            cutFrom = tag;
+            if (!empty) ++depth;
+            continue;
+        }
+        const bool cut = unread && !empty && picksUnread(name, close, *unread);
+        if (countTag(attributes, true)) return shape;
+        if (!empty) ++depth;
+        if (entries && entries->childOpened()) {
+            childShape = shape;
+            childContent = close;
+        }
+        if (cut) {
+            cutDepth = depth;
+            cutFrom = close;
         }
     }
     if (cutDepth) {
         // The text ends in cut content: the parser finds the element open.
-        keepUpTo(&copied, cutFrom, end, kept);
+        keepUpTo(&copied, cutFrom, end, kept, contentCut ? entries->deepMark() : nullptr);
     }
-    if (copied != data) {
-        kept->append(copied, end);
-    }
+    if (copied != data) kept->append(copied, end);
     return shape;
 }
 

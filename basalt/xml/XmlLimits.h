@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace basalt {
 
@@ -124,13 +123,15 @@ struct XmlRootEntries
     bool (*decodeText)(const char* text, std::string& out);
     // Whether the entry of a decoded key stays; null: every entry stays.
     bool (*keep)(const char* key);
-    // Where the children of the dictionary (its elements, keys and values,
-    // as the parser makes them, entries cut left out) that open elements
-    // deeper than `childDepthLimit` (elements open from the document's
-    // top, the one opened included; an empty element opens none) are told, by their place among those children: the parser
-    // refuses a whole text for one, so its content is cut (its own start
-    // and end tags stay), for the reader to drop it alone. Null: none is.
-    std::vector<size_t>* deepChildren = nullptr;
+    // The children of the dictionary (its elements, keys and values, as the
+    // parser makes them) that open elements deeper than `childDepthLimit`
+    // (elements open from the document's top, the one opened included; an
+    // empty element opens none): the parser refuses a whole text for one,
+    // so the child's content (its own start and end tags stay) is replaced
+    // by a comment holding `deepMark` alone, for the reader to drop that
+    // child alone. The mark is the one place the reader learns of the cut.
+    // Null: none is cut.
+    const char* deepMark = nullptr;
     int childDepthLimit = 0;
 };
 
@@ -138,7 +139,8 @@ struct XmlRootEntries
 // dictionary whose key `entries.keep` does not keep: the key element, the
 // value and what stands between them; and the content of every child of
 // the dictionary nested past `entries.childDepthLimit`. Elements are named
-// as the parser names them ("< key>" is a key). Only a key of plain text
+// as the parser names them ("< key>" is a key, and so is "</key/>", an
+// empty element to the parser). Only a key of plain text
 // is read (its start tag, text holding no markup, its end tag), its text
 // decoded by `entries.decodeText`; an entry whose key holds a comment,
 // CDATA or other markup, text the reader refuses, or ends the text, stays
@@ -147,8 +149,11 @@ struct XmlRootEntries
 // before. The limits are counted on what is left: the elements and
 // attributes cut are not, nor their nesting, as the parser never sees
 // them, and what a cut value holds is not checked either (a fault in it is
-// not one the reader would have met). Each byte is read a few times at most,
-// whatever the shape. *kept as for ccXmlShapeCuttingUnread: the cut parts'
+// not one the reader would have met), but for where it ends: at an end
+// tag inside a cut part that does not name the element it closes, the
+// parser would not end that part where the scan does, so the scan cuts
+// nothing from that part on and leaves the text to the parser, which
+// refuses it. Each byte is read a few times at most, whatever the shape. *kept as for ccXmlShapeCuttingUnread: the cut parts'
 // line breaks kept, empty when nothing is cut.
 XmlShape ccXmlShapeCuttingRootEntries(const char* data, size_t length, XmlQuotes quotes, int depthLimit,
                                       size_t attributesPerElementLimit, size_t attributesLimit, size_t elementsLimit,

@@ -1493,8 +1493,8 @@ TEST(PropertyListXmlTest, AReadForSomeRootKeysIsTheWholeReadWithoutTheOthers)
 
 // What is cut does not count: another key's value nested past tinyxml2's
 // depth and past the scan's, past the element and attribute counts, and
-// damaged (tags that do not match, a reference to U+0000, text that is no
-// value), leaves the kept keys read, and what stays is read with tinyxml2's
+// damaged (an instruction, a reference to U+0000, text that is no value),
+// leaves the kept keys read, and what stays is read with tinyxml2's
 // line numbers of the whole text. What the scan cannot be sure of stays:
 // a key holding an element, one ending the text, one the reader refuses.
 TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
@@ -1512,10 +1512,13 @@ TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
         {"nested past the scan's depth", "<key>drop</key>" + repeated("<dict>", 300) + repeated("</dict>", 300), true},
         {"past the element count", "<key>drop</key><array>" + repeated("<true/>", kMaxXmlElements) + "</array>", true},
         {"an element of too many attributes", "<key>drop</key><true " + test::emptyAttributes(300) + "/>", true},
-        {"tags that do not match", "<key>drop</key><array><string>a</strin></array>", true},
+        // Tags that do not match leave the cut unsure of where the value
+        // ends: it is not cut, and the text is not well-formed.
+        {"tags that do not match", "<key>drop</key><array><string>a</strin></array>", false},
+        {"an instruction", "<key>drop</key><array><?x?></array>", true},
         {"a reference to U+0000", "<key>drop</key><string>&#0;</string>", true},
         {"text where a value is due", "<key>drop</key>text<true/>", true},
-        {"the empty key", "<key/><array><x></y></array>", true},
+        {"the empty key", "<key/><array><x><?y?></x></array>", true},
         // tinyxml2 skips whitespace between '<' and the '/' of an end tag.
         {"end tags with whitespace before their '/'", "<key>drop</key><array><array/>< /array>\n<true/>", true},
         {"end tags with a line break before their '/'", "<key>drop</key><dict><key>k</key><true/><\n/dict>", true},
@@ -1561,6 +1564,161 @@ TEST(PropertyListXmlTest, ACutEntryCostsOnlyItsBytes)
     EXPECT_EQ(tinyxml2::XML_ERROR_MISMATCHED_ELEMENT, cut.ErrorID());
     EXPECT_EQ(whole.ErrorLineNum(), cut.ErrorLineNum());
     EXPECT_EQ(107, cut.ErrorLineNum());
+}
+
+// A root entry nesting past what tinyxml2 reads is dropped alone, with
+// one line at its path, whatever stands before it among the dictionary's
+// children (empty values, empty keys, "</key/>" read as a key, a value
+// where a key is due, another deep entry): the read is the read of the
+// same text without that entry. A value holding only what the cut leaves
+// of such content is dropped the same way, alone; deeper down, that
+// comment is a comment.
+TEST(PropertyListXmlTest, ARootEntryNestedTooDeepIsDroppedAloneWhateverStandsBeforeIt)
+{
+    using basalt::test::repeated;
+    const std::string deep = repeated("<array>", 150) + "<true/>" + repeated("</array>", 150);
+    const std::string mark = "<!-- basalt: content nested too deep, cut unread -->";
+    const std::pair<const char*, std::string> befores[] = {
+        {"nothing", ""},
+        {"an empty value", "<key>a</key><dict/>"},
+        {"two empty values", "<key>a</key><array/><key>b</key><string/>"},
+        {"an empty key", "<key/><true/>"},
+        {"an empty end tag read as a key", "</key/><true/>"},
+        {"an empty end tag where a value is due", "<key>a</key></string/>"},
+        {"a key with no value", "<key>a</key>"},
+        {"a value where a key is due", "<true/>"},
+        {"a comment and text", "<!-- c -->odd"},
+        {"another deep entry", "<key>d0</key>" + deep},
+        {"a value holding the cut's mark alone", "<key>m</key><array>" + mark + "</array>"},
+        {"the mark deeper down", "<key>m</key><array><array>" + mark + "</array></array>"},
+    };
+    // The deep entry, the path its one line names, what that line says.
+    const std::tuple<const char*, std::string, const char*, const char*> deepEntries[] = {
+        {"a value", "<key>deep</key>" + deep, "deep", "<array> holding elements nested deeper than the 98 levels"},
+        {"a value nested in a dictionary", "<key>deep</key><dict><key>in</key>" + deep + "</dict>", "deep",
+         "<dict> holding elements nested deeper than the 98 levels"},
+        {"a key", "<key>" + deep + "</key><integer>3</integer>", "",
+         "a <key> holding elements nested deeper than the 98 levels the XML reader reads: the key and its value "
+         "dropped"},
+    };
+    for (const auto& [beforeWhat, before] : befores) {
+        for (const auto& [deepWhat, entry, path, says] : deepEntries) {
+            SCOPED_TRACE(std::string(beforeWhat) + ", then " + deepWhat);
+            const std::string head = "<dict>\n<key>good</key><integer>1</integer>\n" + before + "\n";
+            const std::string tail = "\n<key>after</key><string>kept</string>\n</dict>";
+            const std::string with = inPlist(head + entry + tail);
+            const std::string without = inPlist(head + tail);
+            CCPropertyListDrops drops;
+            CCPropertyListDrops dropsWithout;
+            drops.keep = dropsWithout.keep = SIZE_MAX;
+            std::string why;
+            plist_t read = ccPropertyListFromMemory(with.data(), with.size(), &why, nullptr, &drops);
+            ASSERT_NE(nullptr, read) << why;
+            plist_t expected = ccPropertyListFromMemory(without.data(), without.size(), &why, nullptr, &dropsWithout);
+            ASSERT_NE(nullptr, expected) << why;
+            EXPECT_EQ(xmlOf(expected), xmlOf(read));
+            EXPECT_EQ("kept", ccPropertyListString(plist_dict_get_item(read, "after")));
+            // The lines of both, less the one the deep entry adds.
+            ASSERT_EQ(dropsWithout.count + 1, drops.count);
+            auto added = drops.first.end();
+            for (auto it = drops.first.begin(); it != drops.first.end(); ++it) {
+                if (it->line == 5 && it->path == path && it->reason.compare(0, std::strlen(says), says) == 0) {
+                    added = it;
+                }
+            }
+            ASSERT_NE(drops.first.end(), added);
+            drops.first.erase(added);
+            ASSERT_EQ(dropsWithout.first.size(), drops.first.size());
+            for (size_t n = 0; n < drops.first.size(); ++n) {
+                EXPECT_EQ(dropsWithout.first[n].line, drops.first[n].line);
+                EXPECT_EQ(dropsWithout.first[n].path, drops.first[n].path);
+                EXPECT_EQ(dropsWithout.first[n].reason, drops.first[n].reason);
+            }
+            plist_free(expected);
+            plist_free(read);
+        }
+    }
+}
+
+// "</key/>" is an empty element named key to tinyxml2, and a key to the
+// reader wherever it stands: where a cut entry's value is due it ends
+// that entry (which holds no value) and is the next key, cut or kept as
+// any key, and the entries after it are cut as before.
+TEST(PropertyListXmlTest, AnEmptyEndTagNamedKeyIsAKeyToTheCut)
+{
+    for (const char* entries : {
+             "<key>zz</key></key/><integer>5</integer>",
+             "<key>drop1</key></key/><integer>5</integer><key>keep1</key><true/>",
+             "<key>drop1</key>< /key/><integer>5</integer><key>keep1</key><true/>",
+             "<key>drop1</key></key /><key>keep1</key><true/>",
+             "<key>drop1</key></key a='1'/><array/><key>keep1</key><true/>",
+             "<key>keep1</key></key/><true/><key>drop1</key><false/><key>keep3</key><true/>",
+             "</key/><integer>5</integer><key>drop1</key><true/><key>keep1</key><false/>",
+             "<key>drop1</key></string/><key>keep1</key><true/>",
+         }) {
+        const std::string tail = "<key>drop2</key><string>LATER</string><key>keep3</key><integer>3</integer>";
+        for (const std::string& text : {inPlist(std::string("<dict>") + entries + tail + "</dict>"),
+                                        std::string("<dict>") + entries + tail + "</dict>"}) {
+            SCOPED_TRACE(text);
+            expectTheWholeReadWithoutTheOthers(text);
+            // The entries after it are still cut.
+            std::string kept;
+            cutOthers(text, kept);
+            EXPECT_EQ(std::string::npos, kept.find("LATER")) << kept;
+        }
+    }
+}
+
+// Where a cut part holds an end tag that does not name the element it
+// closes, tinyxml2 would not end that part where the cut would: the cut
+// keeps that part and cuts nothing more, and the text is not well-formed.
+// A read for some keys is then refused, never reading a key of another
+// value as one of its own; damage that leaves the part's end plain (an
+// instruction, an attribute named twice) is still cut.
+TEST(PropertyListXmlTest, ACutPartWhoseEndTagsDoNotMatchIsNotCut)
+{
+    using basalt::test::repeated;
+    const std::string deep = repeated("<array>", 150) + repeated("</array>", 150);
+    const char* const kTangled = "not well-formed at line 3: an element whose end tag is missing or names another";
+    const struct
+    {
+        const char* what;
+        std::string entries;  // before the real keep1
+        const char* refused;  // what the reason says; null: read
+    } cases[] = {
+        {"an end tag closing nothing in a cut value",
+         "<key>junk</key><dict></a><key>keep1</key><integer>7</integer></dict>", kTangled},
+        {"a value's own end tag misnamed", "<key>junk</key><array><key>keep1</key><integer>7</integer></dict>",
+         kTangled},
+        {"a misnamed end tag deeper in a cut value", "<key>junk</key><array><string>a</strin></array>", kTangled},
+        {"an end tag closing nothing after the empty key", "<key/><array><x></y></array>", kTangled},
+        {"the key's end tag misnamed after its text", "<key>junk</key><array><a></key></array>", kTangled},
+        {"a misnamed end tag in deep content cut",
+         "<key>keep3</key><array>" + repeated("<array>", 120) + "</dict>" + repeated("</array>", 120) + "</array>",
+         "nested deeper than the 98 levels the XML reader reads (line 3)"},
+        {"an instruction in a cut value", "<key>junk</key><array><?x?></array>", nullptr},
+        {"an attribute named twice in a cut value", "<key>junk</key><array><a b='1' b='2'/></array>", nullptr},
+        {"matching tags nested past any depth", "<key>junk</key>" + deep, nullptr},
+        {"matching tags in deep content cut", "<key>keep3</key>" + deep, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& text :
+             {inPlist("<dict>\n" + c.entries + "\n<key>keep1</key><integer>1234</integer></dict>"),
+              "\n<dict>\n" + c.entries + "\n<key>keep1</key><integer>1234</integer></dict>"}) {
+            SCOPED_TRACE(std::string(c.what) + ": " + text.substr(0, 200));
+            std::string why;
+            plist_t some = ccPropertyListFromMemory(text.data(), text.size(), &why, &keepsKeep);
+            EXPECT_EQ(!c.refused, some != nullptr) << why;
+            if (some) {
+                uint64_t value = 0;
+                plist_get_uint_val(plist_dict_get_item(some, "keep1"), &value);
+                EXPECT_EQ(1234u, value);
+            } else {
+                EXPECT_NE(std::string::npos, why.find(c.refused)) << why;
+            }
+            plist_free(some);
+        }
+    }
 }
 
 // The cut is linear in the text whatever its shape: on 4 MiB texts of
@@ -1798,7 +1956,7 @@ TEST_F(PropertyListTest, ValuesDroppedFromAFileAreToldInOneLine)
     dict->release();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("Basalt: property list " + one +
-                  ": 1 value dropped: line 5, \"odd?key\": <integer> holding \"1.5\": no whole "
+                  ": 1 value dropped: line 5, \"odd\\nkey\": <integer> holding \"1.5\": no whole "
                   "number within 64 bits; the rest read",
               lines[0]);
     CCArray* array = nullptr;
@@ -1810,6 +1968,19 @@ TEST_F(PropertyListTest, ValuesDroppedFromAFileAreToldInOneLine)
     EXPECT_EQ("Basalt: property list " + many +
                   ": 100000 values dropped, the first line 3, \"[1]\": <integer> holding \"x\": "
                   "no whole number within 64 bits; the rest read",
+              lines[0]);
+    // Text left out shows its line ends and tabs as such.
+    const std::string text = dir.file("text.plist");
+    ASSERT_TRUE(basalt::test::writeText(
+        text, inPlist("<dict>\n<key>good</key><string>kept</string>\n\tjunk\r\n\tmore\t\x01\n</dict>")));
+    lines = basalt::test::loggedLines([&] { dict = files()->createCCDictionaryWithContentsOfFile(text); });
+    ASSERT_NE(nullptr, dict);
+    EXPECT_EQ(1u, dict->count());
+    dict->release();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Basalt: property list " + text +
+                  ": 1 text left out, no value: line 4, at the top: text \"\\n\\tjunk\\n\\tmore\\t?\\n\" inside "
+                  "<dict>, which holds values alone; the rest read",
               lines[0]);
 }
 

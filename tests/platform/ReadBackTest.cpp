@@ -88,6 +88,8 @@ struct StoreCase
     // The XML form of the store (libplist's writer, as another program
     // writes it) reads, so the case stands in XML too.
     bool xmlToo;
+    // What the line refusing the value says of why (null: "read back").
+    const char* says = nullptr;
 };
 
 std::vector<StoreCase> storeCases()
@@ -100,13 +102,33 @@ std::vector<StoreCase> storeCases()
         // levels, 98 when the deepest is empty (tinyxml2's 100 elements
         // with <plist> and the document).
         {"95 arrays holding a string", {{"deep", nested(95, true)}}, true, true},
-        {"96 arrays holding a string", {{"deep", nested(96, true)}}, false, false},
+        {"96 arrays holding a string",
+         {{"deep", nested(96, true)}},
+         false,
+         false,
+         "it reads back as nothing: <array> holding elements nested deeper than the 98 levels the XML reader reads"},
         {"96 arrays", {{"deep", nested(96, false)}}, true, true},
         {"97 arrays", {{"deep", nested(97, false)}}, true, true},
-        {"98 arrays", {{"deep", nested(98, false)}}, false, false},
-        {"99 arrays", {{"deep", nested(99, false)}}, false, false},
-        {"200 arrays", {{"deep", nested(200, false)}}, false, false},
-        {"two values nested too deep", {{"deep", nested(99, false)}, {"deeper", nested(150, true)}}, false, false},
+        {"98 arrays",
+         {{"deep", nested(98, false)}},
+         false,
+         false,
+         "it reads back as nothing: <array> holding elements nested deeper than the 98 levels the XML reader reads"},
+        {"99 arrays",
+         {{"deep", nested(99, false)}},
+         false,
+         false,
+         "it reads back as nothing: <array> holding elements nested deeper than the 98 levels the XML reader reads"},
+        {"200 arrays",
+         {{"deep", nested(200, false)}},
+         false,
+         false,
+         "it reads back as nothing: <array> holding elements nested deeper than the 98 levels the XML reader reads"},
+        {"two values nested too deep",
+         {{"deep", nested(99, false)}, {"deeper", nested(150, true)}},
+         false,
+         false,
+         "it reads back as nothing: <array> holding elements nested deeper than the 98 levels the XML reader reads"},
         // Dates: the XML form carries years 0 to 9999 in whole seconds.
         {"a date in year 1", {{"when", date(kYearOne)}}, true, true},
         {"a date at the end of 9999", {{"when", date(kLastOf9999)}}, true, true},
@@ -259,7 +281,9 @@ TEST_F(StoreReadBackTest, WhatTheStoreKeepsTheNextLaunchReadsTheSame)
                 EXPECT_NE(std::string::npos, line.find("\"" + c.entries.front().first + "\"")) << line;
                 EXPECT_NE(std::string::npos, line.find(path())) << line;
                 EXPECT_NE(std::string::npos, line.find("refused")) << line;
-                EXPECT_NE(std::string::npos, line.find(c.entries.front().first == "text" ? "zero" : "read back"))
+                EXPECT_NE(std::string::npos, line.find(c.says                              ? c.says
+                                                       : c.entries.front().first == "text" ? "zero"
+                                                                                           : "read back"))
                     << line;
                 EXPECT_EQ(bytes, basalt::test::readBytes(CCPreferencesStoreLinux::asideName(
                                      path(), CCPreferencesStoreLinux::Aside::Refused)));

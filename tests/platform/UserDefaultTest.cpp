@@ -1195,8 +1195,22 @@ TEST_F(UserDefaultTest, AnXmlStoreRefusedWholeKeepsTheAppsOwnValues)
         bool whole;        // read whole, the deep values dropped alone
     } cases[] = {
         {"another value not well-formed",
-         head + "\t<key>other</key>\n\t<array><string>a</strin></array>\n" + score + tail, kBound,
+         head + "\t<key>other</key>\n\t<array><?x?><string>a</string></array>\n" + score + tail, kBound,
          "could not be read whole (XML form: not well-formed", 1235, false},
+        // An end tag naming another element leaves unsure where the other
+        // value ends: the score is given up, never read from inside it.
+        {"another value whose end tag closes nothing",
+         "<?xml version=\"1.0\"?>\n<dict>\n\t<key>junk</key><dict></a><key>vorkeshkey</key><integer>7</integer>"
+         "</dict>\n" +
+             score + "</dict>\n",
+         kBound, "", 0, false},
+        {"another value's tags that do not match",
+         head + "\t<key>other</key>\n\t<array><string>a</strin></array>\n" + score + tail, kBound, "", 0, false},
+        // "</key/>" where another's value is due is the next key, and the
+        // others after it are cut as before.
+        {"an empty end tag after another's key, past the element count and the program's bound",
+         head + "\t<key>other</key></key/><true/>\n" + score + many + tail, kMaxPreferencesFileBytes, "past the", 1235,
+         false},
         {"past the element count, within a bound that large", head + many + score + tail, large,
          "could not be read whole (XML form: more than 262144 elements)", 1235, false},
         {"past the element count and the program's bound", head + score + many + tail, kMaxPreferencesFileBytes,

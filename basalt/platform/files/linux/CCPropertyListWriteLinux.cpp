@@ -113,7 +113,8 @@ Reading readBack(const std::vector<Entry>& entries, size_t begin, size_t end, pl
         plist_free(dict);
     }
     why.clear();
-    plist_t back = xml.empty() ? nullptr : ccPropertyListFromMemory(xml.data(), xml.size(), &why);
+    CCPropertyListDrops drops;
+    plist_t back = xml.empty() ? nullptr : ccPropertyListFromMemory(xml.data(), xml.size(), &why, nullptr, &drops);
     Reading reading = Reading::NotLocated;
     if (!back) {
         if (why.empty()) {
@@ -123,6 +124,8 @@ Reading readBack(const std::vector<Entry>& entries, size_t begin, size_t end, pl
         why = "it reads back as no dictionary";
     } else if (plist_dict_get_size(back) != end - begin) {
         why = end - begin == 1 ? "it reads back as nothing" : "its entries read back as others";
+        // The reader's own words for the value it left out.
+        if (!drops.first.empty()) why += ": " + drops.first.front().reason;
     } else {
         reading = Reading::Same;
         const std::vector<Entry> read = entriesOf(back);

@@ -239,6 +239,22 @@ const XMLText* strayText(const XMLNode* container)
     return nullptr;
 }
 
+// The deepest element tinyxml2 opens: it counts the document as a level,
+// and refuses the whole text on reaching its maximum. (An empty element
+// opens none, and stands one deeper.)
+constexpr int kDeepestElement = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+
+std::string deepReason()
+{
+    return "elements nested deeper than the " + std::to_string(kDeepestElement) + " levels the XML reader reads";
+}
+
+// The content of a root dictionary's child nested deeper than that, cut
+// before tinyxml2 reads the text, stands as a comment holding this alone:
+// the one place the reader learns which child was cut. A list holding
+// this comment alone in such a child loses that child alone.
+constexpr const char* kDeepMark = " basalt: content nested too deep, cut unread ";
+
 // Why tinyxml2 found the text no XML document, in this system's words and
 // with the line it stopped on.
 std::string notParsed(const tinyxml2::XMLDocument& document)
@@ -265,8 +281,7 @@ std::string notParsed(const tinyxml2::XMLDocument& document)
         what = "an element not closed before the text ends, or a tag that does not parse";
         break;
     case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
-        return "elements nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) + " levels (line " +
-               std::to_string(document.ErrorLineNum()) + ")";
+        return deepReason() + " (line " + std::to_string(document.ErrorLineNum()) + ")";
     default: break;
     }
     return "not well-formed at line " + std::to_string(document.ErrorLineNum()) + ": " + what;
@@ -277,25 +292,12 @@ std::string zeroReason()
     return "a character reference to U+0000, which no text may hold";
 }
 
-// The deepest element tinyxml2 opens: it counts the document as a level,
-// and refuses the whole text on reaching its maximum. (An empty element
-// opens none, and stands one deeper.)
-constexpr int kDeepestElement = TINYXML2_MAX_ELEMENT_DEPTH - 2;
-
-std::string deepReason()
-{
-    return "elements nested deeper than the " + std::to_string(kDeepestElement) + " levels the XML reader reads";
-}
-
 class Mapper
 {
 public:
-    // deepChildren: the places among the root dictionary's children of
-    // those whose content was cut for their depth, in order.
-    Mapper(bool (*keepRootKey)(const char*), CCPropertyListDrops* drops, const std::vector<size_t>& deepChildren)
+    Mapper(bool (*keepRootKey)(const char*), CCPropertyListDrops* drops)
         : keepRootKey_(keepRootKey)
         , drops_(drops)
-        , deepChildren_(deepChildren)
     {
     }
 
@@ -323,8 +325,7 @@ public:
             frame.next = element->NextSiblingElement();
             // A child of the root dictionary nested past tinyxml2's depth,
             // its content cut before the text was parsed: dropped alone.
-            const bool deep = frames_.size() == 1 && dict &&
-                              std::binary_search(deepChildren_.begin(), deepChildren_.end(), frame.children++);
+            const bool deep = frames_.size() == 1 && dict && cutForDepth(element);
             if (dict && (!frame.key || named(element, "key"))) {
                 if (!named(element, "key")) {
                     if (!quiet())
@@ -419,8 +420,7 @@ private:
         bool key = false;        // keyText waits for its value
         bool keyRead = true;     // false: the key held what no key may (keyText says what)
         int keyLine = 0;
-        size_t items = 0;     // an array's elements taken so far
-        size_t children = 0;  // elements taken so far, keys too
+        size_t items = 0;  // an array's elements taken so far
         std::string keyText;
     };
 
@@ -429,6 +429,13 @@ private:
     bool quiet() const
     {
         return keepRootKey_ && frames_.size() == 1 && plist_get_node_type(frames_[0].node) == PLIST_DICT;
+    }
+
+    // Whether an element holds the mark of content cut for its depth alone.
+    static bool cutForDepth(const XMLElement* element)
+    {
+        const XMLNode* only = element->FirstChild();
+        return only && only == element->LastChild() && only->ToComment() && std::strcmp(only->Value(), kDeepMark) == 0;
     }
 
     // A key named twice is its last value: when that is dropped or missing,
@@ -457,7 +464,7 @@ private:
         const bool array = named(element, "array");
         if (array || named(element, "dict")) {
             node = array ? plist_new_array() : plist_new_dict();
-            frames_.push_back({node, element->FirstChildElement(), false, true, 0, 0, 0, std::string()});
+            frames_.push_back({node, element->FirstChildElement(), false, true, 0, 0, std::string()});
             if (const XMLText* stray = strayText(element)) {
                 if (!quiet()) {
                     noteText(stray->GetLineNum(), "text \"" + cut(stray->Value(), 40) + "\" inside " + tagOf(element) +
@@ -503,7 +510,6 @@ private:
 
     bool (*keepRootKey_)(const char*);
     CCPropertyListDrops* drops_;
-    const std::vector<size_t>& deepChildren_;
     std::vector<Frame> frames_;
 };
 
@@ -533,11 +539,17 @@ std::string ccPropertyListDropsText(const CCPropertyListDrops& drops)
                                  : std::to_string(drops.texts) + " texts left out, no value, the first ";
         line += dropText(drops.firstText);
     }
-    // A key or a text may hold line ends: the note stays one line.
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    // A key or a text may hold line ends: the note stays one line, a line
+    // end or a tab told as such.
+    std::string said;
+    for (char c : line) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            said += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+        } else {
+            said += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        }
     }
-    return line;
+    return said;
 }
 
 plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reason,
@@ -562,9 +574,8 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
     // that tinyxml2 does not refuse the whole text for it: the entry is
     // dropped alone.
     std::string kept;
-    std::vector<size_t> deepChildren;
     XmlRootEntries entries{"plist", "dict", "key", &ccXmlAppendDecoded, keepRootKey};
-    entries.deepChildren = &deepChildren;
+    entries.deepMark = kDeepMark;
     entries.childDepthLimit = kDeepestElement;
     reason = ccXmlShapeBeyondLimits(ccXmlShapeCuttingRootEntries(data, length, XmlQuotes::SingleOrDouble, kMaxXmlDepth,
                                                                  kMaxXmlAttributesPerElement, kMaxXmlAttributes,
@@ -595,7 +606,7 @@ plist_t ccPropertyListFromXml(const char* data, size_t length, std::string& reas
             return nullptr;
         }
     }
-    Mapper mapper(keepRootKey, drops, deepChildren);
+    Mapper mapper(keepRootKey, drops);
     plist_t root = mapper.map(value, reason);
     if (!root) {
         return nullptr;

@@ -40,7 +40,8 @@ struct CCPropertyListDrops
 
 // One log line's words for what was left out: "1 value dropped: line 4,
 // \"score\": <integer> holding \"1.5\" is no whole number", or the count
-// and the first one. Control characters of keys and text show as '?'.
+// and the first one. A line end, carriage return or tab of a key or text
+// shows as "\n", "\r" or "\t", any other control character as '?'.
 std::string ccPropertyListDropsText(const CCPropertyListDrops& drops);
 
 // Parses the XML form of a property list: <plist> around one value, or the
