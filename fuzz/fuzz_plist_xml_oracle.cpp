@@ -9,9 +9,11 @@
 // (`Canonical`): its elements, and in each value its text runs as tinyxml2
 // left them, references as written, so that tinyxml2's rules for raw text
 // (whitespace alone is no text, line ends read "\n") apply to raw text
-// alone and the library decodes every reference. A child of the root
-// dictionary nested past tinyxml2's depth is found by the oracle's own scan
-// and written as a mark: the engine drops it alone, noted at its place.
+// alone and the library decodes every reference. The content of a child
+// of the root dictionary nested past tinyxml2's depth is cut by the
+// engine's scan, a mark of the oracle's in its place: the library reads
+// the text as written and as cut alike but for those children, and the
+// engine drops them alone, noted at their places.
 // The library's reader recurses and costs the square of a text of
 // entities: it is handed only texts within the XML count, of few tags and
 // at most 64 KiB.
@@ -118,8 +120,8 @@ public:
     }
 
     // A value left uncompared: a mark the writer put in its place; deep:
-    // one for a child the oracle's cut took out, for which it writes
-    // deepMark() (empty when no mark can be made).
+    // one for a child whose content the scan cut for deepMark() (empty
+    // when no mark can be made).
     bool marked(plist_t node, bool deep = false) const
     {
         return plist_get_node_type(node) == PLIST_STRING &&
@@ -148,6 +150,12 @@ private:
         marks_.insert(text);
         if (also) also->insert(text);
         return text;
+    }
+
+    bool deepCut(const XMLElement* element) const
+    {
+        const XMLNode* only = element->FirstChild();
+        return lead_ && only && only == element->LastChild() && only->ToComment() && deepMark_ == only->Value();
     }
 
     static Content contentOf(const XMLElement* element)
@@ -192,7 +200,7 @@ private:
     {
         const Content content = contentOf(element);
         out += "<key>";
-        const bool deep = lead_ && content.text == deepMark_;
+        const bool deep = deepCut(element);
         if (content.compared && !deep) {
             out += content.text;
         } else {
@@ -206,6 +214,7 @@ private:
     void writeValue(const XMLElement* element, std::string& out)
     {
         const std::string name = element->Name();
+        if (deepCut(element)) return void(out += "<string>" + mark(&deep_) + "</string>");
         if (name == "array" || name == "dict") {
             // A container under a key whose place (its path, a long key cut)
             // another key of the dictionary shares, a key named twice: the
@@ -252,12 +261,7 @@ private:
         // whitespace, as 1970 (a fraction of 11 digits or more).
         const size_t start = std::min(text.size(), text.find_first_not_of(" \t\n\r\v\f"));
         compared = compared && (name != "date" || text.size() - start < 32);
-        const bool deep = lead_ && text == deepMark_;
-        if (!compared || deep) {
-            out += "<string>" + mark(deep ? &deep_ : nullptr) + "</string>";
-            return;
-        }
-        out += "<" + name + ">" + text + "</" + name + ">";
+        out += compared ? "<" + name + ">" + text + "</" + name + ">" : "<string>" + mark() + "</string>";
     }
 
     // Text the library reads as a value of its kind where the engine reads
@@ -320,7 +324,7 @@ private:
     std::string deepMark_;
     bool unmarkable_ = false;
     std::set<std::string> marks_;
-    std::set<std::string> deep_;                                      // marks of children the oracle's cut took out
+    std::set<std::string> deep_;                                      // marks of children cut for their depth
     std::map<std::string, std::pair<bool, std::string>> markedKeys_;  // whether the engine holds it, and as what
 };
 
@@ -450,56 +454,46 @@ bool refusedForAKnownClass(const std::string& reason)
     return false;
 }
 
-// The text with each child of the root dictionary that opens elements
-// deeper than tinyxml2 reads (98 levels, <plist> the first; an empty
-// element opens none) written as `mark` in an element tinyxml2 reads, a
-// key as a key and a value as a string, its line breaks kept; empty when
-// none is. Markup ends as tinyxml2 ends it, a tag at its first '>' outside
-// quotes.
-std::string cutDeepChildren(const std::string& text, const std::string& mark)
+// The library's depth of a value, a dictionary's keys a level of theirs.
+int depthOf(plist_t node)
 {
-    static const char* const ends[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
-    std::string out;
-    size_t copied = 0, child = 0;          // where the dictionary's open child begins
-    int depth = 0, dict = 0, deepest = 0;  // the dictionary's children open at dict (-1: past it)
-    bool key = false;
-    for (size_t p = text.find('<'); p != std::string::npos && dict >= 0 && !mark.empty(); p = text.find('<', p)) {
-        const size_t tag = p;
-        const auto end = std::find_if(std::begin(ends), std::end(ends),
-                                      [&](const auto& e) { return text.compare(p, std::strlen(e[0]), e[0]) == 0; });
-        if (end != std::end(ends)) {
-            p = std::min(text.find((*end)[1], p + std::strlen((*end)[0])), text.size() - std::strlen((*end)[1])) +
-                std::strlen((*end)[1]);
-            continue;
-        }
-        for (char quote = 0; ++p < text.size() && (quote || text[p] != '>');) {
-            quote = quote == text[p] ? 0 : quote || (text[p] != '"' && text[p] != '\'') ? quote : text[p];
-        }
-        const size_t name = text.find_first_not_of(" \t\n\r", tag + 1);
-        if (p++ >= text.size()) break;
-        if (text[p - 2] == '/') continue;  // an empty element (an empty end tag too) opens none
-        if (text[name] == '/' && --depth == dict && deepest > TINYXML2_MAX_ELEMENT_DEPTH - 2) {
-            const std::string element = key ? "key" : "string";
-            out.append(text, copied, child - copied).append("<" + element + ">" + mark + "</" + element + ">");
-            out.append(static_cast<size_t>(std::count(text.begin() + child, text.begin() + p, '\n')), '\n');
-            copied = p;
-        }
-        const auto is = [&](const char* wanted) {
-            return text.compare(name, std::strlen(wanted), wanted) == 0 &&
-                   std::strchr(" \t\n\r/>", text[name + std::strlen(wanted)]);
-        };
-        if (text[name] == '/') {
-            dict = depth < dict ? -1 : dict;
-        } else if (++depth, dict == 0 && !(depth == 1 && is("plist"))) {
-            dict = depth <= 2 && is("dict") ? depth : -1;
-        } else if (depth == dict + 1) {
-            child = tag;
-            deepest = depth;
-            key = is("key");
-        }
-        deepest = std::max(deepest, depth);
+    int deepest = 0;
+    for (uint32_t i = 0; plist_get_node_type(node) == PLIST_ARRAY && i < plist_array_get_size(node); ++i) {
+        deepest = std::max(deepest, depthOf(plist_array_get_item(node, i)));
     }
-    return copied ? out.append(text, copied, std::string::npos) : std::string();
+    if (plist_get_node_type(node) == PLIST_DICT) {
+        forEachEntry(node, [&](const std::string&, plist_t value) { deepest = std::max({deepest, 1, depthOf(value)}); });
+    }
+    return deepest + 1;
+}
+
+// The engine's cut held to the library, which reads any depth: reading the
+// text as written and as cut, it reads every root entry alike but for a
+// value the engine noted as cut, an empty container once cut and before
+// nested past tinyxml2's depth (a child of <plist><dict> holding an element
+// open 99 levels down), and a key the engine noted as cut so, read as the
+// empty key after the cut.
+void holdTheCutToTheLibrary(const char* text, size_t length, const std::string& cut, const CCPropertyListDrops& drops)
+{
+    plist_t whole = nullptr, left = nullptr;
+    plist_from_xml(text, static_cast<uint32_t>(length), &whole);
+    plist_from_xml(cut.data(), static_cast<uint32_t>(cut.size()), &left);
+    if (whole && !left) __builtin_trap();  // the cut broke a text the library reads
+    long keys = 0, values = 0;             // noted as cut
+    for (const basalt::CCPropertyListDrop& drop : drops.first) {
+        if (cutForDepth(drop)) ++(drop.reason.compare(0, 16, "a <key> holding ") == 0 ? keys : values);
+    }
+    if (whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
+        forEachEntry(whole, [&](const std::string& key, plist_t value) {
+            plist_t after = plist_dict_get_item(left, key.c_str());
+            if (after && plist_compare_node_value(value, after)) return;
+            const bool emptied = after && plist_get_node_type(after) == plist_get_node_type(value) &&
+                                 depthOf(after) == 1 && depthOf(value) >= TINYXML2_MAX_ELEMENT_DEPTH - 3;
+            if (--(emptied ? values : keys) < 0) __builtin_trap();  // changed, not noted
+        });
+    }
+    plist_free(whole);
+    plist_free(left);
 }
 
 }  // namespace
@@ -524,12 +518,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // finds the zero ending its own text).
     size_t length = size;
     while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
-    // tinyxml2 reads the text, or the text with the root dictionary's
-    // children nested past its depth cut (for the oracle's own scan).
+    // tinyxml2 reads the text, or the text as the engine's scan cuts the
+    // root dictionary's children nested past its depth, for a mark of the
+    // oracle's.
     Canonical canonical(text, length);
-    std::string written;
+    std::string written, cut;
     const bool whole = canonical.write(text, length, written);
-    const std::string cut = whole ? std::string() : cutDeepChildren(std::string(text, length), canonical.deepMark());
+    basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
+    entries.deepMark = whole || canonical.deepMark().empty() ? nullptr : canonical.deepMark().c_str();
+    entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+    basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
+                                         basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
+                                         basalt::kMaxXmlElements, entries, &cut);
     const bool cutRead = !cut.empty() && canonical.write(cut.data(), cut.size(), written);
     // Nesting past tinyxml2's depth inside root entries alone drops them
     // alone: it refuses no list.
@@ -538,6 +538,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The engine cuts what tinyxml2 refuses (for the nesting, or for
         // damage within it the engine never read), and only that.
         if (whole == std::any_of(drops.first.begin(), drops.first.end(), cutForDepth)) __builtin_trap();
+        if (cutRead) holdTheCutToTheLibrary(text, length, cut, drops);
         plist_t library = nullptr;
         if (whole || cutRead) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
         if (library && !canonical.unmarkable()) {
