@@ -9,14 +9,11 @@
 // (`Canonical`): its elements, and in each value its text runs as tinyxml2
 // left them, references as written, so that tinyxml2's rules for raw text
 // (whitespace alone is no text, line ends read "\n") apply to raw text
-// alone and the library decodes every reference. The content of a child
-// of the root dictionary nested past tinyxml2's depth is cut by the
-// engine's scan, a mark of the oracle's in its place: the library reads
-// the text as written and as cut alike but for those children, and the
-// engine drops them alone, noted at their places.
-// The library's reader recurses and costs the square of a text of
-// entities: it is handed only texts within the XML count, of few tags and
-// at most 64 KiB.
+// alone and the library decodes every reference. A root entry nested past
+// tinyxml2's depth is cut by the engine's scan, the oracle's mark in its
+// place, and the cut held to the library (`Oracle::holdTheCut`). The
+// library's reader recurses and costs the square of a text of entities: it
+// is handed only texts within the XML count, of few tags and at most 64 KiB.
 
 #include <plist/plist.h>
 #include <tinyxml2.h>
@@ -59,24 +56,13 @@ std::string xmlOf(plist_t node)
 
 std::string pathKey(const std::string& key)
 {
-    return key.size() > basalt::kPropertyListPathKeyBytes ? key.substr(0, basalt::kPropertyListPathKeyBytes) + "..."
-                                                          : key;
+    return key.substr(0, basalt::kPropertyListPathKeyBytes) +
+           (key.size() > basalt::kPropertyListPathKeyBytes ? "..." : "");
 }
 
 bool named(const XMLElement* element, const char* name)
 {
     return std::strcmp(element->Name(), name) == 0;
-}
-
-// An '&' that begins no reference tinyxml2 decodes (the five named ones,
-// "&#" and digits, "&#x" and hexadecimal digits, each with its ';'): the
-// engine reads it as text, as tinyxml2 does, where the library decodes it
-// its own way ("&amp6#&;5;" as "&5;") or refuses the list.
-bool holdsAStrayAmpersand(const std::string& all)
-{
-    static const std::regex reference("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
-    const auto references = std::distance(std::sregex_iterator(all.begin(), all.end(), reference), {});
-    return std::count(all.begin(), all.end(), '&') != references;
 }
 
 // What of an element's content the library is handed, as tinyxml2 read it.
@@ -100,9 +86,8 @@ public:
     Canonical(const char* text, size_t size)
     {
         for (const char* lead = "\xff\xfe\xc0\xc1\xf5\xf6\xf7\xf8"; *lead && !lead_; ++lead) {
-            if (!std::memchr(text, *lead, size)) lead_ = *lead;
+            lead_ = std::memchr(text, *lead, size) ? '\0' : *lead;
         }
-        if (lead_) deepMark_ = lead_ + std::string("deep");
     }
 
     // False for a document the engine reads no value of.
@@ -120,14 +105,13 @@ public:
     }
 
     // A value left uncompared: a mark the writer put in its place; deep:
-    // one for a child whose content the scan cut for deepMark() (empty
-    // when no mark can be made).
+    // the one of a child whose content the scan cut for deepMark().
     bool marked(plist_t node, bool deep = false) const
     {
-        return plist_get_node_type(node) == PLIST_STRING &&
-               (deep ? deep_ : marks_).count(plist_get_string_ptr(node, nullptr)) != 0;
+        const char* text = plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, nullptr) : "";
+        return deep ? lead_ && deepMark() == text : marks_.count(text) != 0;
     }
-    const std::string& deepMark() const { return deepMark_; }
+    std::string deepMark() const { return lead_ ? lead_ + std::string("deep") : std::string(); }
 
     // The key an engine holds for a marked key, when it holds one.
     const std::string* engineKey(const std::string& mark) const
@@ -143,19 +127,16 @@ public:
     bool unmarkable() const { return unmarkable_; }
 
 private:
-    std::string mark(std::set<std::string>* also = nullptr)
+    std::string mark()
     {
         unmarkable_ = unmarkable_ || lead_ == '\0';
-        std::string text = lead_ + std::to_string(marks_.size());
-        marks_.insert(text);
-        if (also) also->insert(text);
-        return text;
+        return *marks_.insert(lead_ + std::to_string(marks_.size())).first;
     }
 
     bool deepCut(const XMLElement* element) const
     {
         const XMLNode* only = element->FirstChild();
-        return lead_ && only && only == element->LastChild() && only->ToComment() && deepMark_ == only->Value();
+        return lead_ && only && only == element->LastChild() && only->ToComment() && deepMark() == only->Value();
     }
 
     static Content contentOf(const XMLElement* element)
@@ -170,8 +151,7 @@ private:
                 if (part->CData()) {
                     content.text += "<![CDATA[" + std::string(value) + "]]>";
                     content.engineText += value;
-                    content.plain = false;
-                    afterRun = false;
+                    content.plain = afterRun = false;
                     continue;
                 }
                 // Two runs that markup split (a comment, "<!...>") stay two
@@ -180,16 +160,21 @@ private:
                 afterRun = true;
                 content.text += value;
                 if (std::strchr(value, '&')) content.plain = false;
-                if (holdsAStrayAmpersand(value)) content.compared = false;
-                if (!basalt::ccXmlAppendDecoded(value, content.engineText)) {
-                    content.compared = false;
-                    content.engineReads = false;
-                }
+                // An '&' that begins no reference tinyxml2 decodes (the five
+                // named ones, "&#" and digits, "&#x" and hexadecimal digits,
+                // each with its ';'): the engine reads it as text, as
+                // tinyxml2 does, where the library decodes it its own way
+                // ("&amp6#&;5;" as "&5;") or refuses the list.
+                static const std::regex reference("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
+                const auto references = std::distance(
+                    std::cregex_iterator(value, value + std::strlen(value), reference), {});
+                if (std::count(value, value + std::strlen(value), '&') != references) content.compared = false;
+                if (!basalt::ccXmlAppendDecoded(value, content.engineText))
+                    content.compared = content.engineReads = false;
             } else if (child->ToElement()) {
                 // tinyxml2 nests it, the library ends the value at the first
                 // end tag of its name; the engine drops the value.
-                content.compared = false;
-                content.engineReads = false;
+                content.compared = content.engineReads = false;
             }
         }
         content.plain = content.plain && parts <= 1;
@@ -199,22 +184,16 @@ private:
     void writeKey(const XMLElement* element, std::string& out)
     {
         const Content content = contentOf(element);
-        out += "<key>";
         const bool deep = deepCut(element);
-        if (content.compared && !deep) {
-            out += content.text;
-        } else {
-            const std::string text = mark();
-            markedKeys_[text] = {content.engineReads && !deep, content.engineText};
-            out += text;
-        }
-        out += "</key>";
+        std::string text = content.text;
+        if (!content.compared || deep) markedKeys_[text = mark()] = {content.engineReads && !deep, content.engineText};
+        out += "<key>" + text + "</key>";
     }
 
     void writeValue(const XMLElement* element, std::string& out)
     {
         const std::string name = element->Name();
-        if (deepCut(element)) return void(out += "<string>" + mark(&deep_) + "</string>");
+        if (deepCut(element)) return void(out += "<string>" + deepMark() + "</string>");
         if (name == "array" || name == "dict") {
             // A container under a key whose place (its path, a long key cut)
             // another key of the dictionary shares, a key named twice: the
@@ -311,44 +290,27 @@ private:
         plist_from_xml(wrapped.data(), static_cast<uint32_t>(wrapped.size()), &node);
         const bool read = node && plist_get_node_type(node) == PLIST_STRING;
         text.clear();
-        if (read) {
-            for (const char* p = plist_get_string_ptr(node, nullptr); *p; ++p) {
-                text += *p == '&' ? std::string("&amp;") : *p == '<' ? std::string("&lt;") : std::string(1, *p);
-            }
+        for (const char* p = read ? plist_get_string_ptr(node, nullptr) : ""; *p; ++p) {
+            text += *p == '&' ? std::string("&amp;") : *p == '<' ? std::string("&lt;") : std::string(1, *p);
         }
         plist_free(node);
         return read;
     }
 
     char lead_ = '\0';
-    std::string deepMark_;
     bool unmarkable_ = false;
     std::set<std::string> marks_;
-    std::set<std::string> deep_;                                      // marks of children cut for their depth
     std::map<std::string, std::pair<bool, std::string>> markedKeys_;  // whether the engine holds it, and as what
 };
 
-// Notes about a container's content rather than a value at their path
-// (stray text, an element where a key goes, a key holding what no key may,
-// an element beside the root value), told by their form: a note quotes the
-// text it drops, so none is looked for inside.
-bool aboutTheContainer(const std::string& reason)
+// The library's depth of a value, a dictionary's keys a level of theirs.
+int depthOf(plist_t node)
 {
-    if (reason.compare(0, 6, "text \"") == 0 || reason.compare(0, 16, "a <key> holding ") == 0) return true;
-    // "<name> ..." (an element name holds no '>').
-    const size_t tag = reason[0] == '<' ? reason.find('>') : std::string::npos;
-    if (tag == std::string::npos) return false;
-    const std::string rest = reason.substr(tag + 1);
-    return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
-}
-
-// A note of a value or key cut for its depth (its words follow its
-// element's name, before any quoted text of the input).
-bool cutForDepth(const basalt::CCPropertyListDrop& drop)
-{
-    const size_t holding = drop.reason.find("> holding ");
-    return holding != std::string::npos &&
-           drop.reason.compare(holding + 10, 32, "elements nested deeper than the ") == 0;
+    int deepest = plist_dict_get_size(node) > 0 ? 1 : 0;  // 0 and no entry for a value of another type
+    forEachEntry(node, [&](const std::string&, plist_t value) { deepest = std::max(deepest, depthOf(value)); });
+    const uint32_t items = plist_get_node_type(node) == PLIST_ARRAY ? plist_array_get_size(node) : 0;
+    for (uint32_t i = 0; i < items; ++i) deepest = std::max(deepest, depthOf(plist_array_get_item(node, i)));
+    return deepest + 1;
 }
 
 class Oracle
@@ -360,9 +322,43 @@ public:
         if (drops.count != drops.first.size()) __builtin_trap();
         for (const basalt::CCPropertyListDrop& drop : drops.first) {
             if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
-            if (!aboutTheContainer(drop.reason)) (cutForDepth(drop) ? deep_ : dropped_).insert(drop.path);
+            // A value or key cut for its depth (the words follow its
+            // element's name, before any quoted text of the input).
+            static const std::regex cut("^(a )?<[^>]*> holding elements nested deeper than the ");
+            const bool deep = std::regex_search(drop.reason, cut);
+            if (deep) ++(drop.reason[0] == 'a' ? cutKeys_ : cutValues_);
+            // Notes about a container's content, not a value at their path
+            // (stray text, an element where a key goes, a key holding what
+            // no key may, an element beside the root value), by their form.
+            static const std::regex container("^(text \"|a <key> holding |<[^>]*> (where the dictionary needs a <key>|"
+                                              "beside the root value, which a list holds one of)$)");
+            if (!std::regex_search(drop.reason, container)) (deep ? deep_ : dropped_).insert(drop.path);
             if (drop.reason == "a <key> with no value after it") withoutValue_.insert(drop.path);
         }
+    }
+
+    bool cutForDepth() const { return cutKeys_ + cutValues_ > 0; }
+
+    // The engine's cut held to the library, which reads any depth: it reads
+    // the text as written (whole) and as cut alike, root entry for root
+    // entry, but for a value noted as cut, nested past tinyxml2's depth
+    // before (as a child of <plist><dict> holding an element open 99 levels
+    // down) and an empty container after, and a key noted as cut so.
+    void holdTheCut(plist_t whole, const std::string& cut)
+    {
+        plist_t left = nullptr;
+        plist_from_xml(cut.data(), static_cast<uint32_t>(cut.size()), &left);
+        if (whole && !left) __builtin_trap();  // the cut broke a text the library reads
+        if (whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
+            forEachEntry(whole, [&](const std::string& key, plist_t value) {
+                plist_t after = plist_dict_get_item(left, key.c_str());
+                if (after && plist_compare_node_value(value, after)) return;
+                const bool emptied = after && plist_get_node_type(after) == plist_get_node_type(value) &&
+                                     depthOf(after) == 1 && depthOf(value) >= TINYXML2_MAX_ELEMENT_DEPTH - 3;
+                if (--(emptied ? cutValues_ : cutKeys_) < 0) __builtin_trap();  // changed, not noted
+            });
+        }
+        plist_free(left);
     }
 
     // The library's value (expected) against the engine's (read), at path.
@@ -399,9 +395,8 @@ private:
         if (!dropped_.count(at)) return false;
         if (canonical_.marked(value) || withoutValue_.count(at)) return true;
         const std::string own = xmlOf(value);
-        std::string why;
-        plist_t again = basalt::ccPropertyListFromMemory(own.data(), own.size(), &why, nullptr, nullptr);
-        if (again) __builtin_trap();  // a value the engine reads, dropped
+        if (basalt::ccPropertyListFromMemory(own.data(), own.size()))
+            __builtin_trap();  // a value the engine reads, dropped
         return true;
     }
 
@@ -436,65 +431,11 @@ private:
     }
 
     const Canonical& canonical_;
+    long cutKeys_ = 0, cutValues_ = 0;
     std::set<std::string> dropped_;
     std::set<std::string> deep_;          // cut for their depth
     std::set<std::string> withoutValue_;  // a key with no value after it
 };
-
-// Refusals of a whole list the library reads: tinyxml2's (no XML document,
-// nested past its depth), a zero byte inside, and a list whose one value is
-// what cannot be mapped.
-bool refusedForAKnownClass(const std::string& reason)
-{
-    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element", "XML form: no value: ",
-                              "XML form: <plist> holding no value", "XML form: elements nested deeper than ",
-                              "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
-        if (reason.compare(0, std::strlen(known), known) == 0) return true;
-    }
-    return false;
-}
-
-// The library's depth of a value, a dictionary's keys a level of theirs.
-int depthOf(plist_t node)
-{
-    int deepest = 0;
-    for (uint32_t i = 0; plist_get_node_type(node) == PLIST_ARRAY && i < plist_array_get_size(node); ++i) {
-        deepest = std::max(deepest, depthOf(plist_array_get_item(node, i)));
-    }
-    if (plist_get_node_type(node) == PLIST_DICT) {
-        forEachEntry(node, [&](const std::string&, plist_t value) { deepest = std::max({deepest, 1, depthOf(value)}); });
-    }
-    return deepest + 1;
-}
-
-// The engine's cut held to the library, which reads any depth: reading the
-// text as written and as cut, it reads every root entry alike but for a
-// value the engine noted as cut, an empty container once cut and before
-// nested past tinyxml2's depth (a child of <plist><dict> holding an element
-// open 99 levels down), and a key the engine noted as cut so, read as the
-// empty key after the cut.
-void holdTheCutToTheLibrary(const char* text, size_t length, const std::string& cut, const CCPropertyListDrops& drops)
-{
-    plist_t whole = nullptr, left = nullptr;
-    plist_from_xml(text, static_cast<uint32_t>(length), &whole);
-    plist_from_xml(cut.data(), static_cast<uint32_t>(cut.size()), &left);
-    if (whole && !left) __builtin_trap();  // the cut broke a text the library reads
-    long keys = 0, values = 0;             // noted as cut
-    for (const basalt::CCPropertyListDrop& drop : drops.first) {
-        if (cutForDepth(drop)) ++(drop.reason.compare(0, 16, "a <key> holding ") == 0 ? keys : values);
-    }
-    if (whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
-        forEachEntry(whole, [&](const std::string& key, plist_t value) {
-            plist_t after = plist_dict_get_item(left, key.c_str());
-            if (after && plist_compare_node_value(value, after)) return;
-            const bool emptied = after && plist_get_node_type(after) == plist_get_node_type(value) &&
-                                 depthOf(after) == 1 && depthOf(value) >= TINYXML2_MAX_ELEMENT_DEPTH - 3;
-            if (--(emptied ? values : keys) < 0) __builtin_trap();  // changed, not noted
-        });
-    }
-    plist_free(whole);
-    plist_free(left);
-}
 
 }  // namespace
 
@@ -502,30 +443,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
     if ((size >= 8 && std::memcmp(data, "bplist00", 8) == 0) || size > 65536 ||
-        std::count(text, text + size, '<') > 4096 || !basalt::ccXmlWithinLimits(text, size, nullptr)) {
+        std::count(text, text + size, '<') > 4096 || !basalt::ccXmlWithinLimits(text, size, nullptr))
         return -1;
-    }
+    // The text the engine parses: zeros and whitespace ending the input
+    // are no part of it (a zero before them refuses the list; strchr finds
+    // the zero ending its own text).
+    size_t length = size;
+    while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
     plist_t expected = nullptr;
-    plist_from_xml(text, static_cast<uint32_t>(size), &expected);
+    plist_from_xml(text, static_cast<uint32_t>(length), &expected);
     CCPropertyListDrops drops;
     drops.keep = SIZE_MAX;
     std::string reason;
     plist_t read = basalt::ccPropertyListFromMemory(text, size, &reason, nullptr, &drops);
-    if (expected && !read && !refusedForAKnownClass(reason)) __builtin_trap();
-    plist_free(expected);
-    // The text the engine parses: zeros and whitespace ending the input
-    // are no part of it (a zero before them refuses the list; strchr
-    // finds the zero ending its own text).
-    size_t length = size;
-    while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
-    // tinyxml2 reads the text, or the text as the engine's scan cuts the
-    // root dictionary's children nested past its depth, for a mark of the
-    // oracle's.
+    // The engine refuses a list the library reads only for a known class:
+    // tinyxml2's (no XML document, nested past its depth), a zero byte
+    // inside, a list whose one value is what cannot be mapped.
+    static const std::regex known("^XML form: (not well-formed at line |no element|no value: |<plist> holding no value|"
+                                  "elements nested deeper than |a zero byte in the text|the root value dropped: )");
+    if (expected && !read && !std::regex_search(reason, known)) __builtin_trap();
+    // tinyxml2 reads the text, or the text as the engine's scan cuts root
+    // entries nested past its depth, for the oracle's mark.
     Canonical canonical(text, length);
     std::string written, cut;
     const bool whole = canonical.write(text, length, written);
+    const std::string mark = canonical.deepMark();
     basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
-    entries.deepMark = whole || canonical.deepMark().empty() ? nullptr : canonical.deepMark().c_str();
+    entries.deepMark = whole || mark.empty() ? nullptr : mark.c_str();
     entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
     basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
                                          basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
@@ -537,16 +481,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read) {
         // The engine cuts what tinyxml2 refuses (for the nesting, or for
         // damage within it the engine never read), and only that.
-        if (whole == std::any_of(drops.first.begin(), drops.first.end(), cutForDepth)) __builtin_trap();
-        if (cutRead) holdTheCutToTheLibrary(text, length, cut, drops);
+        Oracle oracle(drops, canonical);
+        if (whole == oracle.cutForDepth()) __builtin_trap();
+        if (cutRead) oracle.holdTheCut(expected, cut);
         plist_t library = nullptr;
-        if (whole || cutRead) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
-        if (library && !canonical.unmarkable()) {
-            Oracle oracle(drops, canonical);
-            oracle.compare(library, read, std::string());
-        }
+        plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
+        if (library && !canonical.unmarkable()) oracle.compare(library, read, std::string());
         plist_free(library);
     }
+    plist_free(expected);
     plist_free(read);
     return 0;
 }
