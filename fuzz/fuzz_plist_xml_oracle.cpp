@@ -339,20 +339,21 @@ public:
 
     bool cutForDepth() const { return cutKeys_ + cutValues_ > 0; }
 
-    // The engine's cut held to the library, which reads any depth: it reads
-    // the text as written (whole) and as cut alike, root entry for root
-    // entry, but for a value noted as cut, nested past tinyxml2's depth
-    // before (as a child of <plist><dict> holding an element open 99 levels
-    // down) and an empty container after, and a key noted as cut so.
-    void holdTheCut(plist_t whole, const std::string& cut)
+    // The engine's cut held to the library, which reads any depth: a text
+    // it reads as written (whole) it reads as cut, and on a list the engine
+    // read, alike root entry for root entry but for a value noted as cut,
+    // nested past tinyxml2's depth before (as a child of <plist><dict>, an
+    // element open 99 levels down) and an empty container after, and a key
+    // noted as cut so.
+    void holdTheCut(plist_t whole, const std::string& cut, bool read)
     {
         plist_t left = nullptr;
         plist_from_xml(cut.data(), static_cast<uint32_t>(cut.size()), &left);
         if (whole && !left) __builtin_trap();  // the cut broke a text the library reads
-        if (whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
+        if (read && whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
             forEachEntry(whole, [&](const std::string& key, plist_t value) {
                 plist_t after = plist_dict_get_item(left, key.c_str());
-                if (after && plist_compare_node_value(value, after)) return;
+                if (after && xmlOf(value) == xmlOf(after)) return;
                 const bool emptied = after && plist_get_node_type(after) == plist_get_node_type(value) &&
                                      depthOf(after) == 1 && depthOf(value) >= TINYXML2_MAX_ELEMENT_DEPTH - 3;
                 if (--(emptied ? cutValues_ : cutKeys_) < 0) __builtin_trap();  // changed, not noted
@@ -478,17 +479,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Nesting past tinyxml2's depth inside root entries alone drops them
     // alone: it refuses no list.
     if (!read && cutRead && reason.compare(0, 38, "XML form: elements nested deeper than ") == 0) __builtin_trap();
-    if (read) {
-        // The engine cuts what tinyxml2 refuses (for the nesting, or for
-        // damage within it the engine never read), and only that.
-        Oracle oracle(drops, canonical);
-        if (whole == oracle.cutForDepth()) __builtin_trap();
-        if (cutRead) oracle.holdTheCut(expected, cut);
-        plist_t library = nullptr;
-        plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
-        if (library && !canonical.unmarkable()) oracle.compare(library, read, std::string());
-        plist_free(library);
-    }
+    // The engine cuts what tinyxml2 refuses (for the nesting, or for damage
+    // within it the engine never read), and only that, as the library holds
+    // the cut (of a text the scan reads whole: up to its first zero byte).
+    Oracle oracle(drops, canonical);
+    if (read && whole == oracle.cutForDepth()) __builtin_trap();
+    if (!cut.empty() && !std::memchr(text, '\0', length)) oracle.holdTheCut(expected, cut, read);
+    plist_t library = nullptr;
+    if (read) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
+    if (library && !canonical.unmarkable()) oracle.compare(library, read, std::string());
+    plist_free(library);
     plist_free(expected);
     plist_free(read);
     return 0;
